@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Search letters of a Chinese name, one letter per character, from the
+// spelling dictionary "Ime.DCT": PY the pinyin initials, WBH the first strokes
+// of the five-stroke order, WB the first wubi keys.
+//
+// The dictionary is a GBK text file; a line starts with a character's two
+// bytes and holds its WB letter in byte column 7, its WBH letter in column 13
+// and its PY letter in column 37 (1-based). Only the first line of a
+// character counts. The text is taken two GBK bytes at a time whatever it
+// holds, so single-byte characters pair with their neighbours and find no
+// line. The file is read anew on every call; a missing file gives three
+// empty codes.
+
+// Reads session().AppPath + "Ime.DCT" (used by the master-data dialogs and
+// the parameters window).
+void GetSpellCodes(const QString& text, QString& PY, QString& WBH, QString& WB);
+
+// The controls library's twin: reads "Ime.DCT" from the folder of the
+// executable.
+void GetImeCodes(const QString& text, QString& PY, QString& WBH, QString& WB);
+
+// The same lookup in a dictionary file of the caller's choosing.
+void spellCodesFromFile(const QString& dictFile, const QString& text, QString& PY, QString& WBH,
+                        QString& WB);
+
+// The folder of the executable with a trailing separator, followed by `fileName`.
+QString AppFilePath(const QString& fileName);
+
+}  // namespace qv
