@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QKeyEvent;
+class QPushButton;
+class QVBoxLayout;
+
+namespace qv {
+
+// Base of the controls library's dialogs. The window sees every key before
+// its controls (FormKeyDown); Esc closes it, also while an edit has the
+// focus. Each show runs InitForm, then AfterShow.
+class TFrmBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmBase(QWidget* parent = nullptr);
+
+protected:
+    virtual void InitForm() {}
+    virtual void AfterShow() {}
+    // Returns true when the key was handled and must not reach the control.
+    virtual bool FormKeyDown(QKeyEvent* event);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool filtering_ = false;
+};
+
+// TFrmBase with a tool panel on top (PnlTop: PnlLeft, Pnlcenter and PnlRight
+// with the close button BtnClose "退出") above the dialog's body.
+class TFrmDlgBase : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmDlgBase(QWidget* parent = nullptr);
+
+    QFrame* PnlTop() const { return pnlTop_; }
+    QFrame* Pnlcenter() const { return pnlCenter_; }
+    QPushButton* BtnClose() const { return btnClose_; }
+    // The area below the tool panel, for the dialog's own controls.
+    QWidget* body() const { return body_; }
+
+private:
+    QFrame* pnlTop_ = nullptr;
+    QFrame* pnlCenter_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+    QWidget* body_ = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#include "components/controls/text_metrics_ui.h"
+
+#include <QStringList>
+
+namespace qv {
+
+namespace {
+QStringList songTiFamilies() {
+    return {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+            QStringLiteral("Noto Sans CJK SC")};
+}
+}  // namespace
+
+QFont libraryFont(int pointSize) {
+    QFont f;
+    f.setFamilies(songTiFamilies());
+    f.setPointSize(pointSize);
+    return f;
+}
+
+QFont libraryFontPixels(int pixelSize) {
+    QFont f;
+    f.setFamilies(songTiFamilies());
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+int TextWidthDBCS(const QFontMetrics& metrics, const QString& text) {
+    int width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        width += metrics.horizontalAdvance(text.mid(i, len));
+        i += len - 1;
+    }
+    return width;
+}
+
+}  // namespace qv

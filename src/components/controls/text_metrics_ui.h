@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+
+namespace qv {
+
+// The controls' own font: "宋体" where the platform has it, otherwise the
+// CJK fonts that stand in for it.
+QFont libraryFont(int pointSize = 9);
+QFont libraryFontPixels(int pixelSize);
+
+// Width of a text measured one character at a time (a Chinese character, or
+// a character outside the basic plane, counts as one), as the pads fit their
+// width to it.
+int TextWidthDBCS(const QFontMetrics& metrics, const QString& text);
+
+}  // namespace qv
