@@ -633,8 +633,9 @@ void DataSet::remove() {
     }
     if (view_.isEmpty()) throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
-    if (state_ == Edit) cancel();
+    // A refused delete keeps a pending edit; an accepted one drops it.
     beforeDelete();
+    if (state_ == Edit) cancel();
     const int row = cur_;
     const RecordId id = view_.at(row);
     const bool quiet = disabled_ > 0;

@@ -299,7 +299,10 @@ public:
     void post();
     // Drops the edit buffer (a record being inserted disappears).
     void cancel();
-    // Deletes the current record (cancels an insert in progress instead).
+    // Deletes the current record; beforeDelete() may refuse by throwing
+    // (a pending edit then stays). An insert in progress is cancelled instead.
+    // The cursor stays on the same row (the next record), eof() is set when
+    // the last row went.
     void remove();
     // post() when editing and modified, cancel() when editing unmodified.
     void checkBrowseMode();

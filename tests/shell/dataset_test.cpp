@@ -753,3 +753,24 @@ TEST_F(DataSetTest, ModelStaysConsistentThroughBatchedChanges) {
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.rowCount(), 5);
 }
+
+TEST_F(DataSetTest, RefusedDeleteKeepsThePendingEdit) {
+    SqlDataSet ds;
+    openStorage(ds);
+    bool allow = false;
+    ds.events().beforeDelete = [&](DataSet&) {
+        if (!allow) throw DataSetError("不能删除");
+    };
+    ds.edit();
+    ds.setValue("Name", "Edited");
+    EXPECT_THROW(ds.remove(), DataSetError);
+    EXPECT_EQ(ds.state(), DataSet::Edit);
+    EXPECT_EQ(ds.value("Name").toString(), "Edited");
+    allow = true;
+    ds.remove();
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_EQ(ds.value("Id").toString(), "S02");
+    // The deleted record goes out with its loaded values, not the edit.
+    ds.applyUpdates(db_);
+    EXPECT_EQ(dbIds(), QStringList({"S02", "S03", "S04", "S05"}));
+}
