@@ -748,20 +748,20 @@ void DataSet::setSort(const QList<SortKey>& keys) {
     if (isActive()) rebuildRows();
 }
 
-void DataSet::setSort(const QString& spec) {
+void DataSet::setSort(const QString& sortText) {
     QList<SortKey> keys;
     static const QRegularExpression sep(QStringLiteral("[;,]"));
-    for (const QString& part : spec.split(sep, Qt::SkipEmptyParts)) {
+    for (const QString& part : sortText.split(sep, Qt::SkipEmptyParts)) {
         const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) continue;
         SortKey k{words.at(0), Qt::AscendingOrder};
-        if (words.size() > 2) throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(spec));
+        if (words.size() > 2) throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(sortText));
         if (words.size() == 2) {
             const QString dir = words.at(1).toUpper();
             if (dir == QLatin1String("DESC"))
                 k.order = Qt::DescendingOrder;
             else if (dir != QLatin1String("ASC"))
-                throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(spec));
+                throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(sortText));
         }
         keys << k;
     }

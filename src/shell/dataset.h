@@ -325,7 +325,7 @@ public:
     // current. An empty list returns to the natural order.
     void setSort(const QList<SortKey>& keys);
     // "Name", "Name DESC", "Code ASC;Name DESC" (";" or "," between keys).
-    void setSort(const QString& spec);
+    void setSort(const QString& sortText);
     void clearSort() { setSort(QList<SortKey>{}); }
     const QList<SortKey>& sortKeys() const { return sort_; }
     // Shows only records the predicate accepts (an empty function: all).

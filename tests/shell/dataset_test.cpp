@@ -438,7 +438,7 @@ TEST_F(DataSetTest, SortsByFieldsStablyWithNullsFirst) {
     EXPECT_EQ(ds.recNo(), 5);
 
     struct Case {
-        QString spec;
+        QString sortText;
         QStringList ids;
     } cases[] = {
         {"Qty", {"S03", "S05", "S02", "S01", "S04"}},           // null first ascending
@@ -449,8 +449,8 @@ TEST_F(DataSetTest, SortsByFieldsStablyWithNullsFirst) {
         {"Cat", {"S05", "S02", "S04", "S01", "S03"}},           // ties keep the natural order
     };
     for (const Case& c : cases) {
-        ds.setSort(c.spec);
-        EXPECT_EQ(column(ds, "Id"), c.ids) << c.spec.toStdString();
+        ds.setSort(c.sortText);
+        EXPECT_EQ(column(ds, "Id"), c.ids) << c.sortText.toStdString();
     }
     EXPECT_THROW(ds.setSort("NoField"), DataSetError);
     EXPECT_THROW(ds.setSort("Name UP"), DataSetError);
