@@ -26,7 +26,13 @@ bool isNumericType(FieldType t) {
 
 FieldType typeOfValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return FieldType::Unknown;
-    switch (v.typeId()) {
+    return fieldTypeOfMetaType(v.typeId());
+}
+
+FieldType fieldTypeOfMetaType(int metaTypeId) {
+    switch (metaTypeId) {
+    case QMetaType::UnknownType:
+        return FieldType::Unknown;
     case QMetaType::Bool:
         return FieldType::Boolean;
     case QMetaType::Int:

@@ -95,5 +95,8 @@ private:
 
 // The type a value stands for (Unknown for null).
 FieldType typeOfValue(const QVariant& v);
+// The kind of a field whose values have this QMetaType id (a dataset's field
+// definitions give their types so).
+FieldType fieldTypeOfMetaType(int metaTypeId);
 
 }  // namespace qv
