@@ -7,75 +7,55 @@ namespace qv {
 
 namespace {
 const QString kDuplicate = QStringLiteral("Duplicate index value. Operation aborted.");
-}
+const QVariantList kNoValues;
+}  // namespace
 
 const QString TWzIndex::kRowOrderName = QStringLiteral("__MT__ROWORDER");
 
-MemRecordStore::~MemRecordStore() { clear(); }
-
-int MemRecordStore::store(MemRecord* record) {
+MemRecordId MemIdPool::take() {
     QMutexLocker lock(&mutex_);
-    int id;
-    if (!freeIds_.isEmpty()) {
-        id = freeIds_.takeLast();
-        records_[id] = record;
-    } else {
-        if (idCounter_ >= kMaxId)
-            throw EMemTableError(QStringLiteral("Bookmark counter is out of range. Please close and reopen table."));
-        id = idCounter_++;
-        if (records_.size() <= id) records_.resize(id + 1);
-        records_[id] = record;
-    }
-    record->id = id;
-    return id;
+    if (!freeIds_.isEmpty()) return freeIds_.takeLast();
+    if (counter_ >= kMaxId)
+        throw EMemTableError(QStringLiteral("Bookmark counter is out of range. Please close and reopen table."));
+    return counter_++;
 }
 
-void MemRecordStore::remove(int id) {
+void MemIdPool::release(MemRecordId id) {
     QMutexLocker lock(&mutex_);
-    if (id < 0 || id >= records_.size() || !records_.at(id)) return;
-    delete records_.at(id);
-    records_[id] = nullptr;
-    freeIds_.append(id);
+    if (id >= 0 && id < counter_ && !freeIds_.contains(id)) freeIds_.append(id);
 }
 
-void MemRecordStore::clear() {
+void MemIdPool::reset() {
     QMutexLocker lock(&mutex_);
-    qDeleteAll(records_);
-    records_.clear();
     freeIds_.clear();
-    idCounter_ = 0;
+    counter_ = 0;
 }
 
-QVector<MemRecord*> MemRecordStore::all() const {
-    QVector<MemRecord*> out;
-    out.reserve(records_.size());
-    for (MemRecord* r : records_)
-        if (r) out.append(r);
-    return out;
-}
-
-int compareKeys(const QVector<KeyField>& fields, const QVector<QVariant>& key,
-                const QVector<QVariant>& record, TWzMemTableCompareOptions options, int count) {
+int compareKeys(const QVector<KeyField>& fields, const QVariantList& key, const QVariantList& record,
+                TWzMemTableCompareOptions options, int count) {
     const int n = count < 0 ? int(fields.size()) : std::min<int>(count, int(fields.size()));
     for (int i = 0; i < n; ++i) {
         const KeyField& f = fields.at(i);
-        const QVariant a = f.slot < key.size() ? key.at(f.slot) : QVariant();
-        const QVariant b = f.slot < record.size() ? record.at(f.slot) : QVariant();
+        const QVariant a = key.value(f.slot);
+        const QVariant b = record.value(f.slot);
+        const bool an = !a.isValid() || a.isNull();
+        const bool bn = !b.isValid() || b.isNull();
         int c;
-        if (!a.isValid() || !b.isValid()) c = int(a.isValid()) - int(b.isValid());
+        if (an || bn) c = int(!an) - int(!bn);
         else c = compareFieldValues(f.type, a, b, options);
         if (c != 0) return options.testFlag(mtcoDescending) ? -c : c;
     }
     return 0;
 }
 
-int TWzIndex::compare(const QVector<QVariant>& key, const MemRecord* entry,
-                      TWzMemTableCompareOptions extra, int keyCount) const {
-    return compareKeys(fields, key, entry->values, compareOptions | extra, keyCount);
+int TWzIndex::compare(const QVariantList& key, MemRecordId entry, TWzMemTableCompareOptions extra,
+                      int keyCount) const {
+    const QVariantList* values = valuesOf ? valuesOf(entry) : nullptr;
+    return compareKeys(fields, key, values ? *values : kNoValues, compareOptions | extra, keyCount);
 }
 
-TWzIndex::Hit TWzIndex::search(const QVector<QVariant>& key, bool wantInsertPoint,
-                               TWzMemTableCompareOptions extra, int keyCount) const {
+TWzIndex::Hit TWzIndex::search(const QVariantList& key, bool wantInsertPoint, TWzMemTableCompareOptions extra,
+                               int keyCount) const {
     Hit hit;
     const int n = count();
     if (sorted && !rowOrder && n < kScanLimit) {
@@ -106,7 +86,7 @@ TWzIndex::Hit TWzIndex::search(const QVector<QVariant>& key, bool wantInsertPoin
     return hit;
 }
 
-int TWzIndex::findFirst(const QVector<QVariant>& key, TWzMemTableCompareOptions extra, int keyCount) const {
+int TWzIndex::findFirst(const QVariantList& key, TWzMemTableCompareOptions extra, int keyCount) const {
     int pos = search(key, false, extra, keyCount).pos;
     if (pos < 0) return -1;
     // Several entries may share the key; the search stops at any of them.
@@ -114,42 +94,37 @@ int TWzIndex::findFirst(const QVector<QVariant>& key, TWzMemTableCompareOptions 
     return pos;
 }
 
-int TWzIndex::findRecord(const MemRecord* record) const {
-    if (!record) return -1;
+int TWzIndex::findRecord(MemRecordId id, const QVariantList* values) const {
     const int n = count();
     int start = 0;
     if (rowOrder) {
         if (sorted) {
-            // Entries of a row order that was never reordered ascend by id.
+            // A row order that only ever appended ascends by id.
             int low = 0, high = n - 1;
             while (low <= high) {
                 const int mid = (low + high) / 2;
-                const int id = entries.at(mid)->id;
-                if (id == record->id) {
-                    if (entries.at(mid) == record) return mid;
-                    break;
-                }
-                if (id < record->id) low = mid + 1;
+                const MemRecordId e = entries.at(mid);
+                if (e == id) return mid;
+                if (e < id) low = mid + 1;
                 else high = mid - 1;
             }
         }
-    } else if (sorted && n > kScanLimit) {
-        start = findFirst(record->values);
-        if (start < 0) start = 0;
+    } else if (sorted && n > kScanLimit && values) {
+        start = std::max(0, findFirst(*values));
     }
     for (int i = start; i < n; ++i)
-        if (entries.at(i) == record) return i;
+        if (entries.at(i) == id) return i;
     for (int i = 0; i < start && i < n; ++i)
-        if (entries.at(i) == record) return i;
+        if (entries.at(i) == id) return i;
     return -1;
 }
 
-int TWzIndex::insertionPoint(const QVector<QVariant>& values) const {
+int TWzIndex::insertionPoint(const QVariantList& values) const {
     if (rowOrder) return count();
     return search(values, true).pos;
 }
 
-bool TWzIndex::hasDuplicate(const QVector<QVariant>& values, const MemRecord* self) const {
+bool TWzIndex::hasDuplicate(const QVariantList& values, MemRecordId self) const {
     const int first = findFirst(values);
     if (first < 0) return false;
     for (int i = first; i < count(); ++i) {
@@ -159,16 +134,18 @@ bool TWzIndex::hasDuplicate(const QVector<QVariant>& values, const MemRecord* se
     return false;
 }
 
-void TWzIndex::refill(const QVector<MemRecord*>& records) {
-    QVector<MemRecord*> list = records;
+void TWzIndex::refill(const QVector<MemRecordId>& ids) {
+    QVector<MemRecordId> list = ids;
     if (keyed && !fields.isEmpty()) {
-        std::stable_sort(list.begin(), list.end(), [this](const MemRecord* a, const MemRecord* b) {
-            return compareKeys(fields, a->values, b->values, compareOptions) < 0;
+        std::stable_sort(list.begin(), list.end(), [this](MemRecordId a, MemRecordId b) {
+            const QVariantList* va = valuesOf(a);
+            return compare(va ? *va : kNoValues, b, {}, -1) < 0;
         });
         if (isUnique()) {
-            for (int i = 1; i < list.size(); ++i)
-                if (compareKeys(fields, list.at(i - 1)->values, list.at(i)->values, compareOptions) == 0)
-                    throw EMemTableError(kDuplicate);
+            for (int i = 1; i < list.size(); ++i) {
+                const QVariantList* prev = valuesOf(list.at(i - 1));
+                if (compare(prev ? *prev : kNoValues, list.at(i), {}, -1) == 0) throw EMemTableError(kDuplicate);
+            }
         }
     }
     entries = list;
@@ -191,9 +168,9 @@ QList<TWzIndex*> TWzIndexes::all() const {
 }
 
 TWzIndex* TWzIndexes::find(const QString& name) const {
-    if (name.compare(TWzIndex::kRowOrderName, Qt::CaseInsensitive) == 0) return rowOrder_.get();
     for (const auto& i : named_)
         if (i->name.compare(name, Qt::CaseInsensitive) == 0) return i.get();
+    if (name.compare(TWzIndex::kRowOrderName, Qt::CaseInsensitive) == 0) return rowOrder_.get();
     return nullptr;
 }
 

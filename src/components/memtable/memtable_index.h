@@ -12,46 +12,27 @@
 
 namespace qv {
 
-// A stored record: its identity (slot in the record list) and one value per
-// field of the table, in field order (an invalid QVariant is null).
-struct MemRecord {
-    int id = -1;
-    QVector<QVariant> values;
-};
+// Identity of a stored record (the dataset family's record id).
+using MemRecordId = qint64;
 
-// The records of a table, shared with the tables attached to it. Ids of
-// deleted records are reused last in, first out.
-class MemRecordStore {
+// Ids of the records of a table, shared with the tables attached to it. A
+// new record takes the id freed last (last in, first out), else the next
+// value of a counter starting at 0.
+class MemIdPool {
 public:
-    static constexpr int kMaxId = 2147483600;
+    static constexpr MemRecordId kMaxId = 2147483600;
 
-    MemRecordStore() = default;
-    ~MemRecordStore();
-    MemRecordStore(const MemRecordStore&) = delete;
-    MemRecordStore& operator=(const MemRecordStore&) = delete;
-
-    // Stores the record under a fresh id (the most recently freed one first)
-    // and returns the id. Throws EMemTableError when the id counter is
-    // exhausted.
-    int store(MemRecord* record);
-    // Removes and frees the record with this id; its id becomes free.
-    void remove(int id);
-    // Frees every record and resets the ids.
-    void clear();
-
-    MemRecord* at(int id) const { return id >= 0 && id < records_.size() ? records_.at(id) : nullptr; }
-    int slotCount() const { return int(records_.size()); }
-    int idCounter() const { return idCounter_; }
-    const QVector<int>& freeIds() const { return freeIds_; }
-    // Every stored record in id order.
-    QVector<MemRecord*> all() const;
-
+    // Throws EMemTableError when the counter is exhausted.
+    MemRecordId take();
+    void release(MemRecordId id);
+    void reset();
+    MemRecordId counter() const { return counter_; }
+    const QVector<MemRecordId>& freeIds() const { return freeIds_; }
     QRecursiveMutex& mutex() { return mutex_; }
 
 private:
-    QVector<MemRecord*> records_;
-    QVector<int> freeIds_;
-    int idCounter_ = 0;
+    QVector<MemRecordId> freeIds_;
+    MemRecordId counter_ = 0;
     QRecursiveMutex mutex_;
 };
 
@@ -65,8 +46,8 @@ struct KeyField {
 // the first difference decides, a null orders before any value, and
 // mtcoDescending negates the result. Only the first `count` key fields are
 // compared when count >= 0.
-int compareKeys(const QVector<KeyField>& fields, const QVector<QVariant>& key,
-                const QVector<QVariant>& record, TWzMemTableCompareOptions options, int count = -1);
+int compareKeys(const QVector<KeyField>& fields, const QVariantList& key, const QVariantList& record,
+                TWzMemTableCompareOptions options, int count = -1);
 
 // A sorted list of records over some fields, or the table's row order.
 class TWzIndex {
@@ -80,7 +61,9 @@ public:
     QVector<KeyField> fields;
     TIndexOptions options;
     TWzMemTableCompareOptions compareOptions;
-    QVector<MemRecord*> entries;
+    QVector<MemRecordId> entries;
+    // The stored values of a record (nullptr when it is gone).
+    std::function<const QVariantList*(MemRecordId)> valuesOf;
     bool sorted = true;
     bool keyed = false;
     bool rowOrder = false;
@@ -100,26 +83,25 @@ public:
     // search is binary. Without an insertion point `pos` is -1 unless an
     // equal entry was found. `extra` adds compare options (case, partial
     // key); `count` limits the compared key fields.
-    Hit search(const QVector<QVariant>& key, bool wantInsertPoint,
-               TWzMemTableCompareOptions extra = {}, int keyCount = -1) const;
+    Hit search(const QVariantList& key, bool wantInsertPoint, TWzMemTableCompareOptions extra = {},
+               int keyCount = -1) const;
     // The first entry in index order equal to the key, or -1.
-    int findFirst(const QVector<QVariant>& key, TWzMemTableCompareOptions extra = {},
-                  int keyCount = -1) const;
-    // Position of this very record in the index, or -1.
-    int findRecord(const MemRecord* record) const;
+    int findFirst(const QVariantList& key, TWzMemTableCompareOptions extra = {}, int keyCount = -1) const;
+    // Position of this record in the index, or -1. `values` (the values the
+    // record was filed under) narrow the search in a large sorted key index.
+    int findRecord(MemRecordId id, const QVariantList* values = nullptr) const;
     // Insertion point of a record's values in this key index.
-    int insertionPoint(const QVector<QVariant>& values) const;
+    int insertionPoint(const QVariantList& values) const;
     // True when another record than `self` holds this key.
-    bool hasDuplicate(const QVector<QVariant>& values, const MemRecord* self) const;
+    bool hasDuplicate(const QVariantList& values, MemRecordId self) const;
 
-    // Refills from the records (id order), sorting a keyed index; fails with
-    // "Duplicate index value. Operation aborted." when a unique index finds
-    // two equal keys.
-    void refill(const QVector<MemRecord*>& records);
+    // Refills from the records (given in id order), sorting a keyed index.
+    // A unique index holding two equal keys fails with "Duplicate index
+    // value. Operation aborted." and is left as it was.
+    void refill(const QVector<MemRecordId>& ids);
 
-private:
-    int compare(const QVector<QVariant>& key, const MemRecord* entry,
-                TWzMemTableCompareOptions extra, int keyCount) const;
+    int compare(const QVariantList& key, MemRecordId entry, TWzMemTableCompareOptions extra,
+                int keyCount) const;
 };
 
 // The indexes of a table: the row-order index and the named ones in creation

@@ -79,6 +79,7 @@ struct TFieldDef {
     TFieldType type = ftUnknown;
     int size = 0;
     bool required = false;
+    TFieldKind kind = fkData;
 };
 
 struct TIndexDef {
