@@ -487,6 +487,7 @@ void DataSet::edit() {
         append();
         return;
     }
+    if (cur_ < 0) cur_ = 0;
     beforeEdit();
     const Record& r = store_[view_.at(cur_)];
     buffer_ = r;
@@ -578,10 +579,12 @@ void DataSet::post() {
     insertBefore_ = kNoRecord;
     setState(Browse);
     recordPosted(posted, inserting, old);
+    // The posted record is the current row (unless recordPosted re-ordered).
+    const int row = cur_ >= 0 && cur_ < view_.size() && view_.at(cur_) == posted.id ? cur_ : rowOf(posted.id);
     if (disabled_ > 0)
         pendingReset_ = true;
-    else
-        emit rowChanged(rowOf(posted.id));
+    else if (row >= 0)
+        emit rowChanged(row);
     afterPost();
 }
 
@@ -591,7 +594,8 @@ void DataSet::cancel() {
     const bool quiet = disabled_ > 0;
     if (state_ == Insert) {
         const RecordId id = buffer_.id;
-        const int row = rowOf(id);
+        // The record being inserted is always the current row.
+        const int row = cur_ >= 0 && cur_ < view_.size() && view_.at(cur_) == id ? cur_ : rowOf(id);
         if (row >= 0) {
             if (!quiet) emit rowsAboutToBeRemoved(row, row);
             view_.removeAt(row);
@@ -629,8 +633,9 @@ void DataSet::remove() {
     }
     if (view_.isEmpty()) throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
-    if (state_ == Edit) cancel();
+    // A refused delete keeps a pending edit; an accepted one drops it.
     beforeDelete();
+    if (state_ == Edit) cancel();
     const int row = cur_;
     const RecordId id = view_.at(row);
     const bool quiet = disabled_ > 0;
@@ -671,6 +676,10 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, Loca
     beforeScroll();
     moveTo(row, false, false);
     return true;
+}
+
+QVariant DataSet::lookup(const QString& field, const QVariant& value, const QString& resultField) const {
+    return lookup(QStringList{field}, QVariantList{value}, resultField);
 }
 
 QVariant DataSet::lookup(const QStringList& fields, const QVariantList& values, const QString& resultField) const {
@@ -739,20 +748,20 @@ void DataSet::setSort(const QList<SortKey>& keys) {
     if (isActive()) rebuildRows();
 }
 
-void DataSet::setSort(const QString& spec) {
+void DataSet::setSort(const QString& sortText) {
     QList<SortKey> keys;
     static const QRegularExpression sep(QStringLiteral("[;,]"));
-    for (const QString& part : spec.split(sep, Qt::SkipEmptyParts)) {
+    for (const QString& part : sortText.split(sep, Qt::SkipEmptyParts)) {
         const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) continue;
         SortKey k{words.at(0), Qt::AscendingOrder};
-        if (words.size() > 2) throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(spec));
+        if (words.size() > 2) throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(sortText));
         if (words.size() == 2) {
             const QString dir = words.at(1).toUpper();
             if (dir == QLatin1String("DESC"))
                 k.order = Qt::DescendingOrder;
             else if (dir != QLatin1String("ASC"))
-                throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(spec));
+                throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(sortText));
         }
         keys << k;
     }
@@ -832,8 +841,9 @@ void DataSet::rebuildRows() {
     for (RecordId id : natural_) {
         auto it = store_.constFind(id);
         if (it == store_.cend()) continue;
-        const QVariantList* values = (state_ == Edit && id == buffer_.id) ? &buffer_.values : &it->values;
-        if (acceptRecord(RecordRef(this, id, values))) ids << id;
+        // The record being edited stays shown until its edit ends.
+        const bool editing = state_ == Edit && id == buffer_.id;
+        if (editing || acceptRecord(RecordRef(this, id, &it->values))) ids << id;
     }
     orderRows(ids);
     if (pending != kNoRecord) ids.insert(std::clamp(pendingRow, 0, int(ids.size())), pending);

@@ -42,6 +42,32 @@ namespace qv {
 // Failures (posting without a required value, writing outside Edit/Insert,
 // an unknown field name, a hook refusing) throw DataSetError; the dataset
 // stays as it was before the failing call.
+//
+// Rules shared by every member:
+// - Moving the cursor (first/next/.../locate/setRecNo/gotoBookmark) and
+//   changing sort or filter first end a pending edit: post() when a value was
+//   written, cancel() otherwise. A refused post stops the move.
+// - A record being inserted is a row of its own at once (before the current
+//   row for insert(), last for append()); cancel() removes it again.
+// - Posted records keep their row until the next sort/filter/refresh.
+// - Qt signals are for controls (models, views) and are held back by
+//   disableControls(); the virtual hooks and DataSetEvents always run.
+//
+// Writing a member of the family (the memory table, ...):
+// - allocateRecordId()/releaseRecordId() decide record ids (e.g. reuse freed
+//   ids last-in first-out); clearRecords() releases every id.
+// - validateRecord() adds refusals to post() (unique keys); recordPosted(),
+//   recordDeleted() and recordsCleared() keep side structures (indexes,
+//   change logs) in step.
+// - acceptRecord() adds to the filter (master/detail), orderRows() decides
+//   the shown order (an active index), findRow() may search an index, and
+//   compareValues() defines how two values of a field compare.
+// - naturalOrder(), storedRecord(), addRecord(), dropRecord() and
+//   rebuildRows() reach the stored records directly, without hooks; set
+//   loading_ while filling read-only fields.
+// - Hooks such as onNewRecord() (defaults, master values), beforeClose()
+//   (saving) and afterOpen() are virtual; call the base to keep the
+//   DataSetEvents handlers working.
 // ---------------------------------------------------------------------------
 
 // Identity of one record; also its bookmark.
@@ -273,7 +299,10 @@ public:
     void post();
     // Drops the edit buffer (a record being inserted disappears).
     void cancel();
-    // Deletes the current record (cancels an insert in progress instead).
+    // Deletes the current record; beforeDelete() may refuse by throwing
+    // (a pending edit then stays). An insert in progress is cancelled instead.
+    // The cursor stays on the same row (the next record), eof() is set when
+    // the last row went.
     void remove();
     // post() when editing and modified, cancel() when editing unmodified.
     void checkBrowseMode();
@@ -288,6 +317,7 @@ public:
     // Same search without moving: the value of `resultField` of the row
     // found, or an invalid QVariant.
     QVariant lookup(const QStringList& fields, const QVariantList& values, const QString& resultField) const;
+    QVariant lookup(const QString& field, const QVariant& value, const QString& resultField) const;
 
     // --- order and filter --------------------------------------------------
     // Sorts the rows by the keys (stable; nulls first ascending, last
@@ -295,7 +325,7 @@ public:
     // current. An empty list returns to the natural order.
     void setSort(const QList<SortKey>& keys);
     // "Name", "Name DESC", "Code ASC;Name DESC" (";" or "," between keys).
-    void setSort(const QString& spec);
+    void setSort(const QString& sortText);
     void clearSort() { setSort(QList<SortKey>{}); }
     const QList<SortKey>& sortKeys() const { return sort_; }
     // Shows only records the predicate accepts (an empty function: all).

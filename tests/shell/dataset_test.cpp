@@ -396,8 +396,8 @@ TEST_F(DataSetTest, LocateCaseInsensitiveAndPartial) {
     EXPECT_EQ(ds.value("Id").toString(), "S02");
     EXPECT_FALSE(ds.locate("Qty", "not a number"));
     EXPECT_THROW(ds.locate({"Cat", "Qty"}, {"A"}), DataSetError);
-    EXPECT_EQ(ds.lookup({"Id"}, {"s05"}, "Name").toString(), "");  // case matters without the option
-    EXPECT_EQ(ds.lookup({"Id"}, {"S05"}, "Name").toString(), "ALPHABET");
+    EXPECT_EQ(ds.lookup("Id", "s05", "Name").toString(), "");  // case matters without the option
+    EXPECT_EQ(ds.lookup("Id", "S05", "Name").toString(), "ALPHABET");
     EXPECT_EQ(ds.value("Id").toString(), "S02");  // lookup does not move
 }
 
@@ -438,7 +438,7 @@ TEST_F(DataSetTest, SortsByFieldsStablyWithNullsFirst) {
     EXPECT_EQ(ds.recNo(), 5);
 
     struct Case {
-        QString spec;
+        QString sortText;
         QStringList ids;
     } cases[] = {
         {"Qty", {"S03", "S05", "S02", "S01", "S04"}},           // null first ascending
@@ -449,8 +449,8 @@ TEST_F(DataSetTest, SortsByFieldsStablyWithNullsFirst) {
         {"Cat", {"S05", "S02", "S04", "S01", "S03"}},           // ties keep the natural order
     };
     for (const Case& c : cases) {
-        ds.setSort(c.spec);
-        EXPECT_EQ(column(ds, "Id"), c.ids) << c.spec.toStdString();
+        ds.setSort(c.sortText);
+        EXPECT_EQ(column(ds, "Id"), c.ids) << c.sortText.toStdString();
     }
     EXPECT_THROW(ds.setSort("NoField"), DataSetError);
     EXPECT_THROW(ds.setSort("Name UP"), DataSetError);
@@ -672,4 +672,105 @@ TEST_F(DataSetTest, ModelFollowsTheDataSetAndEditsThroughIt) {
     model.setReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 1), "x"));
+}
+
+namespace {
+
+// A member of the family the way the in-memory table builds on it: freed ids
+// come back last-in first-out, and a code must be unique.
+class LifoTable : public DataSet {
+public:
+    QList<RecordId> freed;
+    RecordId counter = 0;
+
+protected:
+    RecordId allocateRecordId() override { return freed.isEmpty() ? counter++ : freed.takeLast(); }
+    void releaseRecordId(RecordId id) override { freed.append(id); }
+    void validateRecord(const Record& rec, bool inserting) override {
+        DataSet::validateRecord(rec, inserting);
+        for (RecordId id : naturalOrder()) {
+            if (id == rec.id) continue;
+            if (storedRecord(id)->values.at(0) == rec.values.at(0))
+                throw DataSetError("Duplicate index value. Operation aborted.");
+        }
+    }
+};
+
+}  // namespace
+
+TEST(DataSetFamily, SubclassDecidesIdsAndRefusesDuplicates) {
+    LifoTable t;
+    t.setFieldDefs({FieldDef{"Code", QMetaType::QString, 10, true}});
+    t.open();
+    for (const char* code : {"a", "b", "c", "d"}) {
+        t.append();
+        t.setValue("Code", code);
+        t.post();
+    }
+    t.setRecNo(2);
+    const RecordId b = t.bookmark();
+    t.remove();
+    t.setRecNo(3);
+    const RecordId d = t.bookmark();
+    t.remove();
+    t.append();
+    EXPECT_EQ(t.bookmark(), d);  // the id freed last comes first
+    t.setValue("Code", "a");
+    EXPECT_THROW(t.post(), DataSetError);
+    t.cancel();                  // the id goes back to the free list
+    EXPECT_EQ(t.freed, QList<RecordId>({b, d}));
+    EXPECT_EQ(t.recordCount(), 2);
+    t.first();
+    t.edit();
+    t.setValue("Code", "a");     // its own unchanged key is no duplicate
+    EXPECT_NO_THROW(t.post());
+}
+
+TEST_F(DataSetTest, ModelStaysConsistentThroughBatchedChanges) {
+    SqlDataSet ds;
+    openStorage(ds);
+    DataSetModel model(&ds);  // every field
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.columnCount(), 6);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    {
+        DataSet::ControlsDisabler lock(ds);
+        ds.first();
+        ds.remove();
+        ds.remove();
+        ds.append();
+        ds.setValue("Id", "S20");
+        ds.setValue("Name", "twenty");
+        ds.post();
+        EXPECT_EQ(model.rowCount(), 5);  // the view still sees what it was told
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "S20");
+    // Reopening with other fields follows them.
+    ds.declareFields({});
+    ds.open(db_, "SELECT Id, Name FROM Storage");
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.rowCount(), 5);
+}
+
+TEST_F(DataSetTest, RefusedDeleteKeepsThePendingEdit) {
+    SqlDataSet ds;
+    openStorage(ds);
+    bool allow = false;
+    ds.events().beforeDelete = [&](DataSet&) {
+        if (!allow) throw DataSetError("不能删除");
+    };
+    ds.edit();
+    ds.setValue("Name", "Edited");
+    EXPECT_THROW(ds.remove(), DataSetError);
+    EXPECT_EQ(ds.state(), DataSet::Edit);
+    EXPECT_EQ(ds.value("Name").toString(), "Edited");
+    allow = true;
+    ds.remove();
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_EQ(ds.value("Id").toString(), "S02");
+    // The deleted record goes out with its loaded values, not the edit.
+    ds.applyUpdates(db_);
+    EXPECT_EQ(dbIds(), QStringList({"S02", "S03", "S04", "S05"}));
 }
