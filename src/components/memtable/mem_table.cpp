@@ -548,17 +548,21 @@ void TWZCustomMemTable::recordDeleted(const Record& rec) {
     refreshAfterChange(false);
 }
 
+void TWZCustomMemTable::recordsCleared() {
+    DataSet::recordsCleared();
+    for (const auto& index : indexes_.named()) {
+        index->entries.clear();
+        index->sorted = true;
+    }
+}
+
 void TWZCustomMemTable::EmptyTable() {
     ControlsDisabler quiet(*this);
     if (isEditing()) cancel();
     for (TWZCustomMemTable* t : group()) {
         if (!t->isActive()) continue;
         if (t != this && t->isEditing()) t->cancel();
-        t->clearRecords();
-        for (const auto& index : t->indexes_.named()) {
-            index->entries.clear();
-            index->sorted = true;
-        }
+        t->clearRecords();  // empties its indexes too
     }
     pool_->reset();
     for (TWZCustomMemTable* t : group())

@@ -180,6 +180,7 @@ protected:
     void validateRecord(const Record& rec, bool inserting) override;
     void recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) override;
     void recordDeleted(const Record& rec) override;
+    void recordsCleared() override;
     bool acceptRecord(const RecordRef& rec) const override;
     void orderRows(QList<RecordId>& ids) const override;
     int findRow(const QList<int>& fields, const QVariantList& values, LocateOptions options) const override;
