@@ -1,4 +1,6 @@
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -410,4 +412,56 @@ TEST(MemTable, UnsupportedFieldType) {
     } catch (const EMemTableError& e) {
         EXPECT_EQ(e.message(), "Fielddef Cur (Cur) Datatype 22 not supported.)");
     }
+}
+
+TEST(MemTable, FilteredSaveAndPersistentFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("persist.bin");
+    {
+        Goods g;
+        g.add("A", {}, 1);
+        g.add("B", {}, 2);
+        g.add("C", {}, 3);
+        g.t.setOnFilterRecord([](const RecordRef& r) { return r.value("Qty").toInt() != 2; });
+        g.t.setFiltered(true);
+        EXPECT_EQ(g.t.recordCount(), 2);
+        QBuffer some, all;
+        some.open(QIODevice::WriteOnly);
+        all.open(QIODevice::WriteOnly);
+        g.t.SaveToStream(&some, mtfSaveData);
+        g.t.SaveToStream(&all, TWzMemTableSaveFlags(mtfSaveData) | mtfSaveFiltered);
+        EXPECT_FALSE(some.data().contains("\"B\""));
+        EXPECT_TRUE(all.data().contains("\"B\""));
+        EXPECT_TRUE(g.t.Filtered());
+        EXPECT_EQ(g.t.recordCount(), 2);
+
+        // Closing writes the file; the next open reads it back.
+        g.t.setFiltered(false);
+        g.t.setPersistentFile(path);
+        g.t.setPersistent(true);
+        g.t.close();
+        EXPECT_TRUE(QFile::exists(path));
+        g.t.open();
+        ASSERT_EQ(g.t.recordCount(), 3);
+        EXPECT_EQ(g.column("Code"), QStringList({"A", "B", "C"}));
+        EXPECT_EQ(g.t.recNo(), 1);
+        g.t.setPersistent(false);
+    }
+}
+
+TEST(MemTable, CopyWithoutEvents) {
+    Goods src;
+    src.add("A");
+    src.add("B");
+    Goods dest;
+    int posts = 0;
+    dest.t.events().afterPost = [&](DataSet&) { ++posts; };
+    EXPECT_EQ(dest.t.LoadFromDataSetNoEvents(&src.t, &dest.t, 0), 2);
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(dest.column("Code"), QStringList({"A", "B"}));
+    // The handler is back afterwards.
+    dest.add("C");
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(dest.t.LoadFromDataSet(&src.t, &dest.t, 0), 2);
+    EXPECT_EQ(posts, 3);
 }
