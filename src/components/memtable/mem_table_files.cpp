@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTime>
 #include <cmath>
+#include <exception>
 
 #include "components/memtable/component_stream.h"
 #include "components/memtable/mem_table.h"
@@ -221,12 +222,18 @@ void TWZCustomMemTable::loadFrame(QIODevice* source, const std::function<void(QI
         fileLoading_ = false;
         persistent_ = persistent;
         enableIndexes_ = indexesOn;
+        std::exception_ptr failure;
         if (isActive()) {
-            rebuildIndexes();
+            try {
+                rebuildIndexes();  // a unique index may meet duplicates read in
+            } catch (...) {
+                failure = std::current_exception();
+            }
             rebuildRows();
             if (mark != kNoRecord) gotoBookmark(mark);
         }
         enableControls();
+        if (failure) std::rethrow_exception(failure);
     };
     try {
         if (OnDecompressLoad) {

@@ -314,3 +314,23 @@ TEST(MemTableBinary, UnknownTypeAndBadSignature) {
     text.open(QIODevice::ReadOnly);
     EXPECT_THROW(t.LoadFromBinaryStream(&text), StreamError);
 }
+
+TEST(MemTableText, DuplicatesReadIntoUniqueIndex) {
+    TWzMemTable t;
+    makeMapping(t);
+    t.AddIndexDef("ByName", "FieldName", ixUnique);
+    t.close();
+    t.CreateTable();
+    t.open();
+    try {
+        loadText(t, "\"h\",\r\n\"a\",\r\n\"a\"\r\n");
+        FAIL();
+    } catch (const EMemTableError& e) {
+        EXPECT_EQ(e.message(), "Duplicate index value. Operation aborted.");
+    }
+    // The records read stay, and the table is usable again.
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_FALSE(t.controlsDisabled());
+    t.first();
+    EXPECT_EQ(t.value("FieldName").toString(), "a");
+}
