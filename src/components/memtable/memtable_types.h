@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "shell/dataset.h"
+
 namespace qv {
 
 // Field types, by the ordinals the file formats store.
@@ -90,21 +92,11 @@ struct TIndexDef {
     QString displayName() const;
 };
 
-// The dataset family's error (wrong state, read-only field, unknown field).
-class EDatabaseError : public std::runtime_error {
+// Errors raised by the memory table itself; the dataset family's error, so
+// whoever handles a refused post or move handles these too.
+class EMemTableError : public DataSetError {
 public:
-    explicit EDatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
-
-// Errors raised by the memory table itself.
-class EMemTableError : public EDatabaseError {
-public:
-    using EDatabaseError::EDatabaseError;
+    using DataSetError::DataSetError;
 };
 
 // Storage of a value of the given type in a QVariant: text for the string
