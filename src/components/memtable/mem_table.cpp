@@ -181,8 +181,6 @@ void TWZCustomMemTable::open() {
     DataSet::open();
 }
 
-void TWZCustomMemTable::close() { DataSet::close(); }
-
 TFieldType TWZCustomMemTable::fieldType(int field) const {
     return field >= 0 && field < info_.size() ? info_.at(field).type : ftUnknown;
 }

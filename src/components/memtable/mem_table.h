@@ -43,7 +43,7 @@ public:
     // Opens the table, building its fields from FieldDefs() first when
     // CreateTable() was not called.
     void open();
-    void close();
+    using DataSet::close;
     bool Active() const { return isActive(); }
     void setActive(bool on) { on ? open() : close(); }
 
