@@ -75,8 +75,8 @@ bool TFrmBaseCond::FormKeyDown(QWidget* source, QKeyEvent* event) {
     if (TFrmBaseD::FormKeyDown(source, event)) return true;
     // Enter on the dialog itself moves on like Tab; in an editor it reaches
     // the default button "确定".
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (focusWidget() == nullptr || focusWidget() == this)) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && source == this &&
+        focusWidget() == this) {
         focusNextPrevChild(true);
         return true;
     }
