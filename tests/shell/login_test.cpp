@@ -112,6 +112,7 @@ TEST_F(LoginTest, DialogAcceptsOnlyByConfirm) {
         dlg.show();
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("用户登陆"));
         EXPECT_EQ(dlg.CmbId->currentIndex(), -1);
+        EXPECT_TRUE(dlg.EditName->text().isEmpty());
         EXPECT_GE(dlg.CmbId->findText(QStringLiteral("lee")), 0);
         dlg.CmbId->setCurrentIndex(dlg.CmbId->findText(QStringLiteral("lee")));
         EXPECT_EQ(dlg.EditName->text(), QStringLiteral("李会计"));
