@@ -26,7 +26,7 @@ protected:
                 QStringLiteral("操作员"));
         addUser(QStringLiteral("boss"), QStringLiteral("老板"), hashPassword(QStringLiteral("topsecret")),
                 QStringLiteral("超级用户"));
-        // Stored the way the specified database held it: in the clear.
+        // A password stored in the clear, as older data files held it.
         addUser(QStringLiteral("plain"), QStringLiteral("明文"), QStringLiteral("abc"), QStringLiteral("操作员"));
         resetSession();
     }
