@@ -30,8 +30,9 @@ ReportItem cell(ItemKind kind, double x, double w, double h, HAlign align) {
     return it;
 }
 
-// Lays columns side by side, shrinking them to `available` mm when wider.
-QList<double> fitWidths(const QList<TableColumn>& columns, double available, double unit) {
+// Lays columns side by side, shrinking them to `available` mm when wider
+// (and stretching them to it when `fill`).
+QList<double> fitWidths(const QList<TableColumn>& columns, double available, double unit, bool fill = false) {
     QList<double> widths;
     double total = 0;
     for (const auto& c : columns) {
@@ -39,7 +40,7 @@ QList<double> fitWidths(const QList<TableColumn>& columns, double available, dou
         widths << w;
         total += w;
     }
-    if (total > available && total > 0) {
+    if ((total > available || fill) && total > 0) {
         const double f = available / total;
         for (double& w : widths) w *= f;
     }
@@ -211,7 +212,7 @@ void expandAutoColumns(ReportTemplate& t, const ReportDataset& detail) {
     const QList<TableColumn> columns = columnsForDataset(detail);
     if (columns.isEmpty()) return;
     const bool withTitles = !t.band(BandKind::ColumnHeader) || t.band(BandKind::ColumnHeader)->items.isEmpty();
-    const QList<double> widths = fitWidths(columns, t.page.contentWidth(), kMmPerPixel);
+    const QList<double> widths = fitWidths(columns, t.page.contentWidth(), kMmPerPixel, true);
     FontSpec font;
     font.pointSize = 9;
     addColumnCells(t, columns, widths, t.detailDataset, font, withTitles);

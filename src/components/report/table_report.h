@@ -44,7 +44,8 @@ ReportTemplate buildTableReport(const QList<TableColumn>& columns, const TableRe
 QList<TableColumn> columnsForDataset(const ReportDataset& ds);
 
 // Fills a detail band marked autoColumns with one cell per column of the
-// detail dataset, and an empty column header with the column titles.
+// detail dataset across the width of the page, and an empty column header
+// with the column titles.
 void expandAutoColumns(ReportTemplate& t, const ReportDataset& detail);
 
 // A dataset or column name as an expression writes it: plain words as they
