@@ -17,6 +17,7 @@ constexpr double kMargin = 10;   // px around everything
 constexpr double kGutter = 100;  // px of band captions left of the page
 constexpr double kHandle = 6;    // px of a resize handle
 constexpr double kEdgeGrip = 3;  // px either side of a band's lower edge
+constexpr double kBandGap = 3;   // px between bands, so each stands apart
 
 const QColor kGutterColor(220, 232, 251);
 const QColor kFieldTint(228, 238, 255);
@@ -113,7 +114,7 @@ QRectF DesignCanvasWidget::bandRect(int band) const {
     if (!t_ || band < 0 || band >= t_->bands.size()) return {};
     const double k = scale();
     double y = kMargin;
-    for (int i = 0; i < band; ++i) y += t_->bands[i].height * k;
+    for (int i = 0; i < band; ++i) y += t_->bands[i].height * k + kBandGap;
     return QRectF(kMargin + kGutter, y, t_->page.contentWidth() * k, t_->bands[band].height * k);
 }
 
@@ -131,7 +132,7 @@ QSize DesignCanvasWidget::sizeHint() const {
     double h = 0;
     for (const auto& b : t_->bands) h += b.height;
     return QSize(static_cast<int>(2 * kMargin + kGutter + t_->page.contentWidth() * k + 20),
-                 static_cast<int>(2 * kMargin + h * k + 40));
+                 static_cast<int>(2 * kMargin + h * k + kBandGap * t_->bands.size() + 40));
 }
 
 void DesignCanvasWidget::paintEvent(QPaintEvent*) {

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -284,13 +285,13 @@ void ReportDesignerWindow::setTemplate(const ReportTemplate& t, const QString& f
     file_ = fileName;
     canvas_->setTemplate(&t_);
     setModified(false);
-    refreshFieldList();
+    refreshDatasetList();
     loadProperties();
 }
 
 void ReportDesignerWindow::setSampleData(const ReportData& data) {
     sample_ = data;
-    refreshFieldList();
+    refreshDatasetList();
     loadProperties();
 }
 
@@ -306,24 +307,27 @@ void ReportDesignerWindow::setModified(bool m) {
     updateCaption();
 }
 
-void ReportDesignerWindow::refreshFieldList() {
-    const bool was = loading_;
-    loading_ = true;
+void ReportDesignerWindow::refreshDatasetList() {
     QStringList sets;
     for (const QString& n : {t_.masterDataset, t_.detailDataset})
         if (!n.isEmpty() && !sets.contains(n, Qt::CaseInsensitive)) sets << n;
     for (const auto& ds : sample_.datasets())
         if (!sets.contains(ds.name(), Qt::CaseInsensitive)) sets << ds.name();
-    const QString currentSet = dataset_->currentText();
+    const QSignalBlocker block(dataset_);
+    const QString current = dataset_->currentText();
     dataset_->clear();
     dataset_->addItem(QString());
     dataset_->addItems(sets);
-    dataset_->setCurrentText(currentSet);
-    const QString currentField = field_->currentText();
+    dataset_->setCurrentText(current);
+    refreshFieldList();
+}
+
+void ReportDesignerWindow::refreshFieldList() {
+    const QSignalBlocker block(field_);
+    const QString current = field_->currentText();
     field_->clear();
     if (const ReportDataset* ds = sample_.dataset(dataset_->currentText())) field_->addItems(ds->columns());
-    field_->setCurrentText(currentField);
-    loading_ = was;
+    field_->setCurrentText(current);
 }
 
 void ReportDesignerWindow::loadProperties() {
@@ -341,9 +345,12 @@ void ReportDesignerWindow::loadProperties() {
         text_->setText(hasText ? it->text : QString());
         dataset_->setEnabled(isField);
         field_->setEnabled(isField);
-        dataset_->setCurrentText(it->dataset);
-        refreshFieldList();
-        field_->setCurrentText(it->field);
+        {
+            const QSignalBlocker blockSet(dataset_), blockField(field_);
+            dataset_->setCurrentText(it->dataset);
+            refreshFieldList();
+            field_->setCurrentText(it->field);
+        }
         format_->setEnabled(!isShape);
         format_->setCurrentText(it->format);
         font_->setEnabled(!isShape);

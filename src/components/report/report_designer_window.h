@@ -47,8 +47,8 @@ public:
 
     DesignCanvasWidget* canvas() const { return canvas_; }
 
-protected:
-    void reject() override;  // Escape and the close button ask about unsaved changes
+public slots:
+    void reject() override;  // Escape, "退出" and the close button ask about unsaved changes
 
 private:
     void buildUi();
@@ -56,6 +56,7 @@ private:
     void loadProperties();
     void applyItemProperties();
     void applyBandProperties();
+    void refreshDatasetList();
     void refreshFieldList();
     void setModified(bool m);
     void chooseFont();
