@@ -92,7 +92,7 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     DBGrid->horizontalHeader()->setStretchLastSection(true);
     DBGrid->installEventFilter(this);
     connect(DBGrid, &QTableView::doubleClicked, this, [this] {
-        if (!editMode_) BtPreviewClick();
+        if (!editMode_) guarded(&TFrmReport::BtPreviewClick);
     });
 
     Panel1 = new QWidget;
@@ -120,18 +120,18 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Panel1);
     resize(520, 360);
 
-    connect(BtAdd, &QToolButton::clicked, this, &TFrmReport::BtAddClick);
-    connect(BtEdit, &QToolButton::clicked, this, &TFrmReport::BtEditClick);
-    connect(BtDelete, &QToolButton::clicked, this, &TFrmReport::BtDeleteClick);
-    connect(BtSave, &QToolButton::clicked, this, &TFrmReport::BtSaveClick);
-    connect(BtReportModi, &QToolButton::clicked, this, &TFrmReport::BtReportModiClick);
-    connect(BtPreview, &QToolButton::clicked, this, &TFrmReport::BtPreviewClick);
-    connect(BtPrint, &QToolButton::clicked, this, &TFrmReport::BtPrintClick);
+    connect(BtAdd, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtAddClick); });
+    connect(BtEdit, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtEditClick); });
+    connect(BtDelete, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtDeleteClick); });
+    connect(BtSave, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtSaveClick); });
+    connect(BtReportModi, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtReportModiClick); });
+    connect(BtPreview, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtPreviewClick); });
+    connect(BtPrint, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtPrintClick); });
     connect(BtExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(Btmodi, &QToolButton::clicked, this, &TFrmReport::BtmodiClick);
-    connect(BtRepair, &QToolButton::clicked, this, &TFrmReport::BtRepairClick);
-    connect(BtBackup, &QToolButton::clicked, this, &TFrmReport::BtBackupClick);
-    connect(BtRestore, &QToolButton::clicked, this, &TFrmReport::BtRestoreClick);
+    connect(Btmodi, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtmodiClick); });
+    connect(BtRepair, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtRepairClick); });
+    connect(BtBackup, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtBackupClick); });
+    connect(BtRestore, &QToolButton::clicked, this, [this] { guarded(&TFrmReport::BtRestoreClick); });
 
     setEditButtons(false);
     BtSave->setEnabled(false);
@@ -152,7 +152,11 @@ void TFrmReport::showEvent(QShowEvent* e) {
 void TFrmReport::FormShow() {
     ReportPath = QDir(session().AppPath).filePath(QStringLiteral("Report")) + QLatin1Char('/');
     manager_ = std::make_unique<PrintFormatManager>(db(), session().AppPath, ReportClass);
-    reload();
+    try {
+        reload();
+    } catch (const DbError& err) {
+        messages().error(err.fullText());
+    }
     dataError_.clear();
     try {
         data_ = PrintFormatManager::loadPrintData(db(), MasterSQL, MasterParams, DetailSQL, DetailParams,
@@ -207,8 +211,8 @@ void TFrmReport::setEditButtons(bool on) {
 bool TFrmReport::eventFilter(QObject* obj, QEvent* e) {
     if (obj == DBGrid && e->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(e)->key()) {
-            case Qt::Key_F9: BtPreviewClick(); return true;
-            case Qt::Key_F10: BtPrintClick(); return true;
+            case Qt::Key_F9: guarded(&TFrmReport::BtPreviewClick); return true;
+            case Qt::Key_F10: guarded(&TFrmReport::BtPrintClick); return true;
             case Qt::Key_Escape:
                 if (!DBGrid->isEditing()) {
                     reject();
@@ -292,30 +296,21 @@ void TFrmReport::BtEditClick() {
 void TFrmReport::BtSaveClick() {
     if (!manager_) return;
     DBGrid->commitOpenEditor();
-    try {
-        if (pendingAdd_) {
-            PrintFormat f = *pendingAdd_;
-            const int row = model_->rowCount() - 1;
-            f.ReportName = model_->index(row, 1).data().toString();
-            manager_->saveNew(f);
-            pendingAdd_.reset();
-            reload(f.ReportCode);
-        } else if (!pendingRename_.isEmpty()) {
-            int row = -1;
-            for (int i = 0; i < model_->rowCount(); ++i)
-                if (model_->index(i, 0).data(Qt::UserRole).toString() == pendingRename_) row = i;
-            if (row >= 0) manager_->rename(pendingRename_, model_->index(row, 1).data().toString());
-            const QString code = pendingRename_;
-            pendingRename_.clear();
-            reload(code);
-        }
-    } catch (const DbError& err) {
-        messages().error(err.fullText());
-        pendingAdd_.reset();
-        pendingRename_.clear();
-        reload();
-    }
     BtSave->setEnabled(false);
+    if (pendingAdd_) {
+        PrintFormat f = *pendingAdd_;
+        f.ReportName = model_->index(model_->rowCount() - 1, 1).data().toString();
+        pendingAdd_.reset();
+        manager_->saveNew(f);
+        reload(f.ReportCode);
+    } else if (!pendingRename_.isEmpty()) {
+        const QString code = pendingRename_;
+        pendingRename_.clear();
+        for (int i = 0; i < model_->rowCount(); ++i)
+            if (model_->index(i, 0).data(Qt::UserRole).toString() == code)
+                manager_->rename(code, model_->index(i, 1).data().toString());
+        reload(code);
+    }
 }
 
 void TFrmReport::BtDeleteClick() {
@@ -331,11 +326,7 @@ void TFrmReport::BtDeleteClick() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
     const int row = currentFormat();
-    try {
-        if (!manager_->deleteFormat(code)) return;
-    } catch (const DbError& err) {
-        messages().error(err.fullText());
-    }
+    if (!manager_->deleteFormat(code)) return;
     pendingRename_.clear();
     BtSave->setEnabled(false);
     reload();
@@ -371,6 +362,22 @@ void TFrmReport::BtRestoreClick() {
     if (code.isEmpty() || !manager_->mayImport()) return;
     const QString source = chooseImportFile(manager_->backupPath());
     if (!source.isEmpty()) manager_->importFormat(code, source);
+}
+
+void TFrmReport::guarded(void (TFrmReport::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const DbError& err) {
+        // A failed statement leaves no half-entered row behind.
+        messages().error(err.fullText());
+        pendingAdd_.reset();
+        pendingRename_.clear();
+        BtSave->setEnabled(false);
+        try {
+            reload();
+        } catch (const DbError&) {
+        }
+    }
 }
 
 void TFrmReport::showPreview(const PreparedReport& report) { previewReport(report, this); }

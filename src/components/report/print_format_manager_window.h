@@ -86,6 +86,8 @@ protected:
 
 private:
     void FormShow();
+    // Runs a button's handler; a failed statement is shown, not thrown on.
+    void guarded(void (TFrmReport::*handler)());
     void reload(const QString& selectCode = QString());
     QString currentCode() const;
     void setEditButtons(bool on);

@@ -9,6 +9,9 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include "components/report/template_file.h"
+#include "shell/messages.h"
+
 namespace qv::report {
 
 namespace {
@@ -154,6 +157,28 @@ void previewReport(const PreparedReport& report, QWidget* parent) {
                      [&report](QPrinter* p) { printPages(report, *p); });
     dialog.resize(900, 700);
     dialog.exec();
+}
+
+namespace {
+bool loadOrSay(const QString& fileName, ReportTemplate* t) {
+    QString error;
+    if (loadTemplate(fileName, t, &error)) return true;
+    ShowInfoMsg(error);
+    return false;
+}
+}  // namespace
+
+bool previewTemplate(QWidget* parent, const QString& fileName, const ReportData& data) {
+    ReportTemplate t;
+    if (!loadOrSay(fileName, &t)) return false;
+    previewReport(prepareReport(t, data), parent);
+    return true;
+}
+
+bool printTemplate(QWidget* parent, const QString& fileName, const ReportData& data) {
+    ReportTemplate t;
+    if (!loadOrSay(fileName, &t)) return false;
+    return printWithDialog(prepareReport(t, data), parent);
 }
 
 }  // namespace qv::report

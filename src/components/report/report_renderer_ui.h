@@ -33,4 +33,10 @@ bool printWithDialog(const PreparedReport& report, QWidget* parent);
 // The modal preview (zoom, page set-up, print from it).
 void previewReport(const PreparedReport& report, QWidget* parent);
 
+// A template file laid over datasets and previewed, or printed with the
+// printer dialog (the list windows' "报表预览" and "报表打印"). A file that
+// cannot be read is reported with the reason; false then.
+bool previewTemplate(QWidget* parent, const QString& fileName, const ReportData& data);
+bool printTemplate(QWidget* parent, const QString& fileName, const ReportData& data);
+
 }  // namespace qv::report

@@ -12,6 +12,7 @@
 
 #include "components/report/design_canvas_widget.h"
 #include "components/report/report_designer_window.h"
+#include "components/report/report_renderer_ui.h"
 #include "components/report/template_file.h"
 #include "report_fixture.h"
 #include "shell/messages.h"
@@ -158,6 +159,13 @@ TEST_F(DesignerTest, BrokenFileIsRefusedAndNewFileStartsBlank) {
     EXPECT_EQ(w.reportTemplate().bands.size(), 7);
     ASSERT_TRUE(w.save());
     EXPECT_TRUE(QFile::exists(fresh));
+}
+
+TEST_F(DesignerTest, MissingTemplateIsReportedInsteadOfPreviewed) {
+    const QString missing = dir_.filePath(QStringLiteral("NoSuch.rmf"));
+    EXPECT_FALSE(previewTemplate(nullptr, missing, qvtest::documentData(1)));
+    EXPECT_FALSE(printTemplate(nullptr, missing, qvtest::documentData(1)));
+    EXPECT_EQ(recorder_->texts(), QStringList(2, QStringLiteral("报表文件不存在: ") + missing));
 }
 
 // The designer with the shipped purchase receipt open, as a picture for

@@ -236,4 +236,18 @@ TEST_F(PrintFormatWindowTest, AFailingPrintStatementIsReportedNotPrinted) {
     EXPECT_EQ(msgs().shown().size(), 1);
 }
 
+TEST_F(PrintFormatWindowTest, AMissingFormatTableIsReportedNotThrown) {
+    db().execute(QStringLiteral("DROP TABLE Reportbill"));
+    RecordingFrmReport w;
+    prepare(w);
+    ASSERT_FALSE(msgs().shown().isEmpty());
+    EXPECT_EQ(msgs().shown().first().icon, qv::Messages::Icon::Error);
+    EXPECT_TRUE(listed(w).isEmpty());
+    button(w, "Btmodi")->click();
+    msgs().clear();
+    button(w, "BtAdd")->click();
+    EXPECT_FALSE(msgs().shown().isEmpty());
+    EXPECT_FALSE(button(w, "BtSave")->isEnabled());
+}
+
 }  // namespace qvtest
