@@ -108,6 +108,23 @@ enum TPXGridDrawStateFlag : quint8 {
 Q_DECLARE_FLAGS(TPXGridDrawState, TPXGridDrawStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPXGridDrawState)
 
+// A cell of a grid, column then row; -1, -1 for no cell.
+struct TGridCoord {
+    int X = -1;
+    int Y = -1;
+    bool operator==(const TGridCoord&) const = default;
+};
+
+// A rectangle of cells, corners included.
+struct TGridRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = -1;
+    int Bottom = -1;
+    bool operator==(const TGridRect&) const = default;
+    bool Contains(int col, int row) const { return col >= Left && col <= Right && row >= Top && row <= Bottom; }
+};
+
 enum class TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
