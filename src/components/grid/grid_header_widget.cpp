@@ -59,6 +59,7 @@ void TWZGridHeader::paintEvent(QPaintEvent* e) {
 }
 
 void TWZGridHeader::mousePressEvent(QMouseEvent* e) {
+    grid_->FixedAreaMouse(viewport()->mapTo(grid_, e->position().toPoint()), e, true);
     pressed_ = true;
     sizeAtPress_.clear();
     movableBeforePress_ = sectionsMovable();
@@ -74,6 +75,7 @@ void TWZGridHeader::mousePressEvent(QMouseEvent* e) {
 
 void TWZGridHeader::mouseReleaseEvent(QMouseEvent* e) {
     QHeaderView::mouseReleaseEvent(e);
+    grid_->FixedAreaMouse(viewport()->mapTo(grid_, e->position().toPoint()), e, false);
     pressed_ = false;
     setSectionsMovable(movableBeforePress_);
     // A size dragged down to one pixel or less is not taken.

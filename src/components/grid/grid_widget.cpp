@@ -55,10 +55,12 @@ public:
         setWordWrap(false);
     }
 
+    using QTableView::updateGeometries;
+
 protected:
-    void mousePressEvent(QMouseEvent*) override { grid_->FixedAreaPressed(); }
+    void mousePressEvent(QMouseEvent* e) override { Route(e, true); }
     void mouseMoveEvent(QMouseEvent*) override {}
-    void mouseReleaseEvent(QMouseEvent*) override {}
+    void mouseReleaseEvent(QMouseEvent* e) override { Route(e, false); }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) grid_->DblClick();
     }
@@ -66,6 +68,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
 
 private:
+    void Route(QMouseEvent* e, bool press) {
+        grid_->FixedAreaMouse(viewport()->mapTo(grid_, e->position().toPoint()), e, press);
+    }
+
     TWZCustomGrid* grid_;
 };
 
@@ -79,7 +85,12 @@ protected:
         QPainter p(this);
         grid_->PaintFixedCell(p, rect(), 0, 0, grid_->Options() & goFixedVertLine, grid_->Options() & goFixedHorzLine);
     }
-    void mousePressEvent(QMouseEvent*) override { grid_->FixedAreaPressed(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        grid_->FixedAreaMouse(mapTo(grid_, e->position().toPoint()), e, true);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        grid_->FixedAreaMouse(mapTo(grid_, e->position().toPoint()), e, false);
+    }
 
 private:
     TWZCustomGrid* grid_;
@@ -191,10 +202,10 @@ void TWZCustomGrid::setModel(QAbstractItemModel* model) {
                 else if (delta > 0 || it.key() >= first - delta)
                     heights.insert(it.key() + delta, it.value());
             }
+            // The row header moves its sections with the rows itself.
             rowHeights_ = heights;
             ForgetEditorCell();
             ClampCurrent();
-            ApplyRowLayout();
             InvalidateGrid();
             if (editorMode_) UpdateEdit();
         };
@@ -223,6 +234,7 @@ void TWZCustomGrid::setModel(QAbstractItemModel* model) {
     current_ = {FirstScrollableCol(), FixedRows()};
     anchor_ = current_;
     RelayOut();
+    if (editorMode_) UpdateEdit();
 }
 
 // ---- look ------------------------------------------------------------------
@@ -552,10 +564,15 @@ void TWZCustomGrid::RebuildTitles() {
 }
 
 void TWZCustomGrid::RebuildTitlesQuietly() {
+    // Layouts run on every size change; the same failure is shown only once.
     try {
         RebuildTitles();
+        lastTitleError_.clear();
     } catch (const EGridError& e) {
-        messages().error(e.text());
+        if (e.text() != lastTitleError_) {
+            lastTitleError_ = e.text();
+            messages().error(e.text());
+        }
     }
 }
 
@@ -579,6 +596,7 @@ void TWZCustomGrid::PlaceFrozenView() {
     const int left = vg.left() - frozenWidth;
     frozen_->setGeometry(left, top, frozenWidth, vg.bottom() - top + 1);
     frozen_->setVisible(frozenWidth > 0);
+    frozen_->updateGeometries();
     frozen_->raise();
     frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
     corner_->setGeometry(left - indicator, hg.top(), indicator, hg.height());
@@ -667,6 +685,9 @@ void TWZCustomGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, T
     Qt::Alignment h = Qt::AlignLeft;
     if (align.isValid()) h = Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask;
     if (!h) h = Qt::AlignLeft;
+    // The model's text in the window text colour, so it reads on the
+    // selection colour as well.
+    p.setPen(toQColor(colors::clWindowText));
     p.drawText(rect.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter | Qt::TextSingleLine),
                idx.data(Qt::DisplayRole).toString());
 }
@@ -1379,7 +1400,15 @@ bool TWZCustomGrid::focusNextPrevChild(bool next) {
 
 // ---- mouse -----------------------------------------------------------------
 
-void TWZCustomGrid::FixedAreaPressed() {
+void TWZCustomGrid::FixedAreaMouse(const QPoint& gridPos, QMouseEvent* e, bool press) {
+    const TGridCoord cell = MouseCoord(gridPos.x(), gridPos.y());
+    if (press)
+        FixedCellPressed(cell.X, cell.Y, e);
+    else
+        FixedCellReleased(cell.X, cell.Y, e);
+}
+
+void TWZCustomGrid::FixedCellPressed(int, int, QMouseEvent*) {
     if (inplace_ && inplace_->isVisible()) HideEdit();
     setFocus(Qt::MouseFocusReason);
 }

@@ -201,7 +201,8 @@ protected:
     // Paints one cell (grid coordinates) inside `rect`, which leaves out the
     // grid lines. With DefaultDrawing the cell is already filled and the
     // painter holds the font and the text colour. The base writes the model's
-    // display text; the indicator and corner cells stay empty.
+    // display text in its alignment, 2 pixels in and vertically centred; the
+    // indicator and corner cells stay empty.
     virtual void DrawCell(QPainter& p, int col, int row, const QRect& rect, TPXGridDrawState state);
     // The title text of a grid column; the base takes the model's header.
     virtual QString TitleCaption(int col) const;
@@ -241,6 +242,12 @@ protected:
     // The focus came to the grid from outside it.
     virtual void DoEnter();
 
+    // A mouse button went down or up on a fixed cell: a title cell (row 0),
+    // an indicator cell (column 0), the corner or a frozen cell. The base
+    // closes the editor, writing it back, and takes the focus on a press;
+    // sizing and moving by the title and indicator cells follow as usual.
+    virtual void FixedCellPressed(int col, int row, QMouseEvent* e);
+    virtual void FixedCellReleased(int col, int row, QMouseEvent* e) {}
     // Raise OnClick and OnDblClick.
     virtual void Click();
     virtual void DblClick();
@@ -295,7 +302,8 @@ private:
     void LoadEditor();
     QRect EditorRect() const;
     bool RangeSelectOn() const;
-    void FixedAreaPressed();
+    // Routes a press or release in a fixed part (point in grid coordinates).
+    void FixedAreaMouse(const QPoint& gridPos, QMouseEvent* e, bool press);
     void ForgetEditorCell();
     void OnHeaderSectionResized(int logical, int oldSize, int newSize);
     void OnHeaderSectionMoved(int logical, int oldVisual, int newVisual);
@@ -348,6 +356,7 @@ private:
     TWZCornerCell* corner_ = nullptr;
     QPointer<QAbstractItemModel> model_;
     int guard_ = 0;  // header changes made by the grid itself
+    QString lastTitleError_;
 };
 
 }  // namespace qv

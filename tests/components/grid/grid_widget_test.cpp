@@ -23,7 +23,8 @@ using namespace qv;
 
 namespace {
 
-// A grid that records the keys reaching its KeyDown.
+// A grid that records the keys reaching its KeyDown, the presses on its
+// fixed cells and its column moves.
 class ProbeGrid : public TWZCustomGrid {
 public:
     using TWZCustomGrid::KeyDown;
@@ -31,7 +32,15 @@ public:
         keys.append({key, shift});
         TWZCustomGrid::KeyDown(key, shift);
     }
+    void FixedCellPressed(int col, int row, QMouseEvent* e) override {
+        fixedPresses.append({col, row});
+        TWZCustomGrid::FixedCellPressed(col, row, e);
+    }
+    void ColumnMoved(int from, int to) override { moves.append({from, to}); }
+
     QList<QPair<int, Qt::KeyboardModifiers>> keys;
+    QList<TGridCoord> fixedPresses;
+    QList<QPair<int, int>> moves;
 };
 
 // A window with the grid and one other control to take the focus away.
@@ -126,6 +135,14 @@ TEST_F(GridFixture, FrozenColumnsStayInPlaceWhileTheRestScrolls) {
     Key(Qt::Key_Left);
     EXPECT_EQ(grid_->Col(), 3);
     EXPECT_EQ(grid_->CellRect(3, 2), firstScrollable);
+
+    // The frozen view lines up with the rows of the grid.
+    QTableView* frozenView = nullptr;
+    for (QTableView* v : grid_->findChildren<QTableView*>())
+        if (v != grid_) frozenView = v;
+    ASSERT_NE(frozenView, nullptr);
+    EXPECT_EQ(frozenView->viewport()->mapTo(grid_, QPoint(0, 0)).y(), grid_->viewport()->y());
+    EXPECT_EQ(frozenView->viewport()->mapTo(grid_, QPoint(0, 0)).x(), frozenA.left());
 
     // Scrolling down moves the frozen cells with their rows.
     Key(Qt::Key_End, Qt::ControlModifier);
@@ -513,6 +530,25 @@ TEST_F(GridFixture, LineColourAlwaysRepaintsFixedColourOnlyOnChange) {
     grid_->viewport()->removeEventFilter(&counter);
 }
 
+TEST_F(GridFixture, RowHeightsAndLineWidth) {
+    grid_->setModel(model_.get());
+    Show();
+    grid_->SetRowHeights(3, 50);
+    EXPECT_EQ(grid_->CellRect(0, 3).height(), 50);
+    EXPECT_EQ(grid_->CellRect(0, 4).top(), grid_->CellRect(0, 3).bottom() + 2);
+    // A new default height drops the individual ones.
+    grid_->SetDefaultRowHeight(40);
+    EXPECT_EQ(grid_->RowHeights(3), 40);
+    EXPECT_EQ(grid_->CellRect(0, 3).height(), 40);
+    // Wider lines push the cells apart; without lines they touch.
+    grid_->SetGridLineWidth(3);
+    EXPECT_EQ(grid_->CellRect(1, 1).left(), grid_->CellRect(0, 1).right() + 4);
+    EXPECT_EQ(grid_->CellRect(0, 2).top(), grid_->CellRect(0, 1).bottom() + 4);
+    grid_->SetOptions(grid_->Options() & ~TPXGridOptions(goFixedVertLine | goVertLine));
+    EXPECT_EQ(grid_->CellRect(1, 1).left(), grid_->CellRect(0, 1).right() + 1);
+    EXPECT_EQ(grid_->CellRect(0, 2).top(), grid_->CellRect(0, 1).bottom() + 4);
+}
+
 // ---- titles and column sizes -----------------------------------------------
 
 TEST_F(GridFixture, TitleRowFollowsCaptionsAndWidths) {
@@ -572,4 +608,60 @@ TEST_F(GridFixture, ColumnSizingByDragKeepsWidthsAboveOnePixel) {
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge2 - 200, y));
     EXPECT_EQ(grid_->ColWidths(1), 94);
     EXPECT_EQ(header->sectionSize(1), 95);
+}
+
+TEST_F(GridFixture, PressesOnFixedCellsCloseTheEditorAndReachTheHook) {
+    grid_->SetIndicatorWidth(11);
+    grid_->SetOptions(grid_->Options() | goEditing);
+    grid_->setModel(model_.get());
+    grid_->SetFixedCols(2);
+    Show();
+    Key(Qt::Key_F2);
+    QTest::keyClicks(grid_->InplaceEditor(), "!");
+    auto press = [&](int col, int row) {
+        const QPoint at = grid_->CellRect(col, row).center();
+        QWidget* target = grid_->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid_, at));
+    };
+    press(1, 3);  // a frozen cell
+    EXPECT_EQ(ModelText(2, 1), "0,1!");
+    EXPECT_FALSE(grid_->InplaceEditor()->isVisible());
+    EXPECT_EQ(grid_->Col(), 2);  // a fixed cell never becomes current
+    press(4, 0);  // a title cell
+    press(0, 5);  // an indicator cell
+    press(0, 0);  // the corner
+    ASSERT_EQ(grid_->fixedPresses.size(), 4);
+    EXPECT_EQ(grid_->fixedPresses[0], (TGridCoord{1, 3}));
+    EXPECT_EQ(grid_->fixedPresses[1], (TGridCoord{4, 0}));
+    EXPECT_EQ(grid_->fixedPresses[2], (TGridCoord{0, 5}));
+    EXPECT_EQ(grid_->fixedPresses[3], (TGridCoord{0, 0}));
+}
+
+TEST_F(GridFixture, ColumnDraggedByItsTitleMovesWithItsWidth) {
+    grid_->setModel(model_.get());
+    grid_->SetOptions(grid_->Options() | goColMoving);
+    grid_->SetColWidths(0, 40);
+    Show();
+    QHeaderView* header = grid_->horizontalHeader();
+    const int y = header->height() / 2;
+    const QPoint from(header->sectionViewportPosition(0) + 20, y);
+    const QPoint to(header->sectionViewportPosition(2) + 40, y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), from + QPoint(10, 0));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(grid_->moves.size(), 1);
+    EXPECT_EQ(grid_->moves[0], qMakePair(0, 2));
+    // The grid moved the width with the column; the model order stays.
+    EXPECT_EQ(grid_->ColWidths(2), 40);
+    EXPECT_EQ(grid_->ColWidths(0), 64);
+    EXPECT_EQ(header->visualIndex(2), 2);
+    EXPECT_EQ(grid_->Col(), 2);  // the current cell went with its column
+    // Dropped on its own place, a column does not move.
+    const QPoint self(header->sectionViewportPosition(1) + 20, y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, self);
+    QTest::mouseMove(header->viewport(), self + QPoint(5, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, self + QPoint(5, 0));
+    EXPECT_EQ(grid_->moves.size(), 1);
 }
