@@ -12,7 +12,7 @@ QColor toQColor(TColor c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 
 
 TColor fromQColor(const QColor& c) { return colors::RGB(c.red(), c.green(), c.blue()); }
 
-QFont toQFont(const TFontSpec& f) {
+QFont toQFont(const TFontDesc& f) {
     QFont q;
     if (!f.name.isEmpty()) q.setFamily(f.name);
     if (f.size > 0) q.setPointSize(f.size);
@@ -23,8 +23,8 @@ QFont toQFont(const TFontSpec& f) {
     return q;
 }
 
-TFontSpec fromQFont(const QFont& f, const QColor& color) {
-    TFontSpec s;
+TFontDesc fromQFont(const QFont& f, const QColor& color) {
+    TFontDesc s;
     s.name = f.family();
     s.size = f.pointSize() > 0 ? f.pointSize() : 9;
     s.bold = f.bold();

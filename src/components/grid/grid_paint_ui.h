@@ -17,8 +17,8 @@ namespace qv {
 
 QColor toQColor(TColor c);
 TColor fromQColor(const QColor& c);
-QFont toQFont(const TFontSpec& f);
-TFontSpec fromQFont(const QFont& f, const QColor& color = Qt::black);
+QFont toQFont(const TFontDesc& f);
+TFontDesc fromQFont(const QFont& f, const QColor& color = Qt::black);
 
 // A one-pixel raised inner edge: highlight on the top and left, shadow on the
 // bottom and right. `sides` chooses which of them are drawn.

@@ -39,7 +39,7 @@ constexpr TColor RGB(int r, int g, int b) {
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A font as plain data; an empty name means the application's default face.
-struct TFontSpec {
+struct TFontDesc {
     QString name;
     int size = 9;  // points
     bool bold = false;
@@ -48,7 +48,7 @@ struct TFontSpec {
     bool strikeOut = false;
     TColor color = colors::clWindowText;
 
-    bool operator==(const TFontSpec&) const = default;
+    bool operator==(const TFontDesc&) const = default;
 };
 
 // The general error of the grid components (title tree operations); carries

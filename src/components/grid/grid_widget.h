@@ -29,6 +29,23 @@
 // (SetColWidths, SetRowHeights, SetColumnShowing, SetFixedCols) instead of
 // the table's setColumnWidth / setColumnHidden: the grid keeps the fixed band,
 // the title tree and the editor in step with them.
+//
+// A data-bound grid on this base typically: shows an indicator column
+// (SetIndicatorWidth) and paints it in DrawCell for column 0; gives each
+// TWZColumn's Title()->Caption() through TitleCaption and its Width() through
+// SetColWidths (hidden columns through SetColumnShowing); keeps its frozen
+// columns with SetFixedCols(IndicatorOffset() + frozen); turns DefaultDrawing
+// off to paint whole cells itself; reads and writes field texts in
+// GetEditText / SetEditText; and takes its keys in KeyDown, its mouse presses
+// on titles and indicator cells in FixedCellPressed / FixedCellReleased.
+// goReceiptMode gives the title row its flat receipt look. The cell editor is
+// replaced through CreateEditor with a TWZInplaceEdit subclass.
+//
+// Cancelling an edit is the descendant's choice: Esc in the editor reaches
+// KeyDown, where InvalidateEditor() (drop what was typed and reload) followed
+// by HideEditor() closes the editor without changing the data. Closing the
+// editor any other way (Enter, moving to another cell, a click, the focus
+// leaving the grid) writes its text back through SetEditText.
 
 #include <QBasicTimer>
 #include <QFont>

@@ -46,13 +46,13 @@ void TWZColumnTitle::SetColor(TColor c) {
     column_->Changed(false);
 }
 
-TFontSpec TWZColumnTitle::Font() const {
+TFontDesc TWZColumnTitle::Font() const {
     if (fontAssigned_) return font_;
     if (TWZColumnsOwner* g = column_->Grid()) return g->OwnerTitleFont();
     return font_;
 }
 
-void TWZColumnTitle::SetFont(const TFontSpec& f) {
+void TWZColumnTitle::SetFont(const TFontDesc& f) {
     font_ = f;
     fontAssigned_ = true;
     // The title font sets the height of the title row.
@@ -174,13 +174,13 @@ void TWZColumn::SetFieldName(const QString& name) {
     Changed(false);
 }
 
-TFontSpec TWZColumn::Font() const {
+TFontDesc TWZColumn::Font() const {
     if (fontAssigned_) return font_;
     if (TWZColumnsOwner* g = Grid()) return g->OwnerFont();
     return font_;
 }
 
-void TWZColumn::SetFont(const TFontSpec& f) {
+void TWZColumn::SetFont(const TFontDesc& f) {
     font_ = f;
     fontAssigned_ = true;
     Changed(false);

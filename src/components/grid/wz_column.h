@@ -56,8 +56,8 @@ public:
 
     virtual TColor OwnerColor() const = 0;       // data cell colour
     virtual TColor OwnerFixedColor() const = 0;  // title colour
-    virtual TFontSpec OwnerFont() const = 0;
-    virtual TFontSpec OwnerTitleFont() const = 0;
+    virtual TFontDesc OwnerFont() const = 0;
+    virtual TFontDesc OwnerTitleFont() const = 0;
     virtual int OwnerDefaultColWidth() const = 0;
     virtual bool OwnerReadOnly() const = 0;
     virtual bool OwnerShowsTitles() const = 0;  // the grid has a title row
@@ -71,8 +71,8 @@ public:
     // Every field of the bound data set, in order (empty when closed).
     virtual QList<TWZFieldInfo> OwnerFields() const = 0;
     // Width in pixels of a text in a font.
-    virtual int OwnerTextWidth(const TFontSpec& font, const QString& text) const = 0;
-    virtual int OwnerAverageCharWidth(const TFontSpec& font) const { return OwnerTextWidth(font, QStringLiteral("0")); }
+    virtual int OwnerTextWidth(const TFontDesc& font, const QString& text) const = 0;
+    virtual int OwnerAverageCharWidth(const TFontDesc& font) const { return OwnerTextWidth(font, QStringLiteral("0")); }
 
     // One column changed: re-lay the grid out (`layout`) or repaint the column.
     virtual void OwnerColumnChanged(TWZColumn* column, bool layout) = 0;
@@ -102,8 +102,8 @@ public:
     virtual void SetCaption(const QString& caption);
     TColor Color() const;
     void SetColor(TColor c);
-    TFontSpec Font() const;
-    void SetFont(const TFontSpec& f);
+    TFontDesc Font() const;
+    void SetFont(const TFontDesc& f);
 
     bool CaptionAssigned() const { return captionAssigned_; }
     virtual void RestoreDefaults();
@@ -114,7 +114,7 @@ private:
     QString caption_;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     TColor color_ = colors::clBtnFace;
-    TFontSpec font_;
+    TFontDesc font_;
     bool captionAssigned_ = false;
     bool alignmentAssigned_ = false;
     bool colorAssigned_ = false;
@@ -158,8 +158,8 @@ public:
     void SetExpanded(bool e);
     QString FieldName() const { return fieldName_; }
     void SetFieldName(const QString& name);
-    TFontSpec Font() const;
-    void SetFont(const TFontSpec& f);
+    TFontDesc Font() const;
+    void SetFont(const TFontDesc& f);
     TImeMode ImeMode() const;
     virtual void SetImeMode(TImeMode m);
     QString ImeName() const;
@@ -226,7 +226,7 @@ private:
     TColor color_ = colors::clWindow;
     int dropDownRows_ = 7;
     bool expanded_ = true;
-    TFontSpec font_;
+    TFontDesc font_;
     TImeMode imeMode_ = TImeMode::imDontCare;
     QString imeName_;
     QStringList pickList_;

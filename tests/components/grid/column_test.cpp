@@ -14,8 +14,8 @@ class FakeGrid : public TWZColumnsOwner {
 public:
     TColor OwnerColor() const override { return colors::RGB(1, 2, 3); }
     TColor OwnerFixedColor() const override { return colors::RGB(242, 228, 185); }
-    TFontSpec OwnerFont() const override { return font; }
-    TFontSpec OwnerTitleFont() const override { return titleFont; }
+    TFontDesc OwnerFont() const override { return font; }
+    TFontDesc OwnerTitleFont() const override { return titleFont; }
     int OwnerDefaultColWidth() const override { return 70; }
     bool OwnerReadOnly() const override { return readOnly; }
     bool OwnerShowsTitles() const override { return titles; }
@@ -25,7 +25,7 @@ public:
         return std::nullopt;
     }
     QList<TWZFieldInfo> OwnerFields() const override { return fields; }
-    int OwnerTextWidth(const TFontSpec& f, const QString& text) const override {
+    int OwnerTextWidth(const TFontDesc& f, const QString& text) const override {
         return int(text.size()) * (f.bold ? 9 : 7);
     }
     void OwnerColumnChanged(TWZColumn*, bool layout) override { ++(layout ? layouts : repaints); }
@@ -41,8 +41,8 @@ public:
         QVariant value;
     };
     QList<TWZFieldInfo> fields;
-    TFontSpec font;
-    TFontSpec titleFont{QString(), 9, true};
+    TFontDesc font;
+    TFontDesc titleFont{QString(), 9, true};
     bool readOnly = false;
     bool titles = true;
     bool linkActive = false;

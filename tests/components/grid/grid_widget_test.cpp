@@ -452,10 +452,21 @@ TEST_F(GridFixture, ShiftExtendsARangeSelection) {
     EXPECT_EQ(grid_->Selection(), (TGridRect{0, 1, 1, 2}));
     Key(Qt::Key_Down);
     EXPECT_EQ(grid_->Selection(), (TGridRect{1, 3, 1, 3}));
+    // Dragging with the mouse moves the other corner; the current cell
+    // stays where the button went down.
+    auto at = [&](int col, int row) { return grid_->CellRect(col, row).translated(-grid_->viewport()->pos()).center(); };
+    QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, at(2, 2));
+    QTest::mouseMove(grid_->viewport(), at(3, 3));
+    QTest::mouseMove(grid_->viewport(), at(4, 5));
+    QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, at(4, 5));
+    EXPECT_EQ(grid_->Col(), 2);
+    EXPECT_EQ(grid_->Row(), 2);
+    EXPECT_EQ(grid_->Selection(), (TGridRect{2, 2, 4, 5}));
+    EXPECT_EQ(grid_->GridState(), TGridState::gsNormal);
     // Without range selection Shift moves the cell alone.
     grid_->SetOptions(grid_->Options() & ~TPXGridOptions(goRangeSelect));
     Key(Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(grid_->Selection(), (TGridRect{1, 4, 1, 4}));
+    EXPECT_EQ(grid_->Selection(), (TGridRect{2, 3, 2, 3}));
 }
 
 TEST_F(GridFixture, SelectCellCanVetoAMove) {
