@@ -27,8 +27,9 @@
 //
 // Use the grid's own calls for widths, heights, hidden and frozen columns
 // (SetColWidths, SetRowHeights, SetColumnShowing, SetFixedCols) instead of
-// the table's setColumnWidth / setColumnHidden: the grid keeps the fixed band,
-// the title tree and the editor in step with them.
+// the table's setColumnWidth / setColumnHidden, and SetIndicatorWidth(0) /
+// SetTitlesVisible(false) instead of hiding the table's headers: the grid
+// keeps the fixed band, the title tree and the editor in step with them.
 //
 // A data-bound grid on this base typically: shows an indicator column
 // (SetIndicatorWidth) and paints it in DrawCell for column 0; gives each
