@@ -1,6 +1,5 @@
 #include "documents/bill_store.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -10,6 +9,7 @@
 #include "shell/data_modules.h"
 #include "shell/messages.h"
 #include "shell/session.h"
+#include "shell/startup.h"
 
 namespace qv {
 
@@ -96,12 +96,6 @@ BillStore::BillStore(Database& db, const BillTables& tables, const QString& modu
 }
 
 BillStore::~BillStore() = default;
-
-void BillStore::showPlainMessage(const QString& text) {
-    // The plain box carries the application's title as its caption.
-    messages().show(text, QCoreApplication::applicationName(), Messages::Icon::None, {Messages::Button::Ok},
-                    Messages::Button::Ok);
-}
 
 // --- hooks: the base does nothing --------------------------------------------
 bool BillStore::ValidateBill(BillContext&) { return true; }

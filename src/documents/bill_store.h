@@ -141,9 +141,6 @@ public:
     Row StoredMaster(const QString& billNo);
     QList<Row> StoredLines(const QString& billNo);
 
-    // The refusal shown in the application's plain message box.
-    static void showPlainMessage(const QString& text);
-
 protected:
     // --- hooks of the document kind (the base's versions do nothing) ---
     // Before the transaction: the document's checks, each with its own

@@ -1,10 +1,10 @@
-#include <QCoreApplication>
 #include <QDate>
 
 #include "doc_fixture.h"
 #include "documents/bill_number.h"
 #include "documents/bill_store.h"
 #include "shell/session.h"
+#include "shell/startup.h"
 #include "test_bills.h"
 
 using qv::BillState;
@@ -586,7 +586,7 @@ TEST_F(BillStoreTest, EditGuards) {
     EXPECT_FALSE(bill.BeginEdit(no, red));
     ASSERT_EQ(msgs().shown().size(), 1);
     EXPECT_EQ(msgs().shown()[0].text, QStringLiteral("此单是红冲单,不能修改!"));
-    EXPECT_EQ(msgs().shown()[0].caption, QCoreApplication::applicationName());
+    EXPECT_EQ(msgs().shown()[0].caption, QString::fromUtf8(qv::kAppTitle));
     EXPECT_EQ(msgs().shown()[0].icon, Messages::Icon::None);
 }
 
@@ -601,7 +601,7 @@ TEST_F(BillStoreTest, CopyMakesAFreshDocument) {
     EXPECT_TRUE(msgs().texts().isEmpty());
     EXPECT_FALSE(bill.BeginCopy(BillState::Browse, QString(), master));
     EXPECT_EQ(msgs().lastText(), QStringLiteral("单号为空,无法复制!"));
-    EXPECT_EQ(msgs().shown().last().caption, QCoreApplication::applicationName());
+    EXPECT_EQ(msgs().shown().last().caption, QString::fromUtf8(qv::kAppTitle));
 
     ASSERT_TRUE(bill.BeginCopy(BillState::Browse, no, master));
     EXPECT_TRUE(qv::rowValue(master, "CheckStr").isNull());
