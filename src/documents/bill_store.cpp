@@ -264,14 +264,14 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
 }
 
 // --- delete ------------------------------------------------------------------
-bool BillStore::Delete(const QString& editNo, const Row& loadedMaster) {
+bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
     if (!CheckRight(moduleCode_, QStringLiteral("RDelete"))) return false;
     if (editNo.isEmpty() || editNo == kNewBillNo) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return false;
     }
     Row master = loadedMaster;
-    QList<Row> lines;
+    QList<Row> lines = loadedLines;
     BillContext ctx{db_, stock_, BillState::Browse, editNo, master, lines};
     if (!CheckDelete(ctx)) return false;
     if (messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
@@ -302,7 +302,8 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster) {
         requireChangeable(ctx.storedMaster, false);
         DeleteBillLinks(ctx);
         // The lines undone are the stored ones, read inside the transaction,
-        // so a version saved meanwhile elsewhere is undone as it was stored.
+        // so a version saved meanwhile elsewhere is undone as it was stored
+        // (undoing the older lines on screen would corrupt the stock).
         lines = StoredLines(editNo);
         ctx.storedLines = lines;
         for (int i = 0; i < lines.size(); ++i) {

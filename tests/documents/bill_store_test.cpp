@@ -492,6 +492,24 @@ TEST_F(BillStoreTest, DeleteAsksAndRemovesTheDocumentWithItsStock) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(BillStoreTest, DeleteUndoesTheStoredVersionNotAnOlderScreen) {
+    TestReceipt window(db());
+    const QString no = addReceipt(window, {billLine("G1", "CK1", 4, 10)});
+    const Row screenMaster = window.StoredMaster(no);
+    const QList<Row> screenLines = window.StoredLines(no);
+    // Another workstation saves a new version while this one shows the old.
+    TestReceipt elsewhere(db());
+    Row master = screenMaster;
+    QList<Row> lines{billLine("G1", "CK2", 6, 12)};
+    ASSERT_TRUE(elsewhere.Save(BillState::Edit, no, master, lines));
+
+    msgs().answer(Messages::Button::Ok);
+    ASSERT_TRUE(window.Delete(no, screenMaster, screenLines));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 0);
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK2"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(BillStoreTest, DeleteRefusals) {
     TestReceipt bill(db());
     const QString no = addReceipt(bill, {billLine("G1", "CK1", 4, 10)});
