@@ -1,0 +1,666 @@
+-- Saved queries opened as views. Each joins a document's master and lines
+-- (or a ledger) with the names of goods, partners, warehouses and employees;
+-- windows add their own WHERE and ORDER BY. Partners of purchase and sales
+-- documents are Client rows (a supplier chosen in a purchase is a Client row
+-- marked as supplier); payments read the supplier register first.
+-- IsSelect is a tick column for client-side copies and is always 0 here.
+
+-- Purchase receipt lines.
+CREATE VIEW QueryInDlt AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Supplier, p.Name AS SupplierName, p.Tel, p.Contact,
+       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.FormType,
+       m.AZhe, m.PaySum, m.DecSum, m.AccountNo, m.FundBillNo, m.CheckStr, m.isRk, m.isRed,
+       m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode,
+       g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums,
+       a.CostPrice, a.CostSum, a.Rebate, a.TaxRate, a.TaxSums,
+       IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums, a.ysFare, a.OrderNo, a.BackQty,
+       a.BackSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
+       0 AS IsSelect
+  FROM DetailGsIn a
+  JOIN GoodsIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Supplier
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Purchase return lines.
+CREATE VIEW QueryInBack AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Supplier, p.Name AS SupplierName, p.Tel, p.Contact,
+       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.RefundType,
+       m.BillInno, m.FormType, m.CheckStr, m.isRk, m.isRed, m.ChongNo, m.Confirms, a.GoodsId,
+       g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode, g.Model, g.Standard,
+       g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName, a.StorageNo,
+       w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice, a.CostSum,
+       a.Rebate, a.TaxRate, a.TaxSums, IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums,
+       a.OldBillNo, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
+       0 AS IsSelect
+  FROM DetailGsInT a
+  JOIN GoodsInT m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Supplier
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Purchase order lines; BeQuantity is the quantity received so far.
+CREATE VIEW QueryInOrder AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Supplier, p.Name AS SupplierName, p.Tel, p.Contact,
+       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.GiveDate,
+       m.GivePlace, m.PaySum, m.FundBillNo, m.AccountNo, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
+       a.CostSum, a.Rebate, a.TaxRate, a.TaxSums,
+       IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums, a.BeQuantity, a.ReMarks,
+       a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5, 0 AS IsSelect
+  FROM DetailInOrder a
+  JOIN GoodsInOrder m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Supplier
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Sales issue lines.
+CREATE VIEW QueryOutDlt AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Client, p.Name AS ClientName, p.Tel, p.Contact,
+       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.DeliAddr,
+       m.FormType, m.AZhe, m.PaySum, m.DecSum, m.AccountNo, m.FundBillNo, m.limitday,
+       m.CheckStr, m.isRk, m.isRed, m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName,
+       g.Unit, g.Unit1, g.QtyRate, g.Barcode, g.Model, g.Standard, g.Factory, g.Brand,
+       g.Package, g.Positions, g.SortCode, g.SortName, a.StorageNo, w.Name AS StorageName,
+       a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice, a.CostSum, a.Rebate, a.TaxRate,
+       a.TaxSums, IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums, a.OrderNo, a.BackQty,
+       a.BackSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
+       0 AS IsSelect
+  FROM DetailGsO a
+  JOIN GoodsOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Client
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Sales return lines.
+CREATE VIEW QueryOutBack AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Client, p.Name AS ClientName, p.Tel, p.Contact,
+       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.RefundType,
+       m.BillOutNo, m.FormType, m.CheckStr, m.isRk, m.isRed, m.ChongNo, m.Confirms, a.GoodsId,
+       g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode, g.Model, g.Standard,
+       g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName, a.StorageNo,
+       w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice, a.CostSum,
+       a.Rebate, a.TaxRate, a.TaxSums, IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums,
+       a.OldBillNo, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
+       0 AS IsSelect
+  FROM DetailGsOutT a
+  JOIN GoodsOutT m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Client
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Sales order lines; BeQuantity is the quantity delivered so far.
+CREATE VIEW QueryOutOrder AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Client, p.Name AS ClientName, p.Tel, p.Contact,
+       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.GiveDate,
+       m.GivePlace, m.PaySum, m.FundBillNo, m.AccountNo, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
+       a.CostSum, a.Rebate, a.TaxRate, a.TaxSums,
+       IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums, a.BeQuantity, a.ReMarks,
+       a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5, 0 AS IsSelect
+  FROM DetailOutOrder a
+  JOIN GoodsOutOrder m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Client
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Production receipt lines.
+CREATE VIEW QueryProdIn AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
+       a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
+       0 AS IsSelect
+  FROM DetailProdIn a
+  JOIN GoodsProdIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Transfer lines: out of StorageNo1, into StorageNo2.
+CREATE VIEW QueryMove AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo1, w1.Name AS StorageName1, a.StorageNo2, w2.Name AS StorageName2, a.Quantity,
+       a.QtyUnit, a.Price, a.Sums, a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2,
+       a.Remarks3, a.Remarks4, a.Remarks5, 0 AS IsSelect
+  FROM DetailGsM a
+  JOIN GoodsMove m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w1 ON w1.Id = a.StorageNo1
+  LEFT JOIN Storage w2 ON w2.Id = a.StorageNo2;
+
+-- Stock count lines.
+CREATE VIEW QueryCheck AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
+       a.CostSum, a.Quantity1, a.Quantity2, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3,
+       a.Remarks4, a.Remarks5, 0 AS IsSelect
+  FROM DetailGsC a
+  JOIN GoodsCheck m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Other receipt lines.
+CREATE VIEW QueryOtherIn AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.TypeIn, m.CheckStr, m.isRk, m.isRed,
+       m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode,
+       g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums,
+       a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4,
+       a.Remarks5, 0 AS IsSelect
+  FROM DetailOtherIn a
+  JOIN GoodsOtherIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Other issue lines.
+CREATE VIEW QueryOtherOut AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.TypeOut, m.CheckStr, m.isRk, m.isRed,
+       m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode,
+       g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums,
+       a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4,
+       a.Remarks5, 0 AS IsSelect
+  FROM DetailOtherOut a
+  JOIN GoodsOtherOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Material issue lines.
+CREATE VIEW QueryMatOut AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
+       a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
+       0 AS IsSelect
+  FROM DetailMatOut a
+  JOIN GoodsMatOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Material return lines.
+CREATE VIEW QueryMatIn AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
+       a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
+       0 AS IsSelect
+  FROM DetailMatIn a
+  JOIN GoodsMatIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Borrowed-in lines.
+CREATE VIEW QueryBorrIn AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.TypeIn, m.CheckStr, m.isRk, m.isRed,
+       m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode,
+       g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums,
+       a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4,
+       a.Remarks5, 0 AS IsSelect
+  FROM DetailBorrIn a
+  JOIN GoodsBorrIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Lent-out lines.
+CREATE VIEW QueryBorrOut AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.TypeOut, m.CheckStr, m.isRk, m.isRed,
+       m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode,
+       g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums,
+       a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4,
+       a.Remarks5, 0 AS IsSelect
+  FROM DetailBorrOut a
+  JOIN GoodsBorrOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Cost price adjustment lines: Price1 before, Price after.
+CREATE VIEW QueryChgPrice AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
+       m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
+       a.CostSum, a.Price1, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4,
+       a.Remarks5, 0 AS IsSelect
+  FROM DetailChgPrice a
+  JOIN GoodsChgPrice m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Assembly and disassembly: goods taken out of stock.
+CREATE VIEW QueryCombOut AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.TotalInSum, m.TotalOutSum, m.CheckStr,
+       m.isRk, m.isRed, m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1,
+       g.QtyRate, g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions,
+       g.SortCode, g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit,
+       a.Price, a.Sums, a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3,
+       a.Remarks4, a.Remarks5, 0 AS IsSelect
+  FROM DetailComb1 a
+  JOIN GoodsComb m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Assembly and disassembly: goods put into stock.
+CREATE VIEW QueryCombIn AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Clerk, o.Name AS ClerkName, m.TotalInSum, m.TotalOutSum, m.CheckStr,
+       m.isRk, m.isRed, m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1,
+       g.QtyRate, g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions,
+       g.SortCode, g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit,
+       a.Price, a.Sums, a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3,
+       a.Remarks4, a.Remarks5, 0 AS IsSelect
+  FROM DetailComb2 a
+  JOIN GoodsComb m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Batching bill lines: the components of one unit batch of ProcGoodsId.
+CREATE VIEW QueryMix AS
+SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
+       m.TotalSum, m.Operationer, o.Name AS OperationerName, m.ProcGoodsId, m.ProcQty,
+       m.ProcPrice, pg.Name AS ProcGoodsName, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1,
+       g.QtyRate, g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions,
+       g.SortCode, g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit,
+       a.Price, a.Sums, a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3,
+       a.Remarks4, a.Remarks5, 0 AS IsSelect
+  FROM DetailGsMix a
+  JOIN GoodsMix m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo
+  LEFT JOIN Goods pg ON pg.Id = m.ProcGoodsId;
+
+
+-- Sales lines with their cost; BackQty and BackSum are what was returned
+-- against the line, BCostSum the cost of that return.
+CREATE VIEW QueryOutGain AS
+SELECT Id, BillNo, ItemIndex, Dates, OriginalNo, Operator, Department, Client, ClientName,
+       Operationer, OperationerName, CheckStr, isRk, isRed, GoodsId, GoodsName, Unit, Barcode,
+       Model, Standard, Factory, Brand, SortCode, SortName, StorageNo, StorageName, Quantity,
+       Price, Sums, TaxSums, CostPrice, CostSum, BackQty, BackSum,
+       IFNULL(BackQty, 0) * IFNULL(CostPrice, 0) AS BCostSum
+  FROM QueryOutDlt;
+
+-- Sales per clerk, per month of goods, and per day.
+CREATE VIEW QueryOperationer AS
+SELECT * FROM QueryOutDlt;
+
+CREATE VIEW QueryMonGsSale AS
+SELECT q.*,
+       CAST(strftime('%Y', q.Dates) AS INTEGER) AS cyear,
+       CAST(strftime('%m', q.Dates) AS INTEGER) AS cmonth
+  FROM QueryOutDlt q;
+
+CREATE VIEW QueryDateStat AS
+SELECT CAST(strftime('%Y', Dates) AS INTEGER) AS cyear,
+       CAST(strftime('%m', Dates) AS INTEGER) AS cmonth,
+       CAST(strftime('%d', Dates) AS INTEGER) AS cDay,
+       Dates, BillNo, Client, ClientName, Operationer, OperationerName, Department, GoodsId,
+       GoodsName, SortCode, StorageNo, StorageName, Quantity, Sums, CostSum, BackQty, BackSum,
+       BCostSum
+  FROM QueryOutGain;
+
+-- Purchase price analysis: every purchase line with its supplier and price.
+CREATE VIEW QuerySupPrice AS
+SELECT * FROM QueryInDlt;
+
+-- Purchases and their returns, one row per receipt line (InQty, InSum) or
+-- return line (BackQty, BackSum), with the supplier's card.
+CREATE VIEW QueryBuyBack AS
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Supplier,
+       p.Name AS SupplierName, p.Tel, p.Contact, p.PostCode AS Postcode, p.BankNo, p.TaxNo,
+       m.Operationer, o.Name AS OperationerName, a.GoodsId, g.Name AS GoodsName, g.Unit,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       w.Name AS StorageName, a.Quantity AS InQty, a.Sums AS InSum, 0 AS BackQty, 0 AS BackSum
+  FROM DetailGsIn a
+  JOIN GoodsIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Supplier
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo
+UNION ALL
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Supplier,
+       p.Name, p.Tel, p.Contact, p.PostCode, p.BankNo, p.TaxNo,
+       m.Operationer, o.Name, a.GoodsId, g.Name, g.Unit,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       w.Name, 0, 0, a.Quantity, a.Sums
+  FROM DetailGsInT a
+  JOIN GoodsInT m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Supplier
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Sales and their returns, one row per issue line (OutQty, OutSum) or
+-- return line (BackQty, BackSum), with the client's card.
+CREATE VIEW QuerySaleBack AS
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Client,
+       p.Name AS ClientName, p.Tel, p.Contact, p.PostCode AS Postcode, p.BankNo, p.TaxNo,
+       m.Operationer, o.Name AS OperationerName, a.GoodsId, g.Name AS GoodsName, g.Unit,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       w.Name AS StorageName, a.Quantity AS OutQty, a.Sums AS OutSum, 0 AS BackQty, 0 AS BackSum
+  FROM DetailGsO a
+  JOIN GoodsOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Client
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo
+UNION ALL
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Client,
+       p.Name, p.Tel, p.Contact, p.PostCode, p.BankNo, p.TaxNo,
+       m.Operationer, o.Name, a.GoodsId, g.Name, g.Unit,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       w.Name, 0, 0, a.Quantity, a.Sums
+  FROM DetailGsOutT a
+  JOIN GoodsOutT m ON m.BillNo = a.BillNo
+  LEFT JOIN Client p ON p.Id = m.Client
+  LEFT JOIN Operationer o ON o.Id = m.Operationer
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Material issues (Quantity, Sums) with material returns (BackQty, BackSum).
+CREATE VIEW QueryMatOutIn AS
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, a.GoodsId, g.Name AS GoodsName,
+       g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       w.Name AS StorageName, a.Quantity, a.Sums, 0 AS BackQty, 0 AS BackSum
+  FROM DetailMatOut a
+  JOIN GoodsMatOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo
+UNION ALL
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, a.GoodsId, g.Name,
+       g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       w.Name, 0, 0, a.Quantity, a.Sums
+  FROM DetailMatIn a
+  JOIN GoodsMatIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Goods borrowed in (Inqty, InSum) and lent out (OutQty, OutSum).
+CREATE VIEW QueryBorrInOut AS
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeIn AS TypeName,
+       a.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand,
+       g.SortCode, a.StorageNo, w.Name AS StorageName, a.Quantity AS Inqty, a.Sums AS InSum,
+       0 AS OutQty, 0 AS OutSum
+  FROM DetailBorrIn a
+  JOIN GoodsBorrIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo
+UNION ALL
+SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeOut,
+       a.GoodsId, g.Name, g.Unit, g.Model, g.Standard, g.Factory, g.Brand,
+       g.SortCode, a.StorageNo, w.Name, 0, 0, a.Quantity, a.Sums
+  FROM DetailBorrOut a
+  JOIN GoodsBorrOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Stock rows with goods, warehouse and usual-supplier names.
+CREATE VIEW QueryStock AS
+SELECT s.Id, s.GoodsId, g.Name AS GoodsName, g.Id1, g.Unit, g.Unit1, g.QtyRate, g.Model,
+       g.Standard, g.Factory, g.Brand, g.Barcode, g.Package, g.Positions, g.SortCode AS Sortcode,
+       g.SortName, g.GsProp, g.IsStop, g.Supplier, c.Name AS SupplierName, s.StorageNo,
+       w.Name AS StorageName, s.Quantity, s.CostPrice, s.CostSum, s.LastInPrice AS LastInprice,
+       g.InPrice, g.SinglePrice, g.BatchPrice, g.SalePrice1, g.SalePrice2, g.MaxQuantity,
+       g.MinQuantity, s.FirstQty, s.FirstPrice, s.FirstSum, s.OrdInQty, s.OrdOutQty, g.PY,
+       g.WB, g.WBH, g.Remarks
+  FROM GoodsStock s
+  LEFT JOIN Goods g ON g.Id = s.GoodsId
+  LEFT JOIN Storage w ON w.Id = s.StorageNo
+  LEFT JOIN Client c ON c.Id = g.Supplier;
+
+-- Stock ledger rows with goods and warehouse names.
+CREATE VIEW QueryInOutDlt AS
+SELECT a.Id, a.Dates, a.BillNo, a.ItemIndex, a.OpType, a.GoodsId, g.Name AS GoodsName, g.Unit,
+       g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo, w.Name AS StorageName,
+       a.InQty, a.Inprice AS InPrice, a.InCostSum, a.InSum, a.OutQty, a.OutPrice, a.OutCostSum,
+       a.OutSum, a.Brief, a.Client, a.ClientName
+  FROM GsInOutDlt a
+  LEFT JOIN Goods g ON g.Id = a.GoodsId
+  LEFT JOIN Storage w ON w.Id = a.StorageNo;
+
+-- Goods with the usual supplier's name.
+CREATE VIEW QueryGoods AS
+SELECT g.AutoId, g.Id, g.Id1, g.Name, g.Unit, g.Unit1, g.QtyRate, g.Model, g.Standard,
+       g.Factory, g.Brand, g.Barcode, g.Package, g.Positions, g.GsProp, g.SortCode AS Sortcode,
+       g.SortName, g.Supplier, c.Name AS SupplierName, g.InPrice, g.SinglePrice, g.BatchPrice,
+       g.SalePrice1, g.SalePrice2, g.AvePrice, g.LastInPrice, g.LastSalePrice, g.MaxQuantity,
+       g.MinQuantity, g.Remarks, g.IsStop, g.PY, g.WB, g.WBH, 0 AS IsSelect
+  FROM Goods g
+  LEFT JOIN Client c ON c.Id = g.Supplier;
+
+-- Opening stock rows with goods and warehouse names. The opening-stock row
+-- dialog edits Quantity, Price, Sums and Remark through this view.
+CREATE VIEW QueryFirstStock AS
+SELECT f.Id, f.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand,
+       g.Barcode, g.SortCode, g.SortName, f.StorageNo, w.Name AS StorageName, f.Quantity,
+       f.Price, f.Sums, f.Remark
+  FROM FirstStock f
+  LEFT JOIN Goods g ON g.Id = f.GoodsId
+  LEFT JOIN Storage w ON w.Id = f.StorageNo;
+
+CREATE TRIGGER tr_QueryFirstStock_Update INSTEAD OF UPDATE ON QueryFirstStock
+BEGIN
+    UPDATE FirstStock
+       SET Quantity = NEW.Quantity, Price = NEW.Price, Sums = NEW.Sums, Remark = NEW.Remark
+     WHERE Id = OLD.Id;
+END;
+
+-- Statement lines of clients: GetSum raises what the client owes (sales
+-- issues; returns negative), PaySum lowers it (receipts and discounts). A
+-- transfer of an advance onto bills ("预收转应收") moves no money and only its
+-- discount counts. FundBillNo holds the number of the document of the row.
+CREATE VIEW QueryGetAcctDlt AS
+SELECT m.Client, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '销售出库' AS Brief,
+       IFNULL(m.TotalSum, 0) AS GetSum, 0 AS PaySum
+  FROM GoodsOut m
+UNION ALL
+SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售退货',
+       -IFNULL(m.TotalSum, 0), 0
+  FROM GoodsOutT m
+UNION ALL
+SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), 0,
+       CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0)
+  FROM GoodsGet f;
+
+-- Statement lines of suppliers, seen from the supplier: PaySum raises what
+-- is owed to him (purchase receipts; returns negative), GetSum lowers it
+-- (payments and discounts), so a running balance is -GetSum + PaySum.
+CREATE VIEW QueryPayAcctDlt AS
+SELECT m.Supplier, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '进货入库' AS Brief,
+       0 AS GetSum, IFNULL(m.TotalSum, 0) AS PaySum
+  FROM GoodsIn m
+UNION ALL
+SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货退货',
+       0, -IFNULL(m.TotalSum, 0)
+  FROM GoodsInT m
+UNION ALL
+SELECT f.Supplier, f.Dates, f.FundBillNo, f.OriginalNo, '付款:' || IFNULL(f.PayType, ''),
+       CASE WHEN f.PayType = '预付转应付' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0),
+       0
+  FROM GoodsPay f;
+
+-- Movements of a partner's debt: TotalSum raises it, PaySum lowers it. One
+-- extra row per partner carries the opening debt in Firstowe (TotalSum and
+-- PaySum 0), so Firstowe + TotalSum - PaySum summed over a partner's rows is
+-- the debt, and TotalSum - PaySum alone is what moved.
+CREATE VIEW QueryGetAcct AS
+SELECT Client, Dates, FundBillNo AS BillNo, Brief, GetSum AS TotalSum, PaySum, 0 AS Firstowe
+  FROM QueryGetAcctDlt
+UNION ALL
+SELECT c.Id, c.FirstDate, '期初欠收', '期初欠收', 0, 0, IFNULL(c.firstOwe, 0)
+  FROM Client c
+ WHERE IFNULL(c.firstOwe, 0) <> 0;
+
+CREATE VIEW QueryPayAcct AS
+SELECT Supplier, Dates, FundBillNo AS BillNo, Brief, PaySum AS TotalSum, GetSum AS PaySum,
+       0 AS Firstowe
+  FROM QueryPayAcctDlt
+UNION ALL
+SELECT s.Id, s.FirstDate, '期初欠付', '期初欠付', 0, 0, IFNULL(s.FirstOwe, 0)
+  FROM Supplier s
+ WHERE IFNULL(s.FirstOwe, 0) <> 0;
+
+-- Client and supplier books: the movements with the partner's name.
+CREATE VIEW QueryClientAcct AS
+SELECT q.Client, c.Name AS ClientName, c.Tel, c.SortCode AS Sortcode, q.Dates, q.FundBillNo,
+       q.FundBillNo AS BillNo, q.OriginalNo, q.Brief, q.GetSum, q.PaySum,
+       q.GetSum AS TotalSum
+  FROM QueryGetAcctDlt q
+  LEFT JOIN Client c ON c.Id = q.Client;
+
+CREATE VIEW QuerySupplierAcct AS
+SELECT q.Supplier, COALESCE(s.Name, c.Name) AS SupplierName, COALESCE(s.Tel, c.Tel) AS Tel,
+       COALESCE(s.SortCode, c.SortCode) AS Sortcode, q.Dates, q.FundBillNo,
+       q.FundBillNo AS BillNo, q.OriginalNo, q.Brief, q.GetSum, q.PaySum,
+       q.PaySum AS TotalSum
+  FROM QueryPayAcctDlt q
+  LEFT JOIN Supplier s ON s.Id = q.Supplier
+  LEFT JOIN Client c ON c.Id = q.Supplier;
+
+-- Open sales bills and the open opening debt ("期初欠收"). Dates is the due
+-- date (bill date plus the days of credit); PaySum is what receipts
+-- allocated to the bill, DecSum the discount granted on it. A bill is open
+-- while its amount less returns, discount and payments is not zero.
+CREATE VIEW QueryGetNot AS
+SELECT * FROM (
+    SELECT m.BillNo, date(m.Dates, '+' || IFNULL(m.limitday, 0) || ' days') AS Dates,
+           m.Dates AS BillDate, m.Client, c.Name, c.SortCode AS Sortcode,
+           SUM(IFNULL(a.Sums, 0)) AS TotalSum, SUM(IFNULL(a.BackSum, 0)) AS BackSum,
+           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM DetailGet d WHERE d.BillNo = m.BillNo) AS PaySum,
+           IFNULL(m.DecSum, 0) AS DecSum
+      FROM GoodsOut m
+      JOIN DetailGsO a ON a.BillNo = m.BillNo
+      LEFT JOIN Client c ON c.Id = m.Client
+     GROUP BY m.BillNo
+    UNION ALL
+    SELECT '期初欠收', c.FirstDate, c.FirstDate, c.Id, c.Name, c.SortCode, IFNULL(c.firstOwe, 0), 0,
+           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM GoodsGet f JOIN DetailGet d ON d.FundBillNo = f.FundBillNo
+             WHERE f.Client = c.Id AND d.BillNo = '期初欠收'),
+           0
+      FROM Client c
+     WHERE IFNULL(c.firstOwe, 0) <> 0
+)
+ WHERE round(TotalSum - BackSum - DecSum - PaySum, 4) <> 0;
+
+CREATE VIEW QueryPayNot AS
+SELECT * FROM (
+    SELECT m.BillNo, m.Dates, m.Dates AS BillDate, m.Supplier, c.Name, c.SortCode AS Sortcode,
+           SUM(IFNULL(a.Sums, 0)) AS TotalSum, SUM(IFNULL(a.BackSum, 0)) AS BackSum,
+           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM DetailPay d WHERE d.BillNo = m.BillNo) AS PaySum,
+           IFNULL(m.DecSum, 0) AS DecSum
+      FROM GoodsIn m
+      JOIN DetailGsIn a ON a.BillNo = m.BillNo
+      LEFT JOIN Client c ON c.Id = m.Supplier
+     GROUP BY m.BillNo
+    UNION ALL
+    SELECT '期初欠付', s.FirstDate, s.FirstDate, s.Id, s.Name, s.SortCode, IFNULL(s.FirstOwe, 0), 0,
+           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM GoodsPay f JOIN DetailPay d ON d.FundBillNo = f.FundBillNo
+             WHERE f.Supplier = s.Id AND d.BillNo = '期初欠付'),
+           0
+      FROM Supplier s
+     WHERE IFNULL(s.FirstOwe, 0) <> 0
+)
+ WHERE round(TotalSum - BackSum - DecSum - PaySum, 4) <> 0;
+
+-- Receipts and payments with partner, clerk and the amount allocated.
+CREATE VIEW QueryGet AS
+SELECT f.FundBillNo, f.Dates, f.Client, c.Name AS ClientName, f.Clerk, o.Name AS ClerkName,
+       f.Operator, f.OriginalNo, f.AccountNo, f.PayType, f.PaySum, f.DecSum, f.Remarks,
+       f.Confirms
+  FROM GoodsGet f
+  LEFT JOIN Client c ON c.Id = f.Client
+  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+
+CREATE VIEW QueryPay AS
+SELECT f.FundBillNo, f.Dates, f.Supplier, COALESCE(s.Name, c.Name) AS SupplierName, f.Clerk,
+       o.Name AS ClerkName, f.Operator, f.OriginalNo, f.AccountNo, f.PayType, f.PaySum,
+       f.DecSum, f.Remarks, f.Confirms
+  FROM GoodsPay f
+  LEFT JOIN Supplier s ON s.Id = f.Supplier
+  LEFT JOIN Client c ON c.Id = f.Supplier
+  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+
+-- Voucher lines: expenses, other income, other expenses.
+CREATE VIEW QueryFare AS
+SELECT d.rowid AS Id, d.FundBillNo, f.Dates, d.FareId, d.Itemsum AS ItemSum, d.Brief, d.Remarks,
+       f.Department, f.Clerk, o.Name AS ClerkName, f.AccountNo, f.OriginalNo, f.Operator,
+       f.FareSum, f.Remarks AS BillRemarks, f.Confirms
+  FROM DetailFare d
+  JOIN GoodsFare f ON f.FundBillNo = d.FundBillNo
+  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+
+CREATE VIEW QueryIncome AS
+SELECT d.rowid AS Id, d.FundBillNo, f.Dates, d.FareId, d.Itemsum AS ItemSum, d.Brief, d.Remarks,
+       f.Department, f.Clerk, o.Name AS ClerkName, f.AccountNo, f.OriginalNo, f.Operator,
+       f.FareSum, f.Remarks AS BillRemarks, f.Confirms
+  FROM DetailIncome d
+  JOIN GoodsIncome f ON f.FundBillNo = d.FundBillNo
+  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+
+CREATE VIEW QueryOutcome AS
+SELECT d.rowid AS Id, d.FundBillNo, f.Dates, d.FareId, d.Itemsum AS ItemSum, d.Brief, d.Remarks,
+       f.Department, f.Clerk, o.Name AS ClerkName, f.AccountNo, f.OriginalNo, f.Operator,
+       f.FareSum, f.Remarks AS BillRemarks, f.Confirms
+  FROM DetailOutcome d
+  JOIN GoodsOutcome f ON f.FundBillNo = d.FundBillNo
+  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+
+-- Transfers between accounts.
+CREATE VIEW QueryBank AS
+SELECT f.FundBillNo, f.Dates, f.AccountNo1, f.AccountNo2, f.Sums, f.Clerk, o.Name AS ClerkName,
+       f.Operator, f.OriginalNo, f.Remarks, f.Confirms
+  FROM GoodsBank f
+  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+
+-- Account balances.
+CREATE VIEW StkGetPayTotal3 AS
+SELECT Id, BalanceSum, FirstSum FROM AccountSet;
