@@ -75,7 +75,7 @@ protected:
 private:
     void closeFrameLater() {
         QTimer::singleShot(0, frame_, [frame = frame_, child = child_] {
-            if (frame && child && child->isHidden() && !frame->isMinimized()) frame->close();
+            if (frame && child && frame->isVisible() && child->isHidden() && !frame->isMinimized()) frame->close();
         });
     }
     QPointer<QMdiSubWindow> frame_;

@@ -139,6 +139,13 @@ int WindowMetadata::locateColumn(const QList<ColumnDef>& rows, const QString& fi
     return -1;
 }
 
+bool WindowMetadata::sumsInFooter(const QString& field) {
+    static const QStringList fields{QStringLiteral("Quantity"), QStringLiteral("BeQuantity"), QStringLiteral("sums"),
+                                    QStringLiteral("Sums"),     QStringLiteral("TaxSums"),    QStringLiteral("BackSum"),
+                                    QStringLiteral("BackQty")};
+    return fields.contains(field, Qt::CaseSensitive);
+}
+
 bool WindowMetadata::hiddenForSession(const QString& tableCode, const QString& columnCode) {
     return session().CostColumnsHidden && LayoutRules::isCostColumn(tableCode, columnCode);
 }

@@ -98,6 +98,10 @@ public:
     // code equals it, the first whose code begins with it. -1 when none.
     static int locateColumn(const QList<ColumnDef>& rows, const QString& field);
 
+    // Query windows sum these columns in their footer (the field name
+    // exactly, letter case included).
+    static bool sumsInFooter(const QString& field);
+
     // True when the session hides this column of this layout.
     static bool hiddenForSession(const QString& tableCode, const QString& columnCode);
 

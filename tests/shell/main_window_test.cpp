@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -387,4 +388,27 @@ TEST_F(MainWindowTest, LayoutEditorWritesOnlyOnConfirm) {
         EXPECT_EQ(editor.saved(), confirm);
         EXPECT_EQ(visibleOfA(), confirm ? 0 : 1);
     }
+}
+
+TEST_F(MainWindowTest, InputMethodChoiceIsWrittenAtOnce) {
+    session().AppPath = folder() + QLatin1Char('/');
+    TFrmMain& w = openMain();
+    const QList<QAction*> items = w.menuOf(QStringLiteral("NSelectIme"))->actions();
+    if (items.isEmpty()) GTEST_SKIP() << "no input method on this machine";
+    const QString ini = folder() + QStringLiteral("/ConSQL.ini");
+    const auto stored = [&ini] {
+        return QSettings(ini, QSettings::IniFormat).value(QStringLiteral("LOCATE/CurrImeName")).toString();
+    };
+    for (QAction* a : items) EXPECT_FALSE(a->isChecked());
+
+    items.first()->trigger();
+    EXPECT_TRUE(items.first()->isChecked());
+    EXPECT_EQ(session().ImeName, items.first()->text());
+    EXPECT_EQ(stored(), items.first()->text());
+
+    // Clicking the checked item clears the choice.
+    items.first()->trigger();
+    EXPECT_FALSE(items.first()->isChecked());
+    EXPECT_TRUE(session().ImeName.isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
 }

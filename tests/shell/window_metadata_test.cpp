@@ -179,6 +179,13 @@ TEST_F(WindowMetadataTest, SessionWithoutCostRightKeepsCostColumnsOutOfTheEditor
     EXPECT_EQ(stored(QStringLiteral("DetailGsM")), (QStringList{"GoodsId:1:66", "Price:2:60"}));
 }
 
+TEST(WindowMetadata, FooterSumsTakeTheExactFieldName) {
+    for (const char* f : {"Quantity", "BeQuantity", "sums", "Sums", "TaxSums", "BackSum", "BackQty"})
+        EXPECT_TRUE(WindowMetadata::sumsInFooter(QString::fromLatin1(f))) << f;
+    for (const char* f : {"quantity", "SUMS", "CostSum", "Qty", ""})
+        EXPECT_FALSE(WindowMetadata::sumsInFooter(QString::fromLatin1(f))) << f;
+}
+
 TEST(LayoutRules, CostColumnsAreThoseOfTheListedLayouts) {
     struct Case {
         const char* table;
