@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "shell/login.h"
@@ -58,9 +59,14 @@ void TFrmAcctLogin::showEvent(QShowEvent* event) {
     const bool first = !isInitialised();
     TFrmBaseD::showEvent(event);
     if (!first || event->spontaneous()) return;
-    CmbId->clear();
-    CmbId->addItems(LoginCheck(db_).userCodes());
-    CmbId->setCurrentIndex(-1);
+    {
+        // No user is chosen until the user picks one.
+        const QSignalBlocker quiet(CmbId);
+        CmbId->clear();
+        CmbId->addItems(LoginCheck(db_).userCodes());
+        CmbId->setCurrentIndex(-1);
+    }
+    EditName->clear();
     CmbId->setFocus();
 }
 

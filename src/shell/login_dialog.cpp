@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "shell/data_modules.h"
@@ -67,9 +68,14 @@ void TFrmLogin::showEvent(QShowEvent* event) {
     const bool first = !isInitialised();
     TFrmBaseD::showEvent(event);
     if (!first || event->spontaneous()) return;
-    CmbId->clear();
-    CmbId->addItems(LoginCheck(db_).userCodes());
-    CmbId->setCurrentIndex(-1);
+    {
+        // No user is chosen until the user picks one.
+        const QSignalBlocker quiet(CmbId);
+        CmbId->clear();
+        CmbId->addItems(LoginCheck(db_).userCodes());
+        CmbId->setCurrentIndex(-1);
+    }
+    EditName->clear();
     CmbId->setFocus();
 }
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +157,19 @@ TEST(RootWindow, InitFormRunsOnceOnFirstShowBeforeTheSubclassShowLogic) {
     w.show();
     EXPECT_EQ(w.inits, 1);
     EXPECT_EQ(w.order, (QStringList{QStringLiteral("init"), QStringLiteral("show"), QStringLiteral("show")}));
+}
+
+TEST(RootWindow, WorksInsideAnMdiFrame) {
+    QMdiArea area;
+    auto* w = new CountingWindow;
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    area.show();
+    frame->show();
+    EXPECT_EQ(w->inits, 1);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w, Qt::Key_Escape);  // closes the frame, not just the window inside it
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(EditDialogTest, RootWindowKeys) {

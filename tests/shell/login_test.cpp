@@ -26,7 +26,7 @@ protected:
                 QStringLiteral("操作员"));
         addUser(QStringLiteral("boss"), QStringLiteral("老板"), hashPassword(QStringLiteral("topsecret")),
                 QStringLiteral("超级用户"));
-        // Stored the way the specified database held it: in the clear.
+        // A password stored in the clear, as older data files held it.
         addUser(QStringLiteral("plain"), QStringLiteral("明文"), QStringLiteral("abc"), QStringLiteral("操作员"));
         resetSession();
     }
@@ -112,6 +112,7 @@ TEST_F(LoginTest, DialogAcceptsOnlyByConfirm) {
         dlg.show();
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("用户登陆"));
         EXPECT_EQ(dlg.CmbId->currentIndex(), -1);
+        EXPECT_TRUE(dlg.EditName->text().isEmpty());
         EXPECT_GE(dlg.CmbId->findText(QStringLiteral("lee")), 0);
         dlg.CmbId->setCurrentIndex(dlg.CmbId->findText(QStringLiteral("lee")));
         EXPECT_EQ(dlg.EditName->text(), QStringLiteral("李会计"));
