@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/database.h"
+
+namespace qv {
+
+// What a document or query window knows about the module it stands for.
+//
+// ModuleCode is the window's component name ("FrmBillIn"): the module id of
+// every rights check the window makes. ModuleName is that module's name in
+// SystemModule: the window's caption and the name its activity-log rows
+// carry, so two windows open at once each log under their own name.
+struct WindowModule {
+    QString ModuleCode;
+    QString ModuleName;
+    // When the window wrote its "进入" row ("yyyy-MM-dd HH:mm:ss").
+    QString IntoTime;
+    // Whether SystemModule holds a row for the code (the caption is kept
+    // as designed otherwise).
+    bool known = false;
+
+    // Reads the module's name (empty without a row) and writes the window's
+    // "进入" row under it, both on the account-set connection.
+    void enter(const QString& moduleCode);
+    // Writes the window's "退出" row under its own module name.
+    void leave() const;
+};
+
+// ModuleName of a module code in SystemModule; empty when no row names it.
+// `found` (optional) tells an empty name apart from a missing row.
+QString moduleNameOf(Database& db, const QString& moduleCode, bool* found = nullptr);
+
+}  // namespace qv
