@@ -1,12 +1,109 @@
+// The program's entry: start-up in order (title, splash, single running
+// copy, configuration file, catalogue folder, account-set choice, the two
+// connections, main window), then the message loop.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QThread>
+#include <exception>
 #include <memory>
 
+#include "admin/backup_exit_dialog.h"
+#include "admin/business_date_dialog.h"
 #include "components/controls/message_boxes_ui.h"
+#include "shell/acct_set_choice_dialog.h"
+#include "shell/catalogue_path.h"
+#include "shell/data_modules.h"
+#include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+#include "shell/startup_splash_window.h"
+
+namespace {
+
+// A failure that no action caught is shown, and the program goes on.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const qv::DbError& e) {
+            qv::messages().error(e.fullText());
+        } catch (const std::exception& e) {
+            qv::messages().error(QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(qv::kAppTitle));
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
-    return 0;
+
+    auto* splash = new qv::TFrmStartup;
+    qv::FrmStartup() = splash;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(2000);
+
+    qv::Session& s = qv::session();
+    s.AppPath = qv::programFolder();
+
+    QLockFile running(qv::runningCopyLockFile(s.AppPath));
+    running.setStaleLockTime(0);
+    if (!running.tryLock(0)) {
+        qv::messages().error(QStringLiteral("该程序已经运行!"), QStringLiteral("错误"));
+        delete splash;
+        return 1;
+    }
+
+    const QString ini = qv::configFileName(s.AppPath);
+    if (!QFileInfo::exists(ini)) {
+        qv::ShowInfoMsg(QStringLiteral("系统无法找到配置文件!"));
+        delete splash;
+        return 1;
+    }
+    s.ConfigDataPath = qv::applyCataloguePathRule(ini, s.AppPath);
+
+    if (!qv::SelectAccountSet()) {
+        delete splash;
+        return 0;
+    }
+
+    // The catalogue connection reads the configuration file again.
+    if (!QFileInfo::exists(ini)) {
+        qv::messages().info(QStringLiteral("系统无法找到配置文件！"));
+        delete splash;
+        return 1;
+    }
+    try {
+        qv::DMSystem().open(qv::readCataloguePath(ini));
+    } catch (const qv::DbError& e) {
+        qv::messages().error(e.fullText());
+    }
+    try {
+        qv::DMData().open(s.AcctDataPath);
+    } catch (const qv::DbError&) {
+        qv::messages().error(QStringLiteral("连接失败,请重新设置数据连接！"));
+        delete splash;
+        return 1;
+    }
+
+    qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
+    qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
+    qv::TFrmMain main;
+    main.showMaximized();
+    const int rc = app.exec();
+    delete splash;
+    qv::DMData().close();
+    qv::DMSystem().close();
+    return rc;
 }

@@ -1,0 +1,66 @@
+#include "admin/backup_exit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "shell/data_modules.h"
+#include "shell/database.h"
+#include "shell/messages.h"
+
+namespace qv {
+
+namespace {
+QString databaseFile(const QString& acctDataPath) {
+    return QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+}
+}  // namespace
+
+QString BackupAtExit::defaultFileName(const QString& acctCode, const QDate& day) {
+    return QStringLiteral("Bck") + acctCode + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".QVB");
+}
+
+QString BackupAtExit::backupFolder(const QString& appPath) {
+    const QString folder = QDir(appPath).filePath(QStringLiteral("Backup"));
+    if (!QDir().mkpath(folder)) return {};
+    return folder;
+}
+
+bool BackupAtExit::mayBackup(const QString& acctDataPath, const QString& userCode) {
+    Database set;
+    set.open(databaseFile(acctDataPath));
+    const bool granted = CheckRight(set, userCode, QStringLiteral("SysBackup"), QStringLiteral("Rrun"), true);
+    set.close();
+    return granted;
+}
+
+bool BackupAtExit::copyTo(const QString& acctDataPath, const QString& target) {
+    const QString source = databaseFile(acctDataPath);
+    const QFileInfo targetInfo(target);
+    const QString partial = QDir(targetInfo.absolutePath()).filePath(QStringLiteral(".") + targetInfo.fileName() +
+                                                                     QStringLiteral(".part"));
+    bool ok = false;
+    if (QFileInfo::exists(source) && !targetInfo.isDir()) {
+        QFile::remove(partial);
+        try {
+            Database set;
+            set.open(source);
+            // VACUUM INTO writes a complete, consistent database file even
+            // while another workstation is writing to the set.
+            set.exec(QStringLiteral("VACUUM INTO :target"), {{QStringLiteral("target"), partial}});
+            set.close();
+            ok = true;
+        } catch (const DbError&) {
+            ok = false;
+        }
+        if (ok) {
+            if (QFileInfo::exists(target) && !QFile::remove(target)) ok = false;
+            if (ok && !QFile::rename(partial, target)) ok = false;
+        }
+        if (!ok) QFile::remove(partial);
+    }
+    if (!ok) ShowInfoMsg(QStringLiteral("备份不成功！"));
+    return ok;
+}
+
+}  // namespace qv

@@ -1,0 +1,16 @@
+#include "components/export/export_error.h"
+
+#include <QDir>
+
+namespace qv {
+
+QString missingGridText() { return QStringLiteral("网格参数不存在"); }
+QString inactiveDatasetText() { return QStringLiteral("Dataset is not active"); }
+
+QString cannotWriteText(const QString& fileName, const QString& reason) {
+    QString t = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(fileName);
+    if (!reason.isEmpty()) t += QLatin1Char('\n') + reason;
+    return t;
+}
+
+}  // namespace qv

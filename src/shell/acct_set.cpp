@@ -1,0 +1,220 @@
+#include "shell/acct_set.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/messages.h"
+#include "shell/password_hash.h"
+#include "shell/schema.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+const QString kDbFile = QStringLiteral("ZevodAvuzod.mdb");
+const QStringList kSidecars = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+// True when `folder` is a direct child of `dataRoot`, both resolved on disk.
+bool liesDirectlyUnder(const QString& folder, const QString& dataRoot) {
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    const QString r = QFileInfo(dataRoot).canonicalFilePath();
+    if (f.isEmpty() || r.isEmpty()) return false;
+    return QFileInfo(f).absolutePath() == r && f != r;
+}
+
+void failCreation() { messages().info(QStringLiteral("创建不成功!")); }
+void failDeletion() { messages().error(QStringLiteral("删除出错！")); }
+}  // namespace
+
+QList<AcctSetRow> AccountSets::list() {
+    QList<AcctSetRow> out;
+    for (const Row& r : cat_.rows(QStringLiteral("SELECT AcctCode, Acctname, Dates, IsShow, IsUse, VerNo FROM AcctSet "
+                                                  "ORDER BY rowid"))) {
+        AcctSetRow a;
+        a.AcctCode = r.value(QStringLiteral("AcctCode")).toString();
+        a.Acctname = r.value(QStringLiteral("Acctname")).toString();
+        a.Dates = r.value(QStringLiteral("Dates")).toString();
+        a.IsShow = r.value(QStringLiteral("IsShow")).toInt() != 0;
+        a.IsUse = r.value(QStringLiteral("IsUse")).toInt() != 0;
+        a.VerNo = r.value(QStringLiteral("VerNo")).toString();
+        out << a;
+    }
+    return out;
+}
+
+bool AccountSets::isCurrentVersion(const QString& verNo) { return verNo == QString::fromLatin1(kAcctVersion); }
+
+bool AccountSets::choose(const std::optional<AcctSetRow>& row, const QString& catalogueFolder) {
+    if (!row) {
+        showPlainMessage(QStringLiteral("请选择一个帐套!"));
+        return false;
+    }
+    if (!isCurrentVersion(row->VerNo)) {
+        showPlainMessage(QStringLiteral("非本软件版本帐套,请重新选择一个帐套!"));
+        return false;
+    }
+    Session& s = session();
+    s.CurrentAcctName = row->Acctname;
+    s.CurrentAcctCode = row->AcctCode;
+    s.AcctDataPath = dataFolder(catalogueFolder, row->AcctCode);
+    return true;
+}
+
+bool AccountSets::isSafeCode(const QString& code) {
+    if (code.isEmpty() || code == QStringLiteral(".")) return false;
+    if (code.contains(QStringLiteral(".."))) return false;
+    if (QDir::isAbsolutePath(code)) return false;
+    for (QChar c : code) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\')) return false;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control) return false;
+    }
+    return true;
+}
+
+QString AccountSets::dataFolder(const QString& root, const QString& code) {
+    return QDir(QDir(root).filePath(QStringLiteral("Data"))).filePath(code);
+}
+
+QString AccountSets::deleteQuestionText() {
+    return QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？");
+}
+
+AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString& templateFile, const QString& root) {
+    // The duplicate test compares the code as typed; the database compares
+    // without regard to letter case.
+    if (cat_.exists(QStringLiteral("SELECT 1 FROM AcctSet WHERE AcctCode = :c COLLATE NOCASE"),
+                    {{QStringLiteral("c"), input.code}})) {
+        showPlainMessage(QStringLiteral("冲突,请重新输入帐套编码!"));
+        return Outcome::Refused;
+    }
+    const QString code = trimBlanks(input.code);
+    if (code.isEmpty()) {
+        failCreation();
+        return Outcome::Failed;
+    }
+    if (!isSafeCode(code)) {
+        showPlainMessage(QStringLiteral("帐套编码不能含有路径符号、\"..\"或控制字符,请重新输入帐套编码!"));
+        return Outcome::Refused;
+    }
+
+    const QString dataRoot = QDir(root).filePath(QStringLiteral("Data"));
+    const QString folder = dataFolder(root, code);
+    if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder)) {
+        failCreation();
+        return Outcome::Failed;
+    }
+    // From here on every failure removes what was made.
+    const auto undoFolder = [&] {
+        if (liesDirectlyUnder(folder, dataRoot)) QDir(folder).removeRecursively();
+    };
+    if (!liesDirectlyUnder(folder, dataRoot)) {
+        QDir().rmdir(folder);
+        failCreation();
+        return Outcome::Failed;
+    }
+    const QString file = QDir(folder).filePath(kDbFile);
+    if (!QFile::copy(templateFile, file)) {
+        undoFolder();
+        failCreation();
+        return Outcome::Failed;
+    }
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+
+    const QString name = trimBlanks(input.name);
+    const QString corp = trimBlanks(input.corp);
+    const QString date = dateText(input.date.isValid() ? input.date : QDate::currentDate());
+    try {
+        Transaction catalogueTx(cat_);
+        cat_.execute(QStringLiteral("INSERT INTO AcctSet (AcctCode, Acctname, Dates, IsShow, IsUse, VerNo) "
+                                    "VALUES (:c, :n, :d, 0, 0, :v)"),
+                     {{QStringLiteral("c"), code},
+                      {QStringLiteral("n"), name},
+                      {QStringLiteral("d"), date},
+                      {QStringLiteral("v"), QString::fromLatin1(kAcctVersion)}});
+        {
+            Database set;
+            set.open(file);
+            Transaction setTx(set);
+            set.execute(QStringLiteral("DELETE FROM AcctInfo"));
+            set.execute(
+                QStringLiteral("INSERT INTO AcctInfo (Acctname, CorpName, Tel, Addr, QuantDeci, PriceDeci, SumDeci, "
+                               "IfExcess, IfBackup, IfAlert, IfTaxPrice, ReportTitle, BillLen, IsStart, StartDate, "
+                               "VerNo) VALUES (:n, :corp, :tel, :addr, 2, 2, 2, 1, 1, 1, 0, :corp, 80, 1, :d, :v)"),
+                {{QStringLiteral("n"), name},
+                 {QStringLiteral("corp"), corp},
+                 {QStringLiteral("tel"), trimBlanks(input.tel)},
+                 {QStringLiteral("addr"), trimBlanks(input.addr)},
+                 {QStringLiteral("d"), date},
+                 {QStringLiteral("v"), QString::fromLatin1(kAcctVersion)}});
+            setTx.commit();
+            set.close();
+        }
+        catalogueTx.commit();
+    } catch (const DbError&) {
+        undoFolder();
+        failCreation();
+        return Outcome::Failed;
+    }
+    messages().info(QStringLiteral("创建成功!"));
+    return Outcome::Created;
+}
+
+bool AccountSets::remove(const QString& code, const QString& root) {
+    const QString trimmed = trimBlanks(code);
+    const QString dataRoot = QDir(root).filePath(QStringLiteral("Data"));
+    const QString folder = dataFolder(root, trimmed);
+    if (!isSafeCode(trimmed) || !liesDirectlyUnder(folder, dataRoot)) {
+        failDeletion();
+        return false;
+    }
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    // The set this program has open cannot go away underneath it.
+    const Session& s = session();
+    if (db().isOpen() && !s.AcctDataPath.isEmpty() && QFileInfo(s.AcctDataPath).canonicalFilePath() == canonical) {
+        failDeletion();
+        return false;
+    }
+    // Only the database and its journal files may be there; anything else
+    // was put there by someone and is not ours to delete.
+    const QString file = QDir(folder).filePath(kDbFile);
+    QStringList allowed{kDbFile};
+    for (const QString& suffix : kSidecars) allowed << kDbFile + suffix;
+    const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : present) {
+        if (!allowed.contains(entry)) {
+            failDeletion();
+            return false;
+        }
+    }
+    try {
+        // It must be a database we can open (a missing or damaged file is an error).
+        {
+            Database set;
+            set.open(file);
+            set.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            set.close();
+        }
+        Transaction tx(cat_);
+        cat_.execute(QStringLiteral("DELETE FROM AcctSet WHERE AcctCode = :c"), {{QStringLiteral("c"), code}});
+        if (!QFile::remove(file)) {
+            failDeletion();
+            return false;
+        }
+        for (const QString& suffix : kSidecars) QFile::remove(file + suffix);
+        if (!QDir().rmdir(folder)) {
+            failDeletion();
+            return false;
+        }
+        tx.commit();
+    } catch (const DbError&) {
+        failDeletion();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

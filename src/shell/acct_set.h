@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "shell/database.h"
+
+namespace qv {
+
+// One row of the catalogue table AcctSet.
+struct AcctSetRow {
+    QString AcctCode;
+    QString Acctname;
+    QString Dates;
+    bool IsShow = false;
+    bool IsUse = false;
+    QString VerNo;
+};
+
+// What the new-set dialog collects.
+struct NewAcctSet {
+    QString code;
+    QString name;
+    QString corp;
+    QString tel;
+    QString addr;
+    QDate date;
+};
+
+// The account sets of one catalogue ("AcctSet.mdb"): listing, choosing,
+// creating one from the template and deleting one. Every account set lives
+// in "<catalogue folder>/Data/<code>/ZevodAvuzod.mdb".
+class AccountSets {
+public:
+    explicit AccountSets(Database& catalogue) : cat_(catalogue) {}
+
+    // Every catalogue row, in the table's order.
+    QList<AcctSetRow> list();
+
+    // Only sets carrying this program's data version are opened.
+    static bool isCurrentVersion(const QString& verNo);
+
+    // The choice: without a row shows "请选择一个帐套!", with a row of
+    // another version "非本软件版本帐套,请重新选择一个帐套!"; otherwise
+    // fills CurrentAcctCode, CurrentAcctName and AcctDataPath and returns
+    // true.
+    static bool choose(const std::optional<AcctSetRow>& row, const QString& catalogueFolder);
+
+    // An account-set code becomes a folder name: it must be non-empty and
+    // free of path separators, "..", control characters and absolute forms.
+    static bool isSafeCode(const QString& code);
+
+    // "<root>/Data/<code>" (no trailing separator).
+    static QString dataFolder(const QString& root, const QString& code);
+
+    enum class Outcome { Created, Refused, Failed };
+    // Creates a set from `templateFile` under `root`/Data: folder, copy of
+    // the template, catalogue row, parameter row. All or nothing: on any
+    // failure the catalogue row and the folder are gone again. Shows the
+    // refusal or "创建不成功!", or "创建成功!" on success.
+    Outcome create(const NewAcctSet& input, const QString& templateFile, const QString& root);
+
+    // Deletes the set's file, its folder and its catalogue row (the caller
+    // has verified the set's super user). Refuses the set that this program
+    // has open, a folder outside "Data" and a folder holding other files.
+    // Any failure shows "删除出错！" and keeps the catalogue row.
+    bool remove(const QString& code, const QString& root);
+
+    // The text of the question asked before a set is deleted.
+    static QString deleteQuestionText();
+
+private:
+    Database& cat_;
+};
+
+}  // namespace qv

@@ -1,0 +1,96 @@
+#include "shell/acct_set_new_dialog.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+TFrmNewAccount::TFrmNewAccount(AccountSets& sets, const QString& root, const QString& templateFile, QWidget* parent)
+    : TFrmBaseD(parent), sets_(sets), root_(root), template_(templateFile) {
+    auto* layout = new QVBoxLayout(this);
+    auto edit = [this](const char* name, int maxLength) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(maxLength);
+        e->setMinimumWidth(260);
+        bindFormKeys(e);
+        return e;
+    };
+
+    auto* setBox = new QGroupBox(QStringLiteral("新建帐套"), this);
+    auto* setForm = new QFormLayout(setBox);
+    EditCode = edit("EditCode", 30);
+    EditAccount = edit("EditAccount", 60);
+    setForm->addRow(QStringLiteral("帐套编码:"), EditCode);
+    setForm->addRow(QStringLiteral("帐套名称:"), EditAccount);
+    layout->addWidget(setBox);
+
+    auto* parBox = new QGroupBox(QStringLiteral("帐套参数"), this);
+    auto* parForm = new QFormLayout(parBox);
+    EditCorp = edit("EditCorp", 100);
+    EditCorp->setText(QStringLiteral("XX商贸有限公司"));
+    EditTel = edit("EditTel", 50);
+    EditAddr = edit("EditAddr", 100);
+    DTPDate = new QDateEdit(this);
+    DTPDate->setObjectName(QStringLiteral("DTPDate"));
+    DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTPDate->setCalendarPopup(true);
+    bindFormKeys(DTPDate);
+    parForm->addRow(QStringLiteral("公司名称:"), EditCorp);
+    parForm->addRow(QStringLiteral("公司电话:"), EditTel);
+    parForm->addRow(QStringLiteral("公司地址:"), EditAddr);
+    parForm->addRow(QStringLiteral("建帐日期:"), DTPDate);
+    layout->addWidget(parBox);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmNewAccount::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmNewAccount::reject);
+}
+
+void TFrmNewAccount::InitForm() {
+    TFrmBaseD::InitForm();
+    setWindowTitle(QStringLiteral("新建帐套"));
+    DTPDate->setDate(QDate::currentDate());
+    EditCode->setFocus();
+}
+
+bool TFrmNewAccount::FormKeyDown(QWidget* source, QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && source != this) {
+        focusNextPrevChild(true);
+        return true;
+    }
+    return TFrmBaseD::FormKeyDown(source, event);
+}
+
+void TFrmNewAccount::BitBtn1Click() {
+    const NewAcctSet input{EditCode->text(), EditAccount->text(), EditCorp->text(),
+                           EditTel->text(),  EditAddr->text(),    DTPDate->date()};
+    switch (sets_.create(input, template_, root_)) {
+    case AccountSets::Outcome::Created:
+        accept();
+        break;
+    case AccountSets::Outcome::Refused:
+        EditCode->setFocus();
+        break;
+    case AccountSets::Outcome::Failed:
+        break;
+    }
+}
+
+}  // namespace qv

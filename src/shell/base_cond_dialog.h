@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+
+#include "shell/condition.h"
+#include "shell/root_window.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace qv {
+
+// Base of the condition dialogs a query opener shows before its query
+// window. A subclass places its editors on Panel1 and overrides
+// makeCondition to build the condition from them: clauses with bound
+// values, never typed text inside the SQL. Enter in an editor confirms,
+// Escape cancels.
+//
+//   TFrmInCondDlt dlg(mainWindow);
+//   if (auto cond = dlg.ask()) window->openWith(*cond);
+class TFrmBaseCond : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmBaseCond(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QFrame* Panel1;
+    QPushButton* BtConfirm;
+    QPushButton* BtCancel;
+
+    // The condition of the last confirm (empty until then).
+    const Condition& condition() const { return cond_; }
+    QString WhereText() const { return cond_.whereText; }
+    QString CondCaption() const { return cond_.caption; }
+
+    // Shows the dialog modally; the condition on confirm, nothing on cancel.
+    std::optional<Condition> ask();
+
+    void BtConfirmClick();
+    void BtCancelClick();
+
+protected:
+    // Fills `cond` from the editors. Returning false keeps the dialog open
+    // (after the subclass has shown why). The base accepts with no
+    // condition.
+    virtual bool makeCondition(Condition& cond) { return true; }
+
+    void InitForm() override;
+    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
+
+private:
+    Condition cond_;
+};
+
+}  // namespace qv

@@ -1,0 +1,83 @@
+#include "shell/root_window.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QUrl>
+
+#include "shell/messages.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {
+    QFont f = font();
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"),
+                   QStringLiteral("Noto Serif CJK SC")});
+    f.setPixelSize(12);
+    setFont(f);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void TFrmBaseD::closeForm() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void TFrmBaseD::openHelpFile(const QString& fileName) {
+    const QString folder = session().AppPath.isEmpty() ? programFolder() : session().AppPath;
+    const QString path = QDir(folder).filePath(fileName);
+    if (!QFileInfo::exists(path)) {
+        ShowInfoMsg(QStringLiteral("找不到帮助文件:") + path);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ShowInfoMsg(QStringLiteral("无法打开帮助文件:") + path);
+}
+
+void TFrmBaseD::bindFormKeys(QWidget* editor) {
+    if (editor) editor->installEventFilter(this);
+}
+
+bool TFrmBaseD::FormKeyDown(QWidget* source, QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        closeForm();
+        return true;
+    case Qt::Key_F1:
+        openHelpFile(helpFileName());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrmBaseD::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!initialised_ && !event->spontaneous()) {
+        initialised_ = true;
+        InitForm();
+    }
+}
+
+void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
+    if (FormKeyDown(this, event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFrmBaseD::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        if (FormKeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace qv

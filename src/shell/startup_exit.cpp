@@ -1,0 +1,23 @@
+#include "shell/startup_exit.h"
+
+#include <QString>
+
+#include "shell/data_modules.h"
+#include "shell/messages.h"
+#include "shell/session.h"
+
+namespace qv {
+
+QString ExitSequence::questionText() { return QStringLiteral("确定退出Quorvant仓库管理系统？"); }
+
+bool ExitSequence::run(const std::function<void()>& offerBackup) {
+    Session& s = session();
+    if (s.CurrentUserCode.isEmpty()) return true;
+    if (!messages().question(questionText())) return false;
+    writeLog(QStringLiteral("系统"), QStringLiteral("退出"));
+    DMData().close();
+    if (s.PromptBackupOnExit && offerBackup) offerBackup();
+    return true;
+}
+
+}  // namespace qv

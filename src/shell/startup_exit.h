@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+// Closing the main window once a session is open: the question, the
+// session's "退出" row, closing the account-set connection and, when the
+// parameters ask for it, the backup offer (shown while the connection is
+// closed, so the copy sees a quiet file).
+class ExitSequence {
+public:
+    // Returns true when the window may close. Without a logged-in user it
+    // closes at once, without question or log row. No to the question keeps
+    // the window open and changes nothing. A failing log row raises DbError
+    // before the connection is touched, so the window stays open.
+    static bool run(const std::function<void()>& offerBackup);
+
+    static QString questionText();
+};
+
+}  // namespace qv

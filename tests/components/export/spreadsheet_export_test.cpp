@@ -1,0 +1,176 @@
+#include <QFile>
+#include <QJsonArray>
+
+#include "components/export/grid_workbook.h"
+#include "components/export/spreadsheet_export_ui.h"
+#include "export_test_support.h"
+
+using namespace qv;
+using namespace exporttest;
+
+namespace {
+
+const QString kGrey = QStringLiteral("FFC0C0C0");
+const QString kTan = QStringLiteral("FFFFCC99");
+const QString kBlue = QStringLiteral("FF0000FF");
+
+QJsonArray thinAllRound() {
+    return QJsonArray{"thin", "thin", "thin", "thin"};
+}
+
+bool noBorder(const QJsonObject& c) {
+    for (const auto& v : c.value(QStringLiteral("border")).toArray())
+        if (!v.isNull()) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(ColumnLetters, Table) {
+    const struct {
+        int n;
+        const char* letters;
+    } cases[] = {{1, "A"},   {2, "B"},    {26, "Z"},    {27, "AA"},    {28, "AB"},   {52, "AZ"},    {53, "BA"},
+                 {156, "EZ"}, {157, "FA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}, {16385, ""}, {0, ""}, {-1, ""}};
+    for (const auto& c : cases) EXPECT_EQ(ColumnLetters(c.n), QString::fromLatin1(c.letters)) << c.n;
+}
+
+class SpreadsheetExport : public ExportFixture {};
+
+TEST_F(SpreadsheetExport, CaptionsRecordsFrameAndEmptyFooterCell) {
+    Grid g = makeGrid({
+        {"Code", "编号", FieldType::String, {"A01", "=SUM(B1:B9)"}, true, 80},
+        {"Qty", "数量", FieldType::Float, {1234.5, 2.0}, true, 64},
+        {"Secret", "隐藏", FieldType::String, {"x", "y"}, false},
+        {"Dates", "日期", FieldType::DateTime, {"2026-12-14", "2026-01-02 08:00:00"}, true, 100},
+    });
+    const ExportSource src = g.source();
+    ASSERT_TRUE(ExportGridToExcel(QString(), QString(), src, path("list")));
+    const QString file = path("list.xlsx");
+    EXPECT_EQ(opened_, QStringList{file});
+    const QJsonObject book = readWorkbook(file);
+
+    const QStringList captions = {"编号", "数量", "日期"};
+    const QStringList refs = {"A1", "B1", "C1"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject c = cell(book, refs[i]);
+        EXPECT_EQ(c.value("value").toString(), captions[i]);
+        EXPECT_TRUE(c.value("bold").toBool()) << refs[i].toStdString();
+        EXPECT_EQ(c.value("fill").toString(), kGrey);
+        EXPECT_EQ(c.value("halign").toString(), QStringLiteral("center"));
+    }
+    EXPECT_EQ(cell(book, "A2").value("value").toString(), QStringLiteral("A01"));
+    EXPECT_EQ(cell(book, "A2").value("format").toString(), QStringLiteral("@"));
+    // A text that looks like a formula stays text.
+    EXPECT_EQ(cell(book, "A3").value("value").toString(), QStringLiteral("=SUM(B1:B9)"));
+    EXPECT_EQ(cell(book, "A3").value("type").toString(), QStringLiteral("s"));
+    EXPECT_DOUBLE_EQ(cell(book, "B2").value("value").toDouble(), 1234.5);
+    EXPECT_EQ(cell(book, "B2").value("type").toString(), QStringLiteral("n"));
+    EXPECT_EQ(cell(book, "B2").value("format").toString(), QStringLiteral("#,##0.00_ "));
+    EXPECT_EQ(cell(book, "C2").value("value").toString(), QStringLiteral("2026-12-14T00:00:00"));
+    EXPECT_EQ(cell(book, "C2").value("format").toString(), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(cell(book, "C3").value("value").toString(), QStringLiteral("2026-01-02T08:00:00"));
+
+    // Frame over A1:C3, font size 12 in its first cell.
+    for (const char* ref : {"A1", "B1", "C1", "A2", "B2", "C2", "A3", "B3", "C3"})
+        EXPECT_EQ(cell(book, ref).value("border").toArray(), thinAllRound()) << ref;
+    EXPECT_DOUBLE_EQ(cell(book, "A1").value("size").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(cell(book, "B1").value("size").toDouble(), 11);
+    EXPECT_TRUE(cell(book, "B4").isEmpty());
+    EXPECT_EQ(book.value("max_row").toInt(), 3);
+    EXPECT_EQ(book.value("max_column").toInt(), 3);
+    EXPECT_EQ(book.value("active").toString(), QStringLiteral("B4"));
+
+    // Widths are the grid's pixels divided by 6.
+    const QJsonObject widths = book.value("widths").toObject();
+    EXPECT_NEAR(widths.value("A").toDouble(), 13, 1);
+    EXPECT_NEAR(widths.value("B").toDouble(), 10, 1);
+    EXPECT_NEAR(widths.value("C").toDouble(), 16, 1);
+}
+
+TEST_F(SpreadsheetExport, MarkedRecordsBoldAndColoured) {
+    Grid g = makeGrid({
+        {"Name", "名称", FieldType::String, {"five", "three", "two", "none"}},
+        {"Qty", "数量", FieldType::Integer, {1, 2, 3, 4}},
+        {"KorvaleID", "级别", FieldType::Integer, {5, 3, 2, QVariant()}, false},
+    });
+    const ExportSource src = g.source();
+    ASSERT_TRUE(ExportGridToExcel(QString(), QString(), src, path("m.xlsx")));
+    const QJsonObject book = readWorkbook(path("m.xlsx"));
+    for (const char* ref : {"A2", "B2"}) {
+        EXPECT_TRUE(cell(book, ref).value("bold").toBool()) << ref;
+        EXPECT_TRUE(cell(book, ref).value("fill").isNull()) << ref;
+    }
+    for (const char* ref : {"A3", "B3"}) {
+        EXPECT_TRUE(cell(book, ref).value("bold").toBool()) << ref;
+        EXPECT_EQ(cell(book, ref).value("fill").toString(), kTan) << ref;
+        EXPECT_EQ(cell(book, ref).value("font_color").toString(), kBlue) << ref;
+    }
+    for (const char* ref : {"A4", "B4", "A5"}) {
+        EXPECT_FALSE(cell(book, ref).value("bold").toBool()) << ref;
+        EXPECT_TRUE(cell(book, ref).value("fill").isNull()) << ref;
+    }
+    // Integers keep the sheet's default format.
+    EXPECT_EQ(cell(book, "B2").value("format").toString(), QStringLiteral("General"));
+    EXPECT_EQ(book.value("max_column").toInt(), 2);
+}
+
+TEST_F(SpreadsheetExport, TitleAndFooterAcrossTheTable) {
+    Grid g = makeGrid({
+        {"Code", "编号", FieldType::String, {"A01"}},
+        {"Name", "名称", FieldType::String, {"螺丝"}},
+        {"Used", "停用", FieldType::Boolean, {1}},
+    });
+    const ExportSource src = g.source();
+    ASSERT_TRUE(ExportGridToExcel(QStringLiteral("商品清单"), QStringLiteral("第一行\n第二行"), src, path("t.xlsx")));
+    const QJsonObject book = readWorkbook(path("t.xlsx"));
+    const QJsonObject title = cell(book, "A1");
+    EXPECT_EQ(title.value("value").toString(), QStringLiteral("商品清单"));
+    EXPECT_TRUE(title.value("bold").toBool());
+    EXPECT_DOUBLE_EQ(title.value("size").toDouble(), 18);
+    EXPECT_EQ(title.value("halign").toString(), QStringLiteral("center"));
+    // Bottom is the sheet's default vertical alignment and stays unwritten.
+    EXPECT_TRUE(title.value("valign").isNull());
+    EXPECT_EQ(cell(book, "A2").value("value").toString(), QStringLiteral("编号"));
+    EXPECT_EQ(cell(book, "C3").value("value").toBool(), true);
+    EXPECT_EQ(cell(book, "A4").value("value").toString(), QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(book.value("merged").toArray(), (QJsonArray{"A1:C1", "A4:C4"}));
+    EXPECT_DOUBLE_EQ(book.value("heights").toObject().value("4").toDouble(), 28);
+    // The frame starts under the title and ends with the records.
+    EXPECT_TRUE(noBorder(cell(book, "B1")));
+    EXPECT_EQ(cell(book, "A2").value("border").toArray(), thinAllRound());
+    EXPECT_DOUBLE_EQ(cell(book, "A2").value("size").toDouble(), 12);
+    EXPECT_EQ(cell(book, "C3").value("border").toArray(), thinAllRound());
+}
+
+TEST_F(SpreadsheetExport, ListCommandWritesNoFrameAndEndsBelowTheData) {
+    Grid g = makeGrid({
+        {"Code", "编号", FieldType::String, {"1", "2", "3"}},
+        {"Hidden", "隐藏", FieldType::String, {"a", "b", "c"}, false},
+        {"Name", "名称", FieldType::String, {"甲", "乙", "丙"}},
+    });
+    const ExportSource src = g.source();
+    ASSERT_TRUE(TWZExcelExport().ExportGrid(src, path("l.xlsx")));
+    const QJsonObject book = readWorkbook(path("l.xlsx"));
+    EXPECT_EQ(cell(book, "A1").value("value").toString(), QStringLiteral("编号"));
+    EXPECT_EQ(cell(book, "B1").value("value").toString(), QStringLiteral("名称"));
+    EXPECT_EQ(cell(book, "B4").value("value").toString(), QStringLiteral("丙"));
+    EXPECT_EQ(book.value("max_column").toInt(), 2);
+    EXPECT_EQ(book.value("max_row").toInt(), 4);
+    for (const char* ref : {"A1", "B1", "A2", "B4"}) EXPECT_TRUE(noBorder(cell(book, ref))) << ref;
+    EXPECT_EQ(book.value("active").toString(), QStringLiteral("B5"));
+
+    ASSERT_TRUE(TWZExcelExport().ExportGrid(QString(), QString(), src, path("q.xlsx")));
+    const QJsonObject query = readWorkbook(path("q.xlsx"));
+    EXPECT_TRUE(noBorder(cell(query, "A1")));
+    EXPECT_EQ(query.value("active").toString(), QStringLiteral("B5"));
+}
+
+TEST_F(SpreadsheetExport, UnwritableFileIsReported) {
+    Grid g = makeGrid({{"Code", "编号", FieldType::String, {"1"}}});
+    const ExportSource src = g.source();
+    EXPECT_FALSE(ExportGridToExcel(QString(), QString(), src, path("no/folder/x.xlsx")));
+    EXPECT_TRUE(opened_.isEmpty());
+    ASSERT_EQ(msgs_->shown().size(), 1);
+    EXPECT_TRUE(msgs_->lastText().startsWith(QStringLiteral("无法写入文件：")));
+}

@@ -1,0 +1,376 @@
+// Account sets: the version rule, creating a set from the template,
+// deleting one, and the choice dialog.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "shell/acct_set.h"
+#include "shell/acct_set_choice_dialog.h"
+#include "shell/acct_set_new_dialog.h"
+#include "shell/acct_set_verify_dialog.h"
+#include "shell/data_modules.h"
+#include "shell/password_hash.h"
+#include "shell/schema.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+#include "support/fixture.h"
+
+using namespace qv;
+
+namespace {
+
+// A program folder of its own: configuration file, empty catalogue and the
+// build's template.
+class AcctSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = dir_.path() + QLatin1Char('/');
+        template_ = root_ + QStringLiteral("ZevodAvuzod.mdb");
+        ASSERT_TRUE(QFile::copy(QDir(qvtest::programDir()).filePath(QStringLiteral("ZevodAvuzod.mdb")), template_));
+        createCatalogueDatabase(root_ + QStringLiteral("AcctSet.mdb"));
+        catalogue_.open(root_ + QStringLiteral("AcctSet.mdb"));
+        {
+            QSettings ini(root_ + QStringLiteral("ConSQL.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Server/Path"), root_);
+        }
+        resetSession();
+        session().AppPath = root_;
+        recorder_ = std::make_shared<MessageRecorder>();
+        setMessages(recorder_);
+    }
+    void TearDown() override {
+        catalogue_.close();
+        DMData().close();
+        setMessages(nullptr);
+        resetSession();
+    }
+
+    AccountSets::Outcome create(const QString& code, const QString& name = QStringLiteral("测试")) {
+        AccountSets sets(catalogue_);
+        return sets.create({code, name, QStringLiteral(" 甲公司 "), QStringLiteral("010-1"), QStringLiteral("北京"),
+                            QDate(2024, 3, 20)},
+                           template_, root_);
+    }
+    int catalogueRows() { return catalogue_.scalar(QStringLiteral("SELECT count(*) FROM AcctSet")).toInt(); }
+    QStringList dataEntries() {
+        return QDir(root_ + QStringLiteral("Data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    void setUser(const QString& code, const QString& password, const QString& duty) {
+        Database set;
+        set.open(AccountSets::dataFolder(root_, code) + QStringLiteral("/ZevodAvuzod.mdb"));
+        set.execute(QStringLiteral("DELETE FROM SystemUser"));
+        set.execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName, Passwords, Duty) VALUES "
+                                   "('boss', '老板', :p, '超级用户'), ('clerk', '职员', :p, '操作员')"),
+                    {{QStringLiteral("p"), hashPassword(password)}});
+    }
+    MessageRecorder& msgs() { return *recorder_; }
+
+    QTemporaryDir dir_;
+    QString root_;
+    QString template_;
+    Database catalogue_;
+    std::shared_ptr<MessageRecorder> recorder_;
+};
+
+}  // namespace
+
+TEST_F(AcctSetTest, CreatingASetWritesRowFolderFileAndParameters) {
+    EXPECT_EQ(create(QStringLiteral(" 001 "), QStringLiteral(" 一号帐套 ")), AccountSets::Outcome::Created);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("创建成功!")});
+
+    const Row row = catalogue_.row(QStringLiteral("SELECT * FROM AcctSet"));
+    EXPECT_EQ(row.value(QStringLiteral("AcctCode")).toString(), QStringLiteral("001"));
+    EXPECT_EQ(row.value(QStringLiteral("Acctname")).toString(), QStringLiteral("一号帐套"));
+    EXPECT_EQ(row.value(QStringLiteral("Dates")).toString(), QStringLiteral("2024-03-20"));
+    EXPECT_EQ(row.value(QStringLiteral("IsShow")).toInt(), 0);
+    EXPECT_EQ(row.value(QStringLiteral("IsUse")).toInt(), 0);
+    EXPECT_EQ(row.value(QStringLiteral("VerNo")).toString(), QStringLiteral("ck201604"));
+
+    Database set;
+    set.open(root_ + QStringLiteral("Data/001/ZevodAvuzod.mdb"));
+    EXPECT_EQ(set.scalar(QStringLiteral("SELECT count(*) FROM AcctInfo")).toInt(), 1);
+    const Row info = set.row(QStringLiteral("SELECT * FROM AcctInfo"));
+    const QVariantMap expected{
+        {QStringLiteral("Acctname"), QStringLiteral("一号帐套")}, {QStringLiteral("CorpName"), QStringLiteral("甲公司")},
+        {QStringLiteral("Tel"), QStringLiteral("010-1")},        {QStringLiteral("Addr"), QStringLiteral("北京")},
+        {QStringLiteral("QuantDeci"), 2},                        {QStringLiteral("PriceDeci"), 2},
+        {QStringLiteral("SumDeci"), 2},                          {QStringLiteral("IfExcess"), 1},
+        {QStringLiteral("IfBackup"), 1},                         {QStringLiteral("IfAlert"), 1},
+        {QStringLiteral("IfTaxPrice"), 0},                       {QStringLiteral("ReportTitle"), QStringLiteral("甲公司")},
+        {QStringLiteral("BillLen"), 80},                         {QStringLiteral("IsStart"), 1},
+        {QStringLiteral("StartDate"), QStringLiteral("2024-03-20")}, {QStringLiteral("VerNo"), QStringLiteral("ck201604")},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(info.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    // The rest of the template came along.
+    EXPECT_TRUE(set.hasTable(QStringLiteral("SystemUser")));
+}
+
+TEST_F(AcctSetTest, RefusedCodesLeaveNothingBehind) {
+    ASSERT_EQ(create(QStringLiteral("abc")), AccountSets::Outcome::Created);
+    struct Case {
+        QString code;
+        AccountSets::Outcome outcome;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("ABC"), AccountSets::Outcome::Refused, "冲突,请重新输入帐套编码!"},  // case ignored
+        {QStringLiteral(" abc"), AccountSets::Outcome::Failed, "创建不成功!"},   // passes the typed test, folder exists
+        {QString(), AccountSets::Outcome::Failed, "创建不成功!"},
+        {QStringLiteral("   "), AccountSets::Outcome::Failed, "创建不成功!"},
+        {QStringLiteral("../evil"), AccountSets::Outcome::Refused, nullptr},
+        {QStringLiteral(".."), AccountSets::Outcome::Refused, nullptr},
+        {QStringLiteral("."), AccountSets::Outcome::Refused, nullptr},
+        {QStringLiteral("a/b"), AccountSets::Outcome::Refused, nullptr},
+        {QStringLiteral("a\\b"), AccountSets::Outcome::Refused, nullptr},
+        {QStringLiteral("/tmp/x"), AccountSets::Outcome::Refused, nullptr},
+        {QStringLiteral("a\u0007b"), AccountSets::Outcome::Refused, nullptr},
+        {QStringLiteral("x..y"), AccountSets::Outcome::Refused, nullptr},
+    };
+    for (const auto& c : cases) {
+        msgs().clear();
+        EXPECT_EQ(create(c.code), c.outcome) << c.code.toStdString();
+        ASSERT_EQ(msgs().shown().size(), 1) << c.code.toStdString();
+        if (c.message) EXPECT_EQ(msgs().lastText(), QString::fromUtf8(c.message)) << c.code.toStdString();
+        else EXPECT_TRUE(msgs().lastText().startsWith(QStringLiteral("帐套编码不能含有"))) << c.code.toStdString();
+        EXPECT_EQ(catalogueRows(), 1);
+        EXPECT_EQ(dataEntries(), QStringList{QStringLiteral("abc")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(root_ + QStringLiteral("evil")));
+}
+
+TEST_F(AcctSetTest, CreationIsAllOrNothing) {
+    // The template is missing: no row, no folder.
+    {
+        AccountSets sets(catalogue_);
+        EXPECT_EQ(sets.create({QStringLiteral("002"), QStringLiteral("二")}, root_ + QStringLiteral("none.mdb"), root_),
+                  AccountSets::Outcome::Failed);
+    }
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("创建不成功!"));
+    EXPECT_EQ(catalogueRows(), 0);
+    EXPECT_TRUE(dataEntries().isEmpty());
+
+    // The parameter row cannot be written (a template without AcctInfo):
+    // the catalogue row already inserted goes again, and so does the folder.
+    const QString broken = root_ + QStringLiteral("broken.mdb");
+    {
+        Database b;
+        b.open(broken, true);
+        b.execute(QStringLiteral("CREATE TABLE SystemUser (UseCode TEXT)"));
+        b.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    {
+        AccountSets sets(catalogue_);
+        EXPECT_EQ(sets.create({QStringLiteral("003"), QStringLiteral("三")}, broken, root_), AccountSets::Outcome::Failed);
+    }
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("创建不成功!"));
+    EXPECT_EQ(catalogueRows(), 0);
+    EXPECT_TRUE(dataEntries().isEmpty());
+    EXPECT_EQ(catalogue_.transactionDepth(), 0);
+
+    // And the same code works once the template is sound.
+    EXPECT_EQ(create(QStringLiteral("003")), AccountSets::Outcome::Created);
+}
+
+TEST_F(AcctSetTest, VersionRuleAndChoice) {
+    EXPECT_TRUE(AccountSets::isCurrentVersion(QStringLiteral("ck201604")));
+    for (const char* other : {"", "CK201604", "ck201604 ", "ck201503"})
+        EXPECT_FALSE(AccountSets::isCurrentVersion(QString::fromLatin1(other))) << other;
+
+    EXPECT_FALSE(AccountSets::choose(std::nullopt, root_));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("请选择一个帐套!"));
+    EXPECT_EQ(msgs().shown().last().caption, QString::fromUtf8(kAppTitle));
+
+    AcctSetRow old{QStringLiteral("009"), QStringLiteral("旧帐"), {}, false, false, QStringLiteral("ck201503")};
+    EXPECT_FALSE(AccountSets::choose(old, root_));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("非本软件版本帐套,请重新选择一个帐套!"));
+    EXPECT_TRUE(session().CurrentAcctCode.isEmpty());
+
+    old.VerNo = QStringLiteral("ck201604");
+    EXPECT_TRUE(AccountSets::choose(old, root_));
+    EXPECT_EQ(session().CurrentAcctCode, QStringLiteral("009"));
+    EXPECT_EQ(session().CurrentAcctName, QStringLiteral("旧帐"));
+    EXPECT_EQ(QDir::cleanPath(session().AcctDataPath), QDir::cleanPath(root_ + QStringLiteral("Data/009")));
+}
+
+TEST_F(AcctSetTest, DeletingASet) {
+    ASSERT_EQ(create(QStringLiteral("001")), AccountSets::Outcome::Created);
+    ASSERT_EQ(create(QStringLiteral("002")), AccountSets::Outcome::Created);
+    setUser(QStringLiteral("001"), QStringLiteral("pw"), QString());
+    msgs().clear();
+    AccountSets sets(catalogue_);
+
+    // A stray file in the folder is not ours to delete: nothing changes.
+    QFile stray(root_ + QStringLiteral("Data/001/notes.txt"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    EXPECT_FALSE(sets.remove(QStringLiteral("001"), root_));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！"));
+    EXPECT_EQ(catalogueRows(), 2);
+    EXPECT_TRUE(QFile::exists(root_ + QStringLiteral("Data/001/ZevodAvuzod.mdb")));
+    QFile::remove(stray.fileName());
+
+    // The set this program has open stays.
+    session().AcctDataPath = AccountSets::dataFolder(root_, QStringLiteral("001"));
+    DMData().open(session().AcctDataPath);
+    EXPECT_FALSE(sets.remove(QStringLiteral("001"), root_));
+    EXPECT_EQ(catalogueRows(), 2);
+    DMData().close();
+
+    // A code that would leave Data/ is refused.
+    EXPECT_FALSE(sets.remove(QStringLiteral(".."), root_));
+    EXPECT_TRUE(QFileInfo::exists(root_ + QStringLiteral("AcctSet.mdb")));
+
+    EXPECT_TRUE(sets.remove(QStringLiteral("001"), root_));
+    EXPECT_EQ(catalogueRows(), 1);
+    EXPECT_EQ(dataEntries(), QStringList{QStringLiteral("002")});
+
+    // A folder already gone is an error and keeps the row.
+    QDir(root_ + QStringLiteral("Data/002")).removeRecursively();
+    msgs().clear();
+    EXPECT_FALSE(sets.remove(QStringLiteral("002"), root_));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！"));
+    EXPECT_EQ(catalogueRows(), 1);
+}
+
+TEST_F(AcctSetTest, ChoiceDialogCreatesChoosesAndDeletes) {
+    TFrmSetAccount dlg;
+    dlg.runNewAccount = [](TFrmNewAccount& d) {
+        d.show();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("新建帐套"));
+        EXPECT_EQ(d.EditCorp->text(), QStringLiteral("XX商贸有限公司"));
+        QTest::keyClicks(d.EditCode, QStringLiteral("007"));
+        d.EditAccount->setText(QStringLiteral("七号"));
+        d.BitBtn1->click();
+        EXPECT_FALSE(d.isVisible());
+    };
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("帐套选择"));
+    EXPECT_TRUE(dlg.BtNew->isEnabled());
+    EXPECT_EQ(dlg.DBGrid1->rowCount(), 0);
+    EXPECT_EQ(dlg.DBGrid1->columnWidth(0), 194);
+    EXPECT_EQ(dlg.DBGrid1->columnWidth(1), 140);
+
+    dlg.BtConfirm->click();  // empty catalogue
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("请选择一个帐套!"));
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.BtNew->click();
+    ASSERT_EQ(dlg.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(dlg.DBGrid1->item(0, 0)->text(), QStringLiteral("七号"));
+    EXPECT_EQ(dlg.DBGrid1->item(0, 1)->text(), QStringLiteral("007"));
+
+    // Delete: the question, then the set's super user must prove himself.
+    setUser(QStringLiteral("007"), QStringLiteral("Pw1"), QString());
+    struct Attempt {
+        const char* code;
+        const char* password;
+        bool confirm;
+    };
+    Attempt attempt{};
+    dlg.runVerify = [&attempt](TFrmAcctLogin& d) {
+        d.show();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("用户验证"));
+        d.CmbId->setCurrentIndex(d.CmbId->findText(QString::fromUtf8(attempt.code)));
+        d.EditPassword->setText(QString::fromUtf8(attempt.password));
+        if (attempt.confirm) d.BitBtn1->click();
+        else d.BitBtn2->click();
+    };
+    const Attempt refused[] = {{"boss", "wrong", true}, {"clerk", "Pw1", true}};
+    for (const auto& a : refused) {
+        attempt = a;
+        msgs().clear();
+        msgs().answer(Messages::Button::Ok);
+        dlg.BtDelete->click();
+        ASSERT_EQ(msgs().shown().size(), 2);
+        EXPECT_EQ(msgs().shown()[0].text, AccountSets::deleteQuestionText());
+        EXPECT_EQ(msgs().shown()[0].caption, QStringLiteral("提示！"));
+        EXPECT_EQ(msgs().shown()[0].defaultButton, Messages::Button::Cancel);
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("输入错误,不能通过验证!"));
+        EXPECT_EQ(dlg.DBGrid1->rowCount(), 1);
+    }
+    // Cancelled question or verification: nothing deleted, nothing said.
+    msgs().clear();
+    dlg.BtDelete->click();  // the recorder answers the default: Cancel
+    attempt = {"boss", "Pw1", false};
+    msgs().answer(Messages::Button::Ok);
+    dlg.BtDelete->click();
+    EXPECT_EQ(msgs().shown().size(), 2);  // the two questions only
+    EXPECT_EQ(dlg.DBGrid1->rowCount(), 1);
+
+    attempt = {"boss", " pw1 ", true};
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    dlg.BtDelete->click();
+    EXPECT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(dlg.DBGrid1->rowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(root_ + QStringLiteral("Data/007")));
+
+    // Choose a set: confirm fills the session and closes.
+    dlg.BtNew->click();
+    ASSERT_EQ(dlg.DBGrid1->rowCount(), 1);
+    dlg.DBGrid1->setCurrentCell(0, 0);
+    dlg.BtConfirm->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(dlg.chosen());
+    EXPECT_EQ(session().CurrentAcctCode, QStringLiteral("007"));
+    EXPECT_EQ(QDir::cleanPath(session().AcctDataPath), QDir::cleanPath(root_ + QStringLiteral("Data/007")));
+}
+
+TEST_F(AcctSetTest, ChoiceDialogRefusesOtherVersionsAlsoByEnter) {
+    catalogue_.execute(QStringLiteral("INSERT INTO AcctSet (AcctCode, Acctname, VerNo) VALUES ('old', '旧帐', 'ck201503')"));
+    TFrmSetAccount dlg;
+    dlg.show();
+    ASSERT_EQ(dlg.DBGrid1->rowCount(), 1);
+    QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("非本软件版本帐套,请重新选择一个帐套!"));
+    emit dlg.DBGrid1->cellDoubleClicked(0, 0);
+    EXPECT_EQ(msgs().shown().size(), 2);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(session().CurrentAcctCode.isEmpty());
+    // Cancel and Escape end the choice without a set.
+    QTest::keyClick(dlg.DBGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(dlg.chosen());
+}
+
+TEST_F(AcctSetTest, ChoiceDialogWithNetworkCatalogueOrWithoutConfiguration) {
+    {
+        QSettings ini(root_ + QStringLiteral("ConSQL.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Server/Path"), QStringLiteral("/") + root_);  // "//..." names a share
+    }
+    {
+        TFrmSetAccount dlg;
+        dlg.show();
+        EXPECT_FALSE(dlg.BtNew->isEnabled());
+        EXPECT_FALSE(dlg.BtDelete->isEnabled());
+        EXPECT_TRUE(msgs().shown().isEmpty());
+    }
+    QFile::remove(root_ + QStringLiteral("ConSQL.ini"));
+    {
+        TFrmSetAccount dlg;
+        dlg.show();
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("系统无法找到配置文件！"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_FALSE(dlg.chosen());
+    }
+    {
+        QSettings ini(root_ + QStringLiteral("ConSQL.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Server/Path"), root_ + QStringLiteral("nowhere/"));
+    }
+    {
+        TFrmSetAccount dlg;
+        dlg.show();
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("连接失败,请重新设置数据连接"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}

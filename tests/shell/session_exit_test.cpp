@@ -1,0 +1,184 @@
+// Opening a session after login, and closing the main window.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "shell/data_modules.h"
+#include "shell/main_window.h"
+#include "shell/session.h"
+#include "shell/startup_exit.h"
+#include "shell/startup_session.h"
+#include "support/fixture.h"
+
+using namespace qv;
+
+namespace {
+
+class SessionExitTest : public qvtest::AcctSetFixture {
+protected:
+    void SetUp() override {
+        AcctSetFixture::SetUp();
+        file_ = session().AcctDataPath + QStringLiteral("/ZevodAvuzod.mdb");
+    }
+    void TearDown() override {
+        TFrmMain::loginDialog() = nullptr;
+        TFrmMain::businessDateDialog() = nullptr;
+        TFrmMain::backupAtExitDialog() = nullptr;
+        AcctSetFixture::TearDown();
+    }
+    // Log rows read through a connection of their own (the program's may be closed).
+    QList<Row> logRows() {
+        Database d;
+        d.open(file_);
+        return d.rows(QStringLiteral("SELECT UseCode, ModuleCode, IntoTime, Type FROM SystemLog ORDER BY LogId"));
+    }
+    QString file_;
+};
+
+}  // namespace
+
+TEST_F(SessionExitTest, OpeningRunsLoginDateMonthLogAndParameters) {
+    db().execute(QStringLiteral("UPDATE AcctInfo SET CorpName = '甲公司', QuantDeci = 3, TaxRate = 17, IfBackup = 1, "
+                                "StartDate = '2024-03-20', Ischeck = 1, SelStorage = 'CK01'"));
+    db().execute(QStringLiteral("INSERT INTO Monstat (Years, Months) VALUES (2024, 5)"));
+    resetSession();
+    session().CurrentAcctName = QStringLiteral("一号");
+
+    // Cancelled login: nothing else happens.
+    bool dateShown = false;
+    EXPECT_FALSE(SessionOpening::run(db(), {[] { return QString(); }, [&] { dateShown = true; }}));
+    EXPECT_FALSE(dateShown);
+    EXPECT_TRUE(logRows().isEmpty());
+
+    QStringList order;
+    const bool opened = SessionOpening::run(db(), {[&] {
+                                                       order << QStringLiteral("login");
+                                                       session().CurrentUserName = QStringLiteral("李会计");
+                                                       return QStringLiteral("lee");
+                                                   },
+                                                   [&] {
+                                                       order << QStringLiteral("date");
+                                                       session().WorkDate = QDateTime(QDate(2024, 5, 9), QTime());
+                                                   }});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("login"), QStringLiteral("date")}));
+    const Session& s = session();
+    EXPECT_EQ(s.CurrentUserCode, QStringLiteral("lee"));
+    EXPECT_FALSE(s.WorkMonthOpen);  // May 2024 is closed
+    EXPECT_TRUE(s.HasClosedMonths);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("UseCode")).toString(), QStringLiteral("李会计"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("ModuleCode")).toString(), QStringLiteral("系统"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("Type")).toString(), QStringLiteral("进入"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("IntoTime")).toString(), s.LoginTime);
+    EXPECT_EQ(s.CompanyName, QStringLiteral("甲公司"));
+    EXPECT_EQ(s.QuantityDecimals, 3);
+    EXPECT_DOUBLE_EQ(s.DefaultTaxRate, 0.17);
+    EXPECT_TRUE(s.PromptBackupOnExit);
+    EXPECT_TRUE(s.PostOnAudit);
+    EXPECT_EQ(s.DefaultStorage, QStringLiteral("CK01"));
+    EXPECT_EQ(s.BooksStartDate.date(), QDate(2024, 3, 20));
+    EXPECT_EQ(SessionOpening::mainCaption(s), QStringLiteral("甲公司     帐套名称：一号"));
+}
+
+TEST_F(SessionExitTest, ParametersKeptWhenTheTableIsEmpty) {
+    db().execute(QStringLiteral("DELETE FROM AcctInfo"));
+    session().CompanyName = QStringLiteral("旧值");
+    EXPECT_FALSE(SessionOpening::loadParameters(db(), session()));
+    EXPECT_EQ(session().CompanyName, QStringLiteral("旧值"));
+}
+
+TEST_F(SessionExitTest, ExitSequence) {
+    int offered = 0;
+    const auto offer = [&] {
+        ++offered;
+        EXPECT_FALSE(db().isOpen());  // the backup sees a closed connection
+    };
+
+    // No: the window stays, nothing is written, the connection stays open.
+    msgs().answerNo();
+    EXPECT_FALSE(ExitSequence::run(offer));
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().shown()[0].text, QStringLiteral("确定退出Quorvant仓库管理系统？"));
+    EXPECT_EQ(msgs().shown()[0].caption, QStringLiteral("提示！"));
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_TRUE(logRows().isEmpty());
+
+    // Yes without the backup parameter: "退出" row, connection closed, no offer.
+    session().PromptBackupOnExit = false;
+    msgs().answerYes();
+    EXPECT_TRUE(ExitSequence::run(offer));
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(offered, 0);
+    auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("Type")).toString(), QStringLiteral("退出"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("ModuleCode")).toString(), QStringLiteral("系统"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("UseCode")).toString(), session().CurrentUserName);
+
+    // Yes with the parameter: the backup is offered once.
+    DMData().open(session().AcctDataPath);
+    session().PromptBackupOnExit = true;
+    msgs().answerYes();
+    EXPECT_TRUE(ExitSequence::run(offer));
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(logRows().size(), 2);
+
+    // Nobody logged in: closes at once, no question, no row.
+    DMData().open(session().AcctDataPath);
+    session().CurrentUserCode.clear();
+    msgs().clear();
+    EXPECT_TRUE(ExitSequence::run(offer));
+    EXPECT_TRUE(msgs().shown().isEmpty());
+    EXPECT_EQ(logRows().size(), 2);
+    EXPECT_EQ(offered, 1);
+}
+
+TEST_F(SessionExitTest, FailingLogRowKeepsTheMainWindowOpen) {
+    db().execute(QStringLiteral("DROP TABLE SystemLog"));
+    TFrmMain w;  // never shown: only the close runs
+    msgs().answerYes();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(msgs().shown().last().caption, QStringLiteral("错误"));
+}
+
+TEST_F(SessionExitTest, MainWindowOpensTheSessionAndAsksBeforeClosing) {
+    db().execute(QStringLiteral("UPDATE AcctInfo SET CorpName = '甲公司', IfBackup = 1"));
+    session().CurrentUserCode.clear();
+    TFrmMain::loginDialog() = [] {
+        session().CurrentUserName = QStringLiteral("admin");
+        return QStringLiteral("admin");
+    };
+    int dates = 0;
+    TFrmMain::businessDateDialog() = [&] { ++dates; };
+    int backups = 0;
+    TFrmMain::backupAtExitDialog() = [&](QWidget* owner) {
+        ++backups;
+        EXPECT_NE(owner, nullptr);
+    };
+    TFrmMain w;
+    w.show();
+    QTRY_VERIFY(w.isSessionOpen());
+    EXPECT_EQ(dates, 1);
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("甲公司     帐套名称：")));
+
+    msgs().answerNo();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(backups, 0);
+    msgs().answerYes();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(backups, 1);
+    EXPECT_FALSE(db().isOpen());
+}
+
+TEST_F(SessionExitTest, CancelledLoginClosesTheMainWindowWithoutQuestion) {
+    session().CurrentUserCode.clear();
+    TFrmMain::loginDialog() = [] { return QString(); };
+    TFrmMain w;
+    w.show();
+    QTRY_VERIFY(!w.isVisible());
+    EXPECT_FALSE(w.isSessionOpen());
+    EXPECT_TRUE(msgs().shown().isEmpty());
+}

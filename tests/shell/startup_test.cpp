@@ -1,0 +1,109 @@
+// Start-up rules: the catalogue folder in "ConSQL.ini" and password hashes.
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "shell/catalogue_path.h"
+#include "shell/password_hash.h"
+
+using namespace qv;
+
+TEST(CataloguePath, RuleTable) {
+    const QString app = QStringLiteral("/opt/quorvant/");
+    struct Case {
+        const char* value;
+        bool network;
+        bool rewrite;
+    } cases[] = {
+        {"\\\\server\\share\\qv\\", true, false},  // network share keeps its setting
+        {"//mnt/share/qv/", true, false},           // share mounted here, written the network way
+        {"/opt/quorvant/", false, false},           // already the program folder
+        {"/opt/Quorvant/", false, true},            // differs only in letter case
+        {"/opt/quorvant", false, true},             // without the trailing separator
+        {"", false, true},                          // empty
+        {"/srv/other/", false, true},               // another local folder
+        {"\\server\\share\\", false, true},         // one backslash is not a network path
+    };
+    for (const auto& c : cases) {
+        const QString v = QString::fromUtf8(c.value);
+        EXPECT_EQ(isNetworkCataloguePath(v), c.network) << c.value;
+        EXPECT_EQ(cataloguePathNeedsRewrite(v, app), c.rewrite) << c.value;
+    }
+}
+
+TEST(CataloguePath, RewritesTheFileOnlyWhenTheRuleSaysSo) {
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    const QString ini = configFileName(app);
+    struct Case {
+        QString stored;
+        QString after;
+    } cases[] = {
+        {QStringLiteral("//mnt/share/qv/"), QStringLiteral("//mnt/share/qv/")},
+        {QStringLiteral("/somewhere/else/"), app},
+        {app.toUpper(), app},
+        {app, app},
+    };
+    for (const auto& c : cases) {
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.clear();
+            s.setValue(QStringLiteral("Server/Path"), c.stored);
+            s.setValue(QStringLiteral("LOCATE/CurrImeName"), QStringLiteral("拼音"));
+        }
+        // The value read is returned even when the file is rewritten.
+        EXPECT_EQ(applyCataloguePathRule(ini, app), c.stored);
+        EXPECT_EQ(readCataloguePath(ini), c.after) << c.stored.toStdString();
+        EXPECT_EQ(readImeName(ini), QStringLiteral("拼音"));
+    }
+    // A file without the key gets the program folder.
+    QFile::remove(ini);
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("LOCATE/CurrImeName"), QString());
+    }
+    EXPECT_EQ(applyCataloguePathRule(ini, app), QString());
+    EXPECT_EQ(readCataloguePath(ini), app);
+}
+
+TEST(PasswordHash, Pbkdf2KnownVectors) {
+    EXPECT_EQ(pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
+              QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                         "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    EXPECT_EQ(pbkdf2Sha256("password", "salt", 4096, 32).toHex(),
+              QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
+}
+
+TEST(PasswordHash, StoredFormAndMatching) {
+    EXPECT_EQ(hashPassword(QString()), QString());
+    EXPECT_EQ(hashPassword(QStringLiteral("  \t ")), QString());  // blanks only: no password
+
+    const QString h1 = hashPassword(QStringLiteral("Secret9"));
+    const QString h2 = hashPassword(QStringLiteral("Secret9"));
+    EXPECT_TRUE(h1.startsWith(QStringLiteral("pbkdf2$")));
+    EXPECT_FALSE(h1.contains(QStringLiteral("Secret9"), Qt::CaseInsensitive));
+    EXPECT_NE(h1, h2);  // a fresh salt every time
+
+    EXPECT_TRUE(verifyPassword(h1, QStringLiteral("Secret9")));
+    EXPECT_TRUE(verifyPassword(h2, QStringLiteral("  secret9 ")));  // trimmed, letter case ignored
+    EXPECT_TRUE(verifyPassword(h1, QStringLiteral("SECRET9\r\n")));
+    EXPECT_FALSE(verifyPassword(h1, QStringLiteral("Secret")));
+    EXPECT_FALSE(verifyPassword(h1, QString()));
+    EXPECT_FALSE(verifyPassword(h1, QStringLiteral("' or '1'='1")));
+
+    // No password stored: only an empty input matches.
+    EXPECT_TRUE(verifyPassword(QString(), QString()));
+    EXPECT_TRUE(verifyPassword(QString(), QStringLiteral("   ")));
+    EXPECT_FALSE(verifyPassword(QString(), QStringLiteral("x")));
+
+    // Text that is not one of our hashes never matches, not even itself.
+    EXPECT_FALSE(verifyPassword(QStringLiteral("Secret9"), QStringLiteral("Secret9")));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("pbkdf2$0$AA==$AA=="), QStringLiteral("x")));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("pbkdf2$x$$"), QStringLiteral("x")));
+}
+
+TEST(PasswordHash, TrimBlanksRemovesBlanksAndControlCharacters) {
+    EXPECT_EQ(trimBlanks(QStringLiteral(" \t\r\n 0 01 \x01")), QStringLiteral("0 01"));
+    EXPECT_EQ(trimBlanks(QStringLiteral("\u3000全角\u3000")), QStringLiteral("\u3000全角\u3000"));
+    EXPECT_EQ(trimBlanks(QString()), QString());
+}
