@@ -32,4 +32,15 @@ struct WindowModule {
 // `found` (optional) tells an empty name apart from a missing row.
 QString moduleNameOf(Database& db, const QString& moduleCode, bool* found = nullptr);
 
+// The calculator the calculator buttons start: the program set with
+// setCalculatorProgram (by the main window from its settings, or by tests),
+// else the first desktop calculator found on the search path. Empty when
+// there is none.
+QString calculatorProgram();
+// An empty text returns to the search of the path.
+void setCalculatorProgram(const QString& program);
+// Starts the calculator as a program of its own. When there is none, or it
+// cannot be started, tells the user so and returns false.
+bool startCalculator();
+
 }  // namespace qv
