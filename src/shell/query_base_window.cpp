@@ -59,6 +59,8 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setSizeGripEnabled(true);
     resize(780, 520);
+    // Narrow margins all round (38 screen pixels), so wide grids keep room.
+    PageLayout.leftMargin = PageLayout.topMargin = PageLayout.rightMargin = PageLayout.bottomMargin = 10;
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "components/report/grid_print_ui.h"
+#include "components/report/report_engine.h"
+#include "components/report/report_template.h"
 #include "shell/footer_sums.h"
 #include "shell/footer_sums_grid_widget.h"
 #include "shell/query_base.h"
@@ -72,6 +75,17 @@ public:
     // Runs the statement again with the present condition; a failing
     // statement is shown in the error box and the window stays as it was.
     bool runStatement();
+
+    // The page the grid prints on, for the window's life ("页面设置" and
+    // "报表设计" change it).
+    report::PageSetup PageLayout;
+    // The grid as a report: a page header of report title, module name, an
+    // empty line, date caption and condition caption; the visible columns
+    // and rows with "合计:" and the footer sums; a page footer naming the
+    // operator and the time of printing.
+    report::GridTable gridReportTable() const;
+    report::ReportTemplate gridReportTemplate(const report::GridTable& table, const QDateTime& now) const;
+    report::PreparedReport prepareGridReport(const QDateTime& now = QDateTime::currentDateTime()) const;
 
     // --- handlers --------------------------------------------------------
     // Checks the browse right and empties the condition and its caption;

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTableView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -158,12 +160,20 @@ TEST_F(DocumentBaseTest, AddEditAndCancelSetTheStateTheLabelsAndTheButtons) {
     EXPECT_TRUE(msgs().shown().isEmpty());
 }
 
-TEST_F(DocumentBaseTest, MovingToAnotherDocumentEnablesPrinting) {
+TEST_F(DocumentBaseTest, MovingToAnotherDocumentEnablesPrintingOnlyWithTheBrowseRight) {
     auto w = open();
     QTest::mouseClick(w->BtEdit, Qt::LeftButton);
     ASSERT_FALSE(w->BtPrint->isEnabled());
     QTest::mouseClick(w->BtNext, Qt::LeftButton);
     EXPECT_TRUE(w->BtPrint->isEnabled());
+
+    loginAs(QStringLiteral("clerk"));
+    refuseRight(QStringLiteral("FrmBillIn"), QStringLiteral("RBrow"));
+    QTest::mouseClick(w->BtEdit, Qt::LeftButton);
+    ASSERT_FALSE(w->BtPrint->isEnabled());
+    QTest::mouseClick(w->BtPrior, Qt::LeftButton);
+    EXPECT_FALSE(w->BtPrint->isEnabled());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有查询权限!")});
 }
 
 TEST_F(DocumentBaseTest, ARefusedRightShowsItsMessageAndChangesNothing) {
@@ -185,9 +195,7 @@ TEST_F(DocumentBaseTest, ARefusedRightShowsItsMessageAndChangesNothing) {
         db().execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = 'clerk'"));
         refuseRight(QStringLiteral("FrmBillIn"), QString::fromLatin1(c.right));
         auto w = open();
-        // Start from the edit state, where printing is off: a refused move
-        // must not turn it on.
-        QTest::mouseClick(w->BtEdit, Qt::LeftButton);
+        QTest::mouseClick(w->BtClose, Qt::LeftButton);  // the browse buttons
         const int state = w->EditState;
         const QStringList before = enabledButtons(*w);
         msgs().clear();

@@ -17,6 +17,8 @@
 #include <optional>
 
 #include "components/export/export_open_ui.h"
+#include "components/report/report_fixture.h"
+#include "components/report/report_renderer_ui.h"
 #include "shell/data_modules.h"
 #include "shell/footer_sums.h"
 #include "shell/mdi_base.h"
@@ -430,4 +432,53 @@ TEST_F(QueryBaseTest, TwoQueryWindowsLogAndPrintUnderTheirOwnNames) {
                     r.value(QStringLiteral("Type")).toString();
     EXPECT_EQ(rows, (QStringList{"admin/测试查询/进入", "admin/第二查询/进入", "admin/测试查询/退出",
                                  "admin/第二查询/退出"}));
+}
+
+TEST_F(QueryBaseTest, TheGridPrintsWithItsHeadingsColumnsSumsAndFooterLine) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C1")), kDecember));
+    const QDateTime at(QDate(2026, 12, 14), QTime(9, 5, 7));
+    const QString footerLine = QStringLiteral("操作员:admin  打印时间:2026-12-14 09:05:07");
+
+    const report::PreparedReport r = w->prepareGridReport(at);
+    ASSERT_EQ(r.pages.size(), 1);
+    const QStringList texts = r.pages[0].texts();
+    // The headings come first, in their order (the empty line prints nothing).
+    EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", "测试查询", kDecember, "客户:C1"}));
+    for (const QString& s : {"单号", "日期", "客户", "数量", "单价", "金额", "JH001", "JH003", "合计:", "2.6", "25.2"})
+        EXPECT_TRUE(texts.contains(s)) << s.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("退货数量")));  // hidden in the layout
+    EXPECT_FALSE(texts.contains(QStringLiteral("JH002")));
+    EXPECT_EQ(texts.last(), footerLine);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("query.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(r, pdf, &error)) << error.toStdString();
+    const QStringList pages = qvtest::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1) << "pdftotext missing or failed";
+    for (const QString& s : {QStringLiteral("测试公司"), QStringLiteral("测试查询"), kDecember, QStringLiteral("客户:C1"),
+                             QStringLiteral("合计:"), QStringLiteral("25.2"), footerLine})
+        EXPECT_TRUE(pages[0].contains(qvtest::squeeze(s))) << s.toStdString() << "\n" << pages[0].toStdString();
+}
+
+TEST_F(QueryBaseTest, EveryPageOfALongPrintCarriesTheHeadingsAndTheFooterLine) {
+    for (int i = 0; i < 90; ++i)
+        db().execute(QStringLiteral("INSERT INTO QTest VALUES (:b, '2026-12-20', 'C9', 1, 1, 1, NULL)"),
+                     {{QStringLiteral("b"), QStringLiteral("XS%1").arg(i, 3, 10, QLatin1Char('0'))}});
+    auto w = open();
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C9")), kDecember));
+    const report::PreparedReport r = w->prepareGridReport(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
+    ASSERT_GE(r.pages.size(), 2);
+    int rows = 0;
+    for (const auto& page : r.pages) {
+        const QStringList texts = page.texts();
+        EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", "测试查询", kDecember, "客户:C9"}));
+        EXPECT_TRUE(texts.contains(QStringLiteral("单号")));
+        EXPECT_EQ(texts.last(), QStringLiteral("操作员:admin  打印时间:2026-12-14 09:05:07"));
+        for (const QString& t : texts) rows += t.startsWith(QStringLiteral("XS")) ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 90);
+    EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("合计:")));
+    EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("90")));
 }
