@@ -38,6 +38,8 @@ namespace qv {
 //         ...
 //         return true;
 //     }
+//
+// The window frees itself when it closes, so it is always made with new.
 class TMDIBase : public TFrmBaseD {
     Q_OBJECT
 public:

@@ -41,6 +41,9 @@ namespace qv {
 //
 // The logic (fields, statement, rows, sorting, print texts) is the
 // QueryWindowLogic part; the widgets show it.
+//
+// The window frees itself when it closes, so it is always made with new,
+// also when an opener shows it modally with exec().
 class TMDIBaseQuery : public TFrmBaseD, public QueryWindowLogic {
     Q_OBJECT
 public:
