@@ -1,17 +1,9 @@
 #include "shell/footer_sums.h"
 
 #include "shell/common.h"
+#include "shell/window_metadata.h"
 
 namespace qv {
-
-const QStringList& footerSumFields() {
-    static const QStringList names{QStringLiteral("Quantity"), QStringLiteral("BeQuantity"), QStringLiteral("sums"),
-                                   QStringLiteral("Sums"),     QStringLiteral("TaxSums"),    QStringLiteral("BackSum"),
-                                   QStringLiteral("BackQty")};
-    return names;
-}
-
-bool isFooterSumField(const QString& field) { return footerSumFields().contains(field, Qt::CaseSensitive); }
 
 QString footerSumCaption() { return QStringLiteral("合计:"); }
 
@@ -19,7 +11,7 @@ QList<FooterCell> queryFooterCells(const QStringList& fields) {
     QList<FooterCell> cells;
     for (const QString& f : fields) {
         FooterCell c;
-        if (isFooterSumField(f)) {
+        if (WindowMetadata::sumsInFooter(f)) {
             c.kind = FooterKind::Sum;
             c.field = f;
         }

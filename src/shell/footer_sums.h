@@ -12,12 +12,6 @@ namespace qv {
 
 // Totals of a dataset for footer rows and total boxes.
 
-// The field names whose columns a query window totals in its footer row:
-// "Quantity", "BeQuantity", "sums", "Sums", "TaxSums", "BackSum" and
-// "BackQty", matched exactly (letter case included).
-const QStringList& footerSumFields();
-bool isFooterSumField(const QString& field);
-
 // The static text of the first footer cell of a query grid.
 QString footerSumCaption();  // "合计:"
 
@@ -32,7 +26,8 @@ struct FooterCell {
 };
 
 // The footer of a query grid whose columns show `fields`, in column order:
-// a sum under every column of a summed field, and "合计:" in the first
+// a sum under every column of a field the window metadata names for footer
+// sums (the name exactly, letter case included), and "合计:" in the first
 // column (in place of a sum when that column is summed too). No columns,
 // no cells.
 QList<FooterCell> queryFooterCells(const QStringList& fields);

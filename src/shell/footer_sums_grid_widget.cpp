@@ -16,7 +16,7 @@ class FooterTitleModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
-    QList<LayoutColumn> columns;
+    QList<GridColumn> columns;
 
     // Only the grid's own columns: a layout without visible columns shows
     // none (the dataset model alone would show every field then).
@@ -153,7 +153,7 @@ void FooterSumsGrid::setDataSet(DataSet* ds) {
     if (model_) {
         model_->setReadOnly(true);
         QList<DataSetModel::Column> cols;
-        for (const LayoutColumn& c : titles_->columns) cols << DataSetModel::Column{c.field, c.title, c.width};
+        for (const GridColumn& c : titles_->columns) cols << DataSetModel::Column{c.field, c.title, c.width};
         model_->setColumns(cols);
         connect(ds, &DataSet::reset, this, &FooterSumsGrid::refreshFooter);
         connect(ds, &DataSet::rowsInserted, this, &FooterSumsGrid::refreshFooter);
@@ -164,24 +164,24 @@ void FooterSumsGrid::setDataSet(DataSet* ds) {
     titles_->setSourceModel(model_);
     if (!view_->model()) view_->setModel(titles_);
     delete old;
-    for (int i = 0; i < titles_->columns.size(); ++i) view_->setColumnWidth(i, titles_->columns.at(i).width);
+    applyWidths();
     refreshFooter();
 }
 
 DataSet* FooterSumsGrid::dataSet() const { return model_ ? model_->dataSet() : nullptr; }
 
-void FooterSumsGrid::setColumns(const QList<LayoutColumn>& columns, const QList<FooterCell>& footer) {
+void FooterSumsGrid::setColumns(const QList<GridColumn>& columns, const QList<FooterCell>& footer) {
     titles_->columns = columns;
     footer_ = footer;
     while (footer_.size() < columns.size()) footer_ << FooterCell{};
     footer_ = footer_.mid(0, columns.size());
     if (model_) {
         QList<DataSetModel::Column> cols;
-        for (const LayoutColumn& c : columns) cols << DataSetModel::Column{c.field, c.title, c.width};
+        for (const GridColumn& c : columns) cols << DataSetModel::Column{c.field, c.title, c.width};
         model_->setColumns(cols);
     }
     if (!view_->model()) view_->setModel(titles_);
-    for (int i = 0; i < columns.size(); ++i) view_->setColumnWidth(i, columns.at(i).width);
+    applyWidths();
     QList<bool> sums;
     for (const FooterCell& c : footer_) sums << (c.kind == FooterKind::Sum);
     footerModel_->setCount(static_cast<int>(columns.size()), sums);
@@ -230,6 +230,12 @@ void FooterSumsGrid::setFixedColor(const QColor& color) {
         p.setColor(QPalette::Window, color);
         h->setPalette(p);
     }
+}
+
+void FooterSumsGrid::applyWidths() {
+    // A layout row without a width keeps the grid's default.
+    for (int i = 0; i < titles_->columns.size(); ++i)
+        if (titles_->columns.at(i).width > 0) view_->setColumnWidth(i, titles_->columns.at(i).width);
 }
 
 void FooterSumsGrid::syncFooterSections() {

@@ -7,7 +7,7 @@
 
 #include "shell/dataset_model.h"
 #include "shell/footer_sums.h"
-#include "shell/query_base.h"
+#include "shell/window_metadata.h"
 
 class QHeaderView;
 class QIdentityProxyModel;
@@ -38,7 +38,7 @@ public:
 
     // Replaces the columns (titles and widths) and the footer cells (one
     // per column; missing cells show nothing, an empty list no footer text).
-    void setColumns(const QList<LayoutColumn>& columns, const QList<FooterCell>& footer = {});
+    void setColumns(const QList<GridColumn>& columns, const QList<FooterCell>& footer = {});
     int columnCount() const;
     QString columnField(int column) const;
     QString columnTitle(int column) const;
@@ -64,6 +64,7 @@ signals:
     void titleClicked(int column);
 
 private:
+    void applyWidths();
     void syncFooterSections();
     void syncFooterOffset();
 

@@ -6,19 +6,15 @@
 #include "shell/common.h"
 #include "shell/data_modules.h"
 #include "shell/messages.h"
+#include "shell/window_metadata.h"
 
 namespace qv {
 
-QString moduleNameOf(Database& db, const QString& moduleCode, bool* found) {
-    const Row r = db.row(QStringLiteral("SELECT ModuleName FROM SystemModule WHERE ModuleCode = :c"),
-                         {{QStringLiteral("c"), moduleCode}});
-    if (found) *found = !r.isEmpty();
-    return r.value(QStringLiteral("ModuleName")).toString();
-}
-
 void WindowModule::enter(const QString& moduleCode) {
     ModuleCode = moduleCode;
-    ModuleName = moduleNameOf(db(), moduleCode, &known);
+    WindowMetadata meta(db());
+    known = meta.hasModule(moduleCode);
+    ModuleName = known ? meta.caption(moduleCode) : QString();
     IntoTime = nowText();
     writeLog(ModuleName, QStringLiteral("进入"));
 }

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "shell/database.h"
 
 namespace qv {
 
@@ -21,16 +20,13 @@ struct WindowModule {
     // as designed otherwise).
     bool known = false;
 
-    // Reads the module's name (empty without a row) and writes the window's
-    // "进入" row under it, both on the account-set connection.
+    // Reads the module's name from the window metadata (empty without a
+    // row) and writes the window's "进入" row under it, both on the
+    // account-set connection.
     void enter(const QString& moduleCode);
     // Writes the window's "退出" row under its own module name.
     void leave() const;
 };
-
-// ModuleName of a module code in SystemModule; empty when no row names it.
-// `found` (optional) tells an empty name apart from a missing row.
-QString moduleNameOf(Database& db, const QString& moduleCode, bool* found = nullptr);
 
 // The calculator the calculator buttons start: the program set with
 // setCalculatorProgram (by the main window from its settings, or by tests),

@@ -7,31 +7,6 @@
 
 namespace qv {
 
-QString layoutCodeOf(Database& db, const QString& moduleCode) {
-    return db
-        .scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = :c ORDER BY rowid LIMIT 1"),
-                {{QStringLiteral("c"), moduleCode}})
-        .toString();
-}
-
-QList<LayoutColumn> visibleLayoutColumns(Database& db, const QString& tableCode) {
-    QList<LayoutColumn> out;
-    if (tableCode.isEmpty()) return out;
-    const QList<Row> rows = db.rows(
-        QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsLength FROM TableStructure "
-                       "WHERE TableCode = :t AND IsVisible = 1 ORDER BY TableOrder, Id"),
-        {{QStringLiteral("t"), tableCode}});
-    for (const Row& r : rows) {
-        LayoutColumn c;
-        c.field = r.value(QStringLiteral("ColumnsCode")).toString();
-        c.title = r.value(QStringLiteral("ColumnsName")).toString();
-        const QVariant w = r.value(QStringLiteral("ColumnsLength"));
-        c.width = w.isNull() ? 80 : w.toInt();
-        out << c;
-    }
-    return out;
-}
-
 QString dateRangeCaption(const QDate& from, const QDate& to) {
     return QStringLiteral("日期: 从") + dateText(from) + QStringLiteral(" 到 ") + dateText(to);
 }
@@ -76,9 +51,11 @@ void QueryWindowLogic::openModule(const QString& moduleCode) {
     ModuleCode = m.ModuleCode;
     ModuleName = m.ModuleName;
     ModuleKnown = m.known;
-    TableCode = layoutCodeOf(db(), ModuleCode);
-    Columns = visibleLayoutColumns(db(), TableCode);
+    TableCode = WindowMetadata(db()).layoutCode(ModuleCode);
+    reloadColumns();
 }
+
+void QueryWindowLogic::reloadColumns() { Columns = WindowMetadata(db()).gridColumns(TableCode); }
 
 void QueryWindowLogic::closeModule() {
     writeLog(ModuleName, QStringLiteral("退出"));
@@ -87,7 +64,7 @@ void QueryWindowLogic::closeModule() {
 
 QList<FooterCell> QueryWindowLogic::footerCells() const {
     QStringList fields;
-    for (const LayoutColumn& c : Columns) fields << c.field;
+    for (const GridColumn& c : Columns) fields << c.field;
     return queryFooterCells(fields);
 }
 

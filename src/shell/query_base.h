@@ -11,24 +11,9 @@
 #include "shell/database.h"
 #include "shell/footer_sums.h"
 #include "shell/sql_dataset.h"
+#include "shell/window_metadata.h"
 
 namespace qv {
-
-// One visible column of a window's grid layout.
-struct LayoutColumn {
-    QString field;  // ColumnsCode: the dataset field shown
-    QString title;  // ColumnsName
-    int width = 80; // ColumnsLength, pixels
-    bool operator==(const LayoutColumn&) const = default;
-};
-
-// The layout code of a window: TableCode of its first ModuleTable row,
-// empty when it has none.
-QString layoutCodeOf(Database& db, const QString& moduleCode);
-
-// The visible columns of a layout in TableOrder order. Each column takes
-// the title and width of its own row.
-QList<LayoutColumn> visibleLayoutColumns(Database& db, const QString& tableCode);
 
 // "日期: 从2026-12-01 到 2026-12-14": the date caption of a query window.
 QString dateRangeCaption(const QDate& from, const QDate& to);
@@ -86,14 +71,16 @@ public:
     // The rows of the last run (read-only).
     SqlDataSet ADOQueryBill;
     // The visible layout columns, in order.
-    QList<LayoutColumn> Columns;
+    QList<GridColumn> Columns;
 
     QString WhereText() const { return Where.whereText; }
 
     // --- window life -----------------------------------------------------
     // Reads the module's name, writes the "进入" row under it and reads the
-    // layout (code and visible columns).
+    // layout (code and visible columns) from the window metadata.
     void openModule(const QString& moduleCode);
+    // Reads the layout's visible columns again (after the layout editor).
+    void reloadColumns();
     // Writes the "退出" row under the window's own name and closes the rows.
     void closeModule();
 

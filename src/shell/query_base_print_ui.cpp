@@ -1,4 +1,4 @@
-// Printing the query grid as a report, and the layout actions.
+// Printing the query grid as a report, and the layout actions of the grid.
 #include <QHeaderView>
 #include <QTableView>
 
@@ -8,6 +8,8 @@
 #include "components/report/report_renderer_ui.h"
 #include "components/report/table_report.h"
 #include "shell/data_modules.h"
+#include "shell/grid_layout.h"
+#include "shell/layout_editor_dialog.h"
 #include "shell/messages.h"
 #include "shell/query_base_window.h"
 
@@ -123,15 +125,29 @@ void TMDIBaseQuery::NSJClick() {
 }
 
 bool TMDIBaseQuery::N2Click() {
-    if (!CheckRight(ModuleCode, QStringLiteral("RFace"), true)) return false;
-    ShowInfoMsg(QStringLiteral("表格保存暂不可用。"));
-    return false;
+    // The columns as the user left them: their order on screen and widths.
+    QList<GridColumnState> present;
+    const QHeaderView* h = DBGridEh1->view()->horizontalHeader();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (logical < 0 || h->isSectionHidden(logical)) continue;
+        present << GridColumnState{DBGridEh1->columnField(logical), h->sectionSize(logical)};
+    }
+    try {
+        return GridLayoutStore::save(db(), ModuleCode, TableCode, present);
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    }
 }
 
 bool TMDIBaseQuery::N3Click() {
     if (!CheckRight(ModuleCode, QStringLiteral("RFace"), true)) return false;
-    ShowInfoMsg(QStringLiteral("显示控制暂不可用。"));
-    return false;
+    if (!ShowSetInterface(ModuleCode)) return false;
+    // The rebuilt grid keeps its footer sums and "合计:".
+    reloadColumns();
+    buildGridColumns(true);
+    return true;
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
@@ -19,6 +20,8 @@
 #include "components/export/export_open_ui.h"
 #include "components/report/report_fixture.h"
 #include "components/report/report_renderer_ui.h"
+#include "components/controls/modal_driver.h"
+#include "shell/layout_editor_dialog.h"
 #include "shell/data_modules.h"
 #include "shell/footer_sums.h"
 #include "shell/mdi_base.h"
@@ -160,7 +163,14 @@ TEST(FooterRules, OnlyTheSevenFieldNamesAreSummedWithTheirExactCase) {
     const Case cases[] = {{"Quantity", true}, {"BeQuantity", true}, {"sums", true},     {"Sums", true},
                           {"TaxSums", true},  {"BackSum", true},    {"BackQty", true},  {"SUMS", false},
                           {"quantity", false}, {"Taxsums", false},  {"Price", false},   {"Sums ", false}};
-    for (const Case& c : cases) EXPECT_EQ(isFooterSumField(QString::fromLatin1(c.field)), c.summed) << c.field;
+    QStringList fields{QStringLiteral("BillNo")};
+    for (const Case& c : cases) fields << QString::fromLatin1(c.field);
+    const QList<FooterCell> footer = queryFooterCells(fields);
+    ASSERT_EQ(footer.size(), fields.size());
+    for (int i = 1; i < fields.size(); ++i) {
+        EXPECT_EQ(footer[i].kind == FooterKind::Sum, cases[i - 1].summed) << cases[i - 1].field;
+        if (cases[i - 1].summed) EXPECT_EQ(footer[i].field, fields[i]);
+    }
 
     // The first column shows "合计:" even where it would be summed.
     const QList<FooterCell> cells = queryFooterCells({"Quantity", "BillNo", "Sums"});
@@ -481,4 +491,44 @@ TEST_F(QueryBaseTest, EveryPageOfALongPrintCarriesTheHeadingsAndTheFooterLine) {
     EXPECT_EQ(rows, 90);
     EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("合计:")));
     EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("90")));
+}
+
+TEST_F(QueryBaseTest, LayoutSaveKeepsTheOrderAndWidthsTheUserLeft) {
+    auto w = open();
+    QHeaderView* h = w->DBGridEh1->view()->horizontalHeader();
+    h->moveSection(5, 0);  // the amounts first
+    w->DBGridEh1->view()->setColumnWidth(3, 150);
+
+    loginAs(QStringLiteral("clerk"));
+    refuseRight(QStringLiteral("FrmQTest"), QStringLiteral("RFace"));
+    EXPECT_FALSE(w->N2Click());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有表格列权限!")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT TableOrder FROM TableStructure WHERE ColumnsCode = 'Sums'")).toInt(), 6);
+
+    loginAs(QStringLiteral("admin"), QStringLiteral("超级用户"));
+    EXPECT_TRUE(w->N2Click());
+    w->close();
+    flushDeletes();
+    auto again = open();
+    EXPECT_EQ(titles(*again), (QStringList{"金额", "单号", "日期", "客户", "数量", "单价"}));
+    EXPECT_EQ(again->DBGridEh1->view()->columnWidth(4), 150);
+    EXPECT_EQ(footerTexts(*again), (QStringList{"合计:", "", "", "", "", ""}));
+}
+
+TEST_F(QueryBaseTest, LayoutControlRebuildsTheColumnsWithTheirSums) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    qvtest::ModalDriver driver;
+    driver.onNextModal([](QWidget* modal) {
+        auto* editor = qobject_cast<TFrmSetInterfaceT*>(modal);
+        if (!editor) return;
+        QAbstractItemModel* m = editor->DBGridEh1->model();
+        m->setData(m->index(0, 1), Qt::Unchecked, Qt::CheckStateRole);  // 单号 off
+        editor->BitBtn1->click();
+    });
+    EXPECT_TRUE(w->N3Click());
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(titles(*w), (QStringList{"日期", "客户", "数量", "单价", "金额"}));
+    // The sums stay under their columns and "合计:" moves to the new first one.
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "6.6", "", "29.6"}));
 }
