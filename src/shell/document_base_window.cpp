@@ -342,6 +342,10 @@ void TMDIBase::BtHelpClick() { openHelpFile(QStringLiteral("Quorvantixqvx.chm"))
 
 bool TMDIBase::PopupMenu2Popup() { return checkActionRight(DocAction::PrintMenu); }
 
+void TMDIBase::popupPrintMenu(const QPoint& globalPos) {
+    if (PopupMenu2Popup()) PopupMenu2->popup(globalPos);
+}
+
 // --- keys and closing -------------------------------------------------------
 
 bool TMDIBase::FormKeyDown(QWidget* source, QKeyEvent* event) {

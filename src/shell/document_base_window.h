@@ -116,6 +116,9 @@ public:
     // Checks the print right before the print menu opens; a refusal keeps
     // it closed. Returns whether it may open.
     bool PopupMenu2Popup();
+    // Opens the print menu at a screen position when PopupMenu2Popup
+    // allows it (the derived bases decide where the menu is offered).
+    void popupPrintMenu(const QPoint& globalPos);
 
 protected:
     // --- hooks -----------------------------------------------------------

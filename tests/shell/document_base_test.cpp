@@ -211,6 +211,19 @@ TEST_F(DocumentBaseTest, ARefusedRightShowsItsMessageAndChangesNothing) {
     }
 }
 
+TEST_F(DocumentBaseTest, ThePrintMenuOpensOnlyWithThePrintRight) {
+    auto w = open();
+    w->popupPrintMenu(w->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(w->PopupMenu2->isVisible());
+    w->PopupMenu2->close();
+
+    loginAs(QStringLiteral("clerk"));
+    refuseRight(QStringLiteral("FrmBillIn"), QStringLiteral("RPrint"));
+    w->popupPrintMenu(w->mapToGlobal(QPoint(10, 10)));
+    EXPECT_FALSE(w->PopupMenu2->isVisible());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有打印权限!")});
+}
+
 TEST_F(DocumentBaseTest, EditWithoutTheRightOrRefusedByBeforeEditStaysInBrowse) {
     loginAs(QStringLiteral("clerk"));
     refuseRight(QStringLiteral("FrmBillIn"), QStringLiteral("REdit"));
