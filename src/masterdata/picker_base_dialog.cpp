@@ -7,15 +7,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "masterdata/picker_hooks_ui.h"
-#include "masterdata/picker_layout.h"
+#include "shell/base_data_edit_dialog.h"
+#include "shell/command_registry.h"
 #include "shell/data_modules.h"
+#include "shell/layout_editor_dialog.h"
 #include "shell/messages.h"
+#include "shell/window_metadata.h"
 
 namespace qv {
 
@@ -147,8 +150,7 @@ void TFrmFindCode::InitForm() {
     DBGrid1->horizontalHeader()->setStyleSheet(kTitleRowStyle);
     SearchColumn = 0;
     Sbtinterface->setVisible(!TableCode.isEmpty());
-    Sbtinterface->setEnabled(hasPickerLayoutEditor());
-    BtAdd->setEnabled(hasPickerAddDialog(addDialogClass_));
+    BtAdd->setEnabled(!addDialogClass_.isEmpty() && commands().hasWindow(addDialogClass_));
     buildGridColumns();
     Edit1->setFocus();
 }
@@ -168,8 +170,9 @@ void TFrmFindCode::buildGridColumns() {
     QList<DataSetModel::Column> columns;
     if (!TableCode.isEmpty()) {
         try {
-            for (const PickerLayoutColumn& c : readPickerLayout(db(), TableCode))
-                columns.append({c.field, c.title, c.width});
+            // Both flags count here: a column the layout editor does not
+            // offer stays hidden.
+            columns = WindowMetadata::modelColumns(WindowMetadata(db()).gridColumns(TableCode, true));
         } catch (const DbError& e) {
             messages().error(e.fullText());
         }
@@ -265,14 +268,21 @@ void TFrmFindCode::DBGrid1TitleClick(int column) { DataSource1->sort(column, Qt:
 void TFrmFindCode::SbtinterfaceClick() {
     if (TableCode.isEmpty()) return;
     if (!layoutRightModule_.isEmpty() && !CheckRight(layoutRightModule_, QStringLiteral("RFace"), true)) return;
-    if (!showPickerLayoutEditor(this, TableCode)) return;
+    if (!ShowSetInterfaceT(TableCode)) return;
     buildGridColumns();
 }
 
 void TFrmFindCode::BtAddClick() {
-    if (addDialogClass_.isEmpty()) return;
+    if (addDialogClass_.isEmpty() || !commands().hasWindow(addDialogClass_)) return;
     if (!addRightModule_.isEmpty() && !CheckRight(addRightModule_, QStringLiteral("Radd"), true)) return;
-    if (!openPickerAddDialog(addDialogClass_, this)) return;
+    {
+        // The edit dialog is the picker's for one record: created, shown
+        // modally in add mode and freed here.
+        const QPointer<QWidget> dialog = commands().windowFactory(addDialogClass_)(this);
+        if (auto* edit = qobject_cast<TFrmBaseDataEdit*>(dialog.data())) edit->EditMode = 1;
+        if (auto* modal = qobject_cast<QDialog*>(dialog.data())) modal->exec();
+        delete dialog.data();
+    }
     requery();
 }
 

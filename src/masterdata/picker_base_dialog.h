@@ -77,7 +77,9 @@ public:
     // after a saved change.
     void SbtinterfaceClick();
     // Checks the add right of the list window of the table, shows the table's
-    // edit dialog in add mode and reads the list again.
+    // edit dialog in add mode (the window registered under its class name in
+    // the command registry) and reads the list again. Disabled while no
+    // such window is registered.
     virtual void BtAddClick();
 
 protected:
@@ -96,7 +98,7 @@ protected:
     void setFormColumns(const QList<DataSetModel::Column>& columns) { formColumns_ = columns; }
     void setSearchModes(const QStringList& entries);
     // The list window whose rights govern this picker's buttons: its "RAdd"
-    // the add button (with the edit dialog registered under `dialogClass`),
+    // the add button (which opens the window registered under `dialogClass`),
     // its "RFace" the layout button. An empty module checks no right.
     void setAddDialog(const QString& listModule, const QString& dialogClass);
     void setLayoutRightModule(const QString& listModule) { layoutRightModule_ = listModule; }

@@ -9,6 +9,8 @@
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/category_tree_name_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
+#include "masterdata/category_tree_registration_ui.h"
+#include "shell/command_registry.h"
 #include "picker_test_support.h"
 #include "support/fixture.h"
 
@@ -157,6 +159,27 @@ TEST_F(CategoryWindowTest, EditingChecksTheRightsOfTheMenuModule) {
     EXPECT_EQ(msgs().texts().size(), 3) << "no name asked, no delete question";
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsSort").toInt(), 3);
     tree.close();
+}
+
+TEST_F(CategoryWindowTest, MenuCommandsOpenTheTreesOnceRegistered) {
+    commands().clearRegistrations();
+    EXPECT_FALSE(commands().isAvailable("NGoodsSort"));
+    registerCategoryTreeWindows();
+    struct C {
+        const char* command;
+        const char* caption;
+    } cases[] = {{"NGoodsSort", "商品分类"}, {"NClientSort", "单位分类"}, {"NSupplierSort", "供应商分类"}};
+    for (const C& c : cases) {
+        ASSERT_TRUE(commands().isAvailable(c.command)) << c.command;
+        const Command& cmd = commands().command(c.command);
+        std::unique_ptr<QWidget> w(commands().windowFactory(cmd.windowClass)(nullptr));
+        auto* tree = qobject_cast<TFrmSortData*>(w.get());
+        ASSERT_NE(tree, nullptr) << c.command;
+        tree->show();
+        EXPECT_EQ(tree->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(tree->SelectMode, 0) << "opened to edit";
+    }
+    commands().clearRegistrations();
 }
 
 }  // namespace

@@ -13,14 +13,17 @@
 #include "masterdata/category_tree_nodes_ui.h"
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
-#include "masterdata/picker_hooks_ui.h"
 #include "masterdata/picker_partner_dialog.h"
 #include "masterdata/picker_storage_dialog.h"
+#include "shell/base_data_edit_dialog.h"
+#include "shell/command_registry.h"
 #include "shell/data_modules.h"
+#include "shell/layout_editor_dialog.h"
 #include "picker_test_support.h"
 #include "support/fixture.h"
 
 using namespace qv;
+using qvtest::onNextModal;
 using qvtest::runModal;
 
 namespace {
@@ -47,8 +50,7 @@ protected:
                      "('01', '钢材', '00'), ('0101', '木材', '01'), ('02', '化工', '00')");
     }
     void TearDown() override {
-        unregisterPickerAddDialog("TFrmClientDataEdit");
-        setPickerLayoutEditor({});
+        commands().clearRegistrations();
         AcctSetFixture::TearDown();
     }
 };
@@ -219,12 +221,14 @@ TEST_F(PickerDialogTest, CategoryClickNarrowsAndTypingSearchesAllAgain) {
 }
 
 TEST_F(PickerDialogTest, AddButtonChecksTheListsAddRightAndListsTheNewRow) {
-    int opened = 0;
+    int created = 0;
     QWidget* owner = nullptr;
-    registerPickerAddDialog("TFrmClientDataEdit", [&](QWidget* w) {
-        ++opened;
+    commands().registerWindow("TFrmClientDataEdit", [&](QWidget* w) {
+        ++created;
         owner = w;
-        db().execute("INSERT INTO Client (Id, Name, IsSupplier) VALUES ('S09', '东方新增', 1)");
+        auto* dialog = new TFrmBaseDataEdit(w);
+        dialog->EditMode = 2;
+        return dialog;
     });
     refuseRight("FrmClientData", "RAdd");
     TFrmFindSupplier picker;
@@ -233,45 +237,64 @@ TEST_F(PickerDialogTest, AddButtonChecksTheListsAddRightAndListsTheNewRow) {
         ASSERT_TRUE(picker.BtAdd->isEnabled());
         QTest::mouseClick(picker.BtAdd, Qt::LeftButton);
         EXPECT_EQ(msgs().lastText(), "对不起,你没有新增权限!");
-        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(created, 0);
         EXPECT_TRUE(picker.isVisible()) << "the picker stays open and unchanged";
 
         db().execute("DELETE FROM UserModule WHERE ModuleId = 'FrmClientData'");
+        QPointer<QDialog> shown;
+        onNextModal([&](QDialog* d) {
+            shown = d;
+            auto* edit = qobject_cast<TFrmBaseDataEdit*>(d);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->EditMode, 1) << "the dialog opens in add mode";
+            // What the partner dialog saves.
+            db().execute("INSERT INTO Client (Id, Name, IsSupplier) VALUES ('S09', '东方新增', 1)");
+            d->accept();
+        });
         QTest::mouseClick(picker.BtAdd, Qt::LeftButton);
-        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(created, 1);
         EXPECT_EQ(owner, &picker);
+        EXPECT_TRUE(shown.isNull()) << "the dialog is freed after use";
         EXPECT_EQ(listedIds(picker), (QStringList{"S01", "S02", "S09"})) << "the list is read again";
         picker.close();
     });
 }
 
-TEST_F(PickerDialogTest, AddAndLayoutButtonsWaitForTheirWindows) {
+TEST_F(PickerDialogTest, AddButtonWaitsForItsDialog) {
     TFrmFindStorage picker;
     runModal(picker, [&] {
         EXPECT_FALSE(picker.BtAdd->isEnabled()) << "no edit dialog registered yet";
-        EXPECT_FALSE(picker.Sbtinterface->isEnabled()) << "no layout editor yet";
         picker.close();
     });
 }
 
 TEST_F(PickerDialogTest, LayoutButtonChecksTheLayoutRightAndRebuildsColumns) {
-    int shown = 0;
-    setPickerLayoutEditor([&](QWidget*, const QString& code) {
-        ++shown;
-        EXPECT_EQ(code, "FindSupplier");
-        db().execute("UPDATE TableStructure SET isshow = 0 WHERE TableCode = 'FindSupplier' AND ColumnsCode = 'Tel'");
-        return true;
-    });
     refuseRight("FrmClientData", "RFace");
     TFrmFindSupplier picker;
     runModal(picker, [&] {
         ASSERT_TRUE(picker.Sbtinterface->isEnabled());
+        ASSERT_EQ(picker.DataSource1->columnCount(), 5);
         picker.Sbtinterface->click();
         EXPECT_EQ(msgs().lastText(), rightRefusalText("RFace"));
-        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), &picker) << "no editor opened";
+
         db().execute("DELETE FROM UserModule WHERE ModuleId = 'FrmClientData'");
+        // Closing the editor without saving leaves the grid as it was.
+        onNextModal([](QDialog* d) { d->reject(); });
         picker.Sbtinterface->click();
-        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(picker.DataSource1->columnCount(), 5);
+
+        onNextModal([](QDialog* d) {
+            auto* editor = qobject_cast<TFrmSetInterfaceT*>(d);
+            ASSERT_NE(editor, nullptr);
+            SqlDataSet& rows = editor->data().dataSet();
+            ASSERT_TRUE(rows.locate("ColumnsCode", "Tel"));
+            rows.edit();
+            rows.setValue("IsVisible", false);
+            rows.post();
+            editor->BitBtn1Click();
+        });
+        picker.Sbtinterface->click();
         EXPECT_EQ(picker.DataSource1->columnCount(), 4);
         EXPECT_EQ(picker.DataSource1->columnOfField("Tel"), -1);
         picker.close();
