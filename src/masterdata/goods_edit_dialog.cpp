@@ -16,9 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "masterdata/category_tree_dialog.h"
 #include "masterdata/goods_code.h"
 #include "masterdata/goods_edit_record.h"
 #include "masterdata/goods_memo_dialog.h"
+#include "masterdata/picker_partner_dialog.h"
 #include "shell/common.h"
 #include "shell/data_modules.h"
 #include "shell/messages.h"
@@ -183,6 +185,20 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmGoodsDataEdit::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmGoodsDataEdit::SpeedButton2Click);
 
+    chooseCategory = [](QWidget* owner) -> std::optional<GoodsChoice> {
+        TFrmGoodsSort tree(owner);
+        tree.SelectMode = 1;
+        tree.exec();
+        if (tree.ChosenKey.isEmpty()) return std::nullopt;
+        return GoodsChoice{tree.ChosenKey, tree.ChosenName};
+    };
+    chooseSupplier = [](QWidget* owner, const QString& startText) -> std::optional<GoodsChoice> {
+        TFrmFindSupplier picker(owner);
+        picker.FindCode = startText;
+        picker.exec();
+        if (picker.FindCode.isEmpty()) return std::nullopt;
+        return GoodsChoice{picker.FindCode, picker.FindName};
+    };
     editMemo = [](QWidget* owner, const QString& text) -> std::optional<QString> {
         TFrmGoodsMemo memo(owner);
         memo.Memo1->setPlainText(text);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "masterdata/picker_search.h"
 #include "shell/database.h"
 
 namespace qv {
@@ -12,10 +13,7 @@ namespace qv {
 // always travels as bound values and matches literally ("%", "_" and quotes
 // are ordinary characters); column names come only from the lists here.
 
-struct GoodsQuery {
-    QString sql;
-    Params params;
-};
+using GoodsQuery = PickerQuery;
 
 // Search modes, in the order of the pickers' mode lists.
 enum class GoodsSearchMode {
