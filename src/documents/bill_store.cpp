@@ -1,6 +1,5 @@
 #include "documents/bill_store.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -10,6 +9,7 @@
 #include "shell/data_modules.h"
 #include "shell/messages.h"
 #include "shell/session.h"
+#include "shell/startup.h"
 
 namespace qv {
 
@@ -96,12 +96,6 @@ BillStore::BillStore(Database& db, const BillTables& tables, const QString& modu
 }
 
 BillStore::~BillStore() = default;
-
-void BillStore::showPlainMessage(const QString& text) {
-    // The plain box carries the application's title as its caption.
-    messages().show(text, QCoreApplication::applicationName(), Messages::Icon::None, {Messages::Button::Ok},
-                    Messages::Button::Ok);
-}
 
 // --- hooks: the base does nothing --------------------------------------------
 bool BillStore::ValidateBill(BillContext&) { return true; }
@@ -270,14 +264,14 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
 }
 
 // --- delete ------------------------------------------------------------------
-bool BillStore::Delete(const QString& editNo, const Row& loadedMaster) {
+bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
     if (!CheckRight(moduleCode_, QStringLiteral("RDelete"))) return false;
     if (editNo.isEmpty() || editNo == kNewBillNo) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return false;
     }
     Row master = loadedMaster;
-    QList<Row> lines;
+    QList<Row> lines = loadedLines;
     BillContext ctx{db_, stock_, BillState::Browse, editNo, master, lines};
     if (!CheckDelete(ctx)) return false;
     if (messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
@@ -308,7 +302,8 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster) {
         requireChangeable(ctx.storedMaster, false);
         DeleteBillLinks(ctx);
         // The lines undone are the stored ones, read inside the transaction,
-        // so a version saved meanwhile elsewhere is undone as it was stored.
+        // so a version saved meanwhile elsewhere is undone as it was stored
+        // (undoing the older lines on screen would corrupt the stock).
         lines = StoredLines(editNo);
         ctx.storedLines = lines;
         for (int i = 0; i < lines.size(); ++i) {

@@ -122,7 +122,10 @@ public:
     // the month and audit marks, then one transaction (DeleteBillLinks,
     // UndoLine over the stored lines, master and lines deleted). A failure in
     // the transaction rolls back without a message. True when deleted.
-    bool Delete(const QString& editNo, const Row& loadedMaster);
+    // CheckDelete sees the rows on screen (`loadedMaster`, `loadedLines`);
+    // UndoLine sees the stored lines read inside the transaction, so a version
+    // saved meanwhile by another workstation is undone as it was stored.
+    bool Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
 
     // The right to edit and the edit guards, each refusal with its message.
     // `loadedMaster` is the master row on screen (its isRed is tested).
@@ -141,9 +144,6 @@ public:
     Row StoredMaster(const QString& billNo);
     QList<Row> StoredLines(const QString& billNo);
 
-    // The refusal shown in the application's plain message box.
-    static void showPlainMessage(const QString& text);
-
 protected:
     // --- hooks of the document kind (the base's versions do nothing) ---
     // Before the transaction: the document's checks, each with its own
@@ -157,7 +157,8 @@ protected:
     virtual void PostExtraLines(BillContext& ctx);
     // Writes the header values into ctx.master.
     virtual void WriteMaster(BillContext& ctx);
-    // Before the delete question; false ends the delete silently.
+    // Before the delete question, on the rows on screen; false ends the
+    // delete (the hook shows its own message).
     virtual bool CheckDelete(BillContext& ctx);
     // Linked rows of other tables, first inside the delete transaction.
     virtual void DeleteBillLinks(BillContext& ctx);

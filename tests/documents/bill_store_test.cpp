@@ -1,10 +1,10 @@
-#include <QCoreApplication>
 #include <QDate>
 
 #include "doc_fixture.h"
 #include "documents/bill_number.h"
 #include "documents/bill_store.h"
 #include "shell/session.h"
+#include "shell/startup.h"
 #include "test_bills.h"
 
 using qv::BillState;
@@ -492,6 +492,24 @@ TEST_F(BillStoreTest, DeleteAsksAndRemovesTheDocumentWithItsStock) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(BillStoreTest, DeleteUndoesTheStoredVersionNotAnOlderScreen) {
+    TestReceipt window(db());
+    const QString no = addReceipt(window, {billLine("G1", "CK1", 4, 10)});
+    const Row screenMaster = window.StoredMaster(no);
+    const QList<Row> screenLines = window.StoredLines(no);
+    // Another workstation saves a new version while this one shows the old.
+    TestReceipt elsewhere(db());
+    Row master = screenMaster;
+    QList<Row> lines{billLine("G1", "CK2", 6, 12)};
+    ASSERT_TRUE(elsewhere.Save(BillState::Edit, no, master, lines));
+
+    msgs().answer(Messages::Button::Ok);
+    ASSERT_TRUE(window.Delete(no, screenMaster, screenLines));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 0);
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK2"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(BillStoreTest, DeleteRefusals) {
     TestReceipt bill(db());
     const QString no = addReceipt(bill, {billLine("G1", "CK1", 4, 10)});
@@ -586,7 +604,7 @@ TEST_F(BillStoreTest, EditGuards) {
     EXPECT_FALSE(bill.BeginEdit(no, red));
     ASSERT_EQ(msgs().shown().size(), 1);
     EXPECT_EQ(msgs().shown()[0].text, QStringLiteral("此单是红冲单,不能修改!"));
-    EXPECT_EQ(msgs().shown()[0].caption, QCoreApplication::applicationName());
+    EXPECT_EQ(msgs().shown()[0].caption, QString::fromUtf8(qv::kAppTitle));
     EXPECT_EQ(msgs().shown()[0].icon, Messages::Icon::None);
 }
 
@@ -601,7 +619,7 @@ TEST_F(BillStoreTest, CopyMakesAFreshDocument) {
     EXPECT_TRUE(msgs().texts().isEmpty());
     EXPECT_FALSE(bill.BeginCopy(BillState::Browse, QString(), master));
     EXPECT_EQ(msgs().lastText(), QStringLiteral("单号为空,无法复制!"));
-    EXPECT_EQ(msgs().shown().last().caption, QCoreApplication::applicationName());
+    EXPECT_EQ(msgs().shown().last().caption, QString::fromUtf8(qv::kAppTitle));
 
     ASSERT_TRUE(bill.BeginCopy(BillState::Browse, no, master));
     EXPECT_TRUE(qv::rowValue(master, "CheckStr").isNull());
