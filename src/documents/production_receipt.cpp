@@ -4,6 +4,7 @@
 #include "documents/purchase_receipt_checks.h"
 #include "shell/common.h"
 #include "shell/messages.h"
+#include "shell/startup.h"
 #include "shell/session.h"
 
 namespace qv {
@@ -37,9 +38,9 @@ bool ProductionReceipt::SaveBill(BillState state, const QString& editNo, Row& ma
     return Save(state, editNo, master, lines);
 }
 
-bool ProductionReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster) {
+bool ProductionReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
     ReceiptSql::Batch batch(sql_);
-    return Delete(editNo, loadedMaster);
+    return Delete(editNo, loadedMaster, loadedLines);
 }
 
 // --- line entry ----------------------------------------------------------

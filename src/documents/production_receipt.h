@@ -37,7 +37,7 @@ public:
     // then the document is saved.
     bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
     // The window's delete (the document base's, see BillStore::Delete).
-    bool DeleteBill(const QString& editNo, const Row& loadedMaster);
+    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
 
     // Default cost of a line just given its goods: the header warehouse's
     // cost price when it holds the goods, else the goods' purchase reference

@@ -3,6 +3,7 @@
 #include "documents/purchase_receipt_checks.h"
 #include "shell/common.h"
 #include "shell/messages.h"
+#include "shell/startup.h"
 #include "shell/session.h"
 
 namespace qv {
@@ -36,9 +37,9 @@ bool PurchaseReceipt::SaveBill(BillState state, const QString& editNo, Row& mast
     return Save(state, editNo, master, lines);
 }
 
-bool PurchaseReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster) {
+bool PurchaseReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
     ReceiptSql::Batch batch(sql_);
-    return Delete(editNo, loadedMaster);
+    return Delete(editNo, loadedMaster, loadedLines);
 }
 
 // --- validation ----------------------------------------------------------

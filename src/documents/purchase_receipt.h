@@ -53,7 +53,7 @@ public:
     // then the document is saved (validation, number, posting, master).
     bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
     // The window's delete (the document base's, see BillStore::Delete).
-    bool DeleteBill(const QString& editNo, const Row& loadedMaster);
+    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
 
     // The amount total the last validation worked out (the footer's amount,
     // stored as TotalSum).
