@@ -303,3 +303,33 @@ TEST_F(PurchasePostingTest, DeleteThatWouldLeaveTooLittleStockIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchasePostingTest, LoadedReceiptShowsItsHeaderAndStock) {
+    auto h = inHeader(QDate(2026, 12, 9), "收据");
+    h.wholeBillDiscount = 95.0;
+    h.department = QStringLiteral("采购部");
+    h.originalNo = "FP-7";
+    const QString no = addIn({inLine("G1", "CK2", 3, 2), inLine("G2", "CK1", 1, 2)}, h);
+    qv::PurchaseReceipt bill(db());
+    const auto shown = qv::PurchaseReceipt::headerOf(db(), bill.StoredMaster(no), bill.StoredLines(no));
+    EXPECT_EQ(shown.date, QDate(2026, 12, 9));
+    EXPECT_EQ(shown.supplierCode, "S01");
+    EXPECT_EQ(shown.supplierName, "供应商一");
+    EXPECT_EQ(shown.clerkName, "张三");
+    EXPECT_EQ(shown.storageCode, "CK2") << "the first line's warehouse";
+    EXPECT_EQ(shown.invoiceType, "收据");
+    EXPECT_DOUBLE_EQ(shown.wholeBillDiscount.toDouble(), 95);
+    EXPECT_EQ(shown.department, "采购部");
+    EXPECT_EQ(shown.originalNo, "FP-7");
+
+    // The stock popup shows the header warehouse's stock, whatever the line's.
+    bill.header = shown;
+    bill.header.storageCode = "CK1";
+    EXPECT_EQ(bill.stockCaption(Row{{"GoodsId", "G1"}, {"StorageNo", "CK2"}}), "库存数量:0");
+    EXPECT_EQ(bill.stockCaption(Row{{"GoodsId", "G2"}}), "库存数量:1");
+    EXPECT_TRUE(bill.stockCaption(Row{{"GoodsId", "SV"}}).isEmpty());
+}
+
+}  // namespace

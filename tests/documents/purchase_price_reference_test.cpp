@@ -1,4 +1,10 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
 #include "documents/price_reference.h"
+#include "documents/price_reference_dialog.h"
 #include "purchase_receipt_fixture.h"
 
 using qv::PriceReference;
@@ -64,6 +70,36 @@ TEST_F(PriceReferenceTest, NoCostRightAndNeverSold) {
     EXPECT_EQ(describe(rows), (QStringList{"零售参考价=0  ", "销售参考价1=0  ", "销售参考价2=0  ", "批发参考价=0  ",
                                           "最近一次销售价格=0  "}));
     EXPECT_FALSE(rows.last().dates.isValid());
+}
+
+TEST_F(PriceReferenceTest, PopupChoosesARow) {
+    qv::TFrmAboutPrice popup;
+    popup.GoodsCode = "G1";
+    popup.PartnerCode = "S01";
+    popup.PriceMode = PriceReference::PurchaseSide;
+    popup.show();
+    ASSERT_EQ(popup.DBGrid1->model()->rowCount(), 6);
+    EXPECT_EQ(popup.DBGrid1->model()->index(4, 0).data().toString(), "最近一次进货价格");
+    EXPECT_EQ(popup.DBGrid1->model()->index(4, 2).data().toString(), "2026-12-01");
+    EXPECT_EQ(popup.DBGrid1->model()->index(4, 3).data().toString(), "JH1");
+    // Enter at once takes the last row.
+    QTest::keyClick(popup.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(popup.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(popup.ChosenPrice, 13);
+
+    qv::TFrmAboutPrice other;
+    other.GoodsCode = "G1";
+    other.show();
+    other.DBGrid1->selectRow(1);
+    other.BtOk->click();
+    EXPECT_EQ(other.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(other.ChosenPrice, 11);
+
+    qv::TFrmAboutPrice cancelled;
+    cancelled.GoodsCode = "G1";
+    cancelled.show();
+    cancelled.BtClose->click();
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 }
 
 }  // namespace
