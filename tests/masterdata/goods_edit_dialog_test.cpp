@@ -208,9 +208,12 @@ TEST_F(GoodsEditDialogTest, CopyPreviousCarriesTheSavedGoodsIntoTheNext) {
     type(dlg->EditBarcode, "6901");
     type(dlg->DBEdit5, "箱");
     dlg->Cbxprop->setCurrentIndex(1);
-    QTest::mouseClick(dlg->SpeedButton1, Qt::LeftButton);
-    QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
+    // F5 in the category edit and the keypad's plus in the supplier edit
+    // open their pickers without typing into the edit.
+    QTest::keyClick(dlg->EditSort, Qt::Key_F5);
+    QTest::keyClick(dlg->EditSupplier, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(dlg->EditSupplier->text(), "华光五金");
+    EXPECT_EQ(dlg->EditSort->text(), "五金");
     dlg->DBCheckBox1->setChecked(true);
     dlg->ChkCopy->setChecked(true);
     QTest::mouseClick(dlg->BtSaveAdd, Qt::LeftButton);
