@@ -122,7 +122,9 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     DBEdit5 = addText(GroupBase, QStringLiteral("DBEdit5"), 10);
     DBEdit6 = new QLineEdit(GroupBase);
     DBEdit6->setObjectName(QStringLiteral("DBEdit6"));
-    DBEdit6->setValidator(new QDoubleValidator(DBEdit6));
+    auto* rateValidator = new QDoubleValidator(DBEdit6);
+    rateValidator->setLocale(QLocale::c());
+    DBEdit6->setValidator(rateValidator);
     DBEdit6->setToolTip(QStringLiteral("转换比例不能为零"));
     put(base, row, 0, QStringLiteral("辅助单位(大):"), DBEdit5);
     put(base, row++, 2, QStringLiteral("转换比例:"), DBEdit6);
@@ -222,6 +224,8 @@ QLineEdit* TFrmGoodsDataEdit::addNumber(QWidget* box, const QString& name, int d
     auto* v = new QDoubleValidator(e);
     v->setDecimals(decimals);
     v->setNotation(QDoubleValidator::StandardNotation);
+    // Numbers are typed and read with a decimal point whatever the locale.
+    v->setLocale(QLocale::c());
     e->setValidator(v);
     e->setAlignment(Qt::AlignRight);
     // An emptied number stores 0, not nothing.
