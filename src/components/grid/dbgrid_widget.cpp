@@ -134,7 +134,12 @@ void TWZCustomDBGrid::setColumns(const QList<TWZDBGridColumnSpec>& specs) {
         TWZColumn* c = columns_->Add();
         c->SetFieldName(s.field);
         if (!s.title.isEmpty()) c->Title()->SetCaption(s.title);
-        if (s.width > 0) c->SetWidth(s.width);
+        if (s.width > 0) {
+            // A column keeps a width it was given even when that equals the
+            // default of the moment (the default changes once data is open).
+            if (!c->WidthAssigned() && s.width == c->DefaultWidth()) c->SetWidth(s.width + 1);
+            c->SetWidth(s.width);
+        }
         c->SetVisible(s.visible);
         if (s.readOnly) c->SetReadOnly(true);
     }
@@ -335,7 +340,6 @@ void TWZCustomDBGrid::SetFrozenCols(int n) {
 }
 
 void TWZCustomDBGrid::SetDefaultRowHeight(int h) {
-    designRowHeight_ = h;
     TWZCustomGrid::SetDefaultRowHeight(h);
     LayoutChanged();
 }
@@ -460,7 +464,6 @@ void TWZCustomDBGrid::LayoutChanged() {
     SetColumnAttributes();
     ApplyFrozenCols();
     ApplyRowHeights();
-    RebuildTitles();
     viewGrid_->setFields(viewGrid_->describeColumns());
     FollowDataSet();
     InvalidateGrid();

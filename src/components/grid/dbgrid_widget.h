@@ -288,7 +288,6 @@ private:
     TWZDBGridOptions dbOptions_ = defaultDBGridOptions();
     bool readOnly_ = false;
     int frozenCols_ = 0;
-    int designRowHeight_ = 30;
     bool defaultDrawing_ = true;
 
     int syncing_ = 0;      // the grid follows the data set or a checked move

@@ -1,6 +1,6 @@
 // Renders the data grid over a small goods list to build/artifacts/
 // dbgrid_demo.png: two-level titles, a frozen column, marked rows on the
-// selected bar, check boxes and an open cell editor with its list button.
+// selected bar, check boxes and an open cell editor with its pick list.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -70,6 +70,8 @@ TEST(DBGridDemo, RendersToAPicture) {
     QApplication::processEvents();
     ASSERT_NE(grid.CellEditor(), nullptr);
     EXPECT_EQ(grid.CellEditor()->EditStyle(), TWZDBGridInplaceEdit::TEditStyle::esPickList);
+    grid.CellEditor()->DropDown();
+    ASSERT_TRUE(grid.CellEditor()->ListVisible());
 
     const QImage picture = grid.grab().toImage();
     ASSERT_FALSE(picture.isNull());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
@@ -158,6 +159,8 @@ TEST_F(DBGridTest, TypedTextIsPostedWhenTheRowIsLeft) {
     EXPECT_EQ(ds_.state(), DataSet::Browse);
     EXPECT_EQ(ds_.valueAt(2, "Name").toString(), "kiwi");
     EXPECT_EQ(ds_.currentRow(), 3);
+    // The editor closing with the focus does not move the column on.
+    EXPECT_EQ(grid_->SelectedIndex(), 1);
 }
 
 TEST_F(DBGridTest, EscDropsTheTypingThenTheEdit) {
@@ -636,4 +639,153 @@ TEST_F(DBGridTest, InputPadIsFilledByTheOwnerAndItsChoiceWritten) {
     EXPECT_EQ(ds_.value("Name").toString(), "plum");
     EXPECT_EQ(ed->text(), "plum");
     EXPECT_TRUE(grid_->ImePad()->Items().isEmpty());
+}
+
+// ---- multi-select, focus, columns and events ----------------------------------------------------
+
+TEST_F(DBGridTest, MultiSelectExtendsWithShiftAndFollowsClicks) {
+    grid_->SetOptions(grid_->Options() | dgMultiSelect);
+    GoTo(1, 1);
+    auto marked = [&] {
+        QStringList out;
+        for (RecordId id : grid_->selectedBookmarks()) out << ds_.valueAt(ds_.rowOf(id), "Code").toString();
+        return out;
+    };
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(marked(), (QStringList{"G2", "G3", "G4"}));
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(marked(), (QStringList{"G2", "G3"}));
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(marked().isEmpty());
+    ClickAt(CellCentre(1, 4));
+    EXPECT_EQ(marked(), QStringList{"G5"});
+    ClickAt(CellCentre(1, 1), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(marked(), (QStringList{"G2", "G5"}));
+    ClickAt(CellCentre(1, 5));
+    EXPECT_EQ(marked(), QStringList{"G6"});
+    // Dropping the option empties the list.
+    grid_->SetOptions(grid_->Options() & ~TWZDBGridOptions(dgMultiSelect));
+    EXPECT_TRUE(marked().isEmpty());
+}
+
+TEST_F(DBGridTest, LeavingTheGridKeepsTheEditorAndDropsAnUntouchedNewRow) {
+    GoTo(1, 0);
+    Key(Qt::Key_F2);
+    auto* ed = static_cast<QLineEdit*>(Editor());
+    ed->selectAll();
+    QTest::keyClicks(ed, "zz");
+    other_->setFocus();
+    QApplication::processEvents();
+    // What was typed is in the record (not posted), the editor still shows.
+    EXPECT_TRUE(EditorShowing());
+    EXPECT_EQ(ds_.value("Name").toString(), "zz");
+    EXPECT_EQ(ds_.state(), DataSet::Edit);
+    grid_->setFocus();
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(ds_.value("Name").toString(), "apple");
+
+    grid_->SetOptions(grid_->Options() | dgAllowAdd);
+    GoTo(0, 5);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(ds_.recordCount(), 7);
+    other_->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ds_.recordCount(), 6);
+    EXPECT_EQ(ds_.state(), DataSet::Browse);
+}
+
+TEST_F(DBGridTest, ColumnsMovedAndSizedByTheUserKeepTheirNewPlaceAndWidth) {
+    QList<QPair<int, int>> moves;
+    grid_->OnColumnMoved = [&](int from, int to) { moves.append({from, to}); };
+    grid_->horizontalHeader()->moveSection(1, 3);
+    EXPECT_EQ(moves, (QList<QPair<int, int>>{{1, 3}}));
+    EXPECT_EQ(grid_->Columns().Items(3)->FieldName(), "Name");
+    EXPECT_EQ(grid_->dataModel()->headerData(3, Qt::Horizontal).toString(), "名称");
+    EXPECT_EQ(grid_->dataModel()->index(0, 3).data().toString(), "apple");
+    grid_->horizontalHeader()->resizeSection(2, 101);
+    EXPECT_EQ(grid_->Columns().Items(2)->Width(), 101 - grid_->VertLineWidth());
+}
+
+TEST_F(DBGridTest, HintsTitleClicksAndDoubleClicksReachTheOwner) {
+    QStringList hints;
+    grid_->OnHotKeyHint = [&](const QString& h) { hints << h; };
+    other_->setFocus();
+    grid_->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.last(), " [+键]: 选择当前记录  [CTRL键] + [F键]: 查找当前列 ");
+    grid_->Columns().Items(5)->SetPickList({"个"});
+    GoTo(5, 0);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(hints.last(), " [↓键]:弹出下拉框 ");
+    Key(Qt::Key_Escape);
+
+    TWZColumn* clicked = nullptr;
+    grid_->OnTitleClick = [&](TWZColumn* c) { clicked = c; };
+    ClickAt(grid_->CellRect(grid_->GridColOf(2), 0).center());
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(clicked->FieldName(), "Qty");
+
+    int doubles = 0;
+    QObject::connect(grid_, &TWZDBGrid::dblClick, grid_, [&] { ++doubles; });
+    const QPoint p = CellCentre(1, 3);
+    QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, grid_->viewport()->mapFrom(grid_, p));
+    EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(DBGridTest, CellTextStyleHookRecoloursCells) {
+    QStringList asked;
+    grid_->OnGetCellTextStyle = [&](const QString& field, QString& text, QColor& colour) {
+        asked << field;
+        if (field == "Name") text = text.toUpper();
+        if (field == "Qty") colour = Qt::red;
+    };
+    other_->setFocus();
+    const QImage img = grid_->grab().toImage();
+    const QRect qty = grid_->CellRect(grid_->GridColOf(2), grid_->GridRowOf(3));
+    const QRect name = grid_->CellRect(grid_->GridColOf(1), grid_->GridRowOf(3));
+    // A changed colour paints on cl3DLight; a changed text alone does not.
+    EXPECT_EQ(img.pixelColor(qty.left() + 1, qty.top() + 1), QColor(0xE3, 0xE3, 0xE3));
+    EXPECT_EQ(img.pixelColor(name.left() + 1, name.top() + 1), QColor(Qt::white));
+    EXPECT_TRUE(asked.contains("Code"));
+}
+
+TEST_F(DBGridTest, EnterAndTabMoveCellToCellAndWrapIntoANewRow) {
+    grid_->SetOptions(grid_->Options() | dgAllowAdd);
+    GoTo(4, 4);
+    Key(Qt::Key_Return);  // moves on and opens the next cell's editor
+    EXPECT_EQ(grid_->SelectedIndex(), 5);
+    ASSERT_TRUE(EditorShowing());
+    QTest::keyClicks(Editor(), "kg");
+    Key(Qt::Key_Return);  // from the editor: the same, wrapping to the next row
+    EXPECT_EQ(ds_.valueAt(4, "Unit").toString(), "kg");
+    EXPECT_EQ(ds_.currentRow(), 5);
+    EXPECT_EQ(grid_->SelectedIndex(), 0);
+    EXPECT_TRUE(EditorShowing());
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(ds_.currentRow(), 4);
+    EXPECT_EQ(grid_->SelectedIndex(), 5);
+    // Tab from the last cell of the last row adds a row where that is allowed.
+    GoTo(5, 5);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(ds_.recordCount(), 7);
+    EXPECT_EQ(ds_.state(), DataSet::Insert);
+    EXPECT_EQ(grid_->SelectedIndex(), 0);
+}
+
+TEST_F(DBGridTest, RowSelectMovesRowsWithLeftAndRightAndEditsNothing) {
+    grid_->SetOptions(grid_->Options() | dgRowSelect);
+    EXPECT_FALSE(grid_->Options() & dgEditing);
+    GoTo(1, 2);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(ds_.currentRow(), 3);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(ds_.currentRow(), 1);
+    Key(Qt::Key_A);
+    Key(Qt::Key_F2);
+    EXPECT_FALSE(EditorShowing());
+    EXPECT_EQ(ds_.state(), DataSet::Browse);
 }
