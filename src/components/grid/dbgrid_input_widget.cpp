@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "components/controls/date_choice_dialog.h"
@@ -660,10 +661,17 @@ void TWZCustomDBGrid::mousePressEvent(QMouseEvent* e) {
 
 void TWZCustomDBGrid::mouseReleaseEvent(QMouseEvent* e) {
     TWZCustomGrid::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton) return;
     const QPoint at = e->position().toPoint() + viewport()->pos();
     const TGridCoord cell = MouseCoord(at.x(), at.y());
-    if (cell.X >= FixedCols() && cell.Y >= FixedRows()) CellClick(ColumnAt(SelectedIndex()));
+    if (cell.X < FixedCols() || cell.Y < FixedRows()) return;
+    if (e->button() == Qt::LeftButton) {
+        CellClick(ColumnAt(SelectedIndex()));
+    } else if (e->button() == Qt::RightButton) {
+        // A column with a menu of its own shows it over its cells.
+        const TWZColumn* c = ColumnAt(ModelColumn(cell.X));
+        if (auto* menu = c ? qobject_cast<QMenu*>(c->PopupMenu()) : nullptr)
+            menu->popup(e->globalPosition().toPoint());
+    }
 }
 
 void TWZCustomDBGrid::CellClick(TWZColumn* column) {

@@ -56,7 +56,7 @@ inline const char* const ButtonHint = " [+键]: 功能相当于点击右边按�
 
 // A column of the grid as a window describes it (the window metadata gives
 // field, title, width and visibility; read-only is the window's choice).
-struct TWZDBGridColumnSpec {
+struct TWZDBGridColumnDef {
     QString field;
     QString title;      // empty: the field's label
     int width = 0;      // pixels; 0: the width the field's text needs

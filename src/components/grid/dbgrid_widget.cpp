@@ -127,10 +127,10 @@ void TWZCustomDBGrid::setDataSet(DataSet* ds) {
 
 // ---- columns ---------------------------------------------------------------------
 
-void TWZCustomDBGrid::setColumns(const QList<TWZDBGridColumnSpec>& specs) {
+void TWZCustomDBGrid::setColumns(const QList<TWZDBGridColumnDef>& defs) {
     columns_->BeginUpdate();
     columns_->Clear();
-    for (const TWZDBGridColumnSpec& s : specs) {
+    for (const TWZDBGridColumnDef& s : defs) {
         TWZColumn* c = columns_->Add();
         c->SetFieldName(s.field);
         if (!s.title.isEmpty()) c->Title()->SetCaption(s.title);
@@ -148,9 +148,9 @@ void TWZCustomDBGrid::setColumns(const QList<TWZDBGridColumnSpec>& specs) {
 }
 
 void TWZCustomDBGrid::setColumns(const QList<DataSetModel::Column>& columns) {
-    QList<TWZDBGridColumnSpec> specs;
-    for (const DataSetModel::Column& c : columns) specs << TWZDBGridColumnSpec{c.field, c.title, c.width, true, false};
-    setColumns(specs);
+    QList<TWZDBGridColumnDef> defs;
+    for (const DataSetModel::Column& c : columns) defs << TWZDBGridColumnDef{c.field, c.title, c.width, true, false};
+    setColumns(defs);
 }
 
 TWZColumn* TWZCustomDBGrid::ColumnAt(int dataIndex) const {

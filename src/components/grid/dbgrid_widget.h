@@ -66,7 +66,7 @@ public:
     TWZDBGridColumns& Columns() { return *columns_; }
     const TWZDBGridColumns& Columns() const { return *columns_; }
     // Replaces the columns by the window's column list, in that order.
-    void setColumns(const QList<TWZDBGridColumnSpec>& specs);
+    void setColumns(const QList<TWZDBGridColumnDef>& defs);
     // Column i of a list used with a plain table view over DataSetModel.
     void setColumns(const QList<DataSetModel::Column>& columns);
     // First column whose field name / title equals the text ignoring ASCII

@@ -14,6 +14,7 @@
 #include "../controls/modal_driver.h"
 #include "components/controls/pick_list_pad_widget.h"
 #include "components/export/find_edit_widget.h"
+#include "components/grid/dbgrid_view_ui.h"
 #include "components/export/grid_popup_menu_ui.h"
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbgrid_model.h"
@@ -62,7 +63,7 @@ protected:
         layout->addWidget(grid_);
         layout->addWidget(other_);
         grid_->setDataSet(&ds_);
-        grid_->setColumns(QList<TWZDBGridColumnSpec>{{"Code", "编号", 60},
+        grid_->setColumns(QList<TWZDBGridColumnDef>{{"Code", "编号", 60},
                                                      {"Name", "名称", 90},
                                                      {"Qty", "数量", 60},
                                                      {"Done", "完成", 40},
@@ -788,4 +789,26 @@ TEST_F(DBGridTest, RowSelectMovesRowsWithLeftAndRightAndEditsNothing) {
     Key(Qt::Key_F2);
     EXPECT_FALSE(EditorShowing());
     EXPECT_EQ(ds_.state(), DataSet::Browse);
+}
+
+TEST_F(DBGridTest, ToolsSeeTheGridsColumnsFrozenOnesIncluded) {
+    grid_->SetFrozenCols(1);
+    grid_->Columns().Items(2)->SetVisible(false);
+    ViewGrid* view = grid_->viewGrid();
+    ASSERT_EQ(view->columnCount(), 6);
+    EXPECT_TRUE(view->isColumnVisible(0));
+    EXPECT_FALSE(view->isColumnVisible(2));
+    EXPECT_EQ(view->column(0).title, "编号");
+    EXPECT_EQ(view->column(0).width, 60);
+    QStringList shown;
+    for (const ExportColumn& c : view->source().visibleColumns()) shown << c.fieldName;
+    EXPECT_EQ(shown, (QStringList{"Code", "Name", "Done", "Dates", "Unit"}));
+    // The column settings dialog's changes reach the columns.
+    view->setColumnVisible(2, true);
+    view->setColumnTabStop(1, false);
+    EXPECT_TRUE(grid_->Columns().Items(2)->Visible());
+    EXPECT_FALSE(grid_->TabStops(grid_->GridColOf(1)));
+    view->setCurrentRow(3);
+    EXPECT_EQ(ds_.currentRow(), 3);
+    EXPECT_EQ(view->currentRow(), 3);
 }
