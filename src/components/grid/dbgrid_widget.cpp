@@ -147,7 +147,7 @@ void TWZCustomDBGrid::setColumns(const QList<TWZDBGridColumnDef>& defs) {
     LayoutChanged();
 }
 
-void TWZCustomDBGrid::setColumns(const QList<DataSetModel::Column>& columns) {
+void TWZCustomDBGrid::setColumnsFrom(const QList<DataSetModel::Column>& columns) {
     QList<TWZDBGridColumnDef> defs;
     for (const DataSetModel::Column& c : columns) defs << TWZDBGridColumnDef{c.field, c.title, c.width, true, false};
     setColumns(defs);

@@ -9,7 +9,8 @@
 //   auto* grid = new TWZDBGrid(parent);
 //   grid->setDataSet(&ds);                       // the grid follows its cursor
 //   grid->setColumns({{"Id", "编号", 80}, {"Name", "商品_名称", 160},
-//                     {"Price", "商品_单价", 70, true, true}});
+//                     {"Price", "商品_单价", 70, true, true}});   // field, title,
+//                                                  // width, visible, read-only
 //   connect(grid, &TWZDBGrid::currentRowChanged, ...);
 //   connect(grid, &TWZDBGrid::dblClick, ...);
 //   ... grid->selectedBookmarks() ...
@@ -67,8 +68,8 @@ public:
     const TWZDBGridColumns& Columns() const { return *columns_; }
     // Replaces the columns by the window's column list, in that order.
     void setColumns(const QList<TWZDBGridColumnDef>& defs);
-    // Column i of a list used with a plain table view over DataSetModel.
-    void setColumns(const QList<DataSetModel::Column>& columns);
+    // The same from the column list of a plain table view over DataSetModel.
+    void setColumnsFrom(const QList<DataSetModel::Column>& columns);
     // First column whose field name / title equals the text ignoring ASCII
     // letter case; nullptr when none.
     TWZColumn* ColumnByFieldName(const QString& name) const;

@@ -45,7 +45,7 @@ TEST(DBGridDemo, RendersToAPicture) {
     grid.SetFixedColor(QColor(220, 232, 251));
     grid.SetOptions(grid.Options() | dgSelectedBar);
     grid.setDataSet(&ds);
-    grid.setColumns(QList<TWZDBGridColumnDef>{{"Code", "编号", 60},
+    grid.setColumns({{"Code", "编号", 60},
                                                {"Name", "商品_名称", 80},
                                                {"Unit", "商品_单位", 44},
                                                {"Price", "金额_单价", 56},

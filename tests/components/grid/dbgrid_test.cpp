@@ -569,6 +569,12 @@ TEST_F(DBGridTest, DefaultColumnsFollowTheDataSetsFields) {
     ASSERT_EQ(plain.Columns().Count(), ds_.fieldCount());
     EXPECT_EQ(plain.Columns().Items(1)->FieldName(), "Name");
     EXPECT_EQ(plain.dataModel()->columnCount(), ds_.fieldCount());
+    // A plain view's column list carries over.
+    plain.setColumnsFrom({{"Name", "名称", 70}, {"Code", QString(), 0}});
+    ASSERT_EQ(plain.Columns().Count(), 2);
+    EXPECT_EQ(plain.Columns().Items(0)->Title()->Caption(), "名称");
+    EXPECT_EQ(plain.Columns().Items(0)->Width(), 70);
+    EXPECT_EQ(plain.dataModel()->index(1, 1).data().toString(), "G2");
 }
 
 // ---- title menu and find box -----------------------------------------------------------------
