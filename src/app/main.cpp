@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "admin/backup_exit_dialog.h"
+#include "components/controls/message_boxes_ui.h"
 #include "admin/business_date_dialog.h"
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"

@@ -1,30 +1,151 @@
 #include "shell/main_window.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <memory>
+#include <QToolBar>
+#include <QToolButton>
 
+#include "shell/acct_set_choice_dialog.h"
+#include "shell/catalogue_path.h"
+#include "shell/command_registry.h"
 #include "shell/data_modules.h"
+#include "shell/dataset.h"
+#include "shell/first_use_guide_window.h"
 #include "shell/login_dialog.h"
+#include "shell/main_window_logic.h"
+#include "shell/menu_tree.h"
 #include "shell/messages.h"
+#include "shell/navigator_window.h"
+#include "shell/root_window.h"
+#include "shell/screen_lock_dialog.h"
 #include "shell/session.h"
+#include "shell/session_opening.h"
 #include "shell/startup_exit.h"
-#include "shell/startup_session.h"
 
 namespace qv {
 
+namespace {
+
+TFrmMain* g_main = nullptr;
+
+const char* const kClassProperty = "qvWindowClass";
+
+// The hourglass while a window is found or made.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Closes a child window's frame when the window inside ends itself (a
+// dialog's accept or reject, or its own close), so no empty frame stays
+// in the client area.
+class ChildCloseWatcher : public QObject {
+public:
+    ChildCloseWatcher(QMdiSubWindow* frame, QWidget* child) : QObject(frame), frame_(frame), child_(child) {
+        child->installEventFilter(this);
+        if (auto* dlg = qobject_cast<QDialog*>(child))
+            QObject::connect(dlg, &QDialog::finished, this, [this] { closeFrameLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == child_ && event->type() == QEvent::Close) closeFrameLater();
+        return false;
+    }
+
+private:
+    void closeFrameLater() {
+        QTimer::singleShot(0, frame_, [frame = frame_, child = child_] {
+            if (frame && child && frame->isVisible() && child->isHidden() && !frame->isMinimized()) frame->close();
+        });
+    }
+    QPointer<QMdiSubWindow> frame_;
+    QPointer<QWidget> child_;
+};
+
+// A window made for one use: freed when the use ends, however it ends
+// (unless it freed itself on closing).
+class OneUse {
+public:
+    explicit OneUse(QWidget* w) : w_(w) {}
+    ~OneUse() { delete w_.data(); }
+    OneUse(const OneUse&) = delete;
+    OneUse& operator=(const OneUse&) = delete;
+    QWidget* get() const { return w_.data(); }
+    int exec() {
+        auto* dlg = qobject_cast<QDialog*>(w_.data());
+        return dlg ? dlg->exec() : QDialog::Rejected;
+    }
+
+private:
+    QPointer<QWidget> w_;
+};
+
+// The input methods the platform can load, by name.
+QStringList installedInputMethods() {
+    QStringList names;
+    const QDir dir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforminputcontexts"));
+    for (QString f : dir.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name)) {
+        f.remove(QRegularExpression(QStringLiteral("^lib")));
+        f.remove(QRegularExpression(QStringLiteral("platforminputcontextplugin\\.so$")));
+        f.remove(QRegularExpression(QStringLiteral("\\.so$")));
+        if (!f.isEmpty()) names << f;
+    }
+    return names;
+}
+
+}  // namespace
+
+TFrmMain* FrmMain() { return g_main; }
+
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmMain"));
-    auto* centre = new QLabel(this);
-    centre->setAutoFillBackground(true);
-    QPalette p = centre->palette();
-    p.setColor(QPalette::Window, QColor(128, 128, 128));
-    centre->setPalette(p);
-    setCentralWidget(centre);
-    statusBar()->showMessage(QStringLiteral("Quorvant仓库管理系统8.2"));
+    g_main = this;
+    QFont f = font();
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"),
+                   QStringLiteral("Noto Serif CJK SC")});
+    setFont(f);
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(mdi_);
+
+    ownActions_.insert(QStringLiteral("NChangeAccount"), [this] { NChangeAccountClick(); });
+    ownActions_.insert(QStringLiteral("NPrint"), [this] { showPrinterSetup(); });
+    ownActions_.insert(QStringLiteral("NExit"), [this] { close(); });
+    ownActions_.insert(QStringLiteral("MenuItemContents"),
+                       [] { TFrmBaseD::openHelpFile(QStringLiteral("Quorvantixqvx.chm")); });
+    ownActions_.insert(QStringLiteral("N38"), [] { ShowScreenLock(); });
+    ownActions_.insert(QStringLiteral("N24"), [this] { toggleNavigator(); });
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
     resize(1024, 700);
+}
+
+TFrmMain::~TFrmMain() {
+    if (g_main == this) g_main = nullptr;
 }
 
 std::function<void()>& TFrmMain::businessDateDialog() {
@@ -42,6 +163,115 @@ std::function<QString()>& TFrmMain::loginDialog() {
     return f;
 }
 
+std::function<bool()>& TFrmMain::accountSetDialog() {
+    static std::function<bool()> f = [] { return SelectAccountSet(); };
+    return f;
+}
+
+std::function<QString(Database&)>& TFrmMain::reloginDialog() {
+    static std::function<QString(Database&)> f = [](Database& chosen) {
+        TFrmLogin dlg(chosen);
+        dlg.exec();
+        return dlg.loginResult();
+    };
+    return f;
+}
+
+// --- building -----------------------------------------------------------------
+
+void TFrmMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    std::function<void(QMenu*, const QList<MenuEntry>&)> fill = [&](QMenu* menu, const QList<MenuEntry>& entries) {
+        for (const MenuEntry& e : entries) {
+            if (e.separator) {
+                menu->addSeparator();
+            } else if (e.isSubmenu()) {
+                QMenu* sub = menu->addMenu(e.caption);
+                sub->setObjectName(e.id);
+                menus_.insert(e.id, sub);
+                connect(sub, &QMenu::aboutToShow, this, &TFrmMain::refreshCommandStates);
+                fill(sub, e.items);
+            } else {
+                QAction* a = menu->addAction(e.caption);
+                a->setObjectName(e.id);
+                a->setVisible(!e.hidden);
+                if (!e.shortcut.isEmpty()) a->setShortcut(QKeySequence(e.shortcut));
+                const QString id = e.id;
+                connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+                actions_.insert(id, a);
+            }
+        }
+    };
+    for (const MenuEntry& top : mainMenuTree()) {
+        QMenu* m = bar->addMenu(top.caption);
+        m->setObjectName(top.id);
+        menus_.insert(top.id, m);
+        connect(m, &QMenu::aboutToShow, this, &TFrmMain::refreshCommandStates);
+        fill(m, top.items);
+    }
+    refreshCommandStates();
+}
+
+void TFrmMain::buildToolBar() {
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const ToolBarEntry& b : mainToolBar()) {
+        QAction* a = toolBar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), b.caption);
+        a->setObjectName(b.id);
+        const QString id = b.commandId;
+        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+        a->setEnabled(isCommandAvailable(id));
+        actions_.insert(b.id, a);
+    }
+}
+
+void TFrmMain::buildStatusBar() {
+    QStatusBar* sb = statusBar();
+    sb->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[3] = {200, 180, 450};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(sb);
+        l->setObjectName(QStringLiteral("Panel%1").arg(i));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFixedWidth(widths[i]);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        sb->addWidget(l);
+        panels_[i] = l;
+    }
+    panels_[0]->setText(MainWindowLogic::productText());
+}
+
+void TFrmMain::buildImeMenu() {
+    QMenu* menu = menus_.value(QStringLiteral("NSelectIme"));
+    if (!menu) return;
+    menu->clear();
+    Session& s = session();
+    const QString ini = configFileName(s.AppPath);
+    s.ImeName = readImeName(ini);
+    auto* group = new QActionGroup(menu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const QString& name : installedInputMethods()) {
+        QAction* a = menu->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name == s.ImeName);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [a, ini] {
+            // The group has already flipped the item: checked now means it
+            // was not before.
+            session().ImeName = a->isChecked() ? a->text() : QString();
+            MainWindowLogic::writeImeName(ini, session().ImeName);
+        });
+    }
+}
+
+QLabel* TFrmMain::statusPanel(int index) const { return (index >= 0 && index < 3) ? panels_[index] : nullptr; }
+
+// --- session ------------------------------------------------------------------
+
 void TFrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (initialised_ || event->spontaneous()) return;
@@ -51,8 +281,19 @@ void TFrmMain::showEvent(QShowEvent* event) {
 }
 
 void TFrmMain::InitForm() {
+    SessionOpener::Hooks hooks;
+    hooks.login = loginDialog();
+    hooks.businessDate = businessDateDialog();
+    hooks.setCaption = [this](const QString& c) { setWindowTitle(c); };
+    hooks.openNavigator = [this] { openNavigator(); };
+    if (commands().hasWindow(QStringLiteral("TFrmMainAlert"))) hooks.openAlert = [this] { openAlert(); };
+    hooks.openGuide = [this] { openGuide(); };
+    hooks.setStatus = [this](const QString& user, const QString& date) {
+        panels_[1]->setText(user);
+        panels_[2]->setText(date);
+    };
     try {
-        if (!SessionOpening::run(db(), {loginDialog(), businessDateDialog()})) {
+        if (!SessionOpener::open(db(), hooks)) {
             close();
             return;
         }
@@ -61,10 +302,20 @@ void TFrmMain::InitForm() {
         return;
     }
     sessionOpen_ = true;
+    buildImeMenu();
+    refreshCommandStates();
+}
+
+void TFrmMain::NChangeAccountClick() {
+    ReLogin::Hooks hooks;
+    hooks.chooseAccountSet = accountSetDialog();
+    hooks.login = reloginDialog();
+    if (!ReLogin::run(hooks)) return;
     const Session& s = session();
-    setWindowTitle(SessionOpening::mainCaption(s));
-    statusBar()->showMessage(QStringLiteral("当前用户：") + s.CurrentUserName + QStringLiteral("    业务日期:") +
-                             s.workDay().toString(QStringLiteral("yyyy年M月d日 ")));
+    setWindowTitle(MainWindowLogic::caption(s));
+    panels_[1]->setText(MainWindowLogic::userStatusText(s));
+    panels_[2]->setText(MainWindowLogic::reloginStatusText(s));
+    refreshCommandStates();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
@@ -80,6 +331,184 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         messages().error(e.fullText());
         event->ignore();
     }
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        // Escape only brings the main window forward again.
+        activateWindow();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// --- child windows --------------------------------------------------------------
+
+QMdiSubWindow* TFrmMain::frameOf(QWidget* child) {
+    for (QWidget* w = child; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<QMdiSubWindow*>(w)) return f;
+    return nullptr;
+}
+
+QWidget* TFrmMain::findMdiChild(const QString& classKey) const {
+    const QByteArray key = classKey.toLatin1();
+    for (QMdiSubWindow* f : mdi_->subWindowList(QMdiArea::StackingOrder)) {
+        QWidget* w = f->widget();
+        if (!w) continue;
+        if (w->property(kClassProperty).toString() == classKey || w->inherits(key.constData())) return w;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* TFrmMain::addChild(QWidget* child, const QString& classKey) {
+    child->setProperty(kClassProperty, classKey);
+    const bool maximised = child->windowState() & Qt::WindowMaximized;
+    // The size the window asked for is its client area inside the frame.
+    const QSize asked = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
+    // A window that chose its caption buttons keeps that choice on its frame.
+    const Qt::WindowFlags asked_flags = child->windowFlags();
+    QMdiSubWindow* frame = (asked_flags & Qt::CustomizeWindowHint)
+                               ? mdi_->addSubWindow(child, Qt::SubWindow | (asked_flags & ~Qt::WindowType_Mask))
+                               : mdi_->addSubWindow(child);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    new ChildCloseWatcher(frame, child);
+    if (maximised) {
+        frame->showMaximized();
+        return frame;
+    }
+    const QMargins m = frame->contentsMargins();
+    frame->resize(asked.width() + m.left() + m.right(), asked.height() + m.top() + m.bottom());
+    frame->move(MainWindowLogic::childPlacement(mdi_->viewport()->size(), frame->size()));
+    frame->show();
+    return frame;
+}
+
+QWidget* TFrmMain::OpenMdiChild(const QString& classKey, const std::function<QWidget*()>& create) {
+    WaitCursor wait;
+    if (QWidget* open = findMdiChild(classKey)) {
+        QMdiSubWindow* frame = frameOf(open);
+        if (frame->isMinimized()) frame->showNormal();
+        frame->show();
+        frame->raise();
+        mdi_->setActiveSubWindow(frame);
+        return open;
+    }
+    QWidget* child = create ? create() : nullptr;
+    if (!child) return nullptr;
+    addChild(child, classKey);
+    return child;
+}
+
+QWidget* TFrmMain::OpenMdiChild(const QString& windowClass) {
+    const WindowFactory factory = commands().windowFactory(windowClass);
+    if (!factory && !findMdiChild(windowClass)) return nullptr;
+    return OpenMdiChild(windowClass, [factory] { return factory ? factory(nullptr) : nullptr; });
+}
+
+void TFrmMain::openNavigator() {
+    auto* nav = OpenMdiChild<TFrmMainIDE1>();
+    if (QMdiSubWindow* f = frameOf(nav)) f->move(1, 1);
+    navigatorState_ = 1;
+}
+
+TFrmMainIDE1* TFrmMain::navigator() const {
+    return qobject_cast<TFrmMainIDE1*>(findMdiChild(QString::fromLatin1(TFrmMainIDE1::staticMetaObject.className())));
+}
+
+void TFrmMain::toggleNavigator() {
+    if (navigatorState_ == 1) {
+        if (TFrmMainIDE1* nav = navigator()) nav->closeByToggle();
+        navigatorState_ = 2;
+    } else {
+        openNavigator();
+    }
+}
+
+void TFrmMain::openAlert() {
+    QWidget* alert = OpenMdiChild(QStringLiteral("TFrmMainAlert"));
+    if (QMdiSubWindow* f = alert ? frameOf(alert) : nullptr) f->move(50, 50);
+}
+
+void TFrmMain::openGuide() { OpenMdiChild<TFrmFirstIn>(); }
+
+// --- commands -------------------------------------------------------------------
+
+bool TFrmMain::isCommandAvailable(const QString& id) const {
+    return ownActions_.contains(id) || commands().isAvailable(id);
+}
+
+void TFrmMain::refreshCommandStates() {
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        QString id = it.key();
+        for (const ToolBarEntry& b : mainToolBar())
+            if (b.id == id) id = b.commandId;
+        it.value()->setEnabled(isCommandAvailable(id));
+    }
+}
+
+void TFrmMain::runCommand(const QString& id, QWidget* owner) {
+    if (!commands().isDefined(id) || !isCommandAvailable(id)) return;
+    const Command& c = commands().command(id);
+    QWidget* by = owner ? owner : this;
+    try {
+        if (!commands().admit(id)) return;
+        switch (c.shape) {
+        case CommandShape::Action:
+            if (ownActions_.contains(id))
+                ownActions_.value(id)();
+            else
+                commands().action(id)(by);
+            break;
+        case CommandShape::ChildWindow:
+        case CommandShape::Document:
+            OpenMdiChild(c.windowClass);
+            break;
+        case CommandShape::ModalWindow: {
+            OneUse w(commands().windowFactory(c.windowClass)(by));
+            w.exec();
+            break;
+        }
+        case CommandShape::Query:
+            runQuery(id, by);
+            break;
+        }
+        if (!owner || owner == this) {
+            if (id == QStringLiteral("NParameter")) setWindowTitle(MainWindowLogic::parameterCaption(session()));
+            if (const AfterCommand after = commands().after(id)) after();
+        }
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+    } catch (const DataSetError& e) {
+        messages().error(e.message());
+    }
+}
+
+void TFrmMain::runQuery(const QString& id, QWidget* owner) {
+    const Command& c = commands().command(id);
+    // The condition first: a new dialog for every use, freed once read.
+    std::unique_ptr<OneUse> dialog;
+    if (!c.conditionClass.isEmpty()) {
+        dialog = std::make_unique<OneUse>(commands().windowFactory(c.conditionClass)(owner));
+        if (dialog->exec() != QDialog::Accepted) return;
+    }
+    const QueryFill fill = commands().queryFill(id);
+    QWidget* conditions = dialog ? dialog->get() : nullptr;
+    if (c.modalQuery) {
+        OneUse window(commands().windowFactory(c.windowClass)(owner));
+        fill(conditions, window.get());
+        dialog.reset();
+        window.exec();
+        return;
+    }
+    QWidget* window = OpenMdiChild(c.windowClass);
+    if (window) fill(conditions, window);
+}
+
+void TFrmMain::showPrinterSetup() {
+    static QPrinter printer;
+    QPrintDialog dlg(&printer, this);
+    dlg.exec();
 }
 
 }  // namespace qv

@@ -1,38 +1,131 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
+
+#include "shell/database.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
 
 namespace qv {
 
-// The program's main window. When first shown it opens the session (login,
-// business date, month test, the session's log row, parameters, caption);
-// closing it runs the exit sequence with its question, log row and backup
-// offer.
+class TFrmMainIDE1;
+
+// The program's main window: a frame of child windows with the main menu,
+// the tool bar and the status bar. When first shown it opens the session
+// (login, business date, month test, log row, parameters, layout rules,
+// caption, navigator, alert window, first-use guide, status texts); closing
+// it runs the exit sequence.
+//
+// Every menu item, tool button, navigator button and guide button runs a
+// command of the registry (commands()) by its id through runCommand(), so
+// rights and closed months are decided in one place. An item whose window
+// is not registered yet shows disabled.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
 
-    // Dialogs of the administration subsystem, installed at start-up: the
-    // business date (sets WorkDate) and the backup offered at exit (shown
-    // with the main window as owner).
+    // Dialogs of other parts, installed at start-up and replaceable so the
+    // session can be driven without a person at the screen: the business
+    // date (sets WorkDate), the backup offered at exit, the login on the
+    // open set, the account-set choice of re-login (fills the session's set
+    // values) and the login on the chosen set.
     static std::function<void()>& businessDateDialog();
     static std::function<void(QWidget* owner)>& backupAtExitDialog();
-    // The login, replaceable so the session opening can be driven in tests.
     static std::function<QString()>& loginDialog();
+    static std::function<bool()>& accountSetDialog();
+    static std::function<QString(Database& chosenSet)>& reloginDialog();
 
     bool isSessionOpen() const { return sessionOpen_; }
+
+    // --- child windows ------------------------------------------------------
+    QMdiArea* mdiArea() const { return mdi_; }
+    // The open child window of a registered window class, brought to the
+    // front, or a new one from the registry's factory placed in the client
+    // area. Null when the class is not registered.
+    QWidget* OpenMdiChild(const QString& windowClass);
+    // The same for a window class the caller creates itself. `classKey`
+    // names the class (a registered class name, or the Qt class name).
+    QWidget* OpenMdiChild(const QString& classKey, const std::function<QWidget*()>& create);
+    template <class T>
+    T* OpenMdiChild() {
+        return qobject_cast<T*>(
+            OpenMdiChild(QString::fromLatin1(T::staticMetaObject.className()), [] { return new T; }));
+    }
+    // The open child window of a class, or null.
+    QWidget* findMdiChild(const QString& classKey) const;
+    // The frame holding a child window in the client area.
+    static QMdiSubWindow* frameOf(QWidget* child);
+
+    // --- commands -----------------------------------------------------------
+    // Runs a command as its menu item does: gate (right or month), then the
+    // window or action. `owner` is the window that runs it (the main window
+    // when null); the main menu's follow-up steps (the caption after the
+    // parameters window) run only for the main window's own commands.
+    void runCommand(const QString& id, QWidget* owner = nullptr);
+    // True when the command can run now (its window or action exists).
+    bool isCommandAvailable(const QString& id) const;
+    // The menu item or tool button of a command (the navigator clicks them).
+    QAction* menuAction(const QString& id) const { return actions_.value(id); }
+    QMenu* menuOf(const QString& id) const { return menus_.value(id); }
+    QToolBar* toolBar() const { return toolBar_; }
+    // Enables the items whose windows are registered now.
+    void refreshCommandStates();
+
+    // Status panels 0 to 2.
+    QLabel* statusPanel(int index) const;
+
+    // --- navigator ----------------------------------------------------------
+    // 0 at creation, 1 while the main window has the navigator open, 2 after
+    // the toggle closed it.
+    int NavigatorState() const { return navigatorState_; }
+    // "快捷导航": opens the navigator at the top left, or closes it.
+    void toggleNavigator();
+    TFrmMainIDE1* navigator() const;
+
+    // "重新登录".
+    void NChangeAccountClick();
 
 protected:
     // The session opening; runs once, after the window is first on screen.
     virtual void InitForm();
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void buildImeMenu();
+    void openNavigator();
+    void openAlert();
+    void openGuide();
+    void runQuery(const QString& id, QWidget* owner);
+    void showPrinterSetup();
+    QMdiSubWindow* addChild(QWidget* child, const QString& classKey);
+
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QMenu*> menus_;
+    // The commands the main window carries out itself.
+    QHash<QString, std::function<void()>> ownActions_;
+    int navigatorState_ = 0;
     bool initialised_ = false;
     bool sessionOpen_ = false;
 };
+
+// The running main window, or null.
+TFrmMain* FrmMain();
 
 }  // namespace qv

@@ -28,6 +28,9 @@ struct Session {
     QDateTime WorkDate;
     bool WorkMonthOpen = false;
     bool HasClosedMonths = false;
+    // Cost-price columns kept out of every grid and layout editor for this
+    // session (the user lacks the right to see cost prices).
+    bool CostColumnsHidden = false;
     QString LoginTime;  // "yyyy-MM-dd HH:mm:ss"
     QString CurrentModuleName;
 

@@ -15,14 +15,6 @@ QString programDir() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin"));
 }
 
-QString testDataPath(const QString& name) {
-#ifdef QV_TEST_DATA_DIR
-    return QDir(QStringLiteral(QV_TEST_DATA_DIR)).filePath(name);
-#else
-    return name;
-#endif
-}
-
 void AcctSetFixture::SetUp() {
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());

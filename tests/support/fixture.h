@@ -12,8 +12,15 @@ namespace qvtest {
 
 // The program folder of the build (template database, dictionary, reports).
 QString programDir();
-// A file kept beside the test sources.
-QString testDataPath(const QString& name);
+// A file kept beside the test sources of the calling test program (each
+// program is compiled with its own QV_TEST_DATA_DIR).
+inline QString testDataPath(const QString& name) {
+#ifdef QV_TEST_DATA_DIR
+    return QStringLiteral(QV_TEST_DATA_DIR) + QLatin1Char('/') + name;
+#else
+    return name;
+#endif
+}
 
 // A fresh account set in a temporary folder, made from the template,
 // opened as the program's account-set connection, with a user logged in

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "components/report/report_engine.h"
+#include "components/report/table_report.h"
+
+class QAbstractItemModel;
+class QTableView;
+class QWidget;
+
+namespace qv::report {
+
+// A grid's visible columns as a table report: the titles of its header, its
+// column widths, the rows as the grid shows them, and totals under the
+// columns listed in `sumColumns` (model column numbers, as the grid's footer
+// sums them).
+struct GridTable {
+    QList<TableColumn> columns;
+    ReportData data;
+};
+GridTable gridTable(const QTableView& view, const QList<int>& sumColumns = {},
+                    const QString& dataset = QStringLiteral("RPrint"));
+
+// Prepared pages of a grid printed as a table with `title` and `subtitle`
+// (the window's caption and its condition or date range).
+PreparedReport prepareGridReport(const QTableView& view, const QString& title, const QString& subtitle = QString(),
+                                 const QList<int>& sumColumns = {});
+
+// What the print buttons of list and query windows call.
+void previewGrid(QWidget* parent, const QTableView& view, const QString& title, const QString& subtitle = QString(),
+                 const QList<int>& sumColumns = {});
+bool printGrid(QWidget* parent, const QTableView& view, const QString& title, const QString& subtitle = QString(),
+               const QList<int>& sumColumns = {});
+
+}  // namespace qv::report

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include "components/report/report_data.h"
+#include "components/report/report_template.h"
+
+namespace qv::report {
+
+// One thing to draw on a page, already positioned in millimetres from the
+// paper's top-left corner and with its final text.
+struct PreparedElement {
+    enum class Kind { Text, Line, Rect };
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QLineF line;  // Line only
+    QString text;
+    FontSpec font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Middle;
+    bool wordWrap = false;
+    int borders = Border::None;
+    double lineWidth = 0.2;
+};
+
+struct PreparedPage {
+    QList<PreparedElement> elements;
+    // Texts of the page in drawing order (for searching and tests).
+    QStringList texts() const;
+};
+
+struct PreparedReport {
+    QString name;
+    PageSetup page;
+    QList<PreparedPage> pages;
+};
+
+// Lays a template over its datasets into pages.
+//
+// Bands: the title once at the top of the first page; the page header at the
+// top of every page (of the first one too unless switched off); for each row
+// of the master dataset (or once when there is none) the master band, the
+// column header and one detail band per detail row of that master; the
+// summary after the last row; the page footer at the bottom of every page.
+// When a detail row does not fit, the page breaks and the page header and the
+// column header are printed again. Band heights are fixed, so the layout does
+// not depend on the values printed.
+//
+// Totals (SUM, COUNT, AVERAGE, MIN, MAX) add up the detail rows of their
+// band's scope: the page's rows in the page header, column header and page
+// footer; the master row's rows in the master band; the rows so far of the
+// master in the detail band (running totals); all rows in the title and
+// summary.
+class ReportEngine {
+public:
+    ReportEngine(const ReportTemplate& t, const ReportData& data);
+    // The time DATE and TIME print (the moment of preparing by default).
+    void setNow(const QDateTime& now) { now_ = now; }
+    PreparedReport prepare();
+
+private:
+    ReportTemplate template_;
+    const ReportData& data_;
+    QDateTime now_;
+};
+
+PreparedReport prepareReport(const ReportTemplate& t, const ReportData& data);
+
+}  // namespace qv::report

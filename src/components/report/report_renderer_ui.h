@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "components/report/report_engine.h"
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace qv::report {
+
+QFont toQFont(const FontSpec& f, double scale = 1.0);
+
+// Draws a prepared element or page on a painter whose origin is the paper's
+// top-left corner. `dotsPerMm` converts millimetres to the device's pixels;
+// `fontScale` enlarges fonts with a zoomed screen view (1 on paper).
+void paintElement(QPainter& p, const PreparedElement& e, double dotsPerMm, double fontScale = 1.0);
+void paintPage(QPainter& p, const PreparedPage& page, double dotsPerMm, double fontScale = 1.0);
+
+// Paper size and orientation of the report, printing from the paper's edge
+// (the template carries its own margins).
+void configurePrinter(QPrinter& printer, const PageSetup& page);
+// Prints every page onto a printer already configured and chosen.
+bool printPages(const PreparedReport& report, QPrinter& printer);
+
+// Writes the report as a PDF file. False with a reason when it cannot.
+bool writePdf(const PreparedReport& report, const QString& fileName, QString* error = nullptr);
+
+// The printer dialog, then printing; false when cancelled.
+bool printWithDialog(const PreparedReport& report, QWidget* parent);
+// The modal preview (zoom, page set-up, print from it).
+void previewReport(const PreparedReport& report, QWidget* parent);
+
+// A template file laid over datasets and previewed, or printed with the
+// printer dialog (the list windows' "报表预览" and "报表打印"). A file that
+// cannot be read is reported with the reason; false then.
+bool previewTemplate(QWidget* parent, const QString& fileName, const ReportData& data);
+bool printTemplate(QWidget* parent, const QString& fileName, const ReportData& data);
+
+}  // namespace qv::report

@@ -1,0 +1,373 @@
+#include "documents/bill_store.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "documents/bill_number.h"
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/messages.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+
+const QString kAudited = QStringLiteral("已审核");
+const QString kRecipeTable = QStringLiteral("GoodsMix");
+
+bool plainIdentifier(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+
+bool isTrue(const QVariant& v) {
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+    }
+    return v.toBool();
+}
+
+// A value the save copies: anything whose text is not empty.
+bool hasText(const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); }
+
+// Dates are stored as text, the way every reader of the tables expects them.
+QVariant storable(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return dateText(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
+    return v;
+}
+
+}  // namespace
+
+QVariant rowValue(const Row& row, const QString& name) {
+    auto it = row.constFind(name);
+    if (it != row.constEnd()) return it.value();
+    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0) return i.value();
+    return {};
+}
+
+void setRowValue(Row& row, const QString& name, const QVariant& value) {
+    for (auto i = row.begin(); i != row.end(); ++i) {
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0) {
+            i.value() = value;
+            return;
+        }
+    }
+    row.insert(name, value);
+}
+
+bool BillContext::storedPosted() const { return isTrue(rowValue(storedMaster, QStringLiteral("isRk"))); }
+
+BillTables BillTables::fromModule(Database& db, const QString& moduleCode) {
+    BillTables t;
+    const Params m{{QStringLiteral("m"), moduleCode}};
+    t.masterTable = db.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = :m AND IsMaster = 1 "
+                                             "ORDER BY rowid LIMIT 1"),
+                              m)
+                        .toString();
+    t.detailTable = db.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = :m "
+                                             "AND (IsMaster = 0 OR IsMaster IS NULL) ORDER BY rowid LIMIT 1"),
+                              m)
+                        .toString();
+    if (!t.masterTable.isEmpty()) {
+        const QString key = db.scalar(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE TableCode = :t "
+                                                     "AND IsKey = 1 ORDER BY rowid LIMIT 1"),
+                                      {{QStringLiteral("t"), t.masterTable}})
+                                .toString();
+        if (!key.isEmpty()) t.keyField = key;
+    }
+    return t;
+}
+
+BillStore::BillStore(Database& db, const BillTables& tables, const QString& moduleCode)
+    : db_(db), tables_(tables), moduleCode_(moduleCode), stock_(db) {
+    // Table and column names come from the program's own metadata; still,
+    // they are placed into statements, so only plain names pass.
+    for (const QString& n : {tables_.masterTable, tables_.detailTable, tables_.keyField})
+        if (!plainIdentifier(n)) throw std::invalid_argument("document table or key name");
+}
+
+BillStore::~BillStore() = default;
+
+// --- hooks: the base does nothing --------------------------------------------
+bool BillStore::ValidateBill(BillContext&) { return true; }
+void BillStore::UndoStoredBill(BillContext&) {}
+void BillStore::PostLine(BillContext&) {}
+void BillStore::PostExtraLines(BillContext&) {}
+void BillStore::WriteMaster(BillContext&) {}
+bool BillStore::CheckDelete(BillContext&) { return true; }
+void BillStore::DeleteBillLinks(BillContext&) {}
+void BillStore::UndoLine(BillContext&) {}
+
+void BillStore::undoPostedLine(BillContext& ctx, const Row& line, int postedDirection, const QString& storageField) {
+    if (!ctx.storedPosted()) return;
+    const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
+    if (stock_.IsService(goods)) return;
+    const QString storage = rowValue(line, storageField).toString();
+    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
+    const double cost = rowValue(line, QStringLiteral("CostSum")).toDouble();
+    const int opposite = postedDirection == TQVExportStock::In ? TQVExportStock::Out : TQVExportStock::In;
+    stock_.MoveStockWithCost(opposite, goods, storage, qty, cost);
+    stock_.DeleteStockLedger(rowValue(line, tables_.keyField).toString(), goods, storage,
+                             rowValue(line, QStringLiteral("ItemIndex")).toInt());
+}
+
+// --- stored rows -------------------------------------------------------------
+Row BillStore::StoredMaster(const QString& billNo) {
+    return db_.row(QStringLiteral("SELECT * FROM %1 WHERE %2 = :no LIMIT 1")
+                       .arg(quoted(tables_.masterTable), quoted(tables_.keyField)),
+                   {{QStringLiteral("no"), billNo}});
+}
+
+QList<Row> BillStore::StoredLines(const QString& billNo) {
+    return db_.rows(QStringLiteral("SELECT * FROM %1 WHERE %2 = :no ORDER BY ItemIndex, rowid")
+                        .arg(quoted(tables_.detailTable), quoted(tables_.keyField)),
+                    {{QStringLiteral("no"), billNo}});
+}
+
+const QStringList& BillStore::columnsOf(const QString& table, QStringList& cache) {
+    if (cache.isEmpty()) {
+        cache = db_.columns(table);
+        if (cache.isEmpty()) throw DbError(QStringLiteral("表不存在"), {}, table);
+    }
+    return cache;
+}
+
+bool BillStore::monthClosed(const Row& stored) {
+    if (isTrue(rowValue(stored, QStringLiteral("Confirms")))) return true;
+    // A document whose month is closed is closed whether or not the closing
+    // marked it (orders are never marked).
+    const QDate d = parseDate(rowValue(stored, QStringLiteral("Dates")));
+    return d.isValid() && !IsMonthOpen(db_, d);
+}
+
+void BillStore::requireChangeable(const Row& stored, bool forEdit) {
+    if (stored.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
+    if (monthClosed(stored)) throw BillRefused(QStringLiteral("单据已经月结"));
+    if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited)
+        throw BillRefused(QStringLiteral("单据已经审核"));
+    if (forEdit && tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0 &&
+        isTrue(rowValue(stored, QStringLiteral("isRed"))))
+        throw BillRefused(QStringLiteral("此单是红冲单"));
+}
+
+// --- save --------------------------------------------------------------------
+void BillStore::insertLine(const Row& line) {
+    static const QStringList kNeverStored{QStringLiteral("ID"), QStringLiteral("GoodsName"), QStringLiteral("Model"),
+                                          QStringLiteral("Standard")};
+    QStringList cols, marks;
+    Params params;
+    for (const QString& c : columnsOf(tables_.detailTable, detailColumns_)) {
+        if (kNeverStored.contains(c, Qt::CaseInsensitive)) continue;
+        const QVariant v = rowValue(line, c);
+        if (!hasText(v)) continue;
+        const QString mark = QStringLiteral("c%1").arg(cols.size());
+        cols << quoted(c);
+        marks << QLatin1Char(':') + mark;
+        params.insert(mark, storable(v));
+    }
+    db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoted(tables_.detailTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                params);
+}
+
+void BillStore::writeMaster(BillState state, const QString& editNo, const Row& master) {
+    QStringList cols, marks;
+    Params params;
+    for (const QString& c : columnsOf(tables_.masterTable, masterColumns_)) {
+        const QVariant v = rowValue(master, c);
+        if (!hasText(v)) continue;
+        const QString mark = QStringLiteral("c%1").arg(cols.size());
+        cols << quoted(c);
+        marks << QLatin1Char(':') + mark;
+        params.insert(mark, storable(v));
+    }
+    if (state == BillState::Add) {
+        db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoted(tables_.masterTable), cols.join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", "))),
+                    params);
+        return;
+    }
+    QStringList sets;
+    for (int i = 0; i < cols.size(); ++i) sets << cols[i] + QStringLiteral(" = ") + marks[i];
+    params.insert(QStringLiteral("qv_key"), editNo);
+    // The document's own row, found by its own number, whichever list the
+    // window happens to show.
+    const int changed = db_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :qv_key")
+                                        .arg(quoted(tables_.masterTable), sets.join(QStringLiteral(", ")),
+                                             quoted(tables_.keyField)),
+                                    params);
+    if (changed != 1) throw BillRefused(QStringLiteral("单据不存在!"));
+}
+
+bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
+    if (state != BillState::Add && state != BillState::Edit) return false;
+    BillContext ctx{db_, stock_, state, state == BillState::Edit ? editNo : QString(), master, lines};
+    if (!ValidateBill(ctx)) return false;
+
+    try {
+        Transaction transaction(db_);
+        const Session& s = session();
+        currentBillNo_ = state == BillState::Add
+                             ? NextBillNo(db_, tables_.masterTable, s.BillNoFormat, s.workDay())
+                             : editNo;
+        ctx.billNo = currentBillNo_;
+        if (state == BillState::Edit) {
+            // Re-read inside the transaction: another workstation may have
+            // closed, audited or deleted the document since it was opened.
+            ctx.storedMaster = StoredMaster(editNo);
+            requireChangeable(ctx.storedMaster, true);
+            ctx.storedLines = StoredLines(editNo);
+        }
+
+        UndoStoredBill(ctx);
+
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quoted(tables_.detailTable),
+                                                                        quoted(tables_.keyField)),
+                    {{QStringLiteral("no"), currentBillNo_}});
+
+        for (int i = 0; i < lines.size(); ++i) {
+            setRowValue(lines[i], tables_.keyField, currentBillNo_);
+            ctx.lineIndex = i;
+            PostLine(ctx);
+            insertLine(lines[i]);
+        }
+        ctx.lineIndex = -1;
+
+        PostExtraLines(ctx);
+
+        setRowValue(master, tables_.keyField, currentBillNo_);
+        WriteMaster(ctx);
+        // The document's own date must lie in an open month.
+        if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms"))) {
+            const QDate d = parseDate(rowValue(master, QStringLiteral("Dates")));
+            if (d.isValid() && !IsMonthOpen(db_, d)) throw BillRefused(QStringLiteral("月份已经月结"));
+        }
+        writeMaster(state, editNo, master);
+
+        transaction.commit();
+    } catch (...) {
+        // The transaction guard has rolled everything back.
+        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        return false;
+    }
+    return true;
+}
+
+// --- delete ------------------------------------------------------------------
+bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
+    if (!CheckRight(moduleCode_, QStringLiteral("RDelete"))) return false;
+    if (editNo.isEmpty() || editNo == kNewBillNo) {
+        ShowInfoMsg(QStringLiteral("单据不存在!"));
+        return false;
+    }
+    Row master = loadedMaster;
+    QList<Row> lines = loadedLines;
+    BillContext ctx{db_, stock_, BillState::Browse, editNo, master, lines};
+    if (!CheckDelete(ctx)) return false;
+    if (messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
+                        {Messages::Button::Ok, Messages::Button::Cancel},
+                        Messages::Button::Cancel) != Messages::Button::Ok)
+        return false;
+
+    const Row stored = StoredMaster(editNo);
+    if (stored.isEmpty()) {
+        // Deleted meanwhile by another workstation: its stock is already
+        // taken back, so undoing the lines again would corrupt it.
+        ShowInfoMsg(QStringLiteral("单据不存在!"));
+        return false;
+    }
+    if (monthClosed(stored)) {
+        ShowInfoMsg(QStringLiteral("单据已经月结,不能删除!"));
+        return false;
+    }
+    if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited) {
+        ShowInfoMsg(QStringLiteral("单据已经审核,不能删除!"));
+        return false;
+    }
+
+    try {
+        Transaction transaction(db_);
+        currentBillNo_ = editNo;
+        ctx.storedMaster = StoredMaster(editNo);
+        requireChangeable(ctx.storedMaster, false);
+        DeleteBillLinks(ctx);
+        // The lines undone are the stored ones, read inside the transaction,
+        // so a version saved meanwhile elsewhere is undone as it was stored
+        // (undoing the older lines on screen would corrupt the stock).
+        lines = StoredLines(editNo);
+        ctx.storedLines = lines;
+        for (int i = 0; i < lines.size(); ++i) {
+            ctx.lineIndex = i;
+            UndoLine(ctx);
+        }
+        ctx.lineIndex = -1;
+        const Params no{{QStringLiteral("no"), editNo}};
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quoted(tables_.masterTable),
+                                                                        quoted(tables_.keyField)),
+                    no);
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quoted(tables_.detailTable),
+                                                                        quoted(tables_.keyField)),
+                    no);
+        transaction.commit();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// --- edit, add, copy ---------------------------------------------------------
+bool BillStore::BeginEdit(const QString& editNo, const Row& loadedMaster) {
+    if (!CheckRight(moduleCode_, QStringLiteral("REdit"))) return false;
+    if (editNo.isEmpty() || editNo == kNewBillNo) {
+        ShowInfoMsg(QStringLiteral("请先查找单据,再修改!"));
+        return false;
+    }
+    const Row stored = StoredMaster(editNo);
+    if (stored.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("单据不存在!"));
+        return false;
+    }
+    if (monthClosed(stored)) {
+        ShowInfoMsg(QStringLiteral("单据已经月结,不能修改!"));
+        return false;
+    }
+    if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited) {
+        ShowInfoMsg(QStringLiteral("单据已经审核,不能修改!"));
+        return false;
+    }
+    if (tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0 &&
+        isTrue(rowValue(loadedMaster, QStringLiteral("isRed")))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能修改!"));
+        return false;
+    }
+    return true;
+}
+
+bool BillStore::BeginAdd() { return CheckRight(moduleCode_, QStringLiteral("RAdd")); }
+
+bool BillStore::BeginCopy(BillState state, const QString& editNo, Row& master) {
+    if (state != BillState::Browse) return false;
+    if (editNo.isEmpty()) {
+        showPlainMessage(QStringLiteral("单号为空,无法复制!"));
+        return false;
+    }
+    if (!CheckRight(moduleCode_, QStringLiteral("RAdd"))) return false;
+    // The copy is a new document: it has not been audited, closed, posted or
+    // reversed, whatever the document it was copied from went through.
+    for (const QString& f : {QStringLiteral("CheckStr"), QStringLiteral("Confirms"), QStringLiteral("isRk"),
+                             QStringLiteral("isRed"), QStringLiteral("ChongNo")})
+        if (rowValue(master, f).isValid()) setRowValue(master, f, QVariant());
+    return true;
+}
+
+}  // namespace qv

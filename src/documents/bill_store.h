@@ -1,0 +1,198 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+#include "documents/stock_posting.h"
+#include "shell/database.h"
+
+namespace qv {
+
+// States of a stock-document window (its EditState).
+enum class BillState { Browse = 0, Add = 1, Edit = 2 };
+
+// The number a document carries until its first save.
+inline const QString kNewBillNo = QStringLiteral("新单");
+
+// The tables of one document kind: a master row per document and its lines,
+// joined on the key column (BillNo).
+struct BillTables {
+    QString masterTable;
+    QString detailTable;
+    QString keyField = QStringLiteral("BillNo");
+
+    // The tables the window metadata names for a window (ModuleTable with
+    // IsMaster set and not set, the master's key column from TableStructure).
+    // Empty names when the window has no rows there.
+    static BillTables fromModule(Database& db, const QString& moduleCode);
+};
+
+// A hook that stops a save or delete throws; this one says so on purpose
+// (after the hook has shown its own message, when it has one).
+class BillRefused : public std::runtime_error {
+public:
+    explicit BillRefused(const QString& why = {}) : std::runtime_error(why.toStdString()) {}
+};
+
+// What the hooks see while a document is saved or deleted. The rows are the
+// window's own (master and lines in grid order): what a save hook writes into
+// them is stored and stays on screen.
+struct BillContext {
+    BillContext(Database& database, TQVExportStock& posting, BillState st, const QString& no, Row& m, QList<Row>& l)
+        : db(database), stock(posting), state(st), billNo(no), master(m), lines(l) {}
+
+    Database& db;
+    TQVExportStock& stock;
+    // Add or Edit while saving, Browse while deleting.
+    BillState state;
+    // The number being saved or deleted (CurrentBillNo). Empty in
+    // ValidateBill when adding: the number is given inside the transaction.
+    QString billNo;
+    Row& master;
+    QList<Row>& lines;
+    // PostLine and UndoLine: the line being handled (index into `lines`).
+    int lineIndex = -1;
+    // The stored master row as it stands inside the transaction: the version
+    // being replaced (edit) or deleted; empty when adding.
+    Row storedMaster;
+    // Edit: the stored lines before they are deleted, in ItemIndex order.
+    QList<Row> storedLines;
+
+    Row& line() { return lines[lineIndex]; }
+    // Whether the stored version's stock is posted: its own isRk, whatever
+    // the posting moment is now. Undo follows this, so switching the posting
+    // moment never leaves stock taken back that was never posted (or the
+    // reverse).
+    bool storedPosted() const;
+};
+
+// The logic under every stock-document window: saving in one transaction
+// with the window's posting hooks at fixed points, numbering, deleting, and
+// the guards of editing, deleting and copying. A document kind derives from
+// it and overrides the hooks; the window collects input into the rows and
+// calls Save / Delete / BeginEdit / BeginCopy.
+//
+// Save, in this order, all inside one transaction:
+//   ValidateBill (before the transaction; false ends the save silently)
+//   the number (a new one for Add, the window's own for Edit)
+//   the stored version is re-read (Edit) and must still be open to change
+//   UndoStoredBill
+//   the stored lines are deleted
+//   per line: BillNo set, PostLine, the line inserted
+//   PostExtraLines
+//   the master's BillNo set, WriteMaster, the master inserted (Add) or
+//   updated by its own number (Edit)
+//   commit
+// Any exception after the transaction began rolls everything back and shows
+// "存盘失败！". A hook stops the save by throwing (BillRefused, after its own
+// message when it has one).
+//
+// Copying into the stored rows: every column of the line table for which the
+// line has a non-empty value, except Id, GoodsName, Model and Standard (shown
+// from the goods, never stored); every master column for which the master has
+// a non-empty value, so a header field emptied while editing keeps its stored
+// value.
+class BillStore {
+public:
+    BillStore(Database& db, const BillTables& tables, const QString& moduleCode);
+    virtual ~BillStore();
+    BillStore(const BillStore&) = delete;
+    BillStore& operator=(const BillStore&) = delete;
+
+    Database& database() { return db_; }
+    const BillTables& tables() const { return tables_; }
+    const QString& MasterTable() const { return tables_.masterTable; }
+    const QString& DetailTable() const { return tables_.detailTable; }
+    const QString& KeyField() const { return tables_.keyField; }
+    const QString& ModuleCode() const { return moduleCode_; }
+    // The number of the document being saved, or of the last save attempt.
+    const QString& CurrentBillNo() const { return currentBillNo_; }
+    void setCurrentBillNo(const QString& no) { currentBillNo_ = no; }
+    TQVExportStock& ExportStock() { return stock_; }
+
+    // Saves the document on screen. `state` Add (editNo "新单") or Edit
+    // (editNo the stored number). True when committed: CurrentBillNo() is then
+    // its number, and `master` and `lines` hold what was stored.
+    bool Save(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
+
+    // Deletes the stored document `editNo`: the delete right, the document's
+    // existence, CheckDelete, the question "是否确定删除此单据？" (OK/Cancel),
+    // the month and audit marks, then one transaction (DeleteBillLinks,
+    // UndoLine over the stored lines, master and lines deleted). A failure in
+    // the transaction rolls back without a message. True when deleted.
+    // CheckDelete sees the rows on screen (`loadedMaster`, `loadedLines`);
+    // UndoLine sees the stored lines read inside the transaction, so a version
+    // saved meanwhile by another workstation is undone as it was stored.
+    bool Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
+
+    // The right to edit and the edit guards, each refusal with its message.
+    // `loadedMaster` is the master row on screen (its isRed is tested).
+    bool BeginEdit(const QString& editNo, const Row& loadedMaster);
+    // The right to add.
+    bool BeginAdd();
+    // Copying the document on screen into a new one: nothing in add or edit
+    // state, "单号为空,无法复制!" without a document, the add right. On true
+    // the caller shows "新单" and enters add state; the master row loses the
+    // marks of the copied document's life (audit, month closing, posting,
+    // reversal), so the copy is stored as a fresh, unaudited document.
+    bool BeginCopy(BillState state, const QString& editNo, Row& master);
+
+    // The stored master row of a number (empty when none) and its stored
+    // lines in ItemIndex order.
+    Row StoredMaster(const QString& billNo);
+    QList<Row> StoredLines(const QString& billNo);
+
+protected:
+    // --- hooks of the document kind (the base's versions do nothing) ---
+    // Before the transaction: the document's checks, each with its own
+    // message. False ends the save with nothing written.
+    virtual bool ValidateBill(BillContext& ctx);
+    // Takes back what the stored version did (Edit; also called for Add).
+    virtual void UndoStoredBill(BillContext& ctx);
+    // Posts one line (ctx.line()); values written into it are stored.
+    virtual void PostLine(BillContext& ctx);
+    // Rows of a second grid, after the last line.
+    virtual void PostExtraLines(BillContext& ctx);
+    // Writes the header values into ctx.master.
+    virtual void WriteMaster(BillContext& ctx);
+    // Before the delete question, on the rows on screen; false ends the
+    // delete (the hook shows its own message).
+    virtual bool CheckDelete(BillContext& ctx);
+    // Linked rows of other tables, first inside the delete transaction.
+    virtual void DeleteBillLinks(BillContext& ctx);
+    // Takes back what one stored line did (ctx.line()), inside the delete.
+    virtual void UndoLine(BillContext& ctx);
+
+    // For kinds that post a line as one move followed by its ledger row:
+    // takes the line back when the stored version is posted (ctx.storedPosted)
+    // and the goods is no service: the opposite move with the line's Quantity
+    // and stored CostSum (a stock row that has gone missing is recreated with
+    // the figures taken back), then the line's ledger rows in that warehouse.
+    void undoPostedLine(BillContext& ctx, const Row& line, int postedDirection,
+                        const QString& storageField = QStringLiteral("StorageNo"));
+
+private:
+    // Throws unless the stored row may still change (exists, month open,
+    // not audited, not a red reversal).
+    void requireChangeable(const Row& stored, bool forEdit);
+    bool monthClosed(const Row& stored);
+    void insertLine(const Row& line);
+    void writeMaster(BillState state, const QString& editNo, const Row& master);
+    const QStringList& columnsOf(const QString& table, QStringList& cache);
+
+    Database& db_;
+    BillTables tables_;
+    QString moduleCode_;
+    QString currentBillNo_;
+    TQVExportStock stock_;
+    QStringList masterColumns_;
+    QStringList detailColumns_;
+};
+
+// Row values by column name without regard to letter case.
+QVariant rowValue(const Row& row, const QString& name);
+void setRowValue(Row& row, const QString& name, const QVariant& value);
+
+}  // namespace qv

@@ -1,0 +1,213 @@
+#include "documents/stock_posting.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+#include "shell/common.h"
+#include "shell/database.h"
+#include "shell/session.h"
+
+namespace qv {
+
+namespace {
+
+const QString kService = QStringLiteral("服务/劳务");
+
+void checkOneOrTwo(int value, const char* what) {
+    if (value != 1 && value != 2) throw std::invalid_argument(what);
+}
+
+}  // namespace
+
+TQVExportStock::TQVExportStock(Database& connection, const QString& tableName) : connection_(&connection) {
+    setTableName(tableName);
+}
+
+void TQVExportStock::setTableName(const QString& name) {
+    // The name goes into statements as an identifier: accept only a plain
+    // table name, never anything that could carry more SQL.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch()) throw std::invalid_argument("stock table name");
+    tableName_ = name;
+}
+
+Database& TQVExportStock::conn() {
+    if (!connection_) throw DbError(QStringLiteral("库存组件没有连接"));
+    if (tableName_.isEmpty()) throw DbError(QStringLiteral("库存组件没有库存表"));
+    return *connection_;
+}
+
+double TQVExportStock::referencePrice(const QString& goodsId) {
+    const Row g = conn().row(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = :g LIMIT 1"),
+                             {{QStringLiteral("g"), goodsId}});
+    if (g.isEmpty()) return 0;
+    const double last = g.value(QStringLiteral("LastInPrice")).toDouble();
+    return last > 0 ? last : g.value(QStringLiteral("InPrice")).toDouble();
+}
+
+double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, const QString& storageNo,
+                                       double quantity, double /*price*/) {
+    checkOneOrTwo(direction, "direction");
+    Database& d = conn();
+    const int amountDecimals = session().AmountDecimals;
+    const Params key{{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}};
+    const Row r = d.row(QStringLiteral("SELECT rowid AS qv_rowid, Quantity, CostPrice, CostSum FROM \"%1\" "
+                                       "WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
+                            .arg(tableName_),
+                        key);
+    if (!r.isEmpty()) {
+        const double qty = r.value(QStringLiteral("Quantity")).toDouble();
+        const double costPrice = r.value(QStringLiteral("CostPrice")).toDouble();
+        const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
+        double amount = RoundTo(amountDecimals, costPrice * quantity);
+        const double newQty = direction == In ? qty + quantity : qty - quantity;
+        double newSum;
+        if (newQty == 0) {
+            // The row gives up its whole cost, so no rounding residue stays
+            // behind on an empty row.
+            amount = direction == Out ? costSum : 0 - costSum;
+            newSum = 0;
+        } else {
+            newSum = direction == In ? costSum + amount : costSum - amount;
+        }
+        d.execute(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s WHERE rowid = :id").arg(tableName_),
+                  {{QStringLiteral("q"), newQty},
+                   {QStringLiteral("s"), newSum},
+                   {QStringLiteral("id"), r.value(QStringLiteral("qv_rowid"))}});
+        return amount;
+    }
+    const double p = referencePrice(goodsId);
+    const double amount = RoundTo(amountDecimals, quantity * p);
+    d.execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
+                             "VALUES (:g, :s, :q, :c, :p)")
+                  .arg(tableName_),
+              {{QStringLiteral("g"), goodsId},
+               {QStringLiteral("s"), storageNo},
+               {QStringLiteral("q"), direction == In ? quantity : 0 - quantity},
+               {QStringLiteral("c"), direction == In ? amount : 0 - amount},
+               {QStringLiteral("p"), p}});
+    return amount;
+}
+
+void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, const QString& storageNo,
+                                       double quantity, double amount) {
+    checkOneOrTwo(direction, "direction");
+    Database& d = conn();
+    const int priceDecimals = session().PriceDecimals;
+    const Params key{{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}};
+    const Row r = d.row(QStringLiteral("SELECT rowid AS qv_rowid, Quantity, CostPrice, CostSum FROM \"%1\" "
+                                       "WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
+                            .arg(tableName_),
+                        key);
+    if (!r.isEmpty()) {
+        const double qty = r.value(QStringLiteral("Quantity")).toDouble();
+        const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
+        const double q = direction == In ? qty + quantity : qty - quantity;
+        const double s = direction == In ? costSum + amount : costSum - amount;
+        const double price = q != 0 ? RoundTo(priceDecimals, s / q) : r.value(QStringLiteral("CostPrice")).toDouble();
+        d.execute(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE rowid = :id")
+                      .arg(tableName_),
+                  {{QStringLiteral("q"), q},
+                   {QStringLiteral("s"), s},
+                   {QStringLiteral("p"), price},
+                   {QStringLiteral("id"), r.value(QStringLiteral("qv_rowid"))}});
+        return;
+    }
+    const double price = quantity != 0 ? RoundTo(priceDecimals, amount / quantity) : 0.0;
+    d.execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
+                             "VALUES (:g, :s, :q, :c, :p)")
+                  .arg(tableName_),
+              {{QStringLiteral("g"), goodsId},
+               {QStringLiteral("s"), storageNo},
+               {QStringLiteral("q"), direction == In ? quantity : 0 - quantity},
+               {QStringLiteral("c"), direction == In ? amount : 0 - amount},
+               {QStringLiteral("p"), price}});
+}
+
+double TQVExportStock::StockCostPrice(const QString& goodsId, const QString& storageNo) {
+    const Row r = conn().row(
+        QStringLiteral("SELECT CostPrice FROM \"%1\" WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
+            .arg(tableName_),
+        {{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}});
+    if (!r.isEmpty()) return r.value(QStringLiteral("CostPrice")).toDouble();
+    return referencePrice(goodsId);
+}
+
+QString TQVExportStock::GoodsKind(const QString& goodsId) {
+    const Row g = conn().row(QStringLiteral("SELECT GsProp FROM Goods WHERE Id = :g LIMIT 1"),
+                             {{QStringLiteral("g"), goodsId}});
+    return g.value(QStringLiteral("GsProp")).toString();
+}
+
+bool TQVExportStock::IsService(const QString& goodsId) { return GoodsKind(goodsId) == kService; }
+
+void TQVExportStock::WriteStockLedger(int direction, const QDate& date, const QString& billNo,
+                                      const QString& opType, const QString& goodsId, const QString& storageNo,
+                                      double quantity, double price, double costSum, const QString& brief,
+                                      int itemIndex, double amount, const QString& clientCode,
+                                      const QString& clientName) {
+    checkOneOrTwo(direction, "direction");
+    const QString sql =
+        direction == In
+            ? QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, InQty, Inprice, "
+                             "InCostSum, Brief, ItemIndex, InSum, Client, ClientName) "
+                             "VALUES (:d, :b, :o, :g, :s, :q, :p, :c, :r, :i, :a, :cc, :cn)")
+            : QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, OutQty, OutPrice, "
+                             "OutCostSum, Brief, ItemIndex, OutSum, Client, ClientName) "
+                             "VALUES (:d, :b, :o, :g, :s, :q, :p, :c, :r, :i, :a, :cc, :cn)");
+    conn().execute(sql, {{QStringLiteral("d"), dateText(date)},
+                         {QStringLiteral("b"), billNo},
+                         {QStringLiteral("o"), opType},
+                         {QStringLiteral("g"), goodsId},
+                         {QStringLiteral("s"), storageNo},
+                         {QStringLiteral("q"), quantity},
+                         {QStringLiteral("p"), price},
+                         {QStringLiteral("c"), costSum},
+                         {QStringLiteral("r"), brief},
+                         {QStringLiteral("i"), itemIndex},
+                         {QStringLiteral("a"), amount},
+                         {QStringLiteral("cc"), clientCode},
+                         {QStringLiteral("cn"), clientName}});
+}
+
+void TQVExportStock::DeleteStockLedger(const QString& billNo, const QString& goodsId, const QString& storageNo,
+                                       int itemIndex) {
+    conn().execute(QStringLiteral("DELETE FROM GsInOutDlt WHERE BillNo = :b AND GoodsId = :g AND StorageNo = :s "
+                                  "AND ItemIndex = :i"),
+                   {{QStringLiteral("b"), billNo},
+                    {QStringLiteral("g"), goodsId},
+                    {QStringLiteral("s"), storageNo},
+                    {QStringLiteral("i"), itemIndex}});
+}
+
+void TQVExportStock::FundLedger(int mode, const QString& fundBillNo, const QDate& date, const QString& brief,
+                                const QString& accountNo, const QString& originalNo, const QString& name,
+                                double getSum, double paySum, const QString& opType) {
+    checkOneOrTwo(mode, "mode");
+    if (mode == Remove) {
+        conn().execute(QStringLiteral("DELETE FROM FundGetPayDlt WHERE FundBillNo = :f"),
+                       {{QStringLiteral("f"), fundBillNo}});
+        return;
+    }
+    conn().execute(QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, OriginalNo, FundBillNo, Name, "
+                                  "GetSum, PaySum, Optype) VALUES (:d, :a, :b, :o, :f, :n, :g, :p, :t)"),
+                   {{QStringLiteral("d"), dateText(date)},
+                    {QStringLiteral("a"), accountNo},
+                    {QStringLiteral("b"), brief},
+                    {QStringLiteral("o"), originalNo},
+                    {QStringLiteral("f"), fundBillNo},
+                    {QStringLiteral("n"), name},
+                    {QStringLiteral("g"), getSum},
+                    {QStringLiteral("p"), paySum},
+                    {QStringLiteral("t"), opType}});
+}
+
+void TQVExportStock::AdjustAccountBalance(int mode, const QString& accountNo, double amount) {
+    checkOneOrTwo(mode, "mode");
+    const QString sql = mode == Add
+                            ? QStringLiteral("UPDATE AccountSet SET BalanceSum = COALESCE(BalanceSum, 0) + :a WHERE Id = :id")
+                            : QStringLiteral("UPDATE AccountSet SET BalanceSum = COALESCE(BalanceSum, 0) - :a WHERE Id = :id");
+    conn().execute(sql, {{QStringLiteral("a"), amount}, {QStringLiteral("id"), accountNo}});
+}
+
+}  // namespace qv

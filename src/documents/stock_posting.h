@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace qv {
+
+class Database;
+
+// The one place where documents touch the shared stock and money tables:
+// stock rows (GoodsStock) moved at moving-average cost, stock-ledger rows
+// (GsInOutDlt), fund-ledger rows (FundGetPayDlt) and account balances
+// (AccountSet.BalanceSum).
+//
+// It keeps no state between calls and never begins, commits or rolls back a
+// transaction: callers run it inside their own transaction on the same
+// connection, so a failure anywhere undoes stock, ledger and document rows
+// together. Failures reach the caller as DbError (a Direction or Mode other
+// than 1 or 2 as std::invalid_argument).
+//
+// Quantities are never rounded here; amounts use the account set's amount
+// decimals and cost prices its price decimals (session values read at each
+// call). Negative stock is not checked: callers that forbid it check first.
+// Services ("服务/劳务") are not refused either: callers ask GoodsKind and skip
+// them.
+class TQVExportStock {
+public:
+    // Direction of a move or ledger side; Mode of a fund-ledger or balance call.
+    enum { In = 1, Out = 2 };
+    enum { Insert = 1, Remove = 2 };
+    enum { Add = 1, Subtract = 2 };
+
+    TQVExportStock() = default;
+    explicit TQVExportStock(Database& connection, const QString& tableName = QStringLiteral("GoodsStock"));
+
+    void setConnection(Database& connection) { connection_ = &connection; }
+    Database* Connection() const { return connection_; }
+    // The stock table: always "GoodsStock" in this program. Only a plain
+    // table name of the program's own is accepted.
+    void setTableName(const QString& name);
+    const QString& TableName() const { return tableName_; }
+
+    // Moves `quantity` in (1) or out (2) at the row's stored cost price and
+    // returns the cost amount of the move. A move that brings the quantity to
+    // exactly 0 takes the whole remaining cost sum instead. A missing row is
+    // created at the goods' last purchase price (its reference purchase price
+    // when that is not above 0). `price` is accepted and not used. The
+    // opposite MoveStockWithCost with the returned amount restores the row.
+    double MoveStockAtCost(int direction, const QString& goodsId, const QString& storageNo, double quantity,
+                           double price);
+
+    // Moves `quantity` and the cost `amount` in (1) or out (2) and re-averages
+    // the cost price (kept when the quantity reaches exactly 0, so a residue of
+    // cost sum may stay). A missing row is created, with negative figures for
+    // an out move.
+    void MoveStockWithCost(int direction, const QString& goodsId, const QString& storageNo, double quantity,
+                           double amount);
+
+    // The row's stored cost price (also when it is 0); for a missing row the
+    // goods' last purchase price when above 0, else its reference purchase
+    // price, 0 for an unknown goods. Creates nothing.
+    double StockCostPrice(const QString& goodsId, const QString& storageNo);
+
+    // The goods' kind text (GsProp), empty when the goods does not exist.
+    QString GoodsKind(const QString& goodsId);
+    // True for goods of the kind "服务/劳务", which never move stock.
+    bool IsService(const QString& goodsId);
+
+    // One stock-ledger row: direction 1 fills the In columns, 2 the Out
+    // columns. Values are written as given (a return passes them negated).
+    void WriteStockLedger(int direction, const QDate& date, const QString& billNo, const QString& opType,
+                          const QString& goodsId, const QString& storageNo, double quantity, double price,
+                          double costSum, const QString& brief, int itemIndex, double amount,
+                          const QString& clientCode, const QString& clientName);
+
+    // Removes the In and Out rows of one document line in one warehouse.
+    void DeleteStockLedger(const QString& billNo, const QString& goodsId, const QString& storageNo, int itemIndex);
+
+    // Mode 1 inserts one fund-ledger row; mode 2 removes every row of the fund
+    // document number (the other arguments are then not used).
+    void FundLedger(int mode, const QString& fundBillNo, const QDate& date, const QString& brief,
+                    const QString& accountNo, const QString& originalNo, const QString& name, double getSum,
+                    double paySum, const QString& opType);
+
+    // Adds (1) the amount to, or subtracts (2) it from, the account's balance.
+    // An unknown account changes nothing.
+    void AdjustAccountBalance(int mode, const QString& accountNo, double amount);
+
+private:
+    Database& conn();
+    // Reference price of a goods for a stock row that does not exist yet.
+    double referencePrice(const QString& goodsId);
+
+    Database* connection_ = nullptr;
+    QString tableName_;
+};
+
+}  // namespace qv

@@ -1,0 +1,143 @@
+#include "shell/session_opening.h"
+
+#include <QDir>
+
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/grid_layout.h"
+#include "shell/main_window_logic.h"
+#include "shell/messages.h"
+#include "shell/startup_session.h"
+
+namespace qv {
+
+namespace {
+
+void writeEntryRow(Database& database, Session& s) {
+    s.LoginTime = nowText();
+    database.execute(
+        QStringLiteral("INSERT INTO SystemLog (UseCode, IntoTime, ModuleCode, Type) VALUES (:u, :t, :m, :k)"),
+        {{QStringLiteral("u"), s.CurrentUserName},
+         {QStringLiteral("t"), s.LoginTime},
+         {QStringLiteral("m"), QStringLiteral("系统")},
+         {QStringLiteral("k"), QStringLiteral("进入")}});
+}
+
+QString databaseFile(const QString& acctDataPath) {
+    return QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+}
+
+}  // namespace
+
+void SessionOpener::applyCostColumns(Database& database, Session& s) {
+    const bool granted =
+        CheckRight(database, s.CurrentUserCode, QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false);
+    LayoutRules::applyCostRule(database, granted);
+    s.CostColumnsHidden = !granted;
+}
+
+void SessionOpener::clearParameters(Session& s) {
+    const Session blank;
+    s.CompanyName = blank.CompanyName;
+    s.DefaultTaxRate = blank.DefaultTaxRate;
+    s.QuantityDecimals = blank.QuantityDecimals;
+    s.PriceDecimals = blank.PriceDecimals;
+    s.AmountDecimals = blank.AmountDecimals;
+    s.AllowNegativeStock = blank.AllowNegativeStock;
+    s.PromptBackupOnExit = blank.PromptBackupOnExit;
+    s.AlertAtStart = blank.AlertAtStart;
+    s.TaxInclusivePrice = blank.TaxInclusivePrice;
+    s.ReportTitleText = blank.ReportTitleText;
+    s.MaxBillRows = blank.MaxBillRows;
+    s.BooksStarted = blank.BooksStarted;
+    s.BooksStartDate = blank.BooksStartDate;
+    s.NoCostPriceHint = blank.NoCostPriceHint;
+    s.SalesDefaultPrice = blank.SalesDefaultPrice;
+    s.BillNoFormat = blank.BillNoFormat;
+    s.GoodsListLimit = blank.GoodsListLimit;
+    s.ShowFirstInGuide = blank.ShowFirstInGuide;
+    s.PurchaseDefaultPrice = blank.PurchaseDefaultPrice;
+    s.SalesPricePercent = blank.SalesPricePercent;
+    s.PurchasePricePercent = blank.PurchasePricePercent;
+    s.PostOnAudit = blank.PostOnAudit;
+    s.DefaultStorage = blank.DefaultStorage;
+    s.AutoCodeGoods = blank.AutoCodeGoods;
+    s.AutoCodeClient = blank.AutoCodeClient;
+    s.AutoCodeStorage = blank.AutoCodeStorage;
+    s.AutoCodeEmployee = blank.AutoCodeEmployee;
+    s.OwnBillsOnly = blank.OwnBillsOnly;
+    s.UseAuxUnit = blank.UseAuxUnit;
+}
+
+bool SessionOpener::open(Database& database, const Hooks& hooks) {
+    // Login, business date, month test, closed months, "进入" row and
+    // parameters.
+    if (!SessionOpening::run(database, {hooks.login, hooks.businessDate})) return false;
+    Session& s = session();
+
+    applyCostColumns(database, s);
+    LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);
+
+    if (hooks.setCaption) hooks.setCaption(MainWindowLogic::caption(s));
+    if (hooks.openNavigator) hooks.openNavigator();
+    if (s.AlertAtStart && hooks.openAlert) hooks.openAlert();
+
+    // A set that already holds stock is past its first use.
+    if (database.exists(QStringLiteral("SELECT 1 FROM GoodsStock LIMIT 1"))) s.ShowFirstInGuide = false;
+    if (s.ShowFirstInGuide && hooks.openGuide) hooks.openGuide();
+
+    if (hooks.setStatus)
+        hooks.setStatus(MainWindowLogic::userStatusText(s), MainWindowLogic::dateStatusText(s.workDay()));
+    return true;
+}
+
+bool ReLogin::run(const Hooks& hooks) {
+    Session& s = session();
+    const Session previous = s;
+    auto keepPrevious = [&] {
+        s = previous;
+        return false;
+    };
+
+    if (!hooks.chooseAccountSet || !hooks.chooseAccountSet()) return keepPrevious();
+
+    // The login runs on a connection of its own to the chosen set, so the
+    // program's connection stays on the previous set until it succeeds.
+    Database chosen;
+    try {
+        chosen.open(databaseFile(s.AcctDataPath));
+    } catch (const DbError&) {
+        keepPrevious();
+        ShowInfoMsg(QStringLiteral("连接失败,请重新设置数据连接！"));
+        return false;
+    }
+    const QString code = hooks.login ? hooks.login(chosen) : QString();
+    chosen.close();
+    if (code.isEmpty()) return keepPrevious();
+
+    const QString newPath = s.AcctDataPath;
+    try {
+        DMData().open(newPath);
+    } catch (const DbError&) {
+        // Back to the set the session was on.
+        keepPrevious();
+        try {
+            DMData().open(previous.AcctDataPath);
+        } catch (const DbError&) {
+        }
+        ShowInfoMsg(QStringLiteral("连接失败,请重新设置数据连接！"));
+        return false;
+    }
+
+    Database& database = DMData().ADOConnection1;
+    s.CurrentUserCode = code;
+    writeEntryRow(database, s);
+    s.WorkMonthOpen = IsMonthOpen(database, s.workDay());
+    s.HasClosedMonths = database.exists(QStringLiteral("SELECT 1 FROM Monstat LIMIT 1"));
+    SessionOpener::applyCostColumns(database, s);
+    if (!SessionOpening::loadParameters(database, s)) SessionOpener::clearParameters(s);
+    LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);
+    return true;
+}
+
+}  // namespace qv

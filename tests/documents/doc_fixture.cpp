@@ -1,0 +1,60 @@
+#include "doc_fixture.h"
+
+#include "shell/stock_check.h"
+
+namespace qvtest {
+
+void DocFixture::SetUp() {
+    AcctSetFixture::SetUp();
+    for (const QString& s : {QStringLiteral("CK1"), QStringLiteral("CK2")})
+        db().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES (:i, :i)"), {{QStringLiteral("i"), s}});
+}
+
+void DocFixture::addGoods(const QString& id, double lastInPrice, double inPrice, const QString& kind) {
+    db().execute(QStringLiteral("INSERT INTO Goods (Id, Name, LastInPrice, InPrice, GsProp) VALUES (:i, :n, :l, :p, :k)"),
+                 {{QStringLiteral("i"), id},
+                  {QStringLiteral("n"), QStringLiteral("商品") + id},
+                  {QStringLiteral("l"), lastInPrice},
+                  {QStringLiteral("p"), inPrice},
+                  {QStringLiteral("k"), kind}});
+}
+
+void DocFixture::setStock(const QString& goods, const QString& storage, double qty, double costPrice,
+                          double costSum) {
+    db().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
+                                "VALUES (:g, :s, :q, :p, :c)"),
+                 {{QStringLiteral("g"), goods},
+                  {QStringLiteral("s"), storage},
+                  {QStringLiteral("q"), qty},
+                  {QStringLiteral("p"), costPrice},
+                  {QStringLiteral("c"), costSum}});
+}
+
+qv::Row DocFixture::stock(const QString& goods, const QString& storage) {
+    return db().row(QStringLiteral("SELECT * FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :s"),
+                    {{QStringLiteral("g"), goods}, {QStringLiteral("s"), storage}});
+}
+
+double DocFixture::stockQty(const QString& goods, const QString& storage) {
+    return stock(goods, storage).value(QStringLiteral("Quantity")).toDouble();
+}
+
+double DocFixture::stockCost(const QString& goods, const QString& storage) {
+    return stock(goods, storage).value(QStringLiteral("CostSum")).toDouble();
+}
+
+int DocFixture::count(const QString& table, const QString& where, const qv::Params& params) {
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                            .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    return db().scalar(sql, params).toInt();
+}
+
+::testing::AssertionResult DocFixture::stockHolds() {
+    const auto mismatches = qv::checkStock(db());
+    if (mismatches.isEmpty()) return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure();
+    for (const auto& m : mismatches) r << m.describe().toStdString() << "\n";
+    return r;
+}
+
+}  // namespace qvtest

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/database.h"
+#include "support/fixture.h"
+
+namespace qvtest {
+
+// An account set with a few goods, warehouses and helpers to read and set
+// stock rows, for the posting and document tests.
+class DocFixture : public AcctSetFixture {
+protected:
+    void SetUp() override;
+
+    void addGoods(const QString& id, double lastInPrice = 0, double inPrice = 0,
+                  const QString& kind = QStringLiteral("库存商品"));
+    void setStock(const QString& goods, const QString& storage, double qty, double costPrice, double costSum);
+    // The stock row (empty when none).
+    qv::Row stock(const QString& goods, const QString& storage);
+    double stockQty(const QString& goods, const QString& storage);
+    double stockCost(const QString& goods, const QString& storage);
+    int count(const QString& table, const QString& where = QString(), const qv::Params& params = {});
+    // The stock agrees with the opening stock and the ledger; the failure
+    // lists every pair that does not.
+    ::testing::AssertionResult stockHolds();
+};
+
+}  // namespace qvtest

@@ -1,0 +1,414 @@
+// The main window offscreen: the opened session on screen, the menu, child
+// windows, the commands' gate, the navigator, the guide, the screen lock
+// and the layout editor.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "shell/command_registry.h"
+#include "shell/data_modules.h"
+#include "shell/first_use_guide_window.h"
+#include "shell/layout_editor_dialog.h"
+#include "shell/login.h"
+#include "shell/main_window.h"
+#include "shell/main_window_logic.h"
+#include "shell/menu_tree.h"
+#include "shell/navigator_window.h"
+#include "shell/password_hash.h"
+#include "shell/screen_lock_dialog.h"
+#include "shell/session.h"
+#include "support/fixture.h"
+
+using namespace qv;
+
+namespace {
+
+// A stand-in for a window of a later part.
+class TestWindow : public TFrmBaseD {
+public:
+    explicit TestWindow(QWidget* parent = nullptr, bool maximised = false) : TFrmBaseD(parent) {
+        resize(400, 300);
+        if (maximised) setWindowState(Qt::WindowMaximized);
+    }
+};
+
+class MainWindowTest : public qvtest::AcctSetFixture {
+protected:
+    void SetUp() override {
+        AcctSetFixture::SetUp();
+        db().execute(QStringLiteral("UPDATE AcctInfo SET CorpName = '甲公司', IfAlert = 0, IsFirstIn = 1"));
+        session().CurrentUserCode.clear();
+        TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
+        TFrmMain::businessDateDialog() = [] { session().WorkDate = QDateTime(QDate(2016, 4, 14), QTime()); };
+    }
+    void TearDown() override {
+        main_.reset();
+        commands().clearRegistrations();
+        TFrmMain::loginDialog() = nullptr;
+        TFrmMain::businessDateDialog() = nullptr;
+        TFrmMain::accountSetDialog() = nullptr;
+        TFrmMain::reloginDialog() = nullptr;
+        AcctSetFixture::TearDown();
+    }
+
+    TFrmMain& openMain() {
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1200, 900);
+        main_->show();
+        [&] { QTRY_VERIFY(main_->isSessionOpen()); }();
+        return *main_;
+    }
+
+    QList<QMdiSubWindow*> frames() const { return main_->mdiArea()->subWindowList(); }
+
+    void registerTestWindow(const QString& windowClass, int* made = nullptr, bool maximised = false) {
+        commands().registerWindow(windowClass, [made, maximised](QWidget*) -> QWidget* {
+            if (made) ++*made;
+            return new TestWindow(nullptr, maximised);
+        });
+        main_->refreshCommandStates();
+    }
+
+    std::unique_ptr<TFrmMain> main_;
+};
+
+QStringList menuCaptions(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) {
+        if (a->isSeparator()) {
+            out << QStringLiteral("-");
+        } else if (a->menu() && a->menu()->objectName() != QLatin1String("NSelectIme")) {
+            out << a->text() + QLatin1Char('>');
+            out << menuCaptions(a->menu()->actions());
+            out << QStringLiteral("<");
+        } else {
+            out << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
+        }
+    }
+    return out;
+}
+
+QStringList treeCaptions(const QList<MenuEntry>& entries) {
+    QStringList out;
+    for (const MenuEntry& e : entries) {
+        if (e.separator) {
+            out << QStringLiteral("-");
+        } else if (!e.items.isEmpty()) {
+            out << e.caption + QLatin1Char('>');
+            out << treeCaptions(e.items);
+            out << QStringLiteral("<");
+        } else {
+            out << e.caption + (e.hidden ? QStringLiteral("(hidden)") : QString());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, SessionOnScreen) {
+    TFrmMain& w = openMain();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("甲公司     帐套名称：测试帐套"));
+    EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("Quorvant仓库管理系统8.2"));
+    EXPECT_EQ(w.statusPanel(1)->text(), QStringLiteral("当前用户：系统管理员"));
+    EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("  业务日期:2016年4月14日 "));
+    EXPECT_EQ(w.statusPanel(0)->width(), 200);
+    EXPECT_EQ(w.statusPanel(1)->width(), 180);
+    EXPECT_EQ(w.statusPanel(2)->width(), 450);
+
+    // The whole menu, in order, and the tool bar.
+    EXPECT_EQ(menuCaptions(w.menuBar()->actions()), treeCaptions(mainMenuTree()));
+    QStringList bar;
+    for (QAction* a : w.toolBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"·库存明细", "·销售汇总", "·进货汇总", "·领料汇总", "·产品入库汇总"}));
+
+    // Navigator at the top left, the guide for a set without stock.
+    ASSERT_NE(w.navigator(), nullptr);
+    EXPECT_EQ(TFrmMain::frameOf(w.navigator())->pos(), QPoint(1, 1));
+    EXPECT_EQ(w.NavigatorState(), 1);
+    EXPECT_NE(w.findMdiChild(QStringLiteral("qv::TFrmFirstIn")), nullptr);
+    EXPECT_EQ(frames().size(), 2);
+
+    // Items whose windows nobody registered are shown disabled; the main
+    // window's own items work.
+    EXPECT_FALSE(w.menuAction(QStringLiteral("NGoodsSet"))->isEnabled());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("N24"))->isEnabled());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("NChangeAccount"))->isEnabled());
+    registerTestWindow(QStringLiteral("TFrmGoodsData"));
+    EXPECT_TRUE(w.menuAction(QStringLiteral("NGoodsSet"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, WindowOpenedTwiceComesToTheFront) {
+    TFrmMain& w = openMain();
+    int made = 0;
+    registerTestWindow(QStringLiteral("TFrmGoodsData"), &made);
+    const int before = frames().size();
+
+    w.menuAction(QStringLiteral("NGoodsSet"))->trigger();
+    ASSERT_EQ(frames().size(), before + 1);
+    QWidget* first = w.findMdiChild(QStringLiteral("TFrmGoodsData"));
+    ASSERT_NE(first, nullptr);
+    QMdiSubWindow* frame = TFrmMain::frameOf(first);
+    EXPECT_EQ(frame->pos(), MainWindowLogic::childPlacement(w.mdiArea()->viewport()->size(), frame->size()));
+    EXPECT_EQ(frame->widget()->size(), QSize(400, 300));
+
+    // Another window in front, then the same command again.
+    w.mdiArea()->setActiveSubWindow(TFrmMain::frameOf(w.navigator()));
+    w.menuAction(QStringLiteral("NGoodsSet"))->trigger();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(frames().size(), before + 1);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), frame);
+
+    // Closed, it is made anew.
+    frame->close();
+    QTRY_COMPARE(frames().size(), before);
+    w.menuAction(QStringLiteral("NGoodsSet"))->trigger();
+    EXPECT_EQ(made, 2);
+}
+
+TEST_F(MainWindowTest, MaximisedChildIsNotPlaced) {
+    TFrmMain& w = openMain();
+    registerTestWindow(QStringLiteral("TFrmStorageData"), nullptr, true);
+    w.runCommand(QStringLiteral("NStorageSet"));
+    QWidget* child = w.findMdiChild(QStringLiteral("TFrmStorageData"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(TFrmMain::frameOf(child)->isMaximized());
+    EXPECT_EQ(TFrmMain::frameOf(child)->pos(), QPoint(0, 0));
+}
+
+TEST_F(MainWindowTest, DocumentCommandInAClosedMonthOpensNothing) {
+    db().execute(QStringLiteral("INSERT INTO Monstat (Years, Months) VALUES (2016, 4)"));
+    TFrmMain& w = openMain();
+    int made = 0;
+    registerTestWindow(QStringLiteral("TFrmBillIn"), &made);
+    registerTestWindow(QStringLiteral("TFrmBillOut"), &made);
+    const int before = frames().size();
+    msgs().clear();
+
+    w.menuAction(QStringLiteral("Nin"))->trigger();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("2016年4月已经月结,不能再录入数据!")});
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(frames().size(), before);
+
+    // The navigator's sales-issue button clicks the same menu item.
+    msgs().clear();
+    w.navigator()->button(QStringLiteral("NOut"), QStringLiteral("flow-xsgl"))->click();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("2016年4月已经月结,不能再录入数据!")});
+    EXPECT_EQ(made, 0);
+
+    // Open month: the document window opens.
+    session().WorkMonthOpen = true;
+    w.navigator()->button(QStringLiteral("NOut"), QStringLiteral("flow-xsgl"))->click();
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(w.findMdiChild(QStringLiteral("TFrmBillOut")), nullptr);
+}
+
+TEST_F(MainWindowTest, RefusedRightOpensNothing) {
+    TFrmMain& w = openMain();
+    int made = 0;
+    registerTestWindow(QStringLiteral("TFrmGoodsData"), &made);
+    loginAs(QStringLiteral("op1"));
+    refuseRight(QStringLiteral("frmGoodsData"), QStringLiteral("RBrow"));
+    msgs().clear();
+    w.menuAction(QStringLiteral("NGoodsSet"))->trigger();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有查询权限!")});
+    EXPECT_EQ(made, 0);
+}
+
+TEST_F(MainWindowTest, ModalWindowAndTheCaptionAfterParameters) {
+    TFrmMain& w = openMain();
+    int shown = 0;
+    commands().registerWindow(QStringLiteral("TFrmParameter"), [&shown](QWidget* owner) -> QWidget* {
+        auto* dlg = new QDialog(owner);
+        QTimer::singleShot(0, dlg, [dlg, &shown] {
+            ++shown;
+            session().CompanyName = QStringLiteral("乙公司");
+            dlg->accept();
+        });
+        return dlg;
+    });
+    w.refreshCommandStates();
+    w.menuAction(QStringLiteral("NParameter"))->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("乙公司    测试帐套"));
+    EXPECT_TRUE(w.findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+TEST_F(MainWindowTest, QueryShowsItsConditionFirst) {
+    TFrmMain& w = openMain();
+    bool confirm = false;
+    int fills = 0;
+    QWidget* lastDialog = nullptr;
+    commands().registerWindow(QStringLiteral("TFrmInCondDlt"), [&confirm](QWidget* owner) -> QWidget* {
+        auto* dlg = new QDialog(owner);
+        QTimer::singleShot(0, dlg, [dlg, &confirm] { confirm ? dlg->accept() : dlg->reject(); });
+        return dlg;
+    });
+    int made = 0;
+    registerTestWindow(QStringLiteral("TFrmINGoods"), &made);
+    commands().registerQueryFill(QStringLiteral("NQryInGoods"), [&](QWidget* dlg, QWidget* window) {
+        ++fills;
+        lastDialog = dlg;
+        EXPECT_NE(window, nullptr);
+    });
+    w.refreshCommandStates();
+    const int before = frames().size();
+
+    // Cancelled: nothing opens.
+    w.toolBar()->actions().at(2)->trigger();  // ·进货汇总
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(fills, 0);
+
+    confirm = true;
+    w.toolBar()->actions().at(2)->trigger();
+    w.menuAction(QStringLiteral("NQryInGoods"))->trigger();
+    EXPECT_EQ(made, 1);  // one window, filled twice
+    EXPECT_EQ(fills, 2);
+    EXPECT_NE(lastDialog, nullptr);
+    EXPECT_EQ(frames().size(), before + 1);
+}
+
+TEST_F(MainWindowTest, NavigatorToggleAndItsCloseBox) {
+    TFrmMain& w = openMain();
+    QMdiSubWindow* frame = TFrmMain::frameOf(w.navigator());
+    frame->close();  // the close box leaves it open
+    QTest::keyClick(w.navigator(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_NE(w.navigator(), nullptr);
+
+    w.menuAction(QStringLiteral("N24"))->trigger();
+    EXPECT_EQ(w.NavigatorState(), 2);
+    QTRY_COMPARE(w.navigator(), nullptr);
+    w.menuAction(QStringLiteral("N24"))->trigger();
+    EXPECT_EQ(w.NavigatorState(), 1);
+    ASSERT_NE(w.navigator(), nullptr);
+    EXPECT_EQ(TFrmMain::frameOf(w.navigator())->pos(), QPoint(1, 1));
+
+    // Group buttons switch both areas.
+    TFrmMainIDE1* nav = w.navigator();
+    EXPECT_EQ(nav->currentGroup(), QStringLiteral("xsgl"));
+    nav->findChild<QToolButton*>(QStringLiteral("Btkcgl"))->click();
+    EXPECT_EQ(nav->currentGroup(), QStringLiteral("kcgl"));
+    EXPECT_EQ(nav->Notebook2->currentWidget()->objectName(), QStringLiteral("kcgl"));
+}
+
+TEST_F(MainWindowTest, GuideFinishKeepsOrDropsTheGuide) {
+    TFrmMain& w = openMain();
+    auto* guide = qobject_cast<TFrmFirstIn*>(w.findMdiChild(QStringLiteral("qv::TFrmFirstIn")));
+    ASSERT_NE(guide, nullptr);
+    // Buttons whose windows do not exist yet are disabled.
+    EXPECT_FALSE(guide->BtGoods->isEnabled());
+    EXPECT_TRUE(guide->nextButtons.at(0)->isEnabled());
+    guide->nextButtons.at(0)->click();
+    EXPECT_EQ(guide->PageControl1->currentIndex(), 1);
+
+    guide->PageControl1->setCurrentIndex(4);
+    guide->BtNext4->click();
+    QTRY_COMPARE(w.findMdiChild(QStringLiteral("qv::TFrmFirstIn")), nullptr);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IsFirstIn FROM AcctInfo")).toInt(), 1);
+
+    w.navigator()->SbtFirstIn->click();
+    guide = qobject_cast<TFrmFirstIn*>(w.findMdiChild(QStringLiteral("qv::TFrmFirstIn")));
+    ASSERT_NE(guide, nullptr);
+    guide->Chk1->setChecked(true);
+    guide->BtNext4->click();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IsFirstIn FROM AcctInfo")).toInt(), 0);
+}
+
+TEST_F(MainWindowTest, CancelledReLoginKeepsCaptionAndStatus) {
+    TFrmMain& w = openMain();
+    const QString title = w.windowTitle();
+    TFrmMain::accountSetDialog() = [] { return false; };
+    w.menuAction(QStringLiteral("NChangeAccount"))->trigger();
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("  业务日期:2016年4月14日 "));
+
+    // A re-login into the same set shows the re-login status text.
+    TFrmMain::accountSetDialog() = [] { return true; };
+    TFrmMain::reloginDialog() = [](Database& chosen) { return LoginCheck(chosen).login(QStringLiteral("admin"), {}); };
+    w.menuAction(QStringLiteral("NChangeAccount"))->trigger();
+    EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("帐套名称: 测试帐套           业务日期:2016年4月14日 "));
+}
+
+TEST_F(MainWindowTest, ScreenLockNeedsThePassword) {
+    db().execute(QStringLiteral("UPDATE SystemUser SET Passwords = :p WHERE UseCode = 'admin'"),
+                 {{QStringLiteral("p"), hashPassword(QStringLiteral("pw"))}});
+    session().CurrentUserCode = QStringLiteral("admin");
+    session().CurrentUserName = QStringLiteral("系统管理员");
+    TFrmKeyPassword lock;
+    lock.show();
+    EXPECT_EQ(lock.Label2->text(), QStringLiteral("本系统只能由系统管理员或管理员解除锁定。"));
+    QTest::keyClick(&lock, Qt::Key_Escape);
+    EXPECT_TRUE(lock.isVisible());
+
+    lock.EditPass->setText(QStringLiteral("wrong"));
+    lock.BtOK->click();
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("密码不对，请重新输入！"));
+    EXPECT_TRUE(lock.EditPass->text().isEmpty());
+    EXPECT_TRUE(lock.isVisible());
+
+    lock.EditPass->setText(QStringLiteral(" PW "));
+    lock.BtOK->click();
+    EXPECT_FALSE(lock.isVisible());
+    EXPECT_EQ(lock.result(), QDialog::Accepted);
+    EXPECT_FALSE(lock.exitRequested());
+}
+
+TEST_F(MainWindowTest, LayoutEditorWritesOnlyOnConfirm) {
+    db().execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, "
+                                "TableOrder, IsVisible, isshow) VALUES ('T', 'A', '甲', 60, 1, 1, 1), "
+                                "('T', 'B', '乙', 70, 2, 1, 1)"));
+    const auto visibleOfA = [this] {
+        return db().scalar(QStringLiteral("SELECT IsVisible FROM TableStructure WHERE ColumnsCode = 'A'")).toInt();
+    };
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        TFrmSetInterfaceT editor(QStringLiteral("T"));
+        editor.show();
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("界面设置"));
+        QAbstractItemModel* model = editor.DBGridEh1->model();
+        ASSERT_EQ(model->rowCount(), 2);
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("选定否"));
+        ASSERT_TRUE(model->setData(model->index(0, 1), Qt::Unchecked, Qt::CheckStateRole));
+        (confirm ? editor.BitBtn1 : editor.BitBtn2)->click();
+        EXPECT_EQ(editor.saved(), confirm);
+        EXPECT_EQ(visibleOfA(), confirm ? 0 : 1);
+    }
+}
+
+TEST_F(MainWindowTest, InputMethodChoiceIsWrittenAtOnce) {
+    session().AppPath = folder() + QLatin1Char('/');
+    TFrmMain& w = openMain();
+    const QList<QAction*> items = w.menuOf(QStringLiteral("NSelectIme"))->actions();
+    if (items.isEmpty()) GTEST_SKIP() << "no input method on this machine";
+    const QString ini = folder() + QStringLiteral("/ConSQL.ini");
+    const auto stored = [&ini] {
+        return QSettings(ini, QSettings::IniFormat).value(QStringLiteral("LOCATE/CurrImeName")).toString();
+    };
+    for (QAction* a : items) EXPECT_FALSE(a->isChecked());
+
+    items.first()->trigger();
+    EXPECT_TRUE(items.first()->isChecked());
+    EXPECT_EQ(session().ImeName, items.first()->text());
+    EXPECT_EQ(stored(), items.first()->text());
+
+    // Clicking the checked item clears the choice.
+    items.first()->trigger();
+    EXPECT_FALSE(items.first()->isChecked());
+    EXPECT_TRUE(session().ImeName.isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
+}
