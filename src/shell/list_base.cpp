@@ -90,24 +90,23 @@ bool ListEditTarget::move(Move where) {
 ListBase::ListBase(Database& db) : db_(db) {}
 
 void ListBase::loadCaption(const QString& moduleCode, bool* found) {
+    WindowMetadata meta(db_);
     ModuleCode = moduleCode;
-    ModuleName = windowModuleName(db_, moduleCode, found);
+    ModuleName = meta.caption(moduleCode);
+    if (found) *found = meta.hasModule(moduleCode);
     session().CurrentModuleName = ModuleName;
 }
 
 bool ListBase::loadLayout() {
-    TableCode = windowTableCode(db_, ModuleCode);
+    WindowMetadata meta(db_);
+    TableCode = meta.layoutCode(ModuleCode);
     if (TableCode.isEmpty()) return false;
-    KeyColumn = layoutKeyColumn(db_, TableCode);
-    Columns = visibleLayoutColumns(db_, TableCode);
+    KeyColumn = meta.keyColumn(TableCode);
+    Columns = meta.gridColumns(TableCode);
     return true;
 }
 
-void ListBase::reloadColumns() { Columns = visibleLayoutColumns(db_, TableCode); }
-
-void ListBase::saveLayout(const QList<QPair<QString, int>>& fieldsAndWidths) {
-    saveLayoutOrder(db_, TableCode, fieldsAndWidths);
-}
+void ListBase::reloadColumns() { Columns = WindowMetadata(db_).gridColumns(TableCode); }
 
 void ListBase::logEnter() {
     IntoTime = nowText();
@@ -199,30 +198,31 @@ ListBase::DeleteResult ListBase::deleteCurrent(const std::function<bool()>& canD
     return DeleteResult::Deleted;
 }
 
-void ListBase::openPrintData(SqlDataSet& print) {
+void ListBase::printStatement(QString* sql, Params* params) {
     const QString table = checkedTable();
     const QStringList tableColumns = db_.columns(table);
     QStringList parts;
-    const QList<Row> rows = db_.rows(
-        QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsNameb FROM TableStructure "
-                       "WHERE TableCode = :t AND COALESCE(IsVisible, 0) <> 0 ORDER BY TableOrder, Id"),
-        {{QStringLiteral("t"), TableCode}});
-    for (const Row& r : rows) {
-        const QString code = r.value(QStringLiteral("ColumnsCode")).toString();
-        if (!tableColumns.contains(code, Qt::CaseInsensitive)) continue;
-        QString name = r.value(QStringLiteral("ColumnsNameb")).toString();
-        if (name.isEmpty()) name = r.value(QStringLiteral("ColumnsName")).toString();
-        if (name.isEmpty()) name = code;
-        parts << quotedName(code) + QStringLiteral(" AS ") + quotedName(name);
+    for (const ColumnDef& c : WindowMetadata(db_).visibleColumns(TableCode)) {
+        if (!tableColumns.contains(c.code, Qt::CaseInsensitive)) continue;
+        QString name = c.printTitle;
+        if (name.isEmpty()) name = c.title;
+        if (name.isEmpty()) name = c.code;
+        parts << quotedName(c.code) + QStringLiteral(" AS ") + quotedName(name);
     }
     if (parts.isEmpty()) throw DbError(QStringLiteral("没有可打印的列"), {}, TableCode);
 
-    QString sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(",\n")) + QStringLiteral("\nFROM ") +
-                  quotedName(table);
-    sql += FindCondition.whereClause();
-    const Params params = FindCondition.params;
-    if (tableColumns.contains(QStringLiteral("Id"), Qt::CaseInsensitive)) sql += QStringLiteral(" ORDER BY Id");
-    if (!findApplied_ && PrintRowLimit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(PrintRowLimit);
+    QString text = QStringLiteral("SELECT ") + parts.join(QStringLiteral(",\n")) + QStringLiteral("\nFROM ") +
+                   quotedName(table) + FindCondition.whereClause();
+    if (tableColumns.contains(QStringLiteral("Id"), Qt::CaseInsensitive)) text += QStringLiteral(" ORDER BY Id");
+    if (!findApplied_ && PrintRowLimit > 0) text += QStringLiteral(" LIMIT ") + QString::number(PrintRowLimit);
+    *sql = text;
+    *params = FindCondition.params;
+}
+
+void ListBase::openPrintData(SqlDataSet& print) {
+    QString sql;
+    Params params;
+    printStatement(&sql, &params);
     print.open(db_, sql, params);
 }
 

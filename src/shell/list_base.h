@@ -7,7 +7,7 @@
 #include "shell/base_data_edit.h"
 #include "shell/condition.h"
 #include "shell/database.h"
-#include "shell/list_base_metadata.h"
+#include "shell/window_metadata.h"
 #include "shell/sql_dataset.h"
 
 namespace qv {
@@ -54,7 +54,7 @@ public:
     QString TableCode;   // the layout code; also the table find reads
     QString KeyColumn;   // ColumnsCode of the layout's key column
     QString IntoTime;    // opening time "yyyy-MM-dd HH:mm:ss"
-    QList<LayoutColumn> Columns;  // the visible grid columns
+    QList<GridColumn> Columns;  // the visible grid columns
 
     // Reads the caption of `moduleCode` into ModuleName (empty without a
     // SystemModule row; `found` tells which) and makes it the session's
@@ -65,8 +65,6 @@ public:
     bool loadLayout();
     // Reads the visible columns again (after the layout editor).
     void reloadColumns();
-    // "表格保存": the grid's columns in their present order with widths.
-    void saveLayout(const QList<QPair<QString, int>>& fieldsAndWidths);
 
     // Activity-log rows with this window's module name.
     void logEnter();
@@ -115,6 +113,7 @@ public:
     // The print query: the layout's visible columns under their print names,
     // the rows of the last find, ordered by Id. Throws DbError when the
     // table or every column is unknown to the schema.
+    void printStatement(QString* sql, Params* params);
     void openPrintData(SqlDataSet& print);
 
     // --- sorting by a column title ------------------------------------------

@@ -141,9 +141,9 @@ void ListGrid::describeFields() {
     viewGrid_->setFields(fields);
 }
 
-void ListGrid::setColumns(const QList<LayoutColumn>& columns) {
+void ListGrid::setColumns(const QList<GridColumn>& columns) {
     QList<DataSetModel::Column> cols;
-    for (const LayoutColumn& c : columns) cols << DataSetModel::Column{c.field, c.title, c.width};
+    for (const GridColumn& c : columns) cols << DataSetModel::Column{c.field, c.title, c.width};
     // Columns the user moved go back to their places before the new set.
     QHeaderView* header = view_->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -170,13 +170,13 @@ void ListGrid::setTitle(int column, const QString& title) { model_->setHeaderDat
 
 int ListGrid::columnOfField(const QString& field) const { return model_->columnOfField(field); }
 
-QList<QPair<QString, int>> ListGrid::presentLayout() const {
-    QList<QPair<QString, int>> out;
+QList<GridColumnState> ListGrid::presentLayout() const {
+    QList<GridColumnState> out;
     QHeaderView* header = view_->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (view_->isColumnHidden(logical)) continue;
-        out << qMakePair(fieldName(logical), view_->columnWidth(logical));
+        out << GridColumnState{fieldName(logical), view_->columnWidth(logical)};
     }
     return out;
 }

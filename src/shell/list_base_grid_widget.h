@@ -2,11 +2,11 @@
 
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QWidget>
 
 #include "shell/dataset_model.h"
-#include "shell/list_base_metadata.h"
+#include "shell/grid_layout.h"
+#include "shell/window_metadata.h"
 
 class QTableView;
 
@@ -48,7 +48,7 @@ public:
 
     DataSet* dataSet() const { return model_->dataSet(); }
     // Replaces the columns: field, title and width of each, in order.
-    void setColumns(const QList<LayoutColumn>& columns);
+    void setColumns(const QList<GridColumn>& columns);
 
     // Columns by model index.
     int columnCount() const;
@@ -59,7 +59,7 @@ public:
     int columnOfField(const QString& field) const;
 
     // The visible columns as the user sees them now: order and width.
-    QList<QPair<QString, int>> presentLayout() const;
+    QList<GridColumnState> presentLayout() const;
     // What the exports read: the visible columns in their present order.
     ExportSource exportSource() const;
 

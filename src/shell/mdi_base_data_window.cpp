@@ -15,9 +15,14 @@
 #include <QVBoxLayout>
 
 #include "components/export/spreadsheet_export_ui.h"
+#include "components/report/report_data.h"
+#include "components/report/report_designer_window.h"
+#include "components/report/report_renderer_ui.h"
 #include "shell/base_data_edit_dialog.h"
 #include "shell/data_modules.h"
 #include "shell/find_data_dialog.h"
+#include "shell/grid_layout.h"
+#include "shell/layout_editor_dialog.h"
 #include "shell/list_base_grid_widget.h"
 #include "shell/messages.h"
 #include "shell/session.h"
@@ -30,14 +35,38 @@ namespace {
 const QColor kPanelColour(220, 232, 251);
 const QColor kBarColour(242, 228, 185);
 
-ListReportHandler& reportHandler() {
-    static ListReportHandler h;
-    return h;
+// The list's template laid over the print query (dataset "RPrint").
+void reportLayerHandler(ListReportAction action, const ListReportJob& job, QWidget* parent) {
+    report::ReportData data;
+    QStringList columns;
+    for (const FieldDef& f : job.data->fieldDefs()) columns << f.name;
+    report::ReportDataset rows(QStringLiteral("RPrint"), columns);
+    for (int r = 0; r < job.data->recordCount(); ++r) {
+        QVariantList values;
+        for (int f = 0; f < job.data->fieldCount(); ++f) values << job.data->valueAt(r, f);
+        rows.addRow(values);
+    }
+    data.add(rows);
+    switch (action) {
+    case ListReportAction::Print:
+        report::printTemplate(parent, job.templateFile, data);
+        break;
+    case ListReportAction::Preview:
+        report::previewTemplate(parent, job.templateFile, data);
+        break;
+    case ListReportAction::Design: {
+        report::ReportDesignerWindow designer(parent);
+        if (!designer.openFile(job.templateFile)) return;
+        designer.setSampleData(data);
+        designer.exec();
+        break;
+    }
+    }
 }
 
-ListLayoutEditor& layoutEditor() {
-    static ListLayoutEditor e;
-    return e;
+ListReportHandler& reportHandler() {
+    static ListReportHandler h = reportLayerHandler;
+    return h;
 }
 
 void paint(QWidget* w, const QColor& c) {
@@ -70,8 +99,9 @@ bool guarded(F&& f) {
 
 }  // namespace
 
-void setListReportHandler(ListReportHandler handler) { reportHandler() = std::move(handler); }
-void setListLayoutEditor(ListLayoutEditor editor) { layoutEditor() = std::move(editor); }
+void setListReportHandler(ListReportHandler handler) {
+    reportHandler() = handler ? std::move(handler) : ListReportHandler(reportLayerHandler);
+}
 
 TMDIBaseData::TMDIBaseData(QWidget* parent)
     : TFrmBaseD(parent), list_(std::make_unique<ListBase>(db())) {
@@ -330,10 +360,6 @@ void TMDIBaseData::runReport(ListReportAction action) {
     SqlDataSet print;
     if (!guarded([&] { list_->openPrintData(print); })) return;
     const ListReportHandler& handler = reportHandler();
-    if (!handler) {
-        ShowInfoMsg(QStringLiteral("报表打印功能尚未安装!"));
-        return;
-    }
     ListReportJob job;
     const QString folder = session().AppPath.isEmpty() ? programFolder() : session().AppPath;
     job.templateFile = QDir(QDir(folder).filePath(QStringLiteral("Report"))).filePath(ReportFile);
@@ -368,19 +394,18 @@ void TMDIBaseData::showLayoutMenu() {
 bool TMDIBaseData::BtInterfaceClick() { return list_->checkRight(QStringLiteral("RFace")); }
 
 void TMDIBaseData::N1Click() {
-    if (!list_->checkRight(QStringLiteral("RFace"))) return;
-    if (!layoutLoaded_) return;
-    guarded([this] { list_->saveLayout(DBGrid1->presentLayout()); });
+    if (!layoutLoaded_) {
+        list_->checkRight(QStringLiteral("RFace"));
+        return;
+    }
+    guarded([this] {
+        GridLayoutStore::save(list_->database(), ModuleCode(), TableCode(), DBGrid1->presentLayout());
+    });
 }
 
 void TMDIBaseData::N2Click() {
     if (!list_->checkRight(QStringLiteral("RFace"))) return;
-    const ListLayoutEditor& editor = layoutEditor();
-    if (!editor) {
-        ShowInfoMsg(QStringLiteral("界面设置功能尚未安装!"));
-        return;
-    }
-    if (!editor(ModuleCode(), this)) return;
+    if (!ShowSetInterface(ModuleCode())) return;
     if (!guarded([this] { list_->reloadColumns(); })) return;
     buildGridColumns();
     SortField.clear();

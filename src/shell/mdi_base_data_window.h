@@ -30,15 +30,12 @@ struct ListReportJob {
     DataSet* data = nullptr;  // the print query: visible columns, found rows
 };
 
-// The report layer installs its handler here; without one the print items
-// say that printing is not available.
+// What the print items do with the print query: by default the report
+// layer lays the list's template over it (dataset "RPrint") and prints,
+// previews or opens the designer. Another handler may take its place (an
+// empty one restores the default).
 using ListReportHandler = std::function<void(ListReportAction, const ListReportJob&, QWidget* parent)>;
 void setListReportHandler(ListReportHandler handler);
-
-// The layout editor "显示控制" opens for a module; true when the user saved
-// a new layout. The window metadata installs it.
-using ListLayoutEditor = std::function<bool(const QString& moduleCode, QWidget* parent)>;
-void setListLayoutEditor(ListLayoutEditor editor);
 
 // Base of the master-data list windows: one table in a read-only grid with
 // its metadata-driven columns, the button bar (add, edit, delete, find,

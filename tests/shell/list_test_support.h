@@ -24,7 +24,8 @@ inline void addListMetadata(qv::Database& db, const QString& moduleCode, const Q
                             const QString& tableCode, std::initializer_list<MetaColumn> columns) {
     db.execute(QStringLiteral("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES (:m, :n)"),
                {{QStringLiteral("m"), moduleCode}, {QStringLiteral("n"), moduleName}});
-    db.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) VALUES (:m, :t, 1)"),
+    // A list window's only layout is not a master layout.
+    db.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) VALUES (:m, :t, 0)"),
                {{QStringLiteral("m"), moduleCode}, {QStringLiteral("t"), tableCode}});
     int order = 0;
     for (const MetaColumn& c : columns) {

@@ -21,6 +21,7 @@
 #include "shell/base_data_edit_dialog.h"
 #include "shell/data_modules.h"
 #include "shell/find_data_dialog.h"
+#include "shell/layout_editor_dialog.h"
 #include "shell/list_base_grid_widget.h"
 #include "shell/mdi_base_data_window.h"
 #include "shell/session.h"
@@ -322,7 +323,6 @@ TEST_F(ListWindowTest, RefusedRightsShowTheirMessageAndChangeNothing) {
     };
     loginAs("clerk");
     setListReportHandler([](ListReportAction, const ListReportJob&, QWidget*) { FAIL() << "printed"; });
-    setListLayoutEditor([](const QString&, QWidget*) -> bool { ADD_FAILURE() << "layout editor"; return true; });
     const QList<Row> layoutBefore = db().rows("SELECT * FROM TableStructure ORDER BY Id");
     for (const Case& c : cases) {
         db().execute("DELETE FROM UserModule WHERE UseCode = 'clerk'");
@@ -344,7 +344,6 @@ TEST_F(ListWindowTest, RefusedRightsShowTheirMessageAndChangeNothing) {
         delete window_;
     }
     setListReportHandler({});
-    setListLayoutEditor({});
 
     // With the rights the same buttons go on to their work.
     db().execute("DELETE FROM UserModule WHERE UseCode = 'clerk'");
@@ -579,13 +578,24 @@ TEST_F(ListWindowTest, LayoutSaveKeepsTheNewOrderAndWidths) {
     EXPECT_EQ(again.DBGrid1->title(1), "仓库编码");
 
     // The layout editor's new layout is shown at once.
-    setListLayoutEditor([&](const QString& module, QWidget*) {
-        EXPECT_EQ(module, "FrmStorageData");
-        db().execute("UPDATE TableStructure SET IsVisible = 0 WHERE TableCode = 'Storage' AND ColumnsCode = 'Name'");
-        return true;
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TFrmSetInterface*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        SqlDataSet& rows = editor->data().dataSet();
+        if (!rows.locate("ColumnsName", "仓库名称")) {
+            ADD_FAILURE() << "the editor does not offer the column";
+            editor->BitBtn2->click();
+            return;
+        }
+        rows.edit();
+        rows.setValue("IsVisible", false);
+        rows.post();
+        editor->BitBtn1->click();
+        edited = true;
     });
     again.N2->trigger();
-    setListLayoutEditor({});
+    EXPECT_TRUE(edited);
     ASSERT_EQ(again.DBGrid1->columnCount(), 1);
     EXPECT_EQ(again.DBGrid1->title(0), "仓库编码");
 }
