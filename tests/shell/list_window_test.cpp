@@ -540,6 +540,21 @@ TEST_F(ListWindowTest, PrintAfterAFindPrintsTheFoundRowsUnderTheirPrintNames) {
     EXPECT_EQ(QFileInfo(templateFile).dir().dirName(), "Report");
 }
 
+TEST_F(ListWindowTest, PreviewLaysTheListTemplateOverThePrintQuery) {
+    StorageList& w = open();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            shown = preview->windowTitle();
+            preview->close();
+        }
+    });
+    w.N4->trigger();
+    // The template installed with the program was read and previewed.
+    EXPECT_EQ(shown, "打印预览 - 仓库资料");
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+}
+
 TEST_F(ListWindowTest, SpreadsheetExportWritesTheVisibleColumns) {
     QTemporaryDir dir;
     QStringList opened;
