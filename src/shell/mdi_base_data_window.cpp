@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -145,7 +144,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent)
     auto* gridLayout = new QVBoxLayout(Panel4);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     DBGrid1 = new ListGrid(&list_->data(), Panel4);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1Frame"));
+    DBGrid1->SetScrollBars(TScrollStyle::ssBoth);
     gridLayout->addWidget(DBGrid1);
     layout->addWidget(Panel4, 1);
 
@@ -232,7 +231,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent)
     connect(DBGrid1, &ListGrid::titleClicked, this, &TMDIBaseData::DBGrid1TitleClick);
     connect(DBGrid1, &ListGrid::recordDoubleClicked, BtEdit, &QPushButton::click);
     // Escape and F1 in the grid are the window's keys.
-    bindFormKeys(DBGrid1->view());
+    bindFormKeys(DBGrid1);
 }
 
 TMDIBaseData::~TMDIBaseData() = default;
@@ -273,7 +272,7 @@ void TMDIBaseData::openData() {
     RefreshCount();
 }
 
-void TMDIBaseData::buildGridColumns() { DBGrid1->setColumns(list_->Columns); }
+void TMDIBaseData::buildGridColumns() { DBGrid1->setLayoutColumns(list_->Columns); }
 
 void TMDIBaseData::RefreshCount() { Lbreco->setText(list_->countText()); }
 

@@ -2,14 +2,12 @@
 // layout and the activity log.
 #include <QApplication>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -131,7 +129,18 @@ protected:
     }
     QStringList stored() { return idsWhere(db(), "Storage", "", {}); }
     QString currentId(TMDIBaseData& w) { return w.ADOqData().value("Id").toString(); }
-    QTableView* grid(TMDIBaseData& w) { return w.DBGrid1->view(); }
+    // A mouse click (or double click) at a point of the grid, to whichever
+    // part of it is there.
+    static void clickGrid(ListGrid* g, const QPoint& at, bool twice = false) {
+        QWidget* target = g->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
+        if (twice) QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
+    }
+    static QPoint titleOf(ListGrid* g, int column) { return g->CellRect(g->GridColOf(column), 0).center(); }
+    static QPoint cellOf(ListGrid* g, int column, int row) {
+        return g->CellRect(g->GridColOf(column), g->GridRowOf(row)).center();
+    }
     // Runs `action` (which opens the find dialog modally) and drives the
     // dialog with `drive` once it is up.
     void withFindDialog(const std::function<void()>& action, const std::function<void(TFrmFindData&)>& drive) {
@@ -162,8 +171,9 @@ TEST_F(ListWindowTest, OpensWithCaptionColumnsCountAndEnterRow) {
     ASSERT_EQ(w.DBGrid1->columnCount(), 2);
     EXPECT_EQ(w.DBGrid1->title(0), "仓库编码");
     EXPECT_EQ(w.DBGrid1->title(1), "仓库名称");
-    EXPECT_EQ(grid(w)->columnWidth(1), 120);
-    EXPECT_EQ(grid(w)->model()->data(grid(w)->model()->index(1, 1)).toString(), "南仓");
+    EXPECT_EQ(w.DBGrid1->Columns().Items(1)->Width(), 120);
+    EXPECT_EQ(w.DBGrid1->model()->data(w.DBGrid1->model()->index(1, 1)).toString(), "南仓");
+    EXPECT_TRUE(w.DBGrid1->ReadOnly());
     EXPECT_EQ(w.BtAdd->text(), "新增(&A)");
     EXPECT_EQ(w.BtDelete->toolTip(), "删除当前记录,快捷键[Alt+D]");
     const Row log = db().row("SELECT UseCode, ModuleCode, Type FROM SystemLog ORDER BY LogId DESC LIMIT 1");
@@ -196,7 +206,7 @@ TEST_F(ListWindowTest, TwoListWindowsLogTheirOwnModuleNames) {
     EXPECT_EQ(storage->windowTitle(), "仓库资料");
     EXPECT_EQ(dept->windowTitle(), "部门资料");
     // Escape in the grid closes the window and its frame.
-    QTest::keyClick(storage->DBGrid1->view(), Qt::Key_Escape);
+    QTest::keyClick(storage->DBGrid1, Qt::Key_Escape);
     dept->BtExit->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -212,6 +222,14 @@ TEST_F(ListWindowTest, TwoListWindowsLogTheirOwnModuleNames) {
 TEST_F(ListWindowTest, DeleteAsksAndRemovesTheRecord) {
     StorageList& w = open();
     w.ADOqData().locate("Id", "S02");
+
+    // The grid's own Delete key deletes nothing in a list: only the button
+    // does, under its right and in its transaction.
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Delete);
+    EXPECT_TRUE(msgs().shown().isEmpty());
+    EXPECT_EQ(listed(w), (QStringList{"S01", "S02", "S03"}));
+    EXPECT_FALSE(w.ADOqData().hasPendingChanges());
 
     msgs().answer(Messages::Button::Cancel);
     w.BtDelete->click();
@@ -308,10 +326,7 @@ TEST_F(ListWindowTest, RefusedRightsShowTheirMessageAndChangeNothing) {
         {"REdit", "对不起,你没有修改权限!",
          [](StorageList& w) {
              // A double click on a record is the edit button.
-             QWidget* vp = w.DBGrid1->view()->viewport();
-             const QPoint at = w.DBGrid1->view()->visualRect(w.DBGrid1->model()->index(1, 0)).center();
-             QTest::mouseClick(vp, Qt::LeftButton, {}, at);
-             QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
+             clickGrid(w.DBGrid1, cellOf(w.DBGrid1, 0, 1), true);
          }},
         {"RDelete", "对不起,你没有删除权限!", [](StorageList& w) { w.BtDelete->click(); }},
         {"RBrow", "对不起,你没有查询权限!", [](StorageList& w) { w.BtFind->click(); }},
@@ -330,7 +345,7 @@ TEST_F(ListWindowTest, RefusedRightsShowTheirMessageAndChangeNothing) {
         StorageList& w = open();
         w.openDialogs = true;
         w.driveDialog = [](StorageEdit&) { ADD_FAILURE() << "edit dialog opened"; };
-        grid(w)->horizontalHeader()->moveSection(1, 0);
+        w.DBGrid1->Columns().Move(1, 0);
         w.ADOqData().locate("Id", "S02");
         msgs().clear();
         c.act(w);
@@ -473,9 +488,8 @@ TEST_F(ListWindowTest, FindCancelKeepsTheListWhileEscapeShowsAllRows) {
 TEST_F(ListWindowTest, TitleClicksSortAscendingDescendingAscending) {
     db().execute("UPDATE Storage SET Name = CASE Id WHEN 'S01' THEN 'beta' WHEN 'S02' THEN 'Gamma' ELSE 'alpha' END");
     StorageList& w = open();
-    QHeaderView* header = grid(w)->horizontalHeader();
-    const QPoint nameTitle(header->sectionViewportPosition(1) + 10, header->height() / 2);
-    const QPoint codeTitle(header->sectionViewportPosition(0) + 10, header->height() / 2);
+    const QPoint nameTitle = titleOf(w.DBGrid1, 1);
+    const QPoint codeTitle = titleOf(w.DBGrid1, 0);
 
     struct Step {
         QPoint at;
@@ -492,7 +506,7 @@ TEST_F(ListWindowTest, TitleClicksSortAscendingDescendingAscending) {
         {codeTitle, "仓库编码▼", "仓库名称", {"S03", "S02", "S01"}},
     };
     for (const Step& s : steps) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, s.at);
+        clickGrid(w.DBGrid1, s.at);
         EXPECT_EQ(w.DBGrid1->title(0), s.codeTitle);
         EXPECT_EQ(w.DBGrid1->title(1), s.nameTitle);
         EXPECT_EQ(listed(w), s.order);
@@ -574,8 +588,8 @@ TEST_F(ListWindowTest, SpreadsheetExportWritesTheVisibleColumns) {
 
 TEST_F(ListWindowTest, LayoutSaveKeepsTheNewOrderAndWidths) {
     StorageList& w = open();
-    grid(w)->horizontalHeader()->moveSection(1, 0);
-    grid(w)->setColumnWidth(0, 95);
+    w.DBGrid1->Columns().Move(1, 0);        // Name first, as a title drag leaves it
+    w.DBGrid1->Columns().Items(1)->SetWidth(95);  // Id
     w.N1->trigger();
     EXPECT_TRUE(msgs().shown().isEmpty());
     const auto order = [&](const char* code) {
