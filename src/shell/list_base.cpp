@@ -148,6 +148,8 @@ void ListBase::open(const QString& sql, const Params& params) {
         data_.fieldDef(autoId).readOnly = true;
     }
     data_.setUpdateTable(TableCode, keyFields_.isEmpty() ? defaultKeyFields() : keyFields_);
+    // The list shows its own statement again: printing follows it.
+    FindCondition = Condition();
     findApplied_ = false;
 }
 

@@ -76,8 +76,9 @@ public:
 
     // --- data --------------------------------------------------------------
     SqlDataSet& data() { return data_; }
-    // Opens the list with the window's own statement. The dataset writes
-    // back to TableCode by `keyFields` (see defaultKeyFields).
+    // Opens the list with the window's own statement (a find's condition is
+    // dropped). The dataset writes back to TableCode by its key fields (see
+    // defaultKeyFields).
     void open(const QString& sql, const Params& params = {});
     // AutoId where the table has it, else the layout's key column, else Id.
     QStringList defaultKeyFields();

@@ -554,6 +554,29 @@ TEST_F(ListWindowTest, PrintAfterAFindPrintsTheFoundRowsUnderTheirPrintNames) {
     EXPECT_EQ(QFileInfo(templateFile).dir().dirName(), "Report");
 }
 
+TEST_F(ListWindowTest, PrintLimitHoldsForTheListsOwnStatementOnly) {
+    ListBase list(db());
+    list.loadCaption("FrmStorageData");
+    ASSERT_TRUE(list.loadLayout());
+    list.PrintRowLimit = 2;
+    list.open("SELECT * FROM Storage ORDER BY Id");
+    SqlDataSet print;
+    list.openPrintData(print);
+    EXPECT_EQ(print.recordCount(), 2);
+
+    Condition all;
+    all.addClause("Id LIKE " + all.bind("S%"));
+    list.applyFind(all);
+    list.openPrintData(print);
+    EXPECT_EQ(print.recordCount(), 3);
+
+    // Back on its own statement the list prints as it shows, limit included.
+    list.open("SELECT * FROM Storage ORDER BY Id");
+    EXPECT_TRUE(list.FindCondition.isEmpty());
+    list.openPrintData(print);
+    EXPECT_EQ(print.recordCount(), 2);
+}
+
 TEST_F(ListWindowTest, PreviewLaysTheListTemplateOverThePrintQuery) {
     StorageList& w = open();
     QString shown;
