@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "shell/db_error.h"
@@ -57,11 +58,14 @@ bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, in
 
 BillLinesDelegate::BillLinesDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-QWidget* BillLinesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+QWidget* BillLinesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
-    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-    auto* line = qobject_cast<QLineEdit*>(w);
-    if (line && model_) {
+    // Every cell is typed as text, numbers too: the text-entry handlers
+    // take what was typed, and the dataset reads numbers from it.
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    QWidget* w = line;
+    if (model_) {
         const QList<DataSetModel::Column> cols = model_->columns();
         if (index.column() < cols.size() && buttonFields_.contains(cols[index.column()].field.toLower())) {
             QAction* act = line->addAction(QIcon(), QLineEdit::TrailingPosition);
@@ -80,6 +84,20 @@ QWidget* BillLinesDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     editor_ = w;
     return w;
+}
+
+void BillLinesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(index.data(Qt::EditRole).toString());
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void BillLinesDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, line->text(), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 void BillLinesDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
@@ -109,9 +127,12 @@ bool BillLinesDelegate::eventFilter(QObject* watched, QEvent* event) {
                              (key == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier));
         if (gridKey) {
             // The typed text goes in first, as when the grid takes the key.
+            QWidget* view = editor_ && editor_->parentWidget() ? editor_->parentWidget()->parentWidget() : nullptr;
             finishEditing();
             QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text());
-            keys_(&copy);
+            // A key the window leaves alone does what it does in the grid
+            // (Down moves to the next line).
+            if (!keys_(&copy) && view) QCoreApplication::sendEvent(view, &copy);
             return true;
         }
     }

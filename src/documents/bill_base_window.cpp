@@ -311,8 +311,15 @@ bool TMDIBaseBill::FormClose() {
 
 // --- buttons -------------------------------------------------------------------------
 
+bool TMDIBaseBill::hasLines() const {
+    const DataSet& lines = logic_->lines();
+    if (!lines.isActive() || lines.isEmpty()) return false;
+    // The empty line offered to type into is no line of the document yet.
+    return !(lines.recordCount() == 1 && lines.state() == DataSet::Insert && !lines.isModified());
+}
+
 bool TMDIBaseBill::leaveUnsaved() {
-    if (!logic_->lines().isActive() || logic_->lines().isEmpty()) return true;
+    if (!hasLines()) return true;
     return messages().show(QStringLiteral("数据未存盘，是否继续？"), QStringLiteral("提示！"), Messages::Icon::Question,
                            {Messages::Button::Yes, Messages::Button::No}, Messages::Button::No) == Messages::Button::Yes;
 }
@@ -321,7 +328,7 @@ bool TMDIBaseBill::BtAddClick() {
     if (!logic_) return false;
     // The document being entered is saved first; when that save is refused
     // or fails, it stays on screen and no new one starts.
-    if (inEntryState() && logic_->lines().isActive() && !logic_->lines().isEmpty()) {
+    if (inEntryState() && hasLines()) {
         BtSaveClick();
         if (inEntryState()) return false;
     }

@@ -205,7 +205,8 @@ protected:
 
 private:
     bool inEntryState() const { return EditState == DocState::Add || EditState == DocState::Edit; }
-    bool leaveUnsaved();  // the question before leaving add/edit with lines
+    bool hasLines() const;  // the document on screen has lines
+    bool leaveUnsaved();    // the question before leaving add/edit with lines
     void showCurrentBill();
     void step(BillWindowLogic::Move move, bool leavesEditing);
     bool textEntered(const QString& field, const QString& text);

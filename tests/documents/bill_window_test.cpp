@@ -210,6 +210,27 @@ TEST_F(BillWindowTest, GridKeysAddAndDeleteLines) {
     EXPECT_EQ(column(w, "ItemIndex"), QStringList{"1"});
 }
 
+TEST_F(BillWindowTest, DownInAnOpenCellStoresItAndMovesOn) {
+    auto w = open();
+    QApplication::setActiveWindow(w);
+    enterLines(w, {"G1", "G2"});
+    lines(w).first();
+    w->focusField("Quantity");
+    w->DBGrid1->setFocus();
+    w->DBGrid1->edit(w->DBGrid1->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "1");
+    editor->selectAll();
+    QTest::keyClicks(editor, "3");
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(lines(w).currentRow(), 1);
+    EXPECT_EQ(w->DBGrid1->currentIndex().row(), 1);
+    EXPECT_DOUBLE_EQ(lines(w).valueAt(0, "Quantity").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(lines(w).valueAt(0, "Sums").toDouble(), 7.5);
+    EXPECT_EQ(w->Edit1->text(), "4");
+}
+
 TEST_F(BillWindowTest, TitleClickSortsAndNumbersInEveryState) {
     const QString no = storeReceipt({2026, 12, 2}, {billLine("G3", "CK1", 1, 2), billLine("G1", "CK1", 1, 2)});
     auto w = open();
