@@ -22,7 +22,7 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('Goods', 'Model', '型号', 80, 4, 0, 'Edit'),
     ('Goods', 'Standard', '规格', 80, 5, 0, 'Edit'),
     ('Goods', 'Unit', '单位', 45, 6, 0, 'Edit'),
-    ('Goods', 'SortName', '类别', 80, 7, 0, 'SpeedEdit'),
+    ('Goods', 'SortName', '类别', 80, 7, 0, ''),
     ('Goods', 'Barcode', '条形码', 100, 8, 0, 'Edit'),
     ('Goods', 'Brand', '品牌', 70, 9, 0, 'Edit'),
     ('Goods', 'Factory', '产地', 80, 10, 0, 'Edit'),
@@ -64,3 +64,10 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('FindGoodsA', 'Remarks', '备注', 120, 12, 0, '')
   ) AS v
  WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+
+-- The find dialog chooses a category in the category tree and matches its
+-- key (and the keys below it) in SortCode; the grid shows the name instead.
+INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
+                            ColumnsType, IsVisible, isshow)
+SELECT 'Goods', 'SortCode', '类别', '类别', 80, 26, 0, 'SpeedEdit', 0, 0
+ WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = 'Goods' AND t.ColumnsCode = 'SortCode');
