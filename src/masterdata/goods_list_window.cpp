@@ -174,6 +174,8 @@ void TFrmGoodsData::TvtempClick(QTreeWidgetItem* node) {
 }
 
 TFrmBaseDataEdit* TFrmGoodsData::CreateEditDialog(int editMode) {
+    // Changing needs a goods on screen.
+    if (editMode != 1 && ADOqData().isEmpty()) return nullptr;
     auto* dialog = new TFrmGoodsDataEdit(this);
     dialog->EditData = &ADOqData();
     if (editMode == 1) {

@@ -45,6 +45,8 @@ TFrmShowStock::TFrmShowStock(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The widths travel as title size hints without a height.
+    DBGrid1->horizontalHeader()->setMinimumHeight(DBGrid1->fontMetrics().height() + 8);
     layout->addWidget(DBGrid1, 1);
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
