@@ -107,6 +107,13 @@ TEST_F(GoodsPickerDialogTest, RowLimitAndSearchModeSharedByBothPickers) {
             picker.Cbx1->setCurrentIndex(6);
             emit picker.Cbx1->activated(6);  // the empty entry keeps the mode
             EXPECT_EQ(picker.SearchColumn, 4);
+            picker.Cbx1->setCurrentIndex(1);
+            emit picker.Cbx1->activated(1);  // "按型号规格查"
+            EXPECT_EQ(picker.ADOQuery1->sortKeys().value(0).field, "Model");
+            key(picker.Edit1, Qt::Key_F6);  // its menu entry sorts by category
+            EXPECT_EQ(picker.ADOQuery1->sortKeys().value(0).field, "SortName");
+            picker.Cbx1->setCurrentIndex(4);
+            emit picker.Cbx1->activated(4);
             picker.BtCancelClick();
         });
         EXPECT_EQ(picker.FindCode, "");
@@ -203,6 +210,22 @@ TEST_F(GoodsPickerDialogTest, StockPopupShowsTheCurrentGoodsPerWarehouse) {
         QTest::mouseClick(picker.BtStock, Qt::LeftButton);
         EXPECT_EQ(seen, QStringList({"分仓=4.5", "总仓=3"}));
         picker.BtCancelClick();
+    });
+
+    // The single picker's grid menu reaches the same popup.
+    TFrmFindGoods single;
+    single.FindCode = "G2";
+    runModal(single, [&] {
+        bool shown = false;
+        onNextModal([&](QDialog* d) {
+            auto* stock = qobject_cast<TFrmShowStock*>(d);
+            ASSERT_NE(stock, nullptr);
+            shown = stock->ADOqStock->recordCount() == 1 && stock->ADOqStock->valueAt(0, "GoodsId") == "G2";
+            stock->close();
+        });
+        single.N6->trigger();
+        EXPECT_TRUE(shown);
+        single.BtCancelClick();
     });
 
     TFrmShowStock none;
