@@ -12,6 +12,7 @@
 #include "admin/backup_exit_dialog.h"
 #include "components/controls/message_boxes_ui.h"
 #include "admin/business_date_dialog.h"
+#include "masterdata/category_tree_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    qv::registerCategoryTreeWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

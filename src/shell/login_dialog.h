@@ -1,25 +1,15 @@
 #pragma once
 
 #include "shell/database.h"
-#include "shell/root_window.h"
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include "shell/user_password_dialog.h"
 
 namespace qv {
 
 // The user login of the open account set ("用户登陆").
-class TFrmLogin : public TFrmBaseD {
+class TFrmLogin : public TFrmUserPassword {
     Q_OBJECT
 public:
     explicit TFrmLogin(Database& database, QWidget* parent = nullptr);
-
-    QComboBox* CmbId;
-    QLineEdit* EditName;
-    QLineEdit* EditPassword;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
 
     // The code accepted by this showing of the dialog; empty unless the
     // confirm button accepted a user.
@@ -29,12 +19,11 @@ public:
     void BitBtn2Click();
 
 protected:
+    Database& userDatabase() override { return db_; }
     void InitForm() override;
-    void showEvent(QShowEvent* event) override;
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
-    void CmbIdChange();
     Database& db_;
     QString result_;
 };

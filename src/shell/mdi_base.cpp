@@ -1,0 +1,57 @@
+#include "shell/mdi_base.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/messages.h"
+#include "shell/window_metadata.h"
+
+namespace qv {
+
+void WindowModule::enter(const QString& moduleCode) {
+    ModuleCode = moduleCode;
+    WindowMetadata meta(db());
+    known = meta.hasModule(moduleCode);
+    ModuleName = known ? meta.caption(moduleCode) : QString();
+    IntoTime = nowText();
+    writeLog(ModuleName, QStringLiteral("进入"));
+}
+
+void WindowModule::leave() const { writeLog(ModuleName, QStringLiteral("退出")); }
+
+namespace {
+QString& configuredCalculator() {
+    static QString program;
+    return program;
+}
+}  // namespace
+
+QString calculatorProgram() {
+    if (!configuredCalculator().isEmpty()) return configuredCalculator();
+    static const char* const candidates[] = {"gnome-calculator", "kcalc",        "galculator", "mate-calc",
+                                             "qalculate-gtk",    "qalculate-qt", "xcalc"};
+    for (const char* c : candidates) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(c));
+        if (!path.isEmpty()) return path;
+    }
+    return QString();
+}
+
+void setCalculatorProgram(const QString& program) { configuredCalculator() = program; }
+
+bool startCalculator() {
+    const QString program = calculatorProgram();
+    if (program.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("没有找到计算器程序,请先安装计算器。"));
+        return false;
+    }
+    if (!QProcess::startDetached(program, {})) {
+        ShowInfoMsg(QStringLiteral("无法启动计算器程序:") + program);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

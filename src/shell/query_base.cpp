@@ -1,0 +1,118 @@
+#include "shell/query_base.h"
+
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/mdi_base.h"
+#include "shell/session.h"
+
+namespace qv {
+
+QString dateRangeCaption(const QDate& from, const QDate& to) {
+    return QStringLiteral("日期: 从") + dateText(from) + QStringLiteral(" 到 ") + dateText(to);
+}
+
+QString sortMarkAscending() { return QStringLiteral("▲"); }
+QString sortMarkDescending() { return QStringLiteral("▼"); }
+
+QString stripSortMark(const QString& title) {
+    QString t = title;
+    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    if (t.endsWith(sortMarkAscending()) || t.endsWith(sortMarkDescending())) t.chop(1);
+    return t;
+}
+
+TitleSortStep titleSortStep(QString& sortField, const QString& clickedField, const QString& clickedTitle) {
+    TitleSortStep step;
+    if (clickedField.compare(sortField, Qt::CaseInsensitive) != 0) {
+        step.previousField = sortField;
+        sortField = clickedField;
+    }
+    QString t = clickedTitle;
+    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    if (t.endsWith(sortMarkAscending())) {
+        step.sortText = clickedField + QStringLiteral(" DESC");
+        t.chop(1);
+        step.title = t + sortMarkDescending();
+    } else {
+        step.sortText = clickedField + QStringLiteral(" ASC");
+        if (t.endsWith(sortMarkDescending())) t.chop(1);
+        step.title = t + sortMarkAscending();
+    }
+    return step;
+}
+
+QueryWindowLogic::QueryWindowLogic() { ADOQueryBill.setReadOnly(true); }
+
+QueryWindowLogic::~QueryWindowLogic() = default;
+
+void QueryWindowLogic::openModule(const QString& moduleCode) {
+    WindowModule m;
+    m.enter(moduleCode);
+    ModuleCode = m.ModuleCode;
+    ModuleName = m.ModuleName;
+    ModuleKnown = m.known;
+    TableCode = WindowMetadata(db()).layoutCode(ModuleCode);
+    reloadColumns();
+}
+
+void QueryWindowLogic::reloadColumns() { Columns = WindowMetadata(db()).gridColumns(TableCode); }
+
+void QueryWindowLogic::closeModule() {
+    writeLog(ModuleName, QStringLiteral("退出"));
+    ADOQueryBill.close();
+}
+
+QList<FooterCell> QueryWindowLogic::footerCells() const {
+    QStringList fields;
+    for (const GridColumn& c : Columns) fields << c.field;
+    return queryFooterCells(fields);
+}
+
+QStringList QueryWindowLogic::summedFields() const {
+    QStringList out;
+    for (const FooterCell& c : footerCells())
+        if (c.kind == FooterKind::Sum) out << c.field;
+    return out;
+}
+
+void QueryWindowLogic::clearCondition() {
+    Where = Condition{};
+    CondCaption.clear();
+}
+
+void QueryWindowLogic::setCondition(const Condition& cond, const QString& dateCaption) {
+    Where = cond;
+    CondCaption = cond.caption;
+    DateCaption = dateCaption;
+}
+
+QString QueryWindowLogic::statementText() const { return SelectText + Where.whereClause() + OrderText; }
+
+void QueryWindowLogic::runQuery() {
+    const QList<SortKey> sort = ADOQueryBill.sortKeys();
+    ADOQueryBill.open(db(), statementText(), Where.params);
+    // The rows come back in the statement's order; keep the order the user
+    // chose by a title click (and its mark) when the columns are still there.
+    bool fieldsThere = true;
+    for (const SortKey& k : sort) fieldsThere = fieldsThere && ADOQueryBill.hasField(k.field);
+    if (!sort.isEmpty() && fieldsThere) ADOQueryBill.setSort(sort);
+}
+
+void QueryWindowLogic::clearQuery() { ADOQueryBill.close(); }
+
+std::optional<TitleSortStep> QueryWindowLogic::titleClick(const QString& field, const QString& title) {
+    if (!ADOQueryBill.isActive() || ADOQueryBill.isEmpty()) return std::nullopt;
+    TitleSortStep step = titleSortStep(SortField, field, title);
+    ADOQueryBill.setSort(step.sortText);
+    return step;
+}
+
+QStringList QueryWindowLogic::printHeaderLines() const {
+    return {session().ReportTitleText, ModuleName, QString(), DateCaption, CondCaption};
+}
+
+QString QueryWindowLogic::printFooterLine(const QDateTime& now) const {
+    return QStringLiteral("操作员:") + session().CurrentUserName + QStringLiteral("  打印时间:") + dateTimeText(now);
+}
+
+}  // namespace qv

@@ -1,0 +1,153 @@
+// Printing the query grid as a report, and the layout actions of the grid.
+#include <QHeaderView>
+#include <QTableView>
+
+#include "components/report/grid_print_ui.h"
+#include "components/report/page_setup_dialog.h"
+#include "components/report/report_designer_window.h"
+#include "components/report/report_renderer_ui.h"
+#include "components/report/table_report.h"
+#include "shell/data_modules.h"
+#include "shell/grid_layout.h"
+#include "shell/layout_editor_dialog.h"
+#include "shell/messages.h"
+#include "shell/query_base_window.h"
+
+namespace qv {
+
+namespace {
+
+using namespace qv::report;
+
+// The print's own fonts: a bold title and a regular text size; the caption
+// lines take the size of the grid's text.
+FontSpec titleFont() {
+    FontSpec f;
+    f.pointSize = 12;
+    f.bold = true;
+    return f;
+}
+
+FontSpec textFont() {
+    FontSpec f;
+    f.pointSize = 11;
+    return f;
+}
+
+ReportItem line(const QString& text, double y, double width, double height, const FontSpec& font, HAlign align) {
+    ReportItem it;
+    it.kind = ItemKind::Text;
+    it.text = text;
+    it.rect = QRectF(0, y, width, height);
+    it.font = font;
+    it.hAlign = align;
+    return it;
+}
+
+// About the millimetres a line of text of that size needs.
+double lineHeight(const FontSpec& f) { return f.pointSize * 0.3528 * 1.5; }
+
+}  // namespace
+
+GridTable TMDIBaseQuery::gridReportTable() const {
+    QList<int> sumColumns;
+    const QList<FooterCell>& footer = DBGridEh1->footerCells();
+    for (int i = 0; i < footer.size(); ++i)
+        if (footer[i].kind == FooterKind::Sum) sumColumns << i;
+    return gridTable(*DBGridEh1->view(), sumColumns);
+}
+
+ReportTemplate TMDIBaseQuery::gridReportTemplate(const GridTable& table, const QDateTime& now) const {
+    TableReportOptions o;
+    o.page = PageLayout;
+    const QList<FooterCell>& footer = DBGridEh1->footerCells();
+    o.sumCaption = footer.isEmpty() ? QString() : footer.first().text;
+    const double gridPoints = DBGridEh1->view()->font().pointSizeF();
+    o.dataFont.pointSize = gridPoints > 0 ? gridPoints : 9.0;
+    ReportTemplate t = buildTableReport(table.columns, o);
+    t.name = ModuleName;
+    const double width = t.page.contentWidth();
+
+    // The headings print on every page, above the column titles.
+    t.removeBand(BandKind::Title);
+    ReportBand& header = t.ensureBand(BandKind::PageHeader);
+    header.items.clear();
+    header.printOnFirstPage = true;
+    const QStringList lines = printHeaderLines();
+    const FontSpec fonts[] = {titleFont(), textFont(), textFont(), o.dataFont, o.dataFont};
+    const HAlign aligns[] = {HAlign::Center, HAlign::Center, HAlign::Center, HAlign::Left, HAlign::Left};
+    double y = 0;
+    for (int i = 0; i < 5; ++i) {
+        const double h = lineHeight(fonts[i]);
+        if (!lines.value(i).isEmpty()) header.items << line(lines.value(i), y, width, h, fonts[i], aligns[i]);
+        y += h;
+    }
+    header.height = y + 1;
+
+    // One line at the foot of every page: who printed it and when.
+    ReportBand& pageFooter = t.ensureBand(BandKind::PageFooter);
+    pageFooter.items.clear();
+    const double fh = lineHeight(textFont());
+    pageFooter.items << line(printFooterLine(now), 1, width, fh, textFont(), HAlign::Right);
+    pageFooter.height = fh + 2;
+    t.sortBands();
+    return t;
+}
+
+PreparedReport TMDIBaseQuery::prepareGridReport(const QDateTime& now) const {
+    const GridTable table = gridReportTable();
+    ReportEngine engine(gridReportTemplate(table, now), table.data);
+    engine.setNow(now);
+    return engine.prepare();
+}
+
+bool TMDIBaseQuery::N1Click() { return printWithDialog(prepareGridReport(), this); }
+
+bool TMDIBaseQuery::N4Click() {
+    previewReport(prepareGridReport(), this);
+    return true;
+}
+
+void TMDIBaseQuery::NPageSetClick() {
+    PageSetupDialog dlg(PageLayout, this);
+    if (dlg.exec() == QDialog::Accepted) PageLayout = dlg.pageSetup();
+}
+
+void TMDIBaseQuery::NSJClick() {
+    // The designer shows the print as it stands; its page layout is kept
+    // for the rest of the window's life.
+    ReportDesignerWindow designer(this);
+    const GridTable table = gridReportTable();
+    designer.setTemplate(gridReportTemplate(table, QDateTime::currentDateTime()), QString());
+    designer.setSampleData(table.data);
+    designer.exec();
+    PageLayout = designer.reportTemplate().page;
+}
+
+bool TMDIBaseQuery::N2Click() {
+    // The columns as the user left them: their order on screen and widths.
+    QList<GridColumnState> present;
+    const QHeaderView* h = DBGridEh1->view()->horizontalHeader();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (logical < 0 || h->isSectionHidden(logical)) continue;
+        present << GridColumnState{DBGridEh1->columnField(logical), h->sectionSize(logical)};
+    }
+    try {
+        return GridLayoutStore::save(db(), ModuleCode, TableCode, present);
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    }
+}
+
+bool TMDIBaseQuery::N3Click() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RFace"), true)) return false;
+    if (!ShowSetInterface(ModuleCode)) return false;
+    // The rebuilt grid keeps its footer sums and "合计:".
+    reloadColumns();
+    buildGridColumns(true);
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,267 @@
+#include "shell/query_base_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/export/spreadsheet_export_ui.h"
+#include "components/export/view_grid_ui.h"
+#include "shell/data_modules.h"
+#include "shell/mdi_base.h"
+#include "shell/messages.h"
+#include "shell/session.h"
+
+namespace qv {
+
+namespace {
+
+const QColor kPanelColor(220, 232, 251);
+const QColor kBarColor(242, 228, 185);
+
+void paint(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    bar->addWidget(b);
+    return b;
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+}  // namespace
+
+TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setSizeGripEnabled(true);
+    resize(780, 520);
+    // Narrow margins all round (38 screen pixels), so wide grids keep room.
+    PageLayout.leftMargin = PageLayout.topMargin = PageLayout.rightMargin = PageLayout.bottomMargin = 10;
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    BtExit = toolButton(ToolBar1, "BtExit", QStringLiteral("关闭(&E)"), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+    BtFind = toolButton(ToolBar1, "BtFind", QStringLiteral(" 查询(&F)"), QStringLiteral("按条件进行查询,,快捷键[Alt+F]"));
+    BtPrint = toolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印表格数据,快捷键[Alt+P]"));
+    BtInterface = toolButton(ToolBar1, "BtInterface", QStringLiteral("表格列(&I)"),
+                             QStringLiteral("界面显示控制及保存,,快捷键[Alt+I]"));
+    BtHelp = toolButton(ToolBar1, "BtHelp", QStringLiteral("帮助(&H)"), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    LbCaption = new QLabel(QStringLiteral("日期："), Panel1);
+    LbCaption->setObjectName(QStringLiteral("LbCaption"));
+    auto* p1 = new QHBoxLayout(Panel1);
+    p1->setContentsMargins(6, 4, 6, 4);
+    p1->addWidget(LbCaption, 1);
+
+    DBGridEh1 = new FooterSumsGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&ADOQueryBill);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* p2 = new QHBoxLayout(Panel2);
+    p2->setContentsMargins(4, 2, 4, 2);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    main->addWidget(ToolBar1);
+    main->addWidget(Panel1);
+    main->addWidget(DBGridEh1, 1);
+    main->addWidget(Panel2);
+
+    DBSumList1 = new SumList(this);
+    DBSumList1->setDataSet(&ADOQueryBill);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N1 = menuItem(PopupMenu2, "N1", QStringLiteral("打印报表"));
+    N4 = menuItem(PopupMenu2, "N4", QStringLiteral("打印预览"));
+    NPageSet = menuItem(PopupMenu2, "NPageSet", QStringLiteral("页面设置"));
+    NSJ = menuItem(PopupMenu2, "NSJ", QStringLiteral("报表设计"));
+    N7 = menuItem(PopupMenu2, "N7", QStringLiteral("导出Excel"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N2 = menuItem(PopupMenu1, "N2", QStringLiteral("表格保存"));
+    N3 = menuItem(PopupMenu1, "N3", QStringLiteral("显示控制"));
+
+    connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
+    connect(BtFind, &QToolButton::clicked, this, [this] { BtFindClick(); });
+    connect(BtHelp, &QToolButton::clicked, this, [this] { BtHelpClick(); });
+    // The menus open only for a user who holds the right: their items have
+    // no check of their own.
+    connect(BtPrint, &QToolButton::clicked, this, [this] {
+        if (BtPrintClick()) PopupMenu2->popup(QCursor::pos());
+    });
+    connect(BtInterface, &QToolButton::clicked, this, [this] {
+        if (BtInterfaceClick()) PopupMenu1->popup(QCursor::pos());
+    });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+    connect(NPageSet, &QAction::triggered, this, [this] { NPageSetClick(); });
+    connect(NSJ, &QAction::triggered, this, [this] { NSJClick(); });
+    connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(DBGridEh1, &FooterSumsGrid::titleClicked, this, [this](int column) { DBGridEh1TitleClick(column); });
+    // Escape in the grid closes the window like everywhere else.
+    bindFormKeys(DBGridEh1->view());
+}
+
+TMDIBaseQuery::~TMDIBaseQuery() = default;
+
+// --- initialisation ---------------------------------------------------------
+
+void TMDIBaseQuery::InitForm() {
+    TFrmBaseD::InitForm();
+    paint(Panel1, kPanelColor);
+    paint(Panel2, kPanelColor);
+    paint(ToolBar1, kBarColor);
+    DBGridEh1->setFixedColor(kBarColor);
+
+    openModule(objectName());
+    entered_ = true;
+    if (ModuleKnown) setWindowTitle(ModuleName);
+    buildGridColumns(true);
+}
+
+void TMDIBaseQuery::buildGridColumns(bool withFooter) {
+    DBGridEh1->setEnabled(false);
+    DBGridEh1->setColumns(Columns, withFooter ? footerCells() : QList<FooterCell>{});
+    DBSumList1->setFields(withFooter ? summedFields() : QStringList{});
+    DBGridEh1->setEnabled(true);
+}
+
+void TMDIBaseQuery::showEvent(QShowEvent* event) {
+    TFrmBaseD::showEvent(event);
+    LbCaption->setText(DateCaption);
+}
+
+// --- condition and statement ------------------------------------------------
+
+bool TMDIBaseQuery::openWith(const Condition& cond, const QString& dateCaption) {
+    setCondition(cond, dateCaption);
+    LbCaption->setText(DateCaption);
+    return runStatement();
+}
+
+bool TMDIBaseQuery::runStatement() {
+    try {
+        runQuery();
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    } catch (const DataSetError& e) {
+        messages().error(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TMDIBaseQuery::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) return false;
+    clearCondition();
+    return true;
+}
+
+void TMDIBaseQuery::BtClearClick() {
+    LbCaption->setText(QStringLiteral("日期:"));
+    clearQuery();
+}
+
+// --- sorting ----------------------------------------------------------------
+
+void TMDIBaseQuery::DBGridEh1TitleClick(int column) {
+    const QString field = DBGridEh1->columnField(column);
+    if (field.isEmpty()) return;
+    const auto step = titleClick(field, DBGridEh1->columnTitle(column));
+    if (!step) return;
+    if (!step->previousField.isEmpty()) {
+        const int prev = DBGridEh1->columnOfField(step->previousField);
+        if (prev >= 0) DBGridEh1->setColumnTitle(prev, stripSortMark(DBGridEh1->columnTitle(prev)));
+    }
+    DBGridEh1->setColumnTitle(column, step->title);
+}
+
+// --- print, export, layout --------------------------------------------------
+
+bool TMDIBaseQuery::BtPrintClick() { return CheckRight(ModuleCode, QStringLiteral("RPrint"), true); }
+
+bool TMDIBaseQuery::BtInterfaceClick() { return CheckRight(ModuleCode, QStringLiteral("RFace"), true); }
+
+QString TMDIBaseQuery::exportFileName() {
+    const QString proposed = QDir::home().filePath((ModuleName.isEmpty() ? ModuleCode : ModuleName) +
+                                                   QStringLiteral(".xlsx"));
+    return QFileDialog::getSaveFileName(this, QStringLiteral("导出Excel"), proposed,
+                                        QStringLiteral("Excel 文件 (*.xlsx)"));
+}
+
+bool TMDIBaseQuery::N7Click() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RPrint"), true)) return false;
+    const QString name = exportFileName();
+    if (name.isEmpty()) return false;
+    ViewGrid grid(DBGridEh1->view());
+    return TWZExcelExport().ExportGrid(QString(), QString(), grid.source(), name);
+}
+
+void TMDIBaseQuery::CaculateClick() { startCalculator(); }
+
+void TMDIBaseQuery::BtExitClick() { closeForm(); }
+
+void TMDIBaseQuery::BtHelpClick() { openHelpFile(QStringLiteral("Quorvantixqvx.chm")); }
+
+// --- keys and closing -------------------------------------------------------
+
+bool TMDIBaseQuery::FormKeyDown(QWidget* source, QKeyEvent* event) {
+    const bool f1 = event->key() == Qt::Key_F1;
+    const bool handled = TFrmBaseD::FormKeyDown(source, event);
+    if (f1) BtHelp->click();
+    return handled;
+}
+
+bool TMDIBaseQuery::FormClose() {
+    if (entered_ && !left_) {
+        left_ = true;
+        closeModule();
+    } else {
+        clearQuery();
+    }
+    return true;
+}
+
+void TMDIBaseQuery::closeEvent(QCloseEvent* event) {
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    TFrmBaseD::closeEvent(event);
+}
+
+}  // namespace qv

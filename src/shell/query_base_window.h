@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QString>
+
+#include "components/report/grid_print_ui.h"
+#include "components/report/report_engine.h"
+#include "components/report/report_template.h"
+#include "shell/footer_sums.h"
+#include "shell/footer_sums_grid_widget.h"
+#include "shell/query_base.h"
+#include "shell/root_window.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace qv {
+
+// The base of the query and statistics windows: one statement's rows in a
+// grid with a footer row of sums, under a caption line that repeats the
+// condition, with printing, spreadsheet export, the layout menu and the
+// calculator.
+//
+// A query window:
+// - names itself through objectName() (its module code, e.g. "FrmQueryIn")
+//   before it is first shown; the module's name, layout and columns come
+//   from the window metadata when it is shown;
+// - sets SelectText and OrderText (or overrides statementText) and
+//   HelpFile in its InitForm, after calling the base;
+// - is given its condition by its opener, or by its own find:
+//
+//     bool TFrmQueryIn::BtFindClick() {
+//         if (!TMDIBaseQuery::BtFindClick()) return false;
+//         TFrmInCond dlg(this);
+//         if (auto c = dlg.ask()) openWith(*c, dateRangeCaption(dlg.from(), dlg.to()));
+//         return true;
+//     }
+//
+// The logic (fields, statement, rows, sorting, print texts) is the
+// QueryWindowLogic part; the widgets show it.
+//
+// The window frees itself when it closes, so it is always made with new,
+// also when an opener shows it modally with exec().
+class TMDIBaseQuery : public TFrmBaseD, public QueryWindowLogic {
+    Q_OBJECT
+public:
+    explicit TMDIBaseQuery(QWidget* parent = nullptr);
+    ~TMDIBaseQuery() override;
+
+    // --- components ------------------------------------------------------
+    QFrame* Panel1;
+    QLabel* LbCaption;     // the date caption
+    QToolBar* ToolBar1;
+    QToolButton* BtExit;
+    QToolButton* BtFind;
+    QToolButton* BtPrint;
+    QToolButton* BtInterface;
+    QToolButton* BtHelp;
+    FooterSumsGrid* DBGridEh1;
+    QFrame* Panel2;        // totals of the windows
+    SumList* DBSumList1;   // sums of the summed columns over ADOQueryBill
+    QMenu* PopupMenu2;     // print menu
+    QAction* N1;           // "打印报表"
+    QAction* N4;           // "打印预览"
+    QAction* NPageSet;     // "页面设置"
+    QAction* NSJ;          // "报表设计"
+    QAction* N7;           // "导出Excel"
+    QMenu* PopupMenu1;     // layout menu
+    QAction* N2;           // "表格保存"
+    QAction* N3;           // "显示控制"
+
+    // Takes a condition (from the opener or the window's find), shows the
+    // date caption and runs the statement. Returns whether the rows came.
+    bool openWith(const Condition& cond, const QString& dateCaption);
+    // Runs the statement again with the present condition; a failing
+    // statement is shown in the error box and the window stays as it was.
+    bool runStatement();
+
+    // The page the grid prints on, for the window's life ("页面设置" and
+    // "报表设计" change it).
+    report::PageSetup PageLayout;
+    // The grid as a report: a page header of report title, module name, an
+    // empty line, date caption and condition caption; the visible columns
+    // and rows with "合计:" and the footer sums; a page footer naming the
+    // operator and the time of printing.
+    report::GridTable gridReportTable() const;
+    report::ReportTemplate gridReportTemplate(const report::GridTable& table, const QDateTime& now) const;
+    report::PreparedReport prepareGridReport(const QDateTime& now = QDateTime::currentDateTime()) const;
+
+    // --- handlers --------------------------------------------------------
+    // Checks the browse right and empties the condition and its caption;
+    // the window's override then asks its condition dialog.
+    virtual bool BtFindClick();
+    // Empties the caption line and closes the rows.
+    void BtClearClick();
+    // Print and preview of the grid as a report.
+    virtual bool N1Click();
+    virtual bool N4Click();
+    void NPageSetClick();
+    void NSJClick();
+    // Spreadsheet export of the grid (print right).
+    bool N7Click();
+    bool BtExcelClick() { return N7Click(); }
+    // Checks the print right; the print menu opens when granted.
+    bool BtPrintClick();
+    // Checks the layout right; the layout menu opens when granted.
+    bool BtInterfaceClick();
+    bool N2Click();
+    bool N3Click();
+    // Sorts by the column whose title was clicked.
+    virtual void DBGridEh1TitleClick(int column);
+    // Starts the calculator.
+    void CaculateClick();
+    void BtExitClick();
+    void BtHelpClick();
+
+protected:
+    void InitForm() override;
+    void showEvent(QShowEvent* event) override;
+    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The close action: the "退出" row under the window's own name.
+    virtual bool FormClose();
+
+    // Builds the grid's columns and footer from the layout.
+    void buildGridColumns(bool withFooter);
+
+    // The spreadsheet file the export writes; empty when the user cancels.
+    // Asks with a save dialog.
+    virtual QString exportFileName();
+
+private:
+    bool entered_ = false;
+    bool left_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,534 @@
+// The query window base: layout, footer sums, condition and find, sorting,
+// export, calculator, activity-log rows.
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include "components/export/export_open_ui.h"
+#include "components/report/report_fixture.h"
+#include "components/report/report_renderer_ui.h"
+#include "components/controls/modal_driver.h"
+#include "shell/layout_editor_dialog.h"
+#include "shell/data_modules.h"
+#include "shell/footer_sums.h"
+#include "shell/mdi_base.h"
+#include "shell/query_base.h"
+#include "shell/query_base_window.h"
+#include "shell/session.h"
+#include "support/fixture.h"
+
+using namespace qv;
+
+namespace {
+
+// A query window over table QTest, as a query window would be written.
+class QueryWindow : public TMDIBaseQuery {
+public:
+    explicit QueryWindow(const QString& module) {
+        setObjectName(module);
+        SelectText = QStringLiteral("SELECT BillNo, Dates, Client, Quantity, Price, Sums, BackQty FROM QTest");
+        OrderText = QStringLiteral(" ORDER BY BillNo");
+    }
+
+    // The condition dialog the find shows: a condition on OK, none on cancel.
+    std::function<std::optional<Condition>()> dialog;
+    QString dialogDateCaption;
+    QString exportName;
+
+    bool BtFindClick() override {
+        if (!TMDIBaseQuery::BtFindClick()) return false;
+        if (dialog)
+            if (auto c = dialog()) openWith(*c, dialogDateCaption);
+        return true;
+    }
+
+protected:
+    QString exportFileName() override { return exportName; }
+};
+
+Condition clientIs(const QString& code) {
+    Condition c;
+    c.addClause(QStringLiteral("Client = %1").arg(c.bind(code)));
+    c.addCaption(QStringLiteral("客户:") + code);
+    return c;
+}
+
+const QString kDecember = QStringLiteral("日期: 从2026-12-01 到 2026-12-31");
+
+class QueryBaseTest : public qvtest::AcctSetFixture {
+protected:
+    void SetUp() override {
+        AcctSetFixture::SetUp();
+        auto& d = db();
+        d.execute(QStringLiteral("CREATE TABLE QTest (BillNo TEXT, Dates TEXT, Client TEXT, Quantity REAL, "
+                                 "Price REAL, Sums REAL, BackQty REAL)"));
+        d.execute(QStringLiteral("INSERT INTO QTest VALUES "
+                                 "('JH001', '2026-12-01', 'C1', 2.5, 10, 25, 1), "
+                                 "('JH002', '2026-12-05', 'C2', 4, 1.1, 4.4, NULL), "
+                                 "('JH003', '2026-12-10', 'C1', 0.1, 2, 0.2, 2)"));
+        d.execute(QStringLiteral("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES "
+                                 "('FrmQTest', '测试查询'), ('FrmQTest2', '第二查询')"));
+        d.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode) VALUES "
+                                 "('FrmQTest', 'QTest'), ('FrmQTest2', 'QTest2')"));
+        layout(QStringLiteral("QTest"), {{"BillNo", "单号", 90, 1, 1},
+                                         {"Dates", "日期", 80, 2, 1},
+                                         {"Client", "客户", 70, 3, 1},
+                                         {"Quantity", "数量", 60, 4, 1},
+                                         {"Price", "单价", 60, 5, 1},
+                                         {"Sums", "金额", 75, 6, 1},
+                                         {"BackQty", "退货数量", 60, 7, 0}});
+        session().ReportTitleText = QStringLiteral("测试公司");
+    }
+
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TMDIBaseQuery*>(w)) w->close();
+        flushDeletes();
+        setCalculatorProgram(QString());
+        setExportedFileOpener({});
+        AcctSetFixture::TearDown();
+    }
+
+    struct Col {
+        const char* code;
+        const char* name;
+        int width;
+        int order;
+        int visible;
+    };
+    void layout(const QString& table, const QList<Col>& cols) {
+        for (const Col& c : cols)
+            db().execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
+                                        "ColumnsLength, TableOrder, IsVisible) VALUES (:t, :c, :n, :w, :o, :v)"),
+                         {{QStringLiteral("t"), table},
+                          {QStringLiteral("c"), QString::fromUtf8(c.code)},
+                          {QStringLiteral("n"), QString::fromUtf8(c.name)},
+                          {QStringLiteral("w"), c.width},
+                          {QStringLiteral("o"), c.order},
+                          {QStringLiteral("v"), c.visible}});
+    }
+
+    QPointer<QueryWindow> open(const QString& module = QStringLiteral("FrmQTest")) {
+        auto* w = new QueryWindow(module);
+        w->resize(700, 400);
+        w->show();
+        return w;
+    }
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static QStringList footerTexts(const TMDIBaseQuery& w) {
+        QStringList out;
+        for (int i = 0; i < w.DBGridEh1->columnCount(); ++i) out << w.DBGridEh1->footerText(i);
+        return out;
+    }
+    static QStringList titles(const TMDIBaseQuery& w) {
+        QStringList out;
+        for (int i = 0; i < w.DBGridEh1->columnCount(); ++i) out << w.DBGridEh1->columnTitle(i);
+        return out;
+    }
+    static QStringList column(const TMDIBaseQuery& w, const char* field) {
+        QStringList out;
+        for (int r = 0; r < w.ADOQueryBill.recordCount(); ++r)
+            out << w.ADOQueryBill.valueAt(r, QString::fromLatin1(field)).toString();
+        return out;
+    }
+    static void clickTitle(TMDIBaseQuery& w, int column) {
+        QHeaderView* h = w.DBGridEh1->view()->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    }
+};
+
+}  // namespace
+
+TEST(FooterRules, OnlyTheSevenFieldNamesAreSummedWithTheirExactCase) {
+    struct Case {
+        const char* field;
+        bool summed;
+    };
+    const Case cases[] = {{"Quantity", true}, {"BeQuantity", true}, {"sums", true},     {"Sums", true},
+                          {"TaxSums", true},  {"BackSum", true},    {"BackQty", true},  {"SUMS", false},
+                          {"quantity", false}, {"Taxsums", false},  {"Price", false},   {"Sums ", false}};
+    QStringList fields{QStringLiteral("BillNo")};
+    for (const Case& c : cases) fields << QString::fromLatin1(c.field);
+    const QList<FooterCell> footer = queryFooterCells(fields);
+    ASSERT_EQ(footer.size(), fields.size());
+    for (int i = 1; i < fields.size(); ++i) {
+        EXPECT_EQ(footer[i].kind == FooterKind::Sum, cases[i - 1].summed) << cases[i - 1].field;
+        if (cases[i - 1].summed) EXPECT_EQ(footer[i].field, fields[i]);
+    }
+
+    // The first column shows "合计:" even where it would be summed.
+    const QList<FooterCell> cells = queryFooterCells({"Quantity", "BillNo", "Sums"});
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells[0], (FooterCell{FooterKind::Text, QString(), QStringLiteral("合计:")}));
+    EXPECT_EQ(cells[1].kind, FooterKind::None);
+    EXPECT_EQ(cells[2], (FooterCell{FooterKind::Sum, QStringLiteral("Sums"), QString()}));
+    EXPECT_TRUE(queryFooterCells({}).isEmpty());
+}
+
+TEST_F(QueryBaseTest, TheLayoutGivesCaptionColumnsAndSumsUnderTheNamedColumns) {
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("测试查询"));
+    EXPECT_EQ(w->TableCode, QStringLiteral("QTest"));
+    EXPECT_EQ(titles(*w), (QStringList{"单号", "日期", "客户", "数量", "单价", "金额"}));
+    EXPECT_EQ(w->DBGridEh1->view()->columnWidth(0), 90);
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "", "", ""}));
+
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    EXPECT_EQ(w->LbCaption->text(), kDecember);
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.6"}));
+    EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Quantity")), 6.6);
+
+    // A narrower condition changes the sums with the rows.
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C1")), kDecember));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "2.6", "", "25.2"}));
+}
+
+TEST_F(QueryBaseTest, TheFooterStaysUnderItsColumnsWhenTheyAreResizedMovedAndScrolled) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    QTableView* view = w->DBGridEh1->view();
+    QHeaderView* titlesRow = view->horizontalHeader();
+    QHeaderView* footer = w->DBGridEh1->footerHeader();
+    auto aligned = [&] {
+        for (int c = 0; c < titlesRow->count(); ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(footer->sectionSize(c), titlesRow->sectionSize(c));
+            EXPECT_EQ(footer->sectionViewportPosition(c), titlesRow->sectionViewportPosition(c));
+            EXPECT_EQ(footer->mapTo(w, QPoint(footer->sectionViewportPosition(c), 0)).x(),
+                      titlesRow->mapTo(w, QPoint(titlesRow->sectionViewportPosition(c), 0)).x());
+        }
+    };
+    aligned();
+    view->setColumnWidth(3, 300);
+    titlesRow->moveSection(5, 0);  // the amounts first
+    aligned();
+    EXPECT_EQ(footer->logicalIndexAt(footer->sectionViewportPosition(5) + 1), 5);
+    view->horizontalScrollBar()->setValue(120);
+    aligned();
+}
+
+TEST_F(QueryBaseTest, ALayoutWithoutSummedNamesShowsOnlyTheCaption) {
+    db().execute(QStringLiteral("UPDATE ModuleTable SET TableCode = 'QTestUpper' WHERE ModuleCode = 'FrmQTest'"));
+    layout(QStringLiteral("QTestUpper"), {{"BillNo", "单号", 90, 1, 1}, {"SUMS", "金额", 70, 2, 1},
+                                          {"quantity", "数量", 60, 3, 1}});
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", ""}));
+
+    // A layout without visible columns: no columns, no caption.
+    db().execute(QStringLiteral("UPDATE ModuleTable SET TableCode = 'Nothing' WHERE ModuleCode = 'FrmQTest2'"));
+    auto empty = open(QStringLiteral("FrmQTest2"));
+    ASSERT_TRUE(empty->openWith(Condition{}, kDecember));
+    EXPECT_EQ(empty->DBGridEh1->columnCount(), 0);
+    EXPECT_EQ(empty->DBGridEh1->view()->model()->columnCount(), 0);
+    EXPECT_EQ(empty->DBGridEh1->footerHeader()->count(), 0);
+}
+
+TEST_F(QueryBaseTest, TheFindClearsTheConditionAndItsCaptionBeforeTheDialog) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C1")), kDecember));
+    EXPECT_EQ(w->CondCaption, QStringLiteral("客户:C1"));
+    EXPECT_EQ(column(*w, "BillNo"), (QStringList{"JH001", "JH003"}));
+
+    // Cancelled dialog: the rows and the date caption stay, the condition
+    // and its caption are gone, and so is the print's condition line.
+    w->dialog = [] { return std::nullopt; };
+    QTest::mouseClick(w->BtFind, Qt::LeftButton);
+    EXPECT_EQ(w->WhereText(), QString());
+    EXPECT_TRUE(w->Where.params.isEmpty());
+    EXPECT_EQ(w->CondCaption, QString());
+    EXPECT_EQ(w->DateCaption, kDecember);
+    EXPECT_EQ(w->LbCaption->text(), kDecember);
+    EXPECT_EQ(column(*w, "BillNo"), (QStringList{"JH001", "JH003"}));
+    EXPECT_EQ(w->printHeaderLines(), (QStringList{"测试公司", "测试查询", "", kDecember, ""}));
+
+    // Confirmed dialog: its condition, its caption, new rows.
+    const QString early = QStringLiteral("日期: 从2026-12-01 到 2026-12-05");
+    w->dialog = [] { return clientIs(QStringLiteral("C2")); };
+    w->dialogDateCaption = early;
+    QTest::mouseClick(w->BtFind, Qt::LeftButton);
+    EXPECT_EQ(w->CondCaption, QStringLiteral("客户:C2"));
+    EXPECT_EQ(w->LbCaption->text(), early);
+    EXPECT_EQ(column(*w, "BillNo"), (QStringList{"JH002"}));
+    EXPECT_EQ(w->printHeaderLines(), (QStringList{"测试公司", "测试查询", "", early, "客户:C2"}));
+    EXPECT_TRUE(msgs().shown().isEmpty());
+
+    // Without the browse right the find stops at the refusal.
+    loginAs(QStringLiteral("clerk"));
+    refuseRight(QStringLiteral("FrmQTest"), QStringLiteral("RBrow"));
+    QTest::mouseClick(w->BtFind, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有查询权限!")});
+    EXPECT_EQ(w->CondCaption, QStringLiteral("客户:C2"));
+    EXPECT_FALSE(w->WhereText().isEmpty());
+}
+
+TEST_F(QueryBaseTest, ClickingTitlesSortsTheRowsAndMovesTheMark) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+
+    clickTitle(*w, 3);
+    EXPECT_EQ(column(*w, "Quantity"), (QStringList{"0.1", "2.5", "4"}));
+    EXPECT_EQ(w->DBGridEh1->columnTitle(3), QStringLiteral("数量▲"));
+    EXPECT_EQ(w->SortField, QStringLiteral("Quantity"));
+    clickTitle(*w, 3);
+    EXPECT_EQ(column(*w, "Quantity"), (QStringList{"4", "2.5", "0.1"}));
+    EXPECT_EQ(w->DBGridEh1->columnTitle(3), QStringLiteral("数量▼"));
+
+    // Running the statement again keeps the order the titles show.
+    ASSERT_TRUE(w->runStatement());
+    EXPECT_EQ(column(*w, "Quantity"), (QStringList{"4", "2.5", "0.1"}));
+
+    clickTitle(*w, 3);
+    EXPECT_EQ(w->DBGridEh1->columnTitle(3), QStringLiteral("数量▲"));
+    EXPECT_EQ(column(*w, "Quantity"), (QStringList{"0.1", "2.5", "4"}));
+
+    // Another column: the mark moves there.
+    clickTitle(*w, 2);
+    EXPECT_EQ(titles(*w), (QStringList{"单号", "日期", "客户▲", "数量", "单价", "金额"}));
+    EXPECT_EQ(column(*w, "Client"), (QStringList{"C1", "C1", "C2"}));
+    // Sorting moves rows, not sums.
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.6"}));
+
+    // No rows: a click does nothing.
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("nobody")), kDecember));
+    clickTitle(*w, 0);
+    EXPECT_EQ(w->DBGridEh1->columnTitle(0), QStringLiteral("单号"));
+    EXPECT_EQ(w->SortField, QStringLiteral("Client"));
+}
+
+TEST(TitleSorting, StepsFollowTheMarkAtTheEndOfTheTitle) {
+    QString sortField;
+    TitleSortStep s = titleSortStep(sortField, QStringLiteral("Qty"), QStringLiteral("数量 "));
+    EXPECT_EQ(s.sortText, QStringLiteral("Qty ASC"));
+    EXPECT_EQ(s.title, QStringLiteral("数量▲"));
+    EXPECT_EQ(s.previousField, QString());
+    s = titleSortStep(sortField, QStringLiteral("Qty"), s.title);
+    EXPECT_EQ(s.sortText, QStringLiteral("Qty DESC"));
+    EXPECT_EQ(s.title, QStringLiteral("数量▼"));
+    s = titleSortStep(sortField, QStringLiteral("Name"), QStringLiteral("名称▼"));
+    EXPECT_EQ(s.previousField, QStringLiteral("Qty"));
+    EXPECT_EQ(s.sortText, QStringLiteral("Name ASC"));
+    EXPECT_EQ(s.title, QStringLiteral("名称▲"));
+    EXPECT_EQ(stripSortMark(QStringLiteral("数量▼ ")), QStringLiteral("数量"));
+}
+
+TEST_F(QueryBaseTest, AFailingStatementIsShownAndTheRowsStay) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    w->SelectText = QStringLiteral("SELECT NoSuchColumn FROM QTest");
+    EXPECT_FALSE(w->runStatement());
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().shown()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), 3);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(QueryBaseTest, ClearEmptiesTheCaptionLineAndTheRows) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    w->BtClearClick();
+    EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期:"));
+    EXPECT_FALSE(w->ADOQueryBill.isActive());
+    EXPECT_EQ(w->DBGridEh1->view()->model()->rowCount(), 0);
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "", "", ""}));
+}
+
+TEST_F(QueryBaseTest, PrintAndLayoutMenusOpenOnlyWithTheirRights) {
+    loginAs(QStringLiteral("clerk"));
+    refuseRight(QStringLiteral("FrmQTest"), QStringLiteral("RPrint"));
+    refuseRight(QStringLiteral("FrmQTest"), QStringLiteral("RFace"));
+    auto w = open();
+    QTest::mouseClick(w->BtPrint, Qt::LeftButton);
+    QTest::mouseClick(w->BtInterface, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), (QStringList{"对不起,你没有打印权限!", "对不起,你没有表格列权限!"}));
+    EXPECT_FALSE(w->PopupMenu2->isVisible());
+    EXPECT_FALSE(w->PopupMenu1->isVisible());
+
+    loginAs(QStringLiteral("admin"), QStringLiteral("超级用户"));
+    msgs().clear();
+    QTest::mouseClick(w->BtPrint, Qt::LeftButton);
+    EXPECT_TRUE(w->PopupMenu2->isVisible());
+    w->PopupMenu2->close();
+    QTest::mouseClick(w->BtInterface, Qt::LeftButton);
+    EXPECT_TRUE(w->PopupMenu1->isVisible());
+    w->PopupMenu1->close();
+    EXPECT_TRUE(msgs().shown().isEmpty());
+}
+
+TEST_F(QueryBaseTest, ExportWritesTheGridToASpreadsheetWithThePrintRight) {
+    QTemporaryDir dir;
+    QStringList opened;
+    setExportedFileOpener([&](const QString& f) { opened << f; });
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    w->exportName = dir.filePath(QStringLiteral("查询.xlsx"));
+
+    loginAs(QStringLiteral("clerk"));
+    refuseRight(QStringLiteral("FrmQTest"), QStringLiteral("RPrint"));
+    EXPECT_FALSE(w->N7Click());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有打印权限!")});
+    EXPECT_FALSE(QFile::exists(w->exportName));
+
+    loginAs(QStringLiteral("admin"), QStringLiteral("超级用户"));
+    msgs().clear();
+    EXPECT_TRUE(w->BtExcelClick());
+    EXPECT_TRUE(QFile::exists(w->exportName));
+    EXPECT_EQ(opened, QStringList{w->exportName});
+    EXPECT_TRUE(msgs().shown().isEmpty());
+
+    // Cancelling the file choice writes nothing.
+    w->exportName.clear();
+    EXPECT_FALSE(w->N7Click());
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(QueryBaseTest, TheCalculatorStartsWhenThereIsOneAndIsExplainedWhenNot) {
+    const QString trueProgram = QStandardPaths::findExecutable(QStringLiteral("true"));
+    ASSERT_FALSE(trueProgram.isEmpty());
+    setCalculatorProgram(trueProgram);
+    EXPECT_TRUE(startCalculator());
+    EXPECT_TRUE(msgs().shown().isEmpty());
+
+    setCalculatorProgram(QStringLiteral("/no/such/folder/calculator"));
+    auto w = open();
+    w->CaculateClick();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("无法启动计算器程序:/no/such/folder/calculator")});
+
+    // Nothing configured and none on the path.
+    setCalculatorProgram(QString());
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir emptyDir;
+    qputenv("PATH", emptyDir.path().toLocal8Bit());
+    msgs().clear();
+    EXPECT_FALSE(startCalculator());
+    qputenv("PATH", path);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("没有找到计算器程序,请先安装计算器。")});
+}
+
+TEST_F(QueryBaseTest, TwoQueryWindowsLogAndPrintUnderTheirOwnNames) {
+    layout(QStringLiteral("QTest2"), {{"BillNo", "单号", 90, 1, 1}});
+    auto first = open(QStringLiteral("FrmQTest"));
+    auto second = open(QStringLiteral("FrmQTest2"));
+    EXPECT_EQ(first->printHeaderLines().value(1), QStringLiteral("测试查询"));
+    EXPECT_EQ(second->printHeaderLines().value(1), QStringLiteral("第二查询"));
+    EXPECT_EQ(second->printFooterLine(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))),
+              QStringLiteral("操作员:admin  打印时间:2026-12-14 09:05:07"));
+    first->close();
+    second->close();
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+
+    QStringList rows;
+    for (const Row& r : db().rows(QStringLiteral("SELECT UseCode, ModuleCode, Type FROM SystemLog ORDER BY LogId")))
+        rows << r.value(QStringLiteral("UseCode")).toString() + QLatin1Char('/') +
+                    r.value(QStringLiteral("ModuleCode")).toString() + QLatin1Char('/') +
+                    r.value(QStringLiteral("Type")).toString();
+    EXPECT_EQ(rows, (QStringList{"admin/测试查询/进入", "admin/第二查询/进入", "admin/测试查询/退出",
+                                 "admin/第二查询/退出"}));
+}
+
+TEST_F(QueryBaseTest, TheGridPrintsWithItsHeadingsColumnsSumsAndFooterLine) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C1")), kDecember));
+    const QDateTime at(QDate(2026, 12, 14), QTime(9, 5, 7));
+    const QString footerLine = QStringLiteral("操作员:admin  打印时间:2026-12-14 09:05:07");
+
+    const report::PreparedReport r = w->prepareGridReport(at);
+    ASSERT_EQ(r.pages.size(), 1);
+    const QStringList texts = r.pages[0].texts();
+    // The headings come first, in their order (the empty line prints nothing).
+    EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", "测试查询", kDecember, "客户:C1"}));
+    for (const QString& s : {"单号", "日期", "客户", "数量", "单价", "金额", "JH001", "JH003", "合计:", "2.6", "25.2"})
+        EXPECT_TRUE(texts.contains(s)) << s.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("退货数量")));  // hidden in the layout
+    EXPECT_FALSE(texts.contains(QStringLiteral("JH002")));
+    EXPECT_EQ(texts.last(), footerLine);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("query.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(r, pdf, &error)) << error.toStdString();
+    const QStringList pages = qvtest::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1) << "pdftotext missing or failed";
+    for (const QString& s : {QStringLiteral("测试公司"), QStringLiteral("测试查询"), kDecember, QStringLiteral("客户:C1"),
+                             QStringLiteral("合计:"), QStringLiteral("25.2"), footerLine})
+        EXPECT_TRUE(pages[0].contains(qvtest::squeeze(s))) << s.toStdString() << "\n" << pages[0].toStdString();
+}
+
+TEST_F(QueryBaseTest, EveryPageOfALongPrintCarriesTheHeadingsAndTheFooterLine) {
+    for (int i = 0; i < 90; ++i)
+        db().execute(QStringLiteral("INSERT INTO QTest VALUES (:b, '2026-12-20', 'C9', 1, 1, 1, NULL)"),
+                     {{QStringLiteral("b"), QStringLiteral("XS%1").arg(i, 3, 10, QLatin1Char('0'))}});
+    auto w = open();
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C9")), kDecember));
+    const report::PreparedReport r = w->prepareGridReport(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
+    ASSERT_GE(r.pages.size(), 2);
+    int rows = 0;
+    for (const auto& page : r.pages) {
+        const QStringList texts = page.texts();
+        EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", "测试查询", kDecember, "客户:C9"}));
+        EXPECT_TRUE(texts.contains(QStringLiteral("单号")));
+        EXPECT_EQ(texts.last(), QStringLiteral("操作员:admin  打印时间:2026-12-14 09:05:07"));
+        for (const QString& t : texts) rows += t.startsWith(QStringLiteral("XS")) ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 90);
+    EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("合计:")));
+    EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("90")));
+}
+
+TEST_F(QueryBaseTest, LayoutSaveKeepsTheOrderAndWidthsTheUserLeft) {
+    auto w = open();
+    QHeaderView* h = w->DBGridEh1->view()->horizontalHeader();
+    h->moveSection(5, 0);  // the amounts first
+    w->DBGridEh1->view()->setColumnWidth(3, 150);
+
+    loginAs(QStringLiteral("clerk"));
+    refuseRight(QStringLiteral("FrmQTest"), QStringLiteral("RFace"));
+    EXPECT_FALSE(w->N2Click());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有表格列权限!")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT TableOrder FROM TableStructure WHERE ColumnsCode = 'Sums'")).toInt(), 6);
+
+    loginAs(QStringLiteral("admin"), QStringLiteral("超级用户"));
+    EXPECT_TRUE(w->N2Click());
+    w->close();
+    flushDeletes();
+    auto again = open();
+    EXPECT_EQ(titles(*again), (QStringList{"金额", "单号", "日期", "客户", "数量", "单价"}));
+    EXPECT_EQ(again->DBGridEh1->view()->columnWidth(4), 150);
+    EXPECT_EQ(footerTexts(*again), (QStringList{"合计:", "", "", "", "", ""}));
+}
+
+TEST_F(QueryBaseTest, LayoutControlRebuildsTheColumnsWithTheirSums) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    qvtest::ModalDriver driver;
+    driver.onNextModal([](QWidget* modal) {
+        auto* editor = qobject_cast<TFrmSetInterfaceT*>(modal);
+        if (!editor) return;
+        QAbstractItemModel* m = editor->DBGridEh1->model();
+        m->setData(m->index(0, 1), Qt::Unchecked, Qt::CheckStateRole);  // 单号 off
+        editor->BitBtn1->click();
+    });
+    EXPECT_TRUE(w->N3Click());
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(titles(*w), (QStringList{"日期", "客户", "数量", "单价", "金额"}));
+    // The sums stay under their columns and "合计:" moves to the new first one.
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "6.6", "", "29.6"}));
+}
