@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "masterdata/partner_category_ui.h"
+#include "masterdata/category_tree_dialog.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "shell/data_modules.h"
 
@@ -166,8 +166,11 @@ void TFrmClientDataEdit::beforeStore() {
 }
 
 void TFrmClientDataEdit::SpeedButton2Click() {
-    QString key, name;
-    chooseCategory(this, CategoryKind::Client, &key, &name);
+    TFrmClientSort tree(this);
+    tree.SelectMode = 1;
+    tree.exec();
+    const QString key = tree.ChosenKey;
+    const QString name = tree.ChosenName;
     if (key.isEmpty()) return;
     core_.SortKey = key;
     core_.SortText = name;

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "masterdata/employee_department_ui.h"
+#include "masterdata/picker_code_list_dialog.h"
 #include "shell/data_modules.h"
 
 namespace qv {
@@ -101,11 +101,10 @@ TFrmOperationerDataEdit::TFrmOperationerDataEdit(QWidget* parent)
 void TFrmOperationerDataEdit::beforeStore() { core_.CopyPrevious = ChkCopy->isChecked(); }
 
 void TFrmOperationerDataEdit::SpeedButton2Click() {
-    QString code;
-    if (pickDepartment(this, EditDepartment->text(), &code)) {
-        EditDepartment->setText(code);
-        if (core_.data() && core_.data()->isEditing()) core_.setValue(QStringLiteral("Department"), code);
-    }
+    TFrmFindDepartment picker(this);
+    picker.FindCode = EditDepartment->text();
+    picker.exec();
+    if (!picker.FindCode.isEmpty()) EditDepartment->setText(picker.FindCode);
     EditDepartment->setFocus();
 }
 

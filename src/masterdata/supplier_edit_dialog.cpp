@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "masterdata/partner_category_ui.h"
+#include "masterdata/category_tree_dialog.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "shell/common.h"
 #include "shell/data_modules.h"
@@ -136,8 +136,11 @@ void TFrmSupplierDataEdit::beforeStore() {
 }
 
 void TFrmSupplierDataEdit::SpeedButton2Click() {
-    QString key, name;
-    chooseCategory(this, CategoryKind::Supplier, &key, &name);
+    TFrmSupplierSort tree(this);
+    tree.SelectMode = 1;
+    tree.exec();
+    const QString key = tree.ChosenKey;
+    const QString name = tree.ChosenName;
     core_.SortKey = key;
     core_.SortText = name;
     EditSort->setText(name);
