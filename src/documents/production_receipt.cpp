@@ -1,0 +1,245 @@
+#include "documents/production_receipt.h"
+
+#include "documents/line_pricing.h"
+#include "documents/purchase_receipt_checks.h"
+#include "shell/common.h"
+#include "shell/messages.h"
+#include "shell/startup.h"
+#include "shell/session.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kStorageNo = QStringLiteral("StorageNo");
+const QString kQuantity = QStringLiteral("Quantity");
+const QString kPrice = QStringLiteral("Price");
+const QString kSums = QStringLiteral("Sums");
+const QString kCostSum = QStringLiteral("CostSum");
+const QString kItemIndex = QStringLiteral("ItemIndex");
+
+QString text(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
+double number(const Row& row, const QString& field) { return rowValue(row, field).toDouble(); }
+bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
+double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
+
+}  // namespace
+
+ProductionReceipt::ProductionReceipt(Database& db)
+    : BillStore(db, {QStringLiteral("GoodsProdIn"), QStringLiteral("DetailProdIn"), QStringLiteral("BillNo")},
+                QStringLiteral("FrmBillProdIn")),
+      sql_(db) {}
+
+bool ProductionReceipt::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
+    for (Row& line : lines)
+        if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, CurrentStorageNo);
+    ReceiptSql::Batch batch(sql_);
+    return Save(state, editNo, master, lines);
+}
+
+bool ProductionReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
+    ReceiptSql::Batch batch(sql_);
+    return Delete(editNo, loadedMaster, loadedLines);
+}
+
+// --- line entry ----------------------------------------------------------
+void ProductionReceipt::FillLinePrice(Row& line) {
+    const QString goods = text(line, kGoodsId);
+    const StockRow row = readStockRow(sql_, goods, header.storageCode);
+    const double price =
+        row.exists ? row.costPrice : sql_.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods}).toDouble();
+    setRowValue(line, kPrice, pricePlaces(price));
+    setRowValue(line, QStringLiteral("CostPrice"), 0.0);
+    setRowValue(line, kStorageNo, header.storageCode);
+    setRowValue(line, QStringLiteral("StorageName"), header.storageName);
+}
+
+void ProductionReceipt::recompute(Row& line, const QString& field) {
+    const Session& s = session();
+    for (const QString& f : {kQuantity, kPrice})
+        if (isEmptyValue(rowValue(line, f))) setRowValue(line, f, 0.0);
+    const double qty = number(line, kQuantity);
+    setRowValue(line, kSums, RoundTo(s.AmountDecimals, number(line, kPrice) * qty));
+    if (field.compare(kQuantity, Qt::CaseInsensitive) == 0) {
+        const double rate = number(line, QStringLiteral("QtyRate"));
+        if (rate != 0) setRowValue(line, QStringLiteral("QtyUnit"), RoundTo(s.QuantityDecimals, qty / rate));
+    }
+}
+
+bool ProductionReceipt::QuantitySetText(Row& line, const QString& field, const QString& typed) {
+    const auto v = typedNumber(typed);
+    if (!v) return false;
+    setRowValue(line, field, *v);
+    recompute(line, field);
+    return true;
+}
+
+bool ProductionReceipt::QtyUnitSetText(Row& line, const QString& typed) {
+    const auto v = typedNumber(typed);
+    if (!v) return false;
+    setRowValue(line, QStringLiteral("QtyUnit"), isEmptyValue(*v) ? QVariant(0.0) : *v);
+    setRowValue(line, kQuantity,
+                RoundTo(session().QuantityDecimals,
+                        number(line, QStringLiteral("QtyUnit")) * number(line, QStringLiteral("QtyRate"))));
+    recompute(line, kQuantity);
+    return true;
+}
+
+bool ProductionReceipt::SumsSetText(Row& line, const QString& typed) {
+    const auto v = typedNumber(typed);
+    if (!v) return false;
+    setRowValue(line, kSums, *v);
+    return true;
+}
+
+// --- validation ----------------------------------------------------------
+bool ProductionReceipt::ValidateBill(BillContext& ctx) {
+    Database& db = database();
+    if (!receiptDateAccepted(db, header.date)) return false;
+    if (ctx.lines.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        return false;
+    }
+    Row storedMaster;
+    QList<Row> storedLines;
+    if (ctx.state == BillState::Edit) {
+        storedMaster = StoredMaster(ctx.billNo);
+        storedLines = StoredLines(ctx.billNo);
+    }
+    ReceiptLineRules rules;
+    rules.skipServices = false;
+    return receiptLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
+}
+
+bool ProductionReceipt::CheckDelete(BillContext& ctx) {
+    if (rowFlag(ctx.master, QStringLiteral("isRed"))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
+        return false;
+    }
+    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
+}
+
+// --- posting -------------------------------------------------------------
+void ProductionReceipt::PostLine(BillContext& ctx) {
+    Row& line = ctx.line();
+    if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    const QString goods = text(line, kGoodsId);
+    const QString storage = text(line, kStorageNo);
+    const double qty = number(line, kQuantity);
+    const double price = number(line, kPrice);
+    const double sums = number(line, kSums);
+    const int item = ctx.lineIndex + 1;
+    setRowValue(line, QStringLiteral("CostPrice"), price);
+    setRowValue(line, kCostSum, sums);
+    setRowValue(line, kItemIndex, item);
+
+    if (session().PostOnAudit || sql_.isService(ctx.stock, goods)) return;
+
+    StockRow row = readStockRow(sql_, goods, storage);
+    if (row.exists) {
+        const double q = row.quantity + qty;
+        if (isZeroQuantity(q)) {
+            row.costPrice = (price + row.costPrice) / 2;
+            row.quantity = 0;
+        } else {
+            row.costPrice = pricePlaces((sums + row.costSum) / q);
+            row.quantity = q;
+        }
+        row.costSum = money(row.costSum + sums);
+    } else {
+        row.quantity = qty;
+        row.costPrice = pricePlaces(sums / qty);
+        row.costSum = sums;
+    }
+    writeStockRow(sql_, row, goods, storage);
+
+    QString goodsName = text(line, QStringLiteral("GoodsName"));
+    if (goodsName.isEmpty())
+        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
+    const QString brief = QStringLiteral("产品【") + goodsName + QStringLiteral("】入仓,仓库:") + header.storageName +
+                          QLatin1Char(':') + header.clerkName;
+    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage,
+                               qty, pricePlaces(sums / qty), sums, brief, item, sums, {}, {});
+}
+
+void ProductionReceipt::WriteMaster(BillContext& ctx) {
+    double total = 0;
+    for (const Row& line : ctx.lines) total += number(line, kSums);
+    Row& m = ctx.master;
+    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
+    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
+    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
+    setRowValue(m, QStringLiteral("TotalSum"), money(total));
+    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
+    setRowValue(m, QStringLiteral("Remark"), header.remark);
+    setRowValue(m, QStringLiteral("Department"), header.department);
+    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+}
+
+// --- undo ----------------------------------------------------------------
+void ProductionReceipt::undoStock(const Row& line) {
+    const QString goods = text(line, kGoodsId);
+    const QString storage = text(line, kStorageNo);
+    const double qty = number(line, kQuantity);
+    const double sums = number(line, kSums);
+    StockRow row = readStockRow(sql_, goods, storage);
+    if (row.exists) {
+        const double q = row.quantity - qty;
+        if (isZeroQuantity(q)) {
+            row.quantity = 0;  // the cost price stays
+        } else {
+            row.costPrice = pricePlaces((row.costSum - sums) / q);
+            row.quantity = q;
+        }
+        row.costSum = money(row.costSum - sums);
+    } else {
+        // The row went away meanwhile: it comes back holding what is taken
+        // out, so stock and ledger still agree.
+        row.quantity = -qty;
+        row.costSum = -sums;
+        row.costPrice = qty != 0 ? pricePlaces(sums / qty) : 0.0;
+    }
+    writeStockRow(sql_, row, goods, storage);
+    ExportStock().DeleteStockLedger(text(line, QStringLiteral("BillNo")), goods, storage,
+                                    rowValue(line, kItemIndex).toInt());
+}
+
+void ProductionReceipt::UndoStoredBill(BillContext& ctx) {
+    if (ctx.state != BillState::Edit || !ctx.storedPosted()) return;
+    for (const Row& line : ctx.storedLines)
+        if (!sql_.isService(ctx.stock, text(line, kGoodsId))) undoStock(line);
+}
+
+void ProductionReceipt::UndoLine(BillContext& ctx) {
+    if (!ctx.storedPosted() || sql_.isService(ctx.stock, text(ctx.line(), kGoodsId))) return;
+    undoStock(ctx.line());
+}
+
+// --- display -------------------------------------------------------------
+ProductionReceiptHeader ProductionReceipt::headerOf(Database& db, const Row& master, const QList<Row>& lines) {
+    ProductionReceiptHeader h;
+    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    h.clerkCode = text(master, QStringLiteral("Clerk"));
+    h.originalNo = text(master, QStringLiteral("OriginalNo"));
+    h.remark = text(master, QStringLiteral("Remark"));
+    h.department = text(master, QStringLiteral("Department"));
+    if (!lines.isEmpty()) h.storageCode = text(lines.first(), kStorageNo);
+    h.clerkName = db.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = :id"),
+                            {{QStringLiteral("id"), h.clerkCode}})
+                      .toString();
+    h.storageName = db.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = :id"),
+                              {{QStringLiteral("id"), h.storageCode}})
+                        .toString();
+    return h;
+}
+
+QString ProductionReceipt::stockCaption(const Row& line) {
+    const QString goods = text(line, kGoodsId);
+    const QString storage = text(line, kStorageNo);
+    if (goods.isEmpty() || storage.isEmpty()) return {};
+    const StockRow row = readStockRow(sql_, goods, storage);
+    return QStringLiteral("库存数量:") + formatNumber(RoundTo(session().QuantityDecimals, row.quantity));
+}
+
+}  // namespace qv

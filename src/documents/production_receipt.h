@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "documents/bill_store.h"
+#include "documents/purchase_receipt_sql.h"
+
+namespace qv {
+
+// The header of a production receipt as the window holds it.
+struct ProductionReceiptHeader {
+    QDate date;
+    QString storageCode;  // header warehouse
+    QString storageName;
+    QString clerkCode;    // Clerk (Operationer)
+    QString clerkName;
+    QString department;
+    QString originalNo;   // ticket number
+    QString remark;
+};
+
+// The production receipt ("CR", GoodsProdIn / DetailProdIn): finished
+// products come into a warehouse at the cost the user states (the line's
+// amount), and the warehouse's cost price is re-averaged with a "产品入仓"
+// ledger row. There is no partner. Saving a stored receipt again or deleting
+// it takes its stock back when the stored receipt is posted (its isRk).
+class ProductionReceipt : public BillStore {
+public:
+    explicit ProductionReceipt(Database& db);
+
+    ProductionReceiptHeader header;
+    // The warehouse lines without one receive at save.
+    QString CurrentStorageNo;
+
+    // The window's save: lines without a warehouse take CurrentStorageNo,
+    // then the document is saved.
+    bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
+    // The window's delete (the document base's, see BillStore::Delete).
+    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
+
+    // Default cost of a line just given its goods: the header warehouse's
+    // cost price when it holds the goods, else the goods' purchase reference
+    // price. The caller then recomputes the amount (QuantitySetText).
+    void FillLinePrice(Row& line);
+    // A number typed into Quantity or Price: Sums = quantity x price (and
+    // QtyUnit when the quantity was typed). False when not a number.
+    bool QuantitySetText(Row& line, const QString& field, const QString& text);
+    // A quantity in the auxiliary unit.
+    bool QtyUnitSetText(Row& line, const QString& text);
+    // A typed amount stays as typed: it is what the line costs.
+    bool SumsSetText(Row& line, const QString& text);
+
+    // The header of a loaded receipt with the names looked up.
+    static ProductionReceiptHeader headerOf(Database& db, const Row& master, const QList<Row>& lines);
+    // The quantity column's stock popup caption: the line's own warehouse;
+    // empty without goods or warehouse.
+    QString stockCaption(const Row& line);
+
+    static inline const QString kOpType = QStringLiteral("产品入仓");
+
+protected:
+    bool ValidateBill(BillContext& ctx) override;
+    void UndoStoredBill(BillContext& ctx) override;
+    void PostLine(BillContext& ctx) override;
+    void WriteMaster(BillContext& ctx) override;
+    bool CheckDelete(BillContext& ctx) override;
+    void UndoLine(BillContext& ctx) override;
+
+private:
+    void undoStock(const Row& line);
+    void recompute(Row& line, const QString& field);
+
+    ReceiptSql sql_;
+};
+
+}  // namespace qv

@@ -1,0 +1,272 @@
+#include "documents/purchase_receipt.h"
+
+#include "documents/purchase_receipt_checks.h"
+#include "shell/common.h"
+#include "shell/messages.h"
+#include "shell/startup.h"
+#include "shell/session.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kStorageNo = QStringLiteral("StorageNo");
+const QString kQuantity = QStringLiteral("Quantity");
+const QString kPrice = QStringLiteral("Price");
+const QString kCostPrice = QStringLiteral("CostPrice");
+const QString kCostSum = QStringLiteral("CostSum");
+const QString kItemIndex = QStringLiteral("ItemIndex");
+
+QString text(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
+double number(const Row& row, const QString& field) { return rowValue(row, field).toDouble(); }
+
+double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
+
+}  // namespace
+
+PurchaseReceipt::PurchaseReceipt(Database& db)
+    : BillStore(db, {QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"), QStringLiteral("BillNo")},
+                QStringLiteral("FrmBillIn")),
+      sql_(db) {}
+
+bool PurchaseReceipt::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
+    for (Row& line : lines)
+        if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, CurrentStorageNo);
+    ReceiptSql::Batch batch(sql_);
+    return Save(state, editNo, master, lines);
+}
+
+bool PurchaseReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
+    ReceiptSql::Batch batch(sql_);
+    return Delete(editNo, loadedMaster, loadedLines);
+}
+
+// --- validation ----------------------------------------------------------
+bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
+    Database& db = database();
+    if (!receiptDateAccepted(db, header.date)) return false;
+    if (header.supplierName.isEmpty() || header.supplierCode.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入供应商,否则不能保存!"));
+        return false;
+    }
+    if (ctx.lines.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        return false;
+    }
+    Row storedMaster;
+    QList<Row> storedLines;
+    if (ctx.state == BillState::Edit) {
+        storedMaster = StoredMaster(ctx.billNo);
+        storedLines = StoredLines(ctx.billNo);
+    }
+    ReceiptLineRules rules;
+    rules.skipServices = true;
+    return receiptLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
+                                &totalSum_);
+}
+
+bool PurchaseReceipt::CheckDelete(BillContext& ctx) {
+    if (rowFlag(ctx.master, QStringLiteral("isRed"))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
+        return false;
+    }
+    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
+}
+
+// --- posting -------------------------------------------------------------
+void PurchaseReceipt::shiftPriceMemory(const QString& goods, double price, double rebate) {
+    const Row m = sql_.row(QStringLiteral("SELECT * FROM SupplierPrice WHERE GoodsId = ? AND Supplier = ?"),
+                           {goods, header.supplierCode});
+    const QString date = dateText(header.date);
+    if (m.isEmpty()) {
+        sql_.execute(QStringLiteral("INSERT INTO SupplierPrice (GoodsId, Supplier, InDate, Price, Rebate) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {goods, header.supplierCode, date, price, rebate});
+        return;
+    }
+    // One place older, oldest first; a slot moves only when it holds a date.
+    QString dates[5];
+    double prices[5];
+    for (int i = 0; i < 5; ++i) {
+        const QString suffix = i == 0 ? QString() : QString::number(i + 1);
+        dates[i] = m.value(QStringLiteral("InDate") + suffix).toString();
+        prices[i] = m.value(QStringLiteral("Price") + suffix).toDouble();
+    }
+    for (int i = 3; i >= 0; --i) {
+        if (!dates[i].isEmpty()) {
+            dates[i + 1] = dates[i];
+            prices[i + 1] = prices[i];
+        }
+    }
+    dates[0] = date;
+    prices[0] = price;
+    // Empty slots count as 0.
+    const double mean = (prices[0] + prices[1] + prices[2] + prices[3] + prices[4]) / 5;
+    QVariantList values;
+    for (int i = 0; i < 5; ++i) values << (dates[i].isEmpty() ? QVariant() : QVariant(dates[i])) << prices[i];
+    values << rebate << mean << goods << header.supplierCode;
+    sql_.execute(QStringLiteral("UPDATE SupplierPrice SET InDate = ?, Price = ?, InDate2 = ?, Price2 = ?, "
+                                "InDate3 = ?, Price3 = ?, InDate4 = ?, Price4 = ?, InDate5 = ?, Price5 = ?, "
+                                "Rebate = ?, avrgprice = ? WHERE GoodsId = ? AND Supplier = ?"),
+                 values);
+}
+
+void PurchaseReceipt::addOrderReceived(const Row& line, double sign) {
+    const QString order = text(line, QStringLiteral("OrderNo"));
+    if (order.isEmpty()) return;
+    const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM DetailInOrder WHERE BillNo = ? AND GoodsId = ? "
+                                                   "ORDER BY ItemIndex, Id LIMIT 1"),
+                                    {order, text(line, kGoodsId)});
+    if (!id.isValid()) return;
+    sql_.execute(QStringLiteral("UPDATE DetailInOrder SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?"),
+                 {sign * number(line, kQuantity), id});
+}
+
+void PurchaseReceipt::PostLine(BillContext& ctx) {
+    const Session& s = session();
+    Row& line = ctx.line();
+    const QString goods = text(line, kGoodsId);
+    const double qty = number(line, kQuantity);
+    const double price = number(line, kPrice);
+    const double sums = number(line, QStringLiteral("Sums"));
+
+    shiftPriceMemory(goods, price, number(line, QStringLiteral("Rebate")));
+
+    // The line's cost: on a VAT invoice the tax is reclaimed, so it is not
+    // part of what the goods cost; freight is, either way.
+    const bool vat = header.invoiceType == kVatInvoice;
+    const double cost = money(vat ? sums - number(line, QStringLiteral("TaxSums")) : sums);
+    const double costPrice = pricePlaces(cost / qty);
+    setRowValue(line, kCostSum, cost);
+    setRowValue(line, kCostPrice, costPrice);
+    if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    const QString storage = text(line, kStorageNo);
+    const int item = ctx.lineIndex + 1;
+    setRowValue(line, kItemIndex, item);
+
+    // The last purchase prices. A stock row the line is about to move gets
+    // its price with the move; one that does not exist yet stays without.
+    sql_.execute(QStringLiteral("UPDATE Goods SET LastInPrice = ? WHERE Id = ?"), {price, goods});
+    const bool moves = !s.PostOnAudit && !sql_.isService(ctx.stock, goods);
+    if (!moves)
+        sql_.execute(QStringLiteral("UPDATE GoodsStock SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?"),
+                     {price, goods, storage});
+
+    addOrderReceived(line, +1);
+
+    if (!moves) return;
+
+    StockRow row = readStockRow(sql_, goods, storage);
+    if (row.exists) {
+        const double q = row.quantity + qty;
+        row.costPrice = isZeroQuantity(q) ? costPrice : pricePlaces((row.costSum + cost) / q);
+        row.quantity = isZeroQuantity(q) ? 0.0 : q;
+        row.costSum = money(row.costSum + cost);
+    } else {
+        row.quantity = qty;
+        row.costPrice = costPrice;
+        row.costSum = cost;
+    }
+    writeStockRow(sql_, row, goods, storage, price);
+
+    QString goodsName = text(line, QStringLiteral("GoodsName"));
+    if (goodsName.isEmpty())
+        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
+    const QString brief = QStringLiteral("从【") + header.supplierName + QStringLiteral("】进货【") + goodsName +
+                          QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') + header.clerkName +
+                          QLatin1Char(':') + header.remark;
+    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage, qty, costPrice,
+                               cost, brief, item, sums, header.supplierCode, header.supplierName);
+}
+
+void PurchaseReceipt::WriteMaster(BillContext& ctx) {
+    Row& m = ctx.master;
+    setRowValue(m, QStringLiteral("Supplier"), header.supplierCode);
+    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
+    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
+    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
+    setRowValue(m, QStringLiteral("Operationer"), header.clerkCode);
+    setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
+    setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
+    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
+    setRowValue(m, QStringLiteral("Department"), header.department);
+    setRowValue(m, QStringLiteral("Remark"), header.remark);
+    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+}
+
+// --- undo ----------------------------------------------------------------
+void PurchaseReceipt::undoStock(const Row& line, bool deleting) {
+    const QString goods = text(line, kGoodsId);
+    const QString storage = text(line, kStorageNo);
+    const double qty = number(line, kQuantity);
+    const double cost = number(line, kCostSum);
+    StockRow row = readStockRow(sql_, goods, storage);
+    if (row.exists) {
+        const double q = row.quantity - qty;
+        if (isZeroQuantity(q)) {
+            if (deleting) row.costPrice = (row.costPrice + number(line, kPrice)) / 2;
+            row.quantity = 0;
+        } else {
+            row.costPrice = pricePlaces((row.costSum - cost) / q);
+            row.quantity = q;
+        }
+        row.costSum = money(row.costSum - cost);
+    } else {
+        // The row went away meanwhile (rows at 0 may be removed): it comes
+        // back holding what is taken out, so stock and ledger still agree.
+        row.quantity = -qty;
+        row.costSum = -cost;
+        row.costPrice = qty != 0 ? pricePlaces(cost / qty) : 0.0;
+    }
+    writeStockRow(sql_, row, goods, storage);
+    ExportStock().DeleteStockLedger(text(line, QStringLiteral("BillNo")), goods, storage,
+                                    rowValue(line, kItemIndex).toInt());
+}
+
+void PurchaseReceipt::UndoStoredBill(BillContext& ctx) {
+    if (ctx.state != BillState::Edit) return;
+    const bool posted = ctx.storedPosted();
+    for (const Row& line : ctx.storedLines) {
+        addOrderReceived(line, -1);
+        if (posted && !sql_.isService(ctx.stock, text(line, kGoodsId))) undoStock(line, false);
+    }
+}
+
+void PurchaseReceipt::UndoLine(BillContext& ctx) {
+    const Row& line = ctx.line();
+    addOrderReceived(line, -1);
+    if (ctx.storedPosted() && !sql_.isService(ctx.stock, text(line, kGoodsId))) undoStock(line, true);
+}
+
+// --- display -------------------------------------------------------------
+PurchaseReceiptHeader PurchaseReceipt::headerOf(Database& db, const Row& master, const QList<Row>& lines) {
+    PurchaseReceiptHeader h;
+    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    h.supplierCode = text(master, QStringLiteral("Supplier"));
+    h.clerkCode = text(master, QStringLiteral("Operationer"));
+    h.originalNo = text(master, QStringLiteral("OriginalNo"));
+    h.invoiceType = text(master, QStringLiteral("FormType"));
+    const QVariant zhe = rowValue(master, QStringLiteral("AZhe"));
+    if (!zhe.isNull() && zhe.isValid()) h.wholeBillDiscount = zhe;
+    h.department = text(master, QStringLiteral("Department"));
+    h.remark = text(master, QStringLiteral("Remark"));
+    if (!lines.isEmpty()) h.storageCode = text(lines.first(), kStorageNo);
+    auto name = [&db](const QString& table, const QString& id) {
+        return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    h.supplierName = name(QStringLiteral("Client"), h.supplierCode);
+    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
+    h.storageName = name(QStringLiteral("Storage"), h.storageCode);
+    return h;
+}
+
+QString PurchaseReceipt::stockCaption(const Row& line) {
+    const QString goods = text(line, kGoodsId);
+    if (goods.isEmpty() || header.storageCode.isEmpty() || ExportStock().IsService(goods)) return {};
+    const StockRow row = readStockRow(sql_, goods, header.storageCode);
+    return QStringLiteral("库存数量:") + formatNumber(RoundTo(session().QuantityDecimals, row.quantity));
+}
+
+}  // namespace qv

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include "documents/bill_store.h"
+#include "documents/purchase_receipt_sql.h"
+
+namespace qv {
+
+// The header of a purchase receipt as the window holds it.
+struct PurchaseReceiptHeader {
+    QDate date;
+    QString supplierCode;  // the supplier edit's code
+    QString supplierName;  // its text
+    QString storageCode;   // header warehouse
+    QString storageName;
+    QString clerkCode;     // Operationer
+    QString clerkName;
+    QString originalNo;    // supplier's ticket or invoice number
+    QString invoiceType;   // "发票", "收据", "增值税发票" or typed text
+    QVariant wholeBillDiscount;  // percent as typed; invalid when empty
+    QString department;
+    QString remark;
+};
+
+// The purchase receipt ("JH", GoodsIn / DetailGsIn): its validation, its
+// posting when saved and its undo when saved again or deleted.
+//
+// Saving a line keeps the supplier's price memory (five prices, newest
+// first), sets the goods' and the warehouse's last purchase price, counts
+// the line into its purchase order's received quantity and, unless stock
+// moves at audit or the goods is a service, moves the warehouse's stock at
+// moving-average cost with a "进货入仓" ledger row. On a VAT invoice
+// ("增值税发票") the tax is not part of the cost.
+//
+// Saving a stored receipt again or deleting it first takes the stored
+// version's order quantities back, and its stock and ledger rows when the
+// stored receipt is posted (its isRk), whatever the posting moment is now.
+// The price memory and the last purchase prices only ever move forward.
+class PurchaseReceipt : public BillStore {
+public:
+    explicit PurchaseReceipt(Database& db);
+
+    PurchaseReceiptHeader header;
+    // The warehouse lines without one receive at save: set when a receipt is
+    // started with a default warehouse, when a warehouse is picked and when
+    // the header's warehouse edit is left.
+    QString CurrentStorageNo;
+
+    // The window's save: lines without a warehouse take CurrentStorageNo,
+    // then the document is saved (validation, number, posting, master).
+    bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
+    // The window's delete (the document base's, see BillStore::Delete).
+    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
+
+    // The amount total the last validation worked out (the footer's amount,
+    // stored as TotalSum).
+    double TotalSum() const { return totalSum_; }
+
+    // The header of a loaded receipt with the names looked up; the warehouse
+    // is the first line's.
+    static PurchaseReceiptHeader headerOf(Database& db, const Row& master, const QList<Row>& lines);
+
+    // The caption of the quantity column's stock popup: the header
+    // warehouse's stock of the line's goods; empty when there is nothing to
+    // show (no goods, a service, no header warehouse).
+    QString stockCaption(const Row& line);
+
+    static inline const QString kVatInvoice = QStringLiteral("增值税发票");
+    static inline const QString kOpType = QStringLiteral("进货入仓");
+
+protected:
+    bool ValidateBill(BillContext& ctx) override;
+    void UndoStoredBill(BillContext& ctx) override;
+    void PostLine(BillContext& ctx) override;
+    void WriteMaster(BillContext& ctx) override;
+    bool CheckDelete(BillContext& ctx) override;
+    void UndoLine(BillContext& ctx) override;
+
+private:
+    void shiftPriceMemory(const QString& goods, double price, double rebate);
+    void addOrderReceived(const Row& line, double sign);
+    // Takes one stored line's stock and ledger rows back. `deleting`: the
+    // delete's rule for a row reaching 0 (mean of its cost price and the
+    // line's price) instead of the save's (cost price kept).
+    void undoStock(const Row& line, bool deleting);
+
+    ReceiptSql sql_;
+    double totalSum_ = 0;
+};
+
+}  // namespace qv

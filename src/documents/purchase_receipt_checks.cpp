@@ -1,0 +1,186 @@
+#include "documents/purchase_receipt_checks.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/messages.h"
+#include "shell/session.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kStorageNo = QStringLiteral("StorageNo");
+const QString kQuantity = QStringLiteral("Quantity");
+
+// Stock pairs are matched as the database matches codes: without regard to
+// letter case.
+QString pairKey(const QString& goods, const QString& storage) {
+    return goods.toCaseFolded() + QChar(0x1f) + storage.toCaseFolded();
+}
+
+void lineError(const QString& text) { messages().error(text); }
+
+QString shortageText(const QString& goods, const QString& what, double stock, double shortage) {
+    return goods + what + QLatin1Char('\n') + QStringLiteral("库存为:") + formatNumber(stock) +
+           QStringLiteral(",少了") + formatNumber(shortage);
+}
+
+}  // namespace
+
+bool isZeroQuantity(double q) { return std::fabs(q) < 1e-9; }
+
+double money(double v) { return RoundTo(4, v); }
+
+bool rowFlag(const Row& row, const QString& field) {
+    const QVariant v = rowValue(row, field);
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || s.toInt() != 0;
+    }
+    return v.toBool();
+}
+
+bool receiptDateAccepted(Database& db, const QDate& date) {
+    const Session& s = session();
+    const QDate start = s.BooksStartDate.date();
+    if (!date.isValid() || (start.isValid() && date < start)) {
+        ShowInfoMsg(QStringLiteral("录单日期小于建帐日期,请重新输入!"));
+        return false;
+    }
+    if (!IsMonthOpen(db, date)) {
+        ShowInfoMsg(QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
+        return false;
+    }
+    if (date > s.workDay()) {
+        const QString text = QStringLiteral("录单日期:") + dateText(date) + QStringLiteral("大于业务日期:") +
+                             dateText(s.workDay()) + QStringLiteral(",是否保存？");
+        if (!messages().question(text, false)) return false;
+    }
+    return true;
+}
+
+StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& storage) {
+    const Row r = sql.row(QStringLiteral("SELECT Id, Quantity, CostPrice, CostSum FROM GoodsStock "
+                                         "WHERE GoodsId = ? AND StorageNo = ?"),
+                          {goods, storage});
+    StockRow s;
+    if (r.isEmpty()) return s;
+    s.exists = true;
+    s.id = r.value(QStringLiteral("Id")).toLongLong();
+    s.quantity = r.value(QStringLiteral("Quantity")).toDouble();
+    s.costPrice = r.value(QStringLiteral("CostPrice")).toDouble();
+    s.costSum = r.value(QStringLiteral("CostSum")).toDouble();
+    return s;
+}
+
+void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
+                   const QVariant& lastInPrice) {
+    if (!row.exists) {
+        sql.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {goods, storage, row.quantity, row.costPrice, row.costSum});
+    } else if (lastInPrice.isValid()) {
+        sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostPrice = ?, CostSum = ?, LastInPrice = ? "
+                                   "WHERE Id = ?"),
+                    {row.quantity, row.costPrice, row.costSum, lastInPrice, row.id});
+    } else {
+        sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostPrice = ?, CostSum = ? WHERE Id = ?"),
+                    {row.quantity, row.costPrice, row.costSum, row.id});
+    }
+}
+
+bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptLineRules& rules, BillState state,
+                          const Row& storedMaster, const QList<Row>& storedLines, const QList<Row>& lines,
+                          double* total) {
+    const Session& s = session();
+    const bool checkStock = !s.PostOnAudit && !s.AllowNegativeStock;
+
+    // What the posted stored version brought into each warehouse: saving
+    // takes it back before the new lines are posted.
+    QHash<QString, double> storedIn;
+    QList<QPair<QString, QString>> storedPairs;
+    if (checkStock && state == BillState::Edit && rowFlag(storedMaster, QStringLiteral("isRk"))) {
+        for (const Row& line : storedLines) {
+            const QString goods = rowValue(line, kGoodsId).toString();
+            if (sql.isService(stock, goods)) continue;
+            const QString storage = rowValue(line, kStorageNo).toString();
+            const QString key = pairKey(goods, storage);
+            if (!storedIn.contains(key)) storedPairs.append({goods, storage});
+            storedIn[key] += rowValue(line, kQuantity).toDouble();
+        }
+    }
+
+    double sum = 0;
+    QHash<QString, double> broughtIn;  // by the earlier lines of this receipt
+    for (const Row& line : lines) {
+        sum += rowValue(line, QStringLiteral("Sums")).toDouble();
+        const QString goods = rowValue(line, kGoodsId).toString();
+        const QString storage = rowValue(line, kStorageNo).toString();
+        const double qty = rowValue(line, kQuantity).toDouble();
+        if (qty == 0) {
+            lineError(goods + QStringLiteral("数量为零,不能存盘!"));
+            return false;
+        }
+        if (rules.skipServices && sql.isService(stock, goods)) continue;
+        if (storage.isEmpty()) {
+            lineError(goods + QStringLiteral("仓库编码为空,不能存盘!"));
+            return false;
+        }
+        if (!checkStock) continue;
+
+        const QString key = pairKey(goods, storage);
+        const StockRow row = readStockRow(sql, goods, storage);
+        const double before = row.quantity - storedIn.value(key) + broughtIn.value(key);
+        broughtIn[key] += qty;
+        const double after = before + qty;
+        if (after >= 0 || isZeroQuantity(after)) continue;
+        if (state == BillState::Add && !row.exists)
+            lineError(goods + QStringLiteral(" 没有库存数量!"));
+        else
+            lineError(shortageText(goods, QStringLiteral(" 库存数量不足!"), row.quantity, -after));
+        return false;
+    }
+    // A warehouse the stored version brought goods into and no line brings
+    // them into any more loses them all.
+    for (const auto& pair : storedPairs) {
+        const QString key = pairKey(pair.first, pair.second);
+        if (broughtIn.contains(key) || storedIn.value(key) <= 0) continue;
+        const StockRow row = readStockRow(sql, pair.first, pair.second);
+        const double after = row.quantity - storedIn.value(key);
+        if (after >= 0 || isZeroQuantity(after)) continue;
+        lineError(shortageText(pair.first, QStringLiteral(" 库存数量不足!"), row.quantity, -after));
+        return false;
+    }
+    if (total) *total = money(sum);
+    return true;
+}
+
+bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
+                           const QList<Row>& storedLines) {
+    if (session().AllowNegativeStock || !rowFlag(storedMaster, QStringLiteral("isRk"))) return true;
+    QHash<QString, double> takenOut;
+    for (const Row& line : storedLines) {
+        const QString goods = rowValue(line, kGoodsId).toString();
+        if (sql.isService(stock, goods)) continue;
+        const QString storage = rowValue(line, kStorageNo).toString();
+        const QString key = pairKey(goods, storage);
+        const double qty = rowValue(line, kQuantity).toDouble();
+        takenOut[key] += qty;
+        const StockRow row = readStockRow(sql, goods, storage);
+        const double after = row.quantity - takenOut.value(key);
+        if (after >= 0 || isZeroQuantity(after) || qty <= 0) continue;
+        if (!row.exists)
+            lineError(goods + QStringLiteral(" 没有库存数量,不能删除!!"));
+        else
+            lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能删除!"), row.quantity, -after));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

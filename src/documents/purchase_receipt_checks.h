@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "documents/bill_store.h"
+#include "documents/purchase_receipt_sql.h"
+#include "shell/database.h"
+
+namespace qv {
+
+// Checks the receipt documents (purchase and production) share before a
+// save or a delete, each refusal with the message the user sees.
+
+// The document date: not before the books start, in an open month, and when
+// after the business date only on the user's Yes.
+bool receiptDateAccepted(Database& db, const QDate& date);
+
+// What the line walk of a receipt's validation needs to know.
+struct ReceiptLineRules {
+    // Purchase receipts skip service lines before the warehouse and stock
+    // checks; production receipts check them like any line.
+    bool skipServices = true;
+};
+
+// Walks the lines in grid order: a quantity of 0, an empty warehouse, and,
+// unless stock moves at audit or negative stock is allowed, a line after
+// which the warehouse's stock of the goods would be below 0. The stock a
+// line meets is the stock row's quantity, less what the stored version of
+// an edited receipt brought into that warehouse (when it is posted), plus
+// what the earlier lines of this receipt bring in; so two lines of the same
+// goods, or a line moved to another warehouse, cannot together drive the
+// stock below 0. Messages name the goods code, the stock row's quantity and
+// the shortage. `total` receives the sum of the lines' amounts.
+// `storedMaster` and `storedLines` are the stored version (empty when adding).
+bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptLineRules& rules, BillState state,
+                          const Row& storedMaster, const QList<Row>& storedLines, const QList<Row>& lines,
+                          double* total);
+
+// Deleting a posted receipt takes its quantities out of stock again; with
+// negative stock forbidden a delete that would leave a warehouse below 0 is
+// refused ("… 库存数量不足,不能删除!" / "… 没有库存数量,不能删除!!").
+bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
+                           const QList<Row>& storedLines);
+
+// Stock rows as the receipts read and write them.
+struct StockRow {
+    bool exists = false;
+    qint64 id = 0;
+    double quantity = 0;
+    double costPrice = 0;
+    double costSum = 0;
+};
+StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& storage);
+// Writes quantity, cost price and cost sum back (appends the row when it
+// does not exist); a valid `lastInPrice` is written into an existing row too.
+void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
+                   const QVariant& lastInPrice = QVariant());
+
+// Quantities are compared with 0 after float noise is taken off.
+bool isZeroQuantity(double q);
+// Money values are kept with 4 decimals.
+double money(double v);
+
+// True when the master row's value reads as true (stored 0/1 or text).
+bool rowFlag(const Row& row, const QString& field);
+
+}  // namespace qv

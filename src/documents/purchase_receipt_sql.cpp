@@ -1,0 +1,87 @@
+#include "documents/purchase_receipt_sql.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace qv {
+
+QSqlQuery& ReceiptSql::run(const QString& sql, const QVariantList& values, std::optional<QSqlQuery>& fresh) {
+    QSqlQuery* q = nullptr;
+    bool prepare = true;
+    if (batches_ > 0) {
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            it = cache_.insert(sql, QSqlQuery(db_.handle()));
+        } else {
+            prepare = false;
+        }
+        q = &it.value();
+    } else {
+        q = &fresh.emplace(db_.handle());
+    }
+    if (prepare) {
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            const QString err = q->lastError().text();
+            if (batches_ > 0) cache_.remove(sql);
+            throw DbError(QStringLiteral("语句准备失败"), sql, err);
+        }
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        // Booleans are stored as 0/1 everywhere.
+        q->bindValue(i, v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v);
+    }
+    if (!q->exec()) {
+        const QString err = q->lastError().text();
+        q->finish();
+        throw DbError(QStringLiteral("执行失败"), sql, err);
+    }
+    return *q;
+}
+
+Row ReceiptSql::row(const QString& sql, const QVariantList& values) {
+    std::optional<QSqlQuery> fresh;
+    QSqlQuery& q = run(sql, values, fresh);
+    Row r;
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
+    }
+    // A read left open would hold its snapshot until the statement runs again.
+    q.finish();
+    return r;
+}
+
+QVariant ReceiptSql::scalar(const QString& sql, const QVariantList& values) {
+    std::optional<QSqlQuery> fresh;
+    QSqlQuery& q = run(sql, values, fresh);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    q.finish();
+    return v;
+}
+
+int ReceiptSql::execute(const QString& sql, const QVariantList& values) {
+    std::optional<QSqlQuery> fresh;
+    QSqlQuery& q = run(sql, values, fresh);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+bool ReceiptSql::isService(TQVExportStock& stock, const QString& goods) {
+    if (batches_ == 0) return stock.IsService(goods);
+    const QString key = goods.toCaseFolded();
+    auto it = services_.constFind(key);
+    if (it != services_.constEnd()) return it.value();
+    // The posting component's goods kind, asked through a statement kept for
+    // the batch.
+    const bool service =
+        scalar(QStringLiteral("SELECT GsProp FROM Goods WHERE Id = ? LIMIT 1"), {goods}).toString() ==
+        QStringLiteral("服务/劳务");
+    services_.insert(key, service);
+    return service;
+}
+
+}  // namespace qv
