@@ -60,6 +60,7 @@ void Database::close() {
     // connection: a static Database may be destroyed after that registry.
     if (!registered_) return;
     registered_ = false;
+    cache_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen()) {
@@ -103,19 +104,61 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
     return q;
 }
 
+QSqlQuery& Database::cached(const QString& sql, const Params& params) {
+    if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        // A small cache: a program runs a bounded set of statement texts,
+        // but never let an unusual caller grow it without end.
+        if (cache_.size() >= 256) cache_.clear();
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, q.lastError().text());
+        it = cache_.insert(sql, CachedStatement{q, {}});
+    }
+    QSqlQuery& q = it->query;
+    // A placeholder the caller leaves out this time must not keep the value
+    // of the previous run.
+    QStringList bound;
+    for (auto p = params.cbegin(); p != params.cend(); ++p) {
+        const QString name = p.key().startsWith(QLatin1Char(':')) ? p.key() : QLatin1Char(':') + p.key();
+        QVariant v = p.value();
+        if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
+        q.bindValue(name, v);
+        bound << name;
+    }
+    for (const QString& old : std::as_const(it->boundNames))
+        if (!bound.contains(old)) q.bindValue(old, QVariant());
+    it->boundNames = bound;
+    if (!q.exec()) {
+        const QString err = q.lastError().text();
+        q.finish();
+        throw DbError(QStringLiteral("执行失败"), sql, err);
+    }
+    lastInsertId_ = q.lastInsertId();
+    return q;
+}
+
+// The statements below consume their result before returning, so they can
+// reuse one prepared statement per text; exec() hands its query to the
+// caller and always prepares afresh.
 int Database::execute(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
-    return q.numRowsAffected();
+    QSqlQuery& q = cached(sql, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
-    if (q.next()) return q.value(0);
-    return {};
+    QSqlQuery& q = cached(sql, params);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    q.finish();
+    return v;
 }
 
 QList<Row> Database::rows(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery& q = cached(sql, params);
     QList<Row> out;
     while (q.next()) {
         const QSqlRecord rec = q.record();
@@ -123,22 +166,26 @@ QList<Row> Database::rows(const QString& sql, const Params& params) {
         for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
         out.append(r);
     }
+    q.finish();
     return out;
 }
 
 Row Database::row(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery& q = cached(sql, params);
     Row r;
     if (q.next()) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
     }
+    q.finish();
     return r;
 }
 
 bool Database::exists(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
-    return q.next();
+    QSqlQuery& q = cached(sql, params);
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 void Database::runScript(const QString& script) {

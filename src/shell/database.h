@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QHash>
 #include <QList>
 #include <functional>
 
@@ -71,12 +72,19 @@ public:
 
 private:
     void prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params);
+    // Runs a prepared statement kept per statement text.
+    QSqlQuery& cached(const QString& sql, const Params& params);
 
     QString connectionName_;
     QString fileName_;
     int depth_ = 0;
     bool registered_ = false;
     QVariant lastInsertId_;
+    struct CachedStatement {
+        QSqlQuery query;
+        QStringList boundNames;
+    };
+    QHash<QString, CachedStatement> cache_;
 };
 
 // Begins on construction and rolls back on destruction unless commit() was

@@ -144,3 +144,16 @@ TEST_F(DatabaseTest, MonthOpenUntilClosed) {
     EXPECT_TRUE(IsMonthOpen(QDate(2017, 12, 1)));
     EXPECT_EQ(monthClosedText(QDate(2016, 12, 5)), "2016年12月已经月结,不能再录入数据!");
 }
+
+TEST_F(DatabaseTest, ReusedStatementsForgetValuesLeftOut) {
+    db().execute("CREATE TABLE T (A TEXT, B TEXT)");
+    db().execute("INSERT INTO T VALUES (:a, :b)", {{"a", "1"}, {"b", "x"}});
+    db().execute("INSERT INTO T VALUES (:a, :b)", {{"a", "2"}});
+    EXPECT_TRUE(db().scalar("SELECT B FROM T WHERE A = :a", {{"a", "2"}}).isNull());
+    EXPECT_EQ(db().scalar("SELECT B FROM T WHERE A = :a", {{"a", "1"}}).toString(), "x");
+    // A failing run leaves the statement usable, and the table droppable.
+    EXPECT_THROW(db().execute("INSERT INTO Nope VALUES (:a)", {{"a", 1}}), DbError);
+    EXPECT_EQ(db().rows("SELECT A FROM T ORDER BY A").size(), 2);
+    db().execute("DROP TABLE T");
+    EXPECT_FALSE(db().hasTable("T"));
+}

@@ -29,14 +29,16 @@ public:
     QAbstractItemModel* model() const;
     void setFields(QList<ExportColumn> fields);
 
-    // Columns by position, in the order shown.
-    int columnCount() const;
-    ExportColumn column(int position) const;
+    // Columns by position, in the order shown. A grid that keeps its own
+    // columns, widths and current record (the in-house data grid) answers
+    // these itself.
+    virtual int columnCount() const;
+    virtual ExportColumn column(int position) const;
     QString title(int position) const { return column(position).title; }
-    bool isColumnVisible(int position) const;
-    void setColumnVisible(int position, bool visible);
-    bool columnTabStop(int position) const;
-    void setColumnTabStop(int position, bool tabStop);
+    virtual bool isColumnVisible(int position) const;
+    virtual void setColumnVisible(int position, bool visible);
+    virtual bool columnTabStop(int position) const;
+    virtual void setColumnTabStop(int position, bool tabStop);
     // Position of the first column whose title equals `caption` ignoring
     // ASCII letter case; -1 when none.
     int ColumnByTitle(const QString& caption) const;
@@ -44,10 +46,10 @@ public:
     // What the exports read: the columns in the order shown.
     ExportSource source() const;
 
-    int currentRow() const;
-    void setCurrentRow(int row);
+    virtual int currentRow() const;
+    virtual void setCurrentRow(int row);
     // Position of the current column, -1 when none.
-    int currentPosition() const;
+    virtual int currentPosition() const;
 
     // The grid's key handling as the find box passes keys on to it; true when
     // the grid used the key. By default Up, Down, PgUp, PgDn and Ctrl+Home /

@@ -57,8 +57,10 @@ void TWZInplaceEdit::Hide() {
     if (!isVisible()) return;
     const bool hadFocus = window()->focusWidget() == this;
     grid_->viewport()->update(geometry());
-    QLineEdit::hide();
+    // The focus goes to the grid first: hiding the focused editor would make
+    // the window pass the focus on as if Tab had been pressed in the grid.
     if (hadFocus) grid_->setFocus(Qt::OtherFocusReason);
+    QLineEdit::hide();
 }
 
 void TWZInplaceEdit::Deselect() {

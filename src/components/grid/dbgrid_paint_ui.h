@@ -1,0 +1,22 @@
+#pragma once
+
+// Small drawings of the data grid and its cell editor.
+
+#include <QPoint>
+#include <QRect>
+
+class QPainter;
+
+namespace qv {
+
+// clBtnFace with a raised inner edge, or a sunken one while pressed.
+void DrawButtonFace(QPainter& p, const QRect& r, bool pressed);
+// A 13 x 13 flat check box with its top-left corner at `topLeft`.
+void DrawFlatCheckBox(QPainter& p, const QPoint& topLeft, bool checked);
+// The indicator pictures at the right of an indicator cell: 0 current
+// record, 1 editing, 2 inserting, 3 marked.
+void DrawIndicatorImage(QPainter& p, const QRect& cell, int image);
+// The drop-down arrow of a list button, grey when there is no list.
+void DrawDropDownArrow(QPainter& p, const QRect& r, bool enabled);
+
+}  // namespace qv
