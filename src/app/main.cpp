@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "admin/backup_exit_dialog.h"
-#include "components/controls/message_boxes_ui.h"
 #include "admin/business_date_dialog.h"
 #include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/partner_registration_ui.h"
@@ -47,6 +46,7 @@ public:
 int main(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(qv::kAppTitle));
+    qv::installQtTranslations(app);
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
 

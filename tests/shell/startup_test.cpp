@@ -1,10 +1,17 @@
 // Start-up rules: the catalogue folder in "ConSQL.ini" and password hashes.
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "shell/catalogue_path.h"
 #include "shell/password_hash.h"
+#include "shell/startup.h"
 
 using namespace qv;
 
@@ -106,4 +113,27 @@ TEST(PasswordHash, TrimBlanksRemovesBlanksAndControlCharacters) {
     EXPECT_EQ(trimBlanks(QStringLiteral(" \t\r\n 0 01 \x01")), QStringLiteral("0 01"));
     EXPECT_EQ(trimBlanks(QStringLiteral("\u3000全角\u3000")), QStringLiteral("\u3000全角\u3000"));
     EXPECT_EQ(trimBlanks(QString()), QString());
+}
+
+// Qt's own file and printer dialogs are shown to the user (backup at exit,
+// printer set-up): with the program's translation installed they read in
+// Chinese, and removing it brings the English texts back.
+TEST(QtTranslations, QtDialogsSpeakChinese) {
+    QTranslator* translator = installQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Qt's Chinese catalogue (qt6-translations-l10n) is not installed";
+
+    QFileDialog dialog(nullptr, QStringLiteral("备份数据"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_NE(lookIn->text(), QStringLiteral("Look in:"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
 }

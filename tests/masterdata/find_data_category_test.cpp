@@ -1,0 +1,73 @@
+// The find dialog's category column chooses through the category windows.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "masterdata/category_tree_dialog.h"
+#include "masterdata/category_tree_registration_ui.h"
+#include "picker_test_support.h"
+#include "shell/find_data_dialog.h"
+#include "support/fixture.h"
+
+using namespace qv;
+using qvtest::onNextModal;
+
+namespace {
+
+class FindCategoryTest : public qvtest::AcctSetFixture {
+protected:
+    void SetUp() override {
+        AcctSetFixture::SetUp();
+        registerCategoryTreeWindows();
+        db().execute("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
+                     "('0001', '电器', '00'), ('000101', '电视', '0001'), ('0002', '家具', '00')");
+        db().execute("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsType) "
+                     "VALUES ('Goods', 'SortCode', '类别', 'SpeedEdit')");
+        for (const auto& [id, sort] : {std::pair{"G1", "0001"}, {"G2", "000101"}, {"G3", "0002"}})
+            db().execute("INSERT INTO Goods (Id, Name, SortCode) VALUES (:i, :i, :s)", {{"i", id}, {"s", sort}});
+    }
+    QStringList found(const Condition& c) {
+        QStringList ids;
+        for (const Row& r : db().rows("SELECT Id FROM Goods" + c.whereClause() + " ORDER BY Id", c.params))
+            ids << r.value("Id").toString();
+        return ids;
+    }
+};
+
+TEST_F(FindCategoryTest, ChosenCategoryFindsItsSubtree) {
+    TFrmFindData dlg;
+    dlg.TableCode = "Goods";
+    dlg.show();
+    onNextModal([](QDialog* d) {
+        auto* tree = qobject_cast<TFrmGoodsSort*>(d);
+        ASSERT_NE(tree, nullptr);
+        tree->Tvtemp->setCurrentItem(tree->FindSortNode("0001"));
+        tree->TbtOkClick();
+    });
+    dlg.SpeedButton1->click();
+    EXPECT_EQ(dlg.Edit1->text(), "电器");
+    EXPECT_EQ(dlg.pickedCategoryKey(), "0001");
+    dlg.BtAdd->click();
+    dlg.BtOk->click();
+    EXPECT_EQ(found(dlg.FindCondition), (QStringList{"G1", "G2"}));
+}
+
+TEST_F(FindCategoryTest, ClosingTheTreeWithoutAChoiceLeavesTheInputEmpty) {
+    TFrmFindData dlg;
+    dlg.TableCode = "Goods";
+    dlg.show();
+    onNextModal([](QDialog* d) {
+        auto* tree = qobject_cast<TFrmGoodsSort*>(d);
+        ASSERT_NE(tree, nullptr);
+        tree->TbtExitClick();
+    });
+    dlg.SpeedButton1->click();
+    EXPECT_TRUE(dlg.Edit1->text().isEmpty());
+    dlg.BtAdd->click();
+    EXPECT_EQ(dlg.DBGrid2->rowCount(), 0);
+}
+
+}  // namespace
