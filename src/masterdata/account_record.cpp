@@ -1,9 +1,6 @@
 #include "masterdata/account_record.h"
 
-#include <exception>
-
 #include "shell/code_cascade.h"
-#include "shell/messages.h"
 
 namespace qv {
 
@@ -58,20 +55,6 @@ void AccountEditor::beforePost() {
     if (!changeOpeningAmount(db_, old, amount))
         db_.execute(insertSql, {{QStringLiteral("id"), old}, {QStringLiteral("amount"), amount}});
     if (!OldCode.isEmpty() && OldCode != name) renameCode(db_, CodeKind::Account, OldCode, name);
-}
-
-bool deleteAccount(Database& db, const QString& account) {
-    try {
-        Transaction tx(db);
-        const Params p{{QStringLiteral("id"), account}};
-        db.execute(QStringLiteral("DELETE FROM AccountSet WHERE Id = :id"), p);
-        db.execute(QStringLiteral("DELETE FROM FirstAccount WHERE Id = :id"), p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        ShowInfoMsg(QStringLiteral("删除出错！"));
-        return false;
-    }
 }
 
 }  // namespace qv

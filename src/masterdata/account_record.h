@@ -35,8 +35,4 @@ public:
     void beforePost() override;
 };
 
-// Deleting an account removes both rows in one transaction; false (and
-// "删除出错！" shown) when it failed, with nothing deleted.
-bool deleteAccount(Database& db, const QString& account);
-
 }  // namespace qv

@@ -184,7 +184,4 @@ TEST_F(AccountRecordTest, InUseRefusals) {
     EXPECT_EQ(accountEditRefusal(db(), QStringLiteral("A1")), QString());
     // Used only by fund-ledger rows: may go.
     EXPECT_EQ(deleteRefusal(db(), CodeKind::Account, QStringLiteral("A8")), QString());
-    EXPECT_TRUE(deleteAccount(db(), QStringLiteral("A8")));
-    EXPECT_FALSE(balanceOf(QStringLiteral("A8")).exists);
-    EXPECT_TRUE(opening(QStringLiteral("A8")).isNull());
 }
