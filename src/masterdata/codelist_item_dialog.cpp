@@ -11,8 +11,8 @@
 namespace qv {
 
 TFrmCodeListDataEdit::TFrmCodeListDataEdit(CodeListKind kind, QWidget* parent)
-    : TFrmRecordEdit(core_, codeListSpec(kind).table, parent), core_(db(), kind) {
-    const CodeListSpec& s = codeListSpec(kind);
+    : TFrmRecordEdit(core_, codeListFacts(kind).table, parent), core_(db(), kind) {
+    const CodeListFacts& s = codeListFacts(kind);
     setObjectName(s.dialogClass.mid(1));
     setWindowTitle(s.dialogCaption);
     // The form leaves no room for the record navigator.

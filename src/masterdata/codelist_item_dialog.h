@@ -17,7 +17,7 @@ class TFrmCodeListDataEdit : public TFrmRecordEdit {
 public:
     TFrmCodeListDataEdit(CodeListKind kind, QWidget* parent = nullptr);
 
-    const CodeListSpec& spec() const { return core_.spec(); }
+    const CodeListFacts& facts() const { return core_.facts(); }
 
     QComboBox* CmbType = nullptr;     // items and payment types
     QLabel* LbType = nullptr;

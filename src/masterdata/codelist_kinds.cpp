@@ -16,11 +16,11 @@ CodeRules rules(const char* table, const char* required, bool secondRequired, co
     return r;
 }
 
-CodeListSpec make(CodeListKind kind, const char* table, const char* module, const char* listClass,
+CodeListFacts make(CodeListKind kind, const char* table, const char* module, const char* listClass,
                   const char* listCaption, const char* sql, bool count, const char* dialogClass,
                   const char* dialogCaption, const char* codeCaption, const char* second, const char* secondCaption,
                   bool secondShown, CodeRules r) {
-    return CodeListSpec{kind,
+    return CodeListFacts{kind,
                         QLatin1String(table),
                         QLatin1String(module),
                         QLatin1String(listClass),
@@ -38,8 +38,8 @@ CodeListSpec make(CodeListKind kind, const char* table, const char* module, cons
 
 }  // namespace
 
-const CodeListSpec& codeListSpec(CodeListKind kind) {
-    static const CodeListSpec specs[] = {
+const CodeListFacts& codeListFacts(CodeListKind kind) {
+    static const CodeListFacts lists[] = {
         make(CodeListKind::Fare, "Fare", "FrmFareData", "TFrmFareData", "费用设置",
              "SELECT * FROM Fare ORDER BY Id", true, "TFrmFareDataEdit", "费用设置", "费用摘要:", "Type",
              "收支类型:", false, rules("Fare", "", false, "该费用已重复！请重新录入")),
@@ -53,10 +53,10 @@ const CodeListSpec& codeListSpec(CodeListKind kind) {
              "SELECT * FROM MoneySort ORDER BY Id", false, "TFrmMoneySortDataEdit", "币种汇率", "币种:", "ExRate",
              "汇率:", true, rules("MoneySort", "币种和汇率必须填写！", true, "该币种已重复！请重新录入")),
     };
-    return specs[int(kind)];
+    return lists[int(kind)];
 }
 
 CodeListEditor::CodeListEditor(Database& db, CodeListKind kind)
-    : RecordEditor(db, codeListSpec(kind).rules, codeListSpec(kind).secondField), spec_(codeListSpec(kind)) {}
+    : RecordEditor(db, codeListFacts(kind).rules, codeListFacts(kind).secondField), facts_(codeListFacts(kind)) {}
 
 }  // namespace qv

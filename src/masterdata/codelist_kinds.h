@@ -13,7 +13,7 @@ namespace qv {
 // length, refuses a delete or rewrites a changed text elsewhere.
 enum class CodeListKind { Fare, BriefSet, OtherType, MoneySort };
 
-struct CodeListSpec {
+struct CodeListFacts {
     CodeListKind kind;
     QString table;          // Fare, BriefSet, OtherType, MoneySort
     QString moduleId;       // the list window's module id (rights, log, layout)
@@ -30,16 +30,16 @@ struct CodeListSpec {
     CodeRules rules;
 };
 
-const CodeListSpec& codeListSpec(CodeListKind kind);
+const CodeListFacts& codeListFacts(CodeListKind kind);
 
 // The dialog's logic: the checks only; the record changes nothing else.
 class CodeListEditor : public RecordEditor {
 public:
     CodeListEditor(Database& db, CodeListKind kind);
-    const CodeListSpec& spec() const { return spec_; }
+    const CodeListFacts& facts() const { return facts_; }
 
 private:
-    const CodeListSpec& spec_;
+    const CodeListFacts& facts_;
 };
 
 }  // namespace qv

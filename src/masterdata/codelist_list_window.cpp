@@ -8,9 +8,9 @@
 namespace qv {
 
 TFrmCodeListData::TFrmCodeListData(CodeListKind kind, QWidget* parent)
-    : TMDIBaseData(parent), spec_(codeListSpec(kind)) {
-    setObjectName(spec_.moduleId);
-    setWindowTitle(spec_.listCaption);
+    : TMDIBaseData(parent), facts_(codeListFacts(kind)) {
+    setObjectName(facts_.moduleId);
+    setWindowTitle(facts_.listCaption);
     HelpFile = QStringLiteral("other.htm");
     // The currency list shows the switch, though nothing reads it.
     ChkAdd->setVisible(kind == CodeListKind::MoneySort);
@@ -19,14 +19,14 @@ TFrmCodeListData::TFrmCodeListData(CodeListKind kind, QWidget* parent)
 void TFrmCodeListData::InitForm() {
     TMDIBaseData::InitForm();
     // Payment types and currencies show no count until a record is added.
-    if (!spec_.countLabel) Lbreco->setText(QStringLiteral("记录数:"));
+    if (!facts_.countLabel) Lbreco->setText(QStringLiteral("记录数:"));
 }
 
-QString TFrmCodeListData::DataStatement() { return spec_.listSql; }
+QString TFrmCodeListData::DataStatement() { return facts_.listSql; }
 
 TFrmBaseDataEdit* TFrmCodeListData::CreateEditDialog(int editMode) {
     if (editMode == 2 && ADOqData().isEmpty()) return nullptr;
-    TFrmCodeListDataEdit* dlg = newCodeListDialog(spec_.kind, this);
+    TFrmCodeListDataEdit* dlg = newCodeListDialog(facts_.kind, this);
     dlg->setDataSet(&ADOqData());
     return dlg;
 }

@@ -11,7 +11,7 @@ class TFrmCodeListData : public TMDIBaseData {
     Q_OBJECT
 public:
     TFrmCodeListData(CodeListKind kind, QWidget* parent = nullptr);
-    const CodeListSpec& spec() const { return spec_; }
+    const CodeListFacts& facts() const { return facts_; }
 
 protected:
     void InitForm() override;
@@ -20,7 +20,7 @@ protected:
     bool CanDeleteRecord() override { return true; }
 
 private:
-    const CodeListSpec& spec_;
+    const CodeListFacts& facts_;
 };
 
 // "费用设置": income and expense items.

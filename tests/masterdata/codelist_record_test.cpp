@@ -56,13 +56,13 @@ TEST_F(CodeListRecordTest, ChecksOfEachList) {
         {CodeListKind::MoneySort, "美元", 7.2, "该币种已重复！请重新录入", false},
     };
     for (const Case& c : cases) {
-        const CodeListSpec& spec = codeListSpec(c.kind);
-        SCOPED_TRACE(spec.table.toStdString() + " " + c.code);
+        const CodeListFacts& facts = codeListFacts(c.kind);
+        SCOPED_TRACE(facts.table.toStdString() + " " + c.code);
         msgs().clear();
-        EditRun<CodeListEditor> run(spec.table, c.kind);
+        EditRun<CodeListEditor> run(facts.table, c.kind);
         run.add();
         run.set(QStringLiteral("Id"), QString::fromUtf8(c.code));
-        if (!spec.secondField.isEmpty()) run.set(spec.secondField, c.second);
+        if (!facts.secondField.isEmpty()) run.set(facts.secondField, c.second);
         EXPECT_FALSE(run.save());
         ASSERT_EQ(msgs().shown().size(), 1);
         EXPECT_EQ(msgs().shown()[0].text, QString::fromUtf8(c.text));
