@@ -265,6 +265,7 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
 
 // --- delete ------------------------------------------------------------------
 bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
+    deleteAttempted_ = false;
     if (!CheckRight(moduleCode_, QStringLiteral("RDelete"))) return false;
     if (editNo.isEmpty() || editNo == kNewBillNo) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
@@ -295,6 +296,7 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
         return false;
     }
 
+    deleteAttempted_ = true;
     try {
         Transaction transaction(db_);
         currentBillNo_ = editNo;

@@ -126,6 +126,9 @@ public:
     // UndoLine sees the stored lines read inside the transaction, so a version
     // saved meanwhile by another workstation is undone as it was stored.
     bool Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
+    // Whether the last Delete got past its checks and question into the
+    // transaction (committed or rolled back): the window then shows nothing.
+    bool DeleteWasAttempted() const { return deleteAttempted_; }
 
     // The right to edit and the edit guards, each refusal with its message.
     // `loadedMaster` is the master row on screen (its isRed is tested).
@@ -186,6 +189,7 @@ private:
     BillTables tables_;
     QString moduleCode_;
     QString currentBillNo_;
+    bool deleteAttempted_ = false;
     TQVExportStock stock_;
     QStringList masterColumns_;
     QStringList detailColumns_;
