@@ -45,16 +45,19 @@ double TQVExportStock::referencePrice(const QString& goodsId) {
     return last > 0 ? last : g.value(QStringLiteral("InPrice")).toDouble();
 }
 
+QVariantMap TQVExportStock::stockRow(const QString& goodsId, const QString& storageNo) {
+    return conn().row(QStringLiteral("SELECT rowid AS qv_rowid, Quantity, CostPrice, CostSum FROM \"%1\" "
+                                     "WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
+                          .arg(tableName_),
+                      {{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}});
+}
+
 double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, const QString& storageNo,
                                        double quantity, double /*price*/) {
     checkOneOrTwo(direction, "direction");
     Database& d = conn();
     const int amountDecimals = session().AmountDecimals;
-    const Params key{{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}};
-    const Row r = d.row(QStringLiteral("SELECT rowid AS qv_rowid, Quantity, CostPrice, CostSum FROM \"%1\" "
-                                       "WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
-                            .arg(tableName_),
-                        key);
+    const Row r = stockRow(goodsId, storageNo);
     if (!r.isEmpty()) {
         const double qty = r.value(QStringLiteral("Quantity")).toDouble();
         const double costPrice = r.value(QStringLiteral("CostPrice")).toDouble();
@@ -94,11 +97,7 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
     checkOneOrTwo(direction, "direction");
     Database& d = conn();
     const int priceDecimals = session().PriceDecimals;
-    const Params key{{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}};
-    const Row r = d.row(QStringLiteral("SELECT rowid AS qv_rowid, Quantity, CostPrice, CostSum FROM \"%1\" "
-                                       "WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
-                            .arg(tableName_),
-                        key);
+    const Row r = stockRow(goodsId, storageNo);
     if (!r.isEmpty()) {
         const double qty = r.value(QStringLiteral("Quantity")).toDouble();
         const double costSum = r.value(QStringLiteral("CostSum")).toDouble();

@@ -90,6 +90,8 @@ private:
     Database& conn();
     // Reference price of a goods for a stock row that does not exist yet.
     double referencePrice(const QString& goodsId);
+    // The stock row of a goods in a warehouse (with its rowid), empty when none.
+    QVariantMap stockRow(const QString& goodsId, const QString& storageNo);
 
     Database* connection_ = nullptr;
     QString tableName_;

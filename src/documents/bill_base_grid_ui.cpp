@@ -1,0 +1,142 @@
+#include "documents/bill_base_grid_ui.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "shell/db_error.h"
+#include "shell/messages.h"
+
+namespace qv {
+
+// --- model -------------------------------------------------------------------
+
+BillLinesModel::BillLinesModel(DataSet* lines, QObject* parent) : DataSetModel(lines, parent) {}
+
+void BillLinesModel::setFieldReadOnly(const QString& field, bool readOnly) {
+    if (readOnly)
+        readOnly_.insert(field.toLower());
+    else
+        readOnly_.remove(field.toLower());
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void BillLinesModel::clearReadOnlyFields() { readOnly_.clear(); }
+
+bool BillLinesModel::isFieldReadOnly(const QString& field) const { return readOnly_.contains(field.toLower()); }
+
+Qt::ItemFlags BillLinesModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = DataSetModel::flags(index);
+    if (!index.isValid()) return f;
+    const QList<Column> cols = columns();
+    if (index.column() < cols.size() && isFieldReadOnly(cols[index.column()].field)) f &= ~Qt::ItemIsEditable;
+    return f;
+}
+
+bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !textEntry_) return DataSetModel::setData(index, value, role);
+    if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    const int field = fieldOfColumn(index.column());
+    if (field < 0) return false;
+    if (!setCurrentRow(index.row())) return false;
+    const QString name = dataSet()->fieldDef(field).name;
+    try {
+        if (textEntry_(name, value.toString())) return true;
+    } catch (const DataSetError& e) {
+        messages().error(e.message());
+        return false;
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    }
+    return DataSetModel::setData(index, value, role);
+}
+
+// --- delegate ----------------------------------------------------------------
+
+BillLinesDelegate::BillLinesDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QWidget* BillLinesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex& index) const {
+    // Every cell is typed as text, numbers too: the text-entry handlers
+    // take what was typed, and the dataset reads numbers from it.
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    QWidget* w = line;
+    if (model_) {
+        const QList<DataSetModel::Column> cols = model_->columns();
+        if (index.column() < cols.size() && buttonFields_.contains(cols[index.column()].field.toLower())) {
+            QAction* act = line->addAction(QIcon(), QLineEdit::TrailingPosition);
+            act->setText(QStringLiteral("..."));
+            act->setObjectName(QStringLiteral("EllipsisButton"));
+            auto* self = const_cast<BillLinesDelegate*>(this);
+            connect(act, &QAction::triggered, self, [self] {
+                // The picker starts from the cell as stored; what was typed
+                // into the box is left.
+                self->dropEditing();
+                if (self->button_) QTimer::singleShot(0, self, [self] {
+                    if (self->button_) self->button_();
+                });
+            });
+        }
+    }
+    editor_ = w;
+    return w;
+}
+
+void BillLinesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(index.data(Qt::EditRole).toString());
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void BillLinesDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, line->text(), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void BillLinesDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor_ == editor) editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void BillLinesDelegate::finishEditing() {
+    if (!editor_) return;
+    QWidget* e = editor_;
+    emit commitData(e);
+    emit closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
+void BillLinesDelegate::dropEditing() {
+    if (!editor_) return;
+    QWidget* e = editor_;
+    emit closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool BillLinesDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && keys_) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const int key = k->key();
+        const bool gridKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F3 || key == Qt::Key_F4 ||
+                             key == Qt::Key_F5 || key == Qt::Key_Down ||
+                             (key == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier));
+        if (gridKey) {
+            // The typed text goes in first, as when the grid takes the key.
+            QWidget* view = editor_ && editor_->parentWidget() ? editor_->parentWidget()->parentWidget() : nullptr;
+            finishEditing();
+            QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text());
+            // A key the window leaves alone does what it does in the grid
+            // (Down moves to the next line).
+            if (!keys_(&copy) && view) QCoreApplication::sendEvent(view, &copy);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+}  // namespace qv

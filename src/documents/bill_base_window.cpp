@@ -1,0 +1,760 @@
+#include "documents/bill_base_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/report/print_format_manager_window.h"
+#include "documents/bill_base_grid_ui.h"
+#include "documents/find_bill_dialog.h"
+#include "documents/line_entry_pickers.h"
+#include "masterdata/picker_storage_dialog.h"
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/footer_sums.h"
+#include "shell/grid_layout.h"
+#include "shell/layout_editor_dialog.h"
+#include "shell/messages.h"
+#include "shell/session.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kGoodsName = QStringLiteral("GoodsName");
+const QString kQuantity = QStringLiteral("Quantity");
+const QString kSums = QStringLiteral("Sums");
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* namedEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QLineEdit* totalBox(QWidget* parent, const char* name) {
+    QLineEdit* e = namedEdit(parent, name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(120);
+    return e;
+}
+
+// Shows a failure of an action the user started, as the default error box
+// would, and lets the window go on.
+template <typename F>
+bool guarded(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const DataSetError& e) {
+        messages().error(e.message());
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+    }
+    return false;
+}
+
+}  // namespace
+
+TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
+    // Header: the number, the code box and the window's own controls.
+    auto* header = qobject_cast<QVBoxLayout*>(Panel1->layout());
+    auto* numberRow = new QHBoxLayout;
+    Label5 = namedLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
+    EditNo = namedEdit(Panel1, "EditNo");
+    EditNo->setReadOnly(true);
+    EditNo->setEnabled(false);
+    EditNo->setMaximumWidth(160);
+    LbCode = namedLabel(Panel1, "LbCode", QStringLiteral("条码录入:"));
+    EditCode = namedEdit(Panel1, "EditCode");
+    EditCode->setToolTip(QStringLiteral("录入后按回车"));
+    EditCode->setMaximumWidth(180);
+    numberRow->addWidget(Label5);
+    numberRow->addWidget(EditNo);
+    numberRow->addStretch(1);
+    numberRow->addWidget(LbCode);
+    numberRow->addWidget(EditCode);
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAutoFillBackground(true);
+    QPalette white = Panel2->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel2->setPalette(white);
+    new QGridLayout(Panel2);
+    if (header) {
+        header->addLayout(numberRow);
+        header->addWidget(Panel2);
+    }
+    Panel1->setFocusPolicy(Qt::ClickFocus);
+
+    // Tool strip: the order button before the strip's closing stretch.
+    BtOrder = new QPushButton(QStringLiteral("调用订单(&O)"), Panel5);
+    BtOrder->setObjectName(QStringLiteral("BtOrder"));
+    BtOrder->setToolTip(QStringLiteral("调用订单,快捷键[Alt+O]"));
+    BtOrder->setFlat(true);
+    BtOrder->setAutoDefault(false);
+    BtOrder->setEnabled(false);
+    if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout())) strip->insertWidget(strip->count() - 1, BtOrder);
+
+    // Footer: totals and the stock label.
+    Label8 = namedLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
+    Edit1 = totalBox(Panel4, "Edit1");
+    Label9 = namedLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
+    Edit2 = totalBox(Panel4, "Edit2");
+    lbkcqty = namedLabel(Panel4, "lbkcqty", QStringLiteral("库存数量:"));
+    if (auto* footer = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
+        footer->addWidget(lbkcqty);
+        footer->addStretch(1);
+        footer->addWidget(Label8);
+        footer->addWidget(Edit1);
+        footer->addWidget(Label9);
+        footer->addWidget(Edit2);
+    }
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("新增明细(F4)"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = PopupMenu1->addAction(QStringLiteral("删除明细(F3)"));
+    N2->setObjectName(QStringLiteral("N2"));
+    NExcel = PopupMenu1->addAction(QStringLiteral("从Excel导入"));
+    NExcel->setObjectName(QStringLiteral("NExcel"));
+    PopupMenu4 = new QMenu(this);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    NStock = PopupMenu4->addAction(QStringLiteral("库存数量:"));
+    NStock->setObjectName(QStringLiteral("NStock"));
+
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBGrid1->horizontalHeader()->setSectionsMovable(true);
+    DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
+
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(NExcel, &QAction::triggered, this, [this] { NExcelClick(); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TMDIBaseBill::showLineMenu);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TMDIBaseBill::DBGrid1TitleClick);
+    connect(EditCode, &QLineEdit::returnPressed, this, [this] { EditCodeKeyPress(); });
+    connect(qApp, &QApplication::focusChanged, this, &TMDIBaseBill::onFocusChanged);
+}
+
+TMDIBaseBill::~TMDIBaseBill() {
+    // The grid lets go of the model before the datasets go.
+    DBGrid1->setModel(nullptr);
+    entry_.reset();
+}
+
+QGridLayout* TMDIBaseBill::Panel2Layout() const { return qobject_cast<QGridLayout*>(Panel2->layout()); }
+
+QString TMDIBaseBill::CurrentBillNo() const { return store_ ? store_->CurrentBillNo() : QString(); }
+
+std::unique_ptr<BillStore> TMDIBaseBill::CreateStore(Database& db, const BillTables& tables) {
+    return std::make_unique<BillStore>(db, tables, ModuleCode);
+}
+
+// --- set-up ---------------------------------------------------------------------
+
+void TMDIBaseBill::InitForm() {
+    TMDIBase::InitForm();
+    tables_ = BillTables::fromModule(db(), ModuleCode);
+    if (tables_.masterTable.isEmpty() || tables_.detailTable.isEmpty()) tables_ = DefaultTables();
+    if (tables_.masterTable.isEmpty() || tables_.detailTable.isEmpty()) {
+        // A window without tables has nothing to show or keep.
+        for (DocButton b : docStateButtons()) stateButton(b)->setEnabled(false);
+        Panel1->setEnabled(false);
+        Panel4->setEnabled(false);
+        return;
+    }
+    store_ = CreateStore(db(), tables_);
+    tables_ = store_->tables();
+    logic_ = std::make_unique<BillWindowLogic>(db(), *store_);
+    if (const QString sql = LineStatement(); !sql.isEmpty()) logic_->setLineStatement(sql);
+
+    DataSet& lines = logic_->lines();
+    model_ = new BillLinesModel(&lines, this);
+    model_->setObjectName(QStringLiteral("DSBillDlt"));
+    model_->setTextEntry([this](const QString& field, const QString& text) { return textEntered(field, text); });
+    delegate_ = new BillLinesDelegate(this);
+    delegate_->setModel(model_);
+    delegate_->setKeyHandler([this](QKeyEvent* e) { return DBGrid1KeyDown(e); });
+    delegate_->setButtonHandler([this] { DBGrid1DblClick(); });
+    DBGrid1->setModel(model_);
+    DBGrid1->setItemDelegate(delegate_);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !current.isValid() || current.row() == logic_->lines().currentRow()) return;
+                syncing_ = true;
+                model_->setCurrentRow(current.row());
+                syncing_ = false;
+                syncGridToLines();
+            });
+    connect(&lines, &DataSet::currentChanged, this, [this] {
+        syncGridToLines();
+        showStockLabel();
+    });
+    entry_ = std::make_unique<LineEntry>(db(), lines, *this, ModuleCode, tables_.detailTable);
+
+    applyGridColumns(billGridColumnsAtSetUp(db(), tables_.detailTable));
+    Panel1->setEnabled(false);
+    setLineGridReadOnly(true);
+    Panel4->setEnabled(false);
+
+    DBSumList1->setDataSet(&lines);
+    DBSumList1->setFields({kQuantity, kSums});
+    connect(DBSumList1, &SumList::sumsChanged, this, &TMDIBaseBill::DBSumList1SumListChanged);
+
+    guarded([&] { logic_->openMonthList(); });
+    refreshSums();
+    if (CheckRight(ModuleCode, QStringLiteral("RAdd"), true)) BtAddClick();
+}
+
+void TMDIBaseBill::applyGridColumns(const QList<BillGridColumn>& columns) {
+    gridColumns_ = columns;
+    QList<DataSetModel::Column> modelColumns;
+    QSet<QString> buttons;
+    model_->clearReadOnlyFields();
+    for (const BillGridColumn& c : columns) {
+        modelColumns.append({c.field, c.title, c.width});
+        if (c.button) buttons.insert(c.field.toLower());
+        if (c.readOnly) model_->setFieldReadOnly(c.field);
+    }
+    delegate_->setButtonFields(buttons);
+    model_->setColumns(modelColumns);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0) DBGrid1->setColumnWidth(i, columns[i].width);
+        model_->setHeaderData(i, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
+    }
+    if (inEntryState()) LockUnitColumn();
+}
+
+void TMDIBaseBill::LockUnitColumn() {
+    for (const BillGridColumn& c : gridColumns_)
+        if (same(c.field, QStringLiteral("Unit"))) model_->setFieldReadOnly(c.field);
+}
+
+// --- states ----------------------------------------------------------------------
+
+void TMDIBaseBill::SetBrowseButtons() {
+    TMDIBase::SetBrowseButtons();
+    Panel1->setEnabled(false);
+    setLineGridReadOnly(true);
+    Panel4->setEnabled(false);
+    BtPrint->setEnabled(false);
+    BtOrder->setEnabled(false);
+}
+
+bool TMDIBaseBill::BeforeEdit() { return logic_ && logic_->beginEdit(); }
+
+void TMDIBaseBill::BeforeSave() {
+    TMDIBase::BeforeSave();
+    if (delegate_) delegate_->finishEditing();
+    Panel1->setFocus();
+}
+
+void TMDIBaseBill::CancelEdit() {
+    TMDIBase::CancelEdit();
+    if (!logic_) return;
+    if (delegate_) delegate_->dropEditing();
+    guarded([&] { logic_->cancel(); });
+    EditNo->clear();
+    refreshSums();
+}
+
+bool TMDIBaseBill::EnterEditState() {
+    if (!TMDIBase::EnterEditState()) return false;
+    Panel1->setEnabled(true);
+    setLineGridReadOnly(false);
+    LockUnitColumn();
+    Panel4->setEnabled(true);
+    BtOrder->setEnabled(true);
+    return true;
+}
+
+void TMDIBaseBill::EnterAddState() {
+    TMDIBase::EnterAddState();
+    LockUnitColumn();
+    BtOrder->setEnabled(true);
+}
+
+bool TMDIBaseBill::FormClose() {
+    if (!TMDIBase::FormClose()) return false;
+    if (logic_) {
+        logic_->closeLines();
+        logic_->master().close();
+    }
+    return true;
+}
+
+// --- buttons -------------------------------------------------------------------------
+
+bool TMDIBaseBill::hasLines() const {
+    const DataSet& lines = logic_->lines();
+    if (!lines.isActive() || lines.isEmpty()) return false;
+    // The empty line offered to type into is no line of the document yet.
+    return !(lines.recordCount() == 1 && lines.state() == DataSet::Insert && !lines.isModified());
+}
+
+bool TMDIBaseBill::leaveUnsaved() {
+    if (!hasLines()) return true;
+    return messages().show(QStringLiteral("数据未存盘，是否继续？"), QStringLiteral("提示！"), Messages::Icon::Question,
+                           {Messages::Button::Yes, Messages::Button::No}, Messages::Button::No) == Messages::Button::Yes;
+}
+
+bool TMDIBaseBill::BtAddClick() {
+    if (!logic_) return false;
+    // The document being entered is saved first; when that save is refused
+    // or fails, it stays on screen and no new one starts.
+    if (inEntryState() && hasLines()) {
+        BtSaveClick();
+        if (inEntryState()) return false;
+    }
+    if (!TMDIBase::BtAddClick()) return false;
+    if (!guarded([&] { logic_->startNew(); })) return false;
+    EditNo->setText(logic_->EditNo);
+    refreshSums();
+    syncGridToLines();
+    return true;
+}
+
+bool TMDIBaseBill::BtEditClick() { return logic_ && TMDIBase::BtEditClick(); }
+
+bool TMDIBaseBill::BtCopyClick() {
+    if (!logic_ || inEntryState()) return false;
+    if (!logic_->beginCopy(BillState::Browse)) return false;
+    if (!TMDIBase::BtCopyClick()) return false;
+    EditNo->setText(kNewBillNo);
+    return true;
+}
+
+bool TMDIBaseBill::BtSaveClick() {
+    if (!logic_ || !inEntryState()) return false;
+    TMDIBase::BtSaveClick();
+    CollectHeader();
+    bool saved = false;
+    const BillState state = EditState == DocState::Add ? BillState::Add : BillState::Edit;
+    if (!guarded([&] { saved = logic_->save(state); }) || !saved) return false;
+    EditNo->setText(logic_->EditNo);
+    BtSave->setEnabled(false);
+    BtPrint->setEnabled(true);
+    BtOrder->setEnabled(false);
+    for (QPushButton* b : {BtPrior, BtNext, BtFind, BtEdit, BtDelete}) b->setEnabled(true);
+    Panel1->setEnabled(false);
+    setLineGridReadOnly(true);
+    Panel4->setEnabled(false);
+    refreshSums();
+    SetEditState(DocState::Browse);
+    BtCopy->setEnabled(true);
+    return true;
+}
+
+bool TMDIBaseBill::BtDeleteClick() {
+    if (!logic_ || !TMDIBase::BtDeleteClick()) return false;
+    bool deleted = false;
+    guarded([&] { deleted = logic_->deleteBill(); });
+    // Through the transaction, whatever became of it: nothing on screen.
+    if (logic_->deleteEnded()) BtCloseClick();
+    return deleted;
+}
+
+bool TMDIBaseBill::execFindDialog(TFrmFindBill& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+bool TMDIBaseBill::BtFindClick() {
+    if (!logic_ || !TMDIBase::BtFindClick()) return false;
+    if (EditState != DocState::Browse) {
+        if (!leaveUnsaved()) return false;
+        CancelEdit();
+        SetBrowseButtons();
+    }
+    TFrmFindBill dialog(this);
+    dialog.MasterTable = tables_.masterTable;
+    dialog.DetailTable = tables_.detailTable;
+    if (findBillHidesPartner(tables_.masterTable))
+        for (QWidget* w : QList<QWidget*>{dialog.LbObj, dialog.EditObj, dialog.SBtObj}) w->hide();
+    execFindDialog(dialog);
+    bool shown = false;
+    if (!dialog.FindBillNo.isEmpty()) {
+        guarded([&] {
+            logic_->openRange(dialog.FindFrom, dialog.FindTo);
+            shown = logic_->locate(dialog.FindBillNo);
+        });
+        if (shown) showCurrentBill();
+        refreshSums();
+    }
+    BtPrint->setEnabled(true);
+    return shown;
+}
+
+void TMDIBaseBill::step(BillWindowLogic::Move move, bool leavesEditing) {
+    using Move = BillWindowLogic::Move;
+    if (leavesEditing && EditState != DocState::Browse) {
+        if (!leaveUnsaved()) return;
+        CancelEdit();
+        SetBrowseButtons();
+        BtPrint->setEnabled(true);
+    }
+    const bool backwards = move == Move::Prior || move == Move::First;
+    (backwards ? BtNext : BtPrior)->setEnabled(true);
+    BillWindowLogic::StepResult r;
+    if (!guarded([&] { r = logic_->step(move); }) || !r.shown) return;
+    if (r.hitStart) BtPrior->setEnabled(false);
+    if (r.hitEnd) BtNext->setEnabled(false);
+    showCurrentBill();
+    refreshSums();
+}
+
+bool TMDIBaseBill::BtPriorClick() {
+    if (!logic_ || !TMDIBase::BtPriorClick()) return false;
+    step(BillWindowLogic::Move::Prior, true);
+    return true;
+}
+
+bool TMDIBaseBill::BtNextClick() {
+    if (!logic_ || !TMDIBase::BtNextClick()) return false;
+    step(BillWindowLogic::Move::Next, true);
+    return true;
+}
+
+bool TMDIBaseBill::BtFirstClick() {
+    if (!logic_ || !TMDIBase::BtFirstClick()) return false;
+    step(BillWindowLogic::Move::First, false);
+    return true;
+}
+
+bool TMDIBaseBill::BtLastClick() {
+    if (!logic_ || !TMDIBase::BtLastClick()) return false;
+    step(BillWindowLogic::Move::Last, false);
+    return true;
+}
+
+void TMDIBaseBill::showCurrentBill() {
+    EditNo->setText(logic_->EditNo);
+    ShowBill();
+    syncGridToLines();
+    showStockLabel();
+}
+
+void TMDIBaseBill::ShowBill() {
+    LbOpr->setText(docOperatorLabel(rowValue(logic_->currentMaster(), QStringLiteral("Operator")).toString()));
+}
+
+// --- printing and layout -----------------------------------------------------------------
+
+BillPrintJob TMDIBaseBill::printJob() {
+    BillPrintJob job;
+    job.reportClass = ReportClass;
+    job.master = PrintMasterStatement();
+    if (!PrintView.isEmpty() && !tables_.detailTable.isEmpty())
+        job.detail = linePrintStatement(db(), tables_.detailTable, PrintView, CurrentBillNo());
+    return job;
+}
+
+void TMDIBaseBill::execPrintManager(report::TFrmReport& dialog) { dialog.exec(); }
+
+bool TMDIBaseBill::BtPrintClick() {
+    // Printing shows the document's figures: it needs the print right.
+    if (!logic_ || !TMDIBase::BtPrintClick()) return false;
+    BillPrintJob job;
+    if (!guarded([&] { job = printJob(); })) return false;
+    report::TFrmReport dialog(this);
+    dialog.ReportClass = job.reportClass;
+    dialog.MasterSQL = job.master.sql;
+    dialog.MasterParams = job.master.params;
+    dialog.DetailSQL = job.detail.sql;
+    dialog.DetailParams = job.detail.params;
+    execPrintManager(dialog);
+    return true;
+}
+
+bool TMDIBaseBill::execLayoutEditor() { return ShowSetInterface(ModuleCode); }
+
+bool TMDIBaseBill::NbgshowClick() {
+    if (!logic_ || !TMDIBase::NbgshowClick()) return false;
+    if (!execLayoutEditor()) return false;
+    return guarded([&] { applyGridColumns(billGridColumnsRebuilt(db(), tables_.detailTable, ModuleCode)); });
+}
+
+bool TMDIBaseBill::NbgsaveClick() {
+    if (!logic_ || !TMDIBase::NbgsaveClick()) return false;
+    QList<GridColumnState> present;
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    const QList<DataSetModel::Column> columns = model_->columns();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= 0 && logical < columns.size())
+            present.append({columns[logical].field, DBGrid1->columnWidth(logical)});
+    }
+    return guarded([&] { GridLayoutStore::write(db(), tables_.detailTable, present); });
+}
+
+// --- line entry --------------------------------------------------------------------------
+
+GoodsPickResult TMDIBaseBill::PickGoods(const GoodsPickRequest& request) { return pickGoodsMulti(this, request); }
+
+CodePick TMDIBaseBill::PickStorage(const QString& storageNo) {
+    TFrmFindStorage picker(this);
+    picker.FindCode = storageNo;
+    picker.exec();
+    return {picker.FindCode, picker.FindName};
+}
+
+QString TMDIBaseBill::currentField() const {
+    if (!model_) return {};
+    const QModelIndex i = DBGrid1->currentIndex();
+    const QList<DataSetModel::Column> cols = model_->columns();
+    return i.isValid() && i.column() < cols.size() ? cols[i.column()].field : QString();
+}
+
+void TMDIBaseBill::focusField(const QString& field) {
+    const int row = logic_->lines().currentRow();
+    const int col = model_->columnOfField(field);
+    if (row < 0 || col < 0) return;
+    syncing_ = true;
+    DBGrid1->setCurrentIndex(model_->index(row, col));
+    syncing_ = false;
+}
+
+void TMDIBaseBill::syncGridToLines() {
+    if (syncing_ || !model_) return;
+    const int row = logic_->lines().currentRow();
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (current.isValid() && current.row() == row) return;
+    syncing_ = true;
+    DBGrid1->setCurrentIndex(model_->index(row, current.isValid() ? current.column() : 0));
+    syncing_ = false;
+}
+
+bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
+    entry_->CurrentStorageNo = CurrentStorageNo;
+    if (same(field, kGoodsId) || same(field, kGoodsName)) {
+        if (same(field, kGoodsId))
+            entry_->GoodsIdSetText(text);
+        else
+            entry_->GoodsNameSetText(text);
+        syncGridToLines();
+        showStockLabel();
+        return true;
+    }
+    if (same(field, kQuantity)) {
+        QuantitySetText(logic_->lines(), text);
+        return true;
+    }
+    return false;
+}
+
+void TMDIBaseBill::EditCodeKeyPress() {
+    if (!logic_ || !inEntryState()) return;
+    const QString text = EditCode->text();
+    if (text.isEmpty()) return;
+    entry_->CurrentStorageNo = CurrentStorageNo;
+    QString left = text;
+    guarded([&] { left = entry_->CodeBoxEnter(text); });
+    EditCode->setText(left);
+    syncGridToLines();
+    showStockLabel();
+}
+
+void TMDIBaseBill::DBGrid1DblClick() {
+    if (!logic_ || !inEntryState()) return;
+    const QString field = currentField();
+    const bool goods = field == kGoodsId || field == kGoodsName;
+    const bool storage = same(field, QStringLiteral("StorageNo")) || same(field, QStringLiteral("StorageName"));
+    if (!goods && !storage) return;
+    if (delegate_) delegate_->dropEditing();
+    entry_->CurrentStorageNo = CurrentStorageNo;
+    const QString cellText = DBGrid1->currentIndex().data(Qt::DisplayRole).toString();
+    guarded([&] { entry_->PickInGrid(field, cellText); });
+    syncGridToLines();
+    showStockLabel();
+}
+
+void TMDIBaseBill::gridEnter() {
+    const QString field = currentField();
+    if (field.isEmpty()) return;
+    if (field == kGoodsId || field == kGoodsName) {
+        if (entry_->currentHasGoods())
+            focusField(kQuantity);
+        else
+            DBGrid1DblClick();
+        return;
+    }
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    const int visual = header->visualIndex(DBGrid1->currentIndex().column());
+    const bool lastColumn = visual >= header->count() - 1;
+    if (!lastColumn && field != LastEntryField) {
+        const int next = header->logicalIndex(visual + 1);
+        DBGrid1->setCurrentIndex(model_->index(DBGrid1->currentIndex().row(), next));
+        return;
+    }
+    if (!entry_->currentHasGoods()) {
+        focusField(kGoodsId);
+        return;
+    }
+    if (inEntryState()) {
+        guarded([&] { entry_->nextLineOrAppend(); });
+    } else {
+        DataSet& lines = logic_->lines();
+        if (lines.recNo() < lines.recordCount()) lines.next();
+    }
+    focusField(kGoodsId);
+}
+
+bool TMDIBaseBill::DBGrid1KeyDown(QKeyEvent* event) {
+    if (!logic_) return false;
+    const int key = event->key();
+    DataSet& lines = logic_->lines();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        gridEnter();
+        return true;
+    }
+    if (key == Qt::Key_F5 || (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))) {
+        if (currentField() != kGoodsId) return false;
+        DBGrid1DblClick();
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        if (!inEntryState()) return false;
+        // Down never leaves an empty line behind it.
+        if (!entry_->currentHasGoods() || !entry_->belowMaxRows()) return true;
+        if (lines.recNo() < lines.recordCount()) return false;
+        const QString field = currentField();
+        guarded([&] { entry_->appendLine(); });
+        focusField(field.isEmpty() ? kGoodsId : field);
+        return true;
+    }
+    if (key == Qt::Key_F4) {
+        if (inEntryState() && entry_->addLineFromKey()) focusField(kGoodsId);
+        return true;
+    }
+    if (key == Qt::Key_F3) {
+        if (!lines.isActive() || lines.isEmpty()) return true;
+        if (messages().show(QStringLiteral("是否确定删除此记录？"), QStringLiteral("提示！"), Messages::Icon::Question,
+                            {Messages::Button::Ok, Messages::Button::Cancel},
+                            Messages::Button::Ok) == Messages::Button::Cancel)
+            return true;
+        guarded([&] { entry_->deleteLine(); });
+        syncGridToLines();
+        return true;
+    }
+    return false;
+}
+
+void TMDIBaseBill::startFirstLine() {
+    // An empty document offers one empty line to type into; left untouched,
+    // it goes again.
+    if (!logic_ || !inEntryState() || !logic_->lines().isActive() || !logic_->lines().isEmpty()) return;
+    guarded([&] { entry_->appendLine(); });
+    syncGridToLines();
+}
+
+void TMDIBaseBill::DBGrid1Exit() {
+    if (!entry_) return;
+    guarded([&] { entry_->leaveGrid(); });
+}
+
+void TMDIBaseBill::onFocusChanged(QWidget* old, QWidget* now) {
+    if (!entry_ || !old || !now) return;
+    const auto inGrid = [this](QWidget* w) { return w == DBGrid1 || DBGrid1->isAncestorOf(w); };
+    // Focus moving to another control of this window: a modal picker or
+    // another window taking it is no leaving of the grid.
+    if (inGrid(old) && !inGrid(now) && isAncestorOf(now)) DBGrid1Exit();
+}
+
+void TMDIBaseBill::DBGrid1TitleClick(int column) {
+    if (!model_ || column < 0 || column >= model_->columns().size()) return;
+    const QString field = model_->columns()[column].field;
+    guarded([&] { entry_->sortBy(field); });
+}
+
+void TMDIBaseBill::N1Click() {
+    if (!logic_ || !inEntryState() || !logic_->lines().isActive()) return;
+    if (guarded([&] { entry_->addLineFromMenu(); })) focusField(kGoodsId);
+}
+
+void TMDIBaseBill::N2Click() {
+    if (!logic_ || !inEntryState() || !logic_->lines().isActive()) return;
+    guarded([&] { entry_->deleteLineAndRenumber(); });
+}
+
+void TMDIBaseBill::NExcelClick() {
+    // Imported lines belong to a document being entered.
+    if (!logic_ || !inEntryState() || !logic_->lines().isActive()) return;
+    guarded([&] { importLines(this, logic_->lines(), tables_.detailTable); });
+}
+
+void TMDIBaseBill::showLineMenu(const QPoint& pos) {
+    if (!logic_) return;
+    const QModelIndex at = DBGrid1->indexAt(pos);
+    if (at.isValid()) DBGrid1->setCurrentIndex(at);
+    const QPoint global = DBGrid1->viewport()->mapToGlobal(pos);
+    if (currentField() == kQuantity) {
+        QuantityMenuAboutToShow();
+        PopupMenu4->popup(global);
+        return;
+    }
+    if (!inEntryState() || !logic_->lines().isActive()) return;
+    NExcel->setEnabled(lineImporterInstalled());
+    PopupMenu1->popup(global);
+}
+
+bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        if (DBGrid1KeyDown(static_cast<QKeyEvent*>(event))) return true;
+    } else if (watched == DBGrid1 && event->type() == QEvent::FocusIn) {
+        startFirstLine();
+    } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick && inEntryState()) {
+        const QString field = currentField();
+        if (field == kGoodsId || field == kGoodsName || same(field, QStringLiteral("StorageNo")) ||
+            same(field, QStringLiteral("StorageName"))) {
+            DBGrid1DblClick();
+            return true;
+        }
+    }
+    return TMDIBase::eventFilter(watched, event);
+}
+
+// --- footer --------------------------------------------------------------------------------
+
+void TMDIBaseBill::refreshSums() {
+    DBSumList1->setActive(false);
+    DBSumList1->setActive(true);
+}
+
+void TMDIBaseBill::DBSumList1SumListChanged() {
+    const Session& s = session();
+    Edit1->setText(formatNumber(RoundTo(s.QuantityDecimals, DBSumList1->sum(kQuantity))));
+    Edit2->setText(formatNumber(RoundTo(s.AmountDecimals, DBSumList1->sum(kSums))));
+}
+
+void TMDIBaseBill::showStockLabel() {
+    if (!entry_) return;
+    std::optional<QString> text;
+    guarded([&] { text = entry_->stockLabel(); });
+    if (text) lbkcqty->setText(*text);
+}
+
+}  // namespace qv

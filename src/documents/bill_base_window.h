@@ -1,0 +1,228 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "documents/bill_print.h"
+#include "documents/bill_store.h"
+#include "documents/bill_window_logic.h"
+#include "documents/bill_window_logic_layout.h"
+#include "documents/line_entry.h"
+#include "shell/document_base_window.h"
+
+class QAction;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace qv {
+
+namespace report {
+class TFrmReport;
+}
+class TFrmFindBill;
+class BillLinesModel;
+class BillLinesDelegate;
+
+// The base of every stock-document window: a header, a line grid, footer
+// totals and the document buttons, over one document kind's master and
+// line tables. It keeps a list of documents (the business month's, or the
+// last search's) and steps through it; it adds, copies, edits, saves and
+// deletes through the kind's BillStore; it lets the user enter lines by
+// goods code, barcode, name, the code box and the pickers; it prints
+// through the print-format manager and keeps the line grid's layout.
+//
+// A document window derived from it (TFrmBillIn, ...):
+//
+//   class TFrmBillIn : public TMDIBaseBill {
+//   public:
+//       explicit TFrmBillIn(QWidget* parent = nullptr) : TMDIBaseBill(parent) {
+//           setObjectName("FrmBillIn");          // module id: rights, metadata
+//           ... header controls placed on Panel2Layout() ...
+//       }
+//   protected:
+//       BillTables DefaultTables() const override { return {"GoodsIn", "DetailGsIn", "BillNo"}; }
+//       std::unique_ptr<BillStore> CreateStore(Database& db, const BillTables&) override {
+//           return std::make_unique<PurchaseReceipt>(db);   // the kind's posting hooks
+//       }
+//       void InitForm() override {
+//           TMDIBaseBill::InitForm();            // set-up, then starts a new document
+//           ReportClass = "GoodsIn"; PrintView = "QueryInDlt"; LastEntryField = "TaxRate";
+//       }
+//       bool BtAddClick() override {             // header defaults of a new document
+//           if (!TMDIBaseBill::BtAddClick()) return false; ... return true;
+//       }
+//       void SetBrowseButtons() override { TMDIBaseBill::SetBrowseButtons(); ... clear header ... }
+//       void ShowBill() override { TMDIBaseBill::ShowBill(); ... header from logic().currentMaster() ... }
+//       void CollectHeader() override { ... header controls into the store's header ... }
+//       void FillLinePrice(DataSet& lines) override;                    // default price of a goods line
+//       void QuantitySetText(DataSet& lines, const QString&) override; // the line's amounts
+//       PrintStatement PrintMasterStatement() override;                 // RPrintmst, one row
+//   };
+//
+// The kind's rules live in its BillStore (ValidateBill, UndoStoredBill,
+// PostLine, PostExtraLines, WriteMaster, CheckDelete, DeleteBillLinks,
+// UndoLine); the window only collects the header before a save
+// (CollectHeader) and shows a loaded document (ShowBill). The tables come
+// from ModuleTable for the window's module (DefaultTables when it has no
+// rows); the line grid's columns from the line table's layout.
+//
+// States: browse 0, add 1, edit 2 (EditState). The window opens on the
+// business month's documents and, with the add right, on a new document.
+class TMDIBaseBill : public TMDIBase, public LineEntryHooks {
+    Q_OBJECT
+public:
+    explicit TMDIBaseBill(QWidget* parent = nullptr);
+    ~TMDIBaseBill() override;
+
+    // --- components added to the document base --------------------------
+    QMenu* PopupMenu1;     // line menu of the grid
+    QAction* N1;           // "新增明细(F4)"
+    QAction* N2;           // "删除明细(F3)"
+    QAction* NExcel;       // "从Excel导入"
+    QFrame* Panel2;        // the header's inner panel for the window's controls
+    QLabel* Label5;        // "单据编号:"
+    QLineEdit* EditNo;     // the number shown: "新单", a stored number or nothing
+    QLabel* Label8;        // "数量合计:"
+    QLineEdit* Edit1;      // quantity total
+    QLabel* Label9;        // "金额合计:"
+    QLineEdit* Edit2;      // amount total
+    QPushButton* BtOrder;  // "调用订单(&O)": the windows give it their use
+    QMenu* PopupMenu4;     // the Quantity column's menu
+    QAction* NStock;       // "库存数量:"
+    QLabel* lbkcqty;       // stock label
+    QLabel* LbCode;        // "条码录入:"
+    QLineEdit* EditCode;   // code box
+
+    // The grid of Panel2, where windows place their header controls.
+    QGridLayout* Panel2Layout() const;
+
+    // --- fields ------------------------------------------------------------
+    QString MasterTable() const { return tables_.masterTable; }
+    QString DetailTable() const { return tables_.detailTable; }
+    QString KeyField() const { return tables_.keyField; }
+    // The number of the document on screen, or of the last save.
+    QString CurrentBillNo() const;
+    QString ReportFile;      // the window's report template file name
+    QString LastEntryField;  // the line column after which Enter moves to the next line
+    QString CurrentStorageNo;  // the header's warehouse, shown by the goods picker
+    QString ReportClass;     // print-format class
+    QString PrintView;       // saved view the line print query reads
+
+    // The kind's store (valid after the set-up) and its posting component.
+    BillStore& store() { return *store_; }
+    TQVExportStock& ExportStock() { return store_->ExportStock(); }
+    // The document list and lines on screen.
+    BillWindowLogic& logic() { return *logic_; }
+    LineEntry& lineEntry() { return *entry_; }
+    BillLinesModel* linesModel() const { return model_; }
+
+    // --- handlers ------------------------------------------------------------
+    bool BtAddClick() override;
+    bool BtEditClick() override;
+    bool BtCopyClick() override;
+    bool BtSaveClick() override;
+    bool BtFindClick() override;
+    bool BtPriorClick() override;
+    bool BtNextClick() override;
+    bool BtFirstClick() override;
+    bool BtLastClick() override;
+    bool BtDeleteClick() override;
+    bool BtPrintClick() override;
+    bool NbgsaveClick() override;
+    bool NbgshowClick() override;
+
+    // Line entry.
+    void EditCodeKeyPress();         // Enter in the code box
+    void DBGrid1DblClick();          // double click / the cell's button: pickers
+    bool DBGrid1KeyDown(QKeyEvent* event);  // grid keys; true when handled
+    void DBGrid1Exit();              // the grid lost the focus
+    // The grid got the focus on a document without lines: one empty line
+    // to type into.
+    void startFirstLine();
+    void DBGrid1TitleClick(int column);
+    void N1Click();
+    void N2Click();
+    void NExcelClick();
+    // The footer's totals and the stock label, from the lines on screen.
+    void DBSumList1SumListChanged();
+    void showStockLabel();
+
+    // The print job of the document on screen.
+    BillPrintJob printJob();
+
+protected:
+    // --- what the document windows give --------------------------------------
+    // Their tables when ModuleTable has none for the module.
+    virtual BillTables DefaultTables() const { return {}; }
+    // The kind's store; the base's saves and deletes without posting.
+    virtual std::unique_ptr<BillStore> CreateStore(Database& db, const BillTables& tables);
+    // The lines' statement (":BillNo" bound); empty: the line table with the
+    // goods' columns and the warehouse's name joined in.
+    virtual QString LineStatement() const { return {}; }
+    // Puts the header controls where the store's WriteMaster reads them;
+    // runs right before a save.
+    virtual void CollectHeader() {}
+    // Shows the current document in the header; the base's shows its operator.
+    virtual void ShowBill();
+    // The header print statement (RPrintmst); the base's has none.
+    virtual PrintStatement PrintMasterStatement() { return {}; }
+    // Before the Quantity column's menu opens (to put the stock into NStock).
+    virtual void QuantityMenuAboutToShow() {}
+    // Makes the "Unit" columns read only in add and edit state.
+    virtual void LockUnitColumn();
+
+    // --- hooks of the document base ------------------------------------------
+    void InitForm() override;
+    void SetBrowseButtons() override;
+    bool BeforeEdit() override;
+    void BeforeSave() override;
+    void CancelEdit() override;
+    bool EnterEditState() override;
+    void EnterAddState() override;
+    bool FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Modal windows the base opens; tests replace them.
+    virtual bool execFindDialog(TFrmFindBill& dialog);
+    virtual void execPrintManager(report::TFrmReport& dialog);
+    virtual bool execLayoutEditor();
+    // The pickers of line entry.
+    GoodsPickResult PickGoods(const GoodsPickRequest& request) override;
+    CodePick PickStorage(const QString& storageNo) override;
+
+    // Lays the line grid out from layout columns.
+    void applyGridColumns(const QList<BillGridColumn>& columns);
+    // The footer sums off and on: totals computed afresh.
+    void refreshSums();
+    // The field of the grid's current column (empty: none).
+    QString currentField() const;
+    // Puts the grid on the dataset's current line in the column of a field.
+    void focusField(const QString& field);
+
+private:
+    bool inEntryState() const { return EditState == DocState::Add || EditState == DocState::Edit; }
+    bool hasLines() const;  // the document on screen has lines
+    bool leaveUnsaved();    // the question before leaving add/edit with lines
+    void showCurrentBill();
+    void step(BillWindowLogic::Move move, bool leavesEditing);
+    bool textEntered(const QString& field, const QString& text);
+    void gridEnter();
+    void syncGridToLines();
+    void showLineMenu(const QPoint& pos);
+    void onFocusChanged(QWidget* old, QWidget* now);
+
+    BillTables tables_;
+    std::unique_ptr<BillStore> store_;
+    std::unique_ptr<BillWindowLogic> logic_;
+    std::unique_ptr<LineEntry> entry_;
+    BillLinesModel* model_ = nullptr;
+    BillLinesDelegate* delegate_ = nullptr;
+    QList<BillGridColumn> gridColumns_;
+    bool syncing_ = false;
+};
+
+}  // namespace qv
