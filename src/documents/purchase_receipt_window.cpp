@@ -44,6 +44,11 @@ Qt::ItemFlags BillLineModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+QVariant BillLineModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::SizeHintRole) return QVariant();
+    return DataSetModel::headerData(section, orientation, role);
+}
+
 bool BillLineModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !handler_) return DataSetModel::setData(index, value, role);
     const int field = fieldOfColumn(index.column());

@@ -39,6 +39,8 @@ public:
     BillLineModel(DataSet* lines, TextHandler handler, QObject* parent = nullptr);
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Column widths are set on the grid; the header keeps its own height.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Columns never typed into (amount of tax, units and the like).
     void setReadOnlyFields(const QStringList& fields) { readOnlyFields_ = fields; }
 
