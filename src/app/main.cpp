@@ -13,6 +13,8 @@
 #include "admin/business_date_dialog.h"
 #include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/partner_registration_ui.h"
+#include "masterdata/goods_register_ui.h"
+#include "documents/document_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
 
     qv::registerCategoryTreeWindows();
     qv::registerRecordWindows();
+    qv::registerGoodsWindows();
+    qv::registerDocumentWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

@@ -72,7 +72,7 @@ void ClientEditor::recordAppended(bool afterSave) {
         if (propose) {
             const QVariant greatest = greatestCode();
             if (!greatest.isNull()) {
-                const QString next = nextRecordCode(greatest.toString());
+                const QString next = NextCode(greatest.toString());
                 if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
             }
         }
@@ -84,7 +84,7 @@ void ClientEditor::recordAppended(bool afterSave) {
         SortText = DefaultSortName;
     }
     setNewPartnerDefaults(true);
-    const QString next = propose ? nextRecordCode(LastCode) : QString();
+    const QString next = propose ? NextCode(LastCode) : QString();
     if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
     if (CopyPrevious && !LastAutoId.isEmpty()) {
         const Row last =

@@ -1,34 +1,11 @@
 #include "masterdata/codelist_rules.h"
 
-#include <QTextCodec>
 #include <utility>
 
 #include "shell/messages.h"
 #include "shell/startup.h"
 
 namespace qv {
-
-namespace {
-
-QTextCodec* codePage() {
-    static QTextCodec* codec = QTextCodec::codecForName("GBK");
-    return codec;
-}
-
-int charLength(const QString& ch) {
-    if (QTextCodec* c = codePage()) return int(c->fromUnicode(ch).size());
-    // Without the code page a character beyond ASCII counts as two bytes.
-    return ch.size() == 1 && ch.at(0).unicode() < 0x80 ? 1 : 2;
-}
-
-}  // namespace
-
-int codePageLength(const QString& text) {
-    if (QTextCodec* c = codePage()) return int(c->fromUnicode(text).size());
-    int n = 0;
-    for (QChar ch : text) n += ch.unicode() < 0x80 ? 1 : 2;
-    return n;
-}
 
 QString cutToCodePageLength(const QString& text, int maxBytes) {
     if (codePageLength(text) <= maxBytes) return text;
@@ -38,31 +15,13 @@ QString cutToCodePageLength(const QString& text, int maxBytes) {
         // A surrogate pair is one character.
         const int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString ch = text.mid(i, len);
-        const int bytes = charLength(ch);
+        const int bytes = codePageLength(ch);
         if (used + bytes > maxBytes) break;
         out += ch;
         used += bytes;
         i += len - 1;
     }
     return out;
-}
-
-QString nextRecordCode(const QString& code) {
-    int start = code.size();
-    while (start > 0 && code.at(start - 1).isDigit() && code.at(start - 1).unicode() < 0x80) --start;
-    if (start == code.size()) return {};  // empty, or ends in a non-digit
-    QString tail = code.mid(start);
-    int i = tail.size() - 1;
-    for (; i >= 0; --i) {
-        if (tail.at(i) == QLatin1Char('9')) {
-            tail[i] = QLatin1Char('0');
-        } else {
-            tail[i] = QChar(tail.at(i).unicode() + 1);
-            break;
-        }
-    }
-    if (i < 0) tail.prepend(QLatin1Char('1'));
-    return code.left(start) + tail;
 }
 
 void RecordRefusal::show() const {

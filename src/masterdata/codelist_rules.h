@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "masterdata/goods_code.h"
 #include "shell/database.h"
 
 namespace qv {
@@ -12,21 +13,12 @@ namespace qv {
 // engine serves warehouses, employees, partners, departments, accounts and
 // the small code lists alike.
 
-// Length of a text in bytes of the double-byte code page the codes were
-// limited in: a Chinese character counts two, a Latin letter one.
-int codePageLength(const QString& text);
+// Code proposals (NextCode) and code lengths in bytes of the double-byte
+// code page (codePageLength) are shared with the goods: goods_code.h.
 
 // The longest text whose code-page length fits `maxBytes` (a character that
 // would cross the limit is left out whole).
 QString cutToCodePageLength(const QString& text, int maxBytes);
-
-// The code proposed after `code`: the longest tail of digits plus one,
-// zero-padded to the tail's width (kept whole when longer), behind the
-// unchanged head. Empty when the code is empty or ends in a non-digit.
-// The tail may be of any length: a long run of digits carries like a
-// written number instead of overflowing.
-//   CK009 -> CK010, A99 -> A100, 999 -> 1000, AB -> "".
-QString nextRecordCode(const QString& code);
 
 // A refusal of a check: the text, the box it is shown in and what happens
 // to the code edit afterwards. An empty text means the check passed.

@@ -35,13 +35,13 @@ void EmployeeEditor::recordAppended(bool afterSave) {
         if (propose) {
             const QVariant greatest = greatestCode();
             if (!greatest.isNull()) {
-                const QString next = nextRecordCode(greatest.toString());
+                const QString next = NextCode(greatest.toString());
                 if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
             }
         }
         return;
     }
-    const QString next = propose ? nextRecordCode(LastCode) : QString();
+    const QString next = propose ? NextCode(LastCode) : QString();
     if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
     if (CopyPrevious && !LastAutoId.isEmpty()) {
         const Row last = db_.row(QStringLiteral("SELECT * FROM Operationer WHERE AutoId = :id"),

@@ -26,13 +26,13 @@ void StorageEditor::recordAppended(bool afterSave) {
         if (propose) {
             const QVariant greatest = greatestCode();
             if (!greatest.isNull()) {
-                const QString next = nextRecordCode(greatest.toString());
+                const QString next = NextCode(greatest.toString());
                 if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
             }
         }
         return;
     }
-    const QString next = propose ? nextRecordCode(LastCode) : QString();
+    const QString next = propose ? NextCode(LastCode) : QString();
     if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
 }
 

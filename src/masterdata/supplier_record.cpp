@@ -36,7 +36,7 @@ void SupplierEditor::proposeCode() {
     if (!AutoCode) return;
     const QVariant greatest = greatestCode();
     if (greatest.isNull()) return;
-    const QString next = nextRecordCode(greatest.toString());
+    const QString next = NextCode(greatest.toString());
     if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
 }
 

@@ -21,7 +21,7 @@ TEST(CodeHelpers, NextRecordCode) {
         {"KH0099", "KH0100"}, {"999", "1000"}, {"12X", ""},      {"X0", "X1"},
         {"G12345678901234567899", "G12345678901234567900"},  // a tail far beyond 32 bits
         {"99999999999999999999", "100000000000000000000"}};
-    for (const auto& [code, next] : cases) EXPECT_EQ(nextRecordCode(code), next) << code.toStdString();
+    for (const auto& [code, next] : cases) EXPECT_EQ(NextCode(code), next) << code.toStdString();
 }
 
 TEST(CodeHelpers, CodePageLength) {

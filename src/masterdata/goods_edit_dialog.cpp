@@ -1,0 +1,489 @@
+#include "masterdata/goods_edit_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "masterdata/category_tree_dialog.h"
+#include "masterdata/goods_code.h"
+#include "masterdata/goods_edit_record.h"
+#include "masterdata/goods_memo_dialog.h"
+#include "masterdata/picker_partner_dialog.h"
+#include "shell/common.h"
+#include "shell/data_modules.h"
+#include "shell/messages.h"
+#include "shell/session.h"
+
+namespace qv {
+
+namespace {
+
+const char* const kNameHint = "名称、型号及规格不要输入单引号或双引号";
+const char* const kChooseHint = "点击按钮或按+/F5键选择设定数据";
+
+// The seven numbers a new goods starts with at 0.
+const QStringList& zeroedNumbers() {
+    static const QStringList fields{QStringLiteral("InPrice"),    QStringLiteral("SinglePrice"),
+                                    QStringLiteral("BatchPrice"), QStringLiteral("SalePrice1"),
+                                    QStringLiteral("SalePrice2"), QStringLiteral("MaxQuantity"),
+                                    QStringLiteral("MinQuantity")};
+    return fields;
+}
+
+QString numberText(const QVariant& v, int decimals) {
+    if (v.isNull()) return QString();
+    return formatNumber(RoundTo(decimals, v.toDouble()));
+}
+
+}  // namespace
+
+TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent) {
+    setObjectName(QStringLiteral("FrmGoodsDataEdit"));
+    setWindowTitle(QStringLiteral("商品信息"));
+    AdoqEdit = new SqlDataSet(this);
+    AdoqEdit->setObjectName(QStringLiteral("AdoqEdit"));
+
+    auto* panel = new QVBoxLayout(Panel1);
+    GroupBase = new QGroupBox(QStringLiteral("基本信息"), Panel1);
+    GroupPrice = new QGroupBox(QStringLiteral("价格信息"), Panel1);
+    GroupOther = new QGroupBox(QStringLiteral("其他信息"), Panel1);
+    panel->addWidget(GroupBase);
+    panel->addWidget(GroupPrice);
+    panel->addWidget(GroupOther);
+
+    // --- identity and units ---
+    auto* base = new QGridLayout(GroupBase);
+    int row = 0;
+    auto put = [](QGridLayout* g, int r, int c, const QString& caption, QWidget* w) {
+        g->addWidget(new QLabel(caption), r, c);
+        g->addWidget(w, r, c + 1);
+    };
+    EditCode = addText(GroupBase, QStringLiteral("EditCode"));
+    EditCode->setAttribute(Qt::WA_InputMethodEnabled, false);
+    EditName = addText(GroupBase, QStringLiteral("EditName"));
+    put(base, row, 0, QStringLiteral("商品编码:"), EditCode);
+    put(base, row++, 2, QStringLiteral("商品名称:"), EditName);
+    DBEdit3 = addText(GroupBase, QStringLiteral("DBEdit3"), 30);
+    DBEdit4 = addText(GroupBase, QStringLiteral("DBEdit4"), 30);
+    put(base, row, 0, QStringLiteral("商品型号:"), DBEdit3);
+    put(base, row++, 2, QStringLiteral("商品规格:"), DBEdit4);
+    for (QLineEdit* e : {EditName, DBEdit3, DBEdit4}) e->setToolTip(QString::fromUtf8(kNameHint));
+    EditCode1 = addText(GroupBase, QStringLiteral("EditCode1"));
+    put(base, row, 0, QStringLiteral("商品简码:"), EditCode1);
+
+    auto chooser = [this](QLineEdit*& edit, QToolButton*& button, const QString& editName, const QString& buttonName) {
+        auto* box = new QWidget(GroupBase);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        edit = new QLineEdit(box);
+        edit->setObjectName(editName);
+        button = new QToolButton(box);
+        button->setObjectName(buttonName);
+        button->setText(QStringLiteral("…"));
+        button->setToolTip(QString::fromUtf8(kChooseHint));
+        button->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(edit, 1);
+        h->addWidget(button);
+        return box;
+    };
+    put(base, row++, 2, QStringLiteral("商品类别:"), chooser(EditSort, SpeedButton1, QStringLiteral("EditSort"),
+                                                             QStringLiteral("SpeedButton1")));
+    put(base, row, 0, QStringLiteral("供应商:"), chooser(EditSupplier, SpeedButton2, QStringLiteral("EditSupplier"),
+                                                         QStringLiteral("SpeedButton2")));
+    EditBarcode = addText(GroupBase, QStringLiteral("EditBarcode"), 30);
+    put(base, row++, 2, QStringLiteral("条形码:"), EditBarcode);
+    EditPosition = addText(GroupBase, QStringLiteral("EditPosition"));
+    DBEdit1 = addText(GroupBase, QStringLiteral("DBEdit1"), 30);
+    put(base, row, 0, QStringLiteral("货  位"), EditPosition);
+    put(base, row++, 2, QStringLiteral("品  牌:"), DBEdit1);
+    EditFactory = addText(GroupBase, QStringLiteral("EditFactory"), 30);
+    EditPackage = addText(GroupBase, QStringLiteral("EditPackage"));
+    put(base, row, 0, QStringLiteral("产  地:"), EditFactory);
+    put(base, row++, 2, QStringLiteral("包  装:"), EditPackage);
+    Cbxprop = new QComboBox(GroupBase);
+    Cbxprop->setObjectName(QStringLiteral("Cbxprop"));
+    Cbxprop->addItems({kGoodsKindStock, kGoodsKindService});
+    put(base, row, 0, QStringLiteral("商品属性:"), Cbxprop);
+    DBEdit2 = addText(GroupBase, QStringLiteral("DBEdit2"));
+    put(base, row++, 2, QStringLiteral("计量单位(小):"), DBEdit2);
+    DBEdit5 = addText(GroupBase, QStringLiteral("DBEdit5"), 10);
+    DBEdit6 = new QLineEdit(GroupBase);
+    DBEdit6->setObjectName(QStringLiteral("DBEdit6"));
+    auto* rateValidator = new QDoubleValidator(DBEdit6);
+    rateValidator->setLocale(QLocale::c());
+    DBEdit6->setValidator(rateValidator);
+    DBEdit6->setToolTip(QStringLiteral("转换比例不能为零"));
+    put(base, row, 0, QStringLiteral("辅助单位(大):"), DBEdit5);
+    put(base, row++, 2, QStringLiteral("转换比例:"), DBEdit6);
+    base->addWidget(new QLabel(QStringLiteral(" 数量(计量单位)=数量(辅助单位)* 转换比例")), row++, 0, 1, 4);
+
+    // --- prices ---
+    auto* prices = new QGridLayout(GroupPrice);
+    EditPrice = addNumber(GroupPrice, QStringLiteral("EditPrice"), 8);
+    EditSinglePrice = addNumber(GroupPrice, QStringLiteral("EditSinglePrice"), 8);
+    EditBatchPrice = addNumber(GroupPrice, QStringLiteral("EditBatchPrice"), 8);
+    EditSalePrice1 = addNumber(GroupPrice, QStringLiteral("EditSalePrice1"), 8);
+    EditSalePrice2 = addNumber(GroupPrice, QStringLiteral("EditSalePrice2"), 8);
+    put(prices, 0, 0, QStringLiteral("进货参考价:"), EditPrice);
+    put(prices, 0, 2, QStringLiteral("零售参考价:"), EditSinglePrice);
+    put(prices, 1, 0, QStringLiteral("批发参考价:"), EditBatchPrice);
+    put(prices, 1, 2, QStringLiteral("销售参考价1:"), EditSalePrice1);
+    put(prices, 2, 0, QStringLiteral("销售参考价2:"), EditSalePrice2);
+
+    // --- stock limits, stop mark, remarks ---
+    auto* other = new QGridLayout(GroupOther);
+    EditMaxQuantity = addNumber(GroupOther, QStringLiteral("EditMaxQuantity"), 4);
+    EditMinQuantity = addNumber(GroupOther, QStringLiteral("EditMinQuantity"), 4);
+    put(other, 0, 0, QStringLiteral("最高库存:"), EditMaxQuantity);
+    put(other, 0, 2, QStringLiteral("最低库存:"), EditMinQuantity);
+    DBCheckBox1 = new QCheckBox(QStringLiteral("停用"), GroupOther);
+    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
+    other->addWidget(DBCheckBox1, 1, 1);
+    EditRemarks = new QPlainTextEdit(GroupOther);
+    EditRemarks->setObjectName(QStringLiteral("EditRemarks"));
+    EditRemarks->setToolTip(QStringLiteral("双击打开备注内容"));
+    EditRemarks->setTabChangesFocus(true);
+    EditRemarks->setMaximumHeight(60);
+    EditRemarks->viewport()->installEventFilter(this);
+    put(other, 2, 0, QStringLiteral("备  注:"), EditRemarks);
+    other->addWidget(new QLabel(QStringLiteral("注:双击可打开备注内容!")), 3, 1, 1, 3);
+    ChkCopy = new QCheckBox(QStringLiteral("新增时复制上一记录信息"), Panel1);
+    ChkCopy->setObjectName(QStringLiteral("ChkCopy"));
+    panel->addWidget(ChkCopy);
+
+    texts_ = {{EditCode, QStringLiteral("Id")},         {EditName, QStringLiteral("Name")},
+              {DBEdit3, QStringLiteral("Model")},        {DBEdit4, QStringLiteral("Standard")},
+              {EditCode1, QStringLiteral("Id1")},        {EditBarcode, QStringLiteral("Barcode")},
+              {EditPosition, QStringLiteral("Positions")}, {DBEdit1, QStringLiteral("Brand")},
+              {EditFactory, QStringLiteral("Factory")},  {EditPackage, QStringLiteral("Package")},
+              {DBEdit2, QStringLiteral("Unit")},         {DBEdit5, QStringLiteral("Unit1")}};
+    numbers_ = {{EditPrice, QStringLiteral("InPrice"), 8},          {EditSinglePrice, QStringLiteral("SinglePrice"), 8},
+                {EditBatchPrice, QStringLiteral("BatchPrice"), 8},  {EditSalePrice1, QStringLiteral("SalePrice1"), 8},
+                {EditSalePrice2, QStringLiteral("SalePrice2"), 8},  {EditMaxQuantity, QStringLiteral("MaxQuantity"), 4},
+                {EditMinQuantity, QStringLiteral("MinQuantity"), 4}};
+
+    // The base's save-and-add, followed by what a new goods starts with.
+    disconnect(BtSaveAdd, &QPushButton::clicked, this, &TFrmBaseDataEdit::BtSaveAddClick);
+    connect(BtSaveAdd, &QPushButton::clicked, this, &TFrmGoodsDataEdit::BtSaveAddClick);
+    // After the base's navigator move: the reached goods in the editors.
+    for (auto* nav : DBNavigator1->findChildren<QToolButton*>())
+        connect(nav, &QToolButton::clicked, this, [this] {
+            if (lastSaveOk_) afterNavigatorMove();
+        });
+    connect(EditCode, &QLineEdit::editingFinished, this, &TFrmGoodsDataEdit::EditCodeExit);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmGoodsDataEdit::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmGoodsDataEdit::SpeedButton2Click);
+
+    chooseCategory = [](QWidget* owner) -> std::optional<GoodsChoice> {
+        TFrmGoodsSort tree(owner);
+        tree.SelectMode = 1;
+        tree.exec();
+        if (tree.ChosenKey.isEmpty()) return std::nullopt;
+        return GoodsChoice{tree.ChosenKey, tree.ChosenName};
+    };
+    chooseSupplier = [](QWidget* owner, const QString& startText) -> std::optional<GoodsChoice> {
+        TFrmFindSupplier picker(owner);
+        picker.FindCode = startText;
+        picker.exec();
+        if (picker.FindCode.isEmpty()) return std::nullopt;
+        return GoodsChoice{picker.FindCode, picker.FindName};
+    };
+    editMemo = [](QWidget* owner, const QString& text) -> std::optional<QString> {
+        TFrmGoodsMemo memo(owner);
+        memo.Memo1->setPlainText(text);
+        if (memo.exec() != QDialog::Accepted) return std::nullopt;
+        return memo.Memo1->toPlainText();
+    };
+}
+
+TFrmGoodsDataEdit::~TFrmGoodsDataEdit() = default;
+
+QLineEdit* TFrmGoodsDataEdit::addText(QWidget* box, const QString& name, int maxLength) {
+    auto* e = new QLineEdit(box);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QLineEdit* TFrmGoodsDataEdit::addNumber(QWidget* box, const QString& name, int decimals) {
+    auto* e = new QLineEdit(box);
+    e->setObjectName(name);
+    auto* v = new QDoubleValidator(e);
+    v->setDecimals(decimals);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    // Numbers are typed and read with a decimal point whatever the locale.
+    v->setLocale(QLocale::c());
+    e->setValidator(v);
+    e->setAlignment(Qt::AlignRight);
+    // An emptied number stores 0, not nothing.
+    connect(e, &QLineEdit::editingFinished, e, [e] {
+        if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
+    });
+    return e;
+}
+
+void TFrmGoodsDataEdit::useOwnQuery() {
+    if (!AdoqEdit->isActive()) GoodsEditRecord::openGoods(*AdoqEdit, db());
+    ownRecord_ = std::make_unique<GoodsEditRecord>(*AdoqEdit);
+    EditData = AdoqEdit;
+    DSEdit = ownRecord_.get();
+}
+
+GoodsEditRules TFrmGoodsDataEdit::rules() const { return GoodsEditRules(db()); }
+
+bool TFrmGoodsDataEdit::hasField(const QString& field) const { return EditData && EditData->hasField(field); }
+
+QString TFrmGoodsDataEdit::fieldText(const QString& field) const {
+    return hasField(field) ? EditData->value(field).toString() : QString();
+}
+
+void TFrmGoodsDataEdit::setField(const QString& field, const QVariant& value) {
+    if (!hasField(field)) return;
+    if (!EditData->isEditing()) EditData->edit();
+    EditData->setValue(field, value);
+}
+
+qint64 TFrmGoodsDataEdit::currentAutoId() const {
+    if (!EditData || EditData->state() == DataSet::Insert) return -1;
+    const QVariant v = EditData->value(QStringLiteral("AutoId"));
+    return v.isNull() ? -1 : v.toLongLong();
+}
+
+// --- record and editors ------------------------------------------------------
+
+void TFrmGoodsDataEdit::loadEditors() {
+    if (!EditData || !EditData->isActive()) return;
+    for (const TextBinding& b : texts_) b.edit->setText(fieldText(b.field));
+    for (const NumberBinding& b : numbers_)
+        b.edit->setText(numberText(hasField(b.field) ? EditData->value(b.field) : QVariant(), b.decimals));
+    DBEdit6->setText(numberText(hasField(QStringLiteral("QtyRate")) ? EditData->value(QStringLiteral("QtyRate")) : QVariant(), 8));
+    DBCheckBox1->setChecked(hasField(QStringLiteral("IsStop")) && EditData->value(QStringLiteral("IsStop")).toBool());
+    const QString kind = fieldText(QStringLiteral("GsProp"));
+    Cbxprop->setCurrentIndex(kind == kGoodsKindService ? 1 : 0);
+    EditRemarks->setPlainText(fieldText(QStringLiteral("Remarks")));
+}
+
+void TFrmGoodsDataEdit::storeEditors() {
+    if (!EditData || !EditData->isActive()) return;
+    auto textValue = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    for (const TextBinding& b : texts_) setField(b.field, textValue(b.edit->text()));
+    for (const NumberBinding& b : numbers_) {
+        const QString t = b.edit->text().trimmed();
+        setField(b.field, t.isEmpty() ? 0.0 : QLocale::c().toDouble(t));
+    }
+    const QString rate = DBEdit6->text().trimmed();
+    setField(QStringLiteral("QtyRate"), rate.isEmpty() ? QVariant() : QVariant(QLocale::c().toDouble(rate)));
+    setField(QStringLiteral("IsStop"), DBCheckBox1->isChecked() ? 1 : 0);
+    setField(QStringLiteral("GsProp"), Cbxprop->currentText());
+    setField(QStringLiteral("Remarks"), textValue(EditRemarks->toPlainText()));
+}
+
+void TFrmGoodsDataEdit::showCategory(const QString& key, const QString& name) {
+    EditSort->setToolTip(key);
+    EditSort->setText(name);
+}
+
+void TFrmGoodsDataEdit::showSupplier(const QString& code) {
+    EditSupplier->setToolTip(code);
+    EditSupplier->setText(code.isEmpty() ? QString() : rules().partnerName(code));
+}
+
+void TFrmGoodsDataEdit::setKindEditable(bool editable) { Cbxprop->setEnabled(editable); }
+
+void TFrmGoodsDataEdit::startNewGoods() {
+    OldCode.clear();
+    for (const QString& f : zeroedNumbers()) setField(f, 0.0);
+    setField(QStringLiteral("IsStop"), 0);
+    setField(QStringLiteral("SortCode"), DefaultSortCode.isEmpty() ? QVariant() : QVariant(DefaultSortCode));
+    setField(QStringLiteral("SortName"), DefaultSortName.isEmpty() ? QVariant() : QVariant(DefaultSortName));
+    showCategory(DefaultSortCode, DefaultSortName);
+    showSupplier(QString());
+    setField(QStringLiteral("GsProp"), kGoodsKindStock);
+    if (session().AutoCodeGoods) {
+        const QString proposed = rules().proposedCode();
+        if (!proposed.isEmpty()) setField(QStringLiteral("Id"), proposed);
+    }
+    loadEditors();
+    setKindEditable(true);
+    EditCode->setFocus();
+}
+
+void TFrmGoodsDataEdit::startEditingGoods() {
+    OldCode = fieldText(QStringLiteral("Id"));
+    const QVariant sortCode = hasField(QStringLiteral("SortCode")) ? EditData->value(QStringLiteral("SortCode")) : QVariant();
+    if (sortCode.isNull())
+        showCategory(QString(), QString());
+    else
+        showCategory(sortCode.toString(), fieldText(QStringLiteral("SortName")));
+    showSupplier(fieldText(QStringLiteral("Supplier")));
+    loadEditors();
+    setKindEditable(false);
+    EditCode->setFocus();
+}
+
+void TFrmGoodsDataEdit::afterNavigatorMove() { startEditingGoods(); }
+
+void TFrmGoodsDataEdit::showEvent(QShowEvent* event) {
+    TFrmBaseDataEdit::showEvent(event);
+    if (started_ || event->spontaneous() || !EditData) return;
+    started_ = true;
+    if (EditMode == 1)
+        startNewGoods();
+    else
+        startEditingGoods();
+}
+
+// --- hooks -------------------------------------------------------------------
+
+bool TFrmGoodsDataEdit::ValidateData() {
+    const bool adding = EditData && EditData->state() == DataSet::Insert;
+    const GoodsCheck check = rules().check(EditCode->text(), EditName->text(), adding ? -1 : currentAutoId());
+    if (check == GoodsCheck::Ok) return true;
+    showGoodsRefusal(check);
+    if (check == GoodsCheck::DuplicateCode) {
+        if (!adding) EditCode->clear();
+        EditCode->setFocus();
+    }
+    return false;
+}
+
+bool TFrmGoodsDataEdit::SaveData() {
+    lastSaveOk_ = false;
+    if (!EditData || !DSEdit) return false;
+    storeEditors();
+    if (!TFrmBaseDataEdit::SaveData()) return false;
+    LastAutoId = fieldText(QStringLiteral("AutoId"));
+    LastCode = fieldText(QStringLiteral("Id"));
+    lastSaveOk_ = true;
+    return true;
+}
+
+void TFrmGoodsDataEdit::BeforePostData() {
+    const QString code = fieldText(QStringLiteral("Id"));
+    // A changed code is rewritten wherever goods are referred to, in the
+    // same transaction as the goods row itself.
+    if (!OldCode.isEmpty() && OldCode != code) rules().renameCode(OldCode, code);
+
+    const QString sortKey = EditSort->toolTip();
+    setField(QStringLiteral("SortCode"), sortKey.isEmpty() ? QVariant() : QVariant(sortKey));
+    setField(QStringLiteral("SortName"), EditSort->text().isEmpty() ? QVariant() : QVariant(EditSort->text()));
+    const QString supplier = EditSupplier->toolTip();
+    setField(QStringLiteral("Supplier"), supplier.isEmpty() ? QVariant() : QVariant(supplier));
+    setField(QStringLiteral("SupplierName"), EditSupplier->text().isEmpty() ? QVariant() : QVariant(EditSupplier->text()));
+
+    const GoodsSearchLetters letters = GoodsEditRules::searchLetters(fieldText(QStringLiteral("Name")));
+    setField(QStringLiteral("PY"), letters.PY);
+    setField(QStringLiteral("WBH"), letters.WBH);
+    setField(QStringLiteral("WB"), letters.WB);
+
+    if (EditData->state() == DataSet::Insert)
+        setField(QStringLiteral("LastInPrice"), EditData->value(QStringLiteral("InPrice")));
+}
+
+// --- handlers ----------------------------------------------------------------
+
+void TFrmGoodsDataEdit::BtSaveAddClick() {
+    TFrmBaseDataEdit::BtSaveAddClick();
+    if (!lastSaveOk_ || !EditData) return;
+
+    OldCode.clear();
+    const bool copy = ChkCopy->isChecked();
+    if (!copy) {
+        showCategory(DefaultSortCode, DefaultSortName);
+        showSupplier(QString());
+    }
+    for (const QString& f : zeroedNumbers()) setField(f, 0.0);
+    setField(QStringLiteral("IsStop"), 0);
+    setField(QStringLiteral("GsProp"), kGoodsKindStock);
+    // The proposal continues from the code just saved.
+    setField(QStringLiteral("Id"), session().AutoCodeGoods ? NextCode(LastCode) : QString());
+
+    if (copy) {
+        const Row previous = rules().copySource(LastAutoId.toLongLong());
+        if (!previous.isEmpty()) {
+            for (auto it = previous.cbegin(); it != previous.cend(); ++it) setField(it.key(), it.value());
+            setField(QStringLiteral("IsStop"), 0);
+            const QVariant sortCode = previous.value(QStringLiteral("SortCode"));
+            if (!sortCode.isNull()) showCategory(sortCode.toString(), previous.value(QStringLiteral("SortName")).toString());
+            const QVariant supplier = previous.value(QStringLiteral("Supplier"));
+            if (!supplier.isNull()) showSupplier(supplier.toString());
+        }
+    }
+    loadEditors();
+    setKindEditable(true);
+    EditCode->setFocus();
+}
+
+void TFrmGoodsDataEdit::EditCodeExit() {
+    const QString code = EditCode->text();
+    if (code.isEmpty() || !EditData) return;
+    const bool adding = EditData->state() == DataSet::Insert;
+    if (!rules().codeTaken(code, adding ? -1 : currentAutoId())) return;
+    ShowInfoMsg(kGoodsDuplicateCodeText);
+    if (adding) {
+        EditCode->clear();
+    } else {
+        EditCode->setText(OldCode);
+        setField(QStringLiteral("Id"), OldCode);
+    }
+}
+
+void TFrmGoodsDataEdit::SpeedButton1Click() {
+    if (!chooseCategory) return;
+    if (const auto chosen = chooseCategory(this); chosen && !chosen->code.isEmpty())
+        showCategory(chosen->code, chosen->name);
+}
+
+void TFrmGoodsDataEdit::SpeedButton2Click() {
+    if (!chooseSupplier) return;
+    if (const auto chosen = chooseSupplier(this, EditSupplier->toolTip()); chosen && !chosen->code.isEmpty()) {
+        EditSupplier->setToolTip(chosen->code);
+        EditSupplier->setText(chosen->name);
+    }
+    EditSupplier->setFocus();
+}
+
+void TFrmGoodsDataEdit::EditRemarksDblClick() {
+    if (!editMemo) return;
+    if (const auto text = editMemo(this, EditRemarks->toPlainText())) EditRemarks->setPlainText(*text);
+}
+
+bool TFrmGoodsDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
+    const bool chooseKey =
+        event->key() == Qt::Key_F5 || (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier));
+    if (chooseKey && (source == EditSort || source == EditSupplier)) {
+        // The key must not type into the edit while its picker opens.
+        auto* edit = static_cast<QLineEdit*>(source);
+        edit->setReadOnly(true);
+        if (source == EditSort)
+            SpeedButton1Click();
+        else
+            SpeedButton2Click();
+        edit->setReadOnly(false);
+        return true;
+    }
+    return TFrmBaseDataEdit::FormKeyDown(source, event);
+}
+
+bool TFrmGoodsDataEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditRemarks->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        EditRemarksDblClick();
+        return true;
+    }
+    return TFrmBaseDataEdit::eventFilter(watched, event);
+}
+
+}  // namespace qv
