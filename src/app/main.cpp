@@ -12,7 +12,9 @@
 #include "admin/backup_exit_dialog.h"
 #include "admin/business_date_dialog.h"
 #include "masterdata/category_tree_registration_ui.h"
+#include "masterdata/partner_registration_ui.h"
 #include "masterdata/goods_register_ui.h"
+#include "documents/document_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
@@ -101,7 +103,9 @@ int main(int argc, char** argv) {
     }
 
     qv::registerCategoryTreeWindows();
+    qv::registerRecordWindows();
     qv::registerGoodsWindows();
+    qv::registerDocumentWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

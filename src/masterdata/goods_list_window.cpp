@@ -16,6 +16,7 @@
 #include "masterdata/category_tree.h"
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
+#include "masterdata/partner_import_ui.h"
 #include "shell/data_modules.h"
 #include "shell/list_base_grid_widget.h"
 #include "shell/messages.h"
@@ -24,11 +25,6 @@
 namespace qv {
 
 namespace {
-
-GoodsImportOpener& importOpener() {
-    static GoodsImportOpener opener;
-    return opener;
-}
 
 // Statements of a handler; a database error is shown and ends it.
 template <typename F>
@@ -45,8 +41,6 @@ bool guarded(F&& f) {
 }
 
 }  // namespace
-
-void setGoodsImportOpener(GoodsImportOpener opener) { importOpener() = std::move(opener); }
 
 TFrmGoodsData::TFrmGoodsData(QWidget* parent) : TMDIBaseData(parent) {
     setObjectName(kGoodsListModule);
@@ -128,7 +122,7 @@ void TFrmGoodsData::InitForm() {
     ChkAdd->setChecked(session().AutoCodeGoods);
     FindCondition = Condition();
     buildTree();
-    const bool canImport = static_cast<bool>(importOpener());
+    const bool canImport = hasImportWizard();
     BtExcel->setEnabled(canImport);
     Excel2->setEnabled(canImport);
     RefreshCount();
@@ -228,7 +222,7 @@ void TFrmGoodsData::BtSortClick() {
 void TFrmGoodsData::BtExcelClick() {
     // Importing adds goods: the list's add right.
     if (!GoodsListRules::mayImport()) return;
-    if (importOpener()) importOpener()(this);
+    runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Goods"));
 }
 
 void TFrmGoodsData::Excel2Click() { BtExcelClick(); }

@@ -16,11 +16,6 @@ class QTreeWidgetItem;
 
 namespace qv {
 
-// Opens the import wizard over the goods list; installed by the import
-// wizards. While none is installed the import entries are disabled.
-using GoodsImportOpener = std::function<void(QWidget* list)>;
-void setGoodsImportOpener(GoodsImportOpener opener);
-
 // The goods list ("商品资料"): the goods in the list grid with a category
 // tree on the left that filters them, a quick find, a row limit when the
 // window opens, adding and changing through the goods edit dialog, deleting

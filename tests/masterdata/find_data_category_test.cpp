@@ -24,7 +24,7 @@ protected:
         registerCategoryTreeWindows();
         db().execute("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
                      "('0001', '电器', '00'), ('000101', '电视', '0001'), ('0002', '家具', '00')");
-        // Only the category column is searchable here.
+        // Only the category column is offered, whatever layout the template seeds.
         db().execute("DELETE FROM TableStructure WHERE TableCode = 'Goods'");
         db().execute("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsType) "
                      "VALUES ('Goods', 'SortCode', '类别', 'SpeedEdit')");

@@ -15,6 +15,7 @@
 #include "masterdata/goods_edit_dialog.h"
 #include "masterdata/goods_list_window.h"
 #include "masterdata/goods_register_ui.h"
+#include "masterdata/partner_import_ui.h"
 #include "shell/command_registry.h"
 #include "shell/find_data.h"
 #include "picker_test_support.h"
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override {
         if (window_) delete window_.data();
-        setGoodsImportOpener(nullptr);
+        setImportWizard(nullptr);
         GoodsFixture::TearDown();
     }
 
@@ -161,7 +162,11 @@ TEST_F(GoodsListWindowTest, OneCategoryForSeveralGoodsNeedsTheEditRight) {
 
 TEST_F(GoodsListWindowTest, ImportChecksTheAddRightAndClosingKeepsTheAutoCodeBox) {
     int imports = 0;
-    setGoodsImportOpener([&](QWidget*) { ++imports; });
+    setImportWizard([&](QWidget*, ListGrid*, const QString& share, const QString& table) {
+        EXPECT_EQ(share, "Share");
+        EXPECT_EQ(table, "Goods");
+        ++imports;
+    });
     session().AutoCodeGoods = true;
     TFrmGoodsData& w = open();
     QTest::mouseClick(w.BtExcel, Qt::LeftButton);

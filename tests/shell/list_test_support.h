@@ -22,7 +22,7 @@ struct MetaColumn {
 // with `columns` in their order.
 inline void addListMetadata(qv::Database& db, const QString& moduleCode, const QString& moduleName,
                             const QString& tableCode, std::initializer_list<MetaColumn> columns) {
-    // The test's metadata replaces what the template holds for the window.
+    // The test's own description replaces whatever the template seeds.
     db.execute(QStringLiteral("DELETE FROM SystemModule WHERE ModuleCode = :m"), {{QStringLiteral("m"), moduleCode}});
     db.execute(QStringLiteral("DELETE FROM ModuleTable WHERE ModuleCode = :m"), {{QStringLiteral("m"), moduleCode}});
     db.execute(QStringLiteral("DELETE FROM TableStructure WHERE TableCode = :t"), {{QStringLiteral("t"), tableCode}});

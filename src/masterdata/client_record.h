@@ -1,0 +1,44 @@
+#pragma once
+
+#include "masterdata/codelist_record_editor.h"
+
+namespace qv {
+
+// The checks of the partner dialog (table Client).
+CodeRules clientRules();
+
+// The partner dialog's logic (table Client, the register of trading
+// partners): the defaults of a new partner, the proposed code, the copy of
+// the partner saved last, the checks, and inside the save transaction the
+// rewrite of a changed code, the search letters, the category and the first
+// date.
+class ClientEditor : public RecordEditor {
+public:
+    explicit ClientEditor(Database& db);
+
+    // The category a new partner starts in (the list's selected category).
+    QString DefaultSortCode;
+    QString DefaultSortName;
+    // "新增时复制上一记录信息".
+    bool CopyPrevious = false;
+
+    // The category edit: its key (kept in the edit's hint) and its text. The
+    // record takes both at save.
+    QString SortKey;
+    QString SortText;
+
+    void recordAppended(bool afterSave) override;
+    void recordEditing() override;
+    void beforePost() override;
+
+    // The columns save-and-add copies from the partner saved last.
+    static const QStringList& copiedColumns();
+    // The price kinds a partner's sales and purchase lines may default to.
+    static const QStringList& salesPriceKinds();
+    static const QStringList& purchasePriceKinds();
+
+private:
+    void setNewPartnerDefaults(bool asClient);
+};
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#include "masterdata/storage_record.h"
+
+#include "shell/code_cascade.h"
+#include "shell/session.h"
+
+namespace qv {
+
+CodeRules storageRules() {
+    CodeRules r;
+    r.table = QStringLiteral("Storage");
+    r.rowIdColumn = QStringLiteral("AutoId");
+    r.requiredText = QStringLiteral("仓库编码和名称必须填写！");
+    r.secondRequired = true;
+    r.lengthText = QStringLiteral("仓库编码不能超过30位！");
+    r.duplicateText = QStringLiteral("该仓库已有重码！请重新录入");
+    return r;
+}
+
+StorageEditor::StorageEditor(Database& db) : RecordEditor(db, storageRules(), QStringLiteral("Name")) {}
+
+void StorageEditor::recordAppended(bool afterSave) {
+    RecordEditor::recordAppended(afterSave);
+    const bool propose = session().AutoCodeStorage;
+    if (!afterSave) {
+        setValue(QStringLiteral("IsStop"), false);
+        if (propose) {
+            const QVariant greatest = greatestCode();
+            if (!greatest.isNull()) {
+                const QString next = NextCode(greatest.toString());
+                if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
+            }
+        }
+        return;
+    }
+    const QString next = propose ? NextCode(LastCode) : QString();
+    if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
+}
+
+void StorageEditor::beforePost() {
+    const QString code = text(QStringLiteral("Id"));
+    if (!OldCode.isEmpty() && OldCode != code) renameCode(db_, CodeKind::Storage, OldCode, code);
+}
+
+}  // namespace qv

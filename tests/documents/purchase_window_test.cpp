@@ -1,0 +1,180 @@
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <memory>
+
+#include "bill_window_fixture.h"
+#include "documents/purchase_receipt_window.h"
+#include "masterdata/lookup_edit_widget.h"
+#include "shell/session.h"
+
+using qv::TFrmBillIn;
+
+namespace {
+
+// The purchase receipt window driven as a user drives it: header edits, cells
+// typed into the line grid, the buttons.
+class PurchaseWindowTest : public qvtest::BillWindowFixture {
+protected:
+    void SetUp() override {
+        BillWindowFixture::SetUp();
+        auto& s = qv::session();
+        s.AmountDecimals = 2;
+        s.PriceDecimals = 4;
+        s.QuantityDecimals = 2;
+        s.DefaultTaxRate = 0;
+        s.TaxInclusivePrice = false;
+        msgs().setFallback(qv::Messages::Button::Ok);
+        w_ = new TFrmBillIn;
+        w_->show();  // set-up, and a new receipt at once for a user who may add
+    }
+    void TearDown() override {
+        delete w_;
+        BillWindowFixture::TearDown();
+    }
+
+    void pickHeader(const QString& supplier, const QString& storage) {
+        w_->EditSupplier->setText(supplier);
+        w_->EditSupplier->setHint(supplier);
+        w_->EditSupplier->lookupText();
+        w_->EditStorage->setText(storage);
+        w_->EditStorage->setHint(storage);
+        w_->EditStorage->lookupText();
+        w_->CurrentStorageNo() = storage;
+    }
+
+    // Types into a cell of the current line's row as the grid's editor does.
+    bool type(int row, const QString& field, const QString& text) {
+        auto* m = w_->lineModel();
+        return m->setData(m->index(row, m->columnOfField(field)), text, Qt::EditRole);
+    }
+
+    // A new line at the end with goods, quantity and price typed.
+    void enterLine(const QString& goods, const QString& qty, const QString& price) {
+        w_->entry().appendLine();
+        const int row = w_->logic().lines().recordCount() - 1;
+        ASSERT_TRUE(type(row, "GoodsId", goods));
+        ASSERT_TRUE(type(row, "Quantity", qty));
+        ASSERT_TRUE(type(row, "Price", price));
+    }
+
+    qv::Row master(const QString& no) {
+        return db().row("SELECT * FROM GoodsIn WHERE BillNo = :b", {{"b", no}});
+    }
+
+    TFrmBillIn* w_ = nullptr;
+};
+
+TEST_F(PurchaseWindowTest, EnteredReceiptIsSavedEditedAndDeleted) {
+    ASSERT_EQ(w_->EditState, qv::DocState::Add);
+    pickHeader("S01", "CK1");
+    EXPECT_EQ(w_->EditSupplier->text(), QStringLiteral("华东五金"));
+    w_->EditOriginal->setText("T-77");
+    enterLine("G1", "10", "2.5");
+    enterLine("6902", "4", "3");  // by barcode
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "Sums").toDouble(), 25.0);
+    EXPECT_EQ(w_->logic().lines().valueAt(1, "GoodsId").toString(), "G2");
+    EXPECT_EQ(w_->logic().lines().valueAt(1, "Sums").toDouble(), 12.0);
+    EXPECT_EQ(w_->Edit2->text(), "37");
+
+    w_->BtSave->click();
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().shown().value(0).text.toStdString();
+    const QString no = w_->logic().EditNo;
+    ASSERT_TRUE(no.startsWith("JH")) << no.toStdString();
+    EXPECT_EQ(w_->EditState, qv::DocState::Browse);
+    EXPECT_EQ(stockQty("G1", "CK1"), 10.0);
+    EXPECT_EQ(stockQty("G2", "CK1"), 4.0);
+    EXPECT_EQ(stockCost("G1", "CK1"), 25.0);
+    EXPECT_EQ(count("GsInOutDlt", "BillNo = :b", {{"b", no}}), 2);
+    const qv::Row m = master(no);
+    EXPECT_EQ(m.value("Supplier").toString(), "S01");
+    EXPECT_EQ(m.value("OriginalNo").toString(), "T-77");
+    EXPECT_DOUBLE_EQ(m.value("TotalSum").toDouble(), 37.0);
+    // The saved receipt stays on screen with its names.
+    EXPECT_EQ(w_->EditSupplier->text(), QStringLiteral("华东五金"));
+    EXPECT_EQ(w_->EditStorage->Hint(), "CK1");
+    EXPECT_TRUE(stockHolds());
+
+    // Edit: the first line's quantity lowered, saved again.
+    w_->BtEdit->click();
+    ASSERT_EQ(w_->EditState, qv::DocState::Edit);
+    ASSERT_TRUE(type(0, "Quantity", "6"));
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "Sums").toDouble(), 15.0);
+    w_->BtSave->click();
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().shown().value(0).text.toStdString();
+    EXPECT_EQ(w_->logic().EditNo, no);
+    EXPECT_EQ(stockQty("G1", "CK1"), 6.0);
+    EXPECT_DOUBLE_EQ(master(no).value("TotalSum").toDouble(), 27.0);
+    EXPECT_EQ(count("GoodsIn"), 1);
+    EXPECT_TRUE(stockHolds());
+
+    // Delete: question answered OK, stock and ledger back to nothing.
+    w_->BtDelete->click();
+    EXPECT_EQ(count("GoodsIn"), 0);
+    EXPECT_EQ(count("DetailGsIn"), 0);
+    EXPECT_EQ(count("GsInOutDlt", "BillNo = :b", {{"b", no}}), 0);
+    EXPECT_EQ(stockQty("G1", "CK1"), 0.0);
+    EXPECT_EQ(w_->EditState, qv::DocState::Browse);
+    EXPECT_TRUE(w_->EditSupplier->text().isEmpty());
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(PurchaseWindowTest, RefusedSavesKeepTheReceiptInEntry) {
+    // No supplier: refused before the lines are looked at.
+    w_->EditStorage->setText("CK1");
+    w_->EditStorage->setHint("CK1");
+    w_->CurrentStorageNo() = "CK1";
+    enterLine("G1", "1", "2");
+    w_->BtSave->click();
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().shown()[0].text, QStringLiteral("请输入供应商,否则不能保存!"));
+    EXPECT_EQ(w_->EditState, qv::DocState::Add);
+    EXPECT_EQ(count("GoodsIn"), 0);
+
+    // A negative line into a warehouse holding too little.
+    setStock("G2", "CK1", 3, 2, 6);
+    pickHeader("S01", "CK1");
+    enterLine("G2", "-5", "2");
+    w_->BtSave->click();
+    ASSERT_EQ(msgs().shown().size(), 2);
+    EXPECT_EQ(msgs().shown()[1].text, QStringLiteral("G2 库存数量不足!\n库存为:3,少了2"));
+    EXPECT_EQ(w_->EditState, qv::DocState::Add);
+    EXPECT_EQ(count("GoodsIn"), 0);
+    EXPECT_EQ(stockQty("G2", "CK1"), 3.0);
+}
+
+TEST_F(PurchaseWindowTest, TypedAmountAndWholeBillDiscountReprice) {
+    pickHeader("S01", "CK1");
+    enterLine("G1", "4", "10");
+    // An amount typed back gives the price.
+    ASSERT_TRUE(type(0, "Sums", "30"));
+    EXPECT_DOUBLE_EQ(w_->logic().lines().valueAt(0, "Price").toDouble(), 7.5);
+    // A number that is no number changes nothing.
+    ASSERT_TRUE(type(0, "Quantity", "abc"));
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "Quantity").toDouble(), 4.0);
+    EXPECT_FALSE(msgs().shown().isEmpty());
+    // 90 % over the whole bill.
+    w_->EditZhe->setText("90");
+    w_->EditZheExit();
+    EXPECT_DOUBLE_EQ(w_->logic().lines().valueAt(0, "Rebate").toDouble(), 0.9);
+    EXPECT_DOUBLE_EQ(w_->logic().lines().valueAt(0, "Sums").toDouble(), 27.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseWindowTest, StockPopupShowsTheHeaderWarehouse) {
+    setStock("G1", "CK1", 7, 2, 14);
+    setStock("G1", "CK2", 3, 2, 6);
+    pickHeader("S01", "CK1");
+    enterLine("G1", "1", "2");
+    ASSERT_TRUE(type(0, "StorageNo", "CK2"));
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "StorageNo").toString(), "CK2");
+    w_->PopupMenu4Popup();
+    EXPECT_EQ(w_->NStock->text(), QStringLiteral("库存数量:7"));
+}
+
+}  // namespace
