@@ -1,7 +1,10 @@
 #include "documents/document_registration_ui.h"
 
+#include "documents/line_entry_pickers.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
+#include "masterdata/goods_multi_picker_dialog.h"
+#include "masterdata/goods_picker_dialog.h"
 #include "shell/command_registry.h"
 
 namespace qv {
@@ -10,6 +13,30 @@ void registerDocumentWindows() {
     CommandRegistry& r = commands();
     r.registerWindow(QStringLiteral("TFrmBillIn"), [](QWidget* owner) { return new TFrmBillIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillProdIn"), [](QWidget* owner) { return new TFrmBillProdIn(owner); });
+
+    // Document lines and the document search dialog pick goods through the
+    // goods master data's pickers.
+    setGoodsPickers(
+        [](QWidget* owner, const GoodsPickRequest& request) {
+            TFrmFindGoodsA picker(owner);
+            picker.PickMode = request.PickMode;
+            picker.FindCode = request.FindCode;
+            picker.StorageNo = request.StorageNo;
+            GoodsPickResult result;
+            result.ok = picker.exec() == QDialog::Accepted;
+            result.PickMode = picker.PickMode;
+            if (result.ok && picker.PickMode == 1) result.ticked = picker.tickedCodes();
+            if (result.ok && picker.PickMode == 2) result.FindCode = picker.FindCode;
+            return result;
+        },
+        [](QWidget* owner, const QString& findCode) {
+            TFrmFindGoods picker(owner);
+            picker.FindCode = findCode;
+            // Only a confirm chooses: the close box leaves the typed text in
+            // FindCode, which names no goods.
+            if (picker.exec() != QDialog::Accepted) return CodePick{};
+            return CodePick{picker.FindCode, picker.FindName};
+        });
 }
 
 }  // namespace qv

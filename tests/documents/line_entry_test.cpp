@@ -291,3 +291,11 @@ TEST_F(LineEntryTest, TheWarehousePickerSetsTheLinesWarehouse) {
 }
 
 }  // namespace
+
+#include "documents/document_registration_ui.h"
+#include "documents/line_entry_pickers.h"
+
+TEST(DocumentRegistration, InstallsTheGoodsPickersForDocumentLines) {
+    qv::registerDocumentWindows();
+    EXPECT_TRUE(qv::goodsPickersInstalled());
+}
