@@ -1,25 +1,18 @@
 #pragma once
 
-#include "shell/root_window.h"
-
-class QPlainTextEdit;
-class QPushButton;
+#include "masterdata/partner_memo_dialog.h"
 
 namespace qv {
 
 // The larger window for a goods' remarks: OK takes the text, Cancel leaves
-// the remarks as they were.
-class TFrmGoodsMemo : public TFrmBaseD {
+// the remarks as they were. The same remarks window as the partners'.
+class TFrmGoodsMemo : public TFrmPartnerMemo {
     Q_OBJECT
 public:
-    explicit TFrmGoodsMemo(QWidget* parent = nullptr);
-
-    QPlainTextEdit* Memo1;
-    QPushButton* BtOK;
-    QPushButton* BtCancel;
-
-protected:
-    void InitForm() override;
+    explicit TFrmGoodsMemo(QWidget* parent = nullptr) : TFrmPartnerMemo(QStringLiteral("商品备注"), parent) {
+        setObjectName(QStringLiteral("FrmGoodsMemo"));
+        resize(420, 260);
+    }
 };
 
 }  // namespace qv
