@@ -24,6 +24,7 @@
 #include "masterdata/picker_employee_dialog.h"
 #include "masterdata/picker_partner_dialog.h"
 #include "masterdata/picker_storage_dialog.h"
+#include "masterdata/supplier_card_dialog.h"
 #include "shell/common.h"
 #include "shell/data_modules.h"
 #include "shell/messages.h"
@@ -266,6 +267,10 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBase(parent) {
     Btprice = new QPushButton(QStringLiteral("参考价"), Panel1);
     Btprice->setObjectName(QStringLiteral("Btprice"));
     Btprice->setFocusPolicy(Qt::NoFocus);
+    BtData = new QPushButton(QStringLiteral("供应商(&Z)"), Panel1);
+    BtData->setObjectName(QStringLiteral("BtData"));
+    BtData->setToolTip(QStringLiteral("查看供应商资料"));
+    BtData->setFocusPolicy(Qt::NoFocus);
 
     auto* grid = new QGridLayout;
     auto withButton = [](QWidget* edit, QWidget* button) {
@@ -297,6 +302,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBase(parent) {
     grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel1), 2, 4);
     grid->addWidget(EditRemark, 2, 5);
     grid->addWidget(Btprice, 0, 6);
+    grid->addWidget(BtData, 1, 6);
     static_cast<QVBoxLayout*>(Panel1->layout())->addLayout(grid);
 
     Edit1 = footerEdit(Panel4, "Edit1");
@@ -333,6 +339,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBase(parent) {
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(Btprice, &QPushButton::clicked, this, [this] { BtpriceClick(); });
+    connect(BtData, &QPushButton::clicked, this, [this] { BtDataClick(); });
     connect(EditStorage, &TMyEdit::exited, this, [this] { bill_->CurrentStorageNo = EditStorage->Hint(); });
     connect(EditZhe, &QLineEdit::editingFinished, this, [this] { EditZheExit(); });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { refreshTotals(); });
@@ -606,6 +613,11 @@ void TFrmBillIn::SpeedButton6Click() {
     if (picker.FindCode.isEmpty()) return;
     EditDept->setText(picker.FindCode);
     EditDept->setFocus();
+}
+
+void TFrmBillIn::BtDataClick() {
+    // The card of the supplier typed or chosen; empty when none matches.
+    ShowSupplierDetail(this, EditSupplier->text(), EditSupplier->Hint());
 }
 
 void TFrmBillIn::BtpriceClick() {

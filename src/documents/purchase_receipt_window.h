@@ -96,6 +96,7 @@ public:
     QToolButton* SpeedButton6;  // department picker
     TMyEdit* EditRemark;
     QPushButton* Btprice;
+    QPushButton* BtData;  // "供应商(&Z)": the supplier card
     // --- footer ------------------------------------------------------------
     // The quantity column's stock popup and its one item.
     QMenu* PopupMenu4;
@@ -129,6 +130,7 @@ public:
     void SpeedButton3Click();
     void SpeedButton6Click();
     void BtpriceClick();
+    void BtDataClick();
     // Whole-bill discount typed: every line's rebate follows.
     void EditZheExit();
 

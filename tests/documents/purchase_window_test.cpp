@@ -1,6 +1,8 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QAction>
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <memory>
@@ -178,3 +180,19 @@ TEST_F(PurchaseWindowTest, StockPopupShowsTheHeaderWarehouse) {
 }
 
 }  // namespace
+
+TEST_F(PurchaseWindowTest, SupplierButtonShowsTheChosenSuppliersCard) {
+    db().execute("INSERT OR IGNORE INTO Client (Id, Name, Tel, IsSupplier) VALUES ('GYS9', '远方供应', '010-1', 1)");
+    w_->EditSupplier->setText("GYS9");
+    w_->EditSupplier->setHint("GYS9");
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* name = modal->findChild<QLineEdit*>("EditName")) shownName = name->text();
+        modal->close();
+    });
+    EXPECT_EQ(w_->BtData->text(), "供应商(&Z)");
+    w_->BtData->click();
+    EXPECT_EQ(shownName, "远方供应");
+}
