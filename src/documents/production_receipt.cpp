@@ -27,21 +27,8 @@ double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
 }  // namespace
 
 ProductionReceipt::ProductionReceipt(Database& db)
-    : BillStore(db, {QStringLiteral("GoodsProdIn"), QStringLiteral("DetailProdIn"), QStringLiteral("BillNo")},
-                QStringLiteral("FrmBillProdIn")),
-      sql_(db) {}
-
-bool ProductionReceipt::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
-    for (Row& line : lines)
-        if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, CurrentStorageNo);
-    ReceiptSql::Batch batch(sql_);
-    return Save(state, editNo, master, lines);
-}
-
-bool ProductionReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
-    ReceiptSql::Batch batch(sql_);
-    return Delete(editNo, loadedMaster, loadedLines);
-}
+    : ReceiptStore(db, {QStringLiteral("GoodsProdIn"), QStringLiteral("DetailProdIn"), QStringLiteral("BillNo")},
+                QStringLiteral("FrmBillProdIn")) {}
 
 // --- line entry ----------------------------------------------------------
 void ProductionReceipt::FillLinePrice(Row& line) {

@@ -3,8 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "documents/bill_store.h"
-#include "documents/purchase_receipt_sql.h"
+#include "documents/receipt_store.h"
 
 namespace qv {
 
@@ -25,20 +24,11 @@ struct ProductionReceiptHeader {
 // amount), and the warehouse's cost price is re-averaged with a "产品入仓"
 // ledger row. There is no partner. Saving a stored receipt again or deleting
 // it takes its stock back when the stored receipt is posted (its isRk).
-class ProductionReceipt : public BillStore {
+class ProductionReceipt : public ReceiptStore {
 public:
     explicit ProductionReceipt(Database& db);
 
     ProductionReceiptHeader header;
-    // The warehouse lines without one receive at save.
-    QString CurrentStorageNo;
-
-    // The window's save: lines without a warehouse take CurrentStorageNo,
-    // then the document is saved.
-    bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
-    // The window's delete (the document base's, see BillStore::Delete).
-    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
-
     // Default cost of a line just given its goods: the header warehouse's
     // cost price when it holds the goods, else the goods' purchase reference
     // price. The caller then recomputes the amount (QuantitySetText).
@@ -71,7 +61,6 @@ private:
     void undoStock(const Row& line);
     void recompute(Row& line, const QString& field);
 
-    ReceiptSql sql_;
 };
 
 }  // namespace qv

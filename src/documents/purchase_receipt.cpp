@@ -26,21 +26,8 @@ double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
 }  // namespace
 
 PurchaseReceipt::PurchaseReceipt(Database& db)
-    : BillStore(db, {QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"), QStringLiteral("BillNo")},
-                QStringLiteral("FrmBillIn")),
-      sql_(db) {}
-
-bool PurchaseReceipt::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
-    for (Row& line : lines)
-        if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, CurrentStorageNo);
-    ReceiptSql::Batch batch(sql_);
-    return Save(state, editNo, master, lines);
-}
-
-bool PurchaseReceipt::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
-    ReceiptSql::Batch batch(sql_);
-    return Delete(editNo, loadedMaster, loadedLines);
-}
+    : ReceiptStore(db, {QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"), QStringLiteral("BillNo")},
+                QStringLiteral("FrmBillIn")) {}
 
 // --- validation ----------------------------------------------------------
 bool PurchaseReceipt::ValidateBill(BillContext& ctx) {

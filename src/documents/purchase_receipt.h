@@ -4,8 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "documents/bill_store.h"
-#include "documents/purchase_receipt_sql.h"
+#include "documents/receipt_store.h"
 
 namespace qv {
 
@@ -39,21 +38,14 @@ struct PurchaseReceiptHeader {
 // version's order quantities back, and its stock and ledger rows when the
 // stored receipt is posted (its isRk), whatever the posting moment is now.
 // The price memory and the last purchase prices only ever move forward.
-class PurchaseReceipt : public BillStore {
+class PurchaseReceipt : public ReceiptStore {
 public:
     explicit PurchaseReceipt(Database& db);
 
     PurchaseReceiptHeader header;
-    // The warehouse lines without one receive at save: set when a receipt is
-    // started with a default warehouse, when a warehouse is picked and when
-    // the header's warehouse edit is left.
-    QString CurrentStorageNo;
-
-    // The window's save: lines without a warehouse take CurrentStorageNo,
-    // then the document is saved (validation, number, posting, master).
-    bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
-    // The window's delete (the document base's, see BillStore::Delete).
-    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
+    // CurrentStorageNo (of ReceiptStore) is set when a receipt is started
+    // with a default warehouse, when a warehouse is picked and when the
+    // header's warehouse edit is left.
 
     // The amount total the last validation worked out (the footer's amount,
     // stored as TotalSum).
@@ -87,7 +79,6 @@ private:
     // line's price) instead of the save's (cost price kept).
     void undoStock(const Row& line, bool deleting);
 
-    ReceiptSql sql_;
     double totalSum_ = 0;
 };
 
