@@ -559,11 +559,48 @@ bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
         showStockLabel();
         return true;
     }
+    if (LineFieldSetText(field, text)) return true;
     if (same(field, kQuantity)) {
         QuantitySetText(logic_->lines(), text);
         return true;
     }
     return false;
+}
+
+bool TMDIBaseBill::LineFieldSetText(const QString&, const QString&) { return false; }
+
+void TMDIBaseBill::enterLines() {
+    if (!logic_ || !inEntryState()) return;
+    DBGrid1->setFocus();
+    startFirstLine();
+    focusField(kGoodsId);
+}
+
+void TMDIBaseBill::giveLinesStorage() {
+    if (!logic_ || CurrentStorageNo.isEmpty()) return;
+    DataSet& lines = logic_->lines();
+    if (!lines.isActive() || lines.isEmpty()) return;
+    lines.checkBrowseMode();
+    const int at = lines.recNo();
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        if (!lines.valueAt(r, QStringLiteral("StorageNo")).toString().isEmpty()) continue;
+        lines.setRecNo(r + 1);
+        lines.edit();
+        lines.setValue(QStringLiteral("StorageNo"), CurrentStorageNo);
+        lines.post();
+    }
+    if (at > 0) lines.setRecNo(at);
+}
+
+bool TMDIBaseBill::isRedReversal() const {
+    return logic_ && isTrue(rowValue(logic_->currentMaster(), QStringLiteral("isRed")));
+}
+
+void TMDIBaseBill::showAuditMark() {
+    const bool audited =
+        logic_ && rowValue(logic_->currentMaster(), QStringLiteral("CheckStr")).toString() == QStringLiteral("已审核");
+    LbCheck->setText(audited ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    LbCheck->setStyleSheet(audited ? QStringLiteral("color: red") : QStringLiteral("color: navy"));
 }
 
 void TMDIBaseBill::EditCodeKeyPress() {

@@ -172,6 +172,11 @@ protected:
     virtual PrintStatement PrintMasterStatement() { return {}; }
     // Before the Quantity column's menu opens (to put the stock into NStock).
     virtual void QuantityMenuAboutToShow() {}
+    // Text typed into a line cell other than the goods columns (the kind's
+    // amounts, prices, warehouse). True when the window took it, also when
+    // it refused it with a message; false stores the text as it is (and
+    // Quantity goes to QuantitySetText).
+    virtual bool LineFieldSetText(const QString& field, const QString& text);
     // Makes the "Unit" columns read only in add and edit state.
     virtual void LockUnitColumn();
 
@@ -202,6 +207,16 @@ protected:
     QString currentField() const;
     // Puts the grid on the dataset's current line in the column of a field.
     void focusField(const QString& field);
+    // The header's last editor left by Enter: the grid, on the current
+    // line's goods code (an empty document gets its first line).
+    void enterLines();
+    // Lines still without a warehouse receive CurrentStorageNo.
+    void giveLinesStorage();
+    // The loaded document is a red reversal.
+    bool isRedReversal() const;
+    // The audit label of the loaded document: "已审核" in red, else "未审核"
+    // in navy.
+    void showAuditMark();
 
 private:
     bool inEntryState() const { return EditState == DocState::Add || EditState == DocState::Edit; }

@@ -25,14 +25,6 @@ bool plainIdentifier(const QString& name) {
 
 QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 
-bool isTrue(const QVariant& v) {
-    if (v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
-    }
-    return v.toBool();
-}
 
 // A value the save copies: anything whose text is not empty.
 bool hasText(const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); }
@@ -45,6 +37,15 @@ QVariant storable(const QVariant& v) {
 }
 
 }  // namespace
+
+bool isTrue(const QVariant& v) {
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+    }
+    return v.toBool();
+}
 
 QVariant rowValue(const Row& row, const QString& name) {
     auto it = row.constFind(name);

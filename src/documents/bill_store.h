@@ -197,6 +197,9 @@ private:
 
 // Row values by column name without regard to letter case.
 QVariant rowValue(const Row& row, const QString& name);
+// A stored Boolean flag (isRed, isRk, Confirms): true, or text "true" or a
+// non-zero number.
+bool isTrue(const QVariant& v);
 void setRowValue(Row& row, const QString& name, const QVariant& value);
 
 }  // namespace qv

@@ -7,6 +7,28 @@
 
 namespace qv {
 
+Row currentLineRow(const DataSet& lines) {
+    Row row;
+    if (!lines.isActive() || lines.isEmpty()) return row;
+    for (const FieldDef& f : lines.fieldDefs()) {
+        const QVariant v = lines.value(f.name);
+        row.insert(f.name, v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()) ? QVariant() : v);
+    }
+    return row;
+}
+
+void writeLineRow(DataSet& lines, const Row& row) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const int field = lines.fieldIndex(it.key());
+        if (field < 0 || lines.fieldDef(field).readOnly || lines.fieldDef(field).autoInc) continue;
+        const QVariant old = lines.value(field);
+        const bool same = (old.isNull() && !it.value().isValid()) || (!old.isNull() && old == it.value());
+        if (same) continue;
+        if (!lines.isEditing()) lines.edit();
+        lines.setValue(field, it.value());
+    }
+}
+
 namespace {
 
 const QString kGoodsId = QStringLiteral("GoodsId");

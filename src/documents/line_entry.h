@@ -30,6 +30,12 @@ struct CodePick {
     QString name;
 };
 
+// The current line of a dataset as a row (empty texts and nulls invalid),
+// and the values of a row written back into it (the line put into edit only
+// when a value differs; read-only and counter fields skipped).
+Row currentLineRow(const DataSet& lines);
+void writeLineRow(DataSet& lines, const Row& row);
+
 // What differs between document windows during line entry.
 class LineEntryHooks {
 public:

@@ -31,6 +31,7 @@ protected:
                      "('FrmBillIn', 'GoodsIn', 1), ('FrmBillIn', 'DetailGsIn', 0)");
         db().execute("INSERT INTO TableStructure (TableCode, ColumnsCode, IsKey) VALUES ('GoodsIn', 'BillNo', 1)");
         // The line layout: a hidden column (Remarks1) still prints.
+        db().execute("DELETE FROM TableStructure WHERE TableCode = 'DetailGsIn'");
         const QList<QStringList> layout{
             {"ItemIndex", "序号", "序号", "1"},     {"GoodsId", "商品编号", "商品编号", "1"},
             {"GoodsName", "商品名称", "商品名称", "1"}, {"Unit", "单位", "单位", "1"},

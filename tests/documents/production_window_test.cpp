@@ -3,6 +3,7 @@
 
 #include "bill_window_fixture.h"
 #include "documents/production_receipt_window.h"
+#include "documents/bill_base_grid_ui.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "shell/session.h"
 
@@ -28,7 +29,7 @@ protected:
     }
 
     bool type(int row, const QString& field, const QString& text) {
-        auto* m = w_->lineModel();
+        auto* m = w_->linesModel();
         return m->setData(m->index(row, m->columnOfField(field)), text, Qt::EditRole);
     }
 
@@ -41,9 +42,8 @@ TEST_F(ProductionWindowTest, ProductsComeInAtTheStatedCostAndGoBackOnDelete) {
     w_->EditStorage->setText("CK1");
     w_->EditStorage->setHint("CK1");
     w_->EditStorage->lookupText();
-    w_->entry().CurrentStorageNo = "CK1";
-    w_->bill().CurrentStorageNo = "CK1";
-    w_->entry().appendLine();
+    w_->CurrentStorageNo = "CK1";
+    w_->lineEntry().appendLine();
     ASSERT_TRUE(type(0, "GoodsId", "G1"));
     // The default cost is the warehouse's cost price.
     EXPECT_DOUBLE_EQ(w_->logic().lines().valueAt(0, "Price").toDouble(), 2.5);

@@ -9,6 +9,7 @@
 
 #include "bill_window_fixture.h"
 #include "documents/purchase_receipt_window.h"
+#include "documents/bill_base_grid_ui.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "shell/session.h"
 
@@ -44,18 +45,18 @@ protected:
         w_->EditStorage->setText(storage);
         w_->EditStorage->setHint(storage);
         w_->EditStorage->lookupText();
-        w_->CurrentStorageNo() = storage;
+        w_->CurrentStorageNo = storage;
     }
 
     // Types into a cell of the current line's row as the grid's editor does.
     bool type(int row, const QString& field, const QString& text) {
-        auto* m = w_->lineModel();
+        auto* m = w_->linesModel();
         return m->setData(m->index(row, m->columnOfField(field)), text, Qt::EditRole);
     }
 
     // A new line at the end with goods, quantity and price typed.
     void enterLine(const QString& goods, const QString& qty, const QString& price) {
-        w_->entry().appendLine();
+        w_->lineEntry().appendLine();
         const int row = w_->logic().lines().recordCount() - 1;
         ASSERT_TRUE(type(row, "GoodsId", goods));
         ASSERT_TRUE(type(row, "Quantity", qty));
@@ -127,7 +128,7 @@ TEST_F(PurchaseWindowTest, RefusedSavesKeepTheReceiptInEntry) {
     // No supplier: refused before the lines are looked at.
     w_->EditStorage->setText("CK1");
     w_->EditStorage->setHint("CK1");
-    w_->CurrentStorageNo() = "CK1";
+    w_->CurrentStorageNo = "CK1";
     enterLine("G1", "1", "2");
     w_->BtSave->click();
     ASSERT_EQ(msgs().shown().size(), 1);

@@ -503,7 +503,7 @@ TEST_F(QueryBaseTest, LayoutSaveKeepsTheOrderAndWidthsTheUserLeft) {
     refuseRight(QStringLiteral("FrmQTest"), QStringLiteral("RFace"));
     EXPECT_FALSE(w->N2Click());
     EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有表格列权限!")});
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT TableOrder FROM TableStructure WHERE ColumnsCode = 'Sums'")).toInt(), 6);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT TableOrder FROM TableStructure WHERE TableCode = 'QTest' AND ColumnsCode = 'Sums'")).toInt(), 6);
 
     loginAs(QStringLiteral("admin"), QStringLiteral("超级用户"));
     EXPECT_TRUE(w->N2Click());

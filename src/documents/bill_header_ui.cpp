@@ -1,0 +1,96 @@
+#include "documents/bill_header_ui.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "masterdata/lookup_edit_widget.h"
+
+namespace qv {
+
+QToolButton* pickerButton(QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength) {
+    auto* e = new TMyEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->TableName = table;
+    if (!table.isEmpty()) e->TableKey = QStringLiteral("Id");
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QHBoxLayout* withPickerButton(QWidget* edit, QWidget* button) {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(0);
+    h->addWidget(edit, 1);
+    if (button) h->addWidget(button);
+    return h;
+}
+
+QLineEdit* footerEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(120);
+    return e;
+}
+
+bool isPickerKey(QKeyEvent* e) {
+    return e->key() == Qt::Key_F5 || (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier));
+}
+
+bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event) {
+    const int at = keys.order.indexOf(source);
+    if (at < 0) return false;
+    const auto moveTo = [&](int i) {
+        if (i >= 0 && i < keys.order.size()) keys.order[i]->setFocus();
+    };
+    if (isPickerKey(event)) {
+        const auto pick = keys.pickers.constFind(source);
+        if (pick == keys.pickers.constEnd()) return false;
+        // The key's character never lands in the edit.
+        (*pick)();
+        return true;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (at == keys.order.size() - 1 && keys.lastEnter) {
+            keys.lastEnter();
+            return true;
+        }
+        if (keys.lookups.contains(source)) {
+            auto* edit = static_cast<TMyEdit*>(source);
+            if (!edit->text().isEmpty()) {
+                edit->lookupText();
+                const auto accept = keys.accepts.constFind(source);
+                const bool found = accept != keys.accepts.constEnd() ? (*accept)() : !edit->Hint().isEmpty();
+                const auto pick = keys.pickers.constFind(source);
+                if (!found && pick != keys.pickers.constEnd()) (*pick)();
+            }
+            if (keys.afterLookup) keys.afterLookup(source);
+        }
+        moveTo(at + 1);
+        return true;
+    }
+    if (key == Qt::Key_Down && !keys.keepDown.contains(source)) {
+        moveTo(at + 1);
+        return true;
+    }
+    if (key == Qt::Key_Up && !keys.keepUp.contains(source)) {
+        moveTo(at - 1);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace qv

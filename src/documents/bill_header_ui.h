@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <functional>
+
+class QHBoxLayout;
+class QKeyEvent;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace qv {
+
+class TMyEdit;
+
+// The header widgets of the stock-document windows: a picker button with
+// the pickers' hint, a lookup edit over a master table (a plain edit
+// without one), an edit with its picker button beside it, and the picker
+// key (keypad plus or F5).
+QToolButton* pickerButton(QWidget* parent, const char* name);
+TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
+QHBoxLayout* withPickerButton(QWidget* edit, QWidget* button);
+QLineEdit* footerEdit(QWidget* parent, const char* name);
+bool isPickerKey(QKeyEvent* e);
+
+// The keyboard of a document header: Enter and Down move to the next
+// control of `order`, Up to the previous one; the picker key opens the
+// control's picker; Enter on a lookup edit resolves its text and opens the
+// picker when no row matches; Enter on the last control runs `lastEnter`.
+struct HeaderKeys {
+    QList<QWidget*> order;
+    QHash<QWidget*, std::function<void()>> pickers;
+    QSet<QWidget*> lookups;     // lookup edits resolved on Enter
+    // Whether a resolved lookup edit names an acceptable row (default: it
+    // found one); false opens the picker.
+    QHash<QWidget*, std::function<bool()>> accepts;
+    QSet<QWidget*> keepDown;    // controls that keep Down for themselves
+    QSet<QWidget*> keepUp;      // controls that keep Up for themselves
+    std::function<void()> lastEnter;
+    std::function<void(QWidget*)> afterLookup;  // after a lookup edit's Enter
+};
+
+// True when the key was handled.
+bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event);
+
+}  // namespace qv
