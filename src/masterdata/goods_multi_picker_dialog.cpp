@@ -110,7 +110,7 @@ void TFrmFindGoodsA::InitForm() {
 
 void TFrmFindGoodsA::applyColumnWidths() {
     for (int c = 0; c < DataSource1->columnCount(); ++c) {
-        const int width = DataSource1->headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize().width();
+        const int width = DataSource1->columnWidth(c);
         if (width > 0) DBGridEh1->setColumnWidth(c, width);
     }
 }

@@ -71,7 +71,7 @@ void TFrmShowStock::InitForm() {
     p.setColor(QPalette::Window, QColor(255, 242, 222));
     setPalette(p);
     for (int c = 0; c < DataSource1->columnCount(); ++c)
-        DBGrid1->setColumnWidth(c, DataSource1->headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize().width());
+        DBGrid1->setColumnWidth(c, DataSource1->columnWidth(c));
 }
 
 void TFrmShowStock::done(int result) {

@@ -155,8 +155,13 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const int field = fieldOfColumn(section);
         return field >= 0 ? ds_->fieldDef(field).label() : c.field;
     }
-    if (role == Qt::SizeHintRole && c.width > 0) return QSize(c.width, 0);
+    // No size hint: a header takes a hint's height too, and the model
+    // knows no font to give one. Views set widths from columnWidth().
     return QVariant();
+}
+
+int DataSetModel::columnWidth(int section) const {
+    return section >= 0 && section < shown_.size() ? shown_.at(section).width : 0;
 }
 
 bool DataSetModel::editable(int field) const {

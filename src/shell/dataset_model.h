@@ -41,6 +41,8 @@ public:
     // dataset, following it when it is reopened with other fields.
     void setColumns(const QList<Column>& columns);
     QList<Column> columns() const;
+    // The width a column was given (0: none).
+    int columnWidth(int section) const;
     // Dataset field index of a model column; -1 when the field is missing.
     int fieldOfColumn(int column) const;
     // Model column showing a field (without letter case); -1 when none.

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
 #include <QAction>
@@ -72,6 +73,9 @@ protected:
 
 TEST_F(PurchaseWindowTest, EnteredReceiptIsSavedEditedAndDeleted) {
     ASSERT_EQ(w_->EditState, qv::DocState::Add);
+    // The empty receipt shows its column titles.
+    EXPECT_GT(w_->DBGrid1->horizontalHeader()->sizeHint().height(), 0);
+    EXPECT_EQ(w_->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("商品编号"));
     pickHeader("S01", "CK1");
     EXPECT_EQ(w_->EditSupplier->text(), QStringLiteral("华东五金"));
     w_->EditOriginal->setText("T-77");

@@ -608,7 +608,9 @@ TEST_F(DataSetTest, ModelFollowsTheDataSetAndEditsThroughIt) {
     ASSERT_EQ(model.columnCount(), 5);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "编码");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::SizeHintRole).toSize().width(), 80);
+    EXPECT_EQ(model.columnWidth(0), 80);
+    // A width never becomes a header size hint (its height would collapse the header).
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::SizeHintRole).isValid());
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), "beta");
     EXPECT_EQ(model.data(model.index(1, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_FALSE(model.data(model.index(1, 2)).isValid());  // a check box, no text
