@@ -472,7 +472,9 @@ RecordRef DataSet::recordAt(int row) const { return RecordRef(this, idAt(row), v
 // --- editing ----------------------------------------------------------------------
 
 void DataSet::checkBrowseMode() {
-    if (!isEditing()) return;
+    // Views told of a row coming or going may try to move the cursor; the
+    // record being inserted or dropped is not theirs to post or cancel.
+    if (!isEditing() || rowChanges_ > 0) return;
     if (modified_)
         post();
     else
@@ -522,15 +524,18 @@ void DataSet::beginNew(bool appendAtEnd) {
     buffer_ = Record{id, QVariantList(fields_.size())};
     oldValues_ = QVariantList(fields_.size());
     const bool quiet = disabled_ > 0;
-    if (!quiet) emit rowsAboutToBeInserted(row, row);
-    view_.insert(row, id);
-    invalidateRowIndex();
-    cur_ = row;
-    bof_ = eof_ = false;
-    if (quiet)
-        pendingReset_ = true;
-    else
-        emit rowsInserted(row, row);
+    {
+        RowChange change(rowChanges_);
+        if (!quiet) emit rowsAboutToBeInserted(row, row);
+        view_.insert(row, id);
+        invalidateRowIndex();
+        cur_ = row;
+        bof_ = eof_ = false;
+        if (quiet)
+            pendingReset_ = true;
+        else
+            emit rowsInserted(row, row);
+    }
     setState(Insert);
     try {
         onNewRecord();
@@ -597,6 +602,7 @@ void DataSet::cancel() {
         // The record being inserted is always the current row.
         const int row = cur_ >= 0 && cur_ < view_.size() && view_.at(cur_) == id ? cur_ : rowOf(id);
         if (row >= 0) {
+            RowChange change(rowChanges_);
             if (!quiet) emit rowsAboutToBeRemoved(row, row);
             view_.removeAt(row);
             invalidateRowIndex();
@@ -639,19 +645,23 @@ void DataSet::remove() {
     const int row = cur_;
     const RecordId id = view_.at(row);
     const bool quiet = disabled_ > 0;
-    if (!quiet) emit rowsAboutToBeRemoved(row, row);
-    const Record gone = store_.take(id);
-    natural_.removeOne(id);
-    view_.removeAt(row);
-    invalidateRowIndex();
-    const int n = view_.size();
-    cur_ = n == 0 ? -1 : std::min(row, n - 1);
-    eof_ = row >= n;
-    bof_ = n == 0;
-    if (quiet)
-        pendingReset_ = true;
-    else
-        emit rowsRemoved(row, row);
+    Record gone;
+    {
+        RowChange change(rowChanges_);
+        if (!quiet) emit rowsAboutToBeRemoved(row, row);
+        gone = store_.take(id);
+        natural_.removeOne(id);
+        view_.removeAt(row);
+        invalidateRowIndex();
+        const int n = view_.size();
+        cur_ = n == 0 ? -1 : std::min(row, n - 1);
+        eof_ = row >= n;
+        bof_ = n == 0;
+        if (quiet)
+            pendingReset_ = true;
+        else
+            emit rowsRemoved(row, row);
+    }
     recordDeleted(gone);
     releaseRecordId(id);
     afterDelete();

@@ -343,6 +343,9 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return disabled_ > 0; }
+    // True while rows are being inserted or removed (between the signals
+    // announcing it and those reporting it done): no cursor moves then.
+    bool changingRows() const { return rowChanges_ > 0; }
     class ControlsDisabler {
     public:
         explicit ControlsDisabler(DataSet& ds) : ds_(ds) { ds_.disableControls(); }
@@ -500,6 +503,12 @@ private:
     Filter filter_;
 
     int disabled_ = 0;
+    int rowChanges_ = 0;
+    struct RowChange {
+        explicit RowChange(int& n) : n_(n) { ++n_; }
+        ~RowChange() { --n_; }
+        int& n_;
+    };
     bool pendingReset_ = false;
     int notifiedRow_ = -2;
     RecordId notifiedId_ = -2;

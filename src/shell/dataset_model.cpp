@@ -101,6 +101,7 @@ bool DataSetModel::guarded(F&& f) {
 bool DataSetModel::setCurrentRow(int row) {
     if (!ds_ || !ds_->isActive() || row < 0 || row >= ds_->recordCount()) return false;
     if (row == ds_->currentRow()) return true;
+    if (ds_->changingRows()) return false;
     // By identity: posting or dropping the row being left may shift rows.
     const RecordId target = ds_->idAt(row);
     return guarded([&] {

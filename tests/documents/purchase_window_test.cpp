@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QAction>
 #include <QDateEdit>
@@ -201,3 +202,26 @@ TEST_F(PurchaseWindowTest, SupplierButtonShowsTheChosenSuppliersCard) {
     w_->BtData->click();
     EXPECT_EQ(shownName, "远方供应");
 }
+
+namespace {
+
+TEST_F(PurchaseWindowTest, EnterAtTheLastColumnOffersALineThatLeavingTheGridDrops) {
+    pickHeader("S01", "CK1");
+    enterLine("G1", "10", "2.5");
+    QApplication::setActiveWindow(w_);
+    w_->DBGrid1->setFocus();
+    auto* m = w_->linesModel();
+    w_->DBGrid1->setCurrentIndex(m->index(0, m->columnOfField("TaxRate")));
+    QTest::keyClick(w_->DBGrid1, Qt::Key_Return);
+    ASSERT_EQ(w_->logic().lines().recordCount(), 2);  // the empty line to type into
+    // The save button takes the focus from the grid: the empty line goes.
+    w_->BtSave->setFocus();
+    EXPECT_EQ(w_->logic().lines().recordCount(), 1);
+    w_->BtSave->click();
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().shown().value(0).text.toStdString();
+    EXPECT_EQ(count("DetailGsIn"), 1);
+    EXPECT_EQ(stockQty("G1", "CK1"), 10.0);
+    EXPECT_TRUE(stockHolds());
+}
+
+}  // namespace

@@ -776,3 +776,33 @@ TEST_F(DataSetTest, RefusedDeleteKeepsThePendingEdit) {
     ds.applyUpdates(db_);
     EXPECT_EQ(dbIds(), QStringList({"S02", "S03", "S04", "S05"}));
 }
+
+TEST_F(DataSetTest, AViewMovingTheCursorWhileARowGoesCannotDropItTwice) {
+    // A table view answers a row about to go by moving its current index,
+    // which the model turns into a cursor move; the record being dropped
+    // must not be posted or cancelled from inside its own removal.
+    SqlDataSet ds;
+    openStorage(ds);
+    DataSetModel model(&ds);
+    model.setColumns({{"Id", "编码", 80}, {"Name", "名称", 80}});
+    const int before = ds.recordCount();
+    int moves = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, [&] {
+        ++moves;
+        EXPECT_FALSE(model.setCurrentRow(ds.currentRow() == 0 ? 1 : 0));
+    });
+    ds.last();
+    ds.append();  // an empty line, left untouched
+    ASSERT_EQ(ds.recordCount(), before + 1);
+    ds.cancel();
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(ds.recordCount(), before);
+    EXPECT_EQ(column(ds, "Id").size(), before);
+
+    // The same through a delete of a stored row.
+    ds.first();
+    ds.remove();
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(ds.recordCount(), before - 1);
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+}
