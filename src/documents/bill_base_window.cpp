@@ -705,7 +705,7 @@ void TMDIBaseBill::startFirstLine() {
     // it goes again.
     if (!logic_ || !inEntryState() || !logic_->lines().isActive() || !logic_->lines().isEmpty()) return;
     guarded([&] { entry_->appendLine(); });
-    syncGridToLines();
+    focusField(kGoodsId);
 }
 
 void TMDIBaseBill::DBGrid1Exit() {
