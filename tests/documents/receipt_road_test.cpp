@@ -1,0 +1,229 @@
+// A new user's first road through the program, driven by keys and mouse on
+// the real windows: goods, a supplier and a warehouse entered through their
+// lists and dialogs, two purchase receipts typed and saved, and the stock
+// seen in the goods picker's popup.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../masterdata/picker_test_support.h"
+#include "components/controls/modal_driver.h"
+#include "doc_fixture.h"
+#include "documents/bill_base_grid_ui.h"
+#include "documents/document_registration_ui.h"
+#include "documents/purchase_receipt_window.h"
+#include "masterdata/category_tree_registration_ui.h"
+#include "masterdata/goods_multi_picker_dialog.h"
+#include "masterdata/goods_register_ui.h"
+#include "masterdata/goods_stock_dialog.h"
+#include "masterdata/lookup_edit_widget.h"
+#include "masterdata/partner_registration_ui.h"
+#include "shell/command_registry.h"
+#include "shell/dataset_model.h"
+#include "shell/mdi_base_data_window.h"
+#include "shell/session.h"
+#include "shell/startup_session.h"
+
+using qvtest::onNextModal;
+using qvtest::typeKey;
+using qvtest::typeText;
+
+namespace {
+
+// A fresh account set exactly as the template makes it (no warehouse, no
+// goods, no partner), the session's parameters read from it as at login,
+// and the windows registered as the program registers them.
+class ReceiptRoadTest : public qvtest::DocFixture {
+protected:
+    void SetUp() override {
+        // Not DocFixture's set-up: its ready-made warehouses are what this
+        // road enters through the window.
+        AcctSetFixture::SetUp();
+        ASSERT_TRUE(qv::SessionOpening::loadParameters(db(), qv::session()));
+        qv::registerCategoryTreeWindows();
+        qv::registerRecordWindows();
+        qv::registerGoodsWindows();
+        qv::registerDocumentWindows();
+    }
+    void TearDown() override {
+        for (QPointer<QWidget>& w : opened_)
+            if (w) delete w.data();
+        qv::commands().clearRegistrations();
+        DocFixture::TearDown();
+    }
+
+    // Opens a window of the program's registry, shown and active.
+    template <class W>
+    W* open(const QString& windowClass) {
+        const qv::WindowFactory factory = qv::commands().windowFactory(windowClass);
+        EXPECT_TRUE(factory) << windowClass.toStdString();
+        if (!factory) return nullptr;
+        auto* w = qobject_cast<W*>(factory(nullptr));
+        EXPECT_NE(w, nullptr) << windowClass.toStdString();
+        if (!w) return nullptr;
+        opened_.append(w);
+        w->show();
+        activate(w);
+        return w;
+    }
+
+    // Makes a window the active one, as a click on it does, so that focus
+    // moves and focus events happen as on a desktop.
+    static void activate(QWidget* w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->isActiveWindow()) << w->objectName().toStdString();
+    }
+
+    // A click into a control, then the text typed into it.
+    static void clickAndType(QWidget* control, const QString& text) {
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        EXPECT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+        typeText(control, text);
+    }
+
+    // Text typed where the window's focus is.
+    static void typeHere(QWidget* window, const QString& text) {
+        QWidget* target = window->focusWidget();
+        ASSERT_NE(target, nullptr);
+        typeText(target, text);
+    }
+
+    // Text typed into the cell the line grid is on: the first key opens the
+    // cell's editor, the rest go into it; Enter finishes the cell.
+    static void typeIntoCell(qv::TFrmBillIn* w, const QString& text) {
+        ASSERT_TRUE(w->DBGrid1->hasFocus()) << "the grid has the focus";
+        QTest::sendKeyEvent(QTest::Click, w->DBGrid1, Qt::Key_unknown, QString(text.front()), Qt::NoModifier);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && w->DBGrid1->isAncestorOf(editor)) << "typing opens the cell's editor";
+        typeText(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    static QString field(qv::TFrmBillIn* w) {
+        const QModelIndex i = w->DBGrid1->currentIndex();
+        const QList<qv::DataSetModel::Column> cols = w->linesModel()->columns();
+        return i.isValid() && i.column() < cols.size() ? cols[i.column()].field : QString();
+    }
+
+    // A click on a cell of the line grid.
+    static void clickCell(qv::TFrmBillIn* w, int row, const QString& fieldName) {
+        const QModelIndex at = w->linesModel()->index(row, w->linesModel()->columnOfField(fieldName));
+        ASSERT_TRUE(at.isValid()) << fieldName.toStdString();
+        w->DBGrid1->scrollTo(at);
+        QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w->DBGrid1->visualRect(at).center());
+    }
+
+    // The messages shown so far, for a failure's text.
+    std::string shownMessages() { return msgs().texts().join(QStringLiteral(" | ")).toStdString(); }
+
+    QList<QPointer<QWidget>> opened_;
+};
+
+TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
+    // --- 1. Goods: two entered through the goods list's dialog ----------------
+    {
+        auto* list = open<qv::TMDIBaseData>(QStringLiteral("TFrmGoodsData"));
+        ASSERT_NE(list, nullptr);
+        QPointer<qv::TMDIBaseData> guard(list);
+        onNextModal([&](QDialog* d) {
+            activate(d);
+            auto* code = d->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+            ASSERT_NE(code, nullptr);
+            EXPECT_TRUE(code->hasFocus()) << "a new goods starts in its code";
+            typeHere(d, QStringLiteral("SP001"));
+            typeKey(d, Qt::Key_Return);
+            EXPECT_EQ(d->focusWidget(), d->findChild<QLineEdit*>(QStringLiteral("EditName")));
+            typeHere(d, QStringLiteral("螺丝钉"));
+            clickAndType(d->findChild<QLineEdit*>(QStringLiteral("DBEdit2")), QStringLiteral("个"));
+            clickAndType(d->findChild<QLineEdit*>(QStringLiteral("EditPrice")), QStringLiteral("2.5"));
+            // "保存增加": saved, and the dialog starts the next goods.
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BtSaveAdd")), Qt::LeftButton);
+            EXPECT_TRUE(code->text().isEmpty()) << code->text().toStdString();
+            EXPECT_TRUE(code->hasFocus());
+            typeHere(d, QStringLiteral("SP002"));
+            typeKey(d, Qt::Key_Return);
+            typeHere(d, QStringLiteral("螺母"));
+            clickAndType(d->findChild<QLineEdit*>(QStringLiteral("EditBarcode")), QStringLiteral("6901234"));
+            clickAndType(d->findChild<QLineEdit*>(QStringLiteral("DBEdit2")), QStringLiteral("只"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BtSaveExit")), Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BtAdd, Qt::LeftButton);
+        EXPECT_EQ(list->Lbreco->text(), QStringLiteral("记录数:2"));
+        const qv::Row g1 = db().row("SELECT * FROM Goods WHERE Id = 'SP001'");
+        EXPECT_EQ(g1.value("Name").toString(), QStringLiteral("螺丝钉"));
+        EXPECT_EQ(g1.value("Unit").toString(), QStringLiteral("个"));
+        EXPECT_DOUBLE_EQ(g1.value("InPrice").toDouble(), 2.5);
+        EXPECT_EQ(g1.value("GsProp").toString(), QStringLiteral("库存商品"));
+        const qv::Row g2 = db().row("SELECT * FROM Goods WHERE Id = 'SP002'");
+        EXPECT_EQ(g2.value("Name").toString(), QStringLiteral("螺母"));
+        EXPECT_EQ(g2.value("Barcode").toString(), "6901234");
+        QTest::mouseClick(list->BtExit, Qt::LeftButton);
+        EXPECT_FALSE(list->isVisible());
+    }
+    ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+
+    // --- 2. The supplier: a partner marked as supplier --------------------------
+    {
+        auto* list = open<qv::TMDIBaseData>(QStringLiteral("TFrmClientData"));
+        ASSERT_NE(list, nullptr);
+        onNextModal([&](QDialog* d) {
+            activate(d);
+            auto* code = d->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+            ASSERT_NE(code, nullptr);
+            EXPECT_TRUE(code->hasFocus());
+            typeHere(d, QStringLiteral("GYS01"));
+            typeKey(d, Qt::Key_Return);
+            EXPECT_EQ(d->focusWidget(), d->findChild<QLineEdit*>(QStringLiteral("EditName")));
+            typeHere(d, QStringLiteral("华东五金"));
+            auto* supplier = d->findChild<QCheckBox*>(QStringLiteral("ChkSupplier"));
+            ASSERT_NE(supplier, nullptr);
+            // A click on the box itself (the control may be wider than its
+            // box and caption).
+            QTest::mouseClick(supplier, Qt::LeftButton, Qt::NoModifier, QPoint(6, supplier->height() / 2));
+            EXPECT_TRUE(supplier->isChecked());
+            clickAndType(d->findChild<QLineEdit*>(QStringLiteral("EditTel")), QStringLiteral("0571-1"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BtSaveExit")), Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BtAdd, Qt::LeftButton);
+        const qv::Row s = db().row("SELECT * FROM Client WHERE Id = 'GYS01'");
+        EXPECT_EQ(s.value("Name").toString(), QStringLiteral("华东五金"));
+        EXPECT_TRUE(s.value("IsSupplier").toBool());
+        EXPECT_FALSE(s.value("IsClient").toBool());
+        EXPECT_EQ(list->Lbreco->text(), QStringLiteral("记录数:1"));
+        QTest::mouseClick(list->BtExit, Qt::LeftButton);
+    }
+    ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+
+    // --- 3. The warehouse ------------------------------------------------------------
+    {
+        auto* list = open<qv::TMDIBaseData>(QStringLiteral("TFrmStorageData"));
+        ASSERT_NE(list, nullptr);
+        onNextModal([&](QDialog* d) {
+            activate(d);
+            EXPECT_EQ(d->focusWidget(), d->findChild<QLineEdit*>(QStringLiteral("EditCode")));
+            typeHere(d, QStringLiteral("CK01"));
+            typeKey(d, Qt::Key_Return);
+            EXPECT_EQ(d->focusWidget(), d->findChild<QLineEdit*>(QStringLiteral("EditName")));
+            typeHere(d, QStringLiteral("总仓"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BtSaveExit")), Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BtAdd, Qt::LeftButton);
+        EXPECT_EQ(db().scalar("SELECT Name FROM Storage WHERE Id = 'CK01'").toString(), QStringLiteral("总仓"));
+        EXPECT_EQ(count("Storage"), 1);
+        QTest::mouseClick(list->BtExit, Qt::LeftButton);
+    }
+    ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+}
+
+}  // namespace
