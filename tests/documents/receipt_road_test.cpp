@@ -4,6 +4,8 @@
 // seen in the goods picker's popup.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -224,6 +226,71 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
         QTest::mouseClick(list->BtExit, Qt::LeftButton);
     }
     ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+
+    // --- 4. The first purchase receipt, typed from the keyboard -----------------
+    auto* bill = open<qv::TFrmBillIn>(QStringLiteral("TFrmBillIn"));
+    ASSERT_NE(bill, nullptr);
+    ASSERT_EQ(bill->EditState, qv::DocState::Add) << "a user who may add gets a new receipt at once";
+    EXPECT_EQ(bill->EditNo->text(), qv::kNewBillNo);
+    ASSERT_TRUE(bill->EditSupplier->hasFocus());
+    typeHere(bill, QStringLiteral("GYS01"));
+    typeKey(bill, Qt::Key_Return);
+    EXPECT_EQ(bill->EditSupplier->text(), QStringLiteral("华东五金")) << "the code is looked up";
+    EXPECT_EQ(bill->EditSupplier->Hint(), "GYS01");
+    EXPECT_TRUE(bill->DateTime->hasFocus());
+    EXPECT_EQ(bill->DateTime->date(), workDate_);
+    typeKey(bill, Qt::Key_Return);
+    ASSERT_TRUE(bill->EditOriginal->hasFocus());
+    typeHere(bill, QStringLiteral("FP-001"));
+    typeKey(bill, Qt::Key_Return);
+    ASSERT_TRUE(bill->EditStorage->hasFocus());
+    typeHere(bill, QStringLiteral("CK01"));
+    typeKey(bill, Qt::Key_Return);
+    EXPECT_EQ(bill->EditStorage->text(), QStringLiteral("总仓"));
+    EXPECT_EQ(bill->EditStorage->Hint(), "CK01");
+    // On through clerk, invoice kind, department and discount to the remark.
+    for (QWidget* next : QList<QWidget*>{bill->EditOperationer, bill->CmbPiao, bill->EditDept, bill->EditZhe,
+                                         bill->EditRemark}) {
+        EXPECT_TRUE(next->hasFocus()) << next->objectName().toStdString();
+        if (next == bill->EditRemark) typeHere(bill, QStringLiteral("首批进货"));
+        typeKey(bill, Qt::Key_Return);
+    }
+    ASSERT_TRUE(bill->DBGrid1->hasFocus()) << "Enter on the remark goes to the lines";
+    EXPECT_EQ(field(bill), "GoodsId");
+    typeIntoCell(bill, QStringLiteral("SP001"));
+    EXPECT_EQ(bill->logic().lines().valueAt(0, "GoodsName").toString(), QStringLiteral("螺丝钉"));
+    EXPECT_EQ(field(bill), "Quantity") << "Enter on a goods code goes to its quantity";
+    typeIntoCell(bill, QStringLiteral("10"));
+    EXPECT_EQ(field(bill), "Price");
+    typeIntoCell(bill, QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(bill->logic().lines().valueAt(0, "Sums").toDouble(), 25.0);
+    EXPECT_EQ(bill->Edit1->text(), "10");
+    EXPECT_EQ(bill->Edit2->text(), "25");
+    QTest::mouseClick(bill->BtSave, Qt::LeftButton);
+    ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+    ASSERT_EQ(bill->EditState, qv::DocState::Browse);
+    const QString first = bill->EditNo->text();
+    ASSERT_TRUE(first.startsWith("JH")) << first.toStdString();
+    {
+        const qv::Row m = db().row("SELECT * FROM GoodsIn WHERE BillNo = :b", {{"b", first}});
+        EXPECT_EQ(m.value("Supplier").toString(), "GYS01");
+        EXPECT_EQ(m.value("OriginalNo").toString(), "FP-001");
+        EXPECT_EQ(m.value("Remark").toString(), QStringLiteral("首批进货"));
+        EXPECT_DOUBLE_EQ(m.value("TotalSum").toDouble(), 25.0);
+        const QList<qv::Row> lines = db().rows("SELECT * FROM DetailGsIn WHERE BillNo = :b", {{"b", first}});
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].value("GoodsId").toString(), "SP001");
+        EXPECT_EQ(lines[0].value("StorageNo").toString(), "CK01");
+        EXPECT_DOUBLE_EQ(lines[0].value("Quantity").toDouble(), 10.0);
+        EXPECT_DOUBLE_EQ(lines[0].value("Price").toDouble(), 2.5);
+        EXPECT_DOUBLE_EQ(stockQty("SP001", "CK01"), 10.0);
+        EXPECT_DOUBLE_EQ(stockCost("SP001", "CK01"), 25.0);
+        const QList<qv::Row> ledger = db().rows("SELECT * FROM GsInOutDlt WHERE BillNo = :b", {{"b", first}});
+        ASSERT_EQ(ledger.size(), 1);
+        EXPECT_EQ(ledger[0].value("OpType").toString(), QStringLiteral("进货入仓"));
+        EXPECT_DOUBLE_EQ(ledger[0].value("InQty").toDouble(), 10.0);
+        EXPECT_TRUE(stockHolds());
+    }
 }
 
 }  // namespace
