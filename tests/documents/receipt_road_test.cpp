@@ -21,6 +21,7 @@
 #include "doc_fixture.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/document_registration_ui.h"
+#include "documents/line_entry_pickers.h"
 #include "documents/purchase_receipt_window.h"
 #include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/goods_multi_picker_dialog.h"
@@ -59,6 +60,7 @@ protected:
         for (QPointer<QWidget>& w : opened_)
             if (w) delete w.data();
         qv::commands().clearRegistrations();
+        qv::setGoodsPickers({}, {});
         DocFixture::TearDown();
     }
 
@@ -111,10 +113,11 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
     }
 
-    static QString field(qv::TFrmBillIn* w) {
+    // The field of the line grid's current cell.
+    static std::string field(qv::TFrmBillIn* w) {
         const QModelIndex i = w->DBGrid1->currentIndex();
         const QList<qv::DataSetModel::Column> cols = w->linesModel()->columns();
-        return i.isValid() && i.column() < cols.size() ? cols[i.column()].field : QString();
+        return i.isValid() && i.column() < cols.size() ? cols[i.column()].field.toStdString() : std::string();
     }
 
     // A click on a cell of the line grid.
@@ -291,6 +294,115 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
         EXPECT_DOUBLE_EQ(ledger[0].value("InQty").toDouble(), 10.0);
         EXPECT_TRUE(stockHolds());
     }
+
+    // --- 5. A second receipt: goods from the picker (where the stock of the
+    // first is seen) and from the code box --------------------------------------
+    QTest::mouseClick(bill->BtAdd, Qt::LeftButton);
+    ASSERT_EQ(bill->EditState, qv::DocState::Add);
+    ASSERT_TRUE(bill->EditSupplier->hasFocus());
+    typeHere(bill, QStringLiteral("GYS01"));
+    typeKey(bill, Qt::Key_Return);
+    typeKey(bill, Qt::Key_Return);  // the date stays
+    typeKey(bill, Qt::Key_Return);  // no invoice number
+    ASSERT_TRUE(bill->EditStorage->hasFocus());
+    typeHere(bill, QStringLiteral("CK01"));
+    for (int i = 0; i < 6; ++i) typeKey(bill, Qt::Key_Return);
+    ASSERT_TRUE(bill->DBGrid1->hasFocus());
+    ASSERT_EQ(field(bill), "GoodsId");
+    bool stockSeen = false;
+    onNextModal([&](QDialog* d) {
+        auto* picker = qobject_cast<qv::TFrmFindGoodsA*>(d);
+        ASSERT_NE(picker, nullptr) << "F5 in the goods cell opens the goods picker";
+        activate(picker);
+        EXPECT_EQ(picker->StorageNo, "CK01") << "the picker shows the header warehouse's stock";
+        qv::DataSetModel* rows = picker->DataSource1;
+        ASSERT_EQ(rows->rowCount(), 2);
+        const int idColumn = rows->columnOfField("Id");
+        const int qtyColumn = rows->columnOfField("Quantity");
+        EXPECT_EQ(rows->index(0, idColumn).data().toString(), "SP001");
+        EXPECT_DOUBLE_EQ(rows->index(0, qtyColumn).data(Qt::EditRole).toDouble(), 10.0);
+        QTest::mouseClick(picker->DBGridEh1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          picker->DBGridEh1->visualRect(rows->index(0, idColumn)).center());
+        onNextModal([&](QDialog* popup) {
+            auto* stock = qobject_cast<qv::TFrmShowStock*>(popup);
+            ASSERT_NE(stock, nullptr);
+            QAbstractItemModel* m = stock->DBGrid1->model();
+            ASSERT_EQ(m->rowCount(), 1);
+            EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("总仓"));
+            EXPECT_DOUBLE_EQ(m->index(0, 2).data(Qt::EditRole).toDouble(), 10.0);
+            stockSeen = true;
+            QTest::mouseClick(stock->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(picker->BtStock, Qt::LeftButton);
+        // A double click on the row takes the goods.
+        QTest::mouseDClick(picker->DBGridEh1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           picker->DBGridEh1->visualRect(rows->index(0, idColumn)).center());
+    });
+    typeKey(bill, Qt::Key_F5);
+    EXPECT_TRUE(stockSeen);
+    EXPECT_EQ(bill->logic().lines().valueAt(0, "GoodsId").toString(), "SP001");
+    activate(bill);
+    ASSERT_TRUE(bill->DBGrid1->hasFocus());
+    typeKey(bill, Qt::Key_Return);
+    ASSERT_EQ(field(bill), "Quantity");
+    typeIntoCell(bill, QStringLiteral("5"));
+    typeIntoCell(bill, QStringLiteral("3"));
+    // The second goods by its barcode in the code box.
+    clickAndType(bill->EditCode, QStringLiteral("6901234"));
+    QTest::keyClick(bill->EditCode, Qt::Key_Return);
+    EXPECT_TRUE(bill->EditCode->text().isEmpty());
+    ASSERT_EQ(bill->logic().lines().recordCount(), 2) << "the code box adds a line";
+    EXPECT_EQ(bill->logic().lines().valueAt(1, "GoodsId").toString(), "SP002");
+    EXPECT_DOUBLE_EQ(bill->logic().lines().valueAt(1, "Quantity").toDouble(), 1.0);
+    clickCell(bill, 1, "Quantity");
+    ASSERT_TRUE(bill->DBGrid1->hasFocus());
+    ASSERT_EQ(field(bill), "Quantity");
+    typeIntoCell(bill, QStringLiteral("4"));
+    typeIntoCell(bill, QStringLiteral("1.5"));
+    EXPECT_EQ(bill->Edit1->text(), "9");
+    EXPECT_EQ(bill->Edit2->text(), "21");
+    QTest::mouseClick(bill->BtSave, Qt::LeftButton);
+    ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+    ASSERT_EQ(bill->EditState, qv::DocState::Browse);
+    const QString second = bill->EditNo->text();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(count("DetailGsIn", "BillNo = :b", {{"b", second}}), 2);
+    EXPECT_DOUBLE_EQ(stockQty("SP001", "CK01"), 15.0);
+    EXPECT_DOUBLE_EQ(stockCost("SP001", "CK01"), 40.0);
+    EXPECT_DOUBLE_EQ(stockQty("SP002", "CK01"), 4.0);
+    EXPECT_DOUBLE_EQ(stockCost("SP002", "CK01"), 6.0);
+    EXPECT_EQ(count("GsInOutDlt", "OpType = :t", {{"t", QStringLiteral("进货入仓")}}), 3);
+    EXPECT_TRUE(stockHolds());
+
+    // --- 6. The goods picker on its own: every warehouse's stock ---------------
+    {
+        qv::TFrmFindGoodsA picker(bill);
+        qv::Row seen;
+        qvtest::runModal(picker, [&] {
+            activate(&picker);
+            EXPECT_TRUE(picker.StorageNo.isEmpty());
+            clickAndType(picker.Edit1, QStringLiteral("SP001"));
+            typeKey(&picker, Qt::Key_Return);
+            EXPECT_TRUE(picker.DBGridEh1->hasFocus()) << "Enter in the search box goes to the list";
+            ASSERT_EQ(picker.DataSource1->rowCount(), 1);
+            onNextModal([&](QDialog* popup) {
+                auto* stock = qobject_cast<qv::TFrmShowStock*>(popup);
+                ASSERT_NE(stock, nullptr);
+                QAbstractItemModel* m = stock->DBGrid1->model();
+                ASSERT_EQ(m->rowCount(), 1);
+                seen = {{"goods", m->index(0, 0).data()},
+                        {"storage", m->index(0, 1).data()},
+                        {"qty", m->index(0, 2).data(Qt::EditRole)}};
+                typeKey(stock, Qt::Key_Escape);
+            });
+            QTest::mouseClick(picker.BtStock, Qt::LeftButton);
+            typeKey(&picker, Qt::Key_Escape);
+        });
+        EXPECT_EQ(seen.value("goods").toString(), "SP001");
+        EXPECT_EQ(seen.value("storage").toString(), QStringLiteral("总仓"));
+        EXPECT_DOUBLE_EQ(seen.value("qty").toDouble(), 15.0);
+    }
+    EXPECT_TRUE(msgs().shown().isEmpty()) << shownMessages();
 }
 
 }  // namespace
