@@ -269,6 +269,15 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     EXPECT_DOUBLE_EQ(bill->logic().lines().valueAt(0, "Sums").toDouble(), 25.0);
     EXPECT_EQ(bill->Edit1->text(), "10");
     EXPECT_EQ(bill->Edit2->text(), "25");
+    // Enter on through discount and tax rate: a new line to type into,
+    // which the save leaves out while it stays empty.
+    EXPECT_EQ(field(bill), "Rebate");
+    typeKey(bill, Qt::Key_Return);
+    EXPECT_EQ(field(bill), "TaxRate");
+    typeKey(bill, Qt::Key_Return);
+    EXPECT_EQ(field(bill), "GoodsId");
+    EXPECT_EQ(bill->logic().lines().recordCount(), 2);
+    EXPECT_EQ(bill->DBGrid1->currentIndex().row(), 1);
     QTest::mouseClick(bill->BtSave, Qt::LeftButton);
     ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
     ASSERT_EQ(bill->EditState, qv::DocState::Browse);
@@ -292,6 +301,8 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
         ASSERT_EQ(ledger.size(), 1);
         EXPECT_EQ(ledger[0].value("OpType").toString(), QStringLiteral("进货入仓"));
         EXPECT_DOUBLE_EQ(ledger[0].value("InQty").toDouble(), 10.0);
+        EXPECT_DOUBLE_EQ(ledger[0].value("InCostSum").toDouble(), 25.0);
+        EXPECT_EQ(ledger[0].value("Client").toString(), "GYS01");
         EXPECT_TRUE(stockHolds());
     }
 
