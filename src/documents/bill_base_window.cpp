@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -564,6 +565,12 @@ void TMDIBaseBill::syncGridToLines() {
 }
 
 bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
+    // A picker that came up over the cell's editor took the focus with it;
+    // when it closes, the focus comes back to the grid, not to the window's
+    // first button.
+    const auto refocus = qScopeGuard([this] {
+        if (!isActiveWindow()) DBGrid1->setFocus();
+    });
     entry_->CurrentStorageNo = CurrentStorageNo;
     if (same(field, kGoodsId) || same(field, kGoodsName)) {
         if (same(field, kGoodsId))
