@@ -385,7 +385,55 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     EXPECT_EQ(count("GsInOutDlt", "OpType = :t", {{"t", QStringLiteral("进货入仓")}}), 3);
     EXPECT_TRUE(stockHolds());
 
-    // --- 6. The goods picker on its own: every warehouse's stock ---------------
+    // --- 6. A third receipt: a code typed in part opens the picker with it;
+    // the save clicked while the price is still being typed ----------------------
+    QTest::mouseClick(bill->BtAdd, Qt::LeftButton);
+    ASSERT_EQ(bill->EditState, qv::DocState::Add);
+    typeHere(bill, QStringLiteral("GYS01"));
+    for (int i = 0; i < 3; ++i) typeKey(bill, Qt::Key_Return);
+    ASSERT_TRUE(bill->EditStorage->hasFocus());
+    typeHere(bill, QStringLiteral("CK01"));
+    for (int i = 0; i < 6; ++i) typeKey(bill, Qt::Key_Return);
+    ASSERT_TRUE(bill->DBGrid1->hasFocus());
+    QString pickerStartedWith;
+    int pickerRows = -1;
+    onNextModal([&](QDialog* d) {
+        auto* picker = qobject_cast<qv::TFrmFindGoodsA*>(d);
+        ASSERT_NE(picker, nullptr);
+        activate(picker);
+        pickerStartedWith = picker->Edit1->text();
+        pickerRows = picker->DataSource1->rowCount();
+        // Enter in the search box goes to the list, Enter there takes its row.
+        EXPECT_TRUE(picker->Edit1->hasFocus()) << "the picker opens in its search box";
+        typeKey(picker, Qt::Key_Return);
+        EXPECT_TRUE(picker->DBGridEh1->hasFocus());
+        typeKey(picker, Qt::Key_Return);
+    });
+    typeIntoCell(bill, QStringLiteral("SP00"));
+    EXPECT_EQ(pickerStartedWith, "SP00");
+    EXPECT_EQ(pickerRows, 2);
+    EXPECT_EQ(bill->logic().lines().valueAt(0, "GoodsId").toString(), "SP001");
+    // Back from the picker the grid has the focus, on the quantity.
+    activate(bill);
+    ASSERT_TRUE(bill->DBGrid1->hasFocus());
+    ASSERT_EQ(field(bill), "Quantity");
+    typeIntoCell(bill, QStringLiteral("2"));
+    ASSERT_EQ(field(bill), "Price");
+    QTest::sendKeyEvent(QTest::Click, bill->DBGrid1, Qt::Key_unknown, QStringLiteral("3"), Qt::NoModifier);
+    ASSERT_NE(QApplication::focusWidget(), bill->DBGrid1) << "the price's editor is open";
+    QTest::mouseClick(bill->BtSave, Qt::LeftButton);
+    ASSERT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+    ASSERT_EQ(bill->EditState, qv::DocState::Browse);
+    const QString third = bill->EditNo->text();
+    const QList<qv::Row> thirdLines = db().rows("SELECT * FROM DetailGsIn WHERE BillNo = :b", {{"b", third}});
+    ASSERT_EQ(thirdLines.size(), 1);
+    EXPECT_DOUBLE_EQ(thirdLines[0].value("Quantity").toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(thirdLines[0].value("Price").toDouble(), 3.0) << "the price typed last is saved";
+    EXPECT_DOUBLE_EQ(stockQty("SP001", "CK01"), 17.0);
+    EXPECT_DOUBLE_EQ(stockCost("SP001", "CK01"), 46.0);
+    EXPECT_TRUE(stockHolds());
+
+    // --- 7. The goods picker on its own: every warehouse's stock ---------------
     {
         qv::TFrmFindGoodsA picker(bill);
         qv::Row seen;
@@ -411,8 +459,14 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
         });
         EXPECT_EQ(seen.value("goods").toString(), "SP001");
         EXPECT_EQ(seen.value("storage").toString(), QStringLiteral("总仓"));
-        EXPECT_DOUBLE_EQ(seen.value("qty").toDouble(), 15.0);
+        EXPECT_DOUBLE_EQ(seen.value("qty").toDouble(), 17.0);
     }
+    EXPECT_TRUE(msgs().shown().isEmpty()) << shownMessages();
+
+    // The day's work done, the window closes without a question.
+    QPointer<qv::TFrmBillIn> closing(bill);
+    QTest::mouseClick(bill->BtExit, Qt::LeftButton);
+    EXPECT_TRUE(!closing || !closing->isVisible());
     EXPECT_TRUE(msgs().shown().isEmpty()) << shownMessages();
 }
 
