@@ -1,13 +1,12 @@
 // A new user's first road through the program, driven by keys and mouse on
 // the real windows: goods, a supplier and a warehouse entered through their
-// lists and dialogs, two purchase receipts typed and saved, and the stock
-// seen in the goods picker's popup.
+// lists and dialogs, purchase receipts typed and saved, and the stock seen
+// in the goods picker and its popup.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -286,6 +285,8 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     {
         const qv::Row m = db().row("SELECT * FROM GoodsIn WHERE BillNo = :b", {{"b", first}});
         EXPECT_EQ(m.value("Supplier").toString(), "GYS01");
+        EXPECT_EQ(m.value("Operator").toString(), "admin");
+        EXPECT_TRUE(m.value("Dates").toString().startsWith("2026-12-14")) << m.value("Dates").toString().toStdString();
         EXPECT_EQ(m.value("OriginalNo").toString(), "FP-001");
         EXPECT_EQ(m.value("Remark").toString(), QStringLiteral("首批进货"));
         EXPECT_DOUBLE_EQ(m.value("TotalSum").toDouble(), 25.0);
@@ -352,6 +353,7 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     typeKey(bill, Qt::Key_F5);
     EXPECT_TRUE(stockSeen);
     EXPECT_EQ(bill->logic().lines().valueAt(0, "GoodsId").toString(), "SP001");
+    EXPECT_EQ(bill->lbkcqty->text(), QStringLiteral("库存数量:10"));
     activate(bill);
     ASSERT_TRUE(bill->DBGrid1->hasFocus());
     typeKey(bill, Qt::Key_Return);
