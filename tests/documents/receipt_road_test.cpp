@@ -391,8 +391,26 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     // the save clicked while the price is still being typed ----------------------
     QTest::mouseClick(bill->BtAdd, Qt::LeftButton);
     ASSERT_EQ(bill->EditState, qv::DocState::Add);
-    typeHere(bill, QStringLiteral("GYS01"));
-    for (int i = 0; i < 3; ++i) typeKey(bill, Qt::Key_Return);
+    // The supplier by a part of its name: no such code or name, so the
+    // supplier picker opens with the text; Enter twice takes its row.
+    QString supplierPickerText;
+    onNextModal([&](QDialog* d) {
+        activate(d);
+        auto* search = d->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        ASSERT_NE(search, nullptr);
+        supplierPickerText = search->text();
+        EXPECT_TRUE(search->hasFocus());
+        typeKey(d, Qt::Key_Return);
+        typeKey(d, Qt::Key_Return);
+    });
+    typeHere(bill, QStringLiteral("华东"));
+    typeKey(bill, Qt::Key_Return);
+    EXPECT_EQ(supplierPickerText, QStringLiteral("华东"));
+    activate(bill);
+    EXPECT_EQ(bill->EditSupplier->Hint(), "GYS01");
+    EXPECT_EQ(bill->EditSupplier->text(), QStringLiteral("华东五金"));
+    ASSERT_TRUE(bill->DateTime->hasFocus()) << "on to the date";
+    for (int i = 0; i < 2; ++i) typeKey(bill, Qt::Key_Return);
     ASSERT_TRUE(bill->EditStorage->hasFocus());
     typeHere(bill, QStringLiteral("CK01"));
     for (int i = 0; i < 6; ++i) typeKey(bill, Qt::Key_Return);
