@@ -172,6 +172,14 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
         const qv::Row g2 = db().row("SELECT * FROM Goods WHERE Id = 'SP002'");
         EXPECT_EQ(g2.value("Name").toString(), QStringLiteral("螺母"));
         EXPECT_EQ(g2.value("Barcode").toString(), "6901234");
+        // The quick find by a code typed and Enter.
+        activate(list);
+        auto* find = list->findChild<QLineEdit*>(QStringLiteral("EditFind"));
+        ASSERT_NE(find, nullptr);
+        clickAndType(find, QStringLiteral("SP002"));
+        QTest::keyClick(find, Qt::Key_Return);
+        EXPECT_EQ(list->Lbreco->text(), QStringLiteral("记录数:1"));
+        EXPECT_EQ(list->ADOqData().value("Name").toString(), QStringLiteral("螺母"));
         QTest::mouseClick(list->BtExit, Qt::LeftButton);
         EXPECT_FALSE(list->isVisible());
     }
@@ -367,6 +375,13 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     ASSERT_EQ(bill->logic().lines().recordCount(), 2) << "the code box adds a line";
     EXPECT_EQ(bill->logic().lines().valueAt(1, "GoodsId").toString(), "SP002");
     EXPECT_DOUBLE_EQ(bill->logic().lines().valueAt(1, "Quantity").toDouble(), 1.0);
+    // The same goods again in the code box: refused, nothing added.
+    clickAndType(bill->EditCode, QStringLiteral("SP001"));
+    QTest::keyClick(bill->EditCode, Qt::Key_Return);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此商品已经加入单据了")});
+    EXPECT_EQ(bill->logic().lines().recordCount(), 2);
+    EXPECT_TRUE(bill->EditCode->text().isEmpty());
+    msgs().clear();
     clickCell(bill, 1, "Quantity");
     ASSERT_TRUE(bill->DBGrid1->hasFocus());
     ASSERT_EQ(field(bill), "Quantity");
@@ -412,8 +427,10 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     ASSERT_TRUE(bill->DateTime->hasFocus()) << "on to the date";
     for (int i = 0; i < 2; ++i) typeKey(bill, Qt::Key_Return);
     ASSERT_TRUE(bill->EditStorage->hasFocus());
-    typeHere(bill, QStringLiteral("CK01"));
-    for (int i = 0; i < 6; ++i) typeKey(bill, Qt::Key_Return);
+    typeHere(bill, QStringLiteral("总仓"));  // the warehouse by its name
+    typeKey(bill, Qt::Key_Return);
+    EXPECT_EQ(bill->EditStorage->Hint(), "CK01");
+    for (int i = 0; i < 5; ++i) typeKey(bill, Qt::Key_Return);
     ASSERT_TRUE(bill->DBGrid1->hasFocus());
     QString pickerStartedWith;
     int pickerRows = -1;
