@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -204,6 +205,21 @@ void TMDIBaseBill::InitForm() {
     delegate_->setButtonHandler([this] { DBGrid1DblClick(); });
     DBGrid1->setModel(model_);
     DBGrid1->setItemDelegate(delegate_);
+    // The lines read afresh (a goods picked, a sort) leave the grid in the
+    // column it was in, on the current line, not in the first column.
+    auto columnBeforeReset = std::make_shared<int>(-1);
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this, columnBeforeReset] {
+        const QModelIndex current = DBGrid1->currentIndex();
+        *columnBeforeReset = current.isValid() ? current.column() : -1;
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this, columnBeforeReset] {
+        const int row = logic_->lines().currentRow();
+        const int column = *columnBeforeReset;
+        if (row < 0 || row >= model_->rowCount() || column < 0 || column >= model_->columnCount()) return;
+        syncing_ = true;
+        DBGrid1->setCurrentIndex(model_->index(row, column));
+        syncing_ = false;
+    });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (syncing_ || !current.isValid() || current.row() == logic_->lines().currentRow()) return;
@@ -549,6 +565,12 @@ void TMDIBaseBill::syncGridToLines() {
 }
 
 bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
+    // A picker that came up over the cell's editor took the focus with it;
+    // when it closes, the focus comes back to the grid, not to the window's
+    // first button.
+    const auto refocus = qScopeGuard([this] {
+        if (!isActiveWindow()) DBGrid1->setFocus();
+    });
     entry_->CurrentStorageNo = CurrentStorageNo;
     if (same(field, kGoodsId) || same(field, kGoodsName)) {
         if (same(field, kGoodsId))

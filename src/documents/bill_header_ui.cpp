@@ -71,11 +71,17 @@ bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event) {
         if (keys.lookups.contains(source)) {
             auto* edit = static_cast<TMyEdit*>(source);
             if (!edit->text().isEmpty()) {
+                const QString typed = edit->text();
                 edit->lookupText();
                 const auto accept = keys.accepts.constFind(source);
                 const bool found = accept != keys.accepts.constEnd() ? (*accept)() : !edit->Hint().isEmpty();
                 const auto pick = keys.pickers.constFind(source);
-                if (!found && pick != keys.pickers.constEnd()) (*pick)();
+                if (!found && pick != keys.pickers.constEnd()) {
+                    // The look-up cleared what matched nothing: the picker
+                    // starts from the text as typed.
+                    edit->setText(typed);
+                    (*pick)();
+                }
             }
             if (keys.afterLookup) keys.afterLookup(source);
         }

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -674,6 +675,34 @@ TEST_F(DataSetTest, ModelFollowsTheDataSetAndEditsThroughIt) {
     model.setReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 1), "x"));
+}
+
+TEST_F(DataSetTest, AGridFollowingTheCursorLeavesANewRowBeingDroppedAlone) {
+    SqlDataSet ds;
+    openStorage(ds);
+    DataSetModel model(&ds);
+    QTableView grid;
+    grid.setModel(&model);
+    // As the document grids do: the cursor follows the grid's current row.
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &model,
+                     [&](const QModelIndex& current) {
+                         if (current.isValid()) model.setCurrentRow(current.row());
+                     });
+    const QStringList ids = column(ds, "Id");
+    for (const bool byRemove : {false, true}) {
+        ds.append();
+        grid.setCurrentIndex(model.index(ds.currentRow(), 0));
+        ASSERT_EQ(model.rowCount(), 6);
+        // The grid moves off the row while it goes: no move of the dataset.
+        if (byRemove)
+            ds.remove();
+        else
+            ds.cancel();
+        EXPECT_EQ(ds.state(), DataSet::Browse);
+        EXPECT_EQ(model.rowCount(), 5);
+        EXPECT_EQ(column(ds, "Id"), ids);
+        EXPECT_EQ(ds.value("Id").toString(), "S05");
+    }
 }
 
 namespace {
