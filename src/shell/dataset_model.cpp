@@ -13,22 +13,18 @@ DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent) : QAbstractTableMo
     connect(ds_, &DataSet::aboutToReset, this, &DataSetModel::onAboutToReset);
     connect(ds_, &DataSet::reset, this, &DataSetModel::onReset);
     connect(ds_, &DataSet::rowsAboutToBeInserted, this, [this](int first, int last) {
-        changingRows_ = true;
         beginInsertRows(QModelIndex(), first, last);
     });
     connect(ds_, &DataSet::rowsInserted, this, [this](int first, int last) {
         rows_ += last - first + 1;
         endInsertRows();
-        changingRows_ = false;
     });
     connect(ds_, &DataSet::rowsAboutToBeRemoved, this, [this](int first, int last) {
-        changingRows_ = true;
         beginRemoveRows(QModelIndex(), first, last);
     });
     connect(ds_, &DataSet::rowsRemoved, this, [this](int first, int last) {
         rows_ -= last - first + 1;
         endRemoveRows();
-        changingRows_ = false;
     });
     connect(ds_, &DataSet::rowChanged, this, [this](int row) {
         if (row < 0 || row >= rows_ || shown_.isEmpty()) return;
@@ -104,11 +100,10 @@ bool DataSetModel::guarded(F&& f) {
 
 bool DataSetModel::setCurrentRow(int row) {
     if (!ds_ || !ds_->isActive() || row < 0 || row >= ds_->recordCount()) return false;
+    if (row == ds_->currentRow()) return true;
     // A view moves its current row out of the way while the dataset adds or
     // removes one; that is no move of the user, and the dataset, halfway
     // through the change (a new row being dropped), must not be moved.
-    if (changingRows_) return false;
-    if (row == ds_->currentRow()) return true;
     if (ds_->changingRows()) return false;
     // By identity: posting or dropping the row being left may shift rows.
     const RecordId target = ds_->idAt(row);

@@ -88,7 +88,6 @@ private:
     int rows_ = 0;
     bool readOnly_ = false;
     bool resetting_ = false;
-    bool changingRows_ = false;  // the dataset is adding or removing rows
 };
 
 }  // namespace qv
