@@ -281,6 +281,8 @@ void TMDIBaseBill::SetBrowseButtons() {
     Panel4->setEnabled(false);
     BtPrint->setEnabled(false);
     BtOrder->setEnabled(false);
+    // Nothing on screen: no stock figure of a line no longer shown.
+    lbkcqty->setText(QStringLiteral("库存数量:"));
 }
 
 bool TMDIBaseBill::BeforeEdit() { return logic_ && logic_->beginEdit(); }
@@ -351,6 +353,7 @@ bool TMDIBaseBill::BtAddClick() {
     if (!TMDIBase::BtAddClick()) return false;
     if (!guarded([&] { logic_->startNew(); })) return false;
     EditNo->setText(logic_->EditNo);
+    lbkcqty->setText(QStringLiteral("库存数量:"));
     refreshSums();
     syncGridToLines();
     return true;
