@@ -28,6 +28,7 @@
 #include "shell/layout_editor_dialog.h"
 #include "shell/messages.h"
 #include "shell/session.h"
+#include "shell/startup.h"
 
 namespace qv {
 
@@ -619,6 +620,21 @@ void TMDIBaseBill::giveLinesStorage() {
 
 bool TMDIBaseBill::isRedReversal() const {
     return logic_ && isTrue(rowValue(logic_->currentMaster(), QStringLiteral("isRed")));
+}
+
+bool TMDIBaseBill::refusedAsRedReversal(const QString& message) {
+    if (!isRedReversal()) return false;
+    showPlainMessage(message);
+    return true;
+}
+
+bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& text) {
+    if (!valid) {
+        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
+        return true;
+    }
+    writeLineRow(logic_->lines(), line);
+    return true;
 }
 
 void TMDIBaseBill::showAuditMark() {

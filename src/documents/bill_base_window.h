@@ -214,6 +214,12 @@ protected:
     void giveLinesStorage();
     // The loaded document is a red reversal.
     bool isRedReversal() const;
+    // True (after the message in a plain box) when the loaded document is a
+    // red reversal, which the receipts may not edit, copy or delete.
+    bool refusedAsRedReversal(const QString& message);
+    // The text typed into a line cell after a window's rule ran on the
+    // line's values: stored (true), or the number refused with a message.
+    bool storeTypedLine(const Row& line, bool valid, const QString& text);
     // The audit label of the loaded document: "已审核" in red, else "未审核"
     // in navy.
     void showAuditMark();

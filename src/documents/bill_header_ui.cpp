@@ -6,6 +6,10 @@
 #include <QToolButton>
 
 #include "masterdata/lookup_edit_widget.h"
+#include "masterdata/picker_code_list_dialog.h"
+#include "masterdata/picker_employee_dialog.h"
+#include "masterdata/picker_storage_dialog.h"
+#include "shell/session.h"
 
 namespace qv {
 
@@ -47,6 +51,53 @@ QLineEdit* footerEdit(QWidget* parent, const char* name) {
 
 bool isPickerKey(QKeyEvent* e) {
     return e->key() == Qt::Key_F5 || (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier));
+}
+
+namespace {
+
+QString takeCode(TMyEdit* edit, const QString& code) {
+    if (code.isEmpty()) return code;
+    edit->setText(code);
+    edit->setHint(code);
+    edit->lookupText();
+    edit->setFocus();
+    return code;
+}
+
+}  // namespace
+
+QString pickStorageInto(QWidget* owner, TMyEdit* edit) {
+    TFrmFindStorage picker(owner);
+    picker.FindCode = edit->text();
+    picker.exec();
+    return takeCode(edit, picker.FindCode);
+}
+
+QString pickClerkInto(QWidget* owner, TMyEdit* edit, QLineEdit* department) {
+    TFrmFindOperationer picker(owner);
+    picker.FindCode = edit->text();
+    picker.exec();
+    if (!picker.FindCode.isEmpty()) department->setText(picker.FindDepartment);
+    return takeCode(edit, picker.FindCode);
+}
+
+QString pickDepartmentInto(QWidget* owner, QLineEdit* edit) {
+    TFrmFindDepartment picker(owner);
+    picker.FindCode = edit->text();
+    picker.exec();
+    if (picker.FindCode.isEmpty()) return {};
+    edit->setText(picker.FindCode);
+    edit->setFocus();
+    return picker.FindCode;
+}
+
+QString showDefaultStorage(TMyEdit* edit) {
+    const QString code = session().DefaultStorage;
+    if (code.isEmpty()) return code;
+    edit->setText(code);
+    edit->setHint(code);
+    edit->lookupText();
+    return code;
 }
 
 bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event) {

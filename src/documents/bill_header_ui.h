@@ -25,6 +25,17 @@ QHBoxLayout* withPickerButton(QWidget* edit, QWidget* button);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
 bool isPickerKey(QKeyEvent* e);
 
+// The header pickers: the edit's text goes to the picker as its search; a
+// chosen code comes back as the edit's text and code (a lookup edit then
+// shows the name) and the focus returns to the edit. Each returns the code
+// chosen, empty when nothing was.
+QString pickStorageInto(QWidget* owner, TMyEdit* edit);
+// The clerk; the chosen employee's department goes into `department`.
+QString pickClerkInto(QWidget* owner, TMyEdit* edit, QLineEdit* department);
+QString pickDepartmentInto(QWidget* owner, QLineEdit* edit);
+// The session's default warehouse shown in `edit`; its code (empty: none).
+QString showDefaultStorage(TMyEdit* edit);
+
 // The keyboard of a document header: Enter and Down move to the next
 // control of `order`, Up to the previous one; the picker key opens the
 // control's picker; Enter on a lookup edit resolves its text and opens the

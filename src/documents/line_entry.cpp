@@ -245,6 +245,20 @@ void LineEntry::PickInGrid(const QString& field, const QString& cellText) {
     }
 }
 
+void LineEntry::StorageNoSetText(const QString& text) {
+    if (!lines_.isActive() || lines_.isEmpty()) return;
+    ensureEditing();
+    setField(QStringLiteral("StorageNo"), text);
+    const Row storage =
+        db_.row(QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = :id"), {{QStringLiteral("id"), text}});
+    if (!storage.isEmpty()) {
+        setField(QStringLiteral("StorageNo"), storage.value(QStringLiteral("Id")));
+        setField(QStringLiteral("StorageName"), storage.value(QStringLiteral("Name")));
+        return;
+    }
+    if (!text.isEmpty()) PickInGrid(QStringLiteral("StorageNo"), text);
+}
+
 // --- lines -------------------------------------------------------------------
 
 void LineEntry::onNewRecord(DataSet& lines) {

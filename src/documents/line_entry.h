@@ -101,6 +101,10 @@ public:
     // GoodsId/GoodsName, the warehouse for StorageNo/StorageName. `cellText`
     // is the text the goods picker starts from.
     void PickInGrid(const QString& field, const QString& cellText);
+    // A warehouse code typed into the current line: the warehouse with that
+    // code (its name beside it); else the warehouse picker opens with the
+    // text, which stays when the picker chooses nothing.
+    void StorageNoSetText(const QString& text);
 
     // Whether the current line has a goods code.
     bool currentHasGoods() const;

@@ -111,16 +111,6 @@ bool PurchaseLinePricing::QtyUnitSetText(Row& line, const QString& text) {
     return true;
 }
 
-bool PurchaseLinePricing::StorageNoSetText(Row& line, const QString& text) {
-    setRowValue(line, QStringLiteral("StorageNo"), text);
-    const Row storage =
-        db_.row(QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = :id"), {{QStringLiteral("id"), text}});
-    if (storage.isEmpty()) return false;
-    setRowValue(line, QStringLiteral("StorageNo"), storage.value(QStringLiteral("Id")));
-    setRowValue(line, QStringLiteral("StorageName"), storage.value(QStringLiteral("Name")));
-    return true;
-}
-
 void PurchaseLinePricing::ApplyWholeBillDiscount(QList<Row>& lines, double percent) {
     if (!(percent > 0)) return;
     // The rebate column keeps 4 decimals.

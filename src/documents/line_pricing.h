@@ -57,7 +57,7 @@ public:
     // A warehouse code typed into a line: true (code and name set) when it
     // names a warehouse; false leaves the typed code in StorageNo, and the
     // window offers the warehouse picker.
-    bool StorageNoSetText(Row& line, const QString& text);
+
 
     // The whole-bill discount in percent: when above 0, every line's rebate
     // becomes percent / 100 and its amount is recomputed.

@@ -8,11 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "documents/line_pricing.h"
 #include "masterdata/lookup_edit_widget.h"
-#include "masterdata/picker_code_list_dialog.h"
-#include "masterdata/picker_employee_dialog.h"
-#include "masterdata/picker_storage_dialog.h"
 #include "shell/data_modules.h"
 #include "shell/messages.h"
 #include "shell/session.h"
@@ -157,21 +153,13 @@ void TFrmBillProdIn::SetBrowseButtons() {
 bool TFrmBillProdIn::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     clearHeader();
-    if (const QString code = session().DefaultStorage; !code.isEmpty()) {
-        EditStorage->setText(code);
-        EditStorage->setHint(code);
-        EditStorage->lookupText();
-        CurrentStorageNo = code;
-    }
+    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
     EditStorage->setFocus();
     return true;
 }
 
 bool TFrmBillProdIn::BtEditClick() {
-    if (isRedReversal()) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能修改!"));
-        return false;
-    }
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
     if (!TMDIBaseBill::BtEditClick()) return false;
     EditStorage->setFocus();
     return true;
@@ -179,45 +167,17 @@ bool TFrmBillProdIn::BtEditClick() {
 
 bool TFrmBillProdIn::BtCopyClick() {
     if (!logic().master().isActive()) return false;
-    if (isRedReversal()) {
-        showPlainMessage(QStringLiteral("此单是红冲单,无法复制!"));
-        return false;
-    }
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
     return TMDIBaseBill::BtCopyClick();
 }
 
-void TFrmBillProdIn::SpeedButton1Click() {
-    TFrmFindOperationer picker(this);
-    picker.FindCode = EditClerk->text();
-    picker.exec();
-    if (picker.FindCode.isEmpty()) return;
-    EditClerk->setText(picker.FindCode);
-    EditClerk->setHint(picker.FindCode);
-    EditClerk->lookupText();
-    EditDept->setText(picker.FindDepartment);
-    EditClerk->setFocus();
-}
+void TFrmBillProdIn::SpeedButton1Click() { pickClerkInto(this, EditClerk, EditDept); }
 
 void TFrmBillProdIn::SpeedButton3Click() {
-    TFrmFindStorage picker(this);
-    picker.FindCode = EditStorage->text();
-    picker.exec();
-    if (picker.FindCode.isEmpty()) return;
-    EditStorage->setText(picker.FindCode);
-    EditStorage->setHint(picker.FindCode);
-    EditStorage->lookupText();
-    CurrentStorageNo = picker.FindCode;
-    EditStorage->setFocus();
+    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
 }
 
-void TFrmBillProdIn::SpeedButton2Click() {
-    TFrmFindDepartment picker(this);
-    picker.FindCode = EditDept->text();
-    picker.exec();
-    if (picker.FindCode.isEmpty()) return;
-    EditDept->setText(picker.FindCode);
-    EditDept->setFocus();
-}
+void TFrmBillProdIn::SpeedButton2Click() { pickDepartmentInto(this, EditDept); }
 
 bool TFrmBillProdIn::LineFieldSetText(const QString& field, const QString& text) {
     if (EditState == DocState::Browse) return true;
@@ -233,21 +193,12 @@ bool TFrmBillProdIn::LineFieldSetText(const QString& field, const QString& text)
     } else if (is("Sums")) {
         ok = b.SumsSetText(row, text);
     } else if (is("StorageNo")) {
-        PurchaseLinePricing lookup(qv::db());
-        if (!lookup.StorageNoSetText(row, text) && !text.isEmpty()) {
-            writeLineRow(lines, row);
-            lineEntry().PickInGrid(QStringLiteral("StorageNo"), text);
-            return true;
-        }
+        lineEntry().StorageNoSetText(text);
+        return true;
     } else {
         return false;
     }
-    if (!ok) {
-        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
-        return true;
-    }
-    writeLineRow(lines, row);
-    return true;
+    return storeTypedLine(row, ok, text);
 }
 
 void TFrmBillProdIn::FillLinePrice(DataSet& lines) {

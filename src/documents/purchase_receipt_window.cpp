@@ -11,10 +11,7 @@
 
 #include "documents/price_reference_dialog.h"
 #include "masterdata/lookup_edit_widget.h"
-#include "masterdata/picker_code_list_dialog.h"
-#include "masterdata/picker_employee_dialog.h"
 #include "masterdata/picker_partner_dialog.h"
-#include "masterdata/picker_storage_dialog.h"
 #include "masterdata/supplier_card_dialog.h"
 #include "shell/common.h"
 #include "shell/data_modules.h"
@@ -236,21 +233,13 @@ bool TFrmBillIn::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     clearHeader();
     // Without a default warehouse the last one chosen stays in force.
-    if (const QString code = session().DefaultStorage; !code.isEmpty()) {
-        EditStorage->setText(code);
-        EditStorage->setHint(code);
-        EditStorage->lookupText();
-        CurrentStorageNo = code;
-    }
+    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
     EditSupplier->setFocus();
     return true;
 }
 
 bool TFrmBillIn::BtEditClick() {
-    if (isRedReversal()) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能修改!"));
-        return false;
-    }
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
     if (!TMDIBaseBill::BtEditClick()) return false;
     EditSupplier->setFocus();
     return true;
@@ -258,10 +247,7 @@ bool TFrmBillIn::BtEditClick() {
 
 bool TFrmBillIn::BtCopyClick() {
     if (!logic().master().isActive()) return false;
-    if (isRedReversal()) {
-        showPlainMessage(QStringLiteral("此单是红冲单,无法复制!"));
-        return false;
-    }
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
     return TMDIBaseBill::BtCopyClick();
 }
 
@@ -278,38 +264,13 @@ void TFrmBillIn::SpeedButton2Click() {
     EditSupplier->setFocus();
 }
 
-void TFrmBillIn::SpeedButton1Click() {
-    TFrmFindOperationer picker(this);
-    picker.FindCode = EditOperationer->text();
-    picker.exec();
-    if (picker.FindCode.isEmpty()) return;
-    EditOperationer->setText(picker.FindCode);
-    EditOperationer->setHint(picker.FindCode);
-    EditOperationer->lookupText();
-    EditDept->setText(picker.FindDepartment);
-    EditOperationer->setFocus();
-}
+void TFrmBillIn::SpeedButton1Click() { pickClerkInto(this, EditOperationer, EditDept); }
 
 void TFrmBillIn::SpeedButton3Click() {
-    TFrmFindStorage picker(this);
-    picker.FindCode = EditStorage->text();
-    picker.exec();
-    if (picker.FindCode.isEmpty()) return;
-    EditStorage->setText(picker.FindCode);
-    EditStorage->setHint(picker.FindCode);
-    EditStorage->lookupText();
-    CurrentStorageNo = picker.FindCode;
-    EditStorage->setFocus();
+    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
 }
 
-void TFrmBillIn::SpeedButton6Click() {
-    TFrmFindDepartment picker(this);
-    picker.FindCode = EditDept->text();
-    picker.exec();
-    if (picker.FindCode.isEmpty()) return;
-    EditDept->setText(picker.FindCode);
-    EditDept->setFocus();
-}
+void TFrmBillIn::SpeedButton6Click() { pickDepartmentInto(this, EditDept); }
 
 void TFrmBillIn::BtDataClick() {
     // The card of the supplier typed or chosen; empty when none matches.
@@ -371,21 +332,12 @@ bool TFrmBillIn::LineFieldSetText(const QString& field, const QString& text) {
     } else if (is("QtyUnit")) {
         ok = pricing_->QtyUnitSetText(row, text);
     } else if (is("StorageNo")) {
-        if (!pricing_->StorageNoSetText(row, text) && !text.isEmpty()) {
-            // A code no warehouse has: the picker, with the text.
-            writeLineRow(lines, row);
-            lineEntry().PickInGrid(QStringLiteral("StorageNo"), text);
-            return true;
-        }
+        lineEntry().StorageNoSetText(text);
+        return true;
     } else {
         return false;
     }
-    if (!ok) {
-        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
-        return true;
-    }
-    writeLineRow(lines, row);
-    return true;
+    return storeTypedLine(row, ok, text);
 }
 
 void TFrmBillIn::FillLinePrice(DataSet& lines) {

@@ -113,6 +113,25 @@ TEST_F(LineEntryTest, AnUnknownCodeOpensThePicker) {
     EXPECT_EQ(column("GoodsId"), QStringList{"G2"});
 }
 
+TEST_F(LineEntryTest, AWarehouseTypedIntoALineIsLookedUpOrPicked) {
+    open();
+    ASSERT_EQ(typeCode("G1"), Typed::Filled);
+    entry().StorageNoSetText("ck2");
+    EXPECT_EQ(lines().value("StorageNo").toString(), "CK2");
+    EXPECT_EQ(lines().value("StorageName").toString(), "CK2");
+    EXPECT_TRUE(hooks_.storageAsked.isEmpty());
+
+    hooks_.storage = {};  // the picker chooses nothing: the typed text stays
+    entry().StorageNoSetText("CK9");
+    EXPECT_EQ(hooks_.storageAsked, "CK9");
+    EXPECT_EQ(lines().value("StorageNo").toString(), "CK9");
+
+    hooks_.storage = {"CK1", "CK1"};
+    entry().StorageNoSetText("K");
+    EXPECT_EQ(lines().value("StorageNo").toString(), "CK1");
+    EXPECT_EQ(lines().value("StorageName").toString(), "CK1");
+}
+
 TEST_F(LineEntryTest, TickedGoodsFillLinesUpToTheLimitAndTheRestIsDropped) {
     qv::session().MaxBillRows = 4;
     open();

@@ -228,14 +228,4 @@ TEST_F(PurchasePricingTest, DefaultPriceOfANewLine) {
     EXPECT_DOUBLE_EQ(num(l, "Rebate"), 0.95) << "the whole-bill discount overrides the remembered rebate";
 }
 
-TEST_F(PurchasePricingTest, WarehouseTypedIntoALine) {
-    qv::PurchaseLinePricing pricing(db());
-    Row l{{"GoodsId", "G1"}};
-    EXPECT_TRUE(pricing.StorageNoSetText(l, "ck2"));
-    EXPECT_EQ(rowValue(l, "StorageNo").toString(), "CK2");
-    EXPECT_EQ(rowValue(l, "StorageName").toString(), "CK2");
-    EXPECT_FALSE(pricing.StorageNoSetText(l, "CK9"));
-    EXPECT_EQ(rowValue(l, "StorageNo").toString(), "CK9") << "the typed text stays for the picker";
-}
-
 }  // namespace
