@@ -126,6 +126,14 @@ public:
     // UndoLine sees the stored lines read inside the transaction, so a version
     // saved meanwhile by another workstation is undone as it was stored.
     bool Delete(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
+    // The window's save and delete: Save and Delete with what a kind adds
+    // around them (the receipts prepare their statements once for all lines).
+    virtual bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
+        return Save(state, editNo, master, lines);
+    }
+    virtual bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {}) {
+        return Delete(editNo, loadedMaster, loadedLines);
+    }
     // Whether the last Delete got past its checks and question into the
     // transaction (committed or rolled back): the window then shows nothing.
     bool DeleteWasAttempted() const { return deleteAttempted_; }

@@ -196,14 +196,14 @@ bool BillWindowLogic::save(BillState state) {
     if (lines_.isActive()) lines_.checkBrowseMode();
     Row m = currentMaster();
     QList<Row> ls = lineRows();
-    if (!store_.Save(state, EditNo, m, ls)) return false;
+    if (!store_.SaveBill(state, EditNo, m, ls)) return false;
     writeBack(m, ls);
     EditNo = store_.CurrentBillNo();
     return true;
 }
 
 bool BillWindowLogic::deleteBill() {
-    return store_.Delete(EditNo, currentMaster(), lineRows());
+    return store_.DeleteBill(EditNo, currentMaster(), lineRows());
 }
 
 void BillWindowLogic::cancel() {

@@ -165,42 +165,15 @@ void ProductionReceipt::WriteMaster(BillContext& ctx) {
 }
 
 // --- undo ----------------------------------------------------------------
-void ProductionReceipt::undoStock(const Row& line) {
-    const QString goods = text(line, kGoodsId);
-    const QString storage = text(line, kStorageNo);
-    const double qty = number(line, kQuantity);
-    const double sums = number(line, kSums);
-    StockRow row = readStockRow(sql_, goods, storage);
-    if (row.exists) {
-        const double q = row.quantity - qty;
-        if (isZeroQuantity(q)) {
-            row.quantity = 0;  // the cost price stays
-        } else {
-            row.costPrice = pricePlaces((row.costSum - sums) / q);
-            row.quantity = q;
-        }
-        row.costSum = money(row.costSum - sums);
-    } else {
-        // The row went away meanwhile: it comes back holding what is taken
-        // out, so stock and ledger still agree.
-        row.quantity = -qty;
-        row.costSum = -sums;
-        row.costPrice = qty != 0 ? pricePlaces(sums / qty) : 0.0;
-    }
-    writeStockRow(sql_, row, goods, storage);
-    ExportStock().DeleteStockLedger(text(line, QStringLiteral("BillNo")), goods, storage,
-                                    rowValue(line, kItemIndex).toInt());
-}
-
 void ProductionReceipt::UndoStoredBill(BillContext& ctx) {
     if (ctx.state != BillState::Edit || !ctx.storedPosted()) return;
     for (const Row& line : ctx.storedLines)
-        if (!sql_.isService(ctx.stock, text(line, kGoodsId))) undoStock(line);
+        if (!sql_.isService(ctx.stock, text(line, kGoodsId))) takeBackLine(line, number(line, kSums));
 }
 
 void ProductionReceipt::UndoLine(BillContext& ctx) {
     if (!ctx.storedPosted() || sql_.isService(ctx.stock, text(ctx.line(), kGoodsId))) return;
-    undoStock(ctx.line());
+    takeBackLine(ctx.line(), number(ctx.line(), kSums));
 }
 
 // --- display -------------------------------------------------------------

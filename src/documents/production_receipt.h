@@ -58,9 +58,7 @@ protected:
     void UndoLine(BillContext& ctx) override;
 
 private:
-    void undoStock(const Row& line);
     void recompute(Row& line, const QString& field);
-
 };
 
 }  // namespace qv

@@ -183,47 +183,22 @@ void PurchaseReceipt::WriteMaster(BillContext& ctx) {
 }
 
 // --- undo ----------------------------------------------------------------
-void PurchaseReceipt::undoStock(const Row& line, bool deleting) {
-    const QString goods = text(line, kGoodsId);
-    const QString storage = text(line, kStorageNo);
-    const double qty = number(line, kQuantity);
-    const double cost = number(line, kCostSum);
-    StockRow row = readStockRow(sql_, goods, storage);
-    if (row.exists) {
-        const double q = row.quantity - qty;
-        if (isZeroQuantity(q)) {
-            if (deleting) row.costPrice = (row.costPrice + number(line, kPrice)) / 2;
-            row.quantity = 0;
-        } else {
-            row.costPrice = pricePlaces((row.costSum - cost) / q);
-            row.quantity = q;
-        }
-        row.costSum = money(row.costSum - cost);
-    } else {
-        // The row went away meanwhile (rows at 0 may be removed): it comes
-        // back holding what is taken out, so stock and ledger still agree.
-        row.quantity = -qty;
-        row.costSum = -cost;
-        row.costPrice = qty != 0 ? pricePlaces(cost / qty) : 0.0;
-    }
-    writeStockRow(sql_, row, goods, storage);
-    ExportStock().DeleteStockLedger(text(line, QStringLiteral("BillNo")), goods, storage,
-                                    rowValue(line, kItemIndex).toInt());
-}
-
 void PurchaseReceipt::UndoStoredBill(BillContext& ctx) {
     if (ctx.state != BillState::Edit) return;
     const bool posted = ctx.storedPosted();
     for (const Row& line : ctx.storedLines) {
         addOrderReceived(line, -1);
-        if (posted && !sql_.isService(ctx.stock, text(line, kGoodsId))) undoStock(line, false);
+        if (posted && !sql_.isService(ctx.stock, text(line, kGoodsId))) takeBackLine(line, number(line, kCostSum));
     }
 }
 
 void PurchaseReceipt::UndoLine(BillContext& ctx) {
     const Row& line = ctx.line();
     addOrderReceived(line, -1);
-    if (ctx.storedPosted() && !sql_.isService(ctx.stock, text(line, kGoodsId))) undoStock(line, true);
+    // A delete that empties the stock row leaves the mean of its cost price
+    // and the line's price; a re-save keeps the cost price.
+    if (ctx.storedPosted() && !sql_.isService(ctx.stock, text(line, kGoodsId)))
+        takeBackLine(line, number(line, kCostSum), number(line, kPrice));
 }
 
 // --- display -------------------------------------------------------------

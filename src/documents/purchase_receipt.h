@@ -74,11 +74,6 @@ protected:
 private:
     void shiftPriceMemory(const QString& goods, double price, double rebate);
     void addOrderReceived(const Row& line, double sign);
-    // Takes one stored line's stock and ledger rows back. `deleting`: the
-    // delete's rule for a row reaching 0 (mean of its cost price and the
-    // line's price) instead of the save's (cost price kept).
-    void undoStock(const Row& line, bool deleting);
-
     double totalSum_ = 0;
 };
 

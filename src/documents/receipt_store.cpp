@@ -1,5 +1,9 @@
 #include "documents/receipt_store.h"
 
+#include "documents/purchase_receipt_checks.h"
+#include "shell/common.h"
+#include "shell/session.h"
+
 namespace qv {
 
 bool ReceiptStore::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
@@ -13,6 +17,32 @@ bool ReceiptStore::SaveBill(BillState state, const QString& editNo, Row& master,
 bool ReceiptStore::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
     ReceiptSql::Batch batch(sql_);
     return Delete(editNo, loadedMaster, loadedLines);
+}
+
+void ReceiptStore::takeBackLine(const Row& line, double cost, std::optional<double> priceAtZero) {
+    const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
+    const QString storage = rowValue(line, QStringLiteral("StorageNo")).toString();
+    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
+    const auto pricePlaces = [](double v) { return RoundTo(session().PriceDecimals, v); };
+    StockRow row = readStockRow(sql_, goods, storage);
+    if (row.exists) {
+        const double q = row.quantity - qty;
+        if (isZeroQuantity(q)) {
+            if (priceAtZero) row.costPrice = (row.costPrice + *priceAtZero) / 2;
+            row.quantity = 0;
+        } else {
+            row.costPrice = pricePlaces((row.costSum - cost) / q);
+            row.quantity = q;
+        }
+        row.costSum = money(row.costSum - cost);
+    } else {
+        row.quantity = -qty;
+        row.costSum = -cost;
+        row.costPrice = qty != 0 ? pricePlaces(cost / qty) : 0.0;
+    }
+    writeStockRow(sql_, row, goods, storage);
+    ExportStock().DeleteStockLedger(rowValue(line, QStringLiteral("BillNo")).toString(), goods, storage,
+                                    rowValue(line, QStringLiteral("ItemIndex")).toInt());
 }
 
 }  // namespace qv

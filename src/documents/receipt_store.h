@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "documents/bill_store.h"
 #include "documents/purchase_receipt_sql.h"
 
@@ -18,11 +20,18 @@ public:
 
     // The window's save: lines without a warehouse take CurrentStorageNo,
     // then the document is saved.
-    bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
+    bool SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) override;
     // The window's delete (the document base's, see BillStore::Delete).
-    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {});
+    bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {}) override;
 
 protected:
+    // Takes a stored line back out of its warehouse: the quantity and `cost`
+    // leave the stock row (re-averaging the cost price; at nothing left the
+    // cost price stays, or is averaged with `priceAtZero` when given), and
+    // the line's ledger row goes. A stock row gone meanwhile comes back
+    // holding what is taken out, so stock and ledger still agree.
+    void takeBackLine(const Row& line, double cost, std::optional<double> priceAtZero = std::nullopt);
+
     ReceiptSql sql_;
 };
 
