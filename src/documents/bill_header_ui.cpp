@@ -1,6 +1,5 @@
 #include "documents/bill_header_ui.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -13,15 +12,6 @@
 
 namespace qv {
 
-QToolButton* pickerButton(QWidget* parent, const char* name) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength) {
     auto* e = new TMyEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -29,14 +19,6 @@ TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int
     if (!table.isEmpty()) e->TableKey = QStringLiteral("Id");
     if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
-}
-
-QHBoxLayout* withPickerButton(QWidget* edit, QWidget* button) {
-    auto* h = new QHBoxLayout;
-    h->setSpacing(0);
-    h->addWidget(edit, 1);
-    if (button) h->addWidget(button);
-    return h;
 }
 
 QLineEdit* footerEdit(QWidget* parent, const char* name) {

@@ -5,7 +5,8 @@
 #include <QSet>
 #include <functional>
 
-class QHBoxLayout;
+#include "masterdata/picker_button_ui.h"
+
 class QKeyEvent;
 class QLineEdit;
 class QToolButton;
@@ -15,13 +16,10 @@ namespace qv {
 
 class TMyEdit;
 
-// The header widgets of the stock-document windows: a picker button with
-// the pickers' hint, a lookup edit over a master table (a plain edit
-// without one), an edit with its picker button beside it, and the picker
-// key (keypad plus or F5).
-QToolButton* pickerButton(QWidget* parent, const char* name);
+// The header widgets of the stock-document windows: a lookup edit over a
+// master table (a plain edit without one), a read-only footer number, and
+// the picker key (keypad plus or F5). Picker buttons: picker_button_ui.h.
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
-QHBoxLayout* withPickerButton(QWidget* edit, QWidget* button);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
 bool isPickerKey(QKeyEvent* e);
 

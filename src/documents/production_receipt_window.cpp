@@ -24,12 +24,12 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     DateTime->setCalendarPopup(true);
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
-    SpeedButton1 = pickerButton(Panel2, "SpeedButton1");
+    SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
-    SpeedButton3 = pickerButton(Panel2, "SpeedButton3");
+    SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditDept = new QLineEdit(Panel2);
     EditDept->setObjectName(QStringLiteral("EditDept"));
-    SpeedButton2 = pickerButton(Panel2, "SpeedButton2");
+    SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 30);
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
 
@@ -37,11 +37,11 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 0);
     grid->addWidget(DateTime, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 0, 2);
-    grid->addLayout(withPickerButton(EditStorage, SpeedButton3), 0, 3);
+    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 0, 4);
-    grid->addLayout(withPickerButton(EditClerk, SpeedButton1), 0, 5);
+    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton1), 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("部  门:"), Panel2), 1, 0);
-    grid->addLayout(withPickerButton(EditDept, SpeedButton2), 1, 1);
+    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton2), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 1, 2);
     grid->addWidget(EditOriginal, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 1, 4);

@@ -32,11 +32,11 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     DateTime->setCalendarPopup(true);
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     EditSupplier = lookupEdit(Panel2, "EditSupplier", QStringLiteral("Client"));
-    SpeedButton2 = pickerButton(Panel2, "SpeedButton2");
+    SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
-    SpeedButton1 = pickerButton(Panel2, "SpeedButton1");
+    SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
-    SpeedButton3 = pickerButton(Panel2, "SpeedButton3");
+    SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     CmbPiao = new QComboBox(Panel2);
     CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
@@ -47,7 +47,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     EditZhe->setToolTip(QStringLiteral("请输入整单折扣"));
     EditDept = new QLineEdit(Panel2);
     EditDept->setObjectName(QStringLiteral("EditDept"));
-    SpeedButton6 = pickerButton(Panel2, "SpeedButton6");
+    SpeedButton6 = pickerButton(Panel2, QStringLiteral("SpeedButton6"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
     Btprice = new QPushButton(QStringLiteral("参考价"), Panel2);
     Btprice->setObjectName(QStringLiteral("Btprice"));
@@ -59,19 +59,19 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
 
     QGridLayout* grid = Panel2Layout();
     grid->addWidget(new QLabel(QStringLiteral("供应商:"), Panel2), 0, 0);
-    grid->addLayout(withPickerButton(EditSupplier, SpeedButton2), 0, 1);
+    grid->addWidget(pickerBox(Panel2, EditSupplier, SpeedButton2), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 2);
     grid->addWidget(DateTime, 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 0, 4);
     grid->addWidget(EditOriginal, 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 1, 0);
-    grid->addLayout(withPickerButton(EditStorage, SpeedButton3), 1, 1);
+    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("业务员:"), Panel2), 1, 2);
-    grid->addLayout(withPickerButton(EditOperationer, SpeedButton1), 1, 3);
+    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("开票类型:"), Panel2), 1, 4);
     grid->addWidget(CmbPiao, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("部门:"), Panel2), 2, 0);
-    grid->addLayout(withPickerButton(EditDept, SpeedButton6), 2, 1);
+    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton6), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("整单折扣:"), Panel2), 2, 2);
     auto* zhe = new QHBoxLayout;
     zhe->addWidget(EditZhe, 1);

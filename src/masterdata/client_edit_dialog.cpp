@@ -1,4 +1,5 @@
 #include "masterdata/client_edit_dialog.h"
+#include "masterdata/picker_button_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,17 +47,9 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
     EditName = named(new QLineEdit(GroupBox1), "EditName");
     ChkClient = named(new QCheckBox(QStringLiteral("客  户"), GroupBox1), "ChkClient");
     ChkSupplier = named(new QCheckBox(QStringLiteral("供应商"), GroupBox1), "ChkSupplier");
-    auto* sortBox = new QWidget(GroupBox1);
-    auto* sortLayout = new QHBoxLayout(sortBox);
-    sortLayout->setContentsMargins(0, 0, 0, 0);
-    sortLayout->setSpacing(0);
-    EditSort = named(new QLineEdit(sortBox), "EditSort");
-    SpeedButton2 = named(new QToolButton(sortBox), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("..."));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    sortLayout->addWidget(EditSort);
-    sortLayout->addWidget(SpeedButton2);
+    EditSort = named(new QLineEdit(GroupBox1), "EditSort");
+    SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
+    QWidget* sortBox = pickerBox(GroupBox1, EditSort, SpeedButton2);
     EditContact = named(new QLineEdit(GroupBox1), "EditContact");
     EditTel = named(new QLineEdit(GroupBox1), "EditTel");
     EditFax = named(new QLineEdit(GroupBox1), "EditFax");

@@ -1,4 +1,5 @@
 #include "masterdata/employee_edit_dialog.h"
+#include "masterdata/picker_button_ui.h"
 
 #include <QGroupBox>
 #include <QCheckBox>
@@ -37,17 +38,9 @@ TFrmOperationerDataEdit::TFrmOperationerDataEdit(QWidget* parent)
     EditHtel = named(new QLineEdit(GroupBox1), "EditHtel");
     DBDateTimeEditEh1 = named(newDateEdit(GroupBox1), "DBDateTimeEditEh1");
     DBDateTimeEditEh2 = named(newDateEdit(GroupBox1), "DBDateTimeEditEh2");
-    auto* deptBox = new QWidget(GroupBox1);
-    auto* deptLayout = new QHBoxLayout(deptBox);
-    deptLayout->setContentsMargins(0, 0, 0, 0);
-    deptLayout->setSpacing(0);
-    EditDepartment = named(new QLineEdit(deptBox), "EditDepartment");
-    SpeedButton2 = named(new QToolButton(deptBox), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("..."));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    deptLayout->addWidget(EditDepartment);
-    deptLayout->addWidget(SpeedButton2);
+    EditDepartment = named(new QLineEdit(GroupBox1), "EditDepartment");
+    SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
+    QWidget* deptBox = pickerBox(GroupBox1, EditDepartment, SpeedButton2);
     EditPosi = named(new QLineEdit(GroupBox1), "EditPosi");
     EditAddr = named(new QLineEdit(GroupBox1), "EditAddr");
     DBCheckBox1 = named(new QCheckBox(QStringLiteral("停用"), GroupBox1), "DBCheckBox1");

@@ -1,4 +1,5 @@
 #include "masterdata/goods_edit_dialog.h"
+#include "masterdata/picker_button_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,6 @@ namespace qv {
 namespace {
 
 const char* const kNameHint = "名称、型号及规格不要输入单引号或双引号";
-const char* const kChooseHint = "点击按钮或按+/F5键选择设定数据";
 
 // The seven numbers a new goods starts with at 0.
 const QStringList& zeroedNumbers() {
@@ -84,20 +84,10 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     put(base, row, 0, QStringLiteral("商品简码:"), EditCode1);
 
     auto chooser = [this](QLineEdit*& edit, QToolButton*& button, const QString& editName, const QString& buttonName) {
-        auto* box = new QWidget(GroupBase);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(0);
-        edit = new QLineEdit(box);
+        edit = new QLineEdit(GroupBase);
         edit->setObjectName(editName);
-        button = new QToolButton(box);
-        button->setObjectName(buttonName);
-        button->setText(QStringLiteral("…"));
-        button->setToolTip(QString::fromUtf8(kChooseHint));
-        button->setFocusPolicy(Qt::NoFocus);
-        h->addWidget(edit, 1);
-        h->addWidget(button);
-        return box;
+        button = pickerButton(GroupBase, buttonName);
+        return pickerBox(GroupBase, edit, button);
     };
     put(base, row++, 2, QStringLiteral("商品类别:"), chooser(EditSort, SpeedButton1, QStringLiteral("EditSort"),
                                                              QStringLiteral("SpeedButton1")));
