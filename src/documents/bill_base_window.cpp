@@ -20,6 +20,7 @@
 #include "documents/bill_base_grid_ui.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
+#include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
 #include "shell/common.h"
 #include "shell/data_modules.h"
@@ -709,7 +710,7 @@ bool TMDIBaseBill::DBGrid1KeyDown(QKeyEvent* event) {
         gridEnter();
         return true;
     }
-    if (key == Qt::Key_F5 || (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))) {
+    if (isPickerKey(event)) {
         if (currentField() != kGoodsId) return false;
         DBGrid1DblClick();
         return true;

@@ -31,10 +31,6 @@ QLineEdit* footerEdit(QWidget* parent, const char* name) {
     return e;
 }
 
-bool isPickerKey(QKeyEvent* e) {
-    return e->key() == Qt::Key_F5 || (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier));
-}
-
 namespace {
 
 QString takeCode(TMyEdit* edit, const QString& code) {

@@ -17,11 +17,10 @@ namespace qv {
 class TMyEdit;
 
 // The header widgets of the stock-document windows: a lookup edit over a
-// master table (a plain edit without one), a read-only footer number, and
-// the picker key (keypad plus or F5). Picker buttons: picker_button_ui.h.
+// master table (a plain edit without one) and a read-only footer number.
+// Picker buttons and the picker key: picker_button_ui.h.
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
-bool isPickerKey(QKeyEvent* e);
 
 // The header pickers: the edit's text goes to the picker as its search; a
 // chosen code comes back as the edit's text and code (a lookup edit then

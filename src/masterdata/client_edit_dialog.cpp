@@ -1,5 +1,4 @@
 #include "masterdata/client_edit_dialog.h"
-#include "masterdata/picker_button_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +15,7 @@
 
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/partner_memo_dialog.h"
+#include "masterdata/picker_button_ui.h"
 #include "shell/data_modules.h"
 
 namespace qv {
@@ -177,8 +177,7 @@ void TFrmClientDataEdit::EditRemarksDblClick() {
 }
 
 bool TFrmClientDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (source == EditSort &&
-        (event->key() == Qt::Key_F5 || (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)))) {
+    if (source == EditSort && isPickerKey(event)) {
         SpeedButton2Click();
         return true;
     }

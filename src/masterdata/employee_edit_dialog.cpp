@@ -1,5 +1,4 @@
 #include "masterdata/employee_edit_dialog.h"
-#include "masterdata/picker_button_ui.h"
 
 #include <QGroupBox>
 #include <QCheckBox>
@@ -11,6 +10,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_code_list_dialog.h"
 #include "shell/data_modules.h"
 

@@ -1,5 +1,4 @@
 #include "masterdata/goods_edit_dialog.h"
-#include "masterdata/picker_button_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +20,7 @@
 #include "masterdata/goods_code.h"
 #include "masterdata/goods_edit_record.h"
 #include "masterdata/goods_memo_dialog.h"
+#include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_partner_dialog.h"
 #include "shell/common.h"
 #include "shell/data_modules.h"
@@ -452,9 +452,7 @@ void TFrmGoodsDataEdit::EditRemarksDblClick() {
 }
 
 bool TFrmGoodsDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    const bool chooseKey =
-        event->key() == Qt::Key_F5 || (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier));
-    if (chooseKey && (source == EditSort || source == EditSupplier)) {
+    if (isPickerKey(event) && (source == EditSort || source == EditSupplier)) {
         // The key must not type into the edit while its picker opens.
         auto* edit = static_cast<QLineEdit*>(source);
         edit->setReadOnly(true);

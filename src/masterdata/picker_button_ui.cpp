@@ -1,6 +1,7 @@
 #include "masterdata/picker_button_ui.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -23,6 +24,10 @@ QWidget* pickerBox(QWidget* parent, QLineEdit* edit, QToolButton* button) {
     h->addWidget(edit, 1);
     h->addWidget(button);
     return box;
+}
+
+bool isPickerKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_F5 || (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier));
 }
 
 }  // namespace qv

@@ -1,5 +1,4 @@
 #include "masterdata/supplier_edit_dialog.h"
-#include "masterdata/picker_button_ui.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -15,6 +14,7 @@
 
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/partner_memo_dialog.h"
+#include "masterdata/picker_button_ui.h"
 #include "shell/common.h"
 #include "shell/data_modules.h"
 
@@ -150,8 +150,7 @@ void TFrmSupplierDataEdit::EditFirstOweExit() {
 }
 
 bool TFrmSupplierDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (source == EditSort &&
-        (event->key() == Qt::Key_F5 || (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)))) {
+    if (source == EditSort && isPickerKey(event)) {
         SpeedButton2Click();
         return true;
     }
