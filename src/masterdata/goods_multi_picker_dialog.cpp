@@ -97,7 +97,6 @@ TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(true, parent
 
 void TFrmFindGoodsA::InitForm() {
     TFrmFindGoodsBase::InitForm();
-    keepTitleRowHeight(DBGridEh1);
     applyColumnWidths();
     if (PickMode == 2) {
         BtConfirm->hide();

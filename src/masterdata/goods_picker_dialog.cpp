@@ -27,10 +27,6 @@ namespace qv {
 
 // --- shared ------------------------------------------------------------------
 
-void keepTitleRowHeight(QTableView* view) {
-    view->horizontalHeader()->setMinimumHeight(view->fontMetrics().height() + 8);
-}
-
 TFrmFindGoodsBase::TFrmFindGoodsBase(bool multi, QWidget* parent) : TFrmFindCode(parent), multi_(multi) {
     setWindowTitle(QStringLiteral("选择商品"));
     setAddDialog(kGoodsListModule, QStringLiteral("TFrmGoodsDataEdit"));
@@ -68,9 +64,6 @@ TFrmFindGoodsBase::TFrmFindGoodsBase(bool multi, QWidget* parent) : TFrmFindCode
 
 void TFrmFindGoodsBase::InitForm() {
     TFrmFindCode::InitForm();
-    // The column widths travel as size hints of the titles, which carry no
-    // height: the title row keeps the height of its text.
-    keepTitleRowHeight(DBGrid1);
     try {
         fillCategoryTree(Tvtemp, CategoryTree(db(), CategoryKind::Goods).rows());
         SearchColumn = static_cast<int>(goodsMode(readSearchMode(db(), kGoodsPickerModeModule, kMultiGoodsModes), multi_));

@@ -10,9 +10,6 @@ class QTreeWidgetItem;
 
 namespace qv {
 
-// Gives a grid's title row at least the height of its text.
-void keepTitleRowHeight(QTableView* view);
-
 // What both goods pickers share: the category tree on the left of the list,
 // the search-mode entries reached by F6, the stock popup and the add button
 // of the goods list's edit dialog.

@@ -29,7 +29,6 @@ public:
         if (orientation == Qt::Horizontal && section >= 0 && section < columns.size()) {
             if (role == Qt::DisplayRole) return columns.at(section).title;
             if (role == Qt::UserRole) return columns.at(section).field;
-            if (role == Qt::SizeHintRole) return QVariant();  // widths are set on the view
             if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
         }
         return QIdentityProxyModel::headerData(section, orientation, role);
