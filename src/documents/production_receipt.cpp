@@ -19,10 +19,7 @@ const QString kSums = QStringLiteral("Sums");
 const QString kCostSum = QStringLiteral("CostSum");
 const QString kItemIndex = QStringLiteral("ItemIndex");
 
-QString text(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
-double number(const Row& row, const QString& field) { return rowValue(row, field).toDouble(); }
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
-double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
 
 }  // namespace
 
@@ -32,7 +29,7 @@ ProductionReceipt::ProductionReceipt(Database& db)
 
 // --- line entry ----------------------------------------------------------
 void ProductionReceipt::FillLinePrice(Row& line) {
-    const QString goods = text(line, kGoodsId);
+    const QString goods = rowText(line, kGoodsId);
     const StockRow row = readStockRow(sql_, goods, header.storageCode);
     const double price =
         row.exists ? row.costPrice : sql_.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods}).toDouble();
@@ -46,10 +43,10 @@ void ProductionReceipt::recompute(Row& line, const QString& field) {
     const Session& s = session();
     for (const QString& f : {kQuantity, kPrice})
         if (isEmptyValue(rowValue(line, f))) setRowValue(line, f, 0.0);
-    const double qty = number(line, kQuantity);
-    setRowValue(line, kSums, RoundTo(s.AmountDecimals, number(line, kPrice) * qty));
+    const double qty = rowNumber(line, kQuantity);
+    setRowValue(line, kSums, RoundTo(s.AmountDecimals, rowNumber(line, kPrice) * qty));
     if (field.compare(kQuantity, Qt::CaseInsensitive) == 0) {
-        const double rate = number(line, QStringLiteral("QtyRate"));
+        const double rate = rowNumber(line, QStringLiteral("QtyRate"));
         if (rate != 0) setRowValue(line, QStringLiteral("QtyUnit"), RoundTo(s.QuantityDecimals, qty / rate));
     }
 }
@@ -68,7 +65,7 @@ bool ProductionReceipt::QtyUnitSetText(Row& line, const QString& typed) {
     setRowValue(line, QStringLiteral("QtyUnit"), isEmptyValue(*v) ? QVariant(0.0) : *v);
     setRowValue(line, kQuantity,
                 RoundTo(session().QuantityDecimals,
-                        number(line, QStringLiteral("QtyUnit")) * number(line, QStringLiteral("QtyRate"))));
+                        rowNumber(line, QStringLiteral("QtyUnit")) * rowNumber(line, QStringLiteral("QtyRate"))));
     recompute(line, kQuantity);
     return true;
 }
@@ -100,7 +97,7 @@ bool ProductionReceipt::ValidateBill(BillContext& ctx) {
 }
 
 bool ProductionReceipt::CheckDelete(BillContext& ctx) {
-    if (rowFlag(ctx.master, QStringLiteral("isRed"))) {
+    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
         showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
         return false;
     }
@@ -110,12 +107,12 @@ bool ProductionReceipt::CheckDelete(BillContext& ctx) {
 // --- posting -------------------------------------------------------------
 void ProductionReceipt::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
-    if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
-    const QString goods = text(line, kGoodsId);
-    const QString storage = text(line, kStorageNo);
-    const double qty = number(line, kQuantity);
-    const double price = number(line, kPrice);
-    const double sums = number(line, kSums);
+    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    const QString goods = rowText(line, kGoodsId);
+    const QString storage = rowText(line, kStorageNo);
+    const double qty = rowNumber(line, kQuantity);
+    const double price = rowNumber(line, kPrice);
+    const double sums = rowNumber(line, kSums);
     const int item = ctx.lineIndex + 1;
     setRowValue(line, QStringLiteral("CostPrice"), price);
     setRowValue(line, kCostSum, sums);
@@ -141,7 +138,7 @@ void ProductionReceipt::PostLine(BillContext& ctx) {
     }
     writeStockRow(sql_, row, goods, storage);
 
-    QString goodsName = text(line, QStringLiteral("GoodsName"));
+    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
     if (goodsName.isEmpty())
         goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
     const QString brief = QStringLiteral("产品【") + goodsName + QStringLiteral("】入仓,仓库:") + header.storageName +
@@ -152,7 +149,7 @@ void ProductionReceipt::PostLine(BillContext& ctx) {
 
 void ProductionReceipt::WriteMaster(BillContext& ctx) {
     double total = 0;
-    for (const Row& line : ctx.lines) total += number(line, kSums);
+    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
     Row& m = ctx.master;
     setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
     setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
@@ -168,23 +165,23 @@ void ProductionReceipt::WriteMaster(BillContext& ctx) {
 void ProductionReceipt::UndoStoredBill(BillContext& ctx) {
     if (ctx.state != BillState::Edit || !ctx.storedPosted()) return;
     for (const Row& line : ctx.storedLines)
-        if (!sql_.isService(ctx.stock, text(line, kGoodsId))) takeBackLine(line, number(line, kSums));
+        if (!sql_.isService(ctx.stock, rowText(line, kGoodsId))) takeBackLine(line, rowNumber(line, kSums));
 }
 
 void ProductionReceipt::UndoLine(BillContext& ctx) {
-    if (!ctx.storedPosted() || sql_.isService(ctx.stock, text(ctx.line(), kGoodsId))) return;
-    takeBackLine(ctx.line(), number(ctx.line(), kSums));
+    if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(ctx.line(), kGoodsId))) return;
+    takeBackLine(ctx.line(), rowNumber(ctx.line(), kSums));
 }
 
 // --- display -------------------------------------------------------------
 ProductionReceiptHeader ProductionReceipt::headerOf(Database& db, const Row& master, const QList<Row>& lines) {
     ProductionReceiptHeader h;
     h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.clerkCode = text(master, QStringLiteral("Clerk"));
-    h.originalNo = text(master, QStringLiteral("OriginalNo"));
-    h.remark = text(master, QStringLiteral("Remark"));
-    h.department = text(master, QStringLiteral("Department"));
-    if (!lines.isEmpty()) h.storageCode = text(lines.first(), kStorageNo);
+    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
+    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    h.remark = rowText(master, QStringLiteral("Remark"));
+    h.department = rowText(master, QStringLiteral("Department"));
+    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
     h.clerkName = db.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = :id"),
                             {{QStringLiteral("id"), h.clerkCode}})
                       .toString();
@@ -195,8 +192,8 @@ ProductionReceiptHeader ProductionReceipt::headerOf(Database& db, const Row& mas
 }
 
 QString ProductionReceipt::stockCaption(const Row& line) {
-    const QString goods = text(line, kGoodsId);
-    const QString storage = text(line, kStorageNo);
+    const QString goods = rowText(line, kGoodsId);
+    const QString storage = rowText(line, kStorageNo);
     if (goods.isEmpty() || storage.isEmpty()) return {};
     const StockRow row = readStockRow(sql_, goods, storage);
     return QStringLiteral("库存数量:") + formatNumber(RoundTo(session().QuantityDecimals, row.quantity));

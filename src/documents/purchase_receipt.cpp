@@ -18,11 +18,6 @@ const QString kCostPrice = QStringLiteral("CostPrice");
 const QString kCostSum = QStringLiteral("CostSum");
 const QString kItemIndex = QStringLiteral("ItemIndex");
 
-QString text(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
-double number(const Row& row, const QString& field) { return rowValue(row, field).toDouble(); }
-
-double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
-
 }  // namespace
 
 PurchaseReceipt::PurchaseReceipt(Database& db)
@@ -54,7 +49,7 @@ bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
 }
 
 bool PurchaseReceipt::CheckDelete(BillContext& ctx) {
-    if (rowFlag(ctx.master, QStringLiteral("isRed"))) {
+    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
         showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
         return false;
     }
@@ -100,35 +95,35 @@ void PurchaseReceipt::shiftPriceMemory(const QString& goods, double price, doubl
 }
 
 void PurchaseReceipt::addOrderReceived(const Row& line, double sign) {
-    const QString order = text(line, QStringLiteral("OrderNo"));
+    const QString order = rowText(line, QStringLiteral("OrderNo"));
     if (order.isEmpty()) return;
     const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM DetailInOrder WHERE BillNo = ? AND GoodsId = ? "
                                                    "ORDER BY ItemIndex, Id LIMIT 1"),
-                                    {order, text(line, kGoodsId)});
+                                    {order, rowText(line, kGoodsId)});
     if (!id.isValid()) return;
     sql_.execute(QStringLiteral("UPDATE DetailInOrder SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?"),
-                 {sign * number(line, kQuantity), id});
+                 {sign * rowNumber(line, kQuantity), id});
 }
 
 void PurchaseReceipt::PostLine(BillContext& ctx) {
     const Session& s = session();
     Row& line = ctx.line();
-    const QString goods = text(line, kGoodsId);
-    const double qty = number(line, kQuantity);
-    const double price = number(line, kPrice);
-    const double sums = number(line, QStringLiteral("Sums"));
+    const QString goods = rowText(line, kGoodsId);
+    const double qty = rowNumber(line, kQuantity);
+    const double price = rowNumber(line, kPrice);
+    const double sums = rowNumber(line, QStringLiteral("Sums"));
 
-    shiftPriceMemory(goods, price, number(line, QStringLiteral("Rebate")));
+    shiftPriceMemory(goods, price, rowNumber(line, QStringLiteral("Rebate")));
 
     // The line's cost: on a VAT invoice the tax is reclaimed, so it is not
     // part of what the goods cost; freight is, either way.
     const bool vat = header.invoiceType == kVatInvoice;
-    const double cost = money(vat ? sums - number(line, QStringLiteral("TaxSums")) : sums);
+    const double cost = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
     const double costPrice = pricePlaces(cost / qty);
     setRowValue(line, kCostSum, cost);
     setRowValue(line, kCostPrice, costPrice);
-    if (text(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
-    const QString storage = text(line, kStorageNo);
+    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    const QString storage = rowText(line, kStorageNo);
     const int item = ctx.lineIndex + 1;
     setRowValue(line, kItemIndex, item);
 
@@ -157,7 +152,7 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
     }
     writeStockRow(sql_, row, goods, storage, price);
 
-    QString goodsName = text(line, QStringLiteral("GoodsName"));
+    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
     if (goodsName.isEmpty())
         goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
     const QString brief = QStringLiteral("从【") + header.supplierName + QStringLiteral("】进货【") + goodsName +
@@ -188,7 +183,7 @@ void PurchaseReceipt::UndoStoredBill(BillContext& ctx) {
     const bool posted = ctx.storedPosted();
     for (const Row& line : ctx.storedLines) {
         addOrderReceived(line, -1);
-        if (posted && !sql_.isService(ctx.stock, text(line, kGoodsId))) takeBackLine(line, number(line, kCostSum));
+        if (posted && !sql_.isService(ctx.stock, rowText(line, kGoodsId))) takeBackLine(line, rowNumber(line, kCostSum));
     }
 }
 
@@ -197,23 +192,23 @@ void PurchaseReceipt::UndoLine(BillContext& ctx) {
     addOrderReceived(line, -1);
     // A delete that empties the stock row leaves the mean of its cost price
     // and the line's price; a re-save keeps the cost price.
-    if (ctx.storedPosted() && !sql_.isService(ctx.stock, text(line, kGoodsId)))
-        takeBackLine(line, number(line, kCostSum), number(line, kPrice));
+    if (ctx.storedPosted() && !sql_.isService(ctx.stock, rowText(line, kGoodsId)))
+        takeBackLine(line, rowNumber(line, kCostSum), rowNumber(line, kPrice));
 }
 
 // --- display -------------------------------------------------------------
 PurchaseReceiptHeader PurchaseReceipt::headerOf(Database& db, const Row& master, const QList<Row>& lines) {
     PurchaseReceiptHeader h;
     h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.supplierCode = text(master, QStringLiteral("Supplier"));
-    h.clerkCode = text(master, QStringLiteral("Operationer"));
-    h.originalNo = text(master, QStringLiteral("OriginalNo"));
-    h.invoiceType = text(master, QStringLiteral("FormType"));
+    h.supplierCode = rowText(master, QStringLiteral("Supplier"));
+    h.clerkCode = rowText(master, QStringLiteral("Operationer"));
+    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    h.invoiceType = rowText(master, QStringLiteral("FormType"));
     const QVariant zhe = rowValue(master, QStringLiteral("AZhe"));
     if (!zhe.isNull() && zhe.isValid()) h.wholeBillDiscount = zhe;
-    h.department = text(master, QStringLiteral("Department"));
-    h.remark = text(master, QStringLiteral("Remark"));
-    if (!lines.isEmpty()) h.storageCode = text(lines.first(), kStorageNo);
+    h.department = rowText(master, QStringLiteral("Department"));
+    h.remark = rowText(master, QStringLiteral("Remark"));
+    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
     auto name = [&db](const QString& table, const QString& id) {
         return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
             .toString();
@@ -225,7 +220,7 @@ PurchaseReceiptHeader PurchaseReceipt::headerOf(Database& db, const Row& master,
 }
 
 QString PurchaseReceipt::stockCaption(const Row& line) {
-    const QString goods = text(line, kGoodsId);
+    const QString goods = rowText(line, kGoodsId);
     if (goods.isEmpty() || header.storageCode.isEmpty() || ExportStock().IsService(goods)) return {};
     const StockRow row = readStockRow(sql_, goods, header.storageCode);
     return QStringLiteral("库存数量:") + formatNumber(RoundTo(session().QuantityDecimals, row.quantity));

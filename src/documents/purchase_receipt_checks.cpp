@@ -35,15 +35,11 @@ bool isZeroQuantity(double q) { return std::fabs(q) < 1e-9; }
 
 double money(double v) { return RoundTo(4, v); }
 
-bool rowFlag(const Row& row, const QString& field) {
-    const QVariant v = rowValue(row, field);
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || s.toInt() != 0;
-    }
-    return v.toBool();
-}
+QString rowText(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
+
+double rowNumber(const Row& row, const QString& field) { return rowValue(row, field).toDouble(); }
+
+double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
 
 bool receiptDateAccepted(Database& db, const QDate& date) {
     const Session& s = session();
@@ -104,7 +100,7 @@ bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptL
     // takes it back before the new lines are posted.
     QHash<QString, double> storedIn;
     QList<QPair<QString, QString>> storedPairs;
-    if (checkStock && state == BillState::Edit && rowFlag(storedMaster, QStringLiteral("isRk"))) {
+    if (checkStock && state == BillState::Edit && isTrue(rowValue(storedMaster, QStringLiteral("isRk")))) {
         for (const Row& line : storedLines) {
             const QString goods = rowValue(line, kGoodsId).toString();
             if (sql.isService(stock, goods)) continue;
@@ -162,7 +158,7 @@ bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptL
 
 bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
                            const QList<Row>& storedLines) {
-    if (session().AllowNegativeStock || !rowFlag(storedMaster, QStringLiteral("isRk"))) return true;
+    if (session().AllowNegativeStock || !isTrue(rowValue(storedMaster, QStringLiteral("isRk")))) return true;
     QHash<QString, double> takenOut;
     for (const Row& line : storedLines) {
         const QString goods = rowValue(line, kGoodsId).toString();

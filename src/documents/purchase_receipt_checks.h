@@ -63,7 +63,10 @@ bool isZeroQuantity(double q);
 // Money values are kept with 4 decimals.
 double money(double v);
 
-// True when the master row's value reads as true (stored 0/1 or text).
-bool rowFlag(const Row& row, const QString& field);
+// Line and master values as text and as numbers; prices kept with the
+// session's price decimals.
+QString rowText(const Row& row, const QString& field);
+double rowNumber(const Row& row, const QString& field);
+double pricePlaces(double v);
 
 }  // namespace qv

@@ -1,8 +1,6 @@
 #include "documents/receipt_store.h"
 
 #include "documents/purchase_receipt_checks.h"
-#include "shell/common.h"
-#include "shell/session.h"
 
 namespace qv {
 
@@ -23,7 +21,6 @@ void ReceiptStore::takeBackLine(const Row& line, double cost, std::optional<doub
     const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
     const QString storage = rowValue(line, QStringLiteral("StorageNo")).toString();
     const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
-    const auto pricePlaces = [](double v) { return RoundTo(session().PriceDecimals, v); };
     StockRow row = readStockRow(sql_, goods, storage);
     if (row.exists) {
         const double q = row.quantity - qty;
