@@ -18,6 +18,7 @@
 
 #include "components/report/print_format_manager_window.h"
 #include "documents/bill_base_grid_ui.h"
+#include "documents/bill_header_ui.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
 #include "masterdata/picker_button_ui.h"
@@ -51,14 +52,6 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
 QLineEdit* namedEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    QLineEdit* e = namedEdit(parent, name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(120);
     return e;
 }
 
@@ -121,9 +114,9 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
 
     // Footer: totals and the stock label.
     Label8 = namedLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
-    Edit1 = totalBox(Panel4, "Edit1");
+    Edit1 = footerEdit(Panel4, "Edit1");
     Label9 = namedLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
-    Edit2 = totalBox(Panel4, "Edit2");
+    Edit2 = footerEdit(Panel4, "Edit2");
     lbkcqty = namedLabel(Panel4, "lbkcqty", QStringLiteral("库存数量:"));
     if (auto* footer = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
         footer->addWidget(lbkcqty);
@@ -209,14 +202,13 @@ void TMDIBaseBill::InitForm() {
     DBGrid1->setItemDelegate(delegate_);
     // The lines read afresh (a goods picked, a sort) leave the grid in the
     // column it was in, on the current line, not in the first column.
-    auto columnBeforeReset = std::make_shared<int>(-1);
-    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this, columnBeforeReset] {
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = DBGrid1->currentIndex();
-        *columnBeforeReset = current.isValid() ? current.column() : -1;
+        columnBeforeReset_ = current.isValid() ? current.column() : -1;
     });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this, columnBeforeReset] {
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         const int row = logic_->lines().currentRow();
-        const int column = *columnBeforeReset;
+        const int column = columnBeforeReset_;
         if (row < 0 || row >= model_->rowCount() || column < 0 || column >= model_->columnCount()) return;
         syncing_ = true;
         DBGrid1->setCurrentIndex(model_->index(row, column));
@@ -285,6 +277,7 @@ void TMDIBaseBill::SetBrowseButtons() {
     BtOrder->setEnabled(false);
     // Nothing on screen: no stock figure of a line no longer shown.
     lbkcqty->setText(QStringLiteral("库存数量:"));
+    ClearHeader();
 }
 
 bool TMDIBaseBill::BeforeEdit() { return logic_ && logic_->beginEdit(); }
@@ -356,12 +349,18 @@ bool TMDIBaseBill::BtAddClick() {
     if (!guarded([&] { logic_->startNew(); })) return false;
     EditNo->setText(logic_->EditNo);
     lbkcqty->setText(QStringLiteral("库存数量:"));
+    ClearHeader();
     refreshSums();
     syncGridToLines();
+    if (QWidget* first = FirstHeaderControl()) first->setFocus();
     return true;
 }
 
-bool TMDIBaseBill::BtEditClick() { return logic_ && TMDIBase::BtEditClick(); }
+bool TMDIBaseBill::BtEditClick() {
+    if (!logic_ || !TMDIBase::BtEditClick()) return false;
+    if (QWidget* first = FirstHeaderControl()) first->setFocus();
+    return true;
+}
 
 bool TMDIBaseBill::BtCopyClick() {
     if (!logic_ || inEntryState()) return false;

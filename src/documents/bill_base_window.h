@@ -168,6 +168,12 @@ protected:
     virtual void CollectHeader() {}
     // Shows the current document in the header; the base's shows its operator.
     virtual void ShowBill();
+    // Empties the header: on every return to browse and when a new document
+    // starts (before its defaults go in).
+    virtual void ClearHeader() {}
+    // The header control that takes the focus when a document is started or
+    // opened for editing (none: the focus stays).
+    virtual QWidget* FirstHeaderControl() const { return nullptr; }
     // The header print statement (RPrintmst); the base's has none.
     virtual PrintStatement PrintMasterStatement() { return {}; }
     // Before the Quantity column's menu opens (to put the stock into NStock).
@@ -244,6 +250,7 @@ private:
     BillLinesDelegate* delegate_ = nullptr;
     QList<BillGridColumn> gridColumns_;
     bool syncing_ = false;
+    int columnBeforeReset_ = -1;  // the grid's column while the lines are read afresh
 };
 
 }  // namespace qv

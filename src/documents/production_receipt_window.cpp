@@ -89,7 +89,9 @@ void TFrmBillProdIn::InitForm() {
     }
 }
 
-void TFrmBillProdIn::clearHeader() {
+QWidget* TFrmBillProdIn::FirstHeaderControl() const { return EditStorage; }
+
+void TFrmBillProdIn::ClearHeader() {
     DateTime->setDate(session().workDay());
     for (TMyEdit* e : {EditClerk, EditStorage, EditOriginal, EditRemark}) {
         e->clear();
@@ -145,24 +147,15 @@ PrintStatement TFrmBillProdIn::PrintMasterStatement() {
             {{QStringLiteral("no"), CurrentBillNo()}}};
 }
 
-void TFrmBillProdIn::SetBrowseButtons() {
-    TMDIBaseBill::SetBrowseButtons();
-    clearHeader();
-}
-
 bool TFrmBillProdIn::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
-    clearHeader();
     if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    EditStorage->setFocus();
     return true;
 }
 
 bool TFrmBillProdIn::BtEditClick() {
     if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    if (!TMDIBaseBill::BtEditClick()) return false;
-    EditStorage->setFocus();
-    return true;
+    return TMDIBaseBill::BtEditClick();
 }
 
 bool TFrmBillProdIn::BtCopyClick() {

@@ -53,8 +53,9 @@ protected:
     BillTables DefaultTables() const override;
     std::unique_ptr<BillStore> CreateStore(Database& db, const BillTables& tables) override;
     void InitForm() override;
-    void SetBrowseButtons() override;
     void ShowBill() override;
+    void ClearHeader() override;
+    QWidget* FirstHeaderControl() const override;
     void CollectHeader() override;
     PrintStatement PrintMasterStatement() override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
@@ -62,7 +63,6 @@ protected:
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
-    void clearHeader();
     // The header's controls into the store's header (the lines untouched).
     void readHeader();
 

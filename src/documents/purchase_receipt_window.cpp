@@ -149,7 +149,9 @@ void TFrmBillIn::InitForm() {
 
 // --- header -----------------------------------------------------------------
 
-void TFrmBillIn::clearHeader() {
+QWidget* TFrmBillIn::FirstHeaderControl() const { return EditSupplier; }
+
+void TFrmBillIn::ClearHeader() {
     DateTime->setDate(session().workDay());
     for (TMyEdit* e : {EditSupplier, EditOriginal, EditOperationer, EditStorage, EditRemark}) {
         e->clear();
@@ -224,25 +226,16 @@ PrintStatement TFrmBillIn::PrintMasterStatement() {
 
 // --- states -----------------------------------------------------------------
 
-void TFrmBillIn::SetBrowseButtons() {
-    TMDIBaseBill::SetBrowseButtons();
-    clearHeader();
-}
-
 bool TFrmBillIn::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
-    clearHeader();
     // Without a default warehouse the last one chosen stays in force.
     if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    EditSupplier->setFocus();
     return true;
 }
 
 bool TFrmBillIn::BtEditClick() {
     if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    if (!TMDIBaseBill::BtEditClick()) return false;
-    EditSupplier->setFocus();
-    return true;
+    return TMDIBaseBill::BtEditClick();
 }
 
 bool TFrmBillIn::BtCopyClick() {
