@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "masterdata/category_tree_dialog.h"
+#include "masterdata/double_click_ui.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "masterdata/picker_button_ui.h"
 #include "shell/data_modules.h"
@@ -145,7 +146,7 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
     bindNumber(DBNumberEditEh5, QStringLiteral("InPricexs"), 0);
 
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmClientDataEdit::SpeedButton2Click);
-    EditRemarks->viewport()->installEventFilter(this);
+    onDoubleClick(EditRemarks->viewport(), [this] { EditRemarksDblClick(); });
 }
 
 void TFrmClientDataEdit::recordShown() {
@@ -182,14 +183,6 @@ bool TFrmClientDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
         return true;
     }
     return TFrmRecordEdit::FormKeyDown(source, event);
-}
-
-bool TFrmClientDataEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditRemarks->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        EditRemarksDblClick();
-        return true;
-    }
-    return TFrmRecordEdit::eventFilter(watched, event);
 }
 
 }  // namespace qv

@@ -65,7 +65,6 @@ protected:
     void recordShown() override;
     void beforeStore() override;
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ClientEditor core_;

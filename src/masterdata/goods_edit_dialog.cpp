@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "masterdata/category_tree_dialog.h"
+#include "masterdata/double_click_ui.h"
 #include "masterdata/goods_code.h"
 #include "masterdata/goods_edit_record.h"
 #include "masterdata/goods_memo_dialog.h"
@@ -147,7 +148,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     EditRemarks->setToolTip(QStringLiteral("双击打开备注内容"));
     EditRemarks->setTabChangesFocus(true);
     EditRemarks->setMaximumHeight(60);
-    EditRemarks->viewport()->installEventFilter(this);
+    onDoubleClick(EditRemarks->viewport(), [this] { EditRemarksDblClick(); });
     put(other, 2, 0, QStringLiteral("备  注:"), EditRemarks);
     other->addWidget(new QLabel(QStringLiteral("注:双击可打开备注内容!")), 3, 1, 1, 3);
     ChkCopy = new QCheckBox(QStringLiteral("新增时复制上一记录信息"), Panel1);
@@ -464,14 +465,6 @@ bool TFrmGoodsDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
         return true;
     }
     return TFrmBaseDataEdit::FormKeyDown(source, event);
-}
-
-bool TFrmGoodsDataEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditRemarks->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        EditRemarksDblClick();
-        return true;
-    }
-    return TFrmBaseDataEdit::eventFilter(watched, event);
 }
 
 }  // namespace qv

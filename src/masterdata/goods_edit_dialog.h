@@ -117,7 +117,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TextBinding {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "masterdata/category_tree_dialog.h"
+#include "masterdata/double_click_ui.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "masterdata/picker_button_ui.h"
 #include "shell/common.h"
@@ -114,7 +115,7 @@ TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
     });
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmSupplierDataEdit::SpeedButton2Click);
     connect(EditFirstOwe, &QLineEdit::editingFinished, this, &TFrmSupplierDataEdit::EditFirstOweExit);
-    EditRemarks->viewport()->installEventFilter(this);
+    onDoubleClick(EditRemarks->viewport(), [this] { EditRemarksDblClick(); });
 }
 
 void TFrmSupplierDataEdit::recordShown() {
@@ -155,14 +156,6 @@ bool TFrmSupplierDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
         return true;
     }
     return TFrmRecordEdit::FormKeyDown(source, event);
-}
-
-bool TFrmSupplierDataEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditRemarks->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        EditRemarksDblClick();
-        return true;
-    }
-    return TFrmRecordEdit::eventFilter(watched, event);
 }
 
 }  // namespace qv

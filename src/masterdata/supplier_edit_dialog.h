@@ -55,7 +55,6 @@ protected:
     void recordShown() override;
     void beforeStore() override;
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SupplierEditor core_;

@@ -388,7 +388,8 @@ TEST_F(PartnerDialogTest, MemoWindowTakesTheRemarksOnOk) {
         memo->Memo1->setPlainText(QStringLiteral("新"));
         memo->BtOK->click();
     });
-    dlg.EditRemarksDblClick();
+    // A double click on the remark box opens the memo window.
+    QTest::mouseDClick(dlg.EditRemarks->viewport(), Qt::LeftButton);
     EXPECT_EQ(dlg.EditRemarks->toPlainText(), QStringLiteral("新"));
     QTimer::singleShot(0, [] {
         auto* memo = qobject_cast<TFrmClientMemo*>(QApplication::activeModalWidget());
