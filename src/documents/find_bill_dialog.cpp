@@ -84,13 +84,38 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     return d;
 }
 
-QTableView* listGrid(QWidget* parent) {
-    auto* g = named(new QTableView(parent), "DBGrid1");
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    return g;
+// The list of found documents and the OK/Cancel row under the search panel.
+struct FoundList {
+    SqlDataSet* data;
+    DataSetModel* model;
+    QTableView* grid;
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+FoundList addFoundList(QDialog* dialog, QWidget* panel, const char* okName) {
+    FoundList f;
+    f.data = named(new SqlDataSet(dialog), "ADOqFind");
+    f.model = named(new DataSetModel(f.data, dialog), "DSFind");
+    f.model->setReadOnly(true);
+    f.grid = named(new QTableView(dialog), "DBGrid1");
+    f.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    f.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    f.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    f.grid->verticalHeader()->setDefaultSectionSize(20);
+    f.grid->setModel(f.model);
+    f.ok = button(dialog, okName, QStringLiteral("确定"));
+    f.cancel = button(dialog, "bt_cancel", QStringLiteral("取消"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(f.ok);
+    buttons->addWidget(f.cancel);
+    auto* main = new QVBoxLayout(dialog);
+    main->addWidget(panel);
+    main->addWidget(f.grid, 1);
+    main->addLayout(buttons);
+    QObject::connect(f.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return f;
 }
 
 QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
@@ -170,29 +195,15 @@ TFrmFindBill::TFrmFindBill(QWidget* parent) : TFrmBaseD(parent) {
     g->addWidget(bt_find, 4, 6);
     g->addWidget(Sbtinterface, 4, 5);
 
-    ADOqFind = new SqlDataSet(this);
-    ADOqFind->setObjectName(QStringLiteral("ADOqFind"));
-    DSFind = new DataSetModel(ADOqFind, this);
-    DSFind->setObjectName(QStringLiteral("DSFind"));
-    DSFind->setReadOnly(true);
-    DBGrid1 = listGrid(this);
-    DBGrid1->setModel(DSFind);
-
-    bt_ok = button(this, "bt_ok", QStringLiteral("确定"));
-    bt_cancel = button(this, "bt_cancel", QStringLiteral("取消"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bt_ok);
-    buttons->addWidget(bt_cancel);
-
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(Panel1);
-    main->addWidget(DBGrid1, 1);
-    main->addLayout(buttons);
+    const FoundList found = addFoundList(this, Panel1, "bt_ok");
+    ADOqFind = found.data;
+    DSFind = found.model;
+    DBGrid1 = found.grid;
+    bt_ok = found.ok;
+    bt_cancel = found.cancel;
 
     connect(bt_find, &QPushButton::clicked, this, &TFrmFindBill::bt_findClick);
     connect(bt_ok, &QPushButton::clicked, this, &TFrmFindBill::bt_okClick);
-    connect(bt_cancel, &QPushButton::clicked, this, &TFrmFindBill::reject);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { bt_okClick(); });
     connect(SBtObj, &QToolButton::clicked, this, &TFrmFindBill::SBtObjClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmFindBill::SpeedButton1Click);
@@ -414,29 +425,16 @@ TFrmFindFundBill::TFrmFindFundBill(QWidget* parent) : TFrmBaseD(parent) {
     g->addWidget(SBtObj, 2, 2);
     g->addWidget(bt_find, 2, 6);
 
-    ADOqFind = new SqlDataSet(this);
-    ADOqFind->setObjectName(QStringLiteral("ADOqFind"));
-    DSFind = new DataSetModel(ADOqFind, this);
-    DSFind->setObjectName(QStringLiteral("DSFind"));
-    DSFind->setReadOnly(true);
-    DBGrid1 = listGrid(this);
+    const FoundList found = addFoundList(this, Panel1, "Bt_ok");
+    ADOqFind = found.data;
+    DSFind = found.model;
+    DBGrid1 = found.grid;
     DBGrid1->setToolTip(QStringLiteral("双击选定单据"));
-    DBGrid1->setModel(DSFind);
-
-    Bt_ok = button(this, "Bt_ok", QStringLiteral("确定"));
-    bt_cancel = button(this, "bt_cancel", QStringLiteral("取消"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Bt_ok);
-    buttons->addWidget(bt_cancel);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(Panel1);
-    main->addWidget(DBGrid1, 1);
-    main->addLayout(buttons);
+    Bt_ok = found.ok;
+    bt_cancel = found.cancel;
 
     connect(bt_find, &QPushButton::clicked, this, &TFrmFindFundBill::bt_findClick);
     connect(Bt_ok, &QPushButton::clicked, this, &TFrmFindFundBill::Bt_okClick);
-    connect(bt_cancel, &QPushButton::clicked, this, &TFrmFindFundBill::reject);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { Bt_okClick(); });
     connect(SBtObj, &QToolButton::clicked, this, &TFrmFindFundBill::SBtObjClick);
     connect(EditObj, &QLineEdit::textChanged, EditObj, [this] { EditObj->setToolTip(QString()); });
