@@ -21,6 +21,7 @@
 #include "documents/bill_header_ui.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
+#include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
 #include "shell/common.h"
@@ -600,6 +601,24 @@ void TMDIBaseBill::enterLines() {
     DBGrid1->setFocus();
     startFirstLine();
     focusField(kGoodsId);
+}
+
+void TMDIBaseBill::setHeaderKeys(HeaderKeys keys) {
+    if (!keys.lastEnter) keys.lastEnter = [this] { enterLines(); };
+    headerKeys_ = std::move(keys);
+    for (QWidget* w : headerKeys_.order) bindFormKeys(w);
+}
+
+void TMDIBaseBill::followStorageEdit(TMyEdit* edit) {
+    connect(edit, &TMyEdit::exited, this, [this, edit] { CurrentStorageNo = edit->Hint(); });
+    headerKeys_.afterLookup = [this, edit](QWidget* source) {
+        if (source == edit) CurrentStorageNo = edit->Hint();
+    };
+}
+
+bool TMDIBaseBill::FormKeyDown(QWidget* source, QKeyEvent* event) {
+    if (inEntryState() && headerKey(headerKeys_, source, event)) return true;
+    return TMDIBase::FormKeyDown(source, event);
 }
 
 void TMDIBaseBill::giveLinesStorage() {

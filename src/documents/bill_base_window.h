@@ -6,6 +6,7 @@
 #include "documents/bill_print.h"
 #include "documents/bill_store.h"
 #include "documents/bill_window_logic.h"
+#include "documents/bill_header_ui.h"
 #include "documents/bill_window_logic_layout.h"
 #include "documents/line_entry.h"
 #include "shell/document_base_window.h"
@@ -24,6 +25,7 @@ namespace report {
 class TFrmReport;
 }
 class TFrmFindBill;
+class TMyEdit;
 class BillLinesModel;
 class BillLinesDelegate;
 
@@ -195,6 +197,7 @@ protected:
     bool EnterEditState() override;
     void EnterAddState() override;
     bool FormClose() override;
+    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Modal windows the base opens; tests replace them.
@@ -216,6 +219,12 @@ protected:
     // The header's last editor left by Enter: the grid, on the current
     // line's goods code (an empty document gets its first line).
     void enterLines();
+    // The header's keyboard in add and edit state (bill_header_ui.h). Enter
+    // on the last control enters the lines unless `keys` says otherwise.
+    void setHeaderKeys(HeaderKeys keys);
+    // The header warehouse edit: leaving it, or resolving it on Enter, makes
+    // its code CurrentStorageNo. Call after setHeaderKeys.
+    void followStorageEdit(TMyEdit* edit);
     // Lines still without a warehouse receive CurrentStorageNo.
     void giveLinesStorage();
     // The loaded document is a red reversal.
@@ -250,7 +259,8 @@ private:
     BillLinesDelegate* delegate_ = nullptr;
     QList<BillGridColumn> gridColumns_;
     bool syncing_ = false;
-    int columnBeforeReset_ = -1;  // the grid's column while the lines are read afresh
+    int columnBeforeReset_ = -1;
+    HeaderKeys headerKeys_;  // the grid's column while the lines are read afresh
 };
 
 }  // namespace qv

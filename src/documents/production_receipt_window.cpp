@@ -51,19 +51,16 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(EditStorage, &TMyEdit::exited, this, [this] { CurrentStorageNo = EditStorage->Hint(); });
 
     // The department edit has no keys of its own.
-    keys_.order = {DateTime, EditStorage, EditClerk, EditOriginal, EditRemark};
-    keys_.pickers = {{EditClerk, [this] { SpeedButton1Click(); }}, {EditStorage, [this] { SpeedButton3Click(); }}};
-    keys_.lookups = {EditClerk, EditStorage};
-    keys_.keepDown = {EditClerk};
-    keys_.keepUp = {EditClerk};
-    keys_.lastEnter = [this] { enterLines(); };
-    keys_.afterLookup = [this](QWidget* source) {
-        if (source == EditStorage) CurrentStorageNo = EditStorage->Hint();
-    };
-    for (QWidget* w : keys_.order) bindFormKeys(w);
+    HeaderKeys keys;
+    keys.order = {DateTime, EditStorage, EditClerk, EditOriginal, EditRemark};
+    keys.pickers = {{EditClerk, [this] { SpeedButton1Click(); }}, {EditStorage, [this] { SpeedButton3Click(); }}};
+    keys.lookups = {EditClerk, EditStorage};
+    keys.keepDown = {EditClerk};
+    keys.keepUp = {EditClerk};
+    setHeaderKeys(std::move(keys));
+    followStorageEdit(EditStorage);
 }
 
 TFrmBillProdIn::~TFrmBillProdIn() = default;
@@ -204,11 +201,6 @@ void TFrmBillProdIn::FillLinePrice(DataSet& lines) {
 void TFrmBillProdIn::QuantitySetText(DataSet& lines, const QString& text) {
     Row row = currentLineRow(lines);
     if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
-
-bool TFrmBillProdIn::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (EditState != DocState::Browse && headerKey(keys_, source, event)) return true;
-    return TMDIBaseBill::FormKeyDown(source, event);
 }
 
 void TFrmBillProdIn::PopupMenu4Popup() {

@@ -60,13 +60,10 @@ protected:
     PrintStatement PrintMasterStatement() override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
     bool LineFieldSetText(const QString& field, const QString& text) override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
     // The header's controls into the store's header (the lines untouched).
     void readHeader();
-
-    HeaderKeys keys_;
 };
 
 }  // namespace qv

@@ -96,20 +96,20 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(Btprice, &QPushButton::clicked, this, [this] { BtpriceClick(); });
     connect(BtData, &QPushButton::clicked, this, [this] { BtDataClick(); });
-    connect(EditStorage, &TMyEdit::exited, this, [this] { CurrentStorageNo = EditStorage->Hint(); });
     connect(EditZhe, &QLineEdit::editingFinished, this, [this] { EditZheExit(); });
 
-    keys_.order = {EditSupplier, DateTime, EditOriginal, EditStorage, EditOperationer,
+    HeaderKeys keys;
+    keys.order = {EditSupplier, DateTime, EditOriginal, EditStorage, EditOperationer,
                    CmbPiao,      EditDept, EditZhe,      EditRemark};
-    keys_.pickers = {{EditSupplier, [this] { SpeedButton2Click(); }},
+    keys.pickers = {{EditSupplier, [this] { SpeedButton2Click(); }},
                      {EditOperationer, [this] { SpeedButton1Click(); }},
                      {EditStorage, [this] { SpeedButton3Click(); }}};
-    keys_.lookups = {EditSupplier, EditOperationer, EditStorage};
-    keys_.keepDown = {EditOperationer};
-    keys_.keepUp = {EditOperationer};
+    keys.lookups = {EditSupplier, EditOperationer, EditStorage};
+    keys.keepDown = {EditOperationer};
+    keys.keepUp = {EditOperationer};
     // Only partners marked as suppliers are taken; another partner's code or
     // name opens the supplier picker with the text.
-    keys_.accepts = {{EditSupplier, [this] {
+    keys.accepts = {{EditSupplier, [this] {
                           const QString code = EditSupplier->Hint();
                           const bool supplier =
                               !code.isEmpty() &&
@@ -118,11 +118,8 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
                           if (!supplier) EditSupplier->setHint(QString());
                           return supplier;
                       }}};
-    keys_.lastEnter = [this] { enterLines(); };
-    keys_.afterLookup = [this](QWidget* source) {
-        if (source == EditStorage) CurrentStorageNo = EditStorage->Hint();
-    };
-    for (QWidget* w : keys_.order) bindFormKeys(w);
+    setHeaderKeys(std::move(keys));
+    followStorageEdit(EditStorage);
 }
 
 TFrmBillIn::~TFrmBillIn() = default;
@@ -344,13 +341,6 @@ void TFrmBillIn::FillLinePrice(DataSet& lines) {
 void TFrmBillIn::QuantitySetText(DataSet& lines, const QString& text) {
     Row row = currentLineRow(lines);
     if (pricing_->QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
-
-// --- keys -------------------------------------------------------------------
-
-bool TFrmBillIn::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (EditState != DocState::Browse && headerKey(keys_, source, event)) return true;
-    return TMDIBaseBill::FormKeyDown(source, event);
 }
 
 }  // namespace qv

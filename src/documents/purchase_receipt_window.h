@@ -78,7 +78,6 @@ protected:
     PrintStatement PrintMasterStatement() override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
     bool LineFieldSetText(const QString& field, const QString& text) override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
     // The header's controls into the store's header (the lines untouched).
@@ -86,7 +85,6 @@ private:
     void refreshTaxTotal();
 
     std::unique_ptr<PurchaseLinePricing> pricing_;
-    HeaderKeys keys_;
 };
 
 }  // namespace qv
