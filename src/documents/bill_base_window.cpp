@@ -374,6 +374,15 @@ bool TMDIBaseBill::BtCopyClick() {
 bool TMDIBaseBill::BtSaveClick() {
     if (!logic_ || !inEntryState()) return false;
     TMDIBase::BtSaveClick();
+    // A warehouse typed but not yet resolved counts as chosen; lines still
+    // without a warehouse then receive it.
+    if (storageEdit_) {
+        if (storageEdit_->Hint().isEmpty() && !storageEdit_->text().isEmpty()) {
+            storageEdit_->lookupText();
+            if (!storageEdit_->Hint().isEmpty()) CurrentStorageNo = storageEdit_->Hint();
+        }
+        giveLinesStorage();
+    }
     CollectHeader();
     bool saved = false;
     const BillState state = EditState == DocState::Add ? BillState::Add : BillState::Edit;
@@ -610,6 +619,7 @@ void TMDIBaseBill::setHeaderKeys(HeaderKeys keys) {
 }
 
 void TMDIBaseBill::followStorageEdit(TMyEdit* edit) {
+    storageEdit_ = edit;
     connect(edit, &TMyEdit::exited, this, [this, edit] { CurrentStorageNo = edit->Hint(); });
     headerKeys_.afterLookup = [this, edit](QWidget* source) {
         if (source == edit) CurrentStorageNo = edit->Hint();

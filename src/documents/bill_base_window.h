@@ -166,7 +166,8 @@ protected:
     // goods' columns and the warehouse's name joined in.
     virtual QString LineStatement() const { return {}; }
     // Puts the header controls where the store's WriteMaster reads them;
-    // runs right before a save.
+    // runs right before a save, after lines without a warehouse received
+    // CurrentStorageNo.
     virtual void CollectHeader() {}
     // Shows the current document in the header; the base's shows its operator.
     virtual void ShowBill();
@@ -223,10 +224,9 @@ protected:
     // on the last control enters the lines unless `keys` says otherwise.
     void setHeaderKeys(HeaderKeys keys);
     // The header warehouse edit: leaving it, or resolving it on Enter, makes
-    // its code CurrentStorageNo. Call after setHeaderKeys.
+    // its code CurrentStorageNo; a save first resolves a name typed into it
+    // and gives its warehouse to lines without one. Call after setHeaderKeys.
     void followStorageEdit(TMyEdit* edit);
-    // Lines still without a warehouse receive CurrentStorageNo.
-    void giveLinesStorage();
     // The loaded document is a red reversal.
     bool isRedReversal() const;
     // True (after the message in a plain box) when the loaded document is a
@@ -250,6 +250,8 @@ private:
     void syncGridToLines();
     void showLineMenu(const QPoint& pos);
     void onFocusChanged(QWidget* old, QWidget* now);
+    // Lines still without a warehouse receive CurrentStorageNo.
+    void giveLinesStorage();
 
     BillTables tables_;
     std::unique_ptr<BillStore> store_;
@@ -260,7 +262,8 @@ private:
     QList<BillGridColumn> gridColumns_;
     bool syncing_ = false;
     int columnBeforeReset_ = -1;
-    HeaderKeys headerKeys_;  // the grid's column while the lines are read afresh
+    HeaderKeys headerKeys_;
+    TMyEdit* storageEdit_ = nullptr;  // the grid's column while the lines are read afresh
 };
 
 }  // namespace qv

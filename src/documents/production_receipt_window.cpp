@@ -98,15 +98,6 @@ void TFrmBillProdIn::ClearHeader() {
 }
 
 void TFrmBillProdIn::CollectHeader() {
-    if (EditStorage->Hint().isEmpty() && !EditStorage->text().isEmpty()) {
-        EditStorage->lookupText();
-        if (!EditStorage->Hint().isEmpty()) CurrentStorageNo = EditStorage->Hint();
-    }
-    giveLinesStorage();
-    readHeader();
-}
-
-void TFrmBillProdIn::readHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     ProductionReceiptHeader& h = bill().header;
     h.date = DateTime->date();
@@ -192,7 +183,7 @@ bool TFrmBillProdIn::LineFieldSetText(const QString& field, const QString& text)
 }
 
 void TFrmBillProdIn::FillLinePrice(DataSet& lines) {
-    readHeader();
+    CollectHeader();
     Row row = currentLineRow(lines);
     bill().FillLinePrice(row);
     writeLineRow(lines, row);

@@ -60,10 +60,6 @@ protected:
     PrintStatement PrintMasterStatement() override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
     bool LineFieldSetText(const QString& field, const QString& text) override;
-
-private:
-    // The header's controls into the store's header (the lines untouched).
-    void readHeader();
 };
 
 }  // namespace qv

@@ -161,16 +161,6 @@ void TFrmBillIn::ClearHeader() {
 }
 
 void TFrmBillIn::CollectHeader() {
-    // A warehouse typed but not yet resolved counts as chosen.
-    if (EditStorage->Hint().isEmpty() && !EditStorage->text().isEmpty()) {
-        EditStorage->lookupText();
-        if (!EditStorage->Hint().isEmpty()) CurrentStorageNo = EditStorage->Hint();
-    }
-    giveLinesStorage();
-    readHeader();
-}
-
-void TFrmBillIn::readHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     PurchaseReceiptHeader& h = bill().header;
     h.date = DateTime->date();
@@ -302,7 +292,7 @@ void TFrmBillIn::EditZheExit() {
 }
 
 void TFrmBillIn::PopupMenu4Popup() {
-    readHeader();  // the header's warehouse, not the line's
+    CollectHeader();  // the header's warehouse, not the line's
     const QString caption = bill().stockCaption(currentLineRow(logic().lines()));
     if (!caption.isEmpty()) NStock->setText(caption);
 }
