@@ -25,9 +25,9 @@
 
 #include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "shell/data_modules.h"
-#include "shell/database.h"
-#include "shell/messages.h"
+#include "foundation/data_modules.h"
+#include "foundation/database.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

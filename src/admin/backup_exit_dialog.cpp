@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "admin/backup_exit.h"
-#include "shell/db_error.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/db_error.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

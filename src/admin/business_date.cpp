@@ -1,8 +1,8 @@
 #include "admin/business_date.h"
 
-#include "shell/common.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

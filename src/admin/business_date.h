@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "admin/business_date.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

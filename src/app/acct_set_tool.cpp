@@ -8,8 +8,8 @@
 #include <QTextStream>
 
 #include "shell/acct_set.h"
-#include "shell/database.h"
-#include "shell/messages.h"
+#include "foundation/database.h"
+#include "foundation/messages.h"
 
 namespace {
 

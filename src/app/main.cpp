@@ -18,10 +18,10 @@
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 #include "shell/startup_splash_window.h"
 

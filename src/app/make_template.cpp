@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "shell/schema.h"
+#include "foundation/schema.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "shell/db_error.h"
-#include "shell/messages.h"
+#include "foundation/db_error.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 
 class QKeyEvent;
 

@@ -24,13 +24,13 @@
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "shell/footer_sums.h"
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
 #include "masterdata/picker_storage_dialog.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 namespace qv {
 

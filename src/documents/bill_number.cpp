@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

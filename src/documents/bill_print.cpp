@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 
 #include "documents/bill_number.h"
-#include "shell/common.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "documents/stock_posting.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #include "documents/bill_window_logic.h"
 
 #include "documents/find_bill.h"
-#include "shell/common.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "documents/bill_store.h"
-#include "shell/condition.h"
-#include "shell/sql_dataset.h"
+#include "foundation/condition.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

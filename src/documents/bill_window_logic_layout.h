@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 #include "shell/grid_layout.h"
 
 namespace qv {

@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "shell/common.h"
-#include "shell/session.h"
-#include "shell/sql_dataset.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include "shell/condition.h"
-#include "shell/database.h"
+#include "foundation/condition.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -18,12 +18,12 @@
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
 #include "masterdata/picker_partner_dialog.h"
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

@@ -6,9 +6,9 @@
 
 #include "documents/find_bill.h"
 #include "documents/line_entry.h"
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 #include "shell/root_window.h"
-#include "shell/sql_dataset.h"
+#include "foundation/sql_dataset.h"
 
 class QDateEdit;
 class QFrame;

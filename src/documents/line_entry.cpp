@@ -1,8 +1,8 @@
 #include "documents/line_entry.h"
 
 #include "documents/stock_posting.h"
-#include "shell/common.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/database.h"
-#include "shell/dataset.h"
+#include "foundation/database.h"
+#include "foundation/dataset.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #include "documents/line_pricing.h"
 
 #include "documents/bill_store.h"
-#include "shell/common.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
 
 namespace qv {
 

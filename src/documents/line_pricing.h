@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "documents/price_reference.h"
 
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

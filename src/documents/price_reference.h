@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -10,8 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

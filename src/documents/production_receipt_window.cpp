@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "masterdata/lookup_edit_widget.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

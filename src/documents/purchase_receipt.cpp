@@ -1,10 +1,10 @@
 #include "documents/purchase_receipt.h"
 
 #include "documents/purchase_receipt_checks.h"
-#include "shell/common.h"
-#include "shell/messages.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
 #include "shell/startup.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 namespace qv {
 

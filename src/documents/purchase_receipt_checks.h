@@ -6,7 +6,7 @@
 
 #include "documents/bill_store.h"
 #include "documents/purchase_receipt_sql.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "documents/stock_posting.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

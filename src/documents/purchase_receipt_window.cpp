@@ -13,11 +13,11 @@
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_partner_dialog.h"
 #include "masterdata/supplier_card_dialog.h"
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "shell/footer_sums.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

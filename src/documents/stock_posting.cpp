@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
-#include "shell/common.h"
-#include "shell/database.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/database.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "masterdata/account_edit_dialog.h"
-#include "shell/code_cascade.h"
+#include "foundation/code_cascade.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "masterdata/account_record.h"
 
-#include "shell/code_cascade.h"
+#include "foundation/code_cascade.h"
 
 namespace qv {
 

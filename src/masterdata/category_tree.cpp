@@ -1,6 +1,6 @@
 #include "masterdata/category_tree.h"
 
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

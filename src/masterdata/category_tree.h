@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include "shell/code_cascade.h"
-#include "shell/database.h"
+#include "foundation/code_cascade.h"
+#include "foundation/database.h"
 
 namespace qv {
 

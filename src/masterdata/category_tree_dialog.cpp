@@ -14,8 +14,8 @@
 
 #include "masterdata/category_tree_name_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

@@ -17,7 +17,7 @@
 #include "masterdata/double_click_ui.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "masterdata/picker_button_ui.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/condition.h"
+#include "foundation/condition.h"
 #include "shell/mdi_base_data_window.h"
 
 class QAction;

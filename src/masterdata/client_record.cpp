@@ -1,9 +1,9 @@
 #include "masterdata/client_record.h"
 
-#include "shell/code_cascade.h"
-#include "shell/common.h"
-#include "shell/session.h"
-#include "shell/spell_codes.h"
+#include "foundation/code_cascade.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
+#include "foundation/spell_codes.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

@@ -6,8 +6,8 @@
 
 #include "masterdata/codelist_rules.h"
 #include "shell/base_data_edit.h"
-#include "shell/database.h"
-#include "shell/sql_dataset.h"
+#include "foundation/database.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/messages.h"
+#include "foundation/messages.h"
 #include "shell/startup.h"
 
 namespace qv {

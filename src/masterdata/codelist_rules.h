@@ -4,7 +4,7 @@
 #include <QVariant>
 
 #include "masterdata/goods_code.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

@@ -12,7 +12,7 @@
 
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_code_list_dialog.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

@@ -14,9 +14,9 @@
 #include "masterdata/employee_record.h"
 #include "masterdata/partner_import_ui.h"
 #include "masterdata/partner_list.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

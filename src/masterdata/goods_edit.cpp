@@ -1,9 +1,9 @@
 #include "masterdata/goods_edit.h"
 
 #include "masterdata/goods_code.h"
-#include "shell/code_cascade.h"
-#include "shell/messages.h"
-#include "shell/spell_codes.h"
+#include "foundation/code_cascade.h"
+#include "foundation/messages.h"
+#include "foundation/spell_codes.h"
 #include "shell/startup.h"
 
 namespace qv {

@@ -23,10 +23,10 @@
 #include "masterdata/goods_memo_dialog.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_partner_dialog.h"
-#include "shell/common.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

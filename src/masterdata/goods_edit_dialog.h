@@ -8,7 +8,7 @@
 
 #include "masterdata/goods_edit.h"
 #include "shell/base_data_edit_dialog.h"
-#include "shell/sql_dataset.h"
+#include "foundation/sql_dataset.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/base_data_edit.h"
-#include "shell/sql_dataset.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

@@ -17,10 +17,10 @@
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
 #include "masterdata/partner_import_ui.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/list_base_grid_widget.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

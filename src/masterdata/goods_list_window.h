@@ -5,7 +5,7 @@
 
 #include "masterdata/goods_edit_dialog.h"
 #include "masterdata/goods_list.h"
-#include "shell/condition.h"
+#include "foundation/condition.h"
 #include "shell/mdi_base_data_window.h"
 
 class QLabel;

@@ -14,8 +14,8 @@
 #include "masterdata/category_tree.h"
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
-#include "shell/data_modules.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
 
 namespace qv {
 

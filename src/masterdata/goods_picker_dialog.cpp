@@ -19,9 +19,9 @@
 #include "masterdata/category_tree_nodes_ui.h"
 #include "masterdata/goods_list.h"
 #include "masterdata/goods_stock_dialog.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "masterdata/picker_search.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

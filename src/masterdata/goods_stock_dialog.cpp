@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "masterdata/goods_picker_query.h"
-#include "shell/data_modules.h"
-#include "shell/dataset_model.h"
-#include "shell/sql_dataset.h"
+#include "foundation/data_modules.h"
+#include "foundation/dataset_model.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

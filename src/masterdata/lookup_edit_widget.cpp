@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "masterdata/lookup_edit.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

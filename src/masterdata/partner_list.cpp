@@ -1,7 +1,7 @@
 #include "masterdata/partner_list.h"
 
-#include "shell/common.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QString>
 
-#include "shell/condition.h"
-#include "shell/database.h"
-#include "shell/sql_dataset.h"
+#include "foundation/condition.h"
+#include "foundation/database.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

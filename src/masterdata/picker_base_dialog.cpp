@@ -15,9 +15,9 @@
 
 #include "shell/base_data_edit_dialog.h"
 #include "shell/command_registry.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/layout_editor_dialog.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 #include "masterdata/picker_search.h"
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 #include "shell/root_window.h"
-#include "shell/sql_dataset.h"
+#include "foundation/sql_dataset.h"
 
 class QComboBox;
 class QFrame;

@@ -9,8 +9,8 @@
 
 #include "masterdata/category_tree.h"
 #include "masterdata/category_tree_nodes_ui.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

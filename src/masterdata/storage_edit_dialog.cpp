@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

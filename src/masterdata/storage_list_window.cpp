@@ -5,9 +5,9 @@
 
 #include "masterdata/partner_list.h"
 #include "masterdata/storage_edit_dialog.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

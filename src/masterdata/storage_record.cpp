@@ -1,7 +1,7 @@
 #include "masterdata/storage_record.h"
 
-#include "shell/code_cascade.h"
-#include "shell/session.h"
+#include "foundation/code_cascade.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -12,7 +12,7 @@
 
 #include "masterdata/partner_memo_dialog.h"
 #include "masterdata/supplier_record.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

@@ -13,8 +13,8 @@
 #include "masterdata/partner_import_ui.h"
 #include "masterdata/supplier_edit_dialog.h"
 #include "masterdata/supplier_record.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -1,10 +1,10 @@
 #include "masterdata/supplier_record.h"
 
-#include "shell/code_cascade.h"
-#include "shell/common.h"
-#include "shell/data_modules.h"
-#include "shell/session.h"
-#include "shell/spell_codes.h"
+#include "foundation/code_cascade.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
+#include "foundation/spell_codes.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/codelist_record_editor.h"
-#include "shell/condition.h"
+#include "foundation/condition.h"
 
 namespace qv {
 

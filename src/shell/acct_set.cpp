@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "shell/common.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/password_hash.h"
-#include "shell/schema.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/password_hash.h"
+#include "foundation/schema.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

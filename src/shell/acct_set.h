@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -14,8 +14,8 @@
 #include "shell/acct_set_new_dialog.h"
 #include "shell/acct_set_verify_dialog.h"
 #include "shell/catalogue_path.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 #include "shell/startup_splash_window.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "shell/acct_set.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 #include "shell/root_window.h"
 
 class QPushButton;

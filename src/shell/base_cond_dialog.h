@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shell/condition.h"
+#include "foundation/condition.h"
 #include "shell/root_window.h"
 
 class QFrame;

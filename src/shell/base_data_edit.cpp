@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

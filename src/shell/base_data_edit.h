@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/menu_tree.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

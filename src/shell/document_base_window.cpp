@@ -13,9 +13,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

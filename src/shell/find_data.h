@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/condition.h"
-#include "shell/database.h"
+#include "foundation/condition.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/condition.h"
+#include "foundation/condition.h"
 #include "shell/find_data.h"
 #include "shell/root_window.h"
 

@@ -7,10 +7,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/first_use_guide.h"
 #include "shell/main_window.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "shell/footer_sums.h"
 
-#include "shell/common.h"
+#include "foundation/common.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

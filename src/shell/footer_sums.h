@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/dataset.h"
+#include "foundation/dataset.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 #include "shell/footer_sums.h"
 #include "shell/window_metadata.h"
 

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

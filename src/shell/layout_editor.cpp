@@ -1,6 +1,6 @@
 #include "shell/layout_editor.h"
 
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

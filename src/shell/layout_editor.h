@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "shell/database.h"
-#include "shell/sql_dataset.h"
+#include "foundation/database.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

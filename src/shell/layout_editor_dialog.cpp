@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "shell/data_modules.h"
-#include "shell/messages.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

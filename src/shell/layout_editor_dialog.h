@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 #include "shell/layout_editor.h"
 #include "shell/root_window.h"
 

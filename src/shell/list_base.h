@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "shell/base_data_edit.h"
-#include "shell/condition.h"
-#include "shell/database.h"
+#include "foundation/condition.h"
+#include "foundation/database.h"
 #include "shell/window_metadata.h"
-#include "shell/sql_dataset.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "shell/login.h"
 
-#include "shell/password_hash.h"
-#include "shell/session.h"
+#include "foundation/password_hash.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/login.h"
 
 namespace qv {

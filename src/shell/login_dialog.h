@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/database.h"
+#include "foundation/database.h"
 #include "shell/user_password_dialog.h"
 
 namespace qv {

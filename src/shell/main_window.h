@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 class QLabel;
 class QMdiArea;

@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QString>
 
-#include "shell/session.h"
+#include "foundation/session.h"
 
 namespace qv {
 

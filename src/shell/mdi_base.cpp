@@ -3,9 +3,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "shell/common.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

@@ -18,13 +18,13 @@
 #include "components/report/report_designer_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "shell/base_data_edit_dialog.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/find_data_dialog.h"
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
 #include "shell/list_base_grid_widget.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/code_cascade.h"
+#include "foundation/code_cascade.h"
 #include "shell/list_base.h"
 #include "shell/root_window.h"
 

@@ -1,9 +1,9 @@
 #include "shell/query_base.h"
 
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "shell/mdi_base.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 namespace qv {
 

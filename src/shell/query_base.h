@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/condition.h"
-#include "shell/database.h"
+#include "foundation/condition.h"
+#include "foundation/database.h"
 #include "shell/footer_sums.h"
-#include "shell/sql_dataset.h"
+#include "foundation/sql_dataset.h"
 #include "shell/window_metadata.h"
 
 namespace qv {

@@ -7,10 +7,10 @@
 #include "components/report/report_designer_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/table_report.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 #include "shell/query_base_window.h"
 
 namespace qv {

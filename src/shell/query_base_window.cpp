@@ -17,10 +17,10 @@
 
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/export/view_grid_ui.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/mdi_base.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 

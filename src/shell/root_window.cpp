@@ -7,8 +7,8 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include "shell/screen_lock.h"
 
-#include "shell/password_hash.h"
+#include "foundation/password_hash.h"
 
 namespace qv {
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/data_modules.h"
-#include "shell/messages.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
 #include "shell/screen_lock.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -2,11 +2,11 @@
 
 #include <QDir>
 
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "shell/grid_layout.h"
 #include "shell/main_window_logic.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 #include "shell/startup_session.h"
 
 namespace qv {

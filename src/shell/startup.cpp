@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "shell/startup_session.h"
 
-#include "shell/common.h"
-#include "shell/data_modules.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
 
 namespace qv {
 

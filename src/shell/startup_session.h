@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-#include "shell/database.h"
-#include "shell/session.h"
+#include "foundation/database.h"
+#include "foundation/session.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "shell/window_metadata.h"
 
 #include "shell/grid_layout.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 namespace qv {
 

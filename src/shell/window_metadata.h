@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
-#include "shell/dataset_model.h"
+#include "foundation/database.h"
+#include "foundation/dataset_model.h"
 
 namespace qv {
 

@@ -7,8 +7,8 @@
 
 #include "admin/backup_exit.h"
 #include "admin/backup_exit_dialog.h"
-#include "shell/data_modules.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

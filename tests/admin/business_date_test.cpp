@@ -6,7 +6,7 @@
 
 #include "admin/business_date.h"
 #include "admin/business_date_dialog.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

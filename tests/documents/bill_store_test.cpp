@@ -3,7 +3,7 @@
 #include "doc_fixture.h"
 #include "documents/bill_number.h"
 #include "documents/bill_store.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 #include "test_bills.h"
 

@@ -5,7 +5,7 @@
 
 #include "doc_fixture.h"
 #include "documents/bill_store.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "test_bills.h"
 
 namespace qvtest {

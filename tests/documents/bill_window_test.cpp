@@ -15,7 +15,7 @@
 #include "components/report/report_renderer_ui.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/line_entry_pickers.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/document_base.h"
 #include "shell/startup.h"
 

@@ -15,9 +15,9 @@
 #include <signal.h>
 
 #include "doc_fixture.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 #include "test_bills.h"
 
 using qv::BillState;

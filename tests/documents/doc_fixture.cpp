@@ -1,6 +1,6 @@
 #include "doc_fixture.h"
 
-#include "shell/stock_check.h"
+#include "foundation/stock_check.h"
 
 namespace qvtest {
 

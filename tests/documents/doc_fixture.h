@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 #include "support/fixture.h"
 
 namespace qvtest {

@@ -5,7 +5,7 @@
 #include "documents/production_receipt_window.h"
 #include "documents/bill_base_grid_ui.h"
 #include "masterdata/lookup_edit_widget.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 using qv::TFrmBillProdIn;
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "purchase_receipt_fixture.h"
-#include "shell/common.h"
+#include "foundation/common.h"
 
 using qv::BillState;
 using qv::Row;

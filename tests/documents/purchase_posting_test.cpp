@@ -1,5 +1,5 @@
 #include "purchase_receipt_fixture.h"
-#include "shell/common.h"
+#include "foundation/common.h"
 #include "test_bills.h"
 
 using qv::Row;

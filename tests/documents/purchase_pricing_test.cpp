@@ -3,7 +3,7 @@
 #include "doc_fixture.h"
 #include "documents/bill_store.h"
 #include "documents/line_pricing.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 using qv::Row;
 using qv::rowValue;

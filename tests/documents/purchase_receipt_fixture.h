@@ -7,7 +7,7 @@
 #include "documents/line_pricing.h"
 #include "documents/production_receipt.h"
 #include "documents/purchase_receipt.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 namespace qvtest {
 

@@ -13,7 +13,7 @@
 #include "documents/purchase_receipt_window.h"
 #include "documents/bill_base_grid_ui.h"
 #include "masterdata/lookup_edit_widget.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 using qv::TFrmBillIn;
 

@@ -29,9 +29,9 @@
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/partner_registration_ui.h"
 #include "shell/command_registry.h"
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 #include "shell/mdi_base_data_window.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "shell/startup_session.h"
 
 using qvtest::onNextModal;

@@ -3,8 +3,8 @@
 
 #include "doc_fixture.h"
 #include "documents/stock_posting.h"
-#include "shell/data_modules.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
 
 using qv::TQVExportStock;
 

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "documents/bill_store.h"
-#include "shell/common.h"
-#include "shell/session.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
 
 namespace qvtest {
 

@@ -2,7 +2,7 @@
 // balance, the name checks, the rename in every fund table, and the refusals.
 #include "masterdata/account_record.h"
 #include "partner_test_support.h"
-#include "shell/code_cascade.h"
+#include "foundation/code_cascade.h"
 #include "shell/startup.h"
 
 using namespace qv;

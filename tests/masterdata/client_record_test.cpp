@@ -3,9 +3,9 @@
 // the rename of a partner code.
 #include "masterdata/client_record.h"
 #include "partner_test_support.h"
-#include "shell/code_cascade.h"
-#include "shell/session.h"
-#include "shell/spell_codes.h"
+#include "foundation/code_cascade.h"
+#include "foundation/session.h"
+#include "foundation/spell_codes.h"
 #include "shell/startup.h"
 
 using namespace qv;

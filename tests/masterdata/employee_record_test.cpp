@@ -2,8 +2,8 @@
 // saved last, the rename of a code in every document, the quick search.
 #include "masterdata/employee_record.h"
 #include "partner_test_support.h"
-#include "shell/code_cascade.h"
-#include "shell/session.h"
+#include "foundation/code_cascade.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 using namespace qv;

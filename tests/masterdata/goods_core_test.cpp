@@ -7,8 +7,8 @@
 #include "masterdata/goods_edit.h"
 #include "masterdata/goods_list.h"
 #include "masterdata/goods_picker_query.h"
-#include "shell/code_cascade.h"
-#include "shell/session.h"
+#include "foundation/code_cascade.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 using namespace qv;

@@ -11,10 +11,10 @@
 #include "goods_support.h"
 #include "masterdata/goods_edit_dialog.h"
 #include "masterdata/goods_edit_record.h"
-#include "shell/code_cascade.h"
-#include "shell/data_modules.h"
-#include "shell/session.h"
-#include "shell/sql_dataset.h"
+#include "foundation/code_cascade.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
+#include "foundation/sql_dataset.h"
 
 using namespace qv;
 

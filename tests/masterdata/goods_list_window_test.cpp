@@ -20,8 +20,8 @@
 #include "shell/find_data.h"
 #include "picker_test_support.h"
 #include "shell/list_base_grid_widget.h"
-#include "shell/session.h"
-#include "shell/sql_dataset.h"
+#include "foundation/session.h"
+#include "foundation/sql_dataset.h"
 
 using namespace qv;
 using qvtest::onNextModal;

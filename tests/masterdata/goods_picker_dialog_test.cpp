@@ -17,8 +17,8 @@
 #include "masterdata/goods_stock_dialog.h"
 #include "picker_test_support.h"
 #include "shell/command_registry.h"
-#include "shell/session.h"
-#include "shell/sql_dataset.h"
+#include "foundation/session.h"
+#include "foundation/sql_dataset.h"
 
 using namespace qv;
 using qvtest::onNextModal;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 #include "support/fixture.h"
 
 namespace goodstest {

@@ -23,7 +23,7 @@
 #include "masterdata/supplier_card_dialog.h"
 #include "masterdata/supplier_edit_dialog.h"
 #include "partner_test_support.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 using namespace qv;

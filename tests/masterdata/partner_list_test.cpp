@@ -2,7 +2,7 @@
 // lists keep in the parameters row.
 #include "masterdata/partner_list.h"
 #include "partner_test_support.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 using namespace qv;
 using qvtest::countOf;

@@ -32,7 +32,7 @@
 #include "shell/list_base_grid_widget.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 using namespace qv;
 using qvtest::countOf;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "masterdata/codelist_record_editor.h"
-#include "shell/data_modules.h"
-#include "shell/sql_dataset.h"
+#include "foundation/data_modules.h"
+#include "foundation/sql_dataset.h"
 #include "support/fixture.h"
 
 namespace qvtest {

@@ -17,7 +17,7 @@
 #include "masterdata/picker_storage_dialog.h"
 #include "shell/base_data_edit_dialog.h"
 #include "shell/command_registry.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/layout_editor_dialog.h"
 #include "picker_test_support.h"
 #include "support/fixture.h"

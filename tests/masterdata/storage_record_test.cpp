@@ -2,8 +2,8 @@
 // every table that holds it, and the delete refusal.
 #include "masterdata/storage_record.h"
 #include "partner_test_support.h"
-#include "shell/code_cascade.h"
-#include "shell/session.h"
+#include "foundation/code_cascade.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 using namespace qv;

@@ -1,8 +1,8 @@
 // The supplier register (table Supplier) and the supplier card.
 #include "masterdata/supplier_record.h"
 #include "partner_test_support.h"
-#include "shell/code_cascade.h"
-#include "shell/session.h"
+#include "foundation/code_cascade.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 
 using namespace qv;

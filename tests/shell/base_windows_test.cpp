@@ -15,11 +15,11 @@
 
 #include "shell/base_cond_dialog.h"
 #include "shell/base_data_edit_dialog.h"
-#include "shell/condition.h"
-#include "shell/data_modules.h"
+#include "foundation/condition.h"
+#include "foundation/data_modules.h"
 #include "shell/please_wait_window.h"
 #include "shell/root_window.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

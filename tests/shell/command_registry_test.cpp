@@ -8,9 +8,9 @@
 #include "shell/first_use_guide.h"
 #include "shell/main_window_logic.h"
 #include "shell/menu_tree.h"
-#include "shell/password_hash.h"
+#include "foundation/password_hash.h"
 #include "shell/screen_lock.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

@@ -16,10 +16,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/document_base.h"
 #include "shell/document_base_window.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

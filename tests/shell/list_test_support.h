@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qvtest {
 

@@ -17,12 +17,12 @@
 #include "components/export/export_open_ui.h"
 #include "list_test_support.h"
 #include "shell/base_data_edit_dialog.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/find_data_dialog.h"
 #include "shell/layout_editor_dialog.h"
 #include "shell/list_base_grid_widget.h"
 #include "shell/mdi_base_data_window.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

@@ -8,8 +8,8 @@
 
 #include "shell/login.h"
 #include "shell/login_dialog.h"
-#include "shell/password_hash.h"
-#include "shell/session.h"
+#include "foundation/password_hash.h"
+#include "foundation/session.h"
 #include "shell/startup.h"
 #include "support/fixture.h"
 

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/command_registry.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/first_use_guide_window.h"
 #include "shell/layout_editor_dialog.h"
 #include "shell/login.h"
@@ -28,9 +28,9 @@
 #include "shell/main_window_logic.h"
 #include "shell/menu_tree.h"
 #include "shell/navigator_window.h"
-#include "shell/password_hash.h"
+#include "foundation/password_hash.h"
 #include "shell/screen_lock_dialog.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

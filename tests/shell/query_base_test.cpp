@@ -22,12 +22,12 @@
 #include "components/report/report_renderer_ui.h"
 #include "components/controls/modal_driver.h"
 #include "shell/layout_editor_dialog.h"
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/footer_sums.h"
 #include "shell/mdi_base.h"
 #include "shell/query_base.h"
 #include "shell/query_base_window.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "support/fixture.h"
 
 using namespace qv;

@@ -2,9 +2,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/main_window.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "shell/startup_exit.h"
 #include "shell/startup_session.h"
 #include "support/fixture.h"

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "shell/data_modules.h"
+#include "foundation/data_modules.h"
 #include "shell/login.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "shell/session_opening.h"
 #include "shell/window_metadata.h"
 #include "support/fixture.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/catalogue_path.h"
-#include "shell/password_hash.h"
+#include "foundation/password_hash.h"
 #include "shell/startup.h"
 
 using namespace qv;

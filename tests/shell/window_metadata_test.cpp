@@ -4,7 +4,7 @@
 
 #include "shell/grid_layout.h"
 #include "shell/layout_editor.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 #include "shell/window_metadata.h"
 #include "support/fixture.h"
 

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "shell/data_modules.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
 
 namespace qvtest {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "shell/database.h"
-#include "shell/messages.h"
+#include "foundation/database.h"
+#include "foundation/messages.h"
 
 namespace qvtest {
 

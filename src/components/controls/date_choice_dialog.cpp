@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "components/controls/text_metrics_ui.h"
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv {
 

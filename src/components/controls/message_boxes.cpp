@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "components/controls/message_boxes.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

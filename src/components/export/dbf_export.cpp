@@ -9,7 +9,7 @@
 #include <shapefil.h>
 
 #include "components/export/export_error.h"
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv {
 

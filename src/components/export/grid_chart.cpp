@@ -1,6 +1,6 @@
 #include "components/export/grid_chart.h"
 
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv {
 

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 #include "components/export/view_grid_ui.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include "components/export/export_error.h"
 #include "components/export/export_open_ui.h"
 #include "components/export/grid_workbook.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

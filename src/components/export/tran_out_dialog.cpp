@@ -16,7 +16,7 @@
 #include "components/export/export_error.h"
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/export/word_export_ui.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

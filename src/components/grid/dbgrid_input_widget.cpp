@@ -15,8 +15,8 @@
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbgrid_model.h"
 #include "components/grid/dbgrid_widget.h"
-#include "shell/db_error.h"
-#include "shell/messages.h"
+#include "foundation/db_error.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

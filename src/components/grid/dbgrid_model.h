@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include "components/grid/dbgrid_types.h"
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 
 namespace qv {
 

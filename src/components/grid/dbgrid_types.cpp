@@ -5,7 +5,7 @@
 #include <QTime>
 #include <algorithm>
 
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "shell/dataset.h"
+#include "foundation/dataset.h"
 
 namespace qv {
 

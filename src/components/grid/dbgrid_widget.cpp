@@ -15,8 +15,8 @@
 #include "components/grid/dbgrid_paint_ui.h"
 #include "components/grid/dbgrid_view_ui.h"
 #include "components/grid/grid_paint_ui.h"
-#include "shell/db_error.h"
-#include "shell/messages.h"
+#include "foundation/db_error.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

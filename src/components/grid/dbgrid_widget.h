@@ -37,7 +37,7 @@
 #include "components/grid/dbgrid_types.h"
 #include "components/grid/grid_widget.h"
 #include "components/grid/wz_column.h"
-#include "shell/dataset_model.h"
+#include "foundation/dataset_model.h"
 
 namespace qv {
 

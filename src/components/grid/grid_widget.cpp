@@ -14,7 +14,7 @@
 #include "components/grid/grid_header_widget.h"
 #include "components/grid/grid_paint_ui.h"
 #include "components/grid/inplace_edit_widget.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

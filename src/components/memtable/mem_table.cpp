@@ -5,7 +5,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv {
 

@@ -11,7 +11,7 @@
 
 #include "components/memtable/memtable_index.h"
 #include "components/memtable/memtable_types.h"
-#include "shell/dataset.h"
+#include "foundation/dataset.h"
 
 namespace qv {
 

@@ -11,7 +11,7 @@
 #include "components/memtable/component_stream.h"
 #include "components/memtable/mem_table.h"
 #include "components/memtable/memtable_codec.h"
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv {
 

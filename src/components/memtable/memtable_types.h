@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "shell/dataset.h"
+#include "foundation/dataset.h"
 
 namespace qv {
 

@@ -14,9 +14,9 @@
 
 #include "components/report/report_designer_window.h"
 #include "components/report/report_renderer_ui.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv::report {
 

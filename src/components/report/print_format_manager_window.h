@@ -8,7 +8,7 @@
 #include "components/report/print_formats.h"
 #include "components/report/report_data.h"
 #include "components/report/report_engine.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 
 class QLabel;
 class QStandardItemModel;

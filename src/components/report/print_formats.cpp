@@ -6,9 +6,9 @@
 #include <QSaveFile>
 
 #include "components/report/template_file.h"
-#include "shell/data_modules.h"
-#include "shell/messages.h"
-#include "shell/session.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv::report {
 

@@ -5,7 +5,7 @@
 
 #include "components/report/report_data.h"
 #include "components/report/report_template.h"
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv::report {
 

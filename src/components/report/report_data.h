@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "shell/database.h"
+#include "foundation/database.h"
 
 namespace qv::report {
 

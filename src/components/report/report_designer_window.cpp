@@ -26,7 +26,7 @@
 #include "components/report/report_engine.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/template_file.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv::report {
 

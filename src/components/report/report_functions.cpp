@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv::report {
 

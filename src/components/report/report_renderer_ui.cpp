@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "components/report/template_file.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace qv::report {
 

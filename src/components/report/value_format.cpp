@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "components/report/expression.h"
-#include "shell/common.h"
+#include "foundation/common.h"
 
 namespace qv::report {
 

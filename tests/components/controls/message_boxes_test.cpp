@@ -8,7 +8,7 @@
 #include "components/controls/message_boxes.h"
 #include "components/controls/message_boxes_ui.h"
 #include "modal_driver.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 using namespace qv;
 using qvtest::ModalDriver;

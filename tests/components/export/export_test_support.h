@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "components/export/export_source.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 namespace exporttest {
 

@@ -10,7 +10,7 @@
 
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbgrid_widget.h"
-#include "shell/dataset.h"
+#include "foundation/dataset.h"
 
 using namespace qv;
 

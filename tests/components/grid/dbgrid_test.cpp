@@ -20,8 +20,8 @@
 #include "components/grid/dbgrid_model.h"
 #include "components/grid/dbgrid_widget.h"
 #include "grid_test_util.h"
-#include "shell/dataset.h"
-#include "shell/messages.h"
+#include "foundation/dataset.h"
+#include "foundation/messages.h"
 
 using namespace qv;
 using qvtest::ModalDriver;

@@ -17,7 +17,7 @@
 #include "components/grid/grid_widget.h"
 #include "components/grid/inplace_edit_widget.h"
 #include "grid_test_util.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 
 using namespace qv;
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "components/memtable/mem_table.h"
-#include "shell/dataset.h"
+#include "foundation/dataset.h"
 
 using namespace qv;
 

@@ -15,7 +15,7 @@
 #include "components/report/report_renderer_ui.h"
 #include "components/report/template_file.h"
 #include "report_fixture.h"
-#include "shell/messages.h"
+#include "foundation/messages.h"
 #include "support/fixture.h"
 
 using namespace qv::report;

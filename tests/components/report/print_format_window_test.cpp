@@ -8,7 +8,7 @@
 #include "components/report/print_format_manager_window.h"
 #include "print_formats_fixture.h"
 #include "report_fixture.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 using Button = qv::Messages::Button;
 

@@ -1,5 +1,5 @@
 #include "print_formats_fixture.h"
-#include "shell/session.h"
+#include "foundation/session.h"
 
 using Button = qv::Messages::Button;
 

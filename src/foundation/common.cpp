@@ -1,0 +1,74 @@
+#include "foundation/common.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <cstdint>
+
+namespace qv {
+
+double RoundTo(int decimals, double value) {
+    const double factor = std::pow(10.0, static_cast<double>(decimals));
+    long double t = static_cast<long double>(value) * static_cast<long double>(factor);
+    if (value > 0)
+        t += 0.5L;
+    else
+        t -= 0.5L;
+    const double stored = static_cast<double>(t);
+    const auto whole = static_cast<std::int64_t>(std::trunc(stored));
+    return static_cast<double>(whole) / factor;
+}
+
+bool IsAllDigits(const QString& text) {
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+QString DecimalMask(int decimals) {
+    if (decimals == 0) return QStringLiteral("0");
+    QString mask = QStringLiteral("0.");
+    for (int i = 0; i < decimals; ++i) mask += QLatin1Char('0');
+    return mask;
+}
+
+QString formatNumber(double value) {
+    if (std::isnan(value) || std::isinf(value)) return QString();
+    if (value == 0) return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        // Large or tiny magnitudes: write them out in full when reasonable.
+        const double a = std::fabs(value);
+        if (a >= 1e-6 && a < 1e15) {
+            s = QString::number(value, 'f', 15 - static_cast<int>(std::floor(std::log10(a))) - 1);
+            if (s.contains(QLatin1Char('.'))) {
+                while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+                if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+            }
+        }
+    }
+    return s;
+}
+
+QString formatFixed(double value, int decimals) {
+    return QString::number(RoundTo(decimals, value), 'f', decimals < 0 ? 0 : decimals);
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+QString dateTimeText(const QDateTime& dt) {
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QDate parseDate(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return {};
+    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(s, Qt::ISODate);
+    return d;
+}
+
+QString nowText() { return dateTimeText(QDateTime::currentDateTime()); }
+
+}  // namespace qv

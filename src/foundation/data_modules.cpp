@@ -1,0 +1,98 @@
+#include "foundation/data_modules.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/schema.h"
+#include "foundation/session.h"
+
+namespace qv {
+
+static const QString kRightWords[] = {
+    QStringLiteral("RBrow"), QStringLiteral("RAdd"),  QStringLiteral("REdit"),  QStringLiteral("RDelete"),
+    QStringLiteral("RRun"),  QStringLiteral("RPrint"), QStringLiteral("RFace"), QStringLiteral("RCheck"),
+    QStringLiteral("RReCheck")};
+
+void TDMSystem::open(const QString& catalogueFolder) {
+    ADOAcctConn.open(QDir(catalogueFolder).filePath(QStringLiteral("AcctSet.mdb")));
+}
+
+void TDMData::open(const QString& acctDataPath) {
+    ADOConnection1.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    createWorkingTables(ADOConnection1);
+}
+
+TDMSystem& DMSystem() {
+    static TDMSystem m;
+    return m;
+}
+
+TDMData& DMData() {
+    static TDMData m;
+    return m;
+}
+
+Database& db() { return DMData().ADOConnection1; }
+
+QString rightRefusalText(const QString& rightWord) {
+    static const struct {
+        const char* word;
+        const char* text;
+    } table[] = {
+        {"RBrow", "对不起,你没有查询权限!"},   {"RAdd", "对不起,你没有新增权限!"},
+        {"REdit", "对不起,你没有修改权限!"},   {"RDelete", "对不起,你没有删除权限!"},
+        {"RRun", "对不起,你没有运行权限!"},    {"RPrint", "对不起,你没有打印权限!"},
+        {"RFace", "对不起,你没有表格列权限!"},
+    };
+    for (const auto& e : table)
+        if (rightWord.compare(QLatin1String(e.word), Qt::CaseInsensitive) == 0) return QString::fromUtf8(e.text);
+    return {};
+}
+
+bool CheckRight(Database& database, const QString& userCode, const QString& moduleId, const QString& rightWord,
+                bool showMessage) {
+    // The right word names a column: accept only the known words so it can
+    // never carry anything else into the statement.
+    QString column;
+    for (const QString& w : kRightWords)
+        if (w.compare(rightWord, Qt::CaseInsensitive) == 0) column = w;
+    if (column.isEmpty()) throw DbError(QStringLiteral("未知的权限"), {}, rightWord);
+
+    const QVariant v = database.scalar(
+        QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = :u COLLATE NOCASE AND ModuleId = :m COLLATE NOCASE")
+            .arg(column),
+        {{QStringLiteral("u"), userCode}, {QStringLiteral("m"), moduleId}});
+    const bool granted = !(v.isValid() && v.toString() == QStringLiteral("ㄨ"));
+    if (!granted && showMessage) {
+        const QString text = rightRefusalText(rightWord);
+        if (!text.isEmpty()) ShowInfoMsg(text);
+    }
+    return granted;
+}
+
+bool CheckRight(const QString& moduleId, const QString& rightWord, bool showMessage) {
+    return CheckRight(db(), session().CurrentUserCode, moduleId, rightWord, showMessage);
+}
+
+bool IsMonthOpen(Database& database, const QDate& date) {
+    return !database.exists(QStringLiteral("SELECT 1 FROM Monstat WHERE Years = :y AND Months = :m"),
+                            {{QStringLiteral("y"), date.year()}, {QStringLiteral("m"), date.month()}});
+}
+
+bool IsMonthOpen(const QDate& date) { return IsMonthOpen(db(), date); }
+
+QString monthClosedText(const QDate& date) {
+    return QStringLiteral("%1年%2月已经月结,不能再录入数据!").arg(date.year()).arg(date.month());
+}
+
+void writeLog(const QString& moduleName, const QString& type) {
+    db().execute(QStringLiteral("INSERT INTO SystemLog (UseCode, ModuleCode, IntoTime, Type) VALUES (:u, :m, :t, :k)"),
+                 {{QStringLiteral("u"), session().CurrentUserName},
+                  {QStringLiteral("m"), moduleName},
+                  {QStringLiteral("t"), nowText()},
+                  {QStringLiteral("k"), type}});
+}
+
+}  // namespace qv

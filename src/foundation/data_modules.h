@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "foundation/database.h"
+
+namespace qv {
+
+// The catalogue of account sets ("AcctSet.mdb" in the catalogue folder).
+class TDMSystem {
+public:
+    // Opens the catalogue in `catalogueFolder` (with or without a trailing
+    // separator). Throws DbError when it cannot be opened.
+    void open(const QString& catalogueFolder);
+    void close() { ADOAcctConn.close(); }
+    Database ADOAcctConn;
+};
+
+// The open account set's database: every window's data and every
+// transaction of the program run on this connection.
+class TDMData {
+public:
+    // Opens `AcctDataPath`/ZevodAvuzod.mdb. Throws DbError when it cannot.
+    void open(const QString& acctDataPath);
+    void close() { ADOConnection1.close(); }
+    Database ADOConnection1;
+};
+
+TDMSystem& DMSystem();
+TDMData& DMData();
+// The account-set connection (shorthand for DMData().ADOConnection1).
+Database& db();
+
+// True when the logged-in user holds `rightWord` on `moduleId`. Only a
+// "ㄨ" in the user's UserModule row refuses; no row grants. Module ids and
+// right words are matched without regard to case. When refused and
+// `showMessage` is set, shows the right's refusal text.
+bool CheckRight(const QString& moduleId, const QString& rightWord, bool showMessage = true);
+bool CheckRight(Database& database, const QString& userCode, const QString& moduleId, const QString& rightWord,
+                bool showMessage = true);
+// The refusal text of a right word, empty for words refused silently.
+QString rightRefusalText(const QString& rightWord);
+
+// True when the month of `date` has no row in Monstat.
+bool IsMonthOpen(const QDate& date);
+bool IsMonthOpen(Database& database, const QDate& date);
+
+// The year/month refusal of document entry in a closed month.
+QString monthClosedText(const QDate& date);
+
+// Writes an activity-log row ("进入" or "退出") for the current user.
+void writeLog(const QString& moduleName, const QString& type);
+
+}  // namespace qv

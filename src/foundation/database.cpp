@@ -1,0 +1,308 @@
+#include "foundation/database.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <vector>
+
+namespace qv {
+
+namespace {
+QAtomicInt g_connectionCounter;
+
+std::vector<std::function<void(Database&)>>& openHooks() {
+    static std::vector<std::function<void(Database&)>> hooks;
+    return hooks;
+}
+}  // namespace
+
+Database::Database()
+    : connectionName_(QStringLiteral("qv_conn_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
+
+Database::~Database() { close(); }
+
+void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().push_back(std::move(hook)); }
+
+void Database::open(const QString& fileName, bool create) {
+    close();
+    if (!create && !QFileInfo::exists(fileName))
+        throw DbError(QStringLiteral("数据库文件不存在"), {}, fileName);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        db.setDatabaseName(fileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!db.open()) {
+            const QString err = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName_);
+            throw DbError(QStringLiteral("无法打开数据库"), {}, err);
+        }
+    }
+    registered_ = true;
+    fileName_ = fileName;
+    depth_ = 0;
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        for (auto& hook : openHooks()) hook(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close() {
+    // Only touch Qt's connection registry when this object registered a
+    // connection: a static Database may be destroyed after that registry.
+    if (!registered_) return;
+    registered_ = false;
+    cache_.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) {
+            if (depth_ > 0) db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+    depth_ = 0;
+    fileName_.clear();
+}
+
+bool Database::isOpen() const {
+    return registered_ && QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
+
+void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params) {
+    if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, q.lastError().text());
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        QVariant v = it.value();
+        // Booleans are stored as 0/1 everywhere.
+        if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
+        q.bindValue(name, v);
+    }
+}
+
+QSqlQuery Database::exec(const QString& sql, const Params& params) {
+    if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql)) throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
+    } else {
+        prepareAndBind(q, sql, params);
+        if (!q.exec()) throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
+    }
+    lastInsertId_ = q.lastInsertId();
+    return q;
+}
+
+QSqlQuery& Database::cached(const QString& sql, const Params& params) {
+    if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        // A small cache: a program runs a bounded set of statement texts,
+        // but never let an unusual caller grow it without end.
+        if (cache_.size() >= 256) cache_.clear();
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, q.lastError().text());
+        it = cache_.insert(sql, CachedStatement{q, {}});
+    }
+    QSqlQuery& q = it->query;
+    // A placeholder the caller leaves out this time must not keep the value
+    // of the previous run.
+    QStringList bound;
+    for (auto p = params.cbegin(); p != params.cend(); ++p) {
+        const QString name = p.key().startsWith(QLatin1Char(':')) ? p.key() : QLatin1Char(':') + p.key();
+        QVariant v = p.value();
+        if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
+        q.bindValue(name, v);
+        bound << name;
+    }
+    for (const QString& old : std::as_const(it->boundNames))
+        if (!bound.contains(old)) q.bindValue(old, QVariant());
+    it->boundNames = bound;
+    if (!q.exec()) {
+        const QString err = q.lastError().text();
+        q.finish();
+        throw DbError(QStringLiteral("执行失败"), sql, err);
+    }
+    lastInsertId_ = q.lastInsertId();
+    return q;
+}
+
+// The statements below consume their result before returning, so they can
+// reuse one prepared statement per text; exec() hands its query to the
+// caller and always prepares afresh.
+int Database::execute(const QString& sql, const Params& params) {
+    QSqlQuery& q = cached(sql, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params) {
+    QSqlQuery& q = cached(sql, params);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    q.finish();
+    return v;
+}
+
+QList<Row> Database::rows(const QString& sql, const Params& params) {
+    QSqlQuery& q = cached(sql, params);
+    QList<Row> out;
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        Row r;
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
+        out.append(r);
+    }
+    q.finish();
+    return out;
+}
+
+Row Database::row(const QString& sql, const Params& params) {
+    QSqlQuery& q = cached(sql, params);
+    Row r;
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
+    }
+    q.finish();
+    return r;
+}
+
+bool Database::exists(const QString& sql, const Params& params) {
+    QSqlQuery& q = cached(sql, params);
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+void Database::runScript(const QString& script) {
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    bool inTrigger = false;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (current.isEmpty() && (line.isEmpty() || line.startsWith(QStringLiteral("--")))) continue;
+        current += raw + QLatin1Char('\n');
+        const QString upper = line.toUpper();
+        if (upper.startsWith(QStringLiteral("CREATE TRIGGER")) || upper.contains(QStringLiteral(" TRIGGER ")))
+            inTrigger = true;
+        if (inTrigger) {
+            if (upper == QStringLiteral("END;")) {
+                exec(current.trimmed());
+                current.clear();
+                inTrigger = false;
+            }
+            continue;
+        }
+        if (line.endsWith(QLatin1Char(';'))) {
+            exec(current.trimmed());
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty()) exec(current.trimmed());
+}
+
+QStringList Database::tables() const {
+    return handle().tables(QSql::Tables);
+}
+
+QStringList Database::columns(const QString& table) {
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}});
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+bool Database::hasTable(const QString& table) {
+    return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = :t COLLATE NOCASE "
+                                 "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type IN ('table','view') AND name = :t COLLATE NOCASE"),
+                  {{QStringLiteral("t"), table}});
+}
+
+bool Database::hasColumn(const QString& table, const QString& column) {
+    for (const QString& c : columns(table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void Database::begin() {
+    if (depth_ == 0) {
+        // IMMEDIATE takes the write lock at once, so two workstations never
+        // both read a bill number and then collide on writing it.
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        exec(QStringLiteral("SAVEPOINT qv_sp_%1").arg(depth_));
+    }
+    ++depth_;
+}
+
+void Database::commit() {
+    if (depth_ <= 0) throw DbError(QStringLiteral("没有进行中的事务"));
+    if (depth_ == 1) {
+        exec(QStringLiteral("COMMIT"));
+    } else {
+        exec(QStringLiteral("RELEASE SAVEPOINT qv_sp_%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+void Database::rollback() {
+    if (depth_ <= 0) return;
+    try {
+        if (depth_ == 1) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_sp_%1").arg(depth_ - 1));
+            exec(QStringLiteral("RELEASE SAVEPOINT qv_sp_%1").arg(depth_ - 1));
+        }
+    } catch (const DbError&) {
+        // A failed rollback leaves SQLite's own automatic rollback in place.
+    }
+    --depth_;
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction() {
+    if (open_) db_.rollback();
+}
+
+void Transaction::commit() {
+    if (!open_) return;
+    db_.commit();
+    open_ = false;
+}
+
+void Transaction::rollback() {
+    if (!open_) return;
+    open_ = false;
+    db_.rollback();
+}
+
+QString escapeLike(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString likeContains(const QString& text) { return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%'); }
+QString likeBeginsWith(const QString& text) { return escapeLike(text) + QLatin1Char('%'); }
+
+}  // namespace qv

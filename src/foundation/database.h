@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QHash>
+#include <QList>
+#include <functional>
+
+#include "foundation/db_error.h"
+
+namespace qv {
+
+// Bound values by placeholder name, without the leading colon:
+// {{"code", "SP01"}} binds ":code".
+using Params = QVariantMap;
+using Row = QVariantMap;
+
+// One open SQLite database (an account set or the catalogue). Statements take
+// values only as bound parameters; every failure raises DbError.
+//
+// Connections run in WAL mode with a busy timeout, so a second workstation
+// sharing the file waits for a writer instead of failing, and with full
+// synchronous commits so a committed document survives a crash.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens (creating when asked) the file. Throws DbError when it cannot.
+    void open(const QString& fileName, bool create = false);
+    void close();
+    bool isOpen() const;
+    QString fileName() const { return fileName_; }
+    QSqlDatabase handle() const;
+
+    // Runs one statement with its bound values and returns the active query
+    // (positioned before the first row for a SELECT).
+    QSqlQuery exec(const QString& sql, const Params& params = {});
+    // Rows changed by one statement.
+    int execute(const QString& sql, const Params& params = {});
+    // First column of the first row, or an invalid QVariant when none.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    QList<Row> rows(const QString& sql, const Params& params = {});
+    // The first row, or an empty map when none.
+    Row row(const QString& sql, const Params& params = {});
+    bool exists(const QString& sql, const Params& params = {});
+    // Runs a script of statements separated by ";" at line ends. Comment
+    // lines ("--") are skipped. No values are bound: for schema text only.
+    void runScript(const QString& script);
+
+    QStringList tables() const;
+    QStringList columns(const QString& table);
+    bool hasTable(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+    QVariant lastInsertId() const { return lastInsertId_; }
+
+    // Transactions nest: the outermost level is a real transaction, inner
+    // levels are savepoints. Use Transaction rather than these directly.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Called once after every successful open (working tables and the like).
+    static void addOpenHook(std::function<void(Database&)> hook);
+
+private:
+    void prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params);
+    // Runs a prepared statement kept per statement text.
+    QSqlQuery& cached(const QString& sql, const Params& params);
+
+    QString connectionName_;
+    QString fileName_;
+    int depth_ = 0;
+    bool registered_ = false;
+    QVariant lastInsertId_;
+    struct CachedStatement {
+        QSqlQuery query;
+        QStringList boundNames;
+    };
+    QHash<QString, CachedStatement> cache_;
+};
+
+// Begins on construction and rolls back on destruction unless commit() was
+// called, so an early return or an exception never leaves a transaction open.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database& db_;
+    bool open_ = true;
+};
+
+// Escapes % and _ (and the escape character itself) so typed text matches
+// literally in `LIKE ... ESCAPE '\'`.
+QString escapeLike(const QString& text);
+// Patterns for the three usual searches, already escaped; use with
+// "LIKE :p ESCAPE '\'".
+QString likeContains(const QString& text);
+QString likeBeginsWith(const QString& text);
+
+}  // namespace qv

@@ -1,0 +1,1047 @@
+#include "foundation/dataset.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "foundation/common.h"
+
+namespace qv {
+
+namespace {
+
+QString notEditingText() { return QStringLiteral("Dataset is not in edit mode."); }
+
+QString readOnlyText(const FieldDef& f) { return QStringLiteral("Field %1 is read only").arg(f.label()); }
+
+bool isIntegerType(int t) {
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong ||
+           t == QMetaType::Short || t == QMetaType::UShort;
+}
+
+bool isFloatType(int t) { return t == QMetaType::Double || t == QMetaType::Float; }
+
+// Texts typed for a boolean field.
+std::optional<bool> parseBool(const QString& s) {
+    const QString t = s.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("t") ||
+        t == QLatin1String("yes") || t == QLatin1String("y") || t == QStringLiteral("是"))
+        return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("f") ||
+        t == QLatin1String("no") || t == QLatin1String("n") || t == QStringLiteral("否"))
+        return false;
+    return std::nullopt;
+}
+
+QDateTime parseDateTime(const QString& s) {
+    const QString t = s.trimmed();
+    for (const char* fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                            "yyyy-MM-dd HH:mm:ss.zzz"}) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
+        if (dt.isValid()) return dt;
+    }
+    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) return d.startOfDay();
+    return {};
+}
+
+// Number text in the "0.00" / "#,##0.00" style of display formats.
+QString formatWithPattern(double v, const QString& pattern) {
+    const QString section = pattern.section(QLatin1Char(';'), 0, 0);
+    const int dot = section.lastIndexOf(QLatin1Char('.'));
+    int minDec = 0, maxDec = 0;
+    if (dot >= 0) {
+        for (int i = dot + 1; i < section.size(); ++i) {
+            const QChar c = section.at(i);
+            if (c == QLatin1Char('0')) {
+                ++minDec;
+                ++maxDec;
+            } else if (c == QLatin1Char('#')) {
+                ++maxDec;
+            }
+        }
+    }
+    const bool group = section.contains(QLatin1Char(','));
+    QString text = formatFixed(v, maxDec);
+    if (maxDec > minDec) {
+        int keep = text.size();
+        const int point = text.indexOf(QLatin1Char('.'));
+        while (keep > point + 1 + minDec && text.at(keep - 1) == QLatin1Char('0')) --keep;
+        if (keep == point + 1) keep = point;
+        text.truncate(keep);
+    }
+    if (group) {
+        int point = text.indexOf(QLatin1Char('.'));
+        if (point < 0) point = text.size();
+        const int start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+        for (int i = point - 3; i > start; i -= 3) text.insert(i, QLatin1Char(','));
+    }
+    return text;
+}
+
+QCollator& textCollator() {
+    // Text orders as the user's language orders it, without letter case.
+    static QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+}  // namespace
+
+// --- FieldDef / errors / record views ---------------------------------------
+
+bool FieldDef::isNumeric() const { return isIntegerType(type) || isFloatType(type); }
+
+DataSetError::DataSetError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+QVariant RecordRef::value(int field) const { return values_ ? values_->value(field) : QVariant(); }
+
+QVariant RecordRef::value(const QString& fieldName) const { return value(ds_->requireField(fieldName)); }
+
+void CalcRecord::setValue(const QString& fieldName, const QVariant& v) {
+    const int f = ds_->requireField(fieldName);
+    const FieldDef& def = ds_->fieldDef(f);
+    if (!def.calculated) throw DataSetError(readOnlyText(def));
+    (*out_)[f] = ds_->convertValue(f, v);
+}
+
+const FieldDef& Field::def() const { return ds_->fieldDef(index_); }
+QVariant Field::value() const { return ds_->value(index_); }
+void Field::setValue(const QVariant& v) { ds_->setValue(index_, v); }
+QVariant Field::oldValue() const { return ds_->oldValue(index_); }
+QString Field::displayText() const { return ds_->displayText(index_, value()); }
+
+// --- DataSet ----------------------------------------------------------------
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {}
+
+DataSet::~DataSet() = default;
+
+void DataSet::setFieldDefs(const QList<FieldDef>& defs) {
+    if (isActive()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    fields_.clear();
+    fieldLookup_.clear();
+    for (const FieldDef& d : defs) addFieldDef(d);
+}
+
+void DataSet::addFieldDef(const FieldDef& def) {
+    if (isActive()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (def.name.isEmpty()) throw DataSetError(QStringLiteral("Field name missing"));
+    if (fieldIndex(def.name) >= 0) throw DataSetError(QStringLiteral("Duplicate field name '%1'").arg(def.name));
+    fields_.append(def);
+    fieldLookup_.insert(def.name.toLower(), fields_.size() - 1);
+}
+
+int DataSet::fieldIndex(const QString& name) const { return fieldLookup_.value(name.toLower(), -1); }
+
+int DataSet::requireField(const QString& name) const {
+    const int f = fieldIndex(name);
+    if (f < 0) throw DataSetError(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+Field DataSet::fieldByName(const QString& name) { return Field(this, requireField(name)); }
+
+QStringList DataSet::fieldNames() const {
+    QStringList out;
+    for (const FieldDef& f : fields_) out << f.name;
+    return out;
+}
+
+bool DataSet::hasCalculated() const {
+    for (const FieldDef& f : fields_)
+        if (f.calculated) return true;
+    return false;
+}
+
+// --- open / close -------------------------------------------------------------
+
+void DataSet::open() {
+    if (isActive()) return;
+    activate();
+    afterOpen();
+    notifyCurrent();
+}
+
+void DataSet::activate() {
+    if (isActive()) return;
+    cur_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    setState(Browse);
+    // Rows are computed here, but the first afterScroll waits for afterOpen.
+    notifiedId_ = kNoRecord;
+    QList<RecordId> ids;
+    for (RecordId id : natural_) {
+        const Record& r = store_[id];
+        if (acceptRecord(RecordRef(this, id, &r.values))) ids << id;
+    }
+    orderRows(ids);
+    view_ = ids;
+    invalidateRowIndex();
+    cur_ = view_.isEmpty() ? -1 : 0;
+    eof_ = view_.isEmpty();
+    notifyReset();
+}
+
+void DataSet::close() {
+    if (!isActive()) return;
+    beforeClose();
+    if (isEditing()) cancel();
+    setState(Inactive);
+    clearRecords();
+    notifiedId_ = kNoRecord;
+    notifiedRow_ = -1;
+}
+
+void DataSet::checkActive() const {
+    if (!isActive()) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void DataSet::checkCanModify() const {
+    if (readOnly_) throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void DataSet::setState(State s) {
+    if (state_ == s) return;
+    state_ = s;
+    if (disabled_ > 0)
+        pendingReset_ = true;
+    else
+        emit stateChanged(s);
+}
+
+// --- cursor -------------------------------------------------------------------
+
+void DataSet::moveTo(int row, bool bofFlag, bool eofFlag) {
+    cur_ = row;
+    bof_ = bofFlag;
+    eof_ = eofFlag;
+    notifyCurrent();
+}
+
+void DataSet::first() {
+    checkActive();
+    checkBrowseMode();
+    beforeScroll();
+    moveTo(view_.isEmpty() ? -1 : 0, true, view_.isEmpty());
+}
+
+void DataSet::last() {
+    checkActive();
+    checkBrowseMode();
+    beforeScroll();
+    moveTo(view_.size() - 1, view_.isEmpty(), true);
+}
+
+void DataSet::next() { moveBy(1); }
+
+void DataSet::prior() { moveBy(-1); }
+
+int DataSet::moveBy(int distance) {
+    checkActive();
+    checkBrowseMode();
+    if (distance == 0) return 0;
+    beforeScroll();
+    const int n = view_.size();
+    if (n == 0) {
+        moveTo(-1, true, true);
+        return 0;
+    }
+    const qint64 wanted = qint64(cur_) + distance;
+    const int target = int(std::clamp<qint64>(wanted, 0, n - 1));
+    const int moved = target - cur_;
+    moveTo(target, wanted < 0, wanted > n - 1);
+    return moved;
+}
+
+void DataSet::setRecNo(int recNo) {
+    checkActive();
+    if (recNo < 1 || recNo > view_.size()) return;
+    checkBrowseMode();
+    if (recNo > view_.size() || recNo == cur_ + 1) return;
+    beforeScroll();
+    moveTo(recNo - 1, false, false);
+}
+
+// --- bookmarks ------------------------------------------------------------------
+
+RecordId DataSet::bookmark() const { return cur_ >= 0 && cur_ < view_.size() ? view_.at(cur_) : kNoRecord; }
+
+bool DataSet::bookmarkValid(RecordId id) const { return id != kNoRecord && rowOf(id) >= 0; }
+
+bool DataSet::gotoBookmark(RecordId id) {
+    checkActive();
+    if (!bookmarkValid(id)) return false;
+    checkBrowseMode();
+    const int row = rowOf(id);  // a cancelled insert may have shifted rows
+    if (row < 0) return false;
+    beforeScroll();
+    moveTo(row, false, false);
+    return true;
+}
+
+// --- values -------------------------------------------------------------------
+
+const QVariantList* DataSet::valuesOf(int row) const {
+    if (row < 0 || row >= view_.size()) return nullptr;
+    const RecordId id = view_.at(row);
+    if (isEditing() && id == buffer_.id) return &buffer_.values;
+    auto it = store_.constFind(id);
+    return it == store_.cend() ? nullptr : &it->values;
+}
+
+QVariant DataSet::value(const QString& fieldName) const { return value(requireField(fieldName)); }
+
+QVariant DataSet::value(int field) const {
+    const QVariantList* v = valuesOf(cur_);
+    return v ? v->value(field) : QVariant();
+}
+
+void DataSet::setValue(const QString& fieldName, const QVariant& v) { setValue(requireField(fieldName), v); }
+
+void DataSet::setValue(int field, const QVariant& v) {
+    checkActive();
+    if (field < 0 || field >= fields_.size()) throw DataSetError(QStringLiteral("Field index %1 out of range").arg(field));
+    if (!isEditing()) throw DataSetError(notEditingText());
+    const FieldDef& f = fields_.at(field);
+    if (f.calculated || (!loading_ && (f.readOnly || f.autoInc))) throw DataSetError(readOnlyText(f));
+    buffer_.values[field] = convertValue(field, v);
+    modified_ = true;
+    recalc(buffer_.id, buffer_.values);
+    fieldChanged(field);
+    if (disabled_ > 0)
+        pendingReset_ = true;
+    else
+        emit rowChanged(cur_);
+}
+
+QVariant DataSet::oldValue(int field) const {
+    if (state_ == Edit) return oldValues_.value(field);
+    if (state_ == Insert) return QVariant();
+    return value(field);
+}
+
+QVariant DataSet::convertValue(int field, const QVariant& v) const {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    const FieldDef& f = fields_.at(field);
+    const int t = f.type;
+    const int from = v.typeId();
+    const bool fromText = from == QMetaType::QString;
+    const QString text = fromText ? v.toString() : QString();
+    auto invalid = [&]() {
+        return DataSetError(QStringLiteral("“%1”不是字段“%2”的有效值").arg(v.toString(), f.label()));
+    };
+    // Empty text clears a field of any type but text.
+    if (fromText && t != QMetaType::QString && text.trimmed().isEmpty()) return QVariant();
+
+    if (t == QMetaType::QString) {
+        QString s;
+        if (from == QMetaType::QDateTime)
+            s = dateTimeText(v.toDateTime());
+        else if (from == QMetaType::QDate)
+            s = dateText(v.toDate());
+        else if (from == QMetaType::Double || from == QMetaType::Float)
+            s = formatNumber(v.toDouble());
+        else if (from == QMetaType::Bool)
+            s = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        else
+            s = v.toString();
+        if (f.size > 0 && s.size() > f.size) s.truncate(f.size);
+        return s;
+    }
+    if (t == QMetaType::Bool) {
+        if (fromText) {
+            const auto b = parseBool(text);
+            if (!b) throw invalid();
+            return *b;
+        }
+        return v.toBool();
+    }
+    if (isIntegerType(t)) {
+        qlonglong n = 0;
+        bool ok = false;
+        if (fromText) {
+            n = text.trimmed().toLongLong(&ok);
+            if (!ok) {
+                const double d = text.trimmed().toDouble(&ok);
+                if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) n = qlonglong(d);
+                else ok = false;
+            }
+        } else if (from == QMetaType::Double || from == QMetaType::Float) {
+            const double d = v.toDouble();
+            ok = std::isfinite(d) && std::fabs(d) < 9.2e18;
+            n = std::llround(d);
+        } else {
+            n = v.toLongLong(&ok);
+        }
+        if (!ok) throw invalid();
+        QVariant out(n);
+        if (!out.convert(QMetaType(t))) throw invalid();
+        return out;
+    }
+    if (isFloatType(t)) {
+        bool ok = false;
+        const double d = fromText ? text.trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) throw invalid();
+        return d;
+    }
+    if (t == QMetaType::QDate) {
+        if (from == QMetaType::QDate) return v;
+        if (from == QMetaType::QDateTime) return v.toDateTime().date();
+        const QDateTime dt = parseDateTime(v.toString());
+        if (!dt.isValid()) throw invalid();
+        return dt.date();
+    }
+    if (t == QMetaType::QDateTime) {
+        if (from == QMetaType::QDateTime) return v;
+        if (from == QMetaType::QDate) return v.toDate().startOfDay();
+        const QDateTime dt = parseDateTime(v.toString());
+        if (!dt.isValid()) throw invalid();
+        return dt;
+    }
+    if (t == QMetaType::QTime) {
+        if (from == QMetaType::QTime) return v;
+        if (from == QMetaType::QDateTime) return v.toDateTime().time();
+        QTime tm = QTime::fromString(v.toString().trimmed(), QStringLiteral("HH:mm:ss"));
+        if (!tm.isValid()) tm = QTime::fromString(v.toString().trimmed(), QStringLiteral("HH:mm"));
+        if (!tm.isValid()) throw invalid();
+        return tm;
+    }
+    if (t == QMetaType::QByteArray) return v.toByteArray();
+    QVariant out = v;
+    if (from != t && !out.convert(QMetaType(t))) throw invalid();
+    return out;
+}
+
+QString DataSet::displayText(int field, const QVariant& v) const {
+    if (!v.isValid() || v.isNull() || field < 0 || field >= fields_.size()) return QString();
+    const FieldDef& f = fields_.at(field);
+    switch (f.type) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return f.displayFormat.isEmpty() ? dateText(v.toDate()) : v.toDate().toString(f.displayFormat);
+    case QMetaType::QDateTime:
+        return f.displayFormat.isEmpty() ? dateTimeText(v.toDateTime()) : v.toDateTime().toString(f.displayFormat);
+    case QMetaType::QTime:
+        return v.toTime().toString(f.displayFormat.isEmpty() ? QStringLiteral("HH:mm:ss") : f.displayFormat);
+    default:
+        break;
+    }
+    if (f.isNumeric()) {
+        if (!f.displayFormat.isEmpty()) return formatWithPattern(v.toDouble(), f.displayFormat);
+        if (isIntegerType(f.type)) return QString::number(v.toLongLong());
+        return formatNumber(v.toDouble());
+    }
+    return v.toString();
+}
+
+// --- rows without moving -----------------------------------------------------------
+
+RecordId DataSet::idAt(int row) const { return row >= 0 && row < view_.size() ? view_.at(row) : kNoRecord; }
+
+int DataSet::rowOf(RecordId id) const {
+    if (!rowIndexValid_) {
+        rowIndex_.clear();
+        rowIndex_.reserve(view_.size());
+        for (int i = 0; i < view_.size(); ++i) rowIndex_.insert(view_.at(i), i);
+        rowIndexValid_ = true;
+    }
+    return rowIndex_.value(id, -1);
+}
+
+QVariant DataSet::valueAt(int row, int field) const {
+    const QVariantList* v = valuesOf(row);
+    return v ? v->value(field) : QVariant();
+}
+
+QVariant DataSet::valueAt(int row, const QString& fieldName) const { return valueAt(row, requireField(fieldName)); }
+
+RecordRef DataSet::recordAt(int row) const { return RecordRef(this, idAt(row), valuesOf(row)); }
+
+// --- editing ----------------------------------------------------------------------
+
+void DataSet::checkBrowseMode() {
+    // Views told of a row coming or going may try to move the cursor; the
+    // record being inserted or dropped is not theirs to post or cancel.
+    if (!isEditing() || rowChanges_ > 0) return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void DataSet::edit() {
+    checkActive();
+    if (isEditing()) return;
+    checkCanModify();
+    if (view_.isEmpty()) {
+        append();
+        return;
+    }
+    if (cur_ < 0) cur_ = 0;
+    beforeEdit();
+    const Record& r = store_[view_.at(cur_)];
+    buffer_ = r;
+    oldValues_ = r.values;
+    modified_ = false;
+    setState(Edit);
+    if (disabled_ > 0)
+        pendingReset_ = true;
+    else
+        emit rowChanged(cur_);
+    afterEdit();
+}
+
+void DataSet::insert() { beginNew(false); }
+
+void DataSet::append() { beginNew(true); }
+
+void DataSet::beginNew(bool appendAtEnd) {
+    checkActive();
+    checkCanModify();
+    checkBrowseMode();
+    beforeInsert();
+    const RecordId id = allocateRecordId();
+    int row;
+    if (appendAtEnd || view_.isEmpty()) {
+        row = view_.size();
+        insertBefore_ = kNoRecord;
+    } else {
+        row = cur_;
+        insertBefore_ = view_.at(cur_);
+    }
+    buffer_ = Record{id, QVariantList(fields_.size())};
+    oldValues_ = QVariantList(fields_.size());
+    const bool quiet = disabled_ > 0;
+    {
+        RowChange change(rowChanges_);
+        if (!quiet) emit rowsAboutToBeInserted(row, row);
+        view_.insert(row, id);
+        invalidateRowIndex();
+        cur_ = row;
+        bof_ = eof_ = false;
+        if (quiet)
+            pendingReset_ = true;
+        else
+            emit rowsInserted(row, row);
+    }
+    setState(Insert);
+    try {
+        onNewRecord();
+    } catch (...) {
+        // A failing default leaves no half-made record behind.
+        if (!quiet) emit rowsAboutToBeRemoved(row, row);
+        view_.removeAt(row);
+        invalidateRowIndex();
+        cur_ = view_.isEmpty() ? -1 : std::min(row, int(view_.size()) - 1);
+        bof_ = eof_ = view_.isEmpty();
+        if (!quiet) emit rowsRemoved(row, row);
+        buffer_ = Record{};
+        setState(Browse);
+        releaseRecordId(id);
+        notifyCurrent();
+        throw;
+    }
+    recalc(id, buffer_.values);
+    modified_ = false;
+    afterInsert();
+    notifyCurrent();
+}
+
+void DataSet::post() {
+    checkActive();
+    if (!isEditing()) return;
+    beforePost();
+    recalc(buffer_.id, buffer_.values);
+    const bool inserting = state_ == Insert;
+    validateRecord(buffer_, inserting);
+    const QVariantList old = inserting ? QVariantList() : oldValues_;
+    const Record posted = buffer_;
+    if (inserting) {
+        store_.insert(posted.id, posted);
+        const int at = insertBefore_ == kNoRecord ? -1 : natural_.indexOf(insertBefore_);
+        if (at < 0)
+            natural_.append(posted.id);
+        else
+            natural_.insert(at, posted.id);
+    } else {
+        store_[posted.id].values = posted.values;
+    }
+    buffer_ = Record{};
+    oldValues_.clear();
+    modified_ = false;
+    insertBefore_ = kNoRecord;
+    setState(Browse);
+    recordPosted(posted, inserting, old);
+    // The posted record is the current row (unless recordPosted re-ordered).
+    const int row = cur_ >= 0 && cur_ < view_.size() && view_.at(cur_) == posted.id ? cur_ : rowOf(posted.id);
+    if (disabled_ > 0)
+        pendingReset_ = true;
+    else if (row >= 0)
+        emit rowChanged(row);
+    afterPost();
+}
+
+void DataSet::cancel() {
+    if (!isEditing()) return;
+    beforeCancel();
+    const bool quiet = disabled_ > 0;
+    if (state_ == Insert) {
+        const RecordId id = buffer_.id;
+        // The record being inserted is always the current row.
+        const int row = cur_ >= 0 && cur_ < view_.size() && view_.at(cur_) == id ? cur_ : rowOf(id);
+        if (row >= 0) {
+            RowChange change(rowChanges_);
+            if (!quiet) emit rowsAboutToBeRemoved(row, row);
+            view_.removeAt(row);
+            invalidateRowIndex();
+            cur_ = view_.isEmpty() ? -1 : std::min(row, int(view_.size()) - 1);
+            bof_ = eof_ = view_.isEmpty();
+            if (!quiet) emit rowsRemoved(row, row);
+        }
+        buffer_ = Record{};
+        oldValues_.clear();
+        modified_ = false;
+        insertBefore_ = kNoRecord;
+        setState(Browse);
+        releaseRecordId(id);
+        if (quiet) pendingReset_ = true;
+    } else {
+        buffer_ = Record{};
+        oldValues_.clear();
+        modified_ = false;
+        setState(Browse);
+        if (quiet)
+            pendingReset_ = true;
+        else
+            emit rowChanged(cur_);
+    }
+    afterCancel();
+    notifyCurrent();
+}
+
+void DataSet::remove() {
+    checkActive();
+    if (state_ == Insert) {
+        cancel();
+        return;
+    }
+    if (view_.isEmpty()) throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkCanModify();
+    // A refused delete keeps a pending edit; an accepted one drops it.
+    beforeDelete();
+    if (state_ == Edit) cancel();
+    const int row = cur_;
+    const RecordId id = view_.at(row);
+    const bool quiet = disabled_ > 0;
+    Record gone;
+    {
+        RowChange change(rowChanges_);
+        if (!quiet) emit rowsAboutToBeRemoved(row, row);
+        gone = store_.take(id);
+        natural_.removeOne(id);
+        view_.removeAt(row);
+        invalidateRowIndex();
+        const int n = view_.size();
+        cur_ = n == 0 ? -1 : std::min(row, n - 1);
+        eof_ = row >= n;
+        bof_ = n == 0;
+        if (quiet)
+            pendingReset_ = true;
+        else
+            emit rowsRemoved(row, row);
+    }
+    recordDeleted(gone);
+    releaseRecordId(id);
+    afterDelete();
+    notifyCurrent();
+}
+
+// --- locate -----------------------------------------------------------------------
+
+bool DataSet::locate(const QString& field, const QVariant& value, LocateOptions options) {
+    return locate(QStringList{field}, QVariantList{value}, options);
+}
+
+bool DataSet::locate(const QStringList& fields, const QVariantList& values, LocateOptions options) {
+    checkActive();
+    if (fields.isEmpty()) throw DataSetError(QStringLiteral("There must be at least one field"));
+    if (fields.size() != values.size()) throw DataSetError(QStringLiteral("More fields than values"));
+    QList<int> idx;
+    for (const QString& f : fields) idx << requireField(f);
+    checkBrowseMode();
+    const int row = findRow(idx, values, options);
+    if (row < 0) return false;
+    beforeScroll();
+    moveTo(row, false, false);
+    return true;
+}
+
+QVariant DataSet::lookup(const QString& field, const QVariant& value, const QString& resultField) const {
+    return lookup(QStringList{field}, QVariantList{value}, resultField);
+}
+
+QVariant DataSet::lookup(const QStringList& fields, const QVariantList& values, const QString& resultField) const {
+    checkActive();
+    if (fields.isEmpty()) throw DataSetError(QStringLiteral("There must be at least one field"));
+    if (fields.size() != values.size()) throw DataSetError(QStringLiteral("More fields than values"));
+    QList<int> idx;
+    for (const QString& f : fields) idx << requireField(f);
+    const int result = requireField(resultField);
+    const int row = findRow(idx, values, {});
+    return row < 0 ? QVariant() : valueAt(row, result);
+}
+
+int DataSet::findRow(const QList<int>& fields, const QVariantList& values, LocateOptions options) const {
+    const Qt::CaseSensitivity cs =
+        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool partial = options.testFlag(LocateOption::PartialKey);
+    // Keys in the fields' types; a key that cannot be one matches nothing.
+    QVariantList keys;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int f = fields.at(i);
+        const QVariant& v = values.at(i);
+        if (fields_.at(f).isText() || !v.isValid() || v.isNull()) {
+            keys << (v.isValid() && !v.isNull() ? QVariant(v.toString()) : QVariant());
+            continue;
+        }
+        try {
+            keys << convertValue(f, v);
+        } catch (const DataSetError&) {
+            return -1;
+        }
+    }
+    for (int row = 0; row < view_.size(); ++row) {
+        const QVariantList* rec = valuesOf(row);
+        if (!rec) continue;
+        bool match = true;
+        for (int i = 0; i < fields.size() && match; ++i) {
+            const int f = fields.at(i);
+            const QVariant& key = keys.at(i);
+            const QVariant rv = rec->value(f);
+            const bool keyNull = !key.isValid() || key.isNull();
+            const bool recNull = !rv.isValid() || rv.isNull();
+            if (keyNull || recNull) {
+                match = keyNull && recNull;
+            } else if (fields_.at(f).isText()) {
+                const QString r = rv.toString();
+                const QString k = key.toString();
+                match = partial ? r.startsWith(k, cs) : r.compare(k, cs) == 0;
+            } else {
+                match = compareValues(f, rv, key) == 0;
+            }
+        }
+        if (match) return row;
+    }
+    return -1;
+}
+
+// --- order and filter -----------------------------------------------------------------
+
+void DataSet::setSort(const QList<SortKey>& keys) {
+    if (isActive()) {
+        for (const SortKey& k : keys) requireField(k.field);
+        checkBrowseMode();
+    }
+    sort_ = keys;
+    if (isActive()) rebuildRows();
+}
+
+void DataSet::setSort(const QString& sortText) {
+    QList<SortKey> keys;
+    static const QRegularExpression sep(QStringLiteral("[;,]"));
+    for (const QString& part : sortText.split(sep, Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        SortKey k{words.at(0), Qt::AscendingOrder};
+        if (words.size() > 2) throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(sortText));
+        if (words.size() == 2) {
+            const QString dir = words.at(1).toUpper();
+            if (dir == QLatin1String("DESC"))
+                k.order = Qt::DescendingOrder;
+            else if (dir != QLatin1String("ASC"))
+                throw DataSetError(QStringLiteral("Invalid sort text '%1'").arg(sortText));
+        }
+        keys << k;
+    }
+    setSort(keys);
+}
+
+void DataSet::setFilter(Filter predicate) {
+    if (isActive()) checkBrowseMode();
+    filter_ = std::move(predicate);
+    if (isActive()) rebuildRows();
+}
+
+int DataSet::compareValues(int field, const QVariant& a, const QVariant& b) const {
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    const int t = fields_.at(field).type;
+    if (t == QMetaType::QString) return textCollator().compare(a.toString(), b.toString());
+    if (isIntegerType(t)) {
+        const qlonglong x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isFloatType(t)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (t == QMetaType::Bool) return int(a.toBool()) - int(b.toBool());
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less) return -1;
+    if (o == QPartialOrdering::Greater) return 1;
+    return 0;
+}
+
+void DataSet::orderRows(QList<RecordId>& ids) const {
+    if (sort_.isEmpty()) return;
+    QList<QPair<int, bool>> keys;  // field, descending
+    for (const SortKey& k : sort_) {
+        const int f = fieldIndex(k.field);
+        if (f >= 0) keys << qMakePair(f, k.order == Qt::DescendingOrder);
+    }
+    if (keys.isEmpty()) return;
+    struct Item {
+        RecordId id;
+        const QVariantList* values;
+    };
+    std::vector<Item> items;
+    items.reserve(ids.size());
+    for (RecordId id : ids) {
+        const QVariantList* v = nullptr;
+        if (isEditing() && id == buffer_.id)
+            v = &buffer_.values;
+        else if (auto it = store_.constFind(id); it != store_.cend())
+            v = &it->values;
+        items.push_back({id, v});
+    }
+    static const QVariantList none;
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        const QVariantList& va = a.values ? *a.values : none;
+        const QVariantList& vb = b.values ? *b.values : none;
+        for (const auto& [f, desc] : keys) {
+            int c = compareValues(f, va.value(f), vb.value(f));
+            if (desc) c = -c;
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    for (int i = 0; i < ids.size(); ++i) ids[i] = items[size_t(i)].id;
+}
+
+bool DataSet::acceptRecord(const RecordRef& rec) const { return filter_ ? filter_(rec) : true; }
+
+void DataSet::rebuildRows() {
+    const RecordId keep = bookmark();
+    const RecordId pending = state_ == Insert ? buffer_.id : kNoRecord;
+    const int pendingRow = pending != kNoRecord ? cur_ : -1;
+    QList<RecordId> ids;
+    for (RecordId id : natural_) {
+        auto it = store_.constFind(id);
+        if (it == store_.cend()) continue;
+        // The record being edited stays shown until its edit ends.
+        const bool editing = state_ == Edit && id == buffer_.id;
+        if (editing || acceptRecord(RecordRef(this, id, &it->values))) ids << id;
+    }
+    orderRows(ids);
+    if (pending != kNoRecord) ids.insert(std::clamp(pendingRow, 0, int(ids.size())), pending);
+    view_ = ids;
+    invalidateRowIndex();
+    const int row = keep == kNoRecord ? -1 : rowOf(keep);
+    if (row >= 0) {
+        cur_ = row;
+        bof_ = eof_ = false;
+    } else {
+        cur_ = view_.isEmpty() ? -1 : 0;
+        bof_ = true;
+        eof_ = view_.isEmpty();
+    }
+    notifyReset();
+    notifyCurrent();
+}
+
+// --- control updates ----------------------------------------------------------------
+
+void DataSet::disableControls() { ++disabled_; }
+
+void DataSet::enableControls() {
+    if (disabled_ == 0) return;
+    if (--disabled_ > 0) return;
+    if (pendingReset_) {
+        pendingReset_ = false;
+        emit aboutToReset();
+        emit reset();
+        emit stateChanged(state_);
+        notifiedRow_ = cur_;
+        emit currentChanged(cur_);
+    }
+}
+
+void DataSet::notifyReset() {
+    if (disabled_ > 0) {
+        pendingReset_ = true;
+        return;
+    }
+    emit aboutToReset();
+    emit reset();
+}
+
+void DataSet::notifyCurrent() {
+    const RecordId id = bookmark();
+    if (cur_ != notifiedRow_ || id != notifiedId_) {
+        notifiedRow_ = cur_;
+        if (disabled_ > 0)
+            pendingReset_ = true;
+        else
+            emit currentChanged(cur_);
+    }
+    if (id != notifiedId_) {
+        notifiedId_ = id;
+        if (isActive()) afterScroll();
+    }
+}
+
+// --- storage for subclasses ------------------------------------------------------------
+
+const DataSet::Record* DataSet::storedRecord(RecordId id) const {
+    auto it = store_.constFind(id);
+    return it == store_.cend() ? nullptr : &*it;
+}
+
+DataSet::Record* DataSet::storedRecord(RecordId id) {
+    auto it = store_.find(id);
+    return it == store_.end() ? nullptr : &*it;
+}
+
+RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
+    if (id == kNoRecord) id = allocateRecordId();
+    while (values.size() < fields_.size()) values.append(QVariant());
+    while (values.size() > fields_.size()) values.removeLast();
+    recalc(id, values);
+    store_.insert(id, Record{id, std::move(values)});
+    if (pos < 0 || pos >= natural_.size())
+        natural_.append(id);
+    else
+        natural_.insert(pos, id);
+    return id;
+}
+
+void DataSet::dropRecord(RecordId id) {
+    if (!store_.contains(id)) return;
+    if (isEditing() && buffer_.id == id) {
+        buffer_ = Record{};
+        oldValues_.clear();
+        modified_ = false;
+        setState(Browse);
+    }
+    store_.remove(id);
+    natural_.removeOne(id);
+    if (view_.removeOne(id)) {
+        invalidateRowIndex();
+        if (cur_ >= view_.size()) cur_ = view_.size() - 1;
+    }
+    releaseRecordId(id);
+}
+
+void DataSet::clearRecords() {
+    if (isEditing()) {
+        const bool inserting = state_ == Insert;
+        const RecordId pending = buffer_.id;
+        buffer_ = Record{};
+        oldValues_.clear();
+        modified_ = false;
+        insertBefore_ = kNoRecord;
+        setState(Browse);
+        if (inserting) releaseRecordId(pending);
+    }
+    for (RecordId id : std::as_const(natural_)) releaseRecordId(id);
+    store_.clear();
+    natural_.clear();
+    view_.clear();
+    invalidateRowIndex();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    recordsCleared();
+    notifyReset();
+    if (isActive()) notifyCurrent();
+}
+
+void DataSet::setNaturalOrder(const QList<RecordId>& ids) {
+    QList<RecordId> order;
+    for (RecordId id : ids)
+        if (store_.contains(id) && !order.contains(id)) order << id;
+    for (RecordId id : std::as_const(natural_))
+        if (!order.contains(id)) order << id;
+    natural_ = order;
+}
+
+void DataSet::recalc(RecordId id, QVariantList& values) {
+    if (!hasCalculated()) return;
+    CalcRecord rec(this, id, &values);
+    calcFields(rec);
+}
+
+RecordId DataSet::allocateRecordId() { return nextId_++; }
+
+void DataSet::releaseRecordId(RecordId) {}
+
+void DataSet::validateRecord(const Record& rec, bool) {
+    for (int i = 0; i < fields_.size(); ++i) {
+        const FieldDef& f = fields_.at(i);
+        if (!f.required || f.calculated || f.autoInc) continue;
+        const QVariant v = rec.values.value(i);
+        if (!v.isValid() || v.isNull() || (f.isText() && v.toString().isEmpty()))
+            throw DataSetError(QStringLiteral("字段“%1”必须有值").arg(f.label()));
+    }
+}
+
+void DataSet::recordPosted(const Record&, bool, const QVariantList&) {}
+
+void DataSet::recordDeleted(const Record&) {}
+
+void DataSet::recordsCleared() {}
+
+// --- default hooks: the assigned handlers ---------------------------------------------
+
+#define QV_DATASET_HOOK(name)                   \
+    void DataSet::name() {                      \
+        if (events_.name) events_.name(*this);  \
+    }
+QV_DATASET_HOOK(afterOpen)
+QV_DATASET_HOOK(beforeClose)
+QV_DATASET_HOOK(beforeInsert)
+QV_DATASET_HOOK(afterInsert)
+QV_DATASET_HOOK(onNewRecord)
+QV_DATASET_HOOK(beforeEdit)
+QV_DATASET_HOOK(afterEdit)
+QV_DATASET_HOOK(beforePost)
+QV_DATASET_HOOK(afterPost)
+QV_DATASET_HOOK(beforeCancel)
+QV_DATASET_HOOK(afterCancel)
+QV_DATASET_HOOK(beforeDelete)
+QV_DATASET_HOOK(afterDelete)
+QV_DATASET_HOOK(beforeScroll)
+QV_DATASET_HOOK(afterScroll)
+#undef QV_DATASET_HOOK
+
+void DataSet::calcFields(CalcRecord& rec) {
+    if (events_.onCalcFields) events_.onCalcFields(rec);
+}
+
+void DataSet::fieldChanged(int field) {
+    if (events_.onFieldChange) events_.onFieldChange(*this, field);
+}
+
+}  // namespace qv

@@ -1,0 +1,163 @@
+#include "foundation/saved_queries.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace qv {
+
+namespace {
+
+struct SavedQuery {
+    const char* name;
+    QStringList params;
+    const char* sql;
+};
+
+// Opening and closing stock of one goods: the opening stock of the books plus
+// the ledger's movements before the start date, and up to the end date.
+// FILTER is a fixed text of this file (the warehouse condition or nothing).
+#define QV_STOCK_BALANCE(FILTER)                                                                                     \
+    "SELECT IFNULL((SELECT SUM(Quantity) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"              \
+    "     + IFNULL((SELECT SUM(InQty - OutQty) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER                  \
+    " AND substr(Dates, 1, 10) < :StartDate), 0) AS FirstQty,\n"                                                    \
+    "       IFNULL((SELECT SUM(Sums) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"                  \
+    "     + IFNULL((SELECT SUM(InCostSum - OutCostSum) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER          \
+    " AND substr(Dates, 1, 10) < :StartDate), 0) AS FirstSum,\n"                                                    \
+    "       IFNULL((SELECT SUM(Quantity) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"              \
+    "     + IFNULL((SELECT SUM(InQty - OutQty) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER                  \
+    " AND substr(Dates, 1, 10) <= :EndDate), 0) AS StkQty,\n"                                                       \
+    "       IFNULL((SELECT SUM(Sums) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"                  \
+    "     + IFNULL((SELECT SUM(InCostSum - OutCostSum) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER          \
+    " AND substr(Dates, 1, 10) <= :EndDate), 0) AS StkSum"
+
+// Period summary per goods (and warehouse): opening stock plus movements
+// before the period, receipts and issues in it, closing stock.
+#define QV_STOCK_TOTAL(KEYS, FILTER, GROUP, NAMES, JOINS)                                                              \
+    "SELECT t.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode" NAMES ",\n" \
+    "       t.FirstQty, t.FirstSum, t.InQty, t.InSum, t.OutQty, t.OutSum,\n"                                          \
+    "       t.FirstQty + t.InQty - t.OutQty AS StkQty, t.FirstSum + t.InSum - t.OutSum AS StkSum\n"                  \
+    "  FROM (SELECT GoodsId" KEYS ", SUM(FirstQty) AS FirstQty, SUM(FirstSum) AS FirstSum,\n"                        \
+    "               SUM(InQty) AS InQty, SUM(InSum) AS InSum, SUM(OutQty) AS OutQty, SUM(OutSum) AS OutSum\n"        \
+    "          FROM (SELECT GoodsId, StorageNo, IFNULL(Quantity, 0) AS FirstQty, IFNULL(Sums, 0) AS FirstSum,\n"      \
+    "                       0 AS InQty, 0 AS InSum, 0 AS OutQty, 0 AS OutSum\n"                                       \
+    "                  FROM FirstStock WHERE 1 = 1" FILTER "\n"                                                       \
+    "                UNION ALL\n"                                                                                    \
+    "                SELECT GoodsId, StorageNo,\n"                                                                   \
+    "                       CASE WHEN substr(Dates, 1, 10) < :StartDate THEN InQty - OutQty ELSE 0 END,\n"            \
+    "                       CASE WHEN substr(Dates, 1, 10) < :StartDate THEN InCostSum - OutCostSum ELSE 0 END,\n"    \
+    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN InQty ELSE 0 END,\n"                    \
+    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN InCostSum ELSE 0 END,\n"                \
+    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN OutQty ELSE 0 END,\n"                   \
+    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN OutCostSum ELSE 0 END\n"                \
+    "                  FROM GsInOutDlt WHERE substr(Dates, 1, 10) <= :EndDate" FILTER ")\n"                          \
+    "         GROUP BY " GROUP ") t\n"                                                                                \
+    "  LEFT JOIN Goods g ON g.Id = t.GoodsId" JOINS "\n"                                                              \
+    " ORDER BY t.GoodsId" KEYS
+
+// Balance of an account at a boundary: the opening amount plus the fund
+// ledger and the manual corrections dated before (or up to) it.
+#define QV_ACCOUNT_BALANCE(ACCOUNT, CMP, DATE)                                                                        \
+    "IFNULL((SELECT SUM(GetSum - PaySum) FROM FundGetPayDlt f WHERE f.AccountNo = " ACCOUNT                          \
+    " AND substr(f.Dates, 1, 10) " CMP " " DATE "), 0)"                                                                 \
+    " + IFNULL((SELECT SUM(Sums) FROM DltAccount d WHERE d.AccountId = " ACCOUNT                                      \
+    " AND substr(d.Dates, 1, 10) " CMP " " DATE "), 0)"
+
+const QList<SavedQuery>& registry() {
+    static const QList<SavedQuery> queries = {
+        {"QueryStock1",
+         {QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("StoragePara"),
+          QStringLiteral("GoodsPara")},
+         QV_STOCK_BALANCE(" AND StorageNo = :StoragePara")},
+        {"QueryStock2",
+         {QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("GoodsPara")},
+         QV_STOCK_BALANCE("")},
+        {"StkStockTotal",
+         {QStringLiteral("StartDate"), QStringLiteral("EndDate")},
+         QV_STOCK_TOTAL("", "", "GoodsId COLLATE NOCASE", "", "")},
+        {"StkStockTotal1",
+         {QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("StoragePara")},
+         QV_STOCK_TOTAL(", StorageNo", " AND StorageNo = :StoragePara",
+                        "GoodsId COLLATE NOCASE, StorageNo COLLATE NOCASE", ", t.StorageNo, w.Name AS StorageName",
+                        "\n  LEFT JOIN Storage w ON w.Id = t.StorageNo")},
+        {"StkGetPayTotal",
+         {QStringLiteral("StartDate"), QStringLiteral("EndDate")},
+         "SELECT a.Id AS AccountNo,\n"
+         "       IFNULL(a.FirstSum, 0) + " QV_ACCOUNT_BALANCE("a.Id", "<", ":StartDate") " AS FirstSum,\n"
+         "       IFNULL(a.FirstSum, 0) + " QV_ACCOUNT_BALANCE("a.Id", "<=", ":EndDate") " AS LastSum\n"
+         "  FROM AccountSet a\n"
+         " ORDER BY a.Id"},
+        {"StkGetPayTotal1",
+         {QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("AccountPara")},
+         "SELECT IFNULL((SELECT FirstSum FROM AccountSet WHERE Id = :AccountPara), 0) + "
+         QV_ACCOUNT_BALANCE(":AccountPara", "<", ":StartDate") " AS firstSum,\n"
+         "       IFNULL((SELECT FirstSum FROM AccountSet WHERE Id = :AccountPara), 0) + "
+         QV_ACCOUNT_BALANCE(":AccountPara", "<=", ":EndDate") " AS lastSum"},
+        // Stock at the end of a month is the present stock less every movement
+        // dated after that month. It does not read the opening stock, so it
+        // stays right while the clearing of old months rewrites FirstStock.
+        {"StkPrdStock",
+         {QStringLiteral("cYear"), QStringLiteral("cMonth")},
+         "SELECT GoodsId, StorageNo, SUM(Qty) AS StkQty, SUM(Val) AS StkSum\n"
+         "  FROM (SELECT GoodsId, StorageNo, IFNULL(Quantity, 0) AS Qty, IFNULL(CostSum, 0) AS Val FROM GoodsStock\n"
+         "        UNION ALL\n"
+         "        SELECT GoodsId, StorageNo, OutQty - InQty, OutCostSum - InCostSum FROM GsInOutDlt\n"
+         "         WHERE substr(Dates, 1, 10) >= date(printf('%04d-%02d-01', :cYear, :cMonth), '+1 month'))\n"
+         " GROUP BY GoodsId COLLATE NOCASE, StorageNo COLLATE NOCASE\n"
+         " ORDER BY GoodsId, StorageNo"},
+    };
+    return queries;
+}
+
+const SavedQuery* find(const QString& name) {
+    for (const SavedQuery& q : registry())
+        if (name.compare(QLatin1String(q.name), Qt::CaseInsensitive) == 0) return &q;
+    return nullptr;
+}
+
+QString bareName(const QString& key) {
+    if (key.startsWith(QLatin1Char('@')) || key.startsWith(QLatin1Char(':'))) return key.mid(1);
+    return key;
+}
+
+QVariant boundValue(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return v;
+}
+
+}  // namespace
+
+QStringList savedQueryNames() {
+    QStringList out;
+    for (const SavedQuery& q : registry()) out << QLatin1String(q.name);
+    return out;
+}
+
+QString savedQuery(const QString& name) {
+    const SavedQuery* q = find(name);
+    return q ? QString::fromUtf8(q->sql) : QString();
+}
+
+QStringList savedQueryParams(const QString& name) {
+    const SavedQuery* q = find(name);
+    return q ? q->params : QStringList();
+}
+
+QList<Row> runSavedQuery(Database& db, const QString& name, const Params& params) {
+    const SavedQuery* q = find(name);
+    if (!q) throw DbError(QStringLiteral("没有这个查询: %1").arg(name));
+    Params bound;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString key = bareName(it.key());
+        if (!q->params.contains(key, Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("查询 %1 没有参数 %2").arg(name, key));
+        // Placeholders are bound by their exact spelling in the text.
+        for (const QString& p : q->params)
+            if (p.compare(key, Qt::CaseInsensitive) == 0) bound.insert(p, boundValue(it.value()));
+    }
+    for (const QString& p : q->params)
+        if (!bound.contains(p)) throw DbError(QStringLiteral("查询 %1 缺少参数 %2").arg(name, p));
+    return db.rows(QString::fromUtf8(q->sql), bound);
+}
+
+}  // namespace qv

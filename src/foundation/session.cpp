@@ -1,0 +1,12 @@
+#include "foundation/session.h"
+
+namespace qv {
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+void resetSession() { session() = Session{}; }
+
+}  // namespace qv

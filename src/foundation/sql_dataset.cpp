@@ -1,0 +1,332 @@
+#include "foundation/sql_dataset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTime>
+
+#include "foundation/common.h"
+
+namespace qv {
+
+namespace {
+
+int typeFromResult(const QSqlField& f) {
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QMetaType::LongLong;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QMetaType::Double;
+    case QMetaType::Bool:
+        return QMetaType::Bool;
+    case QMetaType::QByteArray:
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+// Names are written between double quotes so no name can end the statement,
+// even though they come from the schema checked just before.
+QString quoted(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn) return an == bn;
+    return a == b;
+}
+
+QString conflictText() { return QStringLiteral("记录已被其他用户修改或删除,无法保存"); }
+
+}  // namespace
+
+SqlDataSet::SqlDataSet(QObject* parent) : DataSet(parent) {}
+
+void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
+    QSqlQuery q = db.exec(sql, params);
+    const QSqlRecord rec = q.record();
+
+    QList<FieldDef> defs;
+    QList<int> source;  // result column of each field, -1 for calculated ones
+    for (int c = 0; c < rec.count(); ++c) {
+        const QSqlField sf = rec.field(c);
+        bool dup = false;
+        for (const FieldDef& d : defs)
+            if (d.name.compare(sf.name(), Qt::CaseInsensitive) == 0) dup = true;
+        if (dup) continue;  // a repeated name (SELECT a.*, b.*) keeps its first column
+        FieldDef def;
+        bool declared = false;
+        for (const FieldDef& d : declared_)
+            if (!d.calculated && d.name.compare(sf.name(), Qt::CaseInsensitive) == 0) {
+                def = d;
+                declared = true;
+            }
+        if (!declared) {
+            def.name = sf.name();
+            def.type = typeFromResult(sf);
+        }
+        defs << def;
+        source << c;
+    }
+    for (const FieldDef& d : declared_) {
+        bool found = false;
+        for (const FieldDef& f : defs)
+            if (f.name.compare(d.name, Qt::CaseInsensitive) == 0) found = true;
+        if (found) continue;
+        if (!d.calculated) throw DataSetError(QStringLiteral("Field '%1' not found").arg(d.name));
+        defs << d;
+        source << -1;
+    }
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(defs.size());
+        for (int i = 0; i < defs.size(); ++i) values << (source.at(i) >= 0 ? q.value(source.at(i)) : QVariant());
+        rows << values;
+    }
+
+    close();
+    setFieldDefs(defs);
+    loading_ = true;
+    for (QVariantList& raw : rows) {
+        for (int i = 0; i < raw.size(); ++i) {
+            try {
+                raw[i] = convertValue(i, raw[i]);
+            } catch (const DataSetError&) {
+                // A stored value of another kind than the column's (SQLite
+                // allows that) is shown as stored and written only if edited.
+            }
+        }
+        addRecord(raw);
+    }
+    loading_ = false;
+    db_ = &db;
+    sql_ = sql;
+    params_ = params;
+    changes_.clear();
+    deleted_.clear();
+    loadedOrder_ = naturalOrder();
+    activate();
+    afterOpen();
+    notifyCurrent();
+}
+
+void SqlDataSet::refresh() {
+    if (!db_) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    open(*db_, sql_, params_);
+}
+
+void SqlDataSet::setUpdateTable(const QString& table, const QStringList& keyFields) {
+    updateTable_ = table;
+    keyFields_ = keyFields;
+}
+
+SqlDataSet::UpdateStatus SqlDataSet::updateStatus(RecordId id) const {
+    auto it = changes_.constFind(id);
+    return it == changes_.cend() ? UpdateStatus::Unmodified : it->status;
+}
+
+void SqlDataSet::recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) {
+    if (inserted) {
+        changes_.insert(rec.id, Change{UpdateStatus::Inserted, {}});
+    } else if (!changes_.contains(rec.id)) {
+        changes_.insert(rec.id, Change{UpdateStatus::Modified, oldValues});
+    }
+}
+
+void SqlDataSet::recordDeleted(const Record& rec) {
+    auto it = changes_.find(rec.id);
+    if (it != changes_.end()) {
+        const Change ch = *it;
+        changes_.erase(it);
+        if (ch.status == UpdateStatus::Inserted) return;  // never written
+        deleted_.append(Record{rec.id, ch.original});
+        return;
+    }
+    deleted_.append(rec);
+}
+
+void SqlDataSet::recordsCleared() {
+    changes_.clear();
+    deleted_.clear();
+    loadedOrder_.clear();
+}
+
+QVariant SqlDataSet::toDb(int field, const QVariant& v) const {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (fieldDef(field).type) {
+    case QMetaType::QDate:
+        return v.typeId() == QMetaType::QDate ? QVariant(dateText(v.toDate())) : v;
+    case QMetaType::QDateTime:
+        return v.typeId() == QMetaType::QDateTime ? QVariant(dateTimeText(v.toDateTime())) : v;
+    case QMetaType::QTime:
+        return v.typeId() == QMetaType::QTime ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : v;
+    case QMetaType::Bool:
+        return v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v;
+    default:
+        return v;
+    }
+}
+
+int SqlDataSet::applyUpdates(Database& db) {
+    if (!isActive()) return 0;
+    checkBrowseMode();
+    if (!hasPendingChanges()) return 0;
+
+    if (updateTable_.isEmpty() || !db.hasTable(updateTable_))
+        throw DbError(QStringLiteral("更新表无效"), {}, updateTable_);
+    if (keyFields_.isEmpty()) throw DbError(QStringLiteral("更新表没有关键字段"), {}, updateTable_);
+    // Columns of the table by lower-case name, as the schema spells them.
+    QHash<QString, QString> columns;
+    for (const QString& c : db.columns(updateTable_)) columns.insert(c.toLower(), c);
+    QList<int> keys;
+    for (const QString& k : keyFields_) {
+        const int f = fieldIndex(k);
+        if (f < 0 || fieldDef(f).calculated || !columns.contains(k.toLower()))
+            throw DbError(QStringLiteral("关键字段无效"), {}, updateTable_ + QLatin1Char('.') + k);
+        keys << f;
+    }
+    // Fields written: columns of the table, neither calculated nor autonumber.
+    QList<int> writable;
+    QList<int> autoInc;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const FieldDef& d = fieldDef(f);
+        if (d.calculated || !columns.contains(d.name.toLower())) continue;
+        if (d.autoInc)
+            autoInc << f;
+        else
+            writable << f;
+    }
+    auto col = [&](int f) { return quoted(columns.value(fieldDef(f).name.toLower())); };
+    const QString table = quoted(updateTable_);
+
+    // Where clause on loaded values; IS matches nulls too.
+    auto whereOn = [&](const QList<int>& fields, const QVariantList& original, Params& p, const QString& prefix) {
+        QStringList parts;
+        for (int i = 0; i < fields.size(); ++i) {
+            const int f = fields.at(i);
+            const QString name = prefix + QString::number(i);
+            parts << col(f) + QStringLiteral(" IS :") + name;
+            p.insert(name, toDb(f, original.value(f)));
+        }
+        return parts.join(QStringLiteral(" AND "));
+    };
+
+    QHash<RecordId, QList<QPair<int, QVariant>>> assigned;  // autonumbers read back
+    int written = 0;
+    Transaction t(db);
+    for (const Record& d : std::as_const(deleted_)) {
+        Params p;
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereOn(keys, d.values, p, QStringLiteral("k")));
+        if (db.execute(sql, p) != 1) throw DbError(conflictText(), sql);
+        ++written;
+    }
+    for (RecordId id : naturalOrder()) {
+        auto it = changes_.constFind(id);
+        if (it == changes_.cend() || it->status != UpdateStatus::Modified) continue;
+        const Record* rec = storedRecord(id);
+        if (!rec) continue;
+        QList<int> changed;
+        for (int f : writable)
+            if (!sameValue(rec->values.value(f), it->original.value(f))) changed << f;
+        if (changed.isEmpty()) continue;
+        Params p;
+        QStringList sets;
+        for (int i = 0; i < changed.size(); ++i) {
+            const QString name = QStringLiteral("v%1").arg(i);
+            sets << col(changed.at(i)) + QStringLiteral(" = :") + name;
+            p.insert(name, toDb(changed.at(i), rec->values.value(changed.at(i))));
+        }
+        QList<int> check = keys;
+        for (int f : changed)
+            if (!check.contains(f)) check << f;
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(table, sets.join(QStringLiteral(", ")), whereOn(check, it->original, p, QStringLiteral("o")));
+        if (db.execute(sql, p) != 1) throw DbError(conflictText(), sql);
+        ++written;
+    }
+    for (RecordId id : naturalOrder()) {
+        auto it = changes_.constFind(id);
+        if (it == changes_.cend() || it->status != UpdateStatus::Inserted) continue;
+        const Record* rec = storedRecord(id);
+        if (!rec) continue;
+        Params p;
+        QStringList cols, names;
+        for (int f : writable) {
+            const QVariant v = rec->values.value(f);
+            if (!v.isValid() || v.isNull()) continue;  // the column's default applies
+            const QString name = QStringLiteral("v%1").arg(cols.size());
+            cols << col(f);
+            names << QLatin1Char(':') + name;
+            p.insert(name, toDb(f, v));
+        }
+        const QString sql = cols.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(table, cols.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+        db.execute(sql, p);
+        ++written;
+        if (!autoInc.isEmpty()) {
+            const QVariant rowid = db.lastInsertId();
+            for (int f : autoInc) {
+                const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = :rid").arg(col(f), table),
+                                             {{QStringLiteral("rid"), rowid}});
+                assigned[id] << qMakePair(f, v);
+            }
+        }
+    }
+    t.commit();
+
+    for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+        Record* rec = storedRecord(it.key());
+        if (!rec) continue;
+        for (const auto& [f, v] : it.value()) {
+            try {
+                rec->values[f] = convertValue(f, v);
+            } catch (const DataSetError&) {
+                rec->values[f] = v;
+            }
+        }
+        const int row = rowOf(it.key());
+        if (row >= 0 && !controlsDisabled()) emit rowChanged(row);
+    }
+    changes_.clear();
+    deleted_.clear();
+    loadedOrder_ = naturalOrder();
+    return written;
+}
+
+void SqlDataSet::cancelUpdates() {
+    if (!isActive()) return;
+    cancel();
+    if (!hasPendingChanges()) return;
+    const QHash<RecordId, Change> changes = changes_;
+    const QList<Record> deleted = deleted_;
+    changes_.clear();
+    deleted_.clear();
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it->status == UpdateStatus::Inserted) {
+            dropRecord(it.key());
+        } else if (Record* rec = storedRecord(it.key())) {
+            rec->values = it->original;
+            recalc(rec->id, rec->values);
+        }
+    }
+    for (const Record& d : deleted) addRecord(d.values, -1, d.id);
+    setNaturalOrder(loadedOrder_);
+    rebuildRows();
+}
+
+}  // namespace qv

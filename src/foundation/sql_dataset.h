@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QHash>
+
+#include "foundation/database.h"
+#include "foundation/dataset.h"
+
+namespace qv {
+
+// A dataset loaded from a statement whose edits stay in memory.
+//
+// open() runs a SELECT with bound values and loads every row. append, edit,
+// post and remove change only the rows held here; a log keeps which records
+// were inserted, modified (with their values as loaded) and deleted. Nothing
+// reaches the database until the owner calls applyUpdates():
+//
+//   SqlDataSet ds;
+//   ds.open(db, "SELECT * FROM Storage WHERE Id LIKE :p ESCAPE '\\'", {{"p", likeBeginsWith(code)}});
+//   ds.setUpdateTable("Storage", {"Id"});
+//   ... edits ...
+//   Transaction t(db);
+//   ds.applyUpdates(db);     // throws DbError; the log stays intact then
+//   t.commit();
+//
+// applyUpdates writes deletes, then updates, then inserts, each with bound
+// values. An UPDATE sets only the columns that changed and finds its row by
+// the key's loaded values and the changed columns' loaded values; a DELETE
+// by the key's loaded values. When such a row is no longer there (another
+// workstation changed or deleted it) the apply fails instead of silently
+// writing nothing. Fields that are not columns of the update table (joined
+// or calculated ones) are never written; autonumber fields are left to the
+// database and read back after each insert.
+//
+// After a successful apply the log is cleared at once. When the caller's
+// own transaction rolls back afterwards, the database no longer holds what
+// the dataset shows: reload it (refresh()) in that case.
+class SqlDataSet : public DataSet {
+    Q_OBJECT
+public:
+    enum class UpdateStatus { Unmodified, Modified, Inserted };
+
+    explicit SqlDataSet(QObject* parent = nullptr);
+
+    // Fields whose definitions the statement cannot tell: their type (for
+    // example QDate for a "yyyy-MM-dd" text column, Bool for a 0/1 column),
+    // size, labels, formats and flags, and calculated fields. A result
+    // column of the same name (without letter case) takes the declared
+    // definition; other columns get one from the result. A declared data
+    // field the statement does not return fails the open.
+    void declareFields(const QList<FieldDef>& defs) { declared_ = defs; }
+    const QList<FieldDef>& declaredFields() const { return declared_; }
+
+    // Runs the statement and loads its rows, replacing what the dataset held
+    // (pending changes included). A failing statement throws DbError and
+    // leaves the dataset as it was. The cursor ends on the first row.
+    void open(Database& db, const QString& sql, const Params& params = {});
+    // Runs the last statement again on the same database; pending changes
+    // are dropped. Sort and filter stay.
+    void refresh();
+    QString sql() const { return sql_; }
+    const Params& params() const { return params_; }
+    Database* database() const { return db_; }
+
+    // The table applyUpdates() writes and the fields that find a row in it.
+    // The names must come from the program's own metadata; they are checked
+    // against the schema when the updates are applied.
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+    QString updateTable() const { return updateTable_; }
+    QStringList keyFields() const { return keyFields_; }
+
+    bool hasPendingChanges() const { return !changes_.isEmpty() || !deleted_.isEmpty(); }
+    UpdateStatus updateStatus(RecordId id) const;
+    int deletedCount() const { return deleted_.size(); }
+
+    // Writes the pending changes (a pending edit is posted first) inside a
+    // transaction of its own, nested in the caller's when there is one, and
+    // returns the number of rows written. Throws DbError for a failed
+    // statement, bad update table or key names, or a row changed meanwhile;
+    // then nothing of this apply stays written and the log is unchanged.
+    int applyUpdates(Database& db);
+    // Returns every record to its loaded values: inserted records go,
+    // deleted ones come back (same bookmarks), modified ones get their
+    // loaded values again. A pending edit is cancelled.
+    void cancelUpdates();
+
+protected:
+    void recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) override;
+    void recordDeleted(const Record& rec) override;
+    void recordsCleared() override;
+
+private:
+    struct Change {
+        UpdateStatus status = UpdateStatus::Modified;
+        QVariantList original;  // values as loaded (Modified only)
+    };
+
+    QVariant toDb(int field, const QVariant& v) const;
+
+    Database* db_ = nullptr;
+    QString sql_;
+    Params params_;
+    QList<FieldDef> declared_;
+    QString updateTable_;
+    QStringList keyFields_;
+    QHash<RecordId, Change> changes_;
+    QList<Record> deleted_;           // values as loaded
+    QList<RecordId> loadedOrder_;     // natural order as loaded or last applied
+};
+
+}  // namespace qv

@@ -1,0 +1,837 @@
+#include <QAbstractItemModelTester>
+#include <QDate>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "foundation/database.h"
+#include "foundation/dataset.h"
+#include "foundation/dataset_model.h"
+#include "foundation/messages.h"
+#include "foundation/sql_dataset.h"
+
+using namespace qv;
+
+namespace {
+
+// A small warehouse table on a real SQLite file.
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        file_ = QDir(dir_.path()).filePath(QStringLiteral("ds.db"));
+        db_.open(file_, true);
+        db_.runScript(QStringLiteral(
+            "CREATE TABLE Storage (Id TEXT COLLATE NOCASE PRIMARY KEY, Name TEXT COLLATE NOCASE, Cat TEXT, "
+            "Qty REAL, IsStop BOOLEAN, Dates TEXT, Remarks TEXT DEFAULT 'none');\n"
+            "INSERT INTO Storage VALUES ('S01', 'Alpha', 'B', 5, 0, '2026-01-03', 'r1');\n"
+            "INSERT INTO Storage VALUES ('S02', 'beta', 'A', 2, 1, '2026-01-01', 'r2');\n"
+            "INSERT INTO Storage VALUES ('S03', 'Gamma', 'B', NULL, 0, '2026-01-02', 'r3');\n"
+            "INSERT INTO Storage VALUES ('S04', 'delta', 'A', 7, 0, NULL, 'r4');\n"
+            "INSERT INTO Storage VALUES ('S05', 'ALPHABET', NULL, 1, 0, '2026-01-05', 'r5');\n"
+            "CREATE TABLE Item (AutoId INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT, Name TEXT);\n"
+            "INSERT INTO Item (Code, Name) VALUES ('I1', 'one');\n"));
+        recorder_ = std::make_shared<MessageRecorder>();
+        setMessages(recorder_);
+    }
+    void TearDown() override { setMessages(nullptr); }
+
+    void openStorage(SqlDataSet& ds) {
+        ds.declareFields({FieldDef{QStringLiteral("Dates"), QMetaType::QDate},
+                          FieldDef{QStringLiteral("Name"), QMetaType::QString, 10, true}});
+        ds.open(db_, QStringLiteral("SELECT Id, Name, Cat, Qty, IsStop, Dates FROM Storage WHERE Id <> :skip ORDER BY Id"),
+                {{QStringLiteral("skip"), QStringLiteral("none")}});
+        ds.setUpdateTable(QStringLiteral("Storage"), {QStringLiteral("Id")});
+    }
+
+    QStringList column(DataSet& ds, const QString& field) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r) out << ds.valueAt(r, field).toString();
+        return out;
+    }
+
+    QStringList dbIds() {
+        QStringList out;
+        for (const Row& r : db_.rows(QStringLiteral("SELECT Id FROM Storage ORDER BY Id"))) out << r.value("Id").toString();
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString file_;
+    Database db_;
+    std::shared_ptr<MessageRecorder> recorder_;
+};
+
+}  // namespace
+
+TEST_F(DataSetTest, LoadsTypedFieldsAndWalksWithTheCursor) {
+    SqlDataSet ds;
+    openStorage(ds);
+    ASSERT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_EQ(ds.recordCount(), 5);
+    EXPECT_EQ(ds.fieldNames(), QStringList({"Id", "Name", "Cat", "Qty", "IsStop", "Dates"}));
+    EXPECT_EQ(ds.fieldDef(ds.fieldIndex("qty")).type, QMetaType::Double);
+    EXPECT_EQ(ds.fieldDef(ds.fieldIndex("isstop")).type, QMetaType::Bool);
+    EXPECT_EQ(ds.fieldDef(ds.fieldIndex("dates")).type, QMetaType::QDate);
+
+    // On the first row after open, bof set.
+    EXPECT_TRUE(ds.bof());
+    EXPECT_FALSE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.value("ID").toString(), "S01");
+    EXPECT_EQ(ds.fieldByName("dates").value().toDate(), QDate(2026, 1, 3));
+    EXPECT_FALSE(ds.fieldByName("Qty").isNull());
+
+    QStringList seen;
+    for (ds.first(); !ds.eof(); ds.next()) seen << ds.value("Id").toString();
+    EXPECT_EQ(seen, QStringList({"S01", "S02", "S03", "S04", "S05"}));
+    EXPECT_EQ(ds.recNo(), 5);  // next() past the end stays on the last row
+    ds.prior();
+    EXPECT_FALSE(ds.eof());
+    EXPECT_EQ(ds.value("Id").toString(), "S04");
+    EXPECT_EQ(ds.moveBy(-10), -3);
+    EXPECT_TRUE(ds.bof());
+    ds.setRecNo(3);
+    EXPECT_EQ(ds.value("Id").toString(), "S03");
+    EXPECT_TRUE(ds.value("Qty").isNull());
+    EXPECT_THROW(ds.value("NoSuchField"), DataSetError);
+
+    // A failing statement leaves the loaded rows in place.
+    EXPECT_THROW(ds.open(db_, "SELECT * FROM NoSuchTable"), DbError);
+    EXPECT_EQ(ds.recordCount(), 5);
+
+    // An empty result: both ends at once.
+    ds.open(db_, "SELECT * FROM Storage WHERE 0");
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_TRUE(ds.bof());
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_TRUE(ds.value("Id").isNull());
+}
+
+TEST_F(DataSetTest, EditPostCancelAndTheMovesThatPost) {
+    SqlDataSet ds;
+    openStorage(ds);
+    EXPECT_THROW(ds.setValue("Name", "x"), DataSetError);
+    try {
+        ds.setValue("Name", "x");
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), "Dataset is not in edit mode.");
+    }
+
+    ds.edit();
+    EXPECT_EQ(ds.state(), DataSet::Edit);
+    ds.setValue("name", "Changed");
+    EXPECT_EQ(ds.value("Name").toString(), "Changed");
+    EXPECT_EQ(ds.fieldByName("Name").oldValue().toString(), "Alpha");
+    ds.cancel();
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_EQ(ds.value("Name").toString(), "Alpha");
+    EXPECT_FALSE(ds.hasPendingChanges());
+
+    ds.edit();
+    ds.setValue("Qty", "12.5");  // typed text becomes the field's type
+    EXPECT_EQ(ds.value("Qty").typeId(), QMetaType::Double);
+    ds.setValue("Name", "ABCDEFGHIJKLMNOP");  // cut to the field size
+    ds.next();                                 // leaving the row posts it
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_EQ(ds.valueAt(0, "Qty").toDouble(), 12.5);
+    EXPECT_EQ(ds.valueAt(0, "Name").toString(), "ABCDEFGHIJ");
+    EXPECT_EQ(ds.updateStatus(ds.idAt(0)), SqlDataSet::UpdateStatus::Modified);
+
+    // A value that cannot be the field's type is refused and nothing changes.
+    ds.edit();
+    EXPECT_THROW(ds.setValue("Qty", "abc"), DataSetError);
+    EXPECT_THROW(ds.setValue("Dates", "2026-13-45"), DataSetError);
+    ds.setValue("IsStop", "1");
+    EXPECT_EQ(ds.value("IsStop").toBool(), true);
+    ds.post();
+    EXPECT_EQ(ds.value("Qty").toDouble(), 2.0);
+
+    // Editing an empty dataset starts a new record, as typing into an empty grid.
+    SqlDataSet empty;
+    empty.open(db_, "SELECT Id, Name FROM Storage WHERE 0");
+    empty.edit();
+    EXPECT_EQ(empty.state(), DataSet::Insert);
+    EXPECT_EQ(empty.recordCount(), 1);
+}
+
+TEST_F(DataSetTest, InsertGoesBeforeTheCurrentRowAndAppendAtTheEnd) {
+    SqlDataSet ds;
+    openStorage(ds);
+    ds.setRecNo(3);
+    ds.insert();
+    EXPECT_EQ(ds.state(), DataSet::Insert);
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.setValue("Id", "N1");
+    ds.setValue("Name", "new one");
+    ds.post();
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S01", "S02", "N1", "S03", "S04", "S05"}));
+    EXPECT_EQ(ds.value("Id").toString(), "N1");
+
+    ds.append();
+    EXPECT_EQ(ds.recNo(), 7);
+    ds.setValue("Id", "N2");
+    ds.setValue("Name", "new two");
+    ds.post();
+    EXPECT_EQ(column(ds, "Id").last(), "N2");
+
+    // A new record nobody typed into disappears when the cursor leaves it,
+    // and the row that was current is current again.
+    ds.setRecNo(2);
+    ds.insert();
+    EXPECT_EQ(ds.recordCount(), 8);
+    ds.next();
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_EQ(ds.recordCount(), 7);
+    EXPECT_EQ(ds.value("Id").toString(), "N1");
+
+    // Cancelling an append returns to the last row.
+    ds.append();
+    ds.setValue("Id", "N3");
+    ds.cancel();
+    EXPECT_EQ(ds.recordCount(), 7);
+    EXPECT_EQ(ds.value("Id").toString(), "N2");
+}
+
+TEST_F(DataSetTest, DeleteKeepsTheRowPositionAndEndsLoopsCleanly) {
+    SqlDataSet ds;
+    openStorage(ds);
+    ds.setRecNo(2);
+    ds.remove();
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(ds.value("Id").toString(), "S03");
+    EXPECT_FALSE(ds.eof());
+
+    ds.last();
+    ds.remove();
+    EXPECT_EQ(ds.value("Id").toString(), "S04");
+    EXPECT_TRUE(ds.eof());
+
+    // The usual "delete what matches" loop terminates and deletes the matches.
+    ds.declareFields({});
+    ds.open(db_, "SELECT Id, Cat FROM Storage ORDER BY Id");
+    ds.first();
+    while (!ds.eof()) {
+        if (ds.value("Cat").toString() == "B")
+            ds.remove();
+        else
+            ds.next();
+    }
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S02", "S04", "S05"}));
+
+    ds.open(db_, "SELECT Id FROM Storage WHERE 0");
+    EXPECT_THROW(ds.remove(), DataSetError);
+}
+
+TEST_F(DataSetTest, ApplyUpdatesWritesExactlyTheChanges) {
+    SqlDataSet ds;
+    openStorage(ds);
+    // Another workstation changes a column this dataset does not touch.
+    Database other;
+    other.open(file_);
+    other.execute("UPDATE Storage SET Cat = 'Z' WHERE Id = 'S01'");
+
+    ds.locate("Id", "S01");
+    ds.edit();
+    ds.setValue("Qty", 9);
+    ds.setValue("Dates", QDate(2026, 2, 1));
+    ds.post();
+    ds.locate("Id", "S03");
+    ds.remove();
+    ds.append();
+    ds.setValue("Id", "S09");
+    ds.setValue("Name", "Nine");
+    ds.setValue("IsStop", true);
+    ds.post();
+    // Inserted then deleted: never written.
+    ds.append();
+    ds.setValue("Id", "S10");
+    ds.setValue("Name", "Ten");
+    ds.post();
+    ds.remove();
+    ASSERT_TRUE(ds.hasPendingChanges());
+    EXPECT_EQ(dbIds(), QStringList({"S01", "S02", "S03", "S04", "S05"}));  // nothing written yet
+
+    {
+        Transaction t(db_);
+        EXPECT_EQ(ds.applyUpdates(db_), 3);
+        t.commit();
+    }
+    EXPECT_FALSE(ds.hasPendingChanges());
+    EXPECT_EQ(dbIds(), QStringList({"S01", "S02", "S04", "S05", "S09"}));
+    const Row s01 = db_.row("SELECT * FROM Storage WHERE Id = 'S01'");
+    EXPECT_EQ(s01.value("Qty").toDouble(), 9.0);
+    EXPECT_EQ(s01.value("Dates").toString(), "2026-02-01");
+    EXPECT_EQ(s01.value("Cat").toString(), "Z");     // the other change survives
+    EXPECT_EQ(s01.value("Name").toString(), "Alpha");
+    const Row s09 = db_.row("SELECT * FROM Storage WHERE Id = 'S09'");
+    EXPECT_EQ(s09.value("Name").toString(), "Nine");
+    EXPECT_EQ(s09.value("IsStop").toInt(), 1);
+    EXPECT_EQ(s09.value("Remarks").toString(), "none");  // unset columns keep their default
+    EXPECT_EQ(db_.scalar("SELECT Name FROM Storage WHERE Id = 'S02'").toString(), "beta");
+    EXPECT_EQ(ds.applyUpdates(db_), 0);  // the log is empty now
+}
+
+TEST_F(DataSetTest, CancelUpdatesAndFailedAppliesWriteNothing) {
+    SqlDataSet ds;
+    openStorage(ds);
+    const RecordId s02 = ds.idAt(1);
+    ds.edit();
+    ds.setValue("Name", "Renamed");
+    ds.post();
+    ds.setRecNo(2);
+    ds.remove();
+    ds.append();
+    ds.setValue("Id", "S09");
+    ds.setValue("Name", "Nine");
+    ds.post();
+    ds.cancelUpdates();
+    EXPECT_FALSE(ds.hasPendingChanges());
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S01", "S02", "S03", "S04", "S05"}));
+    EXPECT_EQ(ds.valueAt(0, "Name").toString(), "Alpha");
+    EXPECT_TRUE(ds.gotoBookmark(s02));  // the deleted record is back under its bookmark
+    EXPECT_EQ(ds.value("Id").toString(), "S02");
+    EXPECT_EQ(ds.applyUpdates(db_), 0);
+    EXPECT_EQ(db_.scalar("SELECT Name FROM Storage WHERE Id = 'S01'").toString(), "Alpha");
+
+    // A row changed by someone else since loading: the apply fails as a
+    // whole, nothing of it stays written and the changes stay pending.
+    ds.locate("Id", "S04");
+    ds.remove();
+    ds.locate("Id", "S01");
+    ds.edit();
+    ds.setValue("Name", "Mine");
+    ds.post();
+    Database other;
+    other.open(file_);
+    other.execute("UPDATE Storage SET Name = 'Theirs' WHERE Id = 'S01'");
+    EXPECT_THROW(ds.applyUpdates(db_), DbError);
+    EXPECT_EQ(db_.transactionDepth(), 0);
+    EXPECT_EQ(dbIds(), QStringList({"S01", "S02", "S03", "S04", "S05"}));
+    EXPECT_EQ(db_.scalar("SELECT Name FROM Storage WHERE Id = 'S01'").toString(), "Theirs");
+    EXPECT_TRUE(ds.hasPendingChanges());
+
+    // Rolled back by the caller's transaction: nothing reaches the file.
+    ds.refresh();
+    ds.locate("Id", "S05");
+    ds.remove();
+    {
+        Transaction t(db_);
+        ds.applyUpdates(db_);
+        t.rollback();
+    }
+    EXPECT_EQ(dbIds(), QStringList({"S01", "S02", "S03", "S04", "S05"}));
+
+    // Update table and key names are checked against the schema first.
+    ds.refresh();
+    ds.edit();
+    ds.setValue("Name", "X");
+    ds.post();
+    struct Case {
+        QString table;
+        QStringList keys;
+    } bad[] = {{"NoTable", {"Id"}}, {"Storage", {"NoColumn"}}, {"Storage", {}}, {"", {"Id"}}};
+    for (const Case& c : bad) {
+        ds.setUpdateTable(c.table, c.keys);
+        EXPECT_THROW(ds.applyUpdates(db_), DbError) << c.table.toStdString();
+    }
+    EXPECT_EQ(db_.scalar("SELECT Name FROM Storage WHERE Id = 'S01'").toString(), "Theirs");
+}
+
+TEST_F(DataSetTest, AutonumbersAreReadBackAfterInsert) {
+    SqlDataSet ds;
+    ds.declareFields({FieldDef{"AutoId", QMetaType::LongLong, 0, false, false, true}});
+    ds.open(db_, "SELECT AutoId, Code, Name FROM Item");
+    ds.setUpdateTable("Item", {"AutoId"});
+    EXPECT_THROW(ds.fieldByName("AutoId").setValue(5), DataSetError);  // not in edit mode
+    ds.append();
+    EXPECT_THROW(ds.setValue("AutoId", 5), DataSetError);               // read only
+    ds.setValue("Code", "I2");
+    ds.post();
+    EXPECT_TRUE(ds.value("AutoId").isNull());
+    ds.applyUpdates(db_);
+    const qlonglong id = db_.scalar("SELECT AutoId FROM Item WHERE Code = 'I2'").toLongLong();
+    EXPECT_GT(id, 1);
+    EXPECT_EQ(ds.value("AutoId").toLongLong(), id);
+    // The new key finds the row for a later update.
+    ds.edit();
+    ds.setValue("Name", "two");
+    ds.post();
+    ds.applyUpdates(db_);
+    EXPECT_EQ(db_.scalar("SELECT Name FROM Item WHERE AutoId = :id", {{"id", id}}).toString(), "two");
+}
+
+TEST_F(DataSetTest, LocateCaseInsensitiveAndPartial) {
+    SqlDataSet ds;
+    openStorage(ds);
+    const LocateOptions ci = LocateOption::CaseInsensitive;
+    const LocateOptions partial = LocateOption::PartialKey;
+    struct Case {
+        QString key;
+        LocateOptions options;
+        QString expected;  // Id found, empty when none
+    } cases[] = {
+        {"Alpha", {}, "S01"},           {"alpha", {}, ""},
+        {"alpha", ci, "S01"},           {"ALPHABET", {}, "S05"},
+        {"Alph", {}, ""},               {"Alph", partial, "S01"},
+        {"alphab", partial, ""},        {"alphab", ci | partial, "S05"},
+        {"DEL", ci | partial, "S04"},   {"", partial, "S01"},
+        {"zeta", ci | partial, ""},
+    };
+    for (const Case& c : cases) {
+        ds.setRecNo(2);
+        const bool found = ds.locate("Name", c.key, c.options);
+        EXPECT_EQ(found, !c.expected.isEmpty()) << c.key.toStdString();
+        EXPECT_EQ(ds.value("Id").toString(), found ? c.expected : QString("S02")) << c.key.toStdString();
+    }
+    // Several fields, typed values, nulls.
+    EXPECT_TRUE(ds.locate({"Cat", "Qty"}, {"a", 7}, ci));
+    EXPECT_EQ(ds.value("Id").toString(), "S04");
+    EXPECT_TRUE(ds.locate("Qty", QVariant()));
+    EXPECT_EQ(ds.value("Id").toString(), "S03");
+    EXPECT_TRUE(ds.locate("Dates", "2026-01-01"));
+    EXPECT_EQ(ds.value("Id").toString(), "S02");
+    EXPECT_FALSE(ds.locate("Qty", "not a number"));
+    EXPECT_THROW(ds.locate({"Cat", "Qty"}, {"A"}), DataSetError);
+    EXPECT_EQ(ds.lookup("Id", "s05", "Name").toString(), "");  // case matters without the option
+    EXPECT_EQ(ds.lookup("Id", "S05", "Name").toString(), "ALPHABET");
+    EXPECT_EQ(ds.value("Id").toString(), "S02");  // lookup does not move
+}
+
+TEST_F(DataSetTest, BookmarksSurviveDeletesSortsAndFilters) {
+    SqlDataSet ds;
+    openStorage(ds);
+    ds.setRecNo(4);
+    const RecordId s04 = ds.bookmark();
+    ds.setRecNo(2);
+    const RecordId s02 = ds.bookmark();
+    ds.remove();
+    EXPECT_FALSE(ds.bookmarkValid(s02));
+    EXPECT_FALSE(ds.gotoBookmark(s02));
+    ds.first();
+    ds.remove();
+    ds.append();
+    ds.setValue("Id", "S00");
+    ds.setValue("Name", "zero");
+    ds.post();
+    EXPECT_NE(ds.bookmark(), s02);  // ids are not handed out again
+    ds.setSort("Name DESC");
+    EXPECT_TRUE(ds.gotoBookmark(s04));
+    EXPECT_EQ(ds.value("Id").toString(), "S04");
+    ds.setFilter([](const RecordRef& r) { return r.value("Cat").toString() == "B"; });
+    EXPECT_FALSE(ds.gotoBookmark(s04));  // filtered out
+    ds.clearFilter();
+    EXPECT_TRUE(ds.gotoBookmark(s04));
+    EXPECT_EQ(ds.value("Name").toString(), "delta");
+}
+
+TEST_F(DataSetTest, SortsByFieldsStablyWithNullsFirst) {
+    SqlDataSet ds;
+    openStorage(ds);
+    ds.setRecNo(3);  // S03 stays current through sorting
+    ds.setSort(QList<SortKey>{{"Cat", Qt::AscendingOrder}, {"Qty", Qt::DescendingOrder}});
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S05", "S04", "S02", "S01", "S03"}));
+    EXPECT_EQ(ds.value("Id").toString(), "S03");
+    EXPECT_EQ(ds.recNo(), 5);
+
+    struct Case {
+        QString sortText;
+        QStringList ids;
+    } cases[] = {
+        {"Qty", {"S03", "S05", "S02", "S01", "S04"}},           // null first ascending
+        {"Qty DESC", {"S04", "S01", "S02", "S05", "S03"}},      // and last descending
+        {"name", {"S01", "S05", "S02", "S04", "S03"}},          // text without letter case
+        {"Cat;Id DESC", {"S05", "S04", "S02", "S03", "S01"}},
+        {"IsStop, Dates DESC", {"S05", "S01", "S03", "S04", "S02"}},
+        {"Cat", {"S05", "S02", "S04", "S01", "S03"}},           // ties keep the natural order
+    };
+    for (const Case& c : cases) {
+        ds.setSort(c.sortText);
+        EXPECT_EQ(column(ds, "Id"), c.ids) << c.sortText.toStdString();
+    }
+    EXPECT_THROW(ds.setSort("NoField"), DataSetError);
+    EXPECT_THROW(ds.setSort("Name UP"), DataSetError);
+    ds.clearSort();
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S01", "S02", "S03", "S04", "S05"}));
+
+    // Sorting and then inserting places the new record where the cursor is;
+    // sorting again puts it in order.
+    ds.setSort("Name");
+    ds.first();
+    ds.append();
+    ds.setValue("Id", "S06");
+    ds.setValue("Name", "Beta2");
+    ds.post();
+    EXPECT_EQ(column(ds, "Id").last(), "S06");
+    ds.setSort("Name");
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S01", "S05", "S02", "S06", "S04", "S03"}));
+}
+
+TEST_F(DataSetTest, FilterShowsOnlyAcceptedRows) {
+    SqlDataSet ds;
+    openStorage(ds);
+    ds.setRecNo(4);  // S04, category A
+    ds.setFilter([](const RecordRef& r) { return r.value("Cat").toString() == "A"; });
+    EXPECT_TRUE(ds.isFiltered());
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S02", "S04"}));
+    EXPECT_EQ(ds.value("Id").toString(), "S04");  // still current
+    EXPECT_FALSE(ds.locate("Id", "S01"));         // hidden rows are not found
+
+    ds.setFilter([](const RecordRef& r) { return r.value("Qty").toDouble() > 4; });
+    EXPECT_EQ(column(ds, "Id"), QStringList({"S01", "S04"}));
+    ds.setFilter([](const RecordRef& r) { return r.value("Name").toString().startsWith("G"); });
+    EXPECT_EQ(ds.value("Id").toString(), "S03");  // the current one was filtered out: first row
+    ds.clearFilter();
+    EXPECT_EQ(ds.recordCount(), 5);
+
+    // A filter that hides all rows leaves an empty dataset.
+    ds.setFilter([](const RecordRef&) { return false; });
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_TRUE(ds.eof());
+}
+
+TEST_F(DataSetTest, RequiredFieldsAndHooksRefusePosting) {
+    SqlDataSet ds;
+    openStorage(ds);  // Name is declared required
+    ds.append();
+    ds.setValue("Id", "S07");
+    try {
+        ds.post();
+        FAIL() << "post without a name must be refused";
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), "字段“Name”必须有值");
+    }
+    EXPECT_EQ(ds.state(), DataSet::Insert);  // the edit stays open
+    ds.setValue("Name", "");
+    EXPECT_THROW(ds.post(), DataSetError);
+    ds.setValue("Name", "Seven");
+
+    int posted = 0;
+    ds.events().beforePost = [](DataSet& d) {
+        if (d.value("Qty").isNull()) throw DataSetError("数量不能为空");
+    };
+    ds.events().afterPost = [&](DataSet&) { ++posted; };
+    EXPECT_THROW(ds.post(), DataSetError);
+    EXPECT_EQ(ds.state(), DataSet::Insert);
+    EXPECT_THROW(ds.next(), DataSetError);  // leaving the row fails the same way
+    EXPECT_EQ(ds.state(), DataSet::Insert);
+    ds.setValue("Qty", 3);
+    ds.post();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(ds.recordCount(), 6);
+
+    ds.events().beforeDelete = [](DataSet&) { throw DataSetError("不能删除"); };
+    EXPECT_THROW(ds.remove(), DataSetError);
+    EXPECT_EQ(ds.recordCount(), 6);
+}
+
+TEST_F(DataSetTest, NewRecordDefaultsScrollEventsAndCalculatedFields) {
+    DataSet ds;
+    ds.setFieldDefs({FieldDef{"ItemIndex", QMetaType::Int}, FieldDef{"Qty", QMetaType::Double},
+                     FieldDef{"Price", QMetaType::Double}, FieldDef{"Sums", QMetaType::Double, 0, false, false, false, true}});
+    int scrolls = 0;
+    ds.events().onNewRecord = [](DataSet& d) { d.setValue("ItemIndex", d.recordCount()); };
+    ds.events().afterScroll = [&](DataSet&) { ++scrolls; };
+    ds.events().onCalcFields = [](CalcRecord& r) {
+        r.setValue("Sums", r.value("Qty").toDouble() * r.value("Price").toDouble());
+    };
+    ds.open();
+    EXPECT_EQ(scrolls, 0);  // empty: no record to scroll to
+    ds.append();
+    EXPECT_EQ(ds.value("ItemIndex").toInt(), 1);
+    EXPECT_FALSE(ds.isModified());  // defaults alone do not count as typing
+    ds.setValue("Qty", 2);
+    ds.setValue("Price", 1.5);
+    EXPECT_EQ(ds.value("Sums").toDouble(), 3.0);
+    EXPECT_THROW(ds.setValue("Sums", 1), DataSetError);
+    ds.post();
+    ds.append();
+    ds.setValue("Qty", 1);
+    ds.post();
+    EXPECT_EQ(ds.value("ItemIndex").toInt(), 2);
+    const int before = scrolls;
+    ds.first();
+    ds.first();  // same record again: no scroll event
+    EXPECT_EQ(scrolls, before + 1);
+    ds.close();
+    EXPECT_EQ(ds.state(), DataSet::Inactive);
+    EXPECT_THROW(ds.first(), DataSetError);
+
+    // A failing default leaves no half-made record.
+    ds.open();
+    ds.events().onNewRecord = [](DataSet&) { throw DataSetError("no"); };
+    EXPECT_THROW(ds.append(), DataSetError);
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_TRUE(ds.isEmpty());
+}
+
+TEST_F(DataSetTest, DisabledControlsSendOneResetAtTheEnd) {
+    SqlDataSet ds;
+    openStorage(ds);
+    QSignalSpy resets(&ds, &DataSet::reset);
+    QSignalSpy inserted(&ds, &DataSet::rowsInserted);
+    QSignalSpy current(&ds, &DataSet::currentChanged);
+    int scrolls = 0;
+    ds.events().afterScroll = [&](DataSet&) { ++scrolls; };
+    {
+        DataSet::ControlsDisabler lock(ds);
+        ds.disableControls();  // nests
+        for (ds.first(); !ds.eof(); ds.next()) {
+            ds.edit();
+            ds.setValue("Qty", 1);
+            ds.post();
+        }
+        ds.append();
+        ds.setValue("Id", "S08");
+        ds.setValue("Name", "eight");
+        ds.post();
+        ds.enableControls();
+        EXPECT_EQ(resets.count(), 0);
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_GT(scrolls, 4);  // dataset events still ran
+}
+
+TEST_F(DataSetTest, ModelFollowsTheDataSetAndEditsThroughIt) {
+    SqlDataSet ds;
+    openStorage(ds);
+    DataSetModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setColumns({{"Id", "编码", 80}, {"Name", "", 0}, {"IsStop", "停用", 40}, {"Qty", "数量", 60}, {"Missing", "无", 0}});
+    ASSERT_EQ(model.rowCount(), 5);
+    ASSERT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "编码");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.columnWidth(0), 80);
+    // A width never becomes a header size hint (its height would collapse the header).
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::SizeHintRole).isValid());
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "beta");
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_FALSE(model.data(model.index(1, 2)).isValid());  // a check box, no text
+    EXPECT_TRUE(model.flags(model.index(1, 2)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.flags(model.index(1, 4)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), "5");
+    EXPECT_EQ(model.data(model.index(2, 3)).toString(), "");
+
+    QSignalSpy currentRow(&model, &DataSetModel::currentRowChanged);
+    // Editing a cell moves the cursor there and edits the dataset.
+    EXPECT_TRUE(model.setData(model.index(3, 1), "Delta!"));
+    EXPECT_EQ(ds.recNo(), 4);
+    EXPECT_EQ(ds.state(), DataSet::Edit);
+    EXPECT_EQ(currentRow.count(), 1);
+    EXPECT_EQ(model.data(model.index(3, 1)).toString(), "Delta!");
+    EXPECT_TRUE(model.setData(model.index(3, 2), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(model.postIfEditing());
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_TRUE(ds.value("IsStop").toBool());
+
+    // A refused value shows the dataset's message and changes nothing.
+    EXPECT_FALSE(model.setData(model.index(0, 3), "x1"));
+    EXPECT_EQ(recorder_->lastText(), "“x1”不是字段“Qty”的有效值");
+    // Leaving a row whose post is refused keeps the cursor there.
+    ds.setValue("Name", "");
+    EXPECT_FALSE(model.setCurrentRow(2));
+    EXPECT_EQ(model.currentRow(), 0);
+    EXPECT_EQ(recorder_->lastText(), "字段“Name”必须有值");
+    ds.cancel();
+
+    // Inserts, deletes, sorting and filtering reach the model.
+    ds.setRecNo(2);
+    ds.insert();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_TRUE(model.setData(model.index(1, 0), "S11"));
+    EXPECT_TRUE(model.setData(model.index(1, 1), "Eleven"));
+    EXPECT_TRUE(model.setCurrentRow(4));  // posts the new row
+    EXPECT_EQ(ds.value("Id").toString(), "S04");
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "S11");
+    ds.remove();
+    EXPECT_EQ(model.rowCount(), 5);
+    model.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Gamma");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Eleven");
+    ds.setFilter([](const RecordRef& r) { return r.value("Cat").toString() == "A"; });
+    EXPECT_EQ(model.rowCount(), 1);
+    ds.clearFilter();
+    // An untouched new row is dropped when the view leaves it.
+    ds.append();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_TRUE(model.postIfEditing());
+    EXPECT_EQ(model.rowCount(), 5);
+    ds.refresh();
+    EXPECT_EQ(model.rowCount(), 5);
+    ds.close();
+    EXPECT_EQ(model.rowCount(), 0);
+
+    // A read-only model edits nothing.
+    openStorage(ds);
+    model.setReadOnly(true);
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 1), "x"));
+}
+
+TEST_F(DataSetTest, AGridFollowingTheCursorLeavesANewRowBeingDroppedAlone) {
+    SqlDataSet ds;
+    openStorage(ds);
+    DataSetModel model(&ds);
+    QTableView grid;
+    grid.setModel(&model);
+    // As the document grids do: the cursor follows the grid's current row.
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &model,
+                     [&](const QModelIndex& current) {
+                         if (current.isValid()) model.setCurrentRow(current.row());
+                     });
+    const QStringList ids = column(ds, "Id");
+    for (const bool byRemove : {false, true}) {
+        ds.append();
+        grid.setCurrentIndex(model.index(ds.currentRow(), 0));
+        ASSERT_EQ(model.rowCount(), 6);
+        // The grid moves off the row while it goes: no move of the dataset.
+        if (byRemove)
+            ds.remove();
+        else
+            ds.cancel();
+        EXPECT_EQ(ds.state(), DataSet::Browse);
+        EXPECT_EQ(model.rowCount(), 5);
+        EXPECT_EQ(column(ds, "Id"), ids);
+        EXPECT_EQ(ds.value("Id").toString(), "S05");
+    }
+}
+
+namespace {
+
+// A member of the family the way the in-memory table builds on it: freed ids
+// come back last-in first-out, and a code must be unique.
+class LifoTable : public DataSet {
+public:
+    QList<RecordId> freed;
+    RecordId counter = 0;
+
+protected:
+    RecordId allocateRecordId() override { return freed.isEmpty() ? counter++ : freed.takeLast(); }
+    void releaseRecordId(RecordId id) override { freed.append(id); }
+    void validateRecord(const Record& rec, bool inserting) override {
+        DataSet::validateRecord(rec, inserting);
+        for (RecordId id : naturalOrder()) {
+            if (id == rec.id) continue;
+            if (storedRecord(id)->values.at(0) == rec.values.at(0))
+                throw DataSetError("Duplicate index value. Operation aborted.");
+        }
+    }
+};
+
+}  // namespace
+
+TEST(DataSetFamily, SubclassDecidesIdsAndRefusesDuplicates) {
+    LifoTable t;
+    t.setFieldDefs({FieldDef{"Code", QMetaType::QString, 10, true}});
+    t.open();
+    for (const char* code : {"a", "b", "c", "d"}) {
+        t.append();
+        t.setValue("Code", code);
+        t.post();
+    }
+    t.setRecNo(2);
+    const RecordId b = t.bookmark();
+    t.remove();
+    t.setRecNo(3);
+    const RecordId d = t.bookmark();
+    t.remove();
+    t.append();
+    EXPECT_EQ(t.bookmark(), d);  // the id freed last comes first
+    t.setValue("Code", "a");
+    EXPECT_THROW(t.post(), DataSetError);
+    t.cancel();                  // the id goes back to the free list
+    EXPECT_EQ(t.freed, QList<RecordId>({b, d}));
+    EXPECT_EQ(t.recordCount(), 2);
+    t.first();
+    t.edit();
+    t.setValue("Code", "a");     // its own unchanged key is no duplicate
+    EXPECT_NO_THROW(t.post());
+}
+
+TEST_F(DataSetTest, ModelStaysConsistentThroughBatchedChanges) {
+    SqlDataSet ds;
+    openStorage(ds);
+    DataSetModel model(&ds);  // every field
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.columnCount(), 6);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    {
+        DataSet::ControlsDisabler lock(ds);
+        ds.first();
+        ds.remove();
+        ds.remove();
+        ds.append();
+        ds.setValue("Id", "S20");
+        ds.setValue("Name", "twenty");
+        ds.post();
+        EXPECT_EQ(model.rowCount(), 5);  // the view still sees what it was told
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "S20");
+    // Reopening with other fields follows them.
+    ds.declareFields({});
+    ds.open(db_, "SELECT Id, Name FROM Storage");
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.rowCount(), 5);
+}
+
+TEST_F(DataSetTest, RefusedDeleteKeepsThePendingEdit) {
+    SqlDataSet ds;
+    openStorage(ds);
+    bool allow = false;
+    ds.events().beforeDelete = [&](DataSet&) {
+        if (!allow) throw DataSetError("不能删除");
+    };
+    ds.edit();
+    ds.setValue("Name", "Edited");
+    EXPECT_THROW(ds.remove(), DataSetError);
+    EXPECT_EQ(ds.state(), DataSet::Edit);
+    EXPECT_EQ(ds.value("Name").toString(), "Edited");
+    allow = true;
+    ds.remove();
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_EQ(ds.value("Id").toString(), "S02");
+    // The deleted record goes out with its loaded values, not the edit.
+    ds.applyUpdates(db_);
+    EXPECT_EQ(dbIds(), QStringList({"S02", "S03", "S04", "S05"}));
+}
+
+TEST_F(DataSetTest, AViewMovingTheCursorWhileARowGoesCannotDropItTwice) {
+    // A table view answers a row about to go by moving its current index,
+    // which the model turns into a cursor move; the record being dropped
+    // must not be posted or cancelled from inside its own removal.
+    SqlDataSet ds;
+    openStorage(ds);
+    DataSetModel model(&ds);
+    model.setColumns({{"Id", "编码", 80}, {"Name", "名称", 80}});
+    const int before = ds.recordCount();
+    int moves = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, [&] {
+        ++moves;
+        EXPECT_FALSE(model.setCurrentRow(ds.currentRow() == 0 ? 1 : 0));
+    });
+    ds.last();
+    ds.append();  // an empty line, left untouched
+    ASSERT_EQ(ds.recordCount(), before + 1);
+    ds.cancel();
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(ds.recordCount(), before);
+    EXPECT_EQ(column(ds, "Id").size(), before);
+
+    // The same through a delete of a stored row.
+    ds.first();
+    ds.remove();
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(ds.recordCount(), before - 1);
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+}

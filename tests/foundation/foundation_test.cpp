@@ -1,0 +1,159 @@
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/database.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "support/fixture.h"
+
+using namespace qv;
+
+TEST(RoundTo, HalvesAwayFromZeroAndExtendedStep) {
+    struct Case {
+        int decimals;
+        double value;
+        double expected;
+    } cases[] = {
+        {2, 2.345, 2.35},  {2, -2.345, -2.35}, {0, 0.5, 1},    {0, -0.5, -1},
+        {2, 1.005, 1.00},  {0, 0.49999999999999994, 1}, {0, 0, 0}, {3, 1.23449, 1.234},
+        {4, 12.34575, 12.3458}, {2, -0.004, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(RoundTo(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
+}
+
+TEST(CommonHelpers, DigitsMaskAndNumbers) {
+    EXPECT_TRUE(IsAllDigits(""));
+    EXPECT_TRUE(IsAllDigits("0123"));
+    EXPECT_FALSE(IsAllDigits("12a"));
+    EXPECT_FALSE(IsAllDigits("-1"));
+    EXPECT_EQ(DecimalMask(0), "0");
+    EXPECT_EQ(DecimalMask(2), "0.00");
+    EXPECT_EQ(DecimalMask(3), "0.000");
+    EXPECT_EQ(DecimalMask(-1), "0.");
+    EXPECT_EQ(formatNumber(2.5), "2.5");
+    EXPECT_EQ(formatNumber(100), "100");
+    EXPECT_EQ(formatNumber(0.1 + 0.2), "0.3");
+    EXPECT_EQ(formatNumber(123456789012.5), "123456789012.5");
+    EXPECT_EQ(formatNumber(-3), "-3");
+}
+
+TEST(Messages, RecorderAnswersFromScriptThenDefault) {
+    auto rec = std::make_shared<MessageRecorder>();
+    setMessages(rec);
+    rec->answerNo();
+    EXPECT_FALSE(messages().question("继续？"));
+    EXPECT_TRUE(messages().question("继续？"));          // default Yes
+    EXPECT_FALSE(ConfirmExitUnsaved());                 // No is the default
+    ShowInfoMsg("好了");
+    EXPECT_TRUE(messages().confirmDelete());
+    ASSERT_EQ(rec->shown().size(), 5);
+    EXPECT_EQ(rec->shown()[2].text, "数据未存盘，是否退出？");
+    EXPECT_EQ(rec->shown()[2].caption, "提示！");
+    EXPECT_EQ(rec->shown()[2].defaultButton, Messages::Button::No);
+    EXPECT_EQ(rec->shown()[3].caption, "信息");
+    EXPECT_EQ(rec->shown()[4].text, "是否删除此记录？");
+    EXPECT_EQ(rec->shown()[4].caption, "询问");
+    setMessages(nullptr);
+}
+
+class DatabaseTest : public qvtest::AcctSetFixture {};
+
+TEST_F(DatabaseTest, TransactionGuardRollsBackOnException) {
+    db().execute("CREATE TABLE T (A TEXT)");
+    try {
+        Transaction t(db());
+        db().execute("INSERT INTO T VALUES (:a)", {{"a", "x"}});
+        throw std::runtime_error("boom");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    {
+        Transaction outer(db());
+        db().execute("INSERT INTO T VALUES ('a')");
+        {
+            Transaction inner(db());
+            db().execute("INSERT INTO T VALUES ('b')");
+        }  // inner rolled back only
+        outer.commit();
+    }
+    EXPECT_EQ(db().scalar("SELECT group_concat(A) FROM T").toString(), "a");
+}
+
+TEST_F(DatabaseTest, FailedStatementCarriesSqlAndDriverText) {
+    try {
+        db().exec("SELECT * FROM NoSuchTable");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sql(), "SELECT * FROM NoSuchTable");
+        EXPECT_TRUE(e.driverText().contains("NoSuchTable"));
+    }
+}
+
+TEST_F(DatabaseTest, BoundValuesAreNeverSql) {
+    db().execute("CREATE TABLE T (A TEXT COLLATE NOCASE)");
+    db().execute("INSERT INTO T VALUES (:a)", {{"a", "it's"}});
+    EXPECT_TRUE(db().exists("SELECT 1 FROM T WHERE A = :a", {{"a", "IT'S"}}));
+    EXPECT_FALSE(db().exists("SELECT 1 FROM T WHERE A = :a", {{"a", "' or '1'='1"}}));
+    db().execute("INSERT INTO T VALUES ('100%')");
+    db().execute("INSERT INTO T VALUES ('1000')");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T WHERE A LIKE :p ESCAPE '\\'", {{"p", likeContains("0%")}}).toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T WHERE A LIKE :p ESCAPE '\\'", {{"p", likeBeginsWith("10")}}).toInt(), 2);
+}
+
+TEST_F(DatabaseTest, CheckRightRefusesOnlyTheCrossMark) {
+    // No row grants.
+    EXPECT_TRUE(CheckRight("FrmBillIn", "RAdd"));
+    refuseRight("FrmBillIn", "RAdd");
+    db().execute("UPDATE UserModule SET REdit = '√'");
+    EXPECT_TRUE(CheckRight("frmbillin", "Redit"));
+    struct Case {
+        const char* word;
+        const char* text;
+    } cases[] = {
+        {"RBrow", "对不起,你没有查询权限!"},   {"radd", "对不起,你没有新增权限!"},
+        {"REdit", "对不起,你没有修改权限!"},   {"RDelete", "对不起,你没有删除权限!"},
+        {"Rrun", "对不起,你没有运行权限!"},    {"RPrint", "对不起,你没有打印权限!"},
+        {"RFace", "对不起,你没有表格列权限!"}, {"RCheck", ""}, {"RReCheck", ""},
+    };
+    db().execute("UPDATE UserModule SET RBrow='ㄨ', RAdd='ㄨ', REdit='ㄨ', RDelete='ㄨ', RRun='ㄨ', RPrint='ㄨ', "
+                 "RFace='ㄨ', RCheck='ㄨ', RReCheck='ㄨ'");
+    for (const auto& c : cases) {
+        msgs().clear();
+        EXPECT_FALSE(CheckRight("FRMBILLIN", c.word)) << c.word;
+        if (*c.text) {
+            ASSERT_EQ(msgs().shown().size(), 1) << c.word;
+            EXPECT_EQ(msgs().lastText(), QString::fromUtf8(c.text));
+        } else {
+            EXPECT_TRUE(msgs().shown().isEmpty()) << c.word;
+        }
+    }
+    msgs().clear();
+    EXPECT_FALSE(CheckRight("FrmBillIn", "RAdd", false));
+    EXPECT_TRUE(msgs().shown().isEmpty());
+}
+
+TEST_F(DatabaseTest, MonthOpenUntilClosed) {
+    EXPECT_TRUE(IsMonthOpen(QDate(2016, 12, 31)));
+    db().execute("INSERT INTO Monstat (Years, Months) VALUES (2016, 12)");
+    EXPECT_FALSE(IsMonthOpen(QDate(2016, 12, 31)));
+    EXPECT_TRUE(IsMonthOpen(QDate(2016, 11, 30)));
+    EXPECT_TRUE(IsMonthOpen(QDate(2017, 12, 1)));
+    EXPECT_EQ(monthClosedText(QDate(2016, 12, 5)), "2016年12月已经月结,不能再录入数据!");
+}
+
+TEST_F(DatabaseTest, ReusedStatementsForgetValuesLeftOut) {
+    db().execute("CREATE TABLE T (A TEXT, B TEXT)");
+    db().execute("INSERT INTO T VALUES (:a, :b)", {{"a", "1"}, {"b", "x"}});
+    db().execute("INSERT INTO T VALUES (:a, :b)", {{"a", "2"}});
+    EXPECT_TRUE(db().scalar("SELECT B FROM T WHERE A = :a", {{"a", "2"}}).isNull());
+    EXPECT_EQ(db().scalar("SELECT B FROM T WHERE A = :a", {{"a", "1"}}).toString(), "x");
+    // A failing run leaves the statement usable, and the table droppable.
+    EXPECT_THROW(db().execute("INSERT INTO Nope VALUES (:a)", {{"a", 1}}), DbError);
+    EXPECT_EQ(db().rows("SELECT A FROM T ORDER BY A").size(), 2);
+    db().execute("DROP TABLE T");
+    EXPECT_FALSE(db().hasTable("T"));
+}
