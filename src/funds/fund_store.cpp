@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "documents/fund_bill_number.h"
+#include "documents/line_pricing.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -38,12 +39,9 @@ QVariant valueOf(const Row& row, const QString& name) {
 }  // namespace
 
 std::optional<double> typedAmount(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) >= 1e13) return std::nullopt;
-    return RoundTo(4, v);
+    const std::optional<QVariant> v = typedNumber(text);
+    if (!v || !v->isValid()) return std::nullopt;
+    return RoundTo(4, v->toDouble());
 }
 
 FundTables FundTables::fromModule(Database& db, const QString& moduleCode) {

@@ -1,6 +1,6 @@
 #include "funds/partner_fund.h"
 
-#include "documents/purchase_receipt_checks.h"
+#include "documents/bill_checks.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -37,7 +37,7 @@ PartnerFundStore::PartnerFundStore(Database& db, const PartnerFundSide& side, Fu
 // --- checks ------------------------------------------------------------------
 
 bool PartnerFundStore::ValidateBill() {
-    if (!receiptDateAccepted(database(), header.date)) return false;
+    if (!billDateAccepted(database(), header.date)) return false;
     PayKind = header.kind;
     if (header.partnerCode.isEmpty() || header.amountText.trimmed().isEmpty()) {
         ShowInfoMsg(side_.partnerOrAmountMissing);
