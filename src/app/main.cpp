@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "admin/admin_registration_ui.h"
 #include "admin/backup_exit_dialog.h"
 #include "admin/business_date_dialog.h"
 #include "masterdata/category_tree_registration_ui.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     qv::registerGoodsWindows();
     qv::registerDocumentWindows();
     qv::registerQueryWindows();
+    qv::registerAdminWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

@@ -302,7 +302,7 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.child("NMonGainStat", "利润表", "FrmMonGainstat1", "RBrow", "TFrmMonGainStat1");
     d.child("NMonAcctStat", "资产负债表", "FrmMonAcctStat1", "RBrow", "TFrmMonAcctStat1");
     d.modal("NPrintCheck", "打印盘点空表", "", "", "TFrmPrintGoods");
-    d.modal("NStartAcct", "", "", "", "TFrmStartAcct");
+    d.modal("NStartAcct", "", "FrmStartAcct", "Rrun", "TFrmStartAcct");
     d.query("NQryGetDlt", "", "FrmGetDlt", "TFrmGetCondDlt", "TFrmGetDlt", true);
     d.query("NQryPayDlt", "", "FrmPayDlt", "TFrmPayCondDlt", "TFrmPayDlt", true);
     d.query("NQryGetTotal", "", "FrmGet", "", "TFrmGet");
