@@ -17,6 +17,7 @@
 #include "masterdata/goods_register_ui.h"
 #include "documents/document_registration_ui.h"
 #include "queries/query_registration_ui.h"
+#include "funds/fund_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     qv::registerGoodsWindows();
     qv::registerDocumentWindows();
     qv::registerQueryWindows();
+    qv::registerFundWindows();
     qv::registerAdminWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
