@@ -77,7 +77,8 @@ void TWZCustomCalendar::setOptions(TCalendarOptions options) {
     // Without month switching the grid keeps its month while the date lies
     // anywhere in its 42 cells.
     date_->setKeepMonth(!(options & coMonthSwitch));
-    computeMetrics();
+    metricsSize_ = QSize();
+    ensureMetrics();
     update();
 }
 
@@ -88,7 +89,8 @@ void TWZCustomCalendar::setBevel(TCalendarBevelStyle b) {
 
 void TWZCustomCalendar::setSingleBorder(bool on) {
     singleBorder_ = on;
-    computeMetrics();
+    metricsSize_ = QSize();
+    ensureMetrics();
     update();
 }
 
@@ -113,9 +115,17 @@ void TWZCustomCalendar::computeMetrics() {
     weekW_ = (options_ & coShowWeeks) ? 4 * unitW_ : 0;
 }
 
+void TWZCustomCalendar::ensureMetrics() const {
+    if (metricsSize_ == size()) return;
+    auto* self = const_cast<TWZCustomCalendar*>(this);
+    self->metricsSize_ = size();
+    self->computeMetrics();
+}
+
 void TWZCustomCalendar::resizeEvent(QResizeEvent* event) {
     TWzTransControl::resizeEvent(event);
-    computeMetrics();
+    metricsSize_ = QSize();
+    ensureMetrics();
 }
 
 QFont TWZCustomCalendar::boldFont() const {
@@ -125,6 +135,7 @@ QFont TWZCustomCalendar::boldFont() const {
 }
 
 QString TWZCustomCalendar::titleText() const {
+    ensureMetrics();
     const QDate d = date_->isEmpty() ? date_->today() : date_->GetDate();
     const QString full = QStringLiteral(" ") + chinese().toString(d, QStringLiteral("MMMM, yyyy")) + QStringLiteral(" ");
     const QFontMetrics fm(boldFont());
@@ -134,6 +145,7 @@ QString TWZCustomCalendar::titleText() const {
 }
 
 QRect TWZCustomCalendar::partRect(int part) const {
+    ensureMetrics();
     const int W = width(), H = height(), b = borderWidth(), r = rowH_;
     const QString title = titleText();
     const QFontMetrics fm(boldFont());
@@ -153,10 +165,12 @@ QRect TWZCustomCalendar::partRect(int part) const {
 }
 
 QRect TWZCustomCalendar::gridRect() const {
+    ensureMetrics();
     return QRect(weekW_ + hOffset_ + 4, 2 * rowH_ + borderWidth() + 6, 21 * unitW_, 6 * rowH_);
 }
 
 QRect TWZCustomCalendar::cellRect(int cell) const {
+    ensureMetrics();
     if (cell < 1 || cell > 42) return QRect();
     const QRect g = gridRect();
     return QRect(g.left() + 3 * unitW_ * ((cell - 1) % 7), borderWidth() + 6 + rowH_ * ((cell - 1) / 7 + 2), 3 * unitW_,
@@ -164,14 +178,17 @@ QRect TWZCustomCalendar::cellRect(int cell) const {
 }
 
 QRect TWZCustomCalendar::headerCellRect(int column) const {
+    ensureMetrics();
     return QRect(weekW_ + hOffset_ + 4 + 3 * unitW_ * column, borderWidth() + rowH_ + 2, 3 * unitW_, rowH_);
 }
 
 QRect TWZCustomCalendar::weekRect(int row) const {
+    ensureMetrics();
     return QRect(hOffset_ + 4, gridRect().top() + rowH_ * (row - 1), 3 * unitW_, rowH_);
 }
 
 int TWZCustomCalendar::cellAt(const QPoint& p) const {
+    ensureMetrics();
     if (!gridRect().contains(p)) return -1;
     return ((p.y() - 6 - borderWidth()) / rowH_ - 2) * 7 + (p.x() - gridRect().left()) / (3 * unitW_) + 1;
 }
@@ -194,6 +211,7 @@ QColor TWZCustomCalendar::dayColour(int cell) const {
 }
 
 void TWZCustomCalendar::paintEvent(QPaintEvent*) {
+    ensureMetrics();
     QPainter p(this);
     PaintBackground(p);
     const QRect all = rect();
@@ -499,7 +517,8 @@ void TWZCustomCalendar::keyPressEvent(QKeyEvent* event) {
 
 TWZCalendar::TWZCalendar(QWidget* parent, std::function<QDate()> today) : TWZCustomCalendar(parent, std::move(today)) {
     resize(141, 155);
-    computeMetrics();
+    metricsSize_ = QSize();
+    ensureMetrics();
 }
 
 TWZDatePad::TWZDatePad(QWidget* owner, std::function<QDate()> today)
@@ -508,7 +527,8 @@ TWZDatePad::TWZDatePad(QWidget* owner, std::function<QDate()> today)
     setObjectName(QStringLiteral("WZDatePad"));
     hide();
     resize(padSize());
-    computeMetrics();
+    metricsSize_ = QSize();
+    ensureMetrics();
 }
 
 QSize TWZDatePad::padSize() const {
@@ -530,7 +550,8 @@ void TWZDatePad::computeMetrics() {
 
 void TWZDatePad::Popup(int x, int y) {
     resize(padSize());
-    computeMetrics();
+    metricsSize_ = QSize();
+    ensureMetrics();
     QWidget* base = caller_ ? caller_.data() : owner_;
     const QPoint at = base ? base->mapToGlobal(QPoint(x + 1, y + 1)) : QPoint(x + 1, y + 1);
     move(fitOnScreen(at, size(), base));

@@ -75,10 +75,10 @@ public:
     void setTodayCaption(const QString& caption);
 
     // Metrics of the last layout.
-    int rowHeight() const { return rowH_; }
-    int unitWidth() const { return unitW_; }
-    int horizontalOffset() const { return hOffset_; }
-    int weekColumnWidth() const { return weekW_; }
+    int rowHeight() const { return ensureMetrics(), rowH_; }
+    int unitWidth() const { return ensureMetrics(), unitW_; }
+    int horizontalOffset() const { return ensureMetrics(), hOffset_; }
+    int weekColumnWidth() const { return ensureMetrics(), weekW_; }
     int borderWidth() const { return singleBorder_ ? 2 : 0; }
 
     // Areas: 1 previous button, 2 next button, 3 today strip, 4 the title's
@@ -120,7 +120,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The metrics follow the size at once, also while the control is
+    // hidden (a hidden widget hears of its new size only when shown).
+    void ensureMetrics() const;
+
     int rowH_ = 0, unitW_ = 0, hOffset_ = 0, weekW_ = 0;
+    QSize metricsSize_;
 
 private:
     void dateChanged();
