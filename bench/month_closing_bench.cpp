@@ -20,10 +20,10 @@
 #include <set>
 
 #include "admin/month_closing.h"
-#include "bench_support.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "bench_ratio.h"
 #include "period_data.h"
 
 namespace {
@@ -238,11 +238,8 @@ BENCHMARK(BM_DirectClose)->UseManualTime()->Iterations(5)->Unit(benchmark::kMill
 BENCHMARK(BM_UndoMonth)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectUndo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qvbench::runBenchmarks(argc, argv, g_set,
-                                  {{"BM_CloseMonth", "BM_DirectClose", "BM_CloseMonth", 2.0},
-                                   {"BM_UndoMonth", "BM_DirectUndo", "BM_UndoMonth", 2.0}});
+    return qvbench::benchMain(argc, argv, g_set, {{"BM_CloseMonth", "BM_DirectClose", 2.0}, {"BM_UndoMonth", "BM_DirectUndo", 2.0}});
 }

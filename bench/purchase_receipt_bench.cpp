@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench_support.h"
+#include "bench_ratio.h"
 #include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
 #include "foundation/data_modules.h"
@@ -276,8 +276,5 @@ BENCHMARK(BM_DirectSqlite100)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qvbench::runBenchmarks(
-        argc, argv, g_set,
-        {{"BM_PurchaseReceipt100", "BM_DirectSqlite100", "purchase receipt of " + std::to_string(kLines) + " lines",
-          3.0}});
+    return qvbench::benchMain(argc, argv, g_set, {{"BM_PurchaseReceipt100", "BM_DirectSqlite100", 3.0}});
 }

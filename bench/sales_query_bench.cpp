@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench_support.h"
+#include "bench_ratio.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -262,7 +262,6 @@ QV_QUERY_BENCHMARK(BM_SummaryPlain);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qvbench::runBenchmarks(argc, argv, g_set,
-                                  {{"BM_DetailWindow", "BM_DetailPlain", "商品销售明细, one month (processor time)", 3.0},
-                                   {"BM_SummaryWindow", "BM_SummaryPlain", "商品销售汇总, one month (processor time)", 1.5}});
+    return qvbench::benchMain(argc, argv, g_set,
+                              {{"BM_DetailWindow", "BM_DetailPlain", 3.0}, {"BM_SummaryWindow", "BM_SummaryPlain", 1.5}});
 }
