@@ -25,7 +25,6 @@
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
 #include "masterdata/picker_partner_dialog.h"
-#include "shell/main_window.h"
 
 namespace qv {
 
@@ -412,24 +411,22 @@ void TFrmPartnerFund::DBGrid1DblClick() {
     guardedAction([&] { allocation().fillFromAmount(*amount, allocated, side_.receipt); });
 }
 
-TMDIBaseBill* TFrmPartnerFund::openBillWindow() {
-    TFrmMain* main = FrmMain();
-    if (!main) return nullptr;
-    return qobject_cast<TMDIBaseBill*>(
-        main->OpenMdiChild(side_.receipt ? QStringLiteral("TFrmBillOut") : QStringLiteral("TFrmBillIn")));
+TMDIBaseBill* TFrmPartnerFund::showBillInWindow(const QString& billNo) {
+    const QString windowClass = side_.receipt ? QStringLiteral("TFrmBillOut") : QStringLiteral("TFrmBillIn");
+    if (!TMDIBaseBill::CanOpenBillWindow(windowClass)) {
+        ShowInfoMsg(QStringLiteral("无法打开%1单据窗口!").arg(side_.receipt ? QStringLiteral("销售") : QStringLiteral("进货")));
+        return nullptr;
+    }
+    return TMDIBaseBill::LocateBillInWindow(windowClass, billNo);
 }
 
 void TFrmPartnerFund::BtLookClick() {
     DataSet& rows = allocation().rows();
     if (!rows.isActive() || rows.isEmpty()) return;
     const QString billNo = rows.value(QStringLiteral("BillNo")).toString();
+    // The opening debt is no bill.
     if (billNo.isEmpty() || billNo == side_.openingBillNo) return;
-    TMDIBaseBill* w = openBillWindow();
-    if (!w) {
-        ShowInfoMsg(QStringLiteral("无法打开%1单据窗口!").arg(side_.receipt ? QStringLiteral("销售") : QStringLiteral("进货")));
-        return;
-    }
-    if (!w->ShowStoredBill(billNo)) ShowInfoMsg(QStringLiteral("单据不存在!"));
+    showBillInWindow(billNo);
 }
 
 // --- keys --------------------------------------------------------------------------

@@ -68,7 +68,10 @@ protected:
         if (pickPartnerScripted) return partnerPick;
         return Base::pickPartner(typed);
     }
-    qv::TMDIBaseBill* openBillWindow() override { return billWindow; }
+    qv::TMDIBaseBill* showBillInWindow(const QString& billNo) override {
+        if (billWindow) billWindow->LocateBillFromQuery(billNo);
+        return billWindow;
+    }
 };
 
 class FundWindowTest : public qvtest::FundFixture {
