@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -420,4 +422,41 @@ TEST(EditTest, PickListPadWhileTyping) {
     // Leaving the edit frees the pad.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TWZCustomEdit::sharedImePad(), nullptr);
+}
+
+TEST(CalendarTest, MonthMenuAndYearSpinOnTheTitle) {
+    TWZCalendar cal(nullptr, fixedToday);
+    cal.resize(220, 190);
+    cal.Date().SetDate(QDate(2024, 3, 13));
+    cal.show();
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, cal.partRect(4).center());
+    ASSERT_NE(cal.monthMenu(), nullptr);
+    EXPECT_TRUE(cal.monthMenu()->isVisible());
+    ASSERT_EQ(cal.monthMenu()->actions().size(), 12);
+    cal.monthMenu()->actions().at(7)->trigger();
+    cal.monthMenu()->hide();
+    EXPECT_EQ(cal.Date().GetDate(), QDate(2024, 8, 13));
+    EXPECT_EQ(cal.Date().FirstCellDate(), QDate(2024, 7, 29));
+
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, cal.partRect(5).center());
+    QSpinBox* spin = cal.yearSpin();
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(spin->isVisible());
+    EXPECT_EQ(spin->value(), 2024);
+    QWidget* field = spin->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("19"));  // typing is ignored
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), 2025);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(spin->isVisible());
+    EXPECT_EQ(cal.Date().GetDate(), QDate(2025, 8, 13));
+
+    // Esc in the spin cancels the calendar.
+    int cancelled = 0;
+    QObject::connect(&cal, &TWZCustomCalendar::cancelled, [&] { ++cancelled; });
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, cal.partRect(5).center());
+    QTest::keyClick(spin->findChild<QLineEdit*>(), Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(cal.Date().Year(), 2025);
 }
