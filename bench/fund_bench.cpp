@@ -21,11 +21,11 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "bench_ratio.h"
 #include "documents/fund_bill_number.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -292,51 +292,11 @@ BENCHMARK(BM_GroupedStatement)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Payment200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectPayment200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchSet set;
-    try {
-        set.open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    g_set = &set;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    set.close();
-
-    struct Pair {
-        const char* what;
-        const char* mine;
-        const char* plain;
-        double limit;
-    };
-    bool ok = true;
-    for (const Pair& p : {Pair{"next payment number", "BM_NextFundBillNo", "BM_IndexedMax", 2.0},
-                          Pair{"open-bill list", "BM_OpenBillFill", "BM_GroupedStatement", 3.0},
-                          Pair{"payment of 200 rows", "BM_Payment200", "BM_DirectPayment200", 3.0}}) {
-        const auto a = reporter.times.find(p.mine);
-        const auto b = reporter.times.find(p.plain);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-        const double ratio = a->second / b->second;
-        std::printf("%s: %.3f against %.3f, ratio %.2f (at most %.0f)\n", p.what, a->second, b->second, ratio, p.limit);
-        if (ratio > p.limit) ok = false;
-    }
-    return ok ? 0 : 1;
+    return qvbench::benchMain(argc, argv, g_set,
+                              {{"BM_NextFundBillNo", "BM_IndexedMax", 2.0},
+                               {"BM_OpenBillFill", "BM_GroupedStatement", 3.0},
+                               {"BM_Payment200", "BM_DirectPayment200", 3.0}});
 }
