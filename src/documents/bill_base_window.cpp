@@ -21,6 +21,7 @@
 #include "documents/bill_header_ui.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
+#include "masterdata/lookup_edit.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
@@ -377,10 +378,7 @@ bool TMDIBaseBill::BtSaveClick() {
     // A warehouse typed but not yet resolved counts as chosen; lines still
     // without a warehouse then receive it.
     if (storageEdit_) {
-        if (storageEdit_->Hint().isEmpty() && !storageEdit_->text().isEmpty()) {
-            storageEdit_->lookupText();
-            if (!storageEdit_->Hint().isEmpty()) CurrentStorageNo = storageEdit_->Hint();
-        }
+        headerStorage();
         giveLinesStorage();
     }
     CollectHeader();
@@ -631,6 +629,18 @@ bool TMDIBaseBill::FormKeyDown(QWidget* source, QKeyEvent* event) {
     return TMDIBase::FormKeyDown(source, event);
 }
 
+CodePick TMDIBaseBill::headerStorage() {
+    if (storageEdit_ && storageEdit_->Hint().isEmpty() && !storageEdit_->text().isEmpty()) {
+        storageEdit_->lookupText();
+        if (!storageEdit_->Hint().isEmpty()) CurrentStorageNo = storageEdit_->Hint();
+    }
+    if (storageEdit_ && !storageEdit_->Hint().isEmpty()) return {storageEdit_->Hint(), storageEdit_->text()};
+    if (CurrentStorageNo.isEmpty()) return {};
+    const LookupEditResult r = lookupCodeOrName(&db(), QStringLiteral("Storage"), CurrentStorageNo);
+    if (r.outcome != LookupEditResult::Found) return {};
+    return {r.code, r.name};
+}
+
 void TMDIBaseBill::giveLinesStorage() {
     if (!logic_ || CurrentStorageNo.isEmpty()) return;
     DataSet& lines = logic_->lines();
@@ -658,8 +668,11 @@ bool TMDIBaseBill::refusedAsRedReversal(const QString& message) {
 }
 
 bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& text) {
-    if (!valid) {
-        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
+    // A figure worked out from the number (the amount, the tax, a total)
+    // that no amount can hold refuses the number like text that is none.
+    if (!valid || !logic_->lineFits(line)) {
+        ShowInfoMsg(NotANumberText(text));
+        model_->refuseEntry();
         return true;
     }
     writeLineRow(logic_->lines(), line);

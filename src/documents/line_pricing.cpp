@@ -47,7 +47,7 @@ PurchaseAmount purchaseLineAmount(double quantity, double price, double rebate, 
 
 std::optional<double> purchasePriceFromAmount(double sums, double quantity, double rebate, double taxRate,
                                               double fare, bool taxInclusive, int priceDecimals) {
-    if (quantity == 0) return std::nullopt;
+    if (isZeroQuantity(quantity)) return std::nullopt;
     double divisor = quantity * rebateFactor(rebate);
     if (!taxInclusive) divisor *= 1 + taxRate;
     if (divisor == 0) return std::nullopt;  // a tax rate of -100 %
@@ -55,12 +55,10 @@ std::optional<double> purchasePriceFromAmount(double sums, double quantity, doub
 }
 
 std::optional<QVariant> typedNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QVariant();
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return QVariant(v);
+    if (text.trimmed().isEmpty()) return QVariant();
+    const auto v = ParseFigure(text);
+    if (!v) return std::nullopt;
+    return QVariant(*v);
 }
 
 void PurchaseLinePricing::recompute(Row& line, const QString& field) {

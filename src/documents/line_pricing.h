@@ -34,7 +34,7 @@ std::optional<double> purchasePriceFromAmount(double sums, double quantity, doub
                                               double fare, bool taxInclusive, int priceDecimals);
 
 // A typed number: an empty text is an empty value; text that is not a
-// number gives nothing.
+// number, or a number that does not fit (ParseFigure), gives nothing.
 std::optional<QVariant> typedNumber(const QString& text);
 
 class PurchaseLinePricing {

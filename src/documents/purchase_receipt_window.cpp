@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
+#include "components/controls/number_edit_widget.h"
 #include "documents/price_reference_dialog.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_partner_dialog.h"
@@ -42,7 +44,8 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
     CmbPiao->setEditable(true);
     CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), PurchaseReceipt::kVatInvoice});
-    EditZhe = new QLineEdit(Panel2);
+    EditZhe = new TNumberEdit(Panel2);
+    EditZhe->setAlignment(Qt::AlignLeft);
     EditZhe->setObjectName(QStringLiteral("EditZhe"));
     EditZhe->setToolTip(QStringLiteral("请输入整单折扣"));
     EditDept = new QLineEdit(Panel2);
@@ -276,14 +279,27 @@ void TFrmBillIn::BtpriceClick() {
 }
 
 void TFrmBillIn::EditZheExit() {
-    if (EditState == DocState::Browse) return;
-    const auto zhe = typedNumber(EditZhe->text());
-    if (!zhe || !zhe->isValid() || zhe->toDouble() <= 0) return;
+    if (EditState == DocState::Browse || zheChecking_) return;
+    // The refusal's box takes the focus from the edit, which ends editing
+    // again: one refusal at a time.
+    zheChecking_ = true;
+    const auto done = qScopeGuard([this] { zheChecking_ = false; });
+    if (!EditZhe->accept()) return;
+    const auto zhe = EditZhe->number();
+    if (!zhe || *zhe <= 0) return;
     DataSet& lines = logic().lines();
     if (!lines.isActive() || lines.isEmpty()) return;
     lines.checkBrowseMode();
     QList<Row> rows = logic().lineRows();
-    pricing_->ApplyWholeBillDiscount(rows, zhe->toDouble());
+    pricing_->ApplyWholeBillDiscount(rows, *zhe);
+    if (!BillWindowLogic::linesFit(rows)) {
+        // An amount the discount would give that no amount can hold: the
+        // discount is refused like text that is no number.
+        ShowInfoMsg(NotANumberText(EditZhe->text()));
+        EditZhe->setFocus();
+        EditZhe->selectAll();
+        return;
+    }
     for (int r = 0; r < rows.size() && r < lines.recordCount(); ++r) {
         lines.setRecNo(r + 1);
         writeLineRow(lines, rows[r]);
@@ -323,8 +339,8 @@ bool TFrmBillIn::LineFieldSetText(const QString& field, const QString& text) {
 void TFrmBillIn::FillLinePrice(DataSet& lines) {
     Row row = currentLineRow(lines);
     const auto zhe = typedNumber(EditZhe->text());
-    pricing_->FillLinePrice(row, EditSupplier->Hint(), EditStorage->Hint().isEmpty() ? CurrentStorageNo : EditStorage->Hint(),
-                            EditStorage->text(), zhe ? *zhe : QVariant());
+    const CodePick storage = headerStorage();
+    pricing_->FillLinePrice(row, EditSupplier->Hint(), storage.code, storage.name, zhe ? *zhe : QVariant());
     writeLineRow(lines, row);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "components/controls/number_edit_widget.h"
 #include "documents/bill_base_window.h"
 #include "documents/bill_header_ui.h"
 #include "documents/line_pricing.h"
@@ -38,7 +39,7 @@ public:
     QToolButton* SpeedButton3;  // warehouse picker
     TMyEdit* EditOriginal;
     QComboBox* CmbPiao;
-    QLineEdit* EditZhe;
+    TNumberEdit* EditZhe;
     QLineEdit* EditDept;
     QToolButton* SpeedButton6;  // department picker
     TMyEdit* EditRemark;
@@ -58,7 +59,9 @@ public:
     void SpeedButton6Click();
     void BtpriceClick();
     void BtDataClick();
-    // Whole-bill discount typed: every line's rebate follows.
+    // Whole-bill discount typed: every line's rebate follows. A discount
+    // that is no number, or that gives an amount no figure may hold, is
+    // refused and the cursor stays in the edit.
     void EditZheExit();
     // The stock popup's caption: the header warehouse's stock of the line's goods.
     void PopupMenu4Popup();
@@ -81,6 +84,7 @@ protected:
     void refreshTaxTotal();
 
     std::unique_ptr<PurchaseLinePricing> pricing_;
+    bool zheChecking_ = false;
 };
 
 }  // namespace qv

@@ -6,13 +6,14 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include "foundation/column_metadata.h"
 #include "foundation/common.h"
 
 namespace qv {
 
 namespace {
 
-int typeFromResult(const QSqlField& f) {
+int sqlType(const QSqlField& f) {
     switch (f.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -31,6 +32,21 @@ int typeFromResult(const QSqlField& f) {
     default:
         return QMetaType::QString;
     }
+}
+
+// The field of a result column nobody declared: its SQL type, and for a
+// text column of one of the program's tables that holds dates, a date (or
+// date and time) field, so every dataset loads dates as dates without a
+// window declaring them. (Widths are left to the edits: a dataset never cuts
+// what a store or a caller hands it.)
+FieldDef typeFromResult(const QSqlField& f) {
+    FieldDef def;
+    def.name = f.name();
+    def.type = sqlType(f);
+    if (def.type != QMetaType::QString || f.tableName().isEmpty()) return def;
+    const ColumnMeta meta = columnMeta(f.tableName(), f.name());
+    if (meta.isDate()) def.type = meta.type;
+    return def;
 }
 
 // Names are written between double quotes so no name can end the statement,
@@ -73,10 +89,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
                 def = d;
                 declared = true;
             }
-        if (!declared) {
-            def.name = sf.name();
-            def.type = typeFromResult(sf);
-        }
+        if (!declared) def = typeFromResult(sf);
         defs << def;
         source << c;
     }
