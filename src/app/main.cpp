@@ -9,12 +9,14 @@
 #include <exception>
 #include <memory>
 
+#include "admin/admin_registration_ui.h"
 #include "admin/backup_exit_dialog.h"
 #include "admin/business_date_dialog.h"
 #include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/partner_registration_ui.h"
 #include "masterdata/goods_register_ui.h"
 #include "documents/document_registration_ui.h"
+#include "funds/fund_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
     qv::registerRecordWindows();
     qv::registerGoodsWindows();
     qv::registerDocumentWindows();
+    qv::registerFundWindows();
+    qv::registerAdminWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

@@ -7,10 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QToolButton>
 
-#include "components/controls/number_edit_widget.h"
 #include "documents/price_reference_dialog.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_partner_dialog.h"
@@ -26,7 +24,6 @@ namespace qv {
 
 TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillIn"));
-    pricing_ = std::make_unique<PurchaseLinePricing>(qv::db());
     LbCaption->setText(QStringLiteral("采购入仓单"));
 
     DateTime = new QDateEdit(Panel2);
@@ -44,8 +41,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
     CmbPiao->setEditable(true);
     CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), PurchaseReceipt::kVatInvoice});
-    EditZhe = new TNumberEdit(Panel2);
-    EditZhe->setAlignment(Qt::AlignLeft);
+    EditZhe = new QLineEdit(Panel2);
     EditZhe->setObjectName(QStringLiteral("EditZhe"));
     EditZhe->setToolTip(QStringLiteral("请输入整单折扣"));
     EditDept = new QLineEdit(Panel2);
@@ -85,11 +81,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(Btprice, 0, 6);
     grid->addWidget(BtData, 1, 6);
 
-    Edit3 = footerEdit(Panel4, "Edit3");
-    if (auto* footer = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
-        footer->addWidget(new QLabel(QStringLiteral("税额合计:"), Panel4));
-        footer->addWidget(Edit3);
-    }
+    usePricing({LinePricingProfile::purchaseReceipt(), EditSupplier, EditZhe});
     // No order is picked from inside this window.
     BtOrder->hide();
 
@@ -99,7 +91,6 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(Btprice, &QPushButton::clicked, this, [this] { BtpriceClick(); });
     connect(BtData, &QPushButton::clicked, this, [this] { BtDataClick(); });
-    connect(EditZhe, &QLineEdit::editingFinished, this, [this] { EditZheExit(); });
 
     HeaderKeys keys;
     keys.order = {EditSupplier, DateTime, EditOriginal, EditStorage, EditOperationer,
@@ -141,10 +132,6 @@ void TFrmBillIn::InitForm() {
     ReportClass = QStringLiteral("GoodsIn");
     PrintView = QStringLiteral("QueryInDlt");
     TMDIBaseBill::InitForm();
-    // The tax total sits beside the base's totals.
-    DBSumList1->setFields({QStringLiteral("Quantity"), QStringLiteral("Sums"), QStringLiteral("TaxSums")});
-    connect(DBSumList1, &SumList::sumsChanged, this, [this] { refreshTaxTotal(); });
-    refreshSums();
 }
 
 // --- header -----------------------------------------------------------------
@@ -197,10 +184,6 @@ void TFrmBillIn::ShowBill() {
     EditDept->setText(h.department);
     EditRemark->setText(h.remark);
     showAuditMark();
-}
-
-void TFrmBillIn::refreshTaxTotal() {
-    Edit3->setText(formatNumber(RoundTo(session().AmountDecimals, DBSumList1->sum(QStringLiteral("TaxSums")))));
 }
 
 PrintStatement TFrmBillIn::PrintMasterStatement() {
@@ -260,93 +243,6 @@ void TFrmBillIn::BtDataClick() {
     ShowSupplierDetail(this, EditSupplier->text(), EditSupplier->Hint());
 }
 
-void TFrmBillIn::BtpriceClick() {
-    if (EditState == DocState::Browse) return;
-    DataSet& lines = logic().lines();
-    if (!lines.isActive() || lines.isEmpty()) return;
-    const Row line = currentLineRow(lines);
-    TFrmAboutPrice dlg(this);
-    dlg.GoodsCode = rowValue(line, QStringLiteral("GoodsId")).toString();
-    dlg.PriceMode = PriceReference::PurchaseSide;
-    dlg.PartnerCode = EditSupplier->Hint();
-    dlg.EditCode->setText(dlg.GoodsCode);
-    dlg.EditName->setText(rowValue(line, QStringLiteral("GoodsName")).toString());
-    dlg.EditStd->setText(rowValue(line, QStringLiteral("Standard")).toString());
-    dlg.EditClientName->setText(EditSupplier->text());
-    if (dlg.exec() != QDialog::Accepted) return;
-    LineFieldSetText(QStringLiteral("Price"), QString::number(dlg.ChosenPrice, 'g', 15));
-    if (lines.isEditing()) lines.post();
-}
-
-void TFrmBillIn::EditZheExit() {
-    if (EditState == DocState::Browse || zheChecking_) return;
-    // The refusal's box takes the focus from the edit, which ends editing
-    // again: one refusal at a time.
-    zheChecking_ = true;
-    const auto done = qScopeGuard([this] { zheChecking_ = false; });
-    if (!EditZhe->accept()) return;
-    const auto zhe = EditZhe->number();
-    if (!zhe || *zhe <= 0) return;
-    DataSet& lines = logic().lines();
-    if (!lines.isActive() || lines.isEmpty()) return;
-    lines.checkBrowseMode();
-    QList<Row> rows = logic().lineRows();
-    pricing_->ApplyWholeBillDiscount(rows, *zhe);
-    if (!BillWindowLogic::linesFit(rows)) {
-        // An amount the discount would give that no amount can hold: the
-        // discount is refused like text that is no number.
-        ShowInfoMsg(NotANumberText(EditZhe->text()));
-        EditZhe->setFocus();
-        EditZhe->selectAll();
-        return;
-    }
-    for (int r = 0; r < rows.size() && r < lines.recordCount(); ++r) {
-        lines.setRecNo(r + 1);
-        writeLineRow(lines, rows[r]);
-        if (lines.isEditing()) lines.post();
-    }
-}
-
-void TFrmBillIn::PopupMenu4Popup() {
-    CollectHeader();  // the header's warehouse, not the line's
-    const QString caption = bill().stockCaption(currentLineRow(logic().lines()));
-    if (!caption.isEmpty()) NStock->setText(caption);
-}
-
-// --- lines ------------------------------------------------------------------
-
-bool TFrmBillIn::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    DataSet& lines = logic().lines();
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(lines);
-    bool ok = true;
-    if (is("Quantity") || is("Price") || is("Rebate") || is("TaxRate") || is("ysFare")) {
-        ok = pricing_->QuantitySetText(row, field, text);
-    } else if (is("Sums")) {
-        ok = pricing_->SumsSetText(row, text);
-    } else if (is("QtyUnit")) {
-        ok = pricing_->QtyUnitSetText(row, text);
-    } else if (is("StorageNo")) {
-        lineEntry().StorageNoSetText(text);
-        return true;
-    } else {
-        return false;
-    }
-    return storeTypedLine(row, ok, text);
-}
-
-void TFrmBillIn::FillLinePrice(DataSet& lines) {
-    Row row = currentLineRow(lines);
-    const auto zhe = typedNumber(EditZhe->text());
-    const CodePick storage = headerStorage();
-    pricing_->FillLinePrice(row, EditSupplier->Hint(), storage.code, storage.name, zhe ? *zhe : QVariant());
-    writeLineRow(lines, row);
-}
-
-void TFrmBillIn::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (pricing_->QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
+void TFrmBillIn::BtpriceClick() { chooseReferencePrice(PriceReference::PurchaseSide, true); }
 
 }  // namespace qv

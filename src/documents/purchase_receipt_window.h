@@ -3,10 +3,8 @@
 #include <QString>
 #include <memory>
 
-#include "components/controls/number_edit_widget.h"
 #include "documents/bill_base_window.h"
 #include "documents/bill_header_ui.h"
-#include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
 
 class QComboBox;
@@ -39,13 +37,12 @@ public:
     QToolButton* SpeedButton3;  // warehouse picker
     TMyEdit* EditOriginal;
     QComboBox* CmbPiao;
-    TNumberEdit* EditZhe;
+    QLineEdit* EditZhe;
     QLineEdit* EditDept;
     QToolButton* SpeedButton6;  // department picker
     TMyEdit* EditRemark;
     QPushButton* Btprice;
     QPushButton* BtData;  // "供应商(&Z)": the supplier card
-    QLineEdit* Edit3;     // tax total, beside the base's quantity and amount totals
 
     PurchaseReceipt& bill() { return static_cast<PurchaseReceipt&>(store()); }
 
@@ -59,16 +56,10 @@ public:
     void SpeedButton6Click();
     void BtpriceClick();
     void BtDataClick();
-    // Whole-bill discount typed: every line's rebate follows. A discount
-    // that is no number, or that gives an amount no figure may hold, is
-    // refused and the cursor stays in the edit.
-    void EditZheExit();
+    // Whole-bill discount typed: every line's rebate follows.
+    void EditZheExit() { applyWholeBillDiscount(); }
     // The stock popup's caption: the header warehouse's stock of the line's goods.
-    void PopupMenu4Popup();
-
-    // Line entry: default price and the line's amounts.
-    void FillLinePrice(DataSet& lines) override;
-    void QuantitySetText(DataSet& lines, const QString& text) override;
+    void PopupMenu4Popup() { showBillStockMenu(); }
 
 protected:
     BillTables DefaultTables() const override;
@@ -80,11 +71,6 @@ protected:
     void CollectHeader() override;
     PrintStatement PrintMasterStatement() override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
-    bool LineFieldSetText(const QString& field, const QString& text) override;
-    void refreshTaxTotal();
-
-    std::unique_ptr<PurchaseLinePricing> pricing_;
-    bool zheChecking_ = false;
 };
 
 }  // namespace qv

@@ -38,10 +38,9 @@ TEST_F(FigureStoreTest, AReceiptSavedWithoutAWindowIsRefusedOrStoredExactly) {
     };
     for (const Case& c : cases) {
         msgs().clear();
-        // The line as a caller built it, amounts worked out by the rule.
+        // The line as a caller without the window's rules built it.
         Row line{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", c.quantity}, {"Price", c.price},
-                 {"Rebate", 0.0},   {"TaxRate", 0.0}};
-        qv::PurchaseLinePricing(db()).recompute(line, "Quantity");
+                 {"Sums", c.quantity * c.price}, {"TaxSums", 0.0}};
         const QString no = addIn({line});
         if (!c.stored) {
             EXPECT_TRUE(no.isEmpty()) << c.name;
