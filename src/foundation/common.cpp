@@ -20,7 +20,8 @@ double RoundTo(int decimals, double value) {
     else
         t -= 0.5L;
     const double stored = static_cast<double>(t);
-    return std::trunc(stored) / factor;
+    // + 0.0: what rounds to nothing is 0, never -0.
+    return std::trunc(stored) / factor + 0.0;
 }
 
 bool FigureFits(double value) { return std::isfinite(value) && std::fabs(value) < kFigureLimit; }

@@ -36,6 +36,7 @@ TEST(RoundTo, ValuesBeyondWhatDecimalsCanCarryComeBackUnchanged) {
     for (const auto& c : cases)
         EXPECT_EQ(RoundTo(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
     EXPECT_TRUE(std::isnan(RoundTo(2, std::nan(""))));
+    EXPECT_FALSE(std::signbit(RoundTo(2, -0.004))) << "what rounds to nothing is 0, not -0";
 }
 
 TEST(Figures, TypedNumbersAreTakenWholeOrNotAtAll) {
