@@ -49,6 +49,16 @@ FieldDef typeFromResult(const QSqlField& f) {
     return def;
 }
 
+// A date column whose stored text also holds a time of day (the books' date
+// type carries one) is shown as stored: loading never drops what is there.
+bool keepsTimeOfDay(const FieldDef& def, const QVariant& v) {
+    if (def.type != QMetaType::QDate || v.typeId() != QMetaType::QString) return false;
+    const QString s = v.toString().trimmed();
+    if (s.size() <= 10) return false;
+    const QTime t = QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
+    return !t.isValid() || t != QTime(0, 0);
+}
+
 // Names are written between double quotes so no name can end the statement,
 // even though they come from the schema checked just before.
 QString quoted(const QString& name) {
@@ -121,11 +131,13 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
                 values[i] = above.at(i);
                 continue;
             }
-            try {
-                v = convertValue(i, v);
-            } catch (const DataSetError&) {
-                // A stored value of another kind than the column's (SQLite
-                // allows that) is shown as stored and written only if edited.
+            if (!keepsTimeOfDay(defs.at(i), v)) {
+                try {
+                    v = convertValue(i, v);
+                } catch (const DataSetError&) {
+                    // A stored value of another kind than the column's (SQLite
+                    // allows that) is shown as stored and written only if edited.
+                }
             }
             values[i] = v;
             above[i] = std::move(v);
