@@ -16,6 +16,9 @@ namespace qv {
 // carry any fraction at that many places (and a value that is not finite)
 // comes back unchanged, never wrapped through an integer overflow.
 double RoundTo(int decimals, double value);
+// Rounds to `decimals` places with a half going to the even neighbour
+// (2.5 -> 2, 3.5 -> 4 at 0 places).
+double RoundHalfEven(int decimals, double value);
 
 // --- figures: quantities, prices, rates and amounts --------------------------
 // Every figure the program keeps is a double rounded with RoundTo. Below
