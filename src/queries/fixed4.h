@@ -20,6 +20,11 @@ public:
     static Fixed4 fromVariant(const QVariant& value);
     static constexpr Fixed4 fromUnits(std::int64_t units) { return Fixed4(units); }
 
+    // SQL giving the units of a column as fromVariant does (null counts as
+    // 0, a tie goes to the even whole number), for sums done in a
+    // statement. `column` is a column name of the program's own.
+    static QString unitsSql(const QString& column);
+
     std::int64_t units() const { return units_; }
     double toDouble() const { return double(units_) / 10000.0; }
     bool isZero() const { return units_ == 0; }

@@ -47,6 +47,19 @@ TEST(Fixed4, RoundsToFourDecimalsTiesToEven) {
     EXPECT_EQ((Fixed4::fromDouble(0.1) + Fixed4::fromDouble(0.2)).toDouble(), 0.3);
 }
 
+// The running balances are summed inside a statement: its rounding must be
+// the one Fixed4 does, ties and signs included.
+TEST_F(StockLedgerTest, StatementRoundsAsFixed4) {
+    for (const QVariant& v : {QVariant(1.23456), QVariant(-1.23456), QVariant(0.00125), QVariant(0.00375),
+                              QVariant(-0.00125), QVariant(-0.00375), QVariant(2.00005), QVariant(1.00004),
+                              QVariant(0.0), QVariant(123456789.12345), QVariant(-0.00004), QVariant()}) {
+        const qint64 sql = db().scalar(QStringLiteral("SELECT %1 FROM (SELECT :v AS x)").arg(Fixed4::unitsSql("x")),
+                                       {{"v", v}})
+                               .toLongLong();
+        EXPECT_EQ(sql, Fixed4::fromVariant(v).units()) << v.toString().toStdString();
+    }
+}
+
 TEST_F(StockLedgerTest, OneGoodsInOneWarehouse) {
     const QList<Row> rows = build(StockLedger(db()).goodsOf("G1"), true, "W1");
     EXPECT_TRUE(qvtest::rowsMatchCsv(rows, "ledger_g1_w1.csv"));

@@ -1,5 +1,6 @@
 #include "queries/stock/cost_repair.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -50,9 +51,13 @@ CostTarget targetOf(const QString& opType) {
         {"借货入仓", {Kind::CurrentCost, "DetailBorrIn", "CostSum", "CostPrice"}},
         {"调整库存", {Kind::CurrentCost, "DetailGsC", "Sums", "Price"}},
     };
-    for (const Entry& e : entries)
-        if (opType == QString::fromUtf8(e.opType)) return e.target;
-    return {Kind::DocumentCost, nullptr, nullptr, nullptr};
+    // Operation types compare without regard to case, as the column does.
+    static const QHash<QString, CostTarget> byType = [] {
+        QHash<QString, CostTarget> h;
+        for (const Entry& e : entries) h.insert(QString::fromUtf8(e.opType).toCaseFolded(), e.target);
+        return h;
+    }();
+    return byType.value(opType.toCaseFolded(), CostTarget{Kind::DocumentCost, nullptr, nullptr, nullptr});
 }
 
 // Quantities within this of zero count as zero: sums of stored decimals

@@ -67,13 +67,10 @@ void StockLedger::buildOne(const LedgerGoods& g, const LedgerScope& scope) {
         filter = QStringLiteral(" AND StorageNo = :w");
         m.insert(QStringLiteral("w"), scope.storageNo);
     }
-    const QList<Row> moves = db_.rows(
-        QStringLiteral("SELECT OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InCostSum, OutQty, OutCostSum, "
-                       "InPrice, OutPrice, Brief FROM QueryInOutDlt WHERE GoodsId = :g AND Dates >= :f AND Dates < :t%1 "
-                       "ORDER BY Dates, Id")
-            .arg(filter),
+    const bool moved = db_.exists(
+        QStringLiteral("SELECT 1 FROM GsInOutDlt WHERE GoodsId = :g AND Dates >= :f AND Dates < :t%1 LIMIT 1").arg(filter),
         m);
-    if (firstQty.isZero() && stkQty.isZero() && moves.isEmpty()) return;
+    if (firstQty.isZero() && stkQty.isZero() && !moved) return;
 
     db_.execute(QStringLiteral("INSERT INTO TempStockDlt (OpType, GoodsId) VALUES (:op, :g)"),
                 {{QStringLiteral("op"), g.name + QStringLiteral(" /") + g.id + QStringLiteral(" /") + g.model +
@@ -83,30 +80,24 @@ void StockLedger::buildOne(const LedgerGoods& g, const LedgerScope& scope) {
                                  {QStringLiteral("op"), QStringLiteral("期初结存")},
                                  {QStringLiteral("q"), firstQty.toDouble()},
                                  {QStringLiteral("s"), firstSum.toDouble()}});
-    Fixed4 qty = firstQty;
-    Fixed4 sum = firstSum;
-    const QString insertMove = QStringLiteral(
-        "INSERT INTO TempStockDlt (OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InSum, OutQty, OutSum, InPrice, "
-        "OutPrice, Brief, StkQty, StkSum) VALUES (:op, :d, :b, :g, :n, :iq, :is, :oq, :os, :ip, :opr, :br, :q, :s)");
-    for (const Row& r : moves) {
-        const QVariant inQty = r.value(QStringLiteral("InQty")), inSum = r.value(QStringLiteral("InCostSum"));
-        const QVariant outQty = r.value(QStringLiteral("OutQty")), outSum = r.value(QStringLiteral("OutCostSum"));
-        qty += Fixed4::fromVariant(inQty) - Fixed4::fromVariant(outQty);
-        sum += Fixed4::fromVariant(inSum) - Fixed4::fromVariant(outSum);
-        db_.execute(insertMove, {{QStringLiteral("op"), r.value(QStringLiteral("OpType"))},
-                                 {QStringLiteral("d"), r.value(QStringLiteral("Dates"))},
-                                 {QStringLiteral("b"), r.value(QStringLiteral("BillNo"))},
-                                 {QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},
-                                 {QStringLiteral("n"), r.value(QStringLiteral("GoodsName"))},
-                                 {QStringLiteral("iq"), inQty},
-                                 {QStringLiteral("is"), inSum},
-                                 {QStringLiteral("oq"), outQty},
-                                 {QStringLiteral("os"), outSum},
-                                 {QStringLiteral("ip"), r.value(QStringLiteral("InPrice"))},
-                                 {QStringLiteral("opr"), r.value(QStringLiteral("OutPrice"))},
-                                 {QStringLiteral("br"), r.value(QStringLiteral("Brief"))},
-                                 {QStringLiteral("q"), qty.toDouble()},
-                                 {QStringLiteral("s"), sum.toDouble()}});
+    if (moved) {
+        // The running balance is summed in whole ten-thousandths inside the
+        // statement, each figure rounded as Fixed4 rounds it, so a long
+        // ledger is written in one pass.
+        m.insert(QStringLiteral("fq"), qlonglong(firstQty.units()));
+        m.insert(QStringLiteral("fs"), qlonglong(firstSum.units()));
+        db_.execute(
+            QStringLiteral(
+                "INSERT INTO TempStockDlt (OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InSum, OutQty, OutSum, "
+                "InPrice, OutPrice, Brief, StkQty, StkSum) "
+                "SELECT OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InCostSum, OutQty, OutCostSum, InPrice, "
+                "OutPrice, Brief, (:fq + SUM(dq) OVER w) / 10000.0, (:fs + SUM(ds) OVER w) / 10000.0 "
+                "FROM (SELECT *, %2 - %3 AS dq, %4 - %5 AS ds FROM QueryInOutDlt "
+                "WHERE GoodsId = :g AND Dates >= :f AND Dates < :t%1) "
+                "WINDOW w AS (ORDER BY Dates, Id ROWS UNBOUNDED PRECEDING) ORDER BY Dates, Id")
+                .arg(filter, Fixed4::unitsSql(QStringLiteral("InQty")), Fixed4::unitsSql(QStringLiteral("OutQty")),
+                     Fixed4::unitsSql(QStringLiteral("InCostSum")), Fixed4::unitsSql(QStringLiteral("OutCostSum"))),
+            m);
     }
     db_.execute(kInsertBalance, {{QStringLiteral("g"), g.id},
                                  {QStringLiteral("op"), QStringLiteral("期末结存")},
