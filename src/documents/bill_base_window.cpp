@@ -193,6 +193,7 @@ void TMDIBaseBill::InitForm() {
     }
     store_ = CreateStore(db(), tables_);
     tables_ = store_->tables();
+    applyHeaderWidths(tables_.masterTable);
     logic_ = std::make_unique<BillWindowLogic>(db(), *store_);
     if (const QString sql = LineStatement(); !sql.isEmpty()) logic_->setLineStatement(sql);
 
@@ -202,6 +203,7 @@ void TMDIBaseBill::InitForm() {
     model_->setTextEntry([this](const QString& field, const QString& text) { return textEntered(field, text); });
     delegate_ = new BillLinesDelegate(this);
     delegate_->setModel(model_);
+    delegate_->setColumnTable(tables_.detailTable);
     delegate_->setKeyHandler([this](QKeyEvent* e) { return DBGrid1KeyDown(e); });
     delegate_->setButtonHandler([this] { DBGrid1DblClick(); });
     DBGrid1->setModel(model_);

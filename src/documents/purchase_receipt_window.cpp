@@ -47,7 +47,11 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     EditDept = new QLineEdit(Panel2);
     EditDept->setObjectName(QStringLiteral("EditDept"));
     SpeedButton6 = pickerButton(Panel2, QStringLiteral("SpeedButton6"));
-    EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
+    EditRemark = lookupEdit(Panel2, "EditRemark", QString());
+    // The ticket number takes 15 characters here, fewer than its column.
+    bindHeaderColumn(EditOriginal, QStringLiteral("OriginalNo"));
+    bindHeaderColumn(EditDept, QStringLiteral("Department"));
+    bindHeaderColumn(EditRemark, QStringLiteral("Remark"));
     Btprice = new QPushButton(QStringLiteral("参考价"), Panel2);
     Btprice->setObjectName(QStringLiteral("Btprice"));
     Btprice->setFocusPolicy(Qt::NoFocus);
