@@ -15,6 +15,7 @@
 #include "masterdata/partner_registration_ui.h"
 #include "masterdata/goods_register_ui.h"
 #include "documents/document_registration_ui.h"
+#include "sms/sms_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     qv::registerRecordWindows();
     qv::registerGoodsWindows();
     qv::registerDocumentWindows();
+    qv::registerSmsWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;
