@@ -132,7 +132,7 @@ double threadSeconds() {
 // --- the window's save ---------------------------------------------------------
 void BM_PurchaseReceipt100(benchmark::State& state) {
     qv::Database& db = qv::db();
-    qv::PurchaseLinePricing pricing(db);
+    qv::LinePricing pricing(db, qv::LinePricingProfile::purchaseReceipt());
     double cpu = 0;
     for (auto _ : state) {
         QList<qv::Row> lines;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "admin/admin_registration_ui.h"
 #include "admin/backup_exit_dialog.h"
 #include "admin/business_date_dialog.h"
 #include "masterdata/category_tree_registration_ui.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     qv::registerRecordWindows();
     qv::registerGoodsWindows();
     qv::registerDocumentWindows();
+    qv::registerAdminWindows();
     qv::registerSmsWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };

@@ -1,5 +1,7 @@
 #include "documents/line_pricing.h"
 
+#include <cmath>
+
 #include "documents/bill_store.h"
 #include "foundation/common.h"
 #include "foundation/session.h"
@@ -22,15 +24,33 @@ bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.to
 
 double num(const Row& line, const QString& field) { return rowValue(line, field).toDouble(); }
 
+bool is(const QString& field, const QString& name) { return field.compare(name, Qt::CaseInsensitive) == 0; }
+
+// A figure the stored decimals hold exactly.
+bool held(double v) { return std::isfinite(v) && std::fabs(v) < 1e13; }
+
 // Rebate 0 means no discount.
 double rebateFactor(double rebate) { return rebate != 0 ? rebate : 1.0; }
 
+// The names a side's default price reads.
+struct SideNames {
+    QString kindColumn, percentColumn, memoryTable, memoryPartner, lastKind, fallbackColumn;
+};
+
+SideNames sideNames(PriceSide side) {
+    if (side == PriceSide::Sales)
+        return {QStringLiteral("SelPrice"),  QStringLiteral("OutPricexs"), QStringLiteral("ClientPrice"),
+                QStringLiteral("Client"),    QStringLiteral("上次销售价"),  QStringLiteral("SinglePrice")};
+    return {QStringLiteral("SelInPrice"), QStringLiteral("InPricexs"), QStringLiteral("SupplierPrice"),
+            QStringLiteral("Supplier"),   QStringLiteral("上次进货价"),  QStringLiteral("InPrice")};
+}
+
 }  // namespace
 
-PurchaseAmount purchaseLineAmount(double quantity, double price, double rebate, double taxRate, double fare,
-                                  bool taxInclusive, int amountDecimals) {
+LineAmount lineAmount(double quantity, double price, double rebate, double taxRate, double fare, bool taxInclusive,
+                      int amountDecimals) {
     const double goods = quantity * price * rebateFactor(rebate);
-    PurchaseAmount a;
+    LineAmount a;
     if (!taxInclusive) {
         if (taxRate != 0) {
             a.sums = RoundTo(amountDecimals, goods * (1 + taxRate) + fare);
@@ -45,12 +65,12 @@ PurchaseAmount purchaseLineAmount(double quantity, double price, double rebate, 
     return a;
 }
 
-std::optional<double> purchasePriceFromAmount(double sums, double quantity, double rebate, double taxRate,
-                                              double fare, bool taxInclusive, int priceDecimals) {
+std::optional<double> priceFromAmount(double sums, double quantity, double rebate, double taxRate, double fare,
+                                      bool taxInclusive, int priceDecimals) {
     if (quantity == 0) return std::nullopt;
     double divisor = quantity * rebateFactor(rebate);
     if (!taxInclusive) divisor *= 1 + taxRate;
-    if (divisor == 0) return std::nullopt;  // a tax rate of -100 %
+    if (divisor == 0) return std::nullopt;
     return RoundTo(priceDecimals, (sums - fare) / divisor);
 }
 
@@ -59,80 +79,173 @@ std::optional<QVariant> typedNumber(const QString& text) {
     if (t.isEmpty()) return QVariant();
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || !held(v)) return std::nullopt;
     return QVariant(v);
 }
 
-void PurchaseLinePricing::recompute(Row& line, const QString& field) {
+// --- profiles --------------------------------------------------------------
+
+LinePricingProfile LinePricingProfile::purchaseReceipt() { return {}; }
+
+LinePricingProfile LinePricingProfile::purchaseReturn() { return {}; }
+
+LinePricingProfile LinePricingProfile::purchaseOrder() {
+    LinePricingProfile p;
+    p.amountWorksPriceBack = false;
+    p.qtyUnitNeedsGoods = false;
+    return p;
+}
+
+LinePricingProfile LinePricingProfile::salesIssue() {
+    LinePricingProfile p;
+    p.side = PriceSide::Sales;
+    p.qtyUnitAfterEveryEdit = true;
+    p.salesPriceWarnings = true;
+    return p;
+}
+
+LinePricingProfile LinePricingProfile::salesReturn() {
+    LinePricingProfile p;
+    p.side = PriceSide::Sales;
+    return p;
+}
+
+LinePricingProfile LinePricingProfile::salesOrder() {
+    LinePricingProfile p = purchaseOrder();
+    p.side = PriceSide::Sales;
+    return p;
+}
+
+// --- the handlers ------------------------------------------------------------
+
+bool LinePricing::recomputeInto(Row& line, const QString& field, bool qtyUnitStep) {
     const Session& s = session();
+    Row out = line;
     // Empty figures count as 0 and are stored so; empty freight stays empty.
     for (const QString& f : {kQuantity, kPrice, kRebate, kTaxRate})
-        if (isEmptyValue(rowValue(line, f))) setRowValue(line, f, 0.0);
-    const double qty = num(line, kQuantity);
-    const PurchaseAmount a = purchaseLineAmount(qty, num(line, kPrice), num(line, kRebate), num(line, kTaxRate),
-                                                num(line, kFare), s.TaxInclusivePrice, s.AmountDecimals);
-    setRowValue(line, kSums, a.sums);
-    setRowValue(line, kTaxSums, a.taxSums);
-    if (field.compare(kQuantity, Qt::CaseInsensitive) == 0) {
-        const double rate = num(line, kQtyRate);
-        if (rate != 0) setRowValue(line, kQtyUnit, RoundTo(s.QuantityDecimals, qty / rate));
+        if (isEmptyValue(rowValue(out, f))) setRowValue(out, f, 0.0);
+    const double qty = num(out, kQuantity);
+    const LineAmount a = lineAmount(qty, num(out, kPrice), num(out, kRebate), num(out, kTaxRate), num(out, kFare),
+                                    s.TaxInclusivePrice, s.AmountDecimals);
+    if (!held(a.sums) || !held(a.taxSums)) return false;
+    setRowValue(out, kSums, a.sums);
+    setRowValue(out, kTaxSums, a.taxSums);
+    if (qtyUnitStep && (profile_.qtyUnitAfterEveryEdit || is(field, kQuantity))) {
+        const double rate = num(out, kQtyRate);
+        if (rate != 0) {
+            const double unit = RoundTo(s.QuantityDecimals, qty / rate);
+            if (!held(unit)) return false;
+            setRowValue(out, kQtyUnit, unit);
+        }
     }
-}
-
-bool PurchaseLinePricing::QuantitySetText(Row& line, const QString& field, const QString& text) {
-    const auto v = typedNumber(text);
-    if (!v) return false;
-    setRowValue(line, field, *v);
-    recompute(line, field);
+    line = out;
     return true;
 }
 
-bool PurchaseLinePricing::SumsSetText(Row& line, const QString& text) {
+bool LinePricing::recompute(Row& line, const QString& field) { return recomputeInto(line, field, true); }
+
+bool LinePricing::QuantitySetText(Row& line, const QString& field, const QString& text) {
     const auto v = typedNumber(text);
     if (!v) return false;
-    setRowValue(line, kSums, *v);
-    if (isEmptyValue(*v)) return true;
+    Row out = line;
+    setRowValue(out, field, *v);
+    if (!recomputeInto(out, field, true)) return false;
+    line = out;
+    return true;
+}
+
+bool LinePricing::PriceSetText(Row& line, const QString& text) {
+    const auto v = typedNumber(text);
+    if (!v) return false;
+    Row out = line;
+    setRowValue(out, kPrice, *v);
+    if (!recomputeInto(out, kPrice, false)) return false;
+    line = out;
+    return true;
+}
+
+bool LinePricing::SumsSetText(Row& line, const QString& text) {
+    const auto v = typedNumber(text);
+    if (!v) return false;
+    if (!profile_.amountWorksPriceBack || isEmptyValue(*v) || num(line, kQuantity) == 0) {
+        setRowValue(line, kSums, *v);
+        return true;
+    }
     const Session& s = session();
-    const auto price = purchasePriceFromAmount(v->toDouble(), num(line, kQuantity), num(line, kRebate),
-                                               num(line, kTaxRate), num(line, kFare), s.TaxInclusivePrice,
-                                               s.PriceDecimals);
-    if (price) setRowValue(line, kPrice, *price);
+    const auto price = priceFromAmount(v->toDouble(), num(line, kQuantity), num(line, kRebate), num(line, kTaxRate),
+                                       num(line, kFare), s.TaxInclusivePrice, s.PriceDecimals);
+    // No price gives this amount back (a tax rate of -100 %), or none that
+    // can be held: refused like text that is no number.
+    if (!price || !held(*price)) return false;
+    setRowValue(line, kSums, *v);
+    setRowValue(line, kPrice, *price);
     return true;
 }
 
-bool PurchaseLinePricing::QtyUnitSetText(Row& line, const QString& text) {
+bool LinePricing::QtyUnitSetText(Row& line, const QString& text) {
     const auto v = typedNumber(text);
     if (!v) return false;
-    setRowValue(line, kQtyUnit, *v);
-    if (isEmptyValue(rowValue(line, QStringLiteral("GoodsId")))) return true;
-    if (isEmptyValue(*v)) setRowValue(line, kQtyUnit, 0.0);
-    setRowValue(line, kQuantity, RoundTo(session().QuantityDecimals, num(line, kQtyUnit) * num(line, kQtyRate)));
-    recompute(line, kQuantity);
+    if (profile_.qtyUnitNeedsGoods && isEmptyValue(rowValue(line, QStringLiteral("GoodsId")))) {
+        setRowValue(line, kQtyUnit, *v);
+        return true;
+    }
+    Row out = line;
+    setRowValue(out, kQtyUnit, isEmptyValue(*v) ? QVariant(0.0) : *v);
+    const double qty = RoundTo(session().QuantityDecimals, num(out, kQtyUnit) * num(out, kQtyRate));
+    if (!held(qty)) return false;
+    setRowValue(out, kQuantity, qty);
+    if (!recomputeInto(out, kQuantity, true)) return false;
+    line = out;
     return true;
 }
 
-void PurchaseLinePricing::ApplyWholeBillDiscount(QList<Row>& lines, double percent) {
-    if (!(percent > 0)) return;
+std::optional<QString> LinePricing::priceWarning(const Row& line, const QString& headerStorage) {
+    if (!profile_.salesPriceWarnings) return std::nullopt;
+    const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
+    const double price = num(line, kPrice);
+    const Row stock = db_.row(QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :s "
+                                             "ORDER BY rowid LIMIT 1"),
+                              {{QStringLiteral("g"), goods}, {QStringLiteral("s"), headerStorage}});
+    if (stock.isEmpty()) return std::nullopt;
+    if (price < stock.value(QStringLiteral("CostPrice")).toDouble()) return QStringLiteral("注意:销售价低于成本价!");
+    const Row g = db_.row(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = :g"),
+                          {{QStringLiteral("g"), goods}});
+    const double last = g.value(QStringLiteral("LastInPrice")).toDouble();
+    if (!(last > 0)) return std::nullopt;
+    if (price < last) return QStringLiteral("注意:销售价低于上次进货价!");
+    const double in = g.value(QStringLiteral("InPrice")).toDouble();
+    if (in > 0 && price < in) return QStringLiteral("注意:销售价低于进货参考价!");
+    return std::nullopt;
+}
+
+bool LinePricing::ApplyWholeBillDiscount(QList<Row>& lines, double percent) {
+    if (!(percent > 0)) return true;
     // The rebate column keeps 4 decimals.
     const double rebate = RoundTo(4, percent / 100);
-    for (Row& line : lines) {
+    QList<Row> out = lines;
+    for (Row& line : out) {
         setRowValue(line, kRebate, rebate);
-        recompute(line, kRebate);
+        if (!recompute(line, kRebate)) return false;
     }
+    lines = out;
+    return true;
 }
 
-void PurchaseLinePricing::FillLinePrice(Row& line, const QString& supplierCode, const QString& storageCode,
-                                        const QString& storageName, const QVariant& wholeBillPercent) {
+void LinePricing::FillLinePrice(Row& line, const QString& partnerCode, const QString& storageCode,
+                                const QString& storageName, const QVariant& wholeBillPercent) {
     const Session& s = session();
+    const SideNames names = sideNames(profile_.side);
     const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
-    const Row supplier = db_.row(QStringLiteral("SELECT SelInPrice, InPricexs FROM Client WHERE Id = :id"),
-                                 {{QStringLiteral("id"), supplierCode}});
-    // A missing supplier row gives an empty kind and a percentage of 0.
-    QString kind = supplier.value(QStringLiteral("SelInPrice")).toString();
-    double percent = supplier.value(QStringLiteral("InPricexs")).toDouble();
+    const Row partner = db_.row(QStringLiteral("SELECT %1 AS Kind, %2 AS Percent FROM Client WHERE Id = :id")
+                                    .arg(names.kindColumn, names.percentColumn),
+                                {{QStringLiteral("id"), partnerCode}});
+    // A missing partner row gives an empty kind and a percentage of 0.
+    QString kind = partner.value(QStringLiteral("Kind")).toString();
+    double percent = partner.value(QStringLiteral("Percent")).toDouble();
     if (kind == QStringLiteral("无")) {
-        kind = s.PurchaseDefaultPrice;
-        percent = s.PurchasePricePercent;
+        const bool sales = profile_.side == PriceSide::Sales;
+        kind = sales ? s.SalesDefaultPrice : s.PurchaseDefaultPrice;
+        percent = sales ? s.SalesPricePercent : s.PurchasePricePercent;
     }
 
     auto goodsRow = [&] {
@@ -142,15 +255,15 @@ void PurchaseLinePricing::FillLinePrice(Row& line, const QString& supplierCode, 
     };
     auto priced = [&](double reference) { return RoundTo(s.PriceDecimals, reference * percent / 100); };
 
-    if (kind == QStringLiteral("上次进货价")) {
-        const Row memory = db_.row(QStringLiteral("SELECT Price, Rebate FROM SupplierPrice WHERE GoodsId = :g "
-                                                  "AND Supplier = :s"),
-                                   {{QStringLiteral("g"), goods}, {QStringLiteral("s"), supplierCode}});
+    if (kind == names.lastKind) {
+        const Row memory = db_.row(QStringLiteral("SELECT Price, Rebate FROM %1 WHERE GoodsId = :g AND %2 = :p")
+                                       .arg(names.memoryTable, names.memoryPartner),
+                                   {{QStringLiteral("g"), goods}, {QStringLiteral("p"), partnerCode}});
         if (!memory.isEmpty()) {
             setRowValue(line, kPrice, priced(memory.value(QStringLiteral("Price")).toDouble()));
             setRowValue(line, kRebate, memory.value(QStringLiteral("Rebate")).toDouble());
         } else {
-            setRowValue(line, kPrice, priced(goodsRow().value(QStringLiteral("InPrice")).toDouble()));
+            setRowValue(line, kPrice, priced(goodsRow().value(names.fallbackColumn).toDouble()));
             setRowValue(line, kRebate, 0.0);
         }
     } else {
@@ -175,7 +288,7 @@ void PurchaseLinePricing::FillLinePrice(Row& line, const QString& supplierCode, 
     setRowValue(line, QStringLiteral("StorageName"), storageName);
 }
 
-double PurchaseLinePricing::TaxTotal(const QList<Row>& lines) const {
+double LinePricing::TaxTotal(const QList<Row>& lines) const {
     double total = 0;
     for (const Row& line : lines) total += num(line, kTaxSums);
     return RoundTo(session().AmountDecimals, total);

@@ -1,7 +1,7 @@
 #include "documents/production_receipt.h"
 
 #include "documents/line_pricing.h"
-#include "documents/purchase_receipt_checks.h"
+#include "documents/bill_checks.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
@@ -80,7 +80,7 @@ bool ProductionReceipt::SumsSetText(Row& line, const QString& typed) {
 // --- validation ----------------------------------------------------------
 bool ProductionReceipt::ValidateBill(BillContext& ctx) {
     Database& db = database();
-    if (!receiptDateAccepted(db, header.date)) return false;
+    if (!billDateAccepted(db, header.date)) return false;
     if (ctx.lines.isEmpty()) {
         ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
         return false;
@@ -91,9 +91,9 @@ bool ProductionReceipt::ValidateBill(BillContext& ctx) {
         storedMaster = StoredMaster(ctx.billNo);
         storedLines = StoredLines(ctx.billNo);
     }
-    ReceiptLineRules rules;
+    BillLineRules rules;
     rules.skipServices = false;
-    return receiptLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
+    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
 }
 
 bool ProductionReceipt::CheckDelete(BillContext& ctx) {

@@ -1,6 +1,6 @@
 #include "documents/purchase_receipt.h"
 
-#include "documents/purchase_receipt_checks.h"
+#include "documents/bill_checks.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
@@ -27,7 +27,7 @@ PurchaseReceipt::PurchaseReceipt(Database& db)
 // --- validation ----------------------------------------------------------
 bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
     Database& db = database();
-    if (!receiptDateAccepted(db, header.date)) return false;
+    if (!billDateAccepted(db, header.date)) return false;
     if (header.supplierName.isEmpty() || header.supplierCode.isEmpty()) {
         ShowInfoMsg(QStringLiteral("请输入供应商,否则不能保存!"));
         return false;
@@ -42,9 +42,9 @@ bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
         storedMaster = StoredMaster(ctx.billNo);
         storedLines = StoredLines(ctx.billNo);
     }
-    ReceiptLineRules rules;
+    BillLineRules rules;
     rules.skipServices = true;
-    return receiptLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
+    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
                                 &totalSum_);
 }
 

@@ -24,7 +24,7 @@ namespace qv {
 
 TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillIn"));
-    pricing_ = std::make_unique<PurchaseLinePricing>(qv::db());
+    pricing_ = std::make_unique<LinePricing>(qv::db(), LinePricingProfile::purchaseReceipt());
     LbCaption->setText(QStringLiteral("采购入仓单"));
 
     DateTime = new QDateEdit(Panel2);

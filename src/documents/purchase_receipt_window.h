@@ -80,7 +80,7 @@ protected:
     bool LineFieldSetText(const QString& field, const QString& text) override;
     void refreshTaxTotal();
 
-    std::unique_ptr<PurchaseLinePricing> pricing_;
+    std::unique_ptr<LinePricing> pricing_;
 };
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #include "documents/receipt_store.h"
 
-#include "documents/purchase_receipt_checks.h"
+#include "documents/bill_checks.h"
 
 namespace qv {
 

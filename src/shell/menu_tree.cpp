@@ -298,7 +298,7 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.child("NMonGainStat", "", "FrmMonGainstat1", "RBrow", "TFrmMonGainStat1");
     d.child("NMonAcctStat", "", "FrmMonAcctStat1", "RBrow", "TFrmMonAcctStat1");
     d.modal("NPrintCheck", "", "", "", "TFrmPrintGoods");
-    d.modal("NStartAcct", "", "", "", "TFrmStartAcct");
+    d.modal("NStartAcct", "", "FrmStartAcct", "Rrun", "TFrmStartAcct");
     d.query("NQryGetDlt", "", "FrmGetDlt", "TFrmGetCondDlt", "TFrmGetDlt", true);
     d.query("NQryPayDlt", "", "FrmPayDlt", "TFrmPayCondDlt", "TFrmPayDlt", true);
     d.query("NQryGetTotal", "", "FrmGet", "", "TFrmGet");

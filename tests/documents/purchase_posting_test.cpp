@@ -74,7 +74,7 @@ TEST_F(PurchasePostingTest, PlainInvoiceCostsTheWholeAmountFreightIncluded) {
 
     Row freight = inLine("G2", "CK1", 2, 3, 0.17);
     qv::setRowValue(freight, "ysFare", 1.0);
-    qv::PurchaseLinePricing(db()).recompute(freight, "ysFare");  // 2 x 3 x 1.17 + 1
+    qv::LinePricing(db(), qv::LinePricingProfile::purchaseReceipt()).recompute(freight, "ysFare");  // 2 x 3 x 1.17 + 1
     ASSERT_FALSE(addIn({freight}, inHeader(QDate(2026, 12, 10), "增值税发票")).isEmpty());
     EXPECT_DOUBLE_EQ(stockCost("G2", "CK1"), 7) << "the freight is cost on a VAT invoice too";
     EXPECT_TRUE(stockHolds());

@@ -37,7 +37,7 @@ TEST(PurchaseLineAmount, Table) {
         {"goods sent back", -2, 5, 0, 0.17, 0, false, -11.7, -1.7},
     };
     for (const auto& c : cases) {
-        const auto a = qv::purchaseLineAmount(c.qty, c.price, c.rebate, c.tax, c.fare, c.inclusive, 2);
+        const auto a = qv::lineAmount(c.qty, c.price, c.rebate, c.tax, c.fare, c.inclusive, 2);
         EXPECT_DOUBLE_EQ(a.sums, c.sums) << c.what;
         EXPECT_DOUBLE_EQ(a.taxSums, c.taxSums) << c.what;
     }
@@ -57,11 +57,11 @@ TEST(PurchaseLineAmount, PriceWorkedBackFromTheAmount) {
         {"rounded to the price decimals", 10, 3, 0, 0, 0, false, 3.3333},
     };
     for (const auto& c : cases) {
-        const auto p = qv::purchasePriceFromAmount(c.sums, c.qty, c.rebate, c.tax, c.fare, c.inclusive, 4);
+        const auto p = qv::priceFromAmount(c.sums, c.qty, c.rebate, c.tax, c.fare, c.inclusive, 4);
         ASSERT_TRUE(p.has_value()) << c.what;
         EXPECT_DOUBLE_EQ(*p, c.price) << c.what;
     }
-    EXPECT_FALSE(qv::purchasePriceFromAmount(50, 0, 0, 0.17, 0, false, 4).has_value());
+    EXPECT_FALSE(qv::priceFromAmount(50, 0, 0, 0.17, 0, false, 4).has_value());
 }
 
 // --- the line handlers ---------------------------------------------------------
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(PurchasePricingTest, TypedFiguresRecomputeAmountTaxAndAuxiliaryQuantity) {
-    qv::PurchaseLinePricing pricing(db());
+    qv::LinePricing pricing(db(), qv::LinePricingProfile::purchaseReceipt());
     Row l = line(10, 5, 0.9, 0.17, 2.0);
     ASSERT_TRUE(pricing.QuantitySetText(l, "Price", "5"));
     EXPECT_DOUBLE_EQ(num(l, "Sums"), 54.65);
@@ -109,7 +109,7 @@ TEST_F(PurchasePricingTest, TypedFiguresRecomputeAmountTaxAndAuxiliaryQuantity) 
 }
 
 TEST_F(PurchasePricingTest, EmptyFiguresCountAsZeroAndBadTextChangesNothing) {
-    qv::PurchaseLinePricing pricing(db());
+    qv::LinePricing pricing(db(), qv::LinePricingProfile::purchaseReceipt());
     Row l{{"GoodsId", "G1"}, {"Price", 5.0}};
     ASSERT_TRUE(pricing.QuantitySetText(l, "Quantity", ""));
     EXPECT_EQ(rowValue(l, "Quantity").toDouble(), 0.0);
@@ -126,7 +126,7 @@ TEST_F(PurchasePricingTest, EmptyFiguresCountAsZeroAndBadTextChangesNothing) {
 }
 
 TEST_F(PurchasePricingTest, TypedAmountGivesThePriceBackAndLeavesTheTax) {
-    qv::PurchaseLinePricing pricing(db());
+    qv::LinePricing pricing(db(), qv::LinePricingProfile::purchaseReceipt());
     Row l = line(10, 5, 0.9, 0.17, 2.0);
     pricing.recompute(l, "Price");
     ASSERT_TRUE(pricing.SumsSetText(l, "54.65"));
@@ -143,7 +143,7 @@ TEST_F(PurchasePricingTest, TypedAmountGivesThePriceBackAndLeavesTheTax) {
 }
 
 TEST_F(PurchasePricingTest, AuxiliaryQuantity) {
-    qv::PurchaseLinePricing pricing(db());
+    qv::LinePricing pricing(db(), qv::LinePricingProfile::purchaseReceipt());
     Row l = line(0, 5, 0, 0);
     ASSERT_TRUE(pricing.QtyUnitSetText(l, "2.5"));
     EXPECT_DOUBLE_EQ(num(l, "Quantity"), 30.0);
@@ -161,7 +161,7 @@ TEST_F(PurchasePricingTest, AuxiliaryQuantity) {
 }
 
 TEST_F(PurchasePricingTest, WholeBillDiscountOverridesEveryRebate) {
-    qv::PurchaseLinePricing pricing(db());
+    qv::LinePricing pricing(db(), qv::LinePricingProfile::purchaseReceipt());
     QList<Row> lines{line(10, 5, 0.9, 0), line(2, 3, 0, 0.17)};
     pricing.ApplyWholeBillDiscount(lines, 0);
     EXPECT_DOUBLE_EQ(num(lines[0], "Rebate"), 0.9) << "an empty or zero discount changes no line";
@@ -207,7 +207,7 @@ TEST_F(PurchasePricingTest, DefaultPriceOfANewLine) {
         {"ODD", "G1", {}, 0},
         {"", "G1", {}, 0},  // no supplier chosen yet
     };
-    qv::PurchaseLinePricing pricing(db());
+    qv::LinePricing pricing(db(), qv::LinePricingProfile::purchaseReceipt());
     for (const auto& c : cases) {
         Row l{{"GoodsId", c.goods}};
         pricing.FillLinePrice(l, c.supplier, "CK1", "一号库", QVariant());

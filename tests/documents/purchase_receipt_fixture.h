@@ -47,7 +47,7 @@ protected:
                   {"Price", price},    {"Rebate", rebate},
                   {"TaxRate", tax}};
         if (!order.isEmpty()) l.insert("OrderNo", order);
-        qv::PurchaseLinePricing(db()).recompute(l, "Quantity");
+        qv::LinePricing(db(), qv::LinePricingProfile::purchaseReceipt()).recompute(l, "Quantity");
         return l;
     }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "documents/bill_store.h"
 #include "documents/purchase_receipt_sql.h"
@@ -10,31 +11,40 @@
 
 namespace qv {
 
-// Checks the receipt documents (purchase and production) share before a
-// save or a delete, each refusal with the message the user sees.
+// Checks the stock documents share before a save or a delete, each refusal
+// with the message the user sees.
 
 // The document date: not before the books start, in an open month, and when
 // after the business date only on the user's Yes.
-bool receiptDateAccepted(Database& db, const QDate& date);
+bool billDateAccepted(Database& db, const QDate& date);
 
-// What the line walk of a receipt's validation needs to know.
-struct ReceiptLineRules {
-    // Purchase receipts skip service lines before the warehouse and stock
-    // checks; production receipts check them like any line.
+// What the line walk of a document's validation needs to know.
+struct BillLineRules {
+    // The way the lines move stock: TQVExportStock::In or Out.
+    int direction = TQVExportStock::In;
+    // Purchase receipts and issues skip service lines before the warehouse
+    // and stock checks; production receipts check them like any line.
     bool skipServices = true;
+    // Runs for each line that moves stock at save (not at audit), after its
+    // warehouse check and before its stock check; false refuses the
+    // document (the hook has shown why). The sales issue asks for a
+    // missing cost price here.
+    std::function<bool(const Row& line)> beforeStock;
 };
 
 // Walks the lines in grid order: a quantity of 0, an empty warehouse, and,
 // unless stock moves at audit or negative stock is allowed, a line after
 // which the warehouse's stock of the goods would be below 0. The stock a
 // line meets is the stock row's quantity, less what the stored version of
-// an edited receipt brought into that warehouse (when it is posted), plus
-// what the earlier lines of this receipt bring in; so two lines of the same
-// goods, or a line moved to another warehouse, cannot together drive the
-// stock below 0. Messages name the goods code, the stock row's quantity and
-// the shortage. `total` receives the sum of the lines' amounts.
-// `storedMaster` and `storedLines` are the stored version (empty when adding).
-bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptLineRules& rules, BillState state,
+// an edited document brought into that warehouse, or plus what it took out
+// (when it is posted), and with what the earlier lines of this document
+// bring in or take out; so two lines of the same goods, or a line moved to
+// another warehouse, cannot together drive the stock below 0. Messages name
+// the goods code, the stock row's quantity and the shortage; a new document
+// whose goods has no stock row in the warehouse hears " 没有库存数量!".
+// `total` receives the sum of the lines' amounts. `storedMaster` and
+// `storedLines` are the stored version (empty when adding).
+bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRules& rules, BillState state,
                           const Row& storedMaster, const QList<Row>& storedLines, const QList<Row>& lines,
                           double* total);
 

@@ -1,4 +1,4 @@
-#include "documents/purchase_receipt_checks.h"
+#include "documents/bill_checks.h"
 
 #include <QHash>
 #include <cmath>
@@ -41,7 +41,7 @@ double rowNumber(const Row& row, const QString& field) { return rowValue(row, fi
 
 double pricePlaces(double v) { return RoundTo(session().PriceDecimals, v); }
 
-bool receiptDateAccepted(Database& db, const QDate& date) {
+bool billDateAccepted(Database& db, const QDate& date) {
     const Session& s = session();
     const QDate start = s.BooksStartDate.date();
     if (!date.isValid() || (start.isValid() && date < start)) {
@@ -90,15 +90,17 @@ void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, c
     }
 }
 
-bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptLineRules& rules, BillState state,
-                          const Row& storedMaster, const QList<Row>& storedLines, const QList<Row>& lines,
-                          double* total) {
+bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRules& rules, BillState state,
+                       const Row& storedMaster, const QList<Row>& storedLines, const QList<Row>& lines,
+                       double* total) {
     const Session& s = session();
+    // +1 for a document that brings stock in, -1 for one that takes it out.
+    const double sign = rules.direction == TQVExportStock::Out ? -1.0 : 1.0;
     const bool checkStock = !s.PostOnAudit && !s.AllowNegativeStock;
 
-    // What the posted stored version brought into each warehouse: saving
-    // takes it back before the new lines are posted.
-    QHash<QString, double> storedIn;
+    // What the posted stored version moved in each warehouse: saving takes
+    // it back before the new lines are posted.
+    QHash<QString, double> storedMoved;
     QList<QPair<QString, QString>> storedPairs;
     if (checkStock && state == BillState::Edit && isTrue(rowValue(storedMaster, QStringLiteral("isRk")))) {
         for (const Row& line : storedLines) {
@@ -106,13 +108,13 @@ bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptL
             if (sql.isService(stock, goods)) continue;
             const QString storage = rowValue(line, kStorageNo).toString();
             const QString key = pairKey(goods, storage);
-            if (!storedIn.contains(key)) storedPairs.append({goods, storage});
-            storedIn[key] += rowValue(line, kQuantity).toDouble();
+            if (!storedMoved.contains(key)) storedPairs.append({goods, storage});
+            storedMoved[key] += sign * rowValue(line, kQuantity).toDouble();
         }
     }
 
     double sum = 0;
-    QHash<QString, double> broughtIn;  // by the earlier lines of this receipt
+    QHash<QString, double> moved;  // by the earlier lines of this document
     for (const Row& line : lines) {
         sum += rowValue(line, QStringLiteral("Sums")).toDouble();
         const QString goods = rowValue(line, kGoodsId).toString();
@@ -127,13 +129,15 @@ bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptL
             lineError(goods + QStringLiteral("仓库编码为空,不能存盘!"));
             return false;
         }
+        if (s.PostOnAudit) continue;
+        if (rules.beforeStock && !rules.beforeStock(line)) return false;
         if (!checkStock) continue;
 
         const QString key = pairKey(goods, storage);
         const StockRow row = readStockRow(sql, goods, storage);
-        const double before = row.quantity - storedIn.value(key) + broughtIn.value(key);
-        broughtIn[key] += qty;
-        const double after = before + qty;
+        const double before = row.quantity - storedMoved.value(key) + moved.value(key);
+        moved[key] += sign * qty;
+        const double after = before + sign * qty;
         if (after >= 0 || isZeroQuantity(after)) continue;
         if (state == BillState::Add && !row.exists)
             lineError(goods + QStringLiteral(" 没有库存数量!"));
@@ -145,9 +149,9 @@ bool receiptLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const ReceiptL
     // them into any more loses them all.
     for (const auto& pair : storedPairs) {
         const QString key = pairKey(pair.first, pair.second);
-        if (broughtIn.contains(key) || storedIn.value(key) <= 0) continue;
+        if (moved.contains(key) || storedMoved.value(key) <= 0) continue;
         const StockRow row = readStockRow(sql, pair.first, pair.second);
-        const double after = row.quantity - storedIn.value(key);
+        const double after = row.quantity - storedMoved.value(key);
         if (after >= 0 || isZeroQuantity(after)) continue;
         lineError(shortageText(pair.first, QStringLiteral(" 库存数量不足!"), row.quantity, -after));
         return false;

@@ -1,0 +1,18 @@
+#include "admin/admin_registration_ui.h"
+
+#include "admin/books_opening_window.h"
+#include "admin/month_closing_window.h"
+#include "foundation/data_modules.h"
+#include "shell/command_registry.h"
+
+namespace qv {
+
+void registerAdminWindows() {
+    CommandRegistry& r = commands();
+    r.registerWindow(QStringLiteral("TFrmMonthStat"), [](QWidget* owner) { return new TFrmMonthStat(db(), owner); });
+    r.registerWindow(QStringLiteral("TFrmMonthStatRe"),
+                     [](QWidget* owner) { return new TFrmMonthStatRe(db(), owner); });
+    r.registerWindow(QStringLiteral("TFrmStartAcct"), [](QWidget* owner) { return new TFrmStartAcct(db(), owner); });
+}
+
+}  // namespace qv

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "foundation/database.h"
+
+namespace qv {
+
+struct YearMonth {
+    int year = 0;
+    int month = 0;
+    bool operator==(const YearMonth&) const = default;
+    // The first day of the month and of the month after it: a document
+    // belongs to the month when first <= Dates < next.
+    QDate first() const { return QDate(year, month, 1); }
+    QDate next() const { return first().addMonths(1); }
+};
+
+// Reports how far a long job has come, 0 to 100.
+using Progress = std::function<void(int percent)>;
+
+// Closing a month and reopening the last closed one. A month is closed while
+// Monstat holds its row; closing marks the month's documents (Confirms),
+// stores the month's totals (Monstat, MonSale) and the month-end snapshots
+// of account balances (MonBalance) and partner debts (MonAccount), all in
+// one transaction. Stock, ledgers and balances are never changed.
+class MonthClosing {
+public:
+    explicit MonthClosing(Database& database) : db_(database) {}
+
+    // The last month holding a Monstat row, if any.
+    std::optional<YearMonth> lastClosed();
+    // The month the closing offers: the one after the last closed month, or
+    // the month the books start in when none is closed.
+    YearMonth offered(const QDate& booksStart);
+
+    // Closes the month. Shows "月结成功!" and recomputes WorkMonthOpen, or
+    // rolls everything back and shows "月结不成功!". Progress 20, 30, 40, 100.
+    bool close(const YearMonth& ym, const Progress& progress = {});
+    // Reopens the month: clears the marks (orders too) and deletes the
+    // month's rows of the six month tables. Shows "反月结成功!" or rolls
+    // back and shows "反月结不成功!". Progress 40, 100.
+    bool undo(const YearMonth& ym, const Progress& progress = {});
+
+    // The masters whose documents a closing marks, in the order it marks
+    // them; the undo clears these and the two order tables.
+    static const QStringList& closedTables();
+    static const QStringList& reopenedTables();
+    static const QStringList& monthTables();
+
+    // The 25 values of the month's Monstat row, by column name, computed
+    // from the documents and ledgers as they stand (no row is written).
+    Row monthTotals(const YearMonth& ym, const QDate& workDate, const Progress& progress = {});
+
+private:
+    void mark(const QStringList& tables, const YearMonth& ym, bool closed);
+    void writeSnapshots(const YearMonth& ym);
+    double sum(const QString& sql, const YearMonth& ym);
+
+    Database& db_;
+};
+
+}  // namespace qv

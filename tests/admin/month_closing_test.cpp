@@ -1,0 +1,264 @@
+// Closing a month, reopening it, and the two windows that run them.
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "admin/admin_registration_ui.h"
+#include "admin/month_closing.h"
+#include "admin/month_closing_window.h"
+#include "admin_fixture.h"
+#include "foundation/session.h"
+#include "shell/command_registry.h"
+
+using namespace qv;
+
+namespace {
+
+class MonthClosingTest : public qvtest::AdminFixture {
+protected:
+    void closeMonth(int year, int month) {
+        insert("Monstat", {{"Years", year}, {"Months", month}, {"Dates", "2024-01-31"}});
+    }
+    QStringList marked(const QString& table) {
+        QStringList out;
+        const QString key = db().hasColumn(table, "BillNo") ? "BillNo" : db().hasColumn(table, "FundBillNo")
+                                                                             ? "FundBillNo"
+                                                                             : "cTableId";
+        for (const Row& r : db().rows(QStringLiteral("SELECT %1 AS k FROM %2 WHERE Confirms = 1 ORDER BY 1").arg(key, table)))
+            out << r.value("k").toString();
+        return out;
+    }
+    // The ledger and stock as a text, to see that nothing moved.
+    QString stockPicture() {
+        QString out;
+        for (const QString& sql : {QStringLiteral("SELECT * FROM GoodsStock ORDER BY Id"),
+                                   QStringLiteral("SELECT * FROM GsInOutDlt ORDER BY Id"),
+                                   QStringLiteral("SELECT * FROM FirstStock ORDER BY Id"),
+                                   QStringLiteral("SELECT * FROM AccountSet ORDER BY Id"),
+                                   QStringLiteral("SELECT Id, firstOwe, Balance FROM Client ORDER BY Id")})
+            for (const Row& r : db().rows(sql))
+                for (auto it = r.cbegin(); it != r.cend(); ++it) out += it.key() + '=' + it.value().toString() + ';';
+        return out;
+    }
+};
+
+void expectRow(const Row& actual, const QList<std::pair<QString, QVariant>>& expected) {
+    for (const auto& [column, value] : expected) {
+        const QVariant got = actual.value(column);
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int) {
+            EXPECT_FALSE(got.isNull()) << column.toStdString();
+            EXPECT_NEAR(got.toDouble(), value.toDouble(), 1e-9) << column.toStdString();
+        } else if (value.isNull()) {
+            EXPECT_TRUE(got.isNull()) << column.toStdString() << " = " << got.toString().toStdString();
+        } else {
+            EXPECT_EQ(got.toString(), value.toString()) << column.toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(MonthClosingTest, TheWindowsOfferTheMonthAfterTheLastClosedAndReopenTheLast) {
+    struct Case {
+        QList<std::pair<int, int>> closed;
+        QString closeYear, closeMonth, undoYear, undoMonth;
+    } cases[] = {
+        {{}, "2024", "3", "", ""},  // none closed: the month the books start in
+        {{{2024, 3}, {2024, 4}}, "2024", "5", "2024", "4"},
+        {{{2024, 11}, {2024, 12}}, "2025", "1", "2024", "12"},
+        {{{2024, 12}, {2025, 1}}, "2025", "2", "2025", "1"},
+    };
+    session().BooksStartDate = QDateTime(QDate(2024, 3, 20), QTime(0, 0));
+    for (const Case& c : cases) {
+        db().execute("DELETE FROM Monstat");
+        for (const auto& [y, m] : c.closed) closeMonth(y, m);
+        TFrmMonthStat close(db());
+        close.show();
+        EXPECT_EQ(close.windowTitle(), "月结");
+        EXPECT_EQ(close.EditYear->text(), c.closeYear);
+        EXPECT_EQ(close.EditMonth->text(), c.closeMonth);
+        EXPECT_FALSE(close.EditYear->isEnabled());
+        EXPECT_TRUE(close.BitBtn1->isEnabled());
+        TFrmMonthStatRe undo(db());
+        undo.show();
+        EXPECT_EQ(undo.windowTitle(), "反月结");
+        EXPECT_EQ(undo.EditYear->text(), c.undoYear);
+        EXPECT_EQ(undo.EditMonth->text(), c.undoMonth);
+        // Nothing closed: only "取消" works.
+        EXPECT_EQ(undo.BitBtn1->isEnabled(), !c.closed.isEmpty());
+        EXPECT_FALSE(undo.ProgressBar1->isVisible());
+    }
+}
+
+TEST_F(MonthClosingTest, ClosingMarchStoresItsFiguresMarksItsDocumentsAndMovesNoStock) {
+    seedQuarter();
+    ASSERT_TRUE(stockHolds());
+    const QString before = stockPicture();
+    QList<int> progress;
+    ASSERT_TRUE(MonthClosing(db()).close({2024, 3}, [&](int p) { progress << p; }));
+    EXPECT_EQ(msgs().texts(), QStringList{"月结成功!"});
+    EXPECT_EQ(progress, (QList<int>{0, 20, 30, 40, 100}));
+
+    ASSERT_EQ(count("Monstat"), 1);
+    expectRow(db().row("SELECT * FROM Monstat"),
+              {{"Years", 2024},       {"Months", 3},         {"Dates", "2024-03-20"}, {"InSum", 150.5},
+               {"InTSum", 20},        {"OutSum", 500},       {"OutTSum", 30},         {"OtherOutSum", 40},
+               {"OtherInSum", 60},    {"GraspSum", 198},     {"GetSum", 285},         {"PaySum", 160},
+               {"OtherSum", 15},      {"FareSum", 25},       {"CostSum", 272},        {"ChgCostSum", 3},
+               {"OtherOutCome", 8},   {"CheckSum", -12.5},   {"StockSum", 796.25},    {"MoveCostSum", 1},
+               {"MatInSum", 9},       {"MatOutSum", 33},     {"ProdInSum", 120},      {"BorrInSum", 44},
+               {"BorrOutSum", 22}});
+    ASSERT_EQ(count("MonSale"), 1);
+    expectRow(db().row("SELECT * FROM MonSale"),
+              {{"years", 2024}, {"months", 3}, {"dates", "2024-03-20"}, {"Quantity", 5}, {"OutSum", 500},
+               {"BackQty", 1}, {"BackSum", 30}, {"NetQty", 4}, {"NetSum", 470}, {"CostSum", 230}, {"GainSum", 240}});
+
+    // Exactly March's documents of the twenty tables are marked.
+    for (const Kind& k : lineKinds()) {
+        const QStringList expected = k.master == "GoodsIn"    ? QStringList{"JH-M"}
+                                     : k.master == "GoodsInT"  ? QStringList{"JT-M"}
+                                     : k.master == "GoodsOut"  ? QStringList{"XS-M"}
+                                     : k.master == "GoodsOutT" ? QStringList{"XT-M"}
+                                                               : QStringList{k.master + "-M"};
+        EXPECT_EQ(marked(k.master), expected) << k.master.toStdString();
+    }
+    EXPECT_EQ(marked("GoodsPay"), (QStringList{"FK1", "FK2", "FK3", "FK4"}));
+    EXPECT_EQ(marked("GoodsGet"), (QStringList{"SK1", "SK2", "SK3", "SK4", "SK5"}));
+    for (const QString& t : {"GoodsFare", "GoodsIncome", "GoodsOutcome"}) EXPECT_EQ(marked(t).size(), 1) << t.toStdString();
+    EXPECT_EQ(marked("GoodsBank"), QStringList{"YH-M"});
+    EXPECT_EQ(marked("SalaTable"), QStringList{"GZ-M"});
+    for (const QString& t : {"GoodsInOrder", "GoodsOutOrder", "GoodsChgPrice", "GoodsComb"})
+        EXPECT_TRUE(marked(t).isEmpty()) << t.toStdString();
+
+    // Month-end snapshots: account balances and partner debts at 31 March.
+    QMap<QString, double> balances;
+    for (const Row& r : db().rows("SELECT AccountNo, LastSum FROM MonBalance WHERE Years = 2024 AND Months = 3"))
+        balances.insert(r.value("AccountNo").toString(), r.value("LastSum").toDouble());
+    EXPECT_EQ(balances, (QMap<QString, double>{{"A1", 1200}, {"A2", 25}}));
+    QMap<QString, double> debts;
+    for (const Row& r : db().rows("SELECT IFNULL(Client, '') || '/' || IFNULL(Supplier, '') AS p, Notpay "
+                                  "FROM MonAccount WHERE years = 2024 AND months = 3"))
+        debts.insert(r.value("p").toString(), r.value("Notpay").toDouble());
+    EXPECT_EQ(debts, (QMap<QString, double>{{"C1/", 335}, {"C2/", 0}, {"/S1", 1009.5}}));
+
+    EXPECT_EQ(stockPicture(), before);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(MonthClosingTest, AMonthWithoutDocumentsIsClosedWithZeroSumsAndAnEmptySalesRow) {
+    seedQuarter();
+    ASSERT_TRUE(MonthClosing(db()).close({2024, 6}));
+    const Row m = db().row("SELECT * FROM Monstat WHERE Years = 2024 AND Months = 6");
+    for (const QString& c : {"InSum", "OutSum", "GetSum", "PaySum", "CostSum", "GraspSum", "ChgCostSum",
+                             "MoveCostSum", "BorrInSum", "BorrOutSum", "CheckSum"})
+        EXPECT_EQ(m.value(c).toDouble(), 0) << c.toStdString();
+    EXPECT_DOUBLE_EQ(m.value("StockSum").toDouble(), 821.25);  // nothing moved after June
+    expectRow(db().row("SELECT * FROM MonSale"), {{"years", 2024}, {"months", 6}, {"Quantity", QVariant()},
+                                                  {"OutSum", QVariant()}, {"GainSum", QVariant()}});
+}
+
+TEST_F(MonthClosingTest, AFailingClosingLeavesNoMarkAndNoRow) {
+    seedQuarter();
+    db().execute("DROP TABLE SalaTable");
+    session().WorkMonthOpen = true;
+    EXPECT_FALSE(MonthClosing(db()).close({2024, 3}));
+    EXPECT_EQ(msgs().texts(), QStringList{"月结不成功!"});
+    EXPECT_EQ(count("GoodsIn", "Confirms = 1"), 0);  // marked before the failing table, rolled back
+    for (const QString& t : MonthClosing::monthTables()) EXPECT_EQ(count(t), 0) << t.toStdString();
+    EXPECT_TRUE(session().WorkMonthOpen);
+}
+
+TEST_F(MonthClosingTest, UndoClearsTheMarksAndTheMonthRowsAndAFailingUndoKeepsThem) {
+    seedQuarter();
+    MonthClosing closing(db());
+    ASSERT_TRUE(closing.close({2024, 3}));
+    insert("MonAcctStat", {{"Years", 2024}, {"Months", 3}, {"ItemName", "x"}});
+    insert("MonGainStat", {{"Years", 2024}, {"Months", 3}, {"ItemName", "x"}});
+    db().execute("UPDATE GoodsInOrder SET Confirms = 1");
+    msgs().clear();
+
+    db().execute("ALTER TABLE GoodsOutOrder RENAME TO Gone");
+    EXPECT_FALSE(closing.undo({2024, 3}));
+    EXPECT_EQ(msgs().texts(), QStringList{"反月结不成功!"});
+    EXPECT_EQ(count("GoodsIn", "Confirms = 1"), 1);
+    EXPECT_EQ(count("GoodsInOrder", "Confirms = 1"), 1);
+    for (const QString& t : MonthClosing::monthTables()) EXPECT_GT(count(t), 0) << t.toStdString();
+    db().execute("ALTER TABLE Gone RENAME TO GoodsOutOrder");
+
+    msgs().clear();
+    // A month whose sales row went missing reopens all the same.
+    db().execute("DELETE FROM MonSale");
+    QList<int> progress;
+    EXPECT_TRUE(closing.undo({2024, 3}, [&](int p) { progress << p; }));
+    EXPECT_EQ(msgs().texts(), QStringList{"反月结成功!"});
+    EXPECT_EQ(progress, (QList<int>{0, 40, 100}));
+    for (const QString& t : MonthClosing::reopenedTables()) EXPECT_EQ(count(t, "Confirms = 1"), 0) << t.toStdString();
+    for (const QString& t : MonthClosing::monthTables()) EXPECT_EQ(count(t), 0) << t.toStdString();
+}
+
+TEST_F(MonthClosingTest, ClosingAndReopeningThroughTheMenuFollowTheBusinessMonth) {
+    registerAdminWindows();
+    seedQuarter();
+    MonthClosing closing(db());
+    ASSERT_TRUE(closing.close({2024, 1}));
+    ASSERT_TRUE(closing.close({2024, 2}));
+    EXPECT_TRUE(session().WorkMonthOpen);  // the business date lies in March
+    db().execute("UPDATE GoodsInOrder SET Confirms = 1");
+    msgs().clear();
+
+    // The closing window offers March; Enter presses "确定".
+    {
+        ASSERT_TRUE(commands().admit("NMonStat"));
+        std::unique_ptr<QWidget> w(commands().windowFactory("TFrmMonthStat")(nullptr));
+        auto* win = qobject_cast<TFrmMonthStat*>(w.get());
+        win->show();
+        EXPECT_EQ(win->EditMonth->text(), "3");
+        QTest::keyClick(win->focusWidget() ? win->focusWidget() : win, Qt::Key_Return);
+        EXPECT_FALSE(win->isVisible());
+    }
+    EXPECT_EQ(msgs().texts(), QStringList{"月结成功!"});
+    EXPECT_FALSE(session().WorkMonthOpen);
+    msgs().clear();
+    EXPECT_FALSE(commands().admit("Nin"));
+    EXPECT_EQ(msgs().texts(), QStringList{"2024年3月已经月结,不能再录入数据!"});
+
+    // The undo window shows March and reopens it with the mouse.
+    msgs().clear();
+    {
+        ASSERT_TRUE(commands().admit("NMonstatT"));
+        std::unique_ptr<QWidget> w(commands().windowFactory("TFrmMonthStatRe")(nullptr));
+        auto* win = qobject_cast<TFrmMonthStatRe*>(w.get());
+        win->show();
+        EXPECT_EQ(win->EditYear->text(), "2024");
+        EXPECT_EQ(win->EditMonth->text(), "3");
+        QTest::mouseClick(win->BitBtn1, Qt::LeftButton);
+        EXPECT_FALSE(win->isVisible());
+    }
+    EXPECT_EQ(msgs().texts(), QStringList{"反月结成功!"});
+    EXPECT_TRUE(session().WorkMonthOpen);
+    EXPECT_EQ(count("GoodsInOrder", "Confirms = 1"), 0);
+    EXPECT_EQ(count("Monstat", "Months = 3"), 0);
+    EXPECT_EQ(count("Monstat"), 2);
+    EXPECT_EQ(count("GoodsIn", "Confirms = 1"), 1);  // February stays closed
+    EXPECT_EQ(closing.offered(QDate(2024, 1, 5)), (YearMonth{2024, 3}));
+
+    // Escape and "取消" write nothing.
+    msgs().clear();
+    TFrmMonthStat win(db());
+    win.show();
+    QTest::keyClick(&win, Qt::Key_Escape);
+    EXPECT_FALSE(win.isVisible());
+    TFrmMonthStatRe re(db());
+    re.show();
+    QTest::mouseClick(re.BitBtn2, Qt::LeftButton);
+    EXPECT_FALSE(re.isVisible());
+    EXPECT_TRUE(msgs().texts().isEmpty());
+    EXPECT_EQ(count("Monstat"), 2);
+
+    // A refused right keeps the windows shut.
+    refuseRight("FrmMonthStat", "RRun");
+    EXPECT_FALSE(commands().admit("NMonStat"));
+    EXPECT_EQ(msgs().lastText(), "对不起,你没有运行权限!");
+}
