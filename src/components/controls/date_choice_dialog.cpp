@@ -1,12 +1,12 @@
 #include "components/controls/date_choice_dialog.h"
 
 #include <QCalendarWidget>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QVBoxLayout>
 
 #include "components/controls/text_metrics_ui.h"
+#include "components/controls/wz_panel_widget.h"
 #include "foundation/common.h"
 
 namespace qv {

@@ -1,13 +1,14 @@
 #include "components/controls/dialog_base_ui.h"
 
 #include <QApplication>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPushButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "components/controls/text_metrics_ui.h"
+#include "components/controls/wz_button_widget.h"
+#include "components/controls/wz_panel_widget.h"
 
 namespace qv {
 
@@ -60,6 +61,28 @@ bool TFrmBase::FormKeyDown(QKeyEvent* event) {
     return false;
 }
 
+namespace {
+
+// The close button's picture: a door with an arrow leaving through it.
+QPixmap exitGlyph() {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(QColor(0xC8, 0x9B, 0x5A));
+    p.drawRect(3, 2, 9, 15);
+    p.setBrush(Qt::NoBrush);
+    p.drawPoint(10, 10);
+    p.setPen(QPen(QColor(0xC0, 0x10, 0x10), 2));
+    p.drawLine(8, 10, 17, 10);
+    p.drawLine(14, 7, 17, 10);
+    p.drawLine(14, 13, 17, 10);
+    return pm;
+}
+
+}  // namespace
+
 TFrmDlgBase::TFrmDlgBase(QWidget* parent) : TFrmBase(parent) {
     setObjectName(QStringLiteral("FrmDlgBase"));
     setWindowTitle(QStringLiteral("FrmDlgBase"));
@@ -68,33 +91,37 @@ TFrmDlgBase::TFrmDlgBase(QWidget* parent) : TFrmBase(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    pnlTop_ = new QFrame(this);
+    pnlTop_ = new TWZPanel(this);
     pnlTop_->setObjectName(QStringLiteral("PnlTop"));
-    pnlTop_->setFrameShape(QFrame::Panel);
-    pnlTop_->setFrameShadow(QFrame::Raised);
+    pnlTop_->setAlign(alTop);
     pnlTop_->setFixedHeight(39);
     auto* top = new QHBoxLayout(pnlTop_);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
 
-    auto* pnlLeft = new QFrame(pnlTop_);
+    auto* pnlLeft = new TWZPanel(pnlTop_);
     pnlLeft->setObjectName(QStringLiteral("PnlLeft"));
+    pnlLeft->setBevelOuter(bvNone);
     pnlLeft->setFixedWidth(56);
-    pnlCenter_ = new QFrame(pnlTop_);
+    pnlCenter_ = new TWZPanel(pnlTop_);
     pnlCenter_->setObjectName(QStringLiteral("Pnlcenter"));
-    auto* pnlRight = new QFrame(pnlTop_);
+    pnlCenter_->setBevelOuter(bvNone);
+    auto* pnlRight = new TWZPanel(pnlTop_);
     pnlRight->setObjectName(QStringLiteral("PnlRight"));
+    pnlRight->setBevelOuter(bvNone);
     pnlRight->setFixedWidth(73);
     auto* right = new QHBoxLayout(pnlRight);
     right->setContentsMargins(0, 0, 0, 0);
     right->addStretch();
-    btnClose_ = new QPushButton(QStringLiteral("退出"), pnlRight);
+    btnClose_ = new TWzButton(pnlRight);
     btnClose_->setObjectName(QStringLiteral("BtnClose"));
+    btnClose_->setCaption(QStringLiteral("退出"));
+    btnClose_->setGlyph(exitGlyph());
+    btnClose_->setLayout(GlyphTop);
     btnClose_->setToolTip(QStringLiteral("退出当前模块"));
     btnClose_->setFixedSize(54, 37);
-    btnClose_->setAutoDefault(false);
     right->addWidget(btnClose_);
-    connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnClose_, &TWzButton::clicked, this, &QWidget::close);
 
     top->addWidget(pnlLeft);
     top->addWidget(pnlCenter_, 1);

@@ -2,12 +2,13 @@
 
 #include <QDialog>
 
-class QFrame;
 class QKeyEvent;
-class QPushButton;
 class QVBoxLayout;
 
 namespace qv {
+
+class TWZPanel;
+class TWzButton;
 
 // Base of the controls library's dialogs. The window sees every key before
 // its controls (FormKeyDown); Esc closes it, also while an edit has the
@@ -32,22 +33,23 @@ private:
 };
 
 // TFrmBase with a tool panel on top (PnlTop: PnlLeft, Pnlcenter and PnlRight
-// with the close button BtnClose "退出") above the dialog's body.
+// with the flat close button BtnClose "退出", its picture above the caption)
+// above the dialog's body.
 class TFrmDlgBase : public TFrmBase {
     Q_OBJECT
 public:
     explicit TFrmDlgBase(QWidget* parent = nullptr);
 
-    QFrame* PnlTop() const { return pnlTop_; }
-    QFrame* Pnlcenter() const { return pnlCenter_; }
-    QPushButton* BtnClose() const { return btnClose_; }
+    TWZPanel* PnlTop() const { return pnlTop_; }
+    TWZPanel* Pnlcenter() const { return pnlCenter_; }
+    TWzButton* BtnClose() const { return btnClose_; }
     // The area below the tool panel, for the dialog's own controls.
     QWidget* body() const { return body_; }
 
 private:
-    QFrame* pnlTop_ = nullptr;
-    QFrame* pnlCenter_ = nullptr;
-    QPushButton* btnClose_ = nullptr;
+    TWZPanel* pnlTop_ = nullptr;
+    TWZPanel* pnlCenter_ = nullptr;
+    TWzButton* btnClose_ = nullptr;
     QWidget* body_ = nullptr;
 };
 

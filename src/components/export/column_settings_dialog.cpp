@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_list_box_widget.h"
 #include "components/export/view_grid_ui.h"
 
 namespace qv {
@@ -23,9 +24,9 @@ TFrmDBGridDlg::TFrmDBGridDlg(ViewGrid* grid, int page, QWidget* parent)
     const QString hint = QStringLiteral(
         "通过此功能，您可以设定那些数据显示，那些数据不显示.并可以设定输入时光标只在您选定的列上来回跳动。");
     auto makeList = [&](const char* name) {
-        auto* l = new QListWidget(this);
+        auto* l = new TWZListBox(this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
+        l->setListBoxStyle(lbsCheckBox);
         return l;
     };
     LbxColumns = makeList("LbxColumns");
@@ -87,20 +88,19 @@ void TFrmDBGridDlg::fill() {
     LbxColumns->clear();
     LbxTabStop->clear();
     for (int p = 0; p < grid_->columnCount(); ++p) {
-        for (QListWidget* l : {LbxColumns, LbxTabStop}) {
-            auto* item = new QListWidgetItem(grid_->title(p), l);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
+        LbxColumns->addItem(grid_->title(p));
+        LbxTabStop->addItem(grid_->title(p));
+        LbxColumns->setItemImageIndex(p, 0);
+        LbxTabStop->setItemImageIndex(p, 3);
+        LbxTabStop->setChecked(p, false);
         // Checked by position, so two columns of the same title each keep
         // their own state.
-        LbxColumns->item(p)->setCheckState(grid_->isColumnVisible(p) ? Qt::Checked : Qt::Unchecked);
+        LbxColumns->setChecked(p, grid_->isColumnVisible(p));
     }
 }
 
 void TFrmDBGridDlg::setAllColumns(bool checked) {
-    for (int i = 0; i < LbxColumns->count(); ++i)
-        LbxColumns->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < LbxColumns->count(); ++i) LbxColumns->setChecked(i, checked);
 }
 
 void TFrmDBGridDlg::N1Click() { setAllColumns(true); }
@@ -112,11 +112,11 @@ void TFrmDBGridDlg::apply() {
     QWidget* view = grid_->view();
     if (view) view->setUpdatesEnabled(false);
     bool anyTabStop = false;
-    for (int i = 0; i < LbxTabStop->count(); ++i) anyTabStop = anyTabStop || LbxTabStop->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < LbxTabStop->count(); ++i) anyTabStop = anyTabStop || LbxTabStop->Checked(i);
     const int n = std::min(grid_->columnCount(), static_cast<int>(LbxColumns->count()));
     for (int i = 0; i < n; ++i) {
-        grid_->setColumnVisible(i, LbxColumns->item(i)->checkState() == Qt::Checked);
-        grid_->setColumnTabStop(i, anyTabStop ? LbxTabStop->item(i)->checkState() == Qt::Checked : true);
+        grid_->setColumnVisible(i, LbxColumns->Checked(i));
+        grid_->setColumnTabStop(i, anyTabStop ? LbxTabStop->Checked(i) : true);
     }
     if (view) view->setUpdatesEnabled(true);
 }

@@ -3,12 +3,12 @@
 #include <QDialog>
 
 class QAction;
-class QListWidget;
 class QMenu;
 class QPushButton;
 
 namespace qv {
 
+class TWZListBox;
 class ViewGrid;
 
 // Lets the user choose which columns of a grid show and which columns the
@@ -22,8 +22,8 @@ public:
     // Column visibility and tab stops from the lists, by position.
     void apply();
 
-    QListWidget* LbxColumns = nullptr;
-    QListWidget* LbxTabStop = nullptr;
+    TWZListBox* LbxColumns = nullptr;
+    TWZListBox* LbxTabStop = nullptr;
     QMenu* PMColumn = nullptr;
     QAction* N1 = nullptr;  // "全部选定"
     QAction* N3 = nullptr;  // "设为默认值"

@@ -30,7 +30,7 @@ TEST_F(DateChoiceTest, EnterPicksTodayWhenTheCalendarWasNotMoved) {
     bool topHidden = false;
     driver_.onNextModal([&](QWidget* w) {
         caption = w->windowTitle();
-        topHidden = !w->findChild<QFrame*>(QStringLiteral("PnlTop"))->isVisible();
+        topHidden = !w->findChild<QWidget*>(QStringLiteral("PnlTop"))->isVisible();
         typeKey(w, Qt::Key_Return);
     });
     QDate picked;

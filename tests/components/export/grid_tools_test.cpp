@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_list_box_widget.h"
 #include "components/export/column_settings_dialog.h"
 #include "components/export/find_edit_widget.h"
 #include "components/export/grid_chart_window.h"
@@ -241,6 +242,9 @@ TEST_F(GridTools, ColumnSettingsShowHideAndTabStops) {
         for (int i = 0; i < 5; ++i) checked << (dlg->LbxColumns->item(i)->checkState() == Qt::Checked);
         EXPECT_EQ(checked, (QList<bool>{true, true, true, true, false}));
         for (int i = 0; i < 5; ++i) EXPECT_EQ(dlg->LbxTabStop->item(i)->checkState(), Qt::Unchecked);
+        // The two lists show their items with the column and the tab-stop pictures.
+        EXPECT_EQ(dlg->LbxColumns->ItemImageIndex(0), 0);
+        EXPECT_EQ(dlg->LbxTabStop->ItemImageIndex(4), 3);
         dlg->LbxColumns->item(1)->setCheckState(Qt::Unchecked);
         dlg->LbxColumns->item(4)->setCheckState(Qt::Checked);
         dlg->LbxTabStop->item(0)->setCheckState(Qt::Checked);
