@@ -21,6 +21,8 @@
 #include "documents/bill_header_ui.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
+#include "documents/line_stock_checks.h"
+#include "documents/price_reference_dialog.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
@@ -234,8 +236,20 @@ void TMDIBaseBill::InitForm() {
     setLineGridReadOnly(true);
     Panel4->setEnabled(false);
 
+    // A column left by key, mouse or Enter: the selection model tells the
+    // column before the view moves the lines' cursor to another line.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (!now.isValid() || !before.isValid() || now.column() == before.column()) return;
+                const QList<DataSetModel::Column> cols = model_->columns();
+                if (before.column() < cols.size()) DBGrid1ColExit(cols[before.column()].field);
+            });
+
     DBSumList1->setDataSet(&lines);
-    DBSumList1->setFields({kQuantity, kSums});
+    if (pricing_)
+        DBSumList1->setFields({kQuantity, kSums, QStringLiteral("TaxSums")});
+    else
+        DBSumList1->setFields({kQuantity, kSums});
     connect(DBSumList1, &SumList::sumsChanged, this, &TMDIBaseBill::DBSumList1SumListChanged);
 
     guarded([&] { logic_->openMonthList(); });
@@ -489,6 +503,8 @@ void TMDIBaseBill::showCurrentBill() {
 
 void TMDIBaseBill::ShowBill() {
     LbOpr->setText(docOperatorLabel(rowValue(logic_->currentMaster(), QStringLiteral("Operator")).toString()));
+    // A red reversal shows its lines in red.
+    DBGrid1->setStyleSheet(isRedReversal() ? QStringLiteral("color: red") : QString());
 }
 
 // --- printing and layout -----------------------------------------------------------------
@@ -603,7 +619,170 @@ bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
     return false;
 }
 
-bool TMDIBaseBill::LineFieldSetText(const QString&, const QString&) { return false; }
+bool TMDIBaseBill::LineFieldSetText(const QString& field, const QString& text) {
+    if (!pricing_) return false;
+    if (!inEntryState()) return true;
+    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    DataSet& lines = logic_->lines();
+    Row row = currentLineRow(lines);
+    bool ok = true;
+    bool priceTyped = false;
+    if (is("Quantity") || is("Rebate") || is("TaxRate") || is("ysFare")) {
+        ok = pricing_->QuantitySetText(row, field, text);
+    } else if (is("Price")) {
+        priceTyped = pricing_->profile().salesPriceWarnings;
+        ok = priceTyped ? pricing_->PriceSetText(row, text) : pricing_->QuantitySetText(row, field, text);
+    } else if (is("Sums")) {
+        ok = pricing_->SumsSetText(row, text);
+    } else if (is("QtyUnit")) {
+        ok = pricing_->QtyUnitSetText(row, text);
+    } else if (is("StorageNo") && pricingSetUp_.storageCodeLookup) {
+        lineEntry().StorageNoSetText(text);
+        return true;
+    } else {
+        return false;
+    }
+    storeTypedLine(row, ok, text);
+    // The new amounts are on screen before the warning comes.
+    if (ok && priceTyped)
+        if (const auto warning = pricing_->priceWarning(row, headerStorageCode())) showPlainMessage(*warning);
+    return true;
+}
+
+QString TMDIBaseBill::headerStorageCode() const {
+    if (storageEdit_ && !storageEdit_->Hint().isEmpty()) return storageEdit_->Hint();
+    return CurrentStorageNo;
+}
+
+void TMDIBaseBill::usePricing(const PricingSetUp& setUp) {
+    pricingSetUp_ = setUp;
+    pricing_ = std::make_unique<LinePricing>(db(), setUp.profile);
+    if (!Edit3) {
+        Label10 = namedLabel(Panel4, "Label10", QStringLiteral("税额合计:"));
+        Edit3 = footerEdit(Panel4, "Edit3");
+        if (auto* footer = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
+            footer->addWidget(Label10);
+            footer->addWidget(Edit3);
+        }
+        connect(DBSumList1, &SumList::sumsChanged, this, [this] { refreshTaxTotal(); });
+    }
+    if (setUp.wholeBillDiscount)
+        connect(setUp.wholeBillDiscount, &QLineEdit::editingFinished, this, [this] { applyWholeBillDiscount(); });
+}
+
+void TMDIBaseBill::refreshTaxTotal() {
+    if (Edit3)
+        Edit3->setText(formatNumber(RoundTo(session().AmountDecimals, DBSumList1->sum(QStringLiteral("TaxSums")))));
+}
+
+void TMDIBaseBill::FillLinePrice(DataSet& lines) {
+    if (!pricing_) return;
+    Row row = currentLineRow(lines);
+    QVariant percent;
+    if (pricingSetUp_.wholeBillDiscount)
+        if (const auto zhe = typedNumber(pricingSetUp_.wholeBillDiscount->text())) percent = *zhe;
+    pricing_->FillLinePrice(row, pricingSetUp_.partner ? pricingSetUp_.partner->Hint() : QString(), headerStorageCode(),
+                            storageEdit_ ? storageEdit_->text() : QString(), percent);
+    writeLineRow(lines, row);
+}
+
+void TMDIBaseBill::QuantitySetText(DataSet& lines, const QString& text) {
+    if (!pricing_) {
+        LineEntryHooks::QuantitySetText(lines, text);
+        return;
+    }
+    Row row = currentLineRow(lines);
+    if (pricing_->QuantitySetText(row, kQuantity, text)) writeLineRow(lines, row);
+}
+
+void TMDIBaseBill::applyWholeBillDiscount() {
+    if (!pricing_ || !logic_ || !inEntryState() || !pricingSetUp_.wholeBillDiscount) return;
+    const QString text = pricingSetUp_.wholeBillDiscount->text();
+    const auto zhe = typedNumber(text);
+    if (!zhe || !zhe->isValid() || zhe->toDouble() <= 0) return;
+    DataSet& lines = logic_->lines();
+    if (!lines.isActive() || lines.isEmpty()) return;
+    lines.checkBrowseMode();
+    QList<Row> rows = logic_->lineRows();
+    if (!pricing_->ApplyWholeBillDiscount(rows, zhe->toDouble())) {
+        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
+        return;
+    }
+    DataSet::ControlsDisabler frozen(lines);
+    const int at = lines.recNo();
+    for (int r = 0; r < rows.size() && r < lines.recordCount(); ++r) {
+        lines.setRecNo(r + 1);
+        writeLineRow(lines, rows[r]);
+        if (lines.isEditing()) lines.post();
+    }
+    if (at > 0) lines.setRecNo(at);
+}
+
+bool TMDIBaseBill::execPriceReference(TFrmAboutPrice& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+void TMDIBaseBill::chooseReferencePrice(int priceKind, bool showLine) {
+    if (!logic_ || !inEntryState()) return;
+    DataSet& lines = logic_->lines();
+    if (!lines.isActive() || lines.isEmpty()) return;
+    const Row line = currentLineRow(lines);
+    TFrmAboutPrice dlg(this);
+    dlg.GoodsCode = rowValue(line, kGoodsId).toString();
+    dlg.PriceMode = priceKind;
+    TMyEdit* partner = pricingSetUp_.partner;
+    dlg.PartnerCode = partner ? partner->Hint() : QString();
+    if (showLine) {
+        dlg.EditCode->setText(dlg.GoodsCode);
+        dlg.EditName->setText(rowValue(line, kGoodsName).toString());
+        dlg.EditStd->setText(rowValue(line, QStringLiteral("Standard")).toString());
+        dlg.EditClientName->setText(partner ? partner->text() : QString());
+    }
+    if (!execPriceReference(dlg)) return;
+    LineFieldSetText(QStringLiteral("Price"), QString::number(dlg.ChosenPrice, 'g', 15));
+    if (lines.isEditing()) lines.post();
+}
+
+void TMDIBaseBill::DBGrid1ColExit(const QString& field) {
+    if (quantityExitTable_.isEmpty() || field != kQuantity || !logic_ || !inEntryState()) return;
+    const BillState state = EditState == DocState::Add ? BillState::Add : BillState::Edit;
+    std::optional<StockNotice> notice;
+    guarded([&] {
+        notice = quantityLeftNotice(db(), quantityExitTable_, state, EditNo->text(), currentLineRow(logic_->lines()),
+                                    headerStorageCode());
+    });
+    if (!notice) return;
+    if (notice->asError)
+        messages().error(notice->text);
+    else
+        ShowInfoMsg(notice->text);
+}
+
+void TMDIBaseBill::showBillStockMenu() {
+    if (!logic_) return;
+    std::optional<QString> caption;
+    guarded([&] {
+        caption = billStockCaption(db(), ExportStock(), currentLineRow(logic_->lines()), headerStorageCode(),
+                                   storageEdit_ ? storageEdit_->text() : QString());
+    });
+    if (caption) NStock->setText(*caption);
+}
+
+void TMDIBaseBill::showOrderStockMenu(bool sumOverWarehouses) {
+    if (!logic_) return;
+    if (!NOrdIn) {
+        NOrdIn = PopupMenu4->addAction(QStringLiteral("进货订购数量:"));
+        NOrdIn->setObjectName(QStringLiteral("NOrdIn"));
+        NOrdOut = PopupMenu4->addAction(QStringLiteral("销售订出数量:"));
+        NOrdOut->setObjectName(QStringLiteral("NOrdOut"));
+    }
+    const DataSet& lines = logic_->lines();
+    if (!lines.isActive() || lines.isEmpty()) return;
+    std::optional<OrderStockCaptions> c;
+    guarded([&] { c = orderStockCaptions(db(), currentLineRow(lines), sumOverWarehouses); });
+    if (!c) return;
+    NStock->setText(c->stock);
+    NOrdIn->setText(c->orderedIn);
+    NOrdOut->setText(c->orderedOut);
+}
 
 void TMDIBaseBill::enterLines() {
     if (!logic_ || !inEntryState()) return;

@@ -9,6 +9,7 @@
 #include "documents/bill_header_ui.h"
 #include "documents/bill_window_logic_layout.h"
 #include "documents/line_entry.h"
+#include "documents/line_pricing.h"
 #include "shell/document_base_window.h"
 
 class QAction;
@@ -24,6 +25,7 @@ namespace qv {
 namespace report {
 class TFrmReport;
 }
+class TFrmAboutPrice;
 class TFrmFindBill;
 class TMyEdit;
 class BillLinesModel;
@@ -95,6 +97,10 @@ public:
     QPushButton* BtOrder;  // "调用订单(&O)": the windows give it their use
     QMenu* PopupMenu4;     // the Quantity column's menu
     QAction* NStock;       // "库存数量:"
+    QAction* NOrdIn = nullptr;   // "进货订购数量:" (orders)
+    QAction* NOrdOut = nullptr;  // "销售订出数量:" (orders)
+    QLabel* Label10 = nullptr;   // "税额合计:" (documents that price their lines)
+    QLineEdit* Edit3 = nullptr;  // tax total
     QLabel* lbkcqty;       // stock label
     QLabel* LbCode;        // "条码录入:"
     QLineEdit* EditCode;   // code box
@@ -149,6 +155,10 @@ public:
     void N1Click();
     void N2Click();
     void NExcelClick();
+    // The grid's current column changed (keys, mouse, Enter) away from the
+    // column of `field`. The base warns about the stock on leaving Quantity
+    // when the window asked for it (warnStockOnQuantityExit).
+    virtual void DBGrid1ColExit(const QString& field);
     // The footer's totals and the stock label, from the lines on screen.
     void DBSumList1SumListChanged();
     void showStockLabel();
@@ -184,7 +194,8 @@ protected:
     // Text typed into a line cell other than the goods columns (the kind's
     // amounts, prices, warehouse). True when the window took it, also when
     // it refused it with a message; false stores the text as it is (and
-    // Quantity goes to QuantitySetText).
+    // Quantity goes to QuantitySetText). The base's routes the priced fields
+    // through the pricing when the window set it up.
     virtual bool LineFieldSetText(const QString& field, const QString& text);
     // Makes the "Unit" columns read only in add and edit state.
     virtual void LockUnitColumn();
@@ -208,6 +219,42 @@ protected:
     // The pickers of line entry.
     GoodsPickResult PickGoods(const GoodsPickRequest& request) override;
     CodePick PickStorage(const QString& storageNo) override;
+    // The price reference dialog; tests replace it.
+    virtual bool execPriceReference(TFrmAboutPrice& dialog);
+
+    // --- documents that price their lines (purchase and sales) ---------------
+    struct PricingSetUp {
+        LinePricingProfile profile;
+        TMyEdit* partner = nullptr;              // client or supplier edit: its code prices the line
+        QLineEdit* wholeBillDiscount = nullptr;  // percent over every line; none when absent
+        bool storageCodeLookup = true;           // a warehouse code typed into a line is looked up
+    };
+    // Called from a window's constructor: new lines take their default price
+    // from the partner's price kind, typed figures go through the line
+    // arithmetic of `profile`, the footer shows the tax total (Edit3), and
+    // leaving the whole-bill discount edit reprices every line.
+    void usePricing(const PricingSetUp& setUp);
+    LinePricing* pricing() const { return pricing_.get(); }
+    // Line entry through the pricing (when set up): default price and the
+    // amounts of a quantity typed or entered with the goods.
+    void FillLinePrice(DataSet& lines) override;
+    void QuantitySetText(DataSet& lines, const QString& text) override;
+    // The whole-bill discount edit's percent onto every line (nothing when
+    // empty, 0 or negative).
+    void applyWholeBillDiscount();
+    // "参考价": the price reference dialog for the current line (add or edit
+    // state, lines present); a chosen price goes in as if typed. With
+    // `showLine` the dialog shows the goods and the partner's name.
+    void chooseReferencePrice(int priceKind, bool showLine);
+    // Leaving a line's quantity tells the header warehouse's stock of its
+    // goods when it does not cover the line; `storedLineTable` holds the
+    // stored lines whose quantity an edit counts back.
+    void warnStockOnQuantityExit(const QString& storedLineTable) { quantityExitTable_ = storedLineTable; }
+    // The Quantity column's menu: the header warehouse's stock (bills), or
+    // the goods' stock and ordered quantities (orders; the sales order sums
+    // over the warehouses).
+    void showBillStockMenu();
+    void showOrderStockMenu(bool sumOverWarehouses);
 
     // Lays the line grid out from layout columns.
     void applyGridColumns(const QList<BillGridColumn>& columns);
@@ -252,6 +299,9 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     // Lines still without a warehouse receive CurrentStorageNo.
     void giveLinesStorage();
+    void refreshTaxTotal();
+    // The header warehouse's code (the followed edit's, else CurrentStorageNo).
+    QString headerStorageCode() const;
 
     BillTables tables_;
     std::unique_ptr<BillStore> store_;
@@ -263,7 +313,10 @@ private:
     bool syncing_ = false;
     int columnBeforeReset_ = -1;
     HeaderKeys headerKeys_;
-    TMyEdit* storageEdit_ = nullptr;  // the grid's column while the lines are read afresh
+    TMyEdit* storageEdit_ = nullptr;
+    std::unique_ptr<LinePricing> pricing_;
+    PricingSetUp pricingSetUp_;
+    QString quantityExitTable_;
 };
 
 }  // namespace qv

@@ -122,7 +122,6 @@ void TFrmBillProdIn::ShowBill() {
     EditOriginal->setText(h.originalNo);
     EditRemark->setText(h.remark);
     EditDept->setText(h.department);
-    if (isRedReversal()) DBGrid1->setStyleSheet(QStringLiteral("color: red"));
     showAuditMark();
 }
 

@@ -219,11 +219,4 @@ PurchaseReceiptHeader PurchaseReceipt::headerOf(Database& db, const Row& master,
     return h;
 }
 
-QString PurchaseReceipt::stockCaption(const Row& line) {
-    const QString goods = rowText(line, kGoodsId);
-    if (goods.isEmpty() || header.storageCode.isEmpty() || ExportStock().IsService(goods)) return {};
-    const StockRow row = readStockRow(sql_, goods, header.storageCode);
-    return QStringLiteral("库存数量:") + formatNumber(RoundTo(session().QuantityDecimals, row.quantity));
-}
-
 }  // namespace qv

@@ -55,11 +55,6 @@ public:
     // is the first line's.
     static PurchaseReceiptHeader headerOf(Database& db, const Row& master, const QList<Row>& lines);
 
-    // The caption of the quantity column's stock popup: the header
-    // warehouse's stock of the line's goods; empty when there is nothing to
-    // show (no goods, a service, no header warehouse).
-    QString stockCaption(const Row& line);
-
     static inline const QString kVatInvoice = QStringLiteral("增值税发票");
     static inline const QString kOpType = QStringLiteral("进货入仓");
 

@@ -24,7 +24,6 @@ namespace qv {
 
 TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillIn"));
-    pricing_ = std::make_unique<LinePricing>(qv::db(), LinePricingProfile::purchaseReceipt());
     LbCaption->setText(QStringLiteral("采购入仓单"));
 
     DateTime = new QDateEdit(Panel2);
@@ -82,11 +81,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(Btprice, 0, 6);
     grid->addWidget(BtData, 1, 6);
 
-    Edit3 = footerEdit(Panel4, "Edit3");
-    if (auto* footer = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
-        footer->addWidget(new QLabel(QStringLiteral("税额合计:"), Panel4));
-        footer->addWidget(Edit3);
-    }
+    usePricing({LinePricingProfile::purchaseReceipt(), EditSupplier, EditZhe});
     // No order is picked from inside this window.
     BtOrder->hide();
 
@@ -96,7 +91,6 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(Btprice, &QPushButton::clicked, this, [this] { BtpriceClick(); });
     connect(BtData, &QPushButton::clicked, this, [this] { BtDataClick(); });
-    connect(EditZhe, &QLineEdit::editingFinished, this, [this] { EditZheExit(); });
 
     HeaderKeys keys;
     keys.order = {EditSupplier, DateTime, EditOriginal, EditStorage, EditOperationer,
@@ -138,10 +132,6 @@ void TFrmBillIn::InitForm() {
     ReportClass = QStringLiteral("GoodsIn");
     PrintView = QStringLiteral("QueryInDlt");
     TMDIBaseBill::InitForm();
-    // The tax total sits beside the base's totals.
-    DBSumList1->setFields({QStringLiteral("Quantity"), QStringLiteral("Sums"), QStringLiteral("TaxSums")});
-    connect(DBSumList1, &SumList::sumsChanged, this, [this] { refreshTaxTotal(); });
-    refreshSums();
 }
 
 // --- header -----------------------------------------------------------------
@@ -194,10 +184,6 @@ void TFrmBillIn::ShowBill() {
     EditDept->setText(h.department);
     EditRemark->setText(h.remark);
     showAuditMark();
-}
-
-void TFrmBillIn::refreshTaxTotal() {
-    Edit3->setText(formatNumber(RoundTo(session().AmountDecimals, DBSumList1->sum(QStringLiteral("TaxSums")))));
 }
 
 PrintStatement TFrmBillIn::PrintMasterStatement() {
@@ -257,80 +243,6 @@ void TFrmBillIn::BtDataClick() {
     ShowSupplierDetail(this, EditSupplier->text(), EditSupplier->Hint());
 }
 
-void TFrmBillIn::BtpriceClick() {
-    if (EditState == DocState::Browse) return;
-    DataSet& lines = logic().lines();
-    if (!lines.isActive() || lines.isEmpty()) return;
-    const Row line = currentLineRow(lines);
-    TFrmAboutPrice dlg(this);
-    dlg.GoodsCode = rowValue(line, QStringLiteral("GoodsId")).toString();
-    dlg.PriceMode = PriceReference::PurchaseSide;
-    dlg.PartnerCode = EditSupplier->Hint();
-    dlg.EditCode->setText(dlg.GoodsCode);
-    dlg.EditName->setText(rowValue(line, QStringLiteral("GoodsName")).toString());
-    dlg.EditStd->setText(rowValue(line, QStringLiteral("Standard")).toString());
-    dlg.EditClientName->setText(EditSupplier->text());
-    if (dlg.exec() != QDialog::Accepted) return;
-    LineFieldSetText(QStringLiteral("Price"), QString::number(dlg.ChosenPrice, 'g', 15));
-    if (lines.isEditing()) lines.post();
-}
-
-void TFrmBillIn::EditZheExit() {
-    if (EditState == DocState::Browse) return;
-    const auto zhe = typedNumber(EditZhe->text());
-    if (!zhe || !zhe->isValid() || zhe->toDouble() <= 0) return;
-    DataSet& lines = logic().lines();
-    if (!lines.isActive() || lines.isEmpty()) return;
-    lines.checkBrowseMode();
-    QList<Row> rows = logic().lineRows();
-    pricing_->ApplyWholeBillDiscount(rows, zhe->toDouble());
-    for (int r = 0; r < rows.size() && r < lines.recordCount(); ++r) {
-        lines.setRecNo(r + 1);
-        writeLineRow(lines, rows[r]);
-        if (lines.isEditing()) lines.post();
-    }
-}
-
-void TFrmBillIn::PopupMenu4Popup() {
-    CollectHeader();  // the header's warehouse, not the line's
-    const QString caption = bill().stockCaption(currentLineRow(logic().lines()));
-    if (!caption.isEmpty()) NStock->setText(caption);
-}
-
-// --- lines ------------------------------------------------------------------
-
-bool TFrmBillIn::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    DataSet& lines = logic().lines();
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(lines);
-    bool ok = true;
-    if (is("Quantity") || is("Price") || is("Rebate") || is("TaxRate") || is("ysFare")) {
-        ok = pricing_->QuantitySetText(row, field, text);
-    } else if (is("Sums")) {
-        ok = pricing_->SumsSetText(row, text);
-    } else if (is("QtyUnit")) {
-        ok = pricing_->QtyUnitSetText(row, text);
-    } else if (is("StorageNo")) {
-        lineEntry().StorageNoSetText(text);
-        return true;
-    } else {
-        return false;
-    }
-    return storeTypedLine(row, ok, text);
-}
-
-void TFrmBillIn::FillLinePrice(DataSet& lines) {
-    Row row = currentLineRow(lines);
-    const auto zhe = typedNumber(EditZhe->text());
-    pricing_->FillLinePrice(row, EditSupplier->Hint(), EditStorage->Hint().isEmpty() ? CurrentStorageNo : EditStorage->Hint(),
-                            EditStorage->text(), zhe ? *zhe : QVariant());
-    writeLineRow(lines, row);
-}
-
-void TFrmBillIn::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (pricing_->QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
+void TFrmBillIn::BtpriceClick() { chooseReferencePrice(PriceReference::PurchaseSide, true); }
 
 }  // namespace qv

@@ -5,7 +5,6 @@
 
 #include "documents/bill_base_window.h"
 #include "documents/bill_header_ui.h"
-#include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
 
 class QComboBox;
@@ -44,7 +43,6 @@ public:
     TMyEdit* EditRemark;
     QPushButton* Btprice;
     QPushButton* BtData;  // "供应商(&Z)": the supplier card
-    QLineEdit* Edit3;     // tax total, beside the base's quantity and amount totals
 
     PurchaseReceipt& bill() { return static_cast<PurchaseReceipt&>(store()); }
 
@@ -59,13 +57,9 @@ public:
     void BtpriceClick();
     void BtDataClick();
     // Whole-bill discount typed: every line's rebate follows.
-    void EditZheExit();
+    void EditZheExit() { applyWholeBillDiscount(); }
     // The stock popup's caption: the header warehouse's stock of the line's goods.
-    void PopupMenu4Popup();
-
-    // Line entry: default price and the line's amounts.
-    void FillLinePrice(DataSet& lines) override;
-    void QuantitySetText(DataSet& lines, const QString& text) override;
+    void PopupMenu4Popup() { showBillStockMenu(); }
 
 protected:
     BillTables DefaultTables() const override;
@@ -77,10 +71,6 @@ protected:
     void CollectHeader() override;
     PrintStatement PrintMasterStatement() override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
-    bool LineFieldSetText(const QString& field, const QString& text) override;
-    void refreshTaxTotal();
-
-    std::unique_ptr<LinePricing> pricing_;
 };
 
 }  // namespace qv

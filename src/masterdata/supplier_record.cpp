@@ -1,5 +1,7 @@
 #include "masterdata/supplier_record.h"
 
+#include "masterdata/partner_card.h"
+
 #include "foundation/code_cascade.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -105,16 +107,11 @@ Condition supplierFindCondition(const QString& text, const QString& categoryKey)
 }
 
 Row supplierCardPartner(Database& db, const QString& typedText, const QString& chosenCode) {
-    return db.row(QStringLiteral("SELECT * FROM Client WHERE Id = :typed OR Id = :chosen ORDER BY AutoId"),
-                  {{QStringLiteral("typed"), typedText}, {QStringLiteral("chosen"), chosenCode}});
+    return partnerCardRow(db, typedText, chosenCode);
 }
 
 bool saveSupplierCardRemarks(Database& db, const QString& partnerCode, const QString& remarks) {
-    if (!CheckRight(db, session().CurrentUserCode, QStringLiteral("FrmClientData"), QStringLiteral("Redit"), true))
-        return false;
-    db.execute(QStringLiteral("UPDATE Client SET Remarks = :remarks WHERE Id = :id"),
-               {{QStringLiteral("remarks"), remarks}, {QStringLiteral("id"), partnerCode}});
-    return true;
+    return savePartnerCardRemarks(db, partnerCode, remarks);
 }
 
 }  // namespace qv

@@ -43,6 +43,7 @@ public:
 
     using TMDIBaseBill::currentField;
     using TMDIBaseBill::focusField;
+    using TMDIBaseBill::warnStockOnQuantityExit;
 
 protected:
     qv::BillTables DefaultTables() const override {

@@ -155,6 +155,44 @@ TEST_F(BillWindowTest, LinesTypedIntoTheGridAreSavedAsANewDocument) {
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 9);
 }
 
+TEST_F(BillWindowTest, LeavingTheQuantityColumnByKeyOrMouseTellsTheStock) {
+    setStock("G1", "CK1", 3, 2, 6);
+    auto w = open();
+    w->warnStockOnQuantityExit("DetailGsIn");
+    w->CurrentStorageNo = "CK1";
+    QApplication::setActiveWindow(w);
+    w->DBGrid1->setFocus();
+    enterLines(w, {"G1"});
+    type(w, 0, "Quantity", "5");
+    const QString shortage = QStringLiteral("G1 库存数量不足!\r库存为:3,少了2");
+
+    w->focusField("Quantity");
+    msgs().clear();
+    QTest::keyClick(w->DBGrid1, Qt::Key_Return);  // on to the next column
+    EXPECT_EQ(w->currentField(), "Price");
+    ASSERT_EQ(msgs().texts(), QStringList{shortage});
+    EXPECT_EQ(msgs().shown().last().icon, Messages::Icon::Error);
+
+    auto* m = w->linesModel();
+    w->focusField("Quantity");
+    msgs().clear();
+    const QRect name = w->DBGrid1->visualRect(m->index(0, m->columnOfField("GoodsName")));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, name.center());
+    EXPECT_EQ(w->currentField(), "GoodsName");
+    EXPECT_EQ(msgs().texts(), QStringList{shortage});
+
+    // Leaving another column, or the quantity while browsing, tells nothing.
+    msgs().clear();
+    w->focusField("Price");
+    type(w, 0, "Quantity", "3");
+    w->focusField("Quantity");
+    w->focusField("Price");
+    w->BtClose->click();
+    w->focusField("Quantity");
+    w->focusField("Sums");
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join("|").toStdString();
+}
+
 TEST_F(BillWindowTest, TheCodeBoxAddsLinesAndRefusesDuplicates) {
     auto w = open();
     w->EditCode->setText("6902");

@@ -1,3 +1,4 @@
+#include "documents/line_stock_checks.h"
 #include "purchase_receipt_fixture.h"
 #include "foundation/common.h"
 #include "test_bills.h"
@@ -325,11 +326,14 @@ TEST_F(PurchasePostingTest, LoadedReceiptShowsItsHeaderAndStock) {
     EXPECT_EQ(shown.originalNo, "FP-7");
 
     // The stock popup shows the header warehouse's stock, whatever the line's.
-    bill.header = shown;
-    bill.header.storageCode = "CK1";
-    EXPECT_EQ(bill.stockCaption(Row{{"GoodsId", "G1"}, {"StorageNo", "CK2"}}), "库存数量:0");
-    EXPECT_EQ(bill.stockCaption(Row{{"GoodsId", "G2"}}), "库存数量:1");
-    EXPECT_TRUE(bill.stockCaption(Row{{"GoodsId", "SV"}}).isEmpty());
+    const auto caption = [&](const Row& line, const QString& text = "CK1") {
+        return qv::billStockCaption(db(), bill.ExportStock(), line, "CK1", text).value_or("-");
+    };
+    EXPECT_EQ(caption(Row{{"GoodsId", "G1"}, {"StorageNo", "CK2"}}), "库存数量:0");
+    EXPECT_EQ(caption(Row{{"GoodsId", "G2"}}), "库存数量:1");
+    EXPECT_EQ(caption(Row{{"GoodsId", "SV"}}), "-") << "a service keeps the caption";
+    EXPECT_EQ(caption(Row{{"GoodsId", "G2"}}, ""), "-") << "so does a header warehouse edit without text";
+    EXPECT_EQ(caption(Row{}), "-");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "masterdata/codelist_item_dialog.h"
 #include "masterdata/department_edit_dialog.h"
 #include "masterdata/employee_edit_dialog.h"
+#include "masterdata/partner_card_dialog.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "masterdata/storage_edit_dialog.h"
 #include "masterdata/supplier_card_dialog.h"
@@ -424,3 +425,42 @@ TEST_F(PartnerDialogTest, SupplierCardShowsAndSavesRemarks) {
     TFrmSupplierDetail none;
     EXPECT_FALSE(none.load(QStringLiteral("无此"), QString()));
 }
+
+namespace {
+
+class ClientCardTest : public qvtest::AcctSetFixture {};
+
+TEST_F(ClientCardTest, ShowsTheFirstMatchAndSavesRemarksWithTheEditRight) {
+    db().execute(QStringLiteral("INSERT INTO Client (Id, Name, Tel, Remarks, IsClient) VALUES "
+                                "('K1', '甲方', '11', '旧', 1), ('K2', '乙方', '22', '', 1)"));
+    TFrmClientDetail card;
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("客户资料"));
+    // A text naming one client and a chosen code naming another: the first row.
+    ASSERT_TRUE(card.load(QStringLiteral("K2"), QStringLiteral("K1")));
+    EXPECT_EQ(card.ClientCode, QStringLiteral("K1"));
+    EXPECT_EQ(card.EditName->text(), QStringLiteral("甲方"));
+    EXPECT_EQ(card.EditRemarks->toPlainText(), QStringLiteral("旧"));
+    card.show();
+    const QString quoted = QStringLiteral("王's \"门店\"'; --");
+    card.EditRemarks->setPlainText(quoted);
+    card.SpeedButton1->click();
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_TRUE(msgs().texts().isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Remarks FROM Client WHERE Id = 'K1'")).toString(), quoted);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Remarks FROM Client WHERE Id = 'K2'")).toString(), QString());
+
+    refuseRight(QStringLiteral("FrmClientData"), QStringLiteral("REdit"));
+    card.EditRemarks->setPlainText(QStringLiteral("无权"));
+    card.SpeedButton1->click();
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("对不起,你没有修改权限!"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Remarks FROM Client WHERE Id = 'K1'")).toString(), quoted);
+
+    // No client named: every field empty, and saving changes no row.
+    TFrmClientDetail none;
+    none.EditName->setText(QStringLiteral("残留"));
+    EXPECT_FALSE(none.load(QString(), QString()));
+    EXPECT_TRUE(none.ClientCode.isEmpty());
+    EXPECT_TRUE(none.EditName->text().isEmpty());
+}
+
+}  // namespace

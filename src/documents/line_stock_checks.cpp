@@ -1,0 +1,87 @@
+#include "documents/line_stock_checks.h"
+
+#include <QRegularExpression>
+
+#include "documents/stock_posting.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
+
+namespace qv {
+
+namespace {
+
+QString quantityText(double v) { return formatNumber(RoundTo(session().QuantityDecimals, v)); }
+
+bool plainName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+}  // namespace
+
+std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& storedLineTable, BillState state,
+                                              const QString& billNo, const Row& line, const QString& headerStorage) {
+    const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
+    if (goods.isEmpty() || state == BillState::Browse) return std::nullopt;
+    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
+    const Row stock = db.row(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :s "
+                                            "ORDER BY rowid LIMIT 1"),
+                             {{QStringLiteral("g"), goods}, {QStringLiteral("s"), headerStorage}});
+    const Session& s = session();
+    const auto shortage = [&](double onHand, double missing) {
+        return goods + QStringLiteral(" 库存数量不足!") + QLatin1Char('\r') + QStringLiteral("库存为:") +
+               formatNumber(onHand) + QStringLiteral(",少了") + formatNumber(missing);
+    };
+    StockNotice notice;
+    notice.asError = !s.AllowNegativeStock;
+    if (state == BillState::Add) {
+        if (stock.isEmpty()) {
+            notice.text = goods + (s.AllowNegativeStock ? QStringLiteral(" 库存数量为零!") : QStringLiteral(" 没有库存数量!"));
+            return notice;
+        }
+        const double onHand = stock.value(QStringLiteral("Quantity")).toDouble();
+        if (onHand >= qty) return std::nullopt;
+        notice.text = shortage(onHand, qty - onHand);
+        return notice;
+    }
+    const double onHand = stock.value(QStringLiteral("Quantity")).toDouble();
+    double stored = 0;
+    const QVariant id = rowValue(line, QStringLiteral("Id"));
+    if (id.isValid() && !id.isNull() && plainName(storedLineTable))
+        stored = db.scalar(QStringLiteral("SELECT Quantity FROM %1 WHERE BillNo = :b AND Id = :i").arg(storedLineTable),
+                           {{QStringLiteral("b"), billNo}, {QStringLiteral("i"), id}})
+                     .toDouble();
+    if (onHand + stored >= qty) return std::nullopt;
+    notice.text = shortage(onHand, qty - onHand - stored);
+    return notice;
+}
+
+std::optional<QString> billStockCaption(Database& db, TQVExportStock& stock, const Row& line,
+                                        const QString& headerStorageCode, const QString& headerStorageText) {
+    const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
+    if (goods.isEmpty() || headerStorageText.isEmpty() || stock.IsService(goods)) return std::nullopt;
+    const QVariant qty = db.scalar(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :s "
+                                                  "ORDER BY rowid LIMIT 1"),
+                                   {{QStringLiteral("g"), goods}, {QStringLiteral("s"), headerStorageCode}});
+    return QStringLiteral("库存数量:") + quantityText(qty.toDouble());
+}
+
+std::optional<OrderStockCaptions> orderStockCaptions(Database& db, const Row& line, bool sumOverWarehouses) {
+    const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
+    if (goods.isEmpty()) return std::nullopt;
+    const Params g{{QStringLiteral("g"), goods}};
+    const Row r = sumOverWarehouses
+                      ? db.row(QStringLiteral("SELECT SUM(Quantity) AS Quantity, SUM(OrdInQty) AS OrdInQty, "
+                                              "SUM(OrdOutQty) AS OrdOutQty FROM GoodsStock WHERE GoodsId = :g"),
+                               g)
+                      : db.row(QStringLiteral("SELECT Quantity, OrdInQty, OrdOutQty FROM GoodsStock WHERE GoodsId = :g "
+                                              "ORDER BY StorageNo, rowid LIMIT 1"),
+                               g);
+    OrderStockCaptions c;
+    c.stock = QStringLiteral("库存数量:") + quantityText(r.value(QStringLiteral("Quantity")).toDouble());
+    c.orderedIn = QStringLiteral("进货订购数量:") + quantityText(r.value(QStringLiteral("OrdInQty")).toDouble());
+    c.orderedOut = QStringLiteral("销售订出数量:") + quantityText(r.value(QStringLiteral("OrdOutQty")).toDouble());
+    return c;
+}
+
+}  // namespace qv

@@ -1,0 +1,21 @@
+#include "masterdata/partner_card.h"
+
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
+
+namespace qv {
+
+Row partnerCardRow(Database& db, const QString& typedText, const QString& chosenCode) {
+    return db.row(QStringLiteral("SELECT * FROM Client WHERE Id = :typed OR Id = :chosen ORDER BY AutoId LIMIT 1"),
+                  {{QStringLiteral("typed"), typedText}, {QStringLiteral("chosen"), chosenCode}});
+}
+
+bool savePartnerCardRemarks(Database& db, const QString& partnerCode, const QString& remarks) {
+    if (!CheckRight(db, session().CurrentUserCode, QStringLiteral("FrmClientData"), QStringLiteral("Redit"), true))
+        return false;
+    db.execute(QStringLiteral("UPDATE Client SET Remarks = :remarks WHERE Id = :id"),
+               {{QStringLiteral("remarks"), remarks}, {QStringLiteral("id"), partnerCode}});
+    return true;
+}
+
+}  // namespace qv
