@@ -43,8 +43,13 @@ CREATE TEMP TABLE IF NOT EXISTS TempStockTotal (
     StkSum    REAL
 );
 
--- Allocation of a payment or receipt over the partner's open bills.
+-- Allocation of a payment or receipt over the partner's open bills. Owner
+-- tells the windows of one workstation apart, so the payment and the
+-- receipt window open together never empty each other's rows.
 CREATE TEMP TABLE IF NOT EXISTS TmpFund (
+    Id         INTEGER PRIMARY KEY AUTOINCREMENT,
+    Owner      TEXT COLLATE NOCASE,
+    FundBillNo TEXT COLLATE NOCASE,
     BillNo     TEXT COLLATE NOCASE,
     Dates      TEXT,
     TotalSum   REAL DEFAULT 0,
@@ -53,8 +58,10 @@ CREATE TEMP TABLE IF NOT EXISTS TmpFund (
     NotPay     REAL DEFAULT 0,
     ThisPay    REAL DEFAULT 0,
     DecSum     REAL DEFAULT 0,
-    ThisDecSum REAL DEFAULT 0
+    ThisDecSum REAL DEFAULT 0,
+    Settle     INTEGER DEFAULT 0
 );
+CREATE INDEX IF NOT EXISTS temp.ix_TmpFund_Owner ON TmpFund (Owner, BillNo);
 
 -- Bills offered by the bill selection dialogs.
 CREATE TEMP TABLE IF NOT EXISTS TmpSelBill (

@@ -1,0 +1,14 @@
+#include "funds/fund_registration_ui.h"
+
+#include "funds/partner_fund_window.h"
+#include "shell/command_registry.h"
+
+namespace qv {
+
+void registerFundWindows() {
+    CommandRegistry& r = commands();
+    r.registerWindow(QStringLiteral("TFrmFundPay"), [](QWidget* owner) { return new TFrmFundPay(owner); });
+    r.registerWindow(QStringLiteral("TFrmFundGet"), [](QWidget* owner) { return new TFrmFundGet(owner); });
+}
+
+}  // namespace qv

@@ -1,0 +1,276 @@
+#include "funds/partner_fund.h"
+
+#include "documents/bill_checks.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+
+namespace qv {
+
+namespace {
+
+const QString kThisPay = QStringLiteral("ThisPay");
+const QString kThisDecSum = QStringLiteral("ThisDecSum");
+const QString kBillNo = QStringLiteral("BillNo");
+
+QVariant field(const Row& row, const QString& name) {
+    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0) return i.value();
+    return {};
+}
+
+// An amount as the amount edit shows it: the account set's decimals, more
+// when the stored value has more (so a re-save stores the same value).
+QString amountText(double v) {
+    const int decimals = session().AmountDecimals;
+    if (RoundTo(decimals, v) == RoundTo(4, v)) return formatFixed(v, decimals);
+    return formatNumber(RoundTo(4, v));
+}
+
+}  // namespace
+
+PartnerFundStore::PartnerFundStore(Database& db, const PartnerFundSide& side, FundAllocation& allocation)
+    : FundStore(db, {side.masterTable, side.detailTable, QStringLiteral("FundBillNo")}, side.moduleCode),
+      side_(side),
+      allocation_(allocation) {}
+
+// --- checks ------------------------------------------------------------------
+
+bool PartnerFundStore::ValidateBill() {
+    if (!billDateAccepted(database(), header.date)) return false;
+    PayKind = header.kind;
+    if (header.partnerCode.isEmpty() || header.amountText.trimmed().isEmpty()) {
+        ShowInfoMsg(side_.partnerOrAmountMissing);
+        return false;
+    }
+    if (!amount()) {
+        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(header.amountText.trimmed()));
+        return false;
+    }
+    if (!partnerExists(header.partnerCode)) {
+        ShowInfoMsg(QStringLiteral("%1资料中没有编码为“%2”的%1,不能保存!").arg(side_.partnerWord, header.partnerCode));
+        return false;
+    }
+    if (PayKind == PayKind::Advance) return true;
+    if (allocation_.isEmpty()) {
+        ShowInfoMsg(side_.allocationMissing);
+        return false;
+    }
+    const double allocated = RoundTo(session().AmountDecimals, allocation_.sum(kThisPay));
+    if (RoundTo(4, *amount()) != RoundTo(4, allocated)) {
+        ShowInfoMsg(side_.allocationMismatch);
+        return false;
+    }
+    return true;
+}
+
+bool PartnerFundStore::EditRefused(const Row& stored) {
+    const QString no = field(stored, QStringLiteral("FundBillNo")).toString();
+    const int kind = side_.kindOf(field(stored, QStringLiteral("PayType")).toString());
+    const Params p{{QStringLiteral("n"), no}};
+    if (kind == PayKind::Settle &&
+        database().exists(QStringLiteral("SELECT 1 FROM %1 WHERE FundBillNo = :n").arg(side_.billTable), p)) {
+        ShowInfoMsg(side_.paidOnBill);
+        return true;
+    }
+    if (kind == PayKind::Advance &&
+        database().exists(QStringLiteral("SELECT 1 FROM %1 WHERE FundBillNo = :n").arg(side_.orderTable), p)) {
+        ShowInfoMsg(side_.advanceOfOrder);
+        return true;
+    }
+    return false;
+}
+
+// --- posting -----------------------------------------------------------------
+
+void PartnerFundStore::moveBalance(const QString& partner, double amount) {
+    const int changed = database().execute(
+        QStringLiteral("UPDATE %1 SET Balance = IFNULL(Balance, 0) + :a WHERE Id = :p").arg(side_.partnerTable),
+        {{QStringLiteral("a"), amount}, {QStringLiteral("p"), partner}});
+    // An advance of nobody would vanish from every balance.
+    if (changed != 1) throw FundRefused(QStringLiteral("往来单位不存在"));
+}
+
+QString PartnerFundStore::brief() const {
+    const QString account = QStringLiteral("【") + header.accountNo + QStringLiteral("】");
+    if (side_.receipt)
+        return account + QStringLiteral("从【") + header.partnerName + QStringLiteral("】收款 :") + header.clerkName;
+    return account + QStringLiteral("付款给【") + header.partnerName + QStringLiteral("】:") + header.clerkName;
+}
+
+void PartnerFundStore::reverse(FundContext& ctx) {
+    Database& db = database();
+    const Row& stored = ctx.stored;
+    const int kind = side_.kindOf(field(stored, QStringLiteral("PayType")).toString());
+    const double amount = field(stored, QStringLiteral("PaySum")).toDouble();
+    const QString partner = field(stored, side_.partnerColumn).toString();
+    const QString account = field(stored, QStringLiteral("AccountNo")).toString();
+    if (kind == PayKind::Advance) moveBalance(partner, -amount);
+    if (kind == PayKind::Apply) moveBalance(partner, amount);
+    // The discounts the stored rows granted go back off their bills.
+    for (const Row& line : StoredLines(ctx.fundBillNo)) {
+        const double dec = field(line, kThisDecSum).toDouble();
+        if (dec == 0) continue;
+        db.execute(QStringLiteral("UPDATE %1 SET DecSum = IFNULL(DecSum, 0) - :d WHERE BillNo = :b").arg(side_.billTable),
+                   {{QStringLiteral("d"), dec}, {QStringLiteral("b"), field(line, kBillNo)}});
+    }
+    ExportStock().FundLedger(TQVExportStock::Remove, ctx.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {});
+    if (kind != PayKind::Apply && !account.isEmpty())
+        ExportStock().AdjustAccountBalance(side_.receipt ? TQVExportStock::Subtract : TQVExportStock::Add, account,
+                                           amount);
+}
+
+void PartnerFundStore::WriteFundBill(FundContext& ctx) {
+    Database& db = database();
+    const Params no{{QStringLiteral("n"), ctx.fundBillNo}};
+    if (ctx.state == FundState::Edit) {
+        reverse(ctx);
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :n").arg(side_.detailTable), no);
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :n").arg(side_.masterTable), no);
+    }
+
+    const double value = amount().value_or(0);
+    const int kind = PayKind;
+    if (kind == PayKind::Advance) moveBalance(header.partnerCode, value);
+    if (kind == PayKind::Apply) moveBalance(header.partnerCode, -value);
+
+    lines_ = kind == PayKind::Advance ? QList<Row>{} : allocation_.allocationRows();
+    double discounts = 0;
+    for (const Row& l : lines_) discounts += field(l, kThisDecSum).toDouble();
+    const QString account = kind == PayKind::Apply ? QString() : header.accountNo;
+    db.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, DecSum, Operator, OriginalNo, "
+                              "Remarks, AccountNo, Clerk) VALUES (:n, :d, :p, :t, :a, :c, :o, :g, :r, :k, :e)")
+                   .arg(side_.masterTable, side_.partnerColumn),
+               {{QStringLiteral("n"), ctx.fundBillNo},
+                {QStringLiteral("d"), dateText(header.date)},
+                {QStringLiteral("p"), header.partnerCode},
+                {QStringLiteral("t"), side_.payTypes.value(kind)},
+                {QStringLiteral("a"), value},
+                {QStringLiteral("c"), discounts},
+                {QStringLiteral("o"), session().CurrentUserName},
+                {QStringLiteral("g"), header.originalNo},
+                {QStringLiteral("r"), header.remarks},
+                {QStringLiteral("k"), account},
+                {QStringLiteral("e"), header.clerkCode}});
+
+    ExportStock().FundLedger(TQVExportStock::Remove, ctx.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {});
+    if (kind != PayKind::Apply && !account.isEmpty()) {
+        ExportStock().AdjustAccountBalance(side_.receipt ? TQVExportStock::Add : TQVExportStock::Subtract, account,
+                                           value);
+        ExportStock().FundLedger(TQVExportStock::Insert, ctx.fundBillNo, header.date, brief(), account,
+                                 header.originalNo, header.partnerName, side_.receipt ? value : 0,
+                                 side_.receipt ? 0 : value, side_.ledgerType);
+    }
+}
+
+void PartnerFundStore::StoreLines(FundContext& ctx) {
+    Database& db = database();
+    for (const Row& l : lines_) {
+        const double dec = field(l, kThisDecSum).toDouble();
+        db.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, BillNo, ThisPay, ThisDecSum) VALUES (:n, :b, :p, :d)")
+                       .arg(side_.detailTable),
+                   {{QStringLiteral("n"), ctx.fundBillNo},
+                    {QStringLiteral("b"), field(l, kBillNo)},
+                    {QStringLiteral("p"), field(l, kThisPay).toDouble()},
+                    {QStringLiteral("d"), dec}});
+        // The discount granted here counts on the bill, so the bill reads as
+        // settled once the rest is paid.
+        if (dec != 0)
+            db.execute(
+                QStringLiteral("UPDATE %1 SET DecSum = IFNULL(DecSum, 0) + :d WHERE BillNo = :b").arg(side_.billTable),
+                {{QStringLiteral("d"), dec}, {QStringLiteral("b"), field(l, kBillNo)}});
+    }
+    lines_.clear();
+}
+
+void PartnerFundStore::UndoFundBill(FundContext& ctx) {
+    Database& db = database();
+    const int kind = side_.kindOf(field(ctx.stored, QStringLiteral("PayType")).toString());
+    reverse(ctx);
+    const Params no{{QStringLiteral("n"), ctx.fundBillNo}};
+    if (kind == PayKind::Settle)
+        db.execute(QStringLiteral("UPDATE %1 SET PaySum = 0, FundBillNo = '' WHERE FundBillNo = :n").arg(side_.billTable),
+                   no);
+    if (kind == PayKind::Advance)
+        db.execute(QStringLiteral("UPDATE %1 SET AccountNo = '', PaySum = 0, FundBillNo = '' WHERE FundBillNo = :n")
+                       .arg(side_.orderTable),
+                   no);
+    PayKind = header.kind;
+}
+
+// --- reading back ------------------------------------------------------------
+
+bool PartnerFundStore::show(const QString& fundBillNo, bool* knownType) {
+    const Row stored = StoredMaster(fundBillNo);
+    if (stored.isEmpty()) return false;
+    Database& db = database();
+    const QString type = field(stored, QStringLiteral("PayType")).toString();
+    const int kind = side_.kindOf(type);
+    if (knownType) *knownType = side_.payTypes.contains(type);
+    PartnerFundHeader h;
+    h.date = parseDate(field(stored, QStringLiteral("Dates")));
+    h.originalNo = field(stored, QStringLiteral("OriginalNo")).toString();
+    h.partnerCode = field(stored, side_.partnerColumn).toString();
+    h.clerkCode = field(stored, QStringLiteral("Clerk")).toString();
+    h.kind = kind;
+    h.accountNo = field(stored, QStringLiteral("AccountNo")).toString();
+    h.amountText = amountText(field(stored, QStringLiteral("PaySum")).toDouble());
+    h.remarks = field(stored, QStringLiteral("Remarks")).toString();
+    h.partnerName = db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :p").arg(side_.partnerTable),
+                              {{QStringLiteral("p"), h.partnerCode}})
+                        .toString();
+    h.clerkName = db.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = :c"),
+                            {{QStringLiteral("c"), h.clerkCode}})
+                      .toString();
+    header = h;
+    PayKind = kind;
+    CurFundBillNo = field(stored, QStringLiteral("FundBillNo")).toString();
+    allocation_.rebuild(side_, h.partnerCode, CurFundBillNo);
+    return true;
+}
+
+PrintStatement PartnerFundStore::printMaster(const QString& fundBillNo, int kind) const {
+    const Params p{{QStringLiteral("n"), fundBillNo}};
+    if (side_.receipt) {
+        if (kind == PayKind::Advance)
+            return {QStringLiteral("SELECT a.FundBillNo AS 单号, a.Dates AS 录单日期, a.PayType AS 收款类型, a.PaySum AS 总金额, "
+                                   "a.AccountNo AS 收款帐号, c.Name AS 客户, a.Operator AS 操作员, a.OriginalNo AS 票号 "
+                                   "FROM GoodsGet a JOIN Client c ON a.Client = c.Id WHERE a.FundBillNo = :n"),
+                    p};
+        return {QStringLiteral("SELECT a.FundBillNo AS 单号, a.Dates AS 录单日期, a.PayType AS 收款类型, a.PaySum AS 总金额, "
+                               "a.AccountNo AS 收款帐号, c.Name AS 客户, a.Operator AS 操作员, a.OriginalNo AS 票号, "
+                               "d.Name AS 经办人 FROM GoodsGet a JOIN DetailGet b ON a.FundBillNo = b.FundBillNo "
+                               "LEFT JOIN Client c ON a.Client = c.Id LEFT JOIN Operationer d ON a.Clerk = d.Id "
+                               "WHERE a.FundBillNo = :n GROUP BY a.FundBillNo"),
+                p};
+    }
+    if (kind == PayKind::Advance)
+        return {QStringLiteral("SELECT a.FundBillNo AS 单号, a.Dates AS 录单日期, a.PayType AS 付款类型, a.PaySum AS 总金额, "
+                               "a.AccountNo AS 付款帐号, c.Name AS 供应商, a.Operator AS 操作员, a.OriginalNo AS 票号 "
+                               "FROM GoodsPay a JOIN Supplier c ON a.Supplier = c.Id WHERE a.FundBillNo = :n"),
+                p};
+    return {QStringLiteral("SELECT a.FundBillNo AS 单号, a.Dates AS 录单日期, a.PayType AS 付款类型, a.PaySum AS 总金额, "
+                           "a.AccountNo AS 付款帐号, c.Name AS 供应商, a.Operator AS 操作员, a.OriginalNo AS 票号, "
+                           "d.Name AS 经办人 FROM GoodsPay a JOIN DetailPay b ON a.FundBillNo = b.FundBillNo "
+                           "LEFT JOIN Supplier c ON a.Supplier = c.Id LEFT JOIN Operationer d ON a.Clerk = d.Id "
+                           "WHERE a.FundBillNo = :n GROUP BY a.FundBillNo"),
+            p};
+}
+
+QString PartnerFundStore::reportClass(int kind) const {
+    return kind == PayKind::Advance ? side_.reportClassAdvance : side_.reportClassSettle;
+}
+
+double PartnerFundStore::partnerBalance(const QString& code) {
+    return database()
+        .scalar(QStringLiteral("SELECT Balance FROM %1 WHERE Id = :p").arg(side_.partnerTable),
+                {{QStringLiteral("p"), code}})
+        .toDouble();
+}
+
+bool PartnerFundStore::partnerExists(const QString& code) {
+    return !code.isEmpty() && database().exists(QStringLiteral("SELECT 1 FROM %1 WHERE Id = :p").arg(side_.partnerTable),
+                                                {{QStringLiteral("p"), code}});
+}
+
+}  // namespace qv

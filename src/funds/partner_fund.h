@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "documents/bill_print.h"
+#include "funds/fund_allocation.h"
+#include "funds/fund_store.h"
+#include "funds/partner_fund_side.h"
+
+namespace qv {
+
+// The header of a payment or receipt as the window holds it.
+struct PartnerFundHeader {
+    QDate date;
+    QString partnerCode;
+    QString partnerName;   // as the partner edit shows it
+    int kind = PayKind::Settle;
+    QString amountText;    // as typed
+    QString accountNo;
+    QString clerkCode;
+    QString clerkName;
+    QString originalNo;
+    QString remarks;
+};
+
+// A payment to a supplier or a receipt from a client: the checks of a save,
+// the posting of a saved document and its reversal, the edit refusals, a
+// stored document read back for the screen, and its print statements.
+//
+// Posting, by kind (payment; the receipt's account moves the other way and
+// its ledger row is a "销售收款" receipt):
+//   kind 0 "应付款"      account −amount, one "进货付款" ledger row
+//   kind 1 "预付款"      partner Balance +amount, account −amount, one ledger row
+//   kind 2 "预付转应付"  partner Balance −amount, no account, no ledger row
+// An account is moved and a ledger row written only when the header names
+// one. Kinds 0 and 2 store one detail row per allocation row, kind 1 none;
+// each row's discount (ThisDecSum) is added to its bill's DecSum, and their
+// sum is the header's DecSum. Editing takes the stored version back (read
+// inside the transaction) before posting anew under the same number;
+// deleting takes it back for good and clears the link of the purchase or
+// sales bill that paid directly with it, or of the order whose advance it
+// is. A Balance update that meets no partner fails the save or delete.
+class PartnerFundStore : public FundStore {
+public:
+    PartnerFundStore(Database& db, const PartnerFundSide& side, FundAllocation& allocation);
+
+    const PartnerFundSide& side() const { return side_; }
+    FundAllocation& allocation() { return allocation_; }
+
+    // The header the next save stores (the window collects it first).
+    PartnerFundHeader header;
+    // The kind of the header (set from the type at the start of a save).
+    int PayKind = PayKind::Settle;
+
+    // The amount of the header as it will be stored; nothing when the text
+    // is empty or no number.
+    std::optional<double> amount() const { return typedAmount(header.amountText); }
+
+    // Reads a stored document into `header` (the partner's and clerk's
+    // names, the amount as stored) and rebuilds the allocation from its
+    // rows. `knownType` is false for a stored type other than the three
+    // (kind 2 then). False when no such document is stored.
+    bool show(const QString& fundBillNo, bool* knownType = nullptr);
+
+    // The print statements and class of a shown document of a kind.
+    PrintStatement printMaster(const QString& fundBillNo, int kind) const;
+    QString reportClass(int kind) const;
+
+    // The partner's advance balance (0 when there is none) and whether the
+    // partner table has the code.
+    double partnerBalance(const QString& code);
+    bool partnerExists(const QString& code);
+
+protected:
+    bool ValidateBill() override;
+    void WriteFundBill(FundContext& ctx) override;
+    void StoreLines(FundContext& ctx) override;
+    void UndoFundBill(FundContext& ctx) override;
+    bool EditRefused(const Row& stored) override;
+
+private:
+    // Takes back the stored document's balance, discounts, ledger rows and
+    // account.
+    void reverse(FundContext& ctx);
+    void moveBalance(const QString& partner, double amount);
+    QString brief() const;
+
+    const PartnerFundSide& side_;
+    FundAllocation& allocation_;
+    QList<Row> lines_;  // the allocation rows of the save in progress
+};
+
+}  // namespace qv

@@ -1,0 +1,346 @@
+#include "foundation/common.h"
+#include "foundation/session.h"
+#include "fund_fixture.h"
+#include "funds/fund_allocation.h"
+#include "funds/open_bills.h"
+#include "funds/partner_fund.h"
+
+using qv::FundAllocation;
+using qv::FundState;
+using qv::PartnerFundSide;
+using qv::PartnerFundStore;
+namespace PayKind = qv::PayKind;
+
+namespace {
+
+struct AllocationLine {
+    QString billNo;
+    double thisPay = 0;
+    double thisDec = 0;
+};
+
+// One payment or receipt window's logic: its allocation and its store.
+struct Document {
+    Document(qv::Database& db, const PartnerFundSide& side) : allocation(db), store(db, side, allocation) {}
+    FundAllocation allocation;
+    PartnerFundStore store;
+};
+
+class FundPostingTest : public qvtest::FundFixture {
+protected:
+    void setHeader(Document& d, int kind, const QString& partner, const QString& amount, const QString& account) {
+        qv::PartnerFundHeader& h = d.store.header;
+        h.date = QDate(2026, 12, 10);
+        h.partnerCode = partner;
+        h.partnerName = db().scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :p").arg(d.store.side().partnerTable),
+                                    {{"p", partner}})
+                            .toString();
+        h.kind = kind;
+        h.amountText = amount;
+        h.accountNo = account;
+        h.clerkCode = "E01";
+        h.clerkName = QStringLiteral("张三");
+        h.originalNo = "P-1";
+        d.store.PayKind = kind;
+    }
+    void allocate(Document& d, const QList<AllocationLine>& lines) {
+        d.allocation.clear();
+        for (const AllocationLine& l : lines)
+            db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay, ThisDecSum) VALUES (:o, :b, :p, :d)",
+                         {{"o", d.allocation.owner()}, {"b", l.billNo}, {"p", l.thisPay}, {"d", l.thisDec}});
+        d.allocation.open();
+    }
+    // Saves a new document; returns its number.
+    QString saveNew(Document& d, int kind, const QString& partner, double amount, const QString& account,
+                    const QList<AllocationLine>& lines) {
+        setHeader(d, kind, partner, qv::formatNumber(amount), account);
+        allocate(d, lines);
+        EXPECT_TRUE(d.store.Save(FundState::Add, qv::kNewFundBillNo)) << msgs().lastText().toStdString();
+        return d.store.CurFundBillNo;
+    }
+    bool deleteIt(Document& d, const QString& no) {
+        msgs().answer(qv::Messages::Button::Ok);
+        return d.store.Delete(no) == PartnerFundStore::DeleteResult::Deleted;
+    }
+    double partnerBalance(const PartnerFundSide& side, const QString& code) {
+        return side.receipt ? clientBalance(code) : supplierBalance(code);
+    }
+};
+
+TEST_F(FundPostingTest, EachKindMovesBalancesLedgerAndRowsAndEditAndDeleteTakeThemBack) {
+    for (const PartnerFundSide* side : {&PartnerFundSide::payment(), &PartnerFundSide::receiptSide()}) {
+        const QString partner = side->receipt ? "C01" : "S01";
+        const QString bill = side->receipt ? "XS1" : "JH1";
+        if (side->receipt)
+            salesBill(bill, {2026, 12, 1}, partner, {500});
+        else
+            purchaseBill(bill, {2026, 12, 1}, partner, {500});
+        // Money into the account for a receipt, out of it for a payment.
+        const double sign = side->receipt ? 1 : -1;
+        for (int kind : {PayKind::Settle, PayKind::Advance, PayKind::Apply}) {
+            SCOPED_TRACE((side->receipt ? "receipt kind " : "payment kind ") + std::to_string(kind));
+            Document d(db(), *side);
+            const bool account = kind != PayKind::Apply;
+            const double balanceMove = kind == PayKind::Advance ? 1 : kind == PayKind::Apply ? -1 : 0;
+            const QList<AllocationLine> lines =
+                kind == PayKind::Advance ? QList<AllocationLine>{} : QList<AllocationLine>{{bill, 100}};
+
+            const QString no = saveNew(d, kind, partner, 100, "A", lines);
+            EXPECT_TRUE(no.startsWith(side->receipt ? "SK261214" : "FK261214")) << no.toStdString();
+            EXPECT_DOUBLE_EQ(accountBalance("A"), account ? 1000 + sign * 100 : 1000);
+            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), balanceMove * 100);
+            EXPECT_EQ(count("FundGetPayDlt", "FundBillNo = :n", {{"n", no}}), account ? 1 : 0);
+            EXPECT_EQ(count(side->detailTable, "FundBillNo = :n", {{"n", no}}), kind == PayKind::Advance ? 0 : 1);
+            const qv::Row header = db().row(QStringLiteral("SELECT * FROM %1 WHERE FundBillNo = :n").arg(side->masterTable),
+                                            {{"n", no}});
+            EXPECT_EQ(header.value("PayType").toString(), side->payTypes[kind]);
+            EXPECT_EQ(header.value("AccountNo").toString(), account ? "A" : "");
+            EXPECT_DOUBLE_EQ(header.value("PaySum").toDouble(), 100);
+            EXPECT_EQ(header.value("Operator").toString(), "admin");
+            EXPECT_EQ(header.value("Clerk").toString(), "E01");
+            EXPECT_TRUE(moneyHolds());
+
+            // Edit: 80 on account B, under the same number.
+            setHeader(d, kind, partner, "80", "B");
+            allocate(d, kind == PayKind::Advance ? QList<AllocationLine>{} : QList<AllocationLine>{{bill, 80}});
+            ASSERT_TRUE(d.store.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
+            EXPECT_EQ(d.store.CurFundBillNo, no);
+            EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+            EXPECT_DOUBLE_EQ(accountBalance("B"), account ? 500 + sign * 80 : 500);
+            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), balanceMove * 80);
+            EXPECT_EQ(count("FundGetPayDlt", "FundBillNo = :n", {{"n", no}}), account ? 1 : 0);
+            if (account)
+                EXPECT_DOUBLE_EQ(value("SELECT GetSum + PaySum FROM FundGetPayDlt WHERE FundBillNo = :n AND AccountNo = 'B'",
+                                       {{"n", no}}),
+                                 80);
+            EXPECT_EQ(count(side->masterTable, "FundBillNo = :n", {{"n", no}}), 1);
+            EXPECT_EQ(count(side->detailTable, "FundBillNo = :n", {{"n", no}}), kind == PayKind::Advance ? 0 : 1);
+            EXPECT_TRUE(moneyHolds());
+
+            ASSERT_TRUE(deleteIt(d, no));
+            EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+            EXPECT_DOUBLE_EQ(accountBalance("B"), 500);
+            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), 0);
+            EXPECT_EQ(count("FundGetPayDlt"), 0);
+            EXPECT_EQ(count(side->masterTable), 0);
+            EXPECT_EQ(count(side->detailTable), 0);
+            EXPECT_TRUE(moneyHolds());
+        }
+    }
+}
+
+TEST_F(FundPostingTest, LedgerRowsNameAccountPartnerAndClerk) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {100});
+    salesBill("XS1", {2026, 12, 1}, "C01", {100});
+    Document pay(db(), PartnerFundSide::payment());
+    const QString p = saveNew(pay, PayKind::Settle, "S01", 100, "A", {{"JH1", 100}});
+    Document get(db(), PartnerFundSide::receiptSide());
+    const QString g = saveNew(get, PayKind::Settle, "C01", 100, "A", {{"XS1", 100}});
+    const qv::Row lp = db().row("SELECT * FROM FundGetPayDlt WHERE FundBillNo = :n", {{"n", p}});
+    EXPECT_EQ(lp.value("Brief").toString(), QStringLiteral("【A】付款给【华东五金】:张三"));
+    EXPECT_EQ(lp.value("Optype").toString(), QStringLiteral("进货付款"));
+    EXPECT_DOUBLE_EQ(lp.value("PaySum").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(lp.value("GetSum").toDouble(), 0);
+    EXPECT_EQ(lp.value("Name").toString(), QStringLiteral("华东五金"));
+    EXPECT_EQ(lp.value("OriginalNo").toString(), "P-1");
+    EXPECT_EQ(lp.value("Dates").toString(), "2026-12-10");
+    const qv::Row lg = db().row("SELECT * FROM FundGetPayDlt WHERE FundBillNo = :n", {{"n", g}});
+    EXPECT_EQ(lg.value("Brief").toString(), QStringLiteral("【A】从【东方商场】收款 :张三"));
+    EXPECT_EQ(lg.value("Optype").toString(), QStringLiteral("销售收款"));
+    EXPECT_DOUBLE_EQ(lg.value("GetSum").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+
+    // Without an account nothing moves and no row is written.
+    Document none(db(), PartnerFundSide::payment());
+    purchaseBill("JH2", {2026, 12, 1}, "S01", {50});
+    const QString n = saveNew(none, PayKind::Settle, "S01", 50, "", {{"JH2", 50}});
+    EXPECT_EQ(count("FundGetPayDlt", "FundBillNo = :n", {{"n", n}}), 0);
+    EXPECT_TRUE(moneyHolds());
+}
+
+TEST_F(FundPostingTest, DiscountsCountOnTheBillUntilTheDocumentGoes) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {500});
+    Document d(db(), PartnerFundSide::payment());
+    const QString no = saveNew(d, PayKind::Settle, "S01", 480, "A", {{"JH1", 480, 20}});
+    EXPECT_DOUBLE_EQ(billDiscount("GoodsIn", "JH1"), 20);
+    EXPECT_DOUBLE_EQ(value("SELECT DecSum FROM GoodsPay WHERE FundBillNo = :n", {{"n", no}}), 20);
+    // Paid 480 with 20 off: the bill is settled.
+    EXPECT_EQ(qv::OpenBillSelection(db(), PartnerFundSide::payment()).fill("S01", 2, workDate_), 0);
+
+    setHeader(d, PayKind::Settle, "S01", "490", "A");
+    allocate(d, {{"JH1", 490, 10}});
+    ASSERT_TRUE(d.store.Save(FundState::Edit, no));
+    EXPECT_DOUBLE_EQ(billDiscount("GoodsIn", "JH1"), 10);
+
+    ASSERT_TRUE(deleteIt(d, no));
+    EXPECT_DOUBLE_EQ(billDiscount("GoodsIn", "JH1"), 0);
+    EXPECT_TRUE(moneyHolds());
+}
+
+TEST_F(FundPostingTest, DeletingAnOrdersAdvanceClearsTheOrderAndCannotBeEditedBefore) {
+    // The advance a purchase order wrote: the payment, the balance, the
+    // account, the ledger row and the order's link.
+    db().execute("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum, AccountNo) "
+                 "VALUES ('FK261201001', '2026-12-01', 'S01', '预付款', 100, 'A')");
+    db().execute("UPDATE Supplier SET Balance = 100 WHERE Id = 'S01'");
+    db().execute("UPDATE AccountSet SET BalanceSum = 900 WHERE Id = 'A'");
+    db().execute("INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, PaySum, Optype) "
+                 "VALUES ('2026-12-01', 'A', 'FK261201001', 100, '进货付款')");
+    db().execute("INSERT INTO GoodsInOrder (BillNo, Dates, Supplier, FundBillNo, PaySum, AccountNo) "
+                 "VALUES ('JD1', '2026-12-01', 'S01', 'FK261201001', 100, 'A')");
+    ASSERT_TRUE(moneyHolds());
+    Document d(db(), PartnerFundSide::payment());
+    EXPECT_FALSE(d.store.BeginEdit("FK261201001"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("此单为订货单直接预付款,不能修改!"));
+
+    ASSERT_TRUE(deleteIt(d, "FK261201001"));
+    EXPECT_DOUBLE_EQ(supplierBalance("S01"), 0);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+    EXPECT_EQ(count("FundGetPayDlt"), 0);
+    const qv::Row order = db().row("SELECT * FROM GoodsInOrder WHERE BillNo = 'JD1'");
+    EXPECT_EQ(order.value("FundBillNo").toString(), "");
+    EXPECT_EQ(order.value("AccountNo").toString(), "");
+    EXPECT_DOUBLE_EQ(order.value("PaySum").toDouble(), 0);
+    EXPECT_TRUE(moneyHolds());
+}
+
+TEST_F(FundPostingTest, APaymentMadeOnTheBillIsDeletedHereButNotEdited) {
+    salesBill("XS1", {2026, 12, 1}, "C01", {300});
+    db().execute("UPDATE GoodsOut SET FundBillNo = 'SK261201001', PaySum = 300 WHERE BillNo = 'XS1'");
+    db().execute("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum, AccountNo) "
+                 "VALUES ('SK261201001', '2026-12-01', 'C01', '应收款', 300, '')");
+    db().execute("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) VALUES ('SK261201001', 'XS1', 300)");
+    Document d(db(), PartnerFundSide::receiptSide());
+    EXPECT_FALSE(d.store.BeginEdit("SK261201001"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("此单为销售单直接收款,不能修改!"));
+    ASSERT_TRUE(deleteIt(d, "SK261201001"));
+    const qv::Row bill = db().row("SELECT * FROM GoodsOut WHERE BillNo = 'XS1'");
+    EXPECT_EQ(bill.value("FundBillNo").toString(), "");
+    EXPECT_DOUBLE_EQ(bill.value("PaySum").toDouble(), 0);
+    EXPECT_EQ(count("DetailGet"), 0);
+}
+
+TEST_F(FundPostingTest, AFailingLedgerInsertLeavesEveryBalanceAsItWas) {
+    Document d(db(), PartnerFundSide::payment());
+    db().execute("CREATE TEMP TRIGGER refuse_ledger BEFORE INSERT ON FundGetPayDlt "
+                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    setHeader(d, PayKind::Advance, "S01", "100", "A");
+    allocate(d, {});
+    EXPECT_FALSE(d.store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+    EXPECT_DOUBLE_EQ(supplierBalance("S01"), 0);
+    EXPECT_EQ(count("GoodsPay"), 0);
+    EXPECT_TRUE(moneyHolds());
+}
+
+TEST_F(FundPostingTest, ADeleteThatMeetsNoPartnerFailsWholeAndKeepsTheDocument) {
+    Document d(db(), PartnerFundSide::payment());
+    const QString no = saveNew(d, PayKind::Advance, "S01", 100, "A", {});
+    db().execute("DELETE FROM Supplier WHERE Id = 'S01'");
+    msgs().answer(qv::Messages::Button::Ok);
+    EXPECT_EQ(d.store.Delete(no), PartnerFundStore::DeleteResult::Failed);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！"));
+    EXPECT_EQ(count("GoodsPay"), 1);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 900);
+    EXPECT_EQ(count("FundGetPayDlt"), 1);
+}
+
+TEST_F(FundPostingTest, ChecksRunInOrderAndTheFirstRefusalEndsTheSave) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {500});
+    db().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 11)");
+    qv::session().BooksStartDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    struct Case {
+        const char* name;
+        QDate date;
+        QString partner;
+        int kind;
+        QString amount;
+        QList<AllocationLine> lines;
+        const char* message;  // empty: saved
+    };
+    const Case cases[] = {
+        {"before the books start", {2025, 12, 31}, "", 0, "", {}, "录单日期小于建帐日期,请重新输入!"},
+        {"closed month", {2026, 11, 30}, "", 0, "", {}, "此月数据已经月结,请将录单日期修改正确!"},
+        {"no partner", {2026, 12, 10}, "", 0, "100", {}, "请输入供应商和付款金额,否则不能保存!"},
+        {"no amount", {2026, 12, 10}, "S01", 0, " ", {}, "请输入供应商和付款金额,否则不能保存!"},
+        {"amount no number", {2026, 12, 10}, "S01", 0, "1O0", {}, "'1O0'不是有效的数值"},
+        {"amount out of range", {2026, 12, 10}, "S01", 0, "1e13", {}, "'1e13'不是有效的数值"},
+        {"partner outside the register", {2026, 12, 10}, "C01", 0, "100", {}, "供应商资料中没有编码为“C01”的供应商,不能保存!"},
+        {"nothing allocated", {2026, 12, 10}, "S01", 0, "100", {}, "请点击'选择应付进货单'对单付款,否则不能保存!"},
+        {"zero and nothing allocated", {2026, 12, 10}, "S01", 2, "0", {}, "请点击'选择应付进货单'对单付款,否则不能保存!"},
+        {"a cent missing", {2026, 12, 10}, "S01", 0, "100", {{"JH1", 99.99}}, "总金额和对单付款明细金额累计不相等,请重新分配!"},
+        {"an advance needs no bills", {2026, 12, 10}, "S01", 1, "100", {}, ""},
+        {"zero on bills paying nothing", {2026, 12, 10}, "S01", 0, "0", {{"JH1", 0}}, ""},
+        {"the footer's rounding agrees", {2026, 12, 10}, "S01", 0, "100", {{"JH1", 99.999}}, ""},
+        {"decimals beyond the footer's", {2026, 12, 10}, "S01", 0, "100.004", {{"JH1", 100.004}}, "总金额和对单付款明细金额累计不相等,请重新分配!"},
+    };
+    for (const Case& c : cases) {
+        Document d(db(), PartnerFundSide::payment());
+        setHeader(d, c.kind, c.partner, c.amount, "A");
+        d.store.header.date = c.date;
+        allocate(d, c.lines);
+        msgs().clear();
+        const bool saved = d.store.Save(FundState::Add, qv::kNewFundBillNo);
+        EXPECT_EQ(saved, QString::fromUtf8(c.message).isEmpty()) << c.name;
+        EXPECT_EQ(msgs().texts(), saved ? QStringList{} : QStringList{QString::fromUtf8(c.message)}) << c.name;
+    }
+
+    // A date after the business date asks; No ends the save with nothing more.
+    Document d(db(), PartnerFundSide::payment());
+    setHeader(d, PayKind::Advance, "", "", "A");
+    d.store.header.date = QDate(2026, 12, 15);
+    msgs().clear();
+    msgs().answerNo();
+    EXPECT_FALSE(d.store.Save(FundState::Add, qv::kNewFundBillNo));
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().shown()[0].text, QStringLiteral("录单日期:2026-12-15大于业务日期:2026-12-14,是否保存？"));
+    // Yes goes on to the partner check.
+    msgs().clear();
+    msgs().answerYes();
+    EXPECT_FALSE(d.store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("请输入供应商和付款金额,否则不能保存!"));
+}
+
+TEST_F(FundPostingTest, AStoredDocumentReadsBackWithItsAllocation) {
+    db().execute("UPDATE Supplier SET FirstOwe = 700, FirstDate = '2025-12-31' WHERE Id = 'S01'");
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {400, 100}, 50, 10);
+    Document first(db(), PartnerFundSide::payment());
+    saveNew(first, PayKind::Settle, "S01", 100, "A", {{"JH1", 100}});
+    Document d(db(), PartnerFundSide::payment());
+    const QString no = saveNew(d, PayKind::Settle, "S01", 300, "A", {{QStringLiteral("期初欠付"), 200}, {"JH1", 100, 5}});
+    // A later document is no part of what the shown one saw as paid.
+    Document later(db(), PartnerFundSide::payment());
+    saveNew(later, PayKind::Settle, "S01", 40, "A", {{"JH1", 40}});
+
+    Document shown(db(), PartnerFundSide::payment());
+    bool known = false;
+    ASSERT_TRUE(shown.store.show(no, &known));
+    EXPECT_TRUE(known);
+    EXPECT_EQ(shown.store.header.partnerName, QStringLiteral("华东五金"));
+    EXPECT_EQ(shown.store.header.clerkName, QStringLiteral("张三"));
+    EXPECT_EQ(shown.store.header.amountText, "300.00");
+    const QList<qv::Row> rows = shown.allocation.allocationRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value("Dates").toString(), "2025-12-31");
+    EXPECT_DOUBLE_EQ(rows[0].value("TotalSum").toDouble(), 700);
+    EXPECT_DOUBLE_EQ(rows[0].value("NotPay").toDouble(), 700);
+    EXPECT_DOUBLE_EQ(rows[0].value("ThisPay").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(rows[1].value("TotalSum").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(rows[1].value("BackSum").toDouble(), 50);
+    EXPECT_DOUBLE_EQ(rows[1].value("BePay").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(rows[1].value("NotPay").toDouble(), 350);
+    EXPECT_DOUBLE_EQ(rows[1].value("ThisDecSum").toDouble(), 5);
+    // The bill's discount with this document's own.
+    EXPECT_DOUBLE_EQ(rows[1].value("DecSum").toDouble(), 15);
+
+    // A bill gone since shows empty figures.
+    db().execute("DELETE FROM GoodsIn WHERE BillNo = 'JH1'");
+    ASSERT_TRUE(shown.store.show(no));
+    const qv::Row gone = shown.allocation.allocationRows()[1];
+    EXPECT_TRUE(gone.value("TotalSum").isNull());
+    EXPECT_DOUBLE_EQ(gone.value("NotPay").toDouble(), -100);
+    EXPECT_FALSE(shown.store.show("FK999999999"));
+}
+
+}  // namespace

@@ -1,0 +1,373 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "../components/report/report_fixture.h"
+#include "../masterdata/picker_test_support.h"
+#include "components/report/print_format_manager_window.h"
+#include "components/report/print_formats.h"
+#include "components/report/report_engine.h"
+#include "components/report/report_renderer_ui.h"
+#include "documents/bill_base_grid_ui.h"
+#include "documents/find_bill_dialog.h"
+#include "documents/purchase_receipt_window.h"
+#include "foundation/session.h"
+#include "foundation/data_modules.h"
+#include "fund_fixture.h"
+#include "funds/partner_fund_window.h"
+#include "funds/select_bill_dialog.h"
+#include "masterdata/lookup_edit_widget.h"
+
+using qv::TFrmFundGet;
+using qv::TFrmFundPay;
+using qv::TFrmPartnerFund;
+using qvtest::onNextModal;
+using qvtest::typeText;
+
+namespace {
+
+// The windows with the modal steps a test decides: the find dialog's
+// choice, and the print-format manager printing its document to a PDF file.
+template <class Base>
+class Driven : public Base {
+public:
+    QString foundNo;       // what the find dialog chooses
+    QString pdfFile;       // where printing writes
+    QString printedClass;
+    qv::CodePick partnerPick;
+    bool pickPartnerScripted = false;
+    qv::TMDIBaseBill* billWindow = nullptr;
+
+protected:
+    bool execFindDialog(qv::TFrmFindFundBill& dialog) override {
+        dialog.FindBillNo = foundNo;
+        return !foundNo.isEmpty();
+    }
+    void execPrintManager(qv::report::TFrmReport& dialog) override {
+        printedClass = dialog.ReportClass;
+        const auto data = qv::report::PrintFormatManager::loadPrintData(qv::db(), dialog.MasterSQL, dialog.MasterParams,
+                                                                       dialog.DetailSQL, dialog.DetailParams,
+                                                                       qv::session().CurrentAcctName);
+        qv::report::PrintFormatManager formats(qv::db(), qv::session().AppPath, dialog.ReportClass);
+        qv::report::ReportTemplate t;
+        QString error;
+        ASSERT_TRUE(formats.loadFormat(formats.formats().value(0).ReportCode, &t, &error)) << error.toStdString();
+        ASSERT_TRUE(qv::report::writePdf(qv::report::prepareReport(t, data), pdfFile, &error)) << error.toStdString();
+    }
+    qv::CodePick pickPartner(const QString& typed) override {
+        if (pickPartnerScripted) return partnerPick;
+        return Base::pickPartner(typed);
+    }
+    qv::TMDIBaseBill* openBillWindow() override { return billWindow; }
+};
+
+class FundWindowTest : public qvtest::FundFixture {
+protected:
+    void SetUp() override {
+        FundFixture::SetUp();
+        msgs().setFallback(qv::Messages::Button::Ok);
+    }
+    template <class W>
+    W* open() {
+        auto* w = new W;
+        owned_.append(w);
+        w->show();
+        activate(w);
+        return w;
+    }
+    void TearDown() override {
+        for (QPointer<QWidget>& w : owned_)
+            if (w) delete w.data();
+        FundFixture::TearDown();
+    }
+    static void activate(QWidget* w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+    }
+    static void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(target, static_cast<Qt::Key>(k), m);
+        QCoreApplication::processEvents();
+    }
+    // A button pressed from the keyboard: its turn in the tab order, then Space.
+    static void press(QPushButton* b) {
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+        // A dialog it opened has closed: the desktop gives the window back
+        // its activation (the offscreen platform does not).
+        if (!QApplication::activeWindow()) activate(b->window());
+        QCoreApplication::processEvents();
+    }
+    static std::string field(TFrmPartnerFund* w) { return w->currentField().toStdString(); }
+    // Types into an allocation cell as the cell's editor does.
+    static bool typeCell(TFrmPartnerFund* w, int row, const QString& f, const QString& text) {
+        auto* m = w->allocationModel();
+        return m->setData(m->index(row, m->columnOfField(f)), text, Qt::EditRole);
+    }
+    // The open-bill dialog, when it opens: the listed bills ticked, then OK.
+    static void tickOnNextDialog(const QStringList& bills) {
+        onNextModal([bills](QDialog* d) {
+            auto* dlg = qobject_cast<qv::TFrmSelectPartnerBill*>(d);
+            ASSERT_NE(dlg, nullptr);
+            qv::DataSetModel* m = dlg->DataSource1;
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (bills.contains(dlg->ADOQuery1->valueAt(r, "BillNo").toString()))
+                    ASSERT_TRUE(m->setData(m->index(r, 0), Qt::Checked, Qt::CheckStateRole));
+            QTest::mouseClick(dlg->bt_ok, Qt::LeftButton);
+        });
+    }
+
+    QList<QPointer<QWidget>> owned_;
+};
+
+TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
+    purchaseBill("JH2", {2026, 12, 2}, "S01", {150, 50});
+    auto* w = open<Driven<TFrmFundPay>>();
+    // The window opens empty, in browse.
+    EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    EXPECT_FALSE(w->BtPrint->isEnabled());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("付款单"));
+
+    QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+    ASSERT_EQ(w->EditState, qv::DocState::Add);
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("新单"));
+    ASSERT_TRUE(w->EditSupplier->hasFocus());
+    typeText(w->EditSupplier, "S01");
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(w->EditSupplier->text(), QStringLiteral("华东五金"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("预付款:0.00"));
+    ASSERT_TRUE(w->ComboBoxType->hasFocus());
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(w->EditAccount->hasFocus());
+    typeText(w->EditAccount, "A");
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(w->EditPay->hasFocus());
+
+    // The open bills, both ticked; the focus lands on the first ThisPay.
+    tickOnNextDialog({"JH1", "JH2"});
+    press(w->BtSelectBill);
+    ASSERT_EQ(w->allocation().rows().recordCount(), 2);
+    EXPECT_EQ(w->EditNotPay->text(), "500");
+    ASSERT_TRUE(w->DBGrid1->hasFocus());
+    EXPECT_EQ(field(w), "ThisPay");
+    // Enter over an empty ThisPay moves to the next bill.
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(w->allocation().rows().recNo(), 2);
+    // Auto pay: every bill in full, the amount their total.
+    press(w->BtPay);
+    EXPECT_EQ(w->EditPay->text(), "500");
+    EXPECT_EQ(w->EditThisPay->text(), "500");
+    press(w->BtSave);
+    ASSERT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
+    const QString no = w->EditNo->text();
+    EXPECT_EQ(no, "FK261214001");
+    EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 500);
+    EXPECT_EQ(count("DetailPay", "FundBillNo = :n", {{"n", no}}), 2);
+    EXPECT_TRUE(moneyHolds());
+
+    // Edit: the second bill paid 100 only, the amount following.
+    QTest::mouseClick(w->BtEdit, Qt::LeftButton);
+    ASSERT_EQ(w->EditState, qv::DocState::Edit);
+    EXPECT_FALSE(w->EditSupplier->isEnabled());
+    EXPECT_FALSE(w->ComboBoxType->isEnabled());
+    ASSERT_TRUE(typeCell(w, 1, "ThisPay", "100"));
+    w->EditPay->setText("400");
+    QTest::mouseClick(w->BtSave, Qt::LeftButton);
+    ASSERT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
+    EXPECT_EQ(w->EditNo->text(), no);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 600);
+    EXPECT_DOUBLE_EQ(value("SELECT PaySum FROM FundGetPayDlt WHERE FundBillNo = :n", {{"n", no}}), 400);
+
+    // Printed through the payment's format.
+    QTemporaryDir dir;
+    w->pdfFile = dir.filePath("pay.pdf");
+    QTest::mouseClick(w->BtPrint, Qt::LeftButton);
+    EXPECT_EQ(w->printedClass, "GoodsPay1");
+    const QStringList pages = qvtest::pdfPages(w->pdfFile);
+    ASSERT_EQ(pages.size(), 1) << "pdftotext missing or failed";
+    for (const QString& s : {no, QStringLiteral("华东五金"), QStringLiteral("JH1"), QStringLiteral("JH2"),
+                             QStringLiteral("应付款"), QStringLiteral("400")})
+        EXPECT_TRUE(pages[0].contains(qvtest::squeeze(s))) << s.toStdString() << "\n" << pages[0].toStdString();
+
+    // Deleted: everything back, the window empty.
+    QTest::mouseClick(w->BtDelete, Qt::LeftButton);
+    EXPECT_EQ(count("GoodsPay"), 0);
+    EXPECT_EQ(count("DetailPay"), 0);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+    EXPECT_TRUE(w->EditNo->text().isEmpty());
+    EXPECT_TRUE(w->EditSupplier->text().isEmpty());
+    EXPECT_TRUE(moneyHolds());
+}
+
+TEST_F(FundWindowTest, FooterTotalsRoundHalfAwayFromZero) {
+    auto* w = open<Driven<TFrmFundGet>>();
+    QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+    for (double v : {10.125, -10.125}) {
+        db().execute("DELETE FROM TmpFund");
+        db().execute("INSERT INTO TmpFund (Owner, BillNo, NotPay, ThisPay) VALUES (:o, 'XS1', :v, :v)",
+                     {{"o", w->allocation().owner()}, {"v", v}});
+        w->allocation().open();
+        w->DBSumList1SumListChanged();
+        EXPECT_EQ(w->EditThisPay->text(), v > 0 ? "10.13" : "-10.13");
+        EXPECT_EQ(w->EditNotPay->text(), v > 0 ? "10.13" : "-10.13");
+    }
+}
+
+TEST_F(FundWindowTest, ChangingPartnerOrChoosingAnAdvanceEmptiesTheAllocation) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
+    auto* w = open<Driven<TFrmFundPay>>();
+    QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+    typeText(w->EditSupplier, "S01");
+    key(w, Qt::Key_Return);
+    tickOnNextDialog({"JH1"});
+    QTest::mouseClick(w->BtSelectBill, Qt::LeftButton);
+    ASSERT_EQ(w->allocation().rows().recordCount(), 1);
+
+    // The same partner again keeps it.
+    w->pickPartnerScripted = true;
+    w->partnerPick = {"S01", QStringLiteral("华东五金")};
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(w->allocation().rows().recordCount(), 1);
+    // A trading partner without a row in the supplier register is refused
+    // and the edit keeps its supplier.
+    w->partnerPick = {"C01", QStringLiteral("东方商场")};
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("供应商资料中没有编码为“C01”的供应商,请先登记供应商资料!"));
+    EXPECT_EQ(w->EditSupplier->Hint(), "S01");
+    EXPECT_EQ(w->allocation().rows().recordCount(), 1);
+    // Another supplier empties it.
+    w->partnerPick = {"S02", QStringLiteral("华南机电")};
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(w->allocation().isEmpty());
+
+    w->partnerPick = {"S01", QStringLiteral("华东五金")};
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    tickOnNextDialog({"JH1"});
+    QTest::mouseClick(w->BtSelectBill, Qt::LeftButton);
+    ASSERT_FALSE(w->allocation().isEmpty());
+    // An advance settles no bill.
+    w->ComboBoxType->setCurrentIndex(1);
+    EXPECT_TRUE(w->allocation().isEmpty());
+    EXPECT_FALSE(w->BtSelectBill->isEnabled());
+    w->ComboBoxType->setCurrentIndex(2);
+    EXPECT_TRUE(w->allocation().isEmpty());
+    EXPECT_TRUE(w->BtSelectBill->isEnabled());
+    EXPECT_FALSE(w->EditAccount->isEnabled());
+}
+
+TEST_F(FundWindowTest, PaymentAndReceiptWindowsKeepTheirOwnAllocations) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
+    salesBill("XS1", {2026, 12, 1}, "C01", {80}, 30);
+    auto* pay = open<Driven<TFrmFundPay>>();
+    auto* get = open<Driven<TFrmFundGet>>();
+    QTest::mouseClick(pay->BtAdd, Qt::LeftButton);
+    pay->EditSupplier->setText("S01");
+    pay->EditSupplier->lookupText();
+    tickOnNextDialog({"JH1"});
+    QTest::mouseClick(pay->BtSelectBill, Qt::LeftButton);
+    activate(get);
+    QTest::mouseClick(get->BtAdd, Qt::LeftButton);
+    get->EditClient->setText("C01");
+    get->EditClient->lookupText();
+    tickOnNextDialog({"XS1"});
+    QTest::mouseClick(get->BtSelectBill, Qt::LeftButton);
+    ASSERT_EQ(get->allocation().rows().recordCount(), 1);
+    EXPECT_EQ(get->allocation().rows().value("Dates").toString(), "2026-12-31");
+    QTest::mouseClick(get->BtClose, Qt::LeftButton);
+    // The receipt window's cancel leaves the payment's rows alone.
+    ASSERT_EQ(pay->allocation().allocationRows().size(), 1);
+    EXPECT_EQ(pay->allocation().allocationRows()[0].value("BillNo").toString(), "JH1");
+}
+
+TEST_F(FundWindowTest, FindAndSteppingLeaveANewDocumentOnlyWhenTheUserSaysSo) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
+    db().execute("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum, AccountNo) VALUES "
+                 "('FK261201001', '2026-12-01', 'S01', '预付款', 70, 'A'), "
+                 "('FK261202001', '2026-12-02', 'S01', '退货冲应付', 10, '')");
+    auto* w = open<Driven<TFrmFundPay>>();
+    QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+    w->EditSupplier->setText("S01");
+    w->EditSupplier->lookupText();
+    w->EditSupplier->setHint("S01");
+
+    // Entries on screen: the question first; No keeps them.
+    msgs().answerNo();
+    w->foundNo = "FK261201001";
+    QTest::mouseClick(w->BtFind, Qt::LeftButton);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("数据未存盘，是否继续？"));
+    EXPECT_EQ(w->EditState, qv::DocState::Add);
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("新单"));
+    // Yes shows the document found, in browse.
+    msgs().answerYes();
+    QTest::mouseClick(w->BtFind, Qt::LeftButton);
+    EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    EXPECT_EQ(w->EditNo->text(), "FK261201001");
+    EXPECT_EQ(w->ComboBoxType->currentText(), QStringLiteral("预付款"));
+    EXPECT_EQ(w->EditPay->text(), "70.00");
+    EXPECT_EQ(w->EditAccount->text(), "A");
+    EXPECT_TRUE(w->BtPrint->isEnabled());
+    EXPECT_FALSE(w->BtSelectBill->isEnabled());
+    // Next passes the return and rests: nothing changes, Next disabled.
+    QTest::mouseClick(w->BtNext, Qt::LeftButton);
+    EXPECT_EQ(w->EditNo->text(), "FK261201001");
+    EXPECT_FALSE(w->BtNext->isEnabled());
+
+    // A drill-down into a document of another window's making.
+    EXPECT_TRUE(w->ShowStoredBill("FK261201001"));
+    EXPECT_FALSE(w->ShowStoredBill("FK000000000"));
+}
+
+TEST_F(FundWindowTest, DeleteAndPrintFollowTheirRights) {
+    Driven<TFrmFundGet>* w = open<Driven<TFrmFundGet>>();
+    db().execute("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum) "
+                 "VALUES ('SK261201001', '2026-12-01', 'C01', '预收款', 50)");
+    db().execute("UPDATE Client SET Balance = 50 WHERE Id = 'C01'");
+    ASSERT_TRUE(w->ShowStoredBill("SK261201001"));
+    refuseRight("FrmFundGet", "RDelete");
+    refuseRight("FrmFundGet", "RPrint");
+    QTest::mouseClick(w->BtDelete, Qt::LeftButton);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("对不起,你没有删除权限!"));
+    QTest::mouseClick(w->BtPrint, Qt::LeftButton);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("对不起,你没有打印权限!"));
+    EXPECT_TRUE(w->printedClass.isEmpty());
+    EXPECT_EQ(count("GoodsGet"), 1);
+
+    // Delete with no document shown.
+    QTest::mouseClick(w->BtClose, Qt::LeftButton);
+    db().execute("DELETE FROM UserModule");
+    QTest::mouseClick(w->BtDelete, Qt::LeftButton);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("单据不存在!"));
+}
+
+TEST_F(FundWindowTest, TheViewButtonShowsTheBillReadOnlyOutsideTheBusinessMonth) {
+    purchaseBill("JH1", {2026, 11, 20}, "S01", {300});
+    purchaseBill("JH2", {2026, 12, 3}, "S01", {100});
+    auto* bills = open<qv::TFrmBillIn>();
+    auto* w = open<Driven<TFrmFundPay>>();
+    w->billWindow = bills;
+    QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+    w->EditSupplier->setText("S01");
+    w->EditSupplier->lookupText();
+    tickOnNextDialog({"JH1", "JH2"});
+    QTest::mouseClick(w->BtSelectBill, Qt::LeftButton);
+    ASSERT_EQ(w->allocation().rows().recordCount(), 2);
+    w->allocation().rows().first();
+    QTest::mouseClick(w->BtLook, Qt::LeftButton);
+    EXPECT_EQ(bills->EditNo->text(), "JH1");
+    EXPECT_EQ(bills->EditSupplier->Hint(), "S01");
+    EXPECT_EQ(bills->Edit2->text(), "300");
+    for (QPushButton* b : {bills->BtAdd, bills->BtEdit, bills->BtDelete, bills->BtClose}) EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(bills->BtPrint->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "fund_fixture.h"
+#include "funds/fund_allocation.h"
+#include "funds/open_bills.h"
+
+using qv::FundAllocation;
+using qv::OpenBillSelection;
+using qv::PartnerFundSide;
+
+namespace {
+
+class OpenBillsTest : public qvtest::FundFixture {
+protected:
+    // A stored payment applying amounts to bills.
+    void paid(const QString& fundNo, const QString& supplier, const QList<std::pair<QString, double>>& rows) {
+        db().execute("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType) VALUES (:n, '2026-12-01', :s, '应付款')",
+                     {{"n", fundNo}, {"s", supplier}});
+        for (const auto& [bill, amount] : rows)
+            db().execute("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay) VALUES (:n, :b, :a)",
+                         {{"n", fundNo}, {"b", bill}, {"a", amount}});
+    }
+    QList<qv::Row> offered() { return db().rows("SELECT * FROM TmpSelBill ORDER BY Id"); }
+    int fill(const QString& partner, const PartnerFundSide& side = PartnerFundSide::payment()) {
+        return OpenBillSelection(db(), side).fill(partner, 2, workDate_);
+    }
+};
+
+TEST_F(OpenBillsTest, OpeningDebtIsOfferedUntilPaidInFull) {
+    db().execute("UPDATE Supplier SET FirstOwe = 1000 WHERE Id = 'S01'");
+    paid("FK1", "S01", {{QStringLiteral("期初欠付"), 400}});
+    paid("FK2", "S02", {{QStringLiteral("期初欠付"), 999}});  // another supplier's
+    ASSERT_EQ(fill("S01"), 1);
+    const qv::Row r = offered()[0];
+    EXPECT_EQ(r.value("BillNo").toString(), QStringLiteral("期初欠付"));
+    EXPECT_EQ(r.value("Dates").toString(), "2026-12-14");
+    EXPECT_DOUBLE_EQ(r.value("TotalSum").toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(r.value("BePay").toDouble(), 400);
+    EXPECT_DOUBLE_EQ(r.value("NotPay").toDouble(), 600);
+    EXPECT_EQ(r.value("IsSettle").toInt(), 0);
+
+    paid("FK3", "S01", {{QStringLiteral("期初欠付"), 600}});
+    EXPECT_EQ(fill("S01"), 0);
+    EXPECT_TRUE(offered().isEmpty());
+}
+
+TEST_F(OpenBillsTest, BillsAreOfferedWithWhatIsStillOpen) {
+    struct Case {
+        const char* name;
+        double sums, back, discount, paidAmount;
+        bool listed;
+        double bePay, notPay;
+    };
+    const Case cases[] = {
+        {"discount and rest paid: settled", 500, 0, 20, 480, false, 0, 0},
+        {"discount, part paid", 500, 0, 20, 300, true, 300, 180},
+        // Returns play no part in the settled test.
+        {"returns, part paid", 500, 100, 0, 400, true, 300, 100},
+        {"nothing paid", 250, 0, 0, 0, true, 0, 250},
+        {"a cent short", 250, 0, 0, 249.99, true, 249.99, 0.01},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString no = QStringLiteral("JH%1").arg(++i);
+        db().execute("DELETE FROM GoodsIn");
+        db().execute("DELETE FROM DetailGsIn");
+        db().execute("DELETE FROM GoodsPay");
+        db().execute("DELETE FROM DetailPay");
+        purchaseBill(no, {2026, 12, 2}, "S01", {c.sums - 100, 100}, c.back, c.discount);
+        if (c.paidAmount > 0) paid("FK" + no, "S01", {{no, c.paidAmount}});
+        fill("S01");
+        const QList<qv::Row> rows = offered();
+        ASSERT_EQ(rows.size(), c.listed ? 1 : 0) << c.name;
+        if (!c.listed) continue;
+        EXPECT_DOUBLE_EQ(rows[0].value("TotalSum").toDouble(), c.sums) << c.name;
+        EXPECT_DOUBLE_EQ(rows[0].value("BackSum").toDouble(), c.back) << c.name;
+        EXPECT_DOUBLE_EQ(rows[0].value("DecSum").toDouble(), c.discount) << c.name;
+        EXPECT_NEAR(rows[0].value("BePay").toDouble(), c.bePay, 1e-9) << c.name;
+        EXPECT_NEAR(rows[0].value("NotPay").toDouble(), c.notPay, 1e-9) << c.name;
+    }
+}
+
+TEST_F(OpenBillsTest, SalesBillsShowTheirDueDateAndOnlyThePartnersBillsInDateOrder) {
+    salesBill("XS2", {2024, 3, 5}, "C01", {80});
+    salesBill("XS1", {2024, 3, 1}, "C01", {120}, 30);
+    salesBill("XS3", {2024, 3, 1}, "C02", {50});
+    db().execute("INSERT INTO GoodsOut (BillNo, Dates, Client) VALUES ('XS4', '2024-03-01', 'C01')");  // no lines
+    ASSERT_EQ(fill("C01", PartnerFundSide::receiptSide()), 2);
+    const QList<qv::Row> rows = offered();
+    EXPECT_EQ(rows[0].value("BillNo").toString(), "XS1");
+    EXPECT_EQ(rows[0].value("Dates").toString(), "2024-03-31");
+    EXPECT_EQ(rows[1].value("BillNo").toString(), "XS2");
+    EXPECT_EQ(rows[1].value("Dates").toString(), "2024-03-05");
+}
+
+TEST_F(OpenBillsTest, TiesOfTheSettledTestGoToTheEvenCent) {
+    EXPECT_DOUBLE_EQ(qv::roundHalfEven(2, 10.125), 10.12);
+    EXPECT_DOUBLE_EQ(qv::roundHalfEven(2, 10.375), 10.38);
+    EXPECT_DOUBLE_EQ(qv::roundHalfEven(0, -2.5), -2.0);
+    EXPECT_DOUBLE_EQ(qv::roundHalfEven(2, 3.14159), 3.14);
+}
+
+TEST_F(OpenBillsTest, TickedBillsJoinTheWindowsAllocationOnce) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
+    purchaseBill("JH2", {2026, 12, 2}, "S01", {200});
+    FundAllocation mine(db());
+    FundAllocation other(db());
+    fill("S01");
+    db().execute("UPDATE TmpSelBill SET IsSettle = 1 WHERE BillNo = 'JH1'");
+    EXPECT_EQ(mine.addSelected(), 1);
+    db().execute("UPDATE TmpSelBill SET IsSettle = 1");
+    // JH1 is already there: only JH2 joins.
+    EXPECT_EQ(mine.addSelected(), 1);
+    const QList<qv::Row> rows = mine.allocationRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value("BillNo").toString(), "JH1");
+    EXPECT_DOUBLE_EQ(rows[1].value("NotPay").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(rows[1].value("ThisPay").toDouble(), 0);
+
+    // Another window's allocation is its own: emptying it leaves mine.
+    other.addSelected();
+    other.clear();
+    EXPECT_EQ(mine.allocationRows().size(), 2);
+    EXPECT_TRUE(other.isEmpty());
+}
+
+}  // namespace
