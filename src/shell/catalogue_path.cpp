@@ -1,19 +1,14 @@
 #include "shell/catalogue_path.h"
 
 #include <QDir>
-#include <QSettings>
-#include <QStringList>
+
+#include "shell/ini_file.h"
 
 namespace qv {
 
 namespace {
-const QString kPathKey = QStringLiteral("Server/Path");
-
-// A value holding a comma comes back from the INI reader as a list.
-QString textValue(const QVariant& v) {
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
+const QString kServer = QStringLiteral("Server");
+const QString kPath = QStringLiteral("Path");
 }  // namespace
 
 bool isNetworkCataloguePath(const QString& path) {
@@ -26,24 +21,24 @@ bool cataloguePathNeedsRewrite(const QString& value, const QString& appPath) {
 
 QString configFileName(const QString& appPath) { return QDir(appPath).filePath(QStringLiteral("ConSQL.ini")); }
 
-QString readCataloguePath(const QString& iniFile) {
-    QSettings ini(iniFile, QSettings::IniFormat);
-    return textValue(ini.value(kPathKey, QString()));
-}
+QString readCataloguePath(const QString& iniFile) { return PlainIniFile::read(iniFile, kServer, kPath); }
 
 QString applyCataloguePathRule(const QString& iniFile, const QString& appPath) {
-    QSettings ini(iniFile, QSettings::IniFormat);
-    const QString value = textValue(ini.value(kPathKey, QString()));
+    PlainIniFile ini(iniFile);
+    const QString value = ini.value(kServer, kPath);
     if (cataloguePathNeedsRewrite(value, appPath)) {
-        ini.setValue(kPathKey, appPath);
-        ini.sync();
+        ini.setValue(kServer, kPath, appPath);
+        ini.save();
     }
     return value;
 }
 
 QString readImeName(const QString& iniFile) {
-    QSettings ini(iniFile, QSettings::IniFormat);
-    return textValue(ini.value(QStringLiteral("LOCATE/CurrImeName"), QString()));
+    return PlainIniFile::read(iniFile, QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"));
+}
+
+bool writeImeName(const QString& iniFile, const QString& name) {
+    return PlainIniFile::write(iniFile, QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), name);
 }
 
 }  // namespace qv

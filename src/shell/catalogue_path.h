@@ -29,7 +29,8 @@ QString readCataloguePath(const QString& iniFile);
 // `appPath` back into the file. Returns the value as read.
 QString applyCataloguePathRule(const QString& iniFile, const QString& appPath);
 
-// Section "LOCATE", key "CurrImeName" (empty when absent).
+// Section "LOCATE", key "CurrImeName" (empty when absent), and writing it.
 QString readImeName(const QString& iniFile);
+bool writeImeName(const QString& iniFile, const QString& name);
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <QToolBar>
 #include <QToolButton>
@@ -263,7 +264,7 @@ void TFrmMain::buildImeMenu() {
             // The group has already flipped the item: checked now means it
             // was not before.
             session().ImeName = a->isChecked() ? a->text() : QString();
-            MainWindowLogic::writeImeName(ini, session().ImeName);
+            writeImeName(ini, session().ImeName);
         });
     }
 }
@@ -310,6 +311,7 @@ void TFrmMain::NChangeAccountClick() {
     ReLogin::Hooks hooks;
     hooks.chooseAccountSet = accountSetDialog();
     hooks.login = reloginDialog();
+    hooks.closeWindows = [this] { return closeChildWindows(); };
     if (!ReLogin::run(hooks)) return;
     const Session& s = session();
     setWindowTitle(MainWindowLogic::caption(s));
@@ -320,9 +322,11 @@ void TFrmMain::NChangeAccountClick() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     try {
-        const bool close = ExitSequence::run([this] {
-            if (backupAtExitDialog()) backupAtExitDialog()(this);
-        });
+        const bool close = ExitSequence::run(
+            [this] {
+                if (backupAtExitDialog()) backupAtExitDialog()(this);
+            },
+            [this] { return closeChildWindows(); });
         if (close)
             event->accept();
         else
@@ -331,6 +335,23 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         messages().error(e.fullText());
         event->ignore();
     }
+}
+
+bool TFrmMain::closeChildWindows() {
+    const QWidget* nav = navigator();
+    // The window in front first, as a user would close them.
+    QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(frames.begin(), frames.end());
+    for (QMdiSubWindow* f : frames) {
+        QPointer<QMdiSubWindow> frame(f);
+        if (!frame || !frame->isVisible() || (nav && frame->widget() == nav)) continue;
+        mdi_->setActiveSubWindow(frame);
+        if (!frame->close()) return false;
+    }
+    // The closed windows go now, while the connection they were made on is
+    // still the one they knew.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {

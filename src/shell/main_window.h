@@ -94,6 +94,11 @@ public:
     // "重新登录".
     void NChangeAccountClick();
 
+    // Closes every child window but the navigator, one by one, each as its
+    // own close does (a document with unsaved work asks). Stops at the
+    // first window that stays open and returns false.
+    bool closeChildWindows();
+
 protected:
     // The session opening; runs once, after the window is first on screen.
     virtual void InitForm();

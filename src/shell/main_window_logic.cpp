@@ -1,6 +1,5 @@
 #include "shell/main_window_logic.h"
 
-#include <QSettings>
 
 namespace qv::MainWindowLogic {
 
@@ -42,12 +41,6 @@ QString smsBalanceText(const QString& reply) {
             meaning = trimmed;
     }
     return QStringLiteral("短信剩余") + meaning + QStringLiteral("条数!");
-}
-
-void writeImeName(const QString& iniFile, const QString& name) {
-    QSettings ini(iniFile, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("LOCATE/CurrImeName"), name);
-    ini.sync();
 }
 
 }  // namespace qv::MainWindowLogic

@@ -39,9 +39,5 @@ QPoint childPlacement(const QSize& client, const QSize& window);
 // other integer is shown as it is; a reply that is no integer shows empty.
 QString smsBalanceText(const QString& reply);
 
-// The input method chosen in the configuration file, written at once when
-// the user picks one (section "LOCATE", key "CurrImeName").
-void writeImeName(const QString& iniFile, const QString& name);
-
 }  // namespace MainWindowLogic
 }  // namespace qv

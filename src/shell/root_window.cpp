@@ -57,6 +57,20 @@ bool TFrmBaseD::FormKeyDown(QWidget* source, QKeyEvent* event) {
     }
 }
 
+bool TFrmBaseD::event(QEvent* event) {
+    // The main menu's F1 is a shortcut of the main window, which would take
+    // the key before any child window saw it. Claiming the key here lets it
+    // reach the focused control and this window's key handler instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::event(event);
+}
+
 void TFrmBaseD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!initialised_ && !event->spontaneous()) {

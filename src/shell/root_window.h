@@ -11,6 +11,7 @@ namespace qv {
 // which runs when the window is first shown (the most derived override;
 // every override calls the inherited one first). Escape closes the window
 // and F1 opens the help file, also from editors bound with bindFormKeys().
+// While the window has the focus its F1 wins over the main menu's F1.
 //
 // A subclass that handles the show event itself calls
 // TFrmBaseD::showEvent first, so InitForm always runs before its own show
@@ -43,6 +44,7 @@ protected:
     // when the key was handled. `source` is the bound editor or the window.
     virtual bool FormKeyDown(QWidget* source, QKeyEvent* event);
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

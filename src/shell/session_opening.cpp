@@ -115,6 +115,15 @@ bool ReLogin::run(const Hooks& hooks) {
     chosen.close();
     if (code.isEmpty()) return keepPrevious();
 
+    // The windows still show the previous set's rows: they close before the
+    // connection moves, logging and asking as the previous session.
+    if (hooks.closeWindows) {
+        const Session chosenState = s;
+        s = previous;
+        if (!hooks.closeWindows()) return false;
+        s = chosenState;
+    }
+
     const QString newPath = s.AcctDataPath;
     try {
         DMData().open(newPath);

@@ -40,8 +40,9 @@ public:
 };
 
 // "重新登录": choosing another account set and logging into it. The session
-// moves to the new set only after a successful login there; a cancelled
-// choice or login (or a set that cannot be opened) leaves the previous
+// moves to the new set only after a successful login there and after every
+// window of the previous set has closed; a cancelled choice or login, a
+// window kept open (or a set that cannot be opened) leaves the previous
 // set, connection, user and parameters as they were.
 class ReLogin {
 public:
@@ -52,6 +53,11 @@ public:
         // The login against the chosen set's database (not yet the
         // program's connection); the accepted code, empty when cancelled.
         std::function<QString(Database& chosenSet)> login;
+        // Closes the windows of the previous set, each as its own close
+        // does (asking about unsaved work). Runs after the login, while the
+        // session and the connection are still the previous set's; false
+        // (a window kept open) ends the re-login with nothing switched.
+        std::function<bool()> closeWindows;
     };
 
     // Runs the re-login. On success the program's connection is on the new

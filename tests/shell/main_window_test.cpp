@@ -2,6 +2,7 @@
 // windows, the commands' gate, the navigator, the guide, the screen lock
 // and the layout editor.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,9 +42,11 @@ namespace {
 class TestWindow : public TFrmBaseD {
 public:
     explicit TestWindow(QWidget* parent = nullptr, bool maximised = false) : TFrmBaseD(parent) {
+        edit = new QLineEdit(this);
         resize(400, 300);
         if (maximised) setWindowState(Qt::WindowMaximized);
     }
+    QLineEdit* edit;
 };
 
 class MainWindowTest : public qvtest::AcctSetFixture {
@@ -178,6 +181,31 @@ TEST_F(MainWindowTest, WindowOpenedTwiceComesToTheFront) {
     QTRY_COMPARE(frames().size(), before);
     w.menuAction(QStringLiteral("NGoodsSet"))->trigger();
     EXPECT_EQ(made, 2);
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowThatHasTheFocus) {
+    session().AppPath = folder() + QLatin1Char('/');
+    TFrmMain& w = openMain();
+    QApplication::setActiveWindow(&w);
+    registerTestWindow(QStringLiteral("TFrmGoodsData"));
+    w.runCommand(QStringLiteral("NGoodsSet"));
+    auto* child = dynamic_cast<TestWindow*>(w.findMdiChild(QStringLiteral("TFrmGoodsData")));
+    ASSERT_NE(child, nullptr);
+    const QString own = QStringLiteral("找不到帮助文件:") + folder() + QStringLiteral("/Quorvantsoft.chm");
+    const QString mainHelp = QStringLiteral("找不到帮助文件:") + folder() + QStringLiteral("/Quorvantixqvx.chm");
+
+    // The list window's own help, not the main menu's.
+    child->edit->setFocus();
+    msgs().clear();
+    QTest::keyClick(child->edit, Qt::Key_F1);
+    EXPECT_EQ(msgs().texts(), QStringList{own});
+
+    // Without a child window in the focus, F1 is the main menu's again.
+    w.mdiArea()->setActiveSubWindow(nullptr);
+    w.menuBar()->setFocus();
+    msgs().clear();
+    QTest::keyClick(w.menuBar(), Qt::Key_F1);
+    EXPECT_EQ(msgs().texts(), QStringList{mainHelp});
 }
 
 TEST_F(MainWindowTest, MaximisedChildIsNotPlaced) {

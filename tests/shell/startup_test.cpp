@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -71,6 +72,54 @@ TEST(CataloguePath, RewritesTheFileOnlyWhenTheRuleSaysSo) {
     }
     EXPECT_EQ(applyCataloguePathRule(ini, app), QString());
     EXPECT_EQ(readCataloguePath(ini), app);
+}
+
+namespace {
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+}  // namespace
+
+// The file is plain lines: backslashes are no escapes, and a write touches
+// only the line it changes.
+TEST(CataloguePath, BackslashPathsAndOtherLinesSurviveAsWritten) {
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    const QString ini = configFileName(app);
+    const QByteArray head = "; written on the server\r\n[Server]\r\n";
+    const QByteArray tail = "\r\n[LOCATE]\r\nCurrImeName=\xe6\x8b\xbc\xe9\x9f\xb3\r\n[Other]\r\nKey=a\\b,c\r\n";
+
+    // A network folder with a trailing backslash: read as typed, kept.
+    const QByteArray network = head + "Path=\\\\server\\share\\" + tail;
+    writeAll(ini, network);
+    EXPECT_EQ(readCataloguePath(ini), QStringLiteral("\\\\server\\share\\"));
+    EXPECT_TRUE(isNetworkCataloguePath(readCataloguePath(ini)));
+    EXPECT_EQ(readImeName(ini), QStringLiteral("拼音"));  // the next section is not swallowed
+    EXPECT_EQ(applyCataloguePathRule(ini, app), QStringLiteral("\\\\server\\share\\"));
+    EXPECT_EQ(readAll(ini), network);
+
+    // A local Windows folder is brought back to the program folder; only
+    // its line changes.
+    writeAll(ini, head + "Path = C:\\Quorvant\\" + tail);
+    EXPECT_EQ(applyCataloguePathRule(ini, app), QStringLiteral("C:\\Quorvant\\"));
+    EXPECT_EQ(readAll(ini), head + "Path =" + app.toUtf8() + tail);
+
+    // The input method is written the same way.
+    ASSERT_TRUE(writeImeName(ini, QStringLiteral("五笔")));
+    EXPECT_EQ(readAll(ini), head + "Path =" + app.toUtf8() + "\r\n[LOCATE]\r\nCurrImeName=\xe4\xba\x94\xe7\xac\x94\r\n[Other]\r\nKey=a\\b,c\r\n");
+    EXPECT_EQ(readImeName(ini), QStringLiteral("五笔"));
+
+    // Keys and sections missing from the file are added; case is ignored.
+    writeAll(ini, "[server]\npath=\"\\\\nas\\qv\\\"\n");
+    EXPECT_EQ(readCataloguePath(ini), QStringLiteral("\\\\nas\\qv\\"));
+    ASSERT_TRUE(writeImeName(ini, QStringLiteral("ibus")));
+    EXPECT_EQ(readAll(ini), QByteArray("[server]\npath=\"\\\\nas\\qv\\\"\n\n[LOCATE]\nCurrImeName=ibus\n"));
 }
 
 TEST(PasswordHash, Pbkdf2KnownVectors) {
