@@ -12,9 +12,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "components/report/print_format_manager_window.h"
 #include "documents/bill_base_grid_ui.h"
@@ -255,6 +257,7 @@ void TMDIBaseBill::InitForm() {
     guarded([&] { logic_->openMonthList(); });
     refreshSums();
     if (CheckRight(ModuleCode, QStringLiteral("RAdd"), true)) BtAddClick();
+    followShownBill();
 }
 
 void TMDIBaseBill::applyGridColumns(const QList<BillGridColumn>& columns) {
@@ -293,6 +296,13 @@ void TMDIBaseBill::SetBrowseButtons() {
     // Nothing on screen: no stock figure of a line no longer shown.
     lbkcqty->setText(QStringLiteral("库存数量:"));
     ClearHeader();
+    followShownBill();
+}
+
+void TMDIBaseBill::followShownBill() {
+    if (EditState != DocState::Browse) return;
+    const bool shown = logic_ && !logic_->EditNo.isEmpty();
+    for (QPushButton* b : {BtEdit, BtDelete, BtCopy}) b->setEnabled(shown);
 }
 
 bool TMDIBaseBill::BeforeEdit() { return logic_ && logic_->beginEdit(); }
@@ -301,6 +311,9 @@ void TMDIBaseBill::BeforeSave() {
     TMDIBase::BeforeSave();
     if (delegate_) delegate_->finishEditing();
     Panel1->setFocus();
+    // Leaving the grid drops an empty line left after a picker chose
+    // nothing, also when the focus was no longer in the grid.
+    DBGrid1Exit();
 }
 
 void TMDIBaseBill::CancelEdit() {
@@ -518,6 +531,7 @@ void TMDIBaseBill::showCurrentBill() {
     ShowBill();
     syncGridToLines();
     showStockLabel();
+    followShownBill();
 }
 
 void TMDIBaseBill::ShowBill() {
@@ -622,10 +636,14 @@ bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
     });
     entry_->CurrentStorageNo = CurrentStorageNo;
     if (same(field, kGoodsId) || same(field, kGoodsName)) {
-        if (same(field, kGoodsId))
-            entry_->GoodsIdSetText(text);
-        else
-            entry_->GoodsNameSetText(text);
+        const LineEntry::Typed typed =
+            same(field, kGoodsId) ? entry_->GoodsIdSetText(text) : entry_->GoodsNameSetText(text);
+        if (typed == LineEntry::Typed::Emptied || typed == LineEntry::Typed::Kept) {
+            // Only for the key that handed the text over, which the grid
+            // sees right after this.
+            goodsPickDeclined_ = true;
+            QTimer::singleShot(0, this, [this] { goodsPickDeclined_ = false; });
+        }
         syncGridToLines();
         showStockLabel();
         return true;
@@ -895,6 +913,9 @@ void TMDIBaseBill::DBGrid1DblClick() {
     guarded([&] { entry_->PickInGrid(field, cellText); });
     syncGridToLines();
     showStockLabel();
+    // The picker took the focus with it; the grid has it back, so leaving
+    // the grid later drops a line the picker left empty.
+    if (!isAncestorOf(QApplication::focusWidget())) DBGrid1->setFocus();
 }
 
 void TMDIBaseBill::gridEnter() {
@@ -903,6 +924,8 @@ void TMDIBaseBill::gridEnter() {
     if (field == kGoodsId || field == kGoodsName) {
         if (entry_->currentHasGoods())
             focusField(kQuantity);
+        else if (std::exchange(goodsPickDeclined_, false))
+            focusField(field);
         else
             DBGrid1DblClick();
         return;

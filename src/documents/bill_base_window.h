@@ -299,6 +299,8 @@ private:
     bool hasLines() const;  // the document on screen has lines
     bool leaveUnsaved();    // the question before leaving add/edit with lines
     void showCurrentBill();
+    // In browse, editing, deleting and copying need a document on screen.
+    void followShownBill();
     void step(BillWindowLogic::Move move, bool leavesEditing);
     bool textEntered(const QString& field, const QString& text);
     void gridEnter();
@@ -319,6 +321,9 @@ private:
     BillLinesDelegate* delegate_ = nullptr;
     QList<BillGridColumn> gridColumns_;
     bool syncing_ = false;
+    // The goods text just typed went to the picker, which chose nothing:
+    // the Enter that handed it over does not offer the picker again.
+    bool goodsPickDeclined_ = false;
     int columnBeforeReset_ = -1;
     HeaderKeys headerKeys_;
     TMyEdit* storageEdit_ = nullptr;

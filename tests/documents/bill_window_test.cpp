@@ -315,7 +315,9 @@ TEST_F(BillWindowTest, EditGuardsAndTheRedReversalBox) {
     const QString no = storeReceipt({2026, 12, 1}, {billLine("G1", "CK1", 1, 2)});
     auto w = open();
     w->BtClose->click();
-    w->BtEdit->click();
+    // Nothing on screen: the button is off, and the handler refuses anyway.
+    EXPECT_FALSE(w->BtEdit->isEnabled());
+    w->BtEditClick();
     EXPECT_EQ(msgs().lastText(), QStringLiteral("请先查找单据,再修改!"));
     EXPECT_EQ(w->EditState, DocState::Browse);
 
@@ -367,7 +369,8 @@ TEST_F(BillWindowTest, CopyThenCancelLeavesTheStoredDocument) {
     const QString no = storeReceipt({2026, 12, 1}, {billLine("G1", "CK1", 1, 2), billLine("G2", "CK1", 1, 3)});
     auto w = open();
     w->BtClose->click();
-    w->BtCopy->click();
+    EXPECT_FALSE(w->BtCopy->isEnabled());
+    w->BtCopyClick();
     EXPECT_EQ(msgs().lastText(), QStringLiteral("单号为空,无法复制!"));
     w->BtNext->click();
     w->BtCopy->click();

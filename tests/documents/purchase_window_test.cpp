@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "bill_window_fixture.h"
 #include "documents/purchase_receipt_window.h"
 #include "documents/bill_base_grid_ui.h"
+#include "documents/line_entry_pickers.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "foundation/session.h"
 
@@ -222,6 +224,78 @@ TEST_F(PurchaseWindowTest, EnterAtTheLastColumnOffersALineThatLeavingTheGridDrop
     EXPECT_EQ(count("DetailGsIn"), 1);
     EXPECT_EQ(stockQty("G1", "CK1"), 10.0);
     EXPECT_TRUE(stockHolds());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseWindowTest, SaveAfterACancelledGoodsPickerSaves) {
+    int asked = 0;
+    // A picker that comes up modally, as the real one does, and is cancelled.
+    qv::setGoodsPickers(
+        [&asked](QWidget* owner, const qv::GoodsPickRequest&) {
+            ++asked;
+            QDialog picker(owner);
+            QTimer::singleShot(0, &picker, &QDialog::reject);
+            picker.exec();
+            return qv::GoodsPickResult{};
+        },
+        nullptr);
+    pickHeader("S01", "CK1");
+    enterLine("G1", "10", "2.5");
+    QApplication::setActiveWindow(w_);
+    w_->DBGrid1->setFocus();
+    w_->lineEntry().appendLine();
+    auto* m = w_->linesModel();
+    const QModelIndex cell = m->index(1, m->columnOfField("GoodsId"));
+    w_->DBGrid1->setCurrentIndex(cell);
+    w_->DBGrid1->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "NOPE");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+
+    QTest::mouseClick(w_->BtSave, Qt::LeftButton);
+    qv::setGoodsPickers(nullptr, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().shown().value(0).text.toStdString();
+    EXPECT_EQ(w_->EditState, qv::DocState::Browse);
+    EXPECT_EQ(count("GoodsIn"), 1);
+    EXPECT_EQ(count("DetailGsIn"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseWindowTest, ButtonsFollowTheDocumentOnScreen) {
+    const QString no = storeReceipt({2026, 12, 1}, {qvtest::billLine("G1", "CK1", 2, 4)});
+    const auto enabled = [this] {
+        QStringList on;
+        for (QPushButton* b : {w_->BtAdd, w_->BtEdit, w_->BtDelete, w_->BtCopy})
+            if (b->isEnabled()) on << b->objectName();
+        return on;
+    };
+    // A new receipt given up: nothing on screen to change, delete or copy.
+    w_->BtClose->click();
+    EXPECT_TRUE(w_->EditNo->text().isEmpty());
+    EXPECT_EQ(enabled(), QStringList{"BtAdd"});
+    w_->BtEdit->click();
+    w_->BtCopy->click();
+    EXPECT_EQ(w_->EditState, qv::DocState::Browse);
+
+    // A stored receipt on screen: all of them.
+    w_->BtNext->click();
+    EXPECT_EQ(w_->EditNo->text(), no);
+    EXPECT_EQ(enabled(), (QStringList{"BtAdd", "BtEdit", "BtDelete", "BtCopy"}));
+
+    // Deleted: nothing on screen again.
+    msgs().answer(qv::Messages::Button::Ok);
+    w_->BtDelete->click();
+    EXPECT_EQ(count("GoodsIn"), 0);
+    EXPECT_EQ(enabled(), QStringList{"BtAdd"});
 }
 
 }  // namespace
