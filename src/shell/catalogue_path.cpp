@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "shell/ini_file.h"
+#include "foundation/plain_ini_file.h"
 
 namespace qv {
 

@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_gif_button_widget.h"
+#include "components/controls/wz_nav_image_widget.h"
 #include "shell/first_use_guide_window.h"
 #include "shell/main_window.h"
 
@@ -54,6 +57,46 @@ QList<Button> queryButtons(const QString& page) {
     return {};
 }
 
+// A button's picture, normal or highlighted: a rounded tile with the caption.
+QImage buttonPicture(const QString& caption, const QSize& size, bool lit, bool onWhite, const QFont& font) {
+    QImage img(size, QImage::Format_RGB32);
+    // The bottom-left pixel is the colour left out when a transparent button
+    // draws its picture; the tile never touches that corner.
+    const QColor key(255, 0, 255);
+    img.fill(onWhite ? QColor(Qt::white) : key);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect tile = img.rect().adjusted(1, 1, -2, -2);
+    const QColor face = lit ? QColor(255, 236, 160) : QColor(236, 243, 250);
+    const QColor edge = lit ? QColor(214, 148, 28) : QColor(120, 150, 190);
+    p.setPen(edge);
+    p.setBrush(face);
+    p.drawRoundedRect(tile, 5, 5);
+    p.setPen(lit ? QColor(150, 60, 0) : QColor(20, 50, 100));
+    QFont f = font;
+    f.setBold(lit);
+    p.setFont(f);
+    p.drawText(tile, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    return img;
+}
+
+// The stock page's picture: shelves of boxes, drawn by the program.
+QPixmap stockPicture() {
+    QPixmap pm(150, 110);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(QColor(90, 90, 90));
+    for (int shelf = 0; shelf < 3; ++shelf) {
+        const int y = 30 + shelf * 30;
+        p.drawLine(10, y, 140, y);
+        for (int box = 0; box < 4 - shelf % 2; ++box) {
+            p.setBrush(QColor(200 - box * 20, 150 + shelf * 20, 90));
+            p.drawRect(15 + box * 32, y - 20, 26, 20);
+        }
+    }
+    return pm;
+}
+
 }  // namespace
 
 TFrmMainIDE1::TFrmMainIDE1(QWidget* parent) : TFrmBaseD(parent) {
@@ -78,19 +121,16 @@ TFrmMainIDE1::TFrmMainIDE1(QWidget* parent) : TFrmBaseD(parent) {
                                          {"NClientSet", "往来单位"},
                                          {"NStorageSet", "仓库资料"},
                                          {"NOperationerSet", "员工资料"}})
-        stripLayout->addWidget(
-            commandButton(QString::fromLatin1(b.id), QString::fromUtf8(b.caption), QStringLiteral("top"), strip));
+        stripLayout->addWidget(commandButton(QString::fromLatin1(b.id), QString::fromUtf8(b.caption),
+                                             QStringLiteral("top"), Look::Tile, strip));
     stripLayout->addSpacing(16);
     const std::pair<const char*, const char*> groups[] = {
         {"xsgl", "销售管理"}, {"jhgl", "进货管理"}, {"kcgl", "库存管理"}, {"xtwh", "系统维护"}};
     for (const auto& [page, caption] : groups) {
-        auto* g = new QToolButton(strip);
-        g->setObjectName(QStringLiteral("Bt") + QString::fromLatin1(page));
-        g->setText(QString::fromUtf8(caption));
-        g->setCursor(Qt::PointingHandCursor);
-        g->setMinimumSize(64, 48);
+        auto* g = pictureButton(QStringLiteral("Bt") + QString::fromLatin1(page), QString::fromUtf8(caption),
+                                Look::Tile, strip);
         const QString p = QString::fromLatin1(page);
-        connect(g, &QToolButton::clicked, this, [this, p] { showGroup(p); });
+        connect(g, &tWZGifButton::clicked, this, [this, p] { showGroup(p); });
         stripLayout->addWidget(g);
     }
     stripLayout->addStretch();
@@ -116,19 +156,32 @@ TFrmMainIDE1::TFrmMainIDE1(QWidget* parent) : TFrmBaseD(parent) {
 
         auto* flow = new QFrame(Notebook1);
         flow->setObjectName(page);
-        auto* fl = new QHBoxLayout(flow);
+        auto* column = new QVBoxLayout(flow);
+        column->addStretch();
+        if (page == QLatin1String("kcgl")) {
+            // The stock page's picture stands above its flow.
+            ImgStock = new TWZNavImage(flow);
+            ImgStock->setObjectName(QStringLiteral("ImgStock"));
+            ImgStock->setPicture(stockPicture());
+            ImgStock->Loaded();
+            column->addWidget(ImgStock, 0, Qt::AlignHCenter);
+        }
+        auto* fl = new QHBoxLayout;
+        fl->setSpacing(2);
+        column->addLayout(fl);
+        column->addStretch();
         fl->addStretch();
         const QList<Button> fb = flowButtons(page);
         for (int i = 0; i < fb.size(); ++i) {
             if (i > 0) {
                 auto* arrow = new QLabel(QStringLiteral("→"), flow);
                 QFont f = arrow->font();
-                f.setPixelSize(24);
+                f.setPixelSize(18);
                 arrow->setFont(f);
                 fl->addWidget(arrow);
             }
             fl->addWidget(commandButton(QString::fromLatin1(fb[i].id), QString::fromUtf8(fb[i].caption),
-                                        QStringLiteral("flow-") + page, flow));
+                                        QStringLiteral("flow-") + page, Look::Flow, flow));
         }
         fl->addStretch();
         Notebook1->addWidget(flow);
@@ -137,11 +190,8 @@ TFrmMainIDE1::TFrmMainIDE1(QWidget* parent) : TFrmBaseD(parent) {
         queries->setObjectName(page);
         auto* ql = new QVBoxLayout(queries);
         for (const Button& b : queryButtons(page)) {
-            QToolButton* bt = commandButton(QString::fromLatin1(b.id), QString::fromUtf8(b.caption),
-                                            QStringLiteral("query-") + page, queries);
-            bt->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            bt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            ql->addWidget(bt);
+            ql->addWidget(commandButton(QString::fromLatin1(b.id), QString::fromUtf8(b.caption),
+                                        QStringLiteral("query-") + page, Look::Query, queries));
         }
         ql->addStretch();
         Notebook2->addWidget(queries);
@@ -151,19 +201,35 @@ TFrmMainIDE1::TFrmMainIDE1(QWidget* parent) : TFrmBaseD(parent) {
     root->addLayout(body, 1);
 }
 
-QToolButton* TFrmMainIDE1::commandButton(const QString& commandId, const QString& caption, const QString& page,
-                                         QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QStringLiteral("Bt") + commandId);
-    b->setText(caption);
+tWZGifButton* TFrmMainIDE1::pictureButton(const QString& name, const QString& caption, Look look, QWidget* parent) {
+    auto* b = new tWZGifButton(parent);
+    b->setObjectName(name);
+    b->setCaption(caption);
+    const QSize size = look == Look::Tile ? QSize(76, 44) : look == Look::Flow ? QSize(76, 48) : QSize(176, 26);
+    // The strip's buttons stand on white; the page buttons are transparent
+    // over their page's colour.
+    const bool onWhite = look == Look::Tile;
+    b->setUpGlyph(buttonPicture(caption, size, false, onWhite, font()));
+    b->setActiveGlyph(buttonPicture(caption, size, true, onWhite, font()));
+    b->setFixedSize(size);
+    b->setTransparent(!onWhite);
+    b->setGlyphsTransparent(!onWhite);
+    b->setColor(Qt::white);
+    b->setInterval(onWhite ? 2 : 1);
     b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(72, 40);
-    connect(b, &QToolButton::clicked, this, [this, commandId] { clickMenuItem(commandId); });
+    b->setToolTip(caption);
+    return b;
+}
+
+tWZGifButton* TFrmMainIDE1::commandButton(const QString& commandId, const QString& caption, const QString& page,
+                                          Look look, QWidget* parent) {
+    tWZGifButton* b = pictureButton(QStringLiteral("Bt") + commandId, caption, look, parent);
+    connect(b, &tWZGifButton::clicked, this, [this, commandId] { clickMenuItem(commandId); });
     buttons_.insert(page + QLatin1Char('/') + commandId, b);
     return b;
 }
 
-QToolButton* TFrmMainIDE1::button(const QString& commandId, const QString& page) const {
+tWZGifButton* TFrmMainIDE1::button(const QString& commandId, const QString& page) const {
     if (!page.isEmpty()) return buttons_.value(page + QLatin1Char('/') + commandId);
     for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
         if (it.key().endsWith(QLatin1Char('/') + commandId)) return it.value();

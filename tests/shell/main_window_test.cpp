@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,6 +30,8 @@
 #include "shell/main_window.h"
 #include "shell/main_window_logic.h"
 #include "shell/menu_tree.h"
+#include "components/controls/wz_gif_button_widget.h"
+#include "components/controls/wz_nav_image_widget.h"
 #include "shell/navigator_window.h"
 #include "foundation/password_hash.h"
 #include "shell/screen_lock_dialog.h"
@@ -329,7 +333,7 @@ TEST_F(MainWindowTest, NavigatorToggleAndItsCloseBox) {
     // Group buttons switch both areas.
     TFrmMainIDE1* nav = w.navigator();
     EXPECT_EQ(nav->currentGroup(), QStringLiteral("xsgl"));
-    nav->findChild<QToolButton*>(QStringLiteral("Btkcgl"))->click();
+    nav->findChild<tWZGifButton*>(QStringLiteral("Btkcgl"))->click();
     EXPECT_EQ(nav->currentGroup(), QStringLiteral("kcgl"));
     EXPECT_EQ(nav->Notebook2->currentWidget()->objectName(), QStringLiteral("kcgl"));
 }
@@ -439,4 +443,38 @@ TEST_F(MainWindowTest, InputMethodChoiceIsWrittenAtOnce) {
     EXPECT_FALSE(items.first()->isChecked());
     EXPECT_TRUE(session().ImeName.isEmpty());
     EXPECT_TRUE(stored().isEmpty());
+}
+
+// The navigator's picture buttons: a hovered one fades to its highlighted
+// picture, and a mouse click runs its menu item under the rights check.
+// Pictures of both states go to build/artifacts/ for a look by eye.
+TEST_F(MainWindowTest, NavigatorPictureButtonsFadeAndClickUnderTheRightsCheck) {
+    TFrmMain& w = openMain();
+    int made = 0;
+    registerTestWindow(QStringLiteral("TFrmGoodsData"), &made);
+    TFrmMainIDE1* nav = w.navigator();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_NE(nav->ImgStock, nullptr);
+    nav->showGroup(QStringLiteral("kcgl"));
+    tWZGifButton* goods = nav->button(QStringLiteral("NGoodsSet"));
+    ASSERT_NE(goods, nullptr);
+    const QImage normal = goods->currentImage();
+    ASSERT_FALSE(normal.isNull());
+
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
+    QDir().mkpath(dir);
+    nav->grab().save(dir + QStringLiteral("/navigator.png"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(goods, &enter);
+    for (int i = 0; i < 10; ++i) goods->fadeTick();
+    EXPECT_DOUBLE_EQ(goods->blend(), 1.0);
+    EXPECT_NE(goods->currentImage(), normal);
+    nav->grab().save(dir + QStringLiteral("/navigator_hover.png"));
+
+    loginAs(QStringLiteral("op1"));
+    refuseRight(QStringLiteral("frmGoodsData"), QStringLiteral("RBrow"));
+    msgs().clear();
+    QTest::mouseClick(goods, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有查询权限!")});
+    EXPECT_EQ(made, 0);
 }

@@ -52,16 +52,18 @@ void TFrmSetQueryDate::MonthCalendarDblClick() {
     accept();
 }
 
+// The dialog frees itself once closed; its results are read right after
+// the modal show, before that happens.
 bool TFrmSetQueryDate::chooseDate(QWidget* parent, QDate& chosen) {
-    TFrmSetQueryDate dlg(parent);
-    if (dlg.exec() != QDialog::Accepted || !dlg.chosenDate().isValid()) return false;
-    chosen = dlg.chosenDate();
+    auto* dlg = new TFrmSetQueryDate(parent);
+    if (dlg->exec() != QDialog::Accepted || !dlg->chosenDate().isValid()) return false;
+    chosen = dlg->chosenDate();
     return true;
 }
 
 bool TFrmSetQueryDate::ShowSetQueryDate(QWidget* parent, const std::function<void(const QString&)>& writeField) {
-    TFrmSetQueryDate dlg(parent, writeField);
-    return dlg.exec() == QDialog::Accepted;
+    auto* dlg = new TFrmSetQueryDate(parent, writeField);
+    return dlg->exec() == QDialog::Accepted;
 }
 
 }  // namespace qv

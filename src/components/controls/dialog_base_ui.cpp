@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "components/controls/caption_pass_ui.h"
 #include "components/controls/text_metrics_ui.h"
 #include "components/controls/wz_button_widget.h"
 #include "components/controls/wz_panel_widget.h"
@@ -29,6 +31,7 @@ void TFrmBase::showEvent(QShowEvent* event) {
         filtering_ = true;
     }
     InitForm();
+    TranslateFormCaptions(this);
     AfterShow();
 }
 
@@ -131,6 +134,19 @@ TFrmDlgBase::TFrmDlgBase(QWidget* parent) : TFrmBase(parent) {
     body_->setObjectName(QStringLiteral("Body"));
     outer->addWidget(pnlTop_);
     outer->addWidget(body_, 1);
+}
+
+// Not Qt's delete-on-close, which frees a modal dialog inside exec() before
+// the caller has read it: a deferred delete runs only once control is back
+// in the event loop that showed the dialog.
+void TFrmDlgBase::done(int result) {
+    TFrmBase::done(result);
+    deleteLater();
+}
+
+void TFrmDlgBase::closeEvent(QCloseEvent* event) {
+    TFrmBase::closeEvent(event);
+    if (event->isAccepted()) deleteLater();
 }
 
 }  // namespace qv

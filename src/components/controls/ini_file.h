@@ -1,37 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <stdexcept>
 
 namespace qv {
-
-// A settings file of sections and "key=value" lines, as the controls library
-// and its callers keep theirs ("ConnectSQL.ini"). Section and key names are
-// matched without regard to letter case and may be Chinese; values are kept
-// as they are written (no escaping). Read as UTF-8, or as GBK when the file is
-// not valid UTF-8; written as UTF-8.
-class IniFile {
-public:
-    explicit IniFile(const QString& path);
-
-    // The value of the key, trimmed; `def` when the section or key is missing.
-    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
-    // Sets the value (a line break in it becomes a space) and keeps every
-    // other line as it was.
-    void writeString(const QString& section, const QString& key, const QString& value);
-    // False when the file cannot be written.
-    bool save() const;
-
-private:
-    int sectionLine(const QString& section) const;
-    int sectionEnd(int headerLine) const;
-    int keyLine(int headerLine, const QString& key) const;
-
-    QString path_;
-    QStringList lines_;
-};
 
 // A settings value that does not convert to the type asked for.
 class EConvertError : public std::runtime_error {
@@ -39,6 +12,10 @@ public:
     explicit EConvertError(const QString& message);
     QString text() const { return QString::fromUtf8(what()); }
 };
+
+// The controls library's settings routines over the program's plain settings
+// files (PlainIniFile: sections and keys matched without regard to letter
+// case, Chinese names allowed, values as written).
 
 // Writes the value under the section and key of the file; false when the file
 // cannot be written.

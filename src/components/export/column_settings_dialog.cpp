@@ -14,7 +14,7 @@
 namespace qv {
 
 TFrmDBGridDlg::TFrmDBGridDlg(ViewGrid* grid, int page, QWidget* parent)
-    : QDialog(parent), grid_(grid), page_(page) {
+    : TFrmBase(parent), grid_(grid), page_(page) {
     setObjectName(QStringLiteral("FrmDBGridDlg"));
     setWindowTitle(QStringLiteral("数据编辑框参数设定"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -78,10 +78,7 @@ TFrmDBGridDlg::TFrmDBGridDlg(ViewGrid* grid, int page, QWidget* parent)
     main->addLayout(buttons);
 }
 
-void TFrmDBGridDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    fill();
-}
+void TFrmDBGridDlg::InitForm() { fill(); }
 
 void TFrmDBGridDlg::fill() {
     accepted_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "components/controls/dialog_base_ui.h"
 
 class QAction;
 class QMenu;
@@ -13,7 +13,7 @@ class ViewGrid;
 
 // Lets the user choose which columns of a grid show and which columns the
 // cursor visits with Tab.
-class TFrmDBGridDlg : public QDialog {
+class TFrmDBGridDlg : public TFrmBase {
     Q_OBJECT
 public:
     TFrmDBGridDlg(ViewGrid* grid, int page, QWidget* parent = nullptr);
@@ -37,7 +37,7 @@ public slots:
     void N3Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void InitForm() override;
 
 private:
     void fill();

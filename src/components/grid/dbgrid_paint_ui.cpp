@@ -6,18 +6,6 @@
 
 namespace qv {
 
-void DrawButtonFace(QPainter& p, const QRect& r, bool pressed) {
-    p.fillRect(r, toQColor(colors::clBtnFace));
-    if (!pressed) {
-        DrawRaisedInnerEdge(p, r);
-        return;
-    }
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), toQColor(colors::clBtnShadow));
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), toQColor(colors::clBtnShadow));
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), toQColor(colors::clBtnHighlight));
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), toQColor(colors::clBtnHighlight));
-}
-
 void DrawIndicatorImage(QPainter& p, const QRect& cell, int image) {
     const int w = 8;
     const int h = 9;

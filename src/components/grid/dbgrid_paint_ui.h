@@ -1,16 +1,17 @@
 #pragma once
 
-// Small drawings of the data grid and its cell editor.
+// Small drawings of the data grid and its cell editor (the button face is
+// the controls library's DrawButtonFace).
 
 #include <QPoint>
 #include <QRect>
+
+#include "components/controls/wz_paint_ui.h"
 
 class QPainter;
 
 namespace qv {
 
-// clBtnFace with a raised inner edge, or a sunken one while pressed.
-void DrawButtonFace(QPainter& p, const QRect& r, bool pressed);
 // A 13 x 13 flat check box with its top-left corner at `topLeft`.
 void DrawFlatCheckBox(QPainter& p, const QPoint& topLeft, bool checked);
 // The indicator pictures at the right of an indicator cell: 0 current

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "components/controls/caption_language.h"
 #include "components/controls/pick_list_pad_widget.h"
 #include "components/export/find_edit_widget.h"
 #include "components/export/grid_popup_menu_ui.h"
@@ -600,6 +601,28 @@ void TWZCustomDBGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect,
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
         p.restore();
+    }
+}
+
+void TWZDBGrid::translateCaptions() {
+    TWZDBGridColumns& columns = Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+        TWZColumnTitle* title = columns[i]->Title();
+        // Only captions set on the column are written back; a title that
+        // shows its field's name keeps following the field.
+        if (title->CaptionAssigned()) title->SetCaption(TranslateText(title->Caption()));
+        TFontDesc font = title->Font();
+        const auto colour = libraryFontColor();
+        if (colour && font.color == TColor(clGreen.rgb() & 0xFFFFFF)) {
+            font.color = colour->rgb() & 0xFFFFFF;
+            title->SetFont(font);
+        }
+    }
+    if (columns.Count() > 0) {
+        // Lays the columns out anew after the titles changed.
+        TWZColumn* last = columns[columns.Count() - 1];
+        last->SetWidth(last->Width() + 1);
+        last->SetWidth(last->Width() - 1);
     }
 }
 

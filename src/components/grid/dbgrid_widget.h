@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+#include "components/controls/caption_pass_ui.h"
 #include "components/grid/dbgrid_types.h"
 #include "components/grid/grid_widget.h"
 #include "components/grid/wz_column.h"
@@ -314,10 +315,15 @@ private:
 };
 
 // The grid as windows place it.
-class TWZDBGrid : public TWZCustomDBGrid {
+// The placeable data grid. The controls library's caption pass converts its
+// column titles (and gives green-marked titles the library's label colour).
+class TWZDBGrid : public TWZCustomDBGrid, public TCaptionPassClient {
     Q_OBJECT
 public:
     explicit TWZDBGrid(QWidget* parent = nullptr) : TWZCustomDBGrid(parent) {}
+
+    int captionPassRank() const override { return TCaptionPassClient::DBGrid; }
+    void translateCaptions() override;
 };
 
 }  // namespace qv

@@ -325,7 +325,8 @@ TEST(StandardControlsTest, DraggingASplitterEdgeResizesThePanel) {
 // Renders a library dialog holding every standard control to
 // build/artifacts/standard_controls.png, so the look can be checked by eye.
 TEST(StandardControlsTest, DemoDialogScreenshot) {
-    TFrmDlgBase dlg;
+    auto* dialog = new TFrmDlgBase;
+    TFrmDlgBase& dlg = *dialog;
     dlg.setWindowTitle(QStringLiteral("控件示例"));
     dlg.resize(560, 420);
     EXPECT_EQ(dlg.BtnClose()->Caption(), QStringLiteral("退出"));

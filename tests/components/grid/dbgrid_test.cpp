@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QHeaderView>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "../controls/modal_driver.h"
+#include "components/controls/caption_language.h"
+#include "components/controls/caption_pass_ui.h"
 #include "components/controls/pick_list_pad_widget.h"
 #include "components/export/find_edit_widget.h"
 #include "components/grid/dbgrid_view_ui.h"
@@ -22,6 +25,7 @@
 #include "grid_test_util.h"
 #include "foundation/dataset.h"
 #include "foundation/messages.h"
+#include "support/fixture.h"
 
 using namespace qv;
 using qvtest::ModalDriver;
@@ -817,4 +821,22 @@ TEST_F(DBGridTest, ToolsSeeTheGridsColumnsFrozenOnesIncluded) {
     view->setCurrentRow(3);
     EXPECT_EQ(ds_.currentRow(), 3);
     EXPECT_EQ(view->currentRow(), 3);
+}
+
+TEST(DBGridCaptionPassTest, TitlesAreConvertedAtLanguageThree) {
+    qv::TWZGB2BIG table;
+    ASSERT_TRUE(table.loadFromFile(QDir(qvtest::programDir()).filePath(QStringLiteral("GB2BIG.tbl"))));
+    qv::gb2Big().setTable(table.table());
+    QWidget form;
+    auto* grid = new qv::TWZDBGrid(&form);
+    qv::TWZColumn* c = grid->Columns().Add();
+    c->Title()->SetCaption(QStringLiteral("商品名称"));
+    c->SetWidth(80);
+    qv::TranslateFormCaptions(&form);
+    EXPECT_EQ(c->Title()->Caption(), QStringLiteral("商品名称"));
+    qv::CaptionLanguage = 3;
+    qv::TranslateFormCaptions(&form);
+    qv::CaptionLanguage = 0;
+    EXPECT_EQ(c->Title()->Caption(), QStringLiteral("商品名稱"));
+    EXPECT_EQ(c->Width(), 80);
 }

@@ -27,7 +27,8 @@ public:
     QString value(const QString& section, const QString& key, const QString& fallback = QString()) const;
     bool contains(const QString& section, const QString& key) const;
 
-    // Sets the value in memory; save() writes the file.
+    // Sets the value in memory (a line break in it becomes a blank); save()
+    // writes the file.
     void setValue(const QString& section, const QString& key, const QString& value);
     // Writes the lines back. False when the file cannot be written.
     bool save();

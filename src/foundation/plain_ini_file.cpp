@@ -1,4 +1,4 @@
-#include "shell/ini_file.h"
+#include "foundation/plain_ini_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -116,7 +116,11 @@ QByteArray PlainIniFile::lineEnding() const {
     return QByteArrayLiteral("\n");
 }
 
-void PlainIniFile::setValue(const QString& section, const QString& key, const QString& value) {
+void PlainIniFile::setValue(const QString& section, const QString& key, const QString& text) {
+    // A line break in a value would start lines of its own (new keys or
+    // sections): it is written as a blank.
+    QString value = text;
+    value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QByteArray nl = lineEnding();
     int header = sectionLine(section);
     if (header < 0) {

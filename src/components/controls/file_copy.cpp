@@ -1,0 +1,43 @@
+#include "components/controls/file_copy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace qv {
+
+namespace {
+
+const char* const kOpenError = "打开文件错误";
+const char* const kCreateError = "创建文件出错";
+
+}  // namespace
+
+EFileCopyError::EFileCopyError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+int copyBlocks(QIODevice& source, QIODevice& target) {
+    QByteArray buffer(kFileCopyBlock, Qt::Uninitialized);
+    int reads = 0;
+    for (;;) {
+        const qint64 n = source.read(buffer.data(), kFileCopyBlock);
+        ++reads;
+        if (n < 0) throw EFileCopyError(QString::fromUtf8(kCreateError));
+        if (n > 0 && target.write(buffer.constData(), n) != n) throw EFileCopyError(QString::fromUtf8(kCreateError));
+        if (n < kFileCopyBlock) return reads;
+    }
+}
+
+void FileCopy(const QString& source, const QString& target) {
+    QString to = QFileInfo(target).absoluteFilePath();
+    if (QFileInfo(to).isDir()) to = QDir(to).filePath(QFileInfo(source).fileName());
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw EFileCopyError(QString::fromUtf8(kOpenError));
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EFileCopyError(QString::fromUtf8(kCreateError));
+    copyBlocks(in, out);
+    if (!out.flush()) throw EFileCopyError(QString::fromUtf8(kCreateError));
+}
+
+}  // namespace qv

@@ -1,0 +1,39 @@
+#include "components/controls/wave_sound.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace qv {
+
+TepWave::TepWave(QObject* parent) : QObject(parent) {}
+
+void TepWave::setData(const QByteArray& data) {
+    data_ = data;
+    modified_ = true;
+    emit changed();
+}
+
+void TepWave::Assign(const TepWave* other) {
+    if (!other) return;
+    setData(other->data_);
+}
+
+void TepWave::LoadFromStream(QIODevice& stream) { setData(stream.readAll()); }
+
+void TepWave::SaveToStream(QIODevice& stream) const { stream.write(data_); }
+
+void TepWave::LoadFromFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("Cannot open file " + fileName).toStdString());
+    LoadFromStream(f);
+}
+
+void TepWave::SaveToFile(const QString& fileName) const {
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("Cannot create file " + fileName).toStdString());
+    SaveToStream(f);
+}
+
+}  // namespace qv
