@@ -16,6 +16,7 @@
 #include "masterdata/partner_registration_ui.h"
 #include "masterdata/goods_register_ui.h"
 #include "documents/document_registration_ui.h"
+#include "queries/query_registration_ui.h"
 #include "funds/fund_registration_ui.h"
 #include "sms/sms_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     qv::registerRecordWindows();
     qv::registerGoodsWindows();
     qv::registerDocumentWindows();
+    qv::registerQueryWindows();
     qv::registerFundWindows();
     qv::registerAdminWindows();
     qv::registerSmsWindows();

@@ -174,6 +174,29 @@ public:
     // (or not the user's to see).
     bool ShowStoredBill(const QString& billNo);
 
+    // --- documents opened from query windows -----------------------------------
+    // Shows the document `billNo` alone and read-only: a document being
+    // entered is dropped without a question, the list holds that document
+    // only, adding, editing, deleting, cancelling and copying are disabled
+    // and printing is offered. False when there is no such document (or it
+    // is another user's where users see only their own).
+    bool ShowBillFromQuery(const QString& billNo);
+    // The same, but the document is looked up in the list the window holds;
+    // one missing from that list is loaded alone, so no other document is
+    // ever shown in its place. Copying keeps the state the cancel left.
+    bool LocateBillFromQuery(const QString& billNo);
+    // A query window's drill-down: checks the browse right on the document
+    // window's module (a refusal shows its message), opens or brings up the
+    // window of that registered class through the main window and shows the
+    // document there as above. Null when refused or not available.
+    static TMDIBaseBill* OpenBillInWindow(const QString& windowClass, const QString& billNo);
+    static TMDIBaseBill* LocateBillInWindow(const QString& windowClass, const QString& billNo);
+    // OpenBillInWindow for the window of the number's prefix (bill_kinds.h).
+    static TMDIBaseBill* OpenBillByNumber(const QString& billNo);
+    // Whether documents of that window class can be opened now (a known
+    // kind, its window registered, the main window up).
+    static bool CanOpenBillWindow(const QString& windowClass);
+
 protected:
     // --- what the document windows give --------------------------------------
     // Their tables when ModuleTable has none for the module.
@@ -295,6 +318,8 @@ protected:
     void showAuditMark();
 
 private:
+    // The buttons of a document shown from a query: only printing offered.
+    void queryViewButtons(bool shown, bool keepCopy);
     bool inEntryState() const { return EditState == DocState::Add || EditState == DocState::Edit; }
     bool hasLines() const;  // the document on screen has lines
     bool leaveUnsaved();    // the question before leaving add/edit with lines

@@ -180,16 +180,17 @@ void BillStore::insertLine(const Row& line) {
                 params);
 }
 
-void BillStore::writeMaster(BillState state, const QString& editNo, const Row& master) {
+void BillStore::writeMaster(BillState state, const QString& editNo, const Row& master, const QStringList& written) {
     QStringList cols, marks;
     Params params;
     for (const QString& c : columnsOf(tables_.masterTable, masterColumns_)) {
         const QVariant v = rowValue(master, c);
-        if (!hasText(v)) continue;
+        const bool cleared = state == BillState::Edit && written.contains(c, Qt::CaseInsensitive);
+        if (!hasText(v) && !cleared) continue;
         const QString mark = QStringLiteral("c%1").arg(cols.size());
         cols << quoted(c);
         marks << QLatin1Char(':') + mark;
-        params.insert(mark, storable(v));
+        params.insert(mark, hasText(v) ? storable(v) : QVariant());
     }
     if (state == BillState::Add) {
         db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -247,13 +248,17 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         PostExtraLines(ctx);
 
         setRowValue(master, tables_.keyField, currentBillNo_);
+        const Row before = master;
         WriteMaster(ctx);
+        QStringList written;
+        for (auto it = master.cbegin(); it != master.cend(); ++it)
+            if (!before.contains(it.key()) || before.value(it.key()) != it.value()) written << it.key();
         // The document's own date must lie in an open month.
         if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms"))) {
             const QDate d = parseDate(rowValue(master, QStringLiteral("Dates")));
             if (d.isValid() && !IsMonthOpen(db_, d)) throw BillRefused(QStringLiteral("月份已经月结"));
         }
-        writeMaster(state, editNo, master);
+        writeMaster(state, editNo, master, written);
 
         transaction.commit();
     } catch (...) {
@@ -323,6 +328,8 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
                     no);
         transaction.commit();
     } catch (...) {
+        // The transaction guard has rolled everything back.
+        ShowInfoMsg(QStringLiteral("删除出错！"));
         return false;
     }
     return true;

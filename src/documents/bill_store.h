@@ -92,8 +92,9 @@ struct BillContext {
 // Copying into the stored rows: every column of the line table for which the
 // line has a non-empty value, except Id, GoodsName, Model and Standard (shown
 // from the goods, never stored); every master column for which the master has
-// a non-empty value, so a header field emptied while editing keeps its stored
-// value.
+// a non-empty value, and, when a stored document is saved again, every column
+// WriteMaster set, even to nothing, so a header field emptied while editing
+// (a remark, the discount) is emptied in the stored row too.
 class BillStore {
 public:
     BillStore(Database& db, const BillTables& tables, const QString& moduleCode);
@@ -121,7 +122,7 @@ public:
     // existence, CheckDelete, the question "是否确定删除此单据？" (OK/Cancel),
     // the month and audit marks, then one transaction (DeleteBillLinks,
     // UndoLine over the stored lines, master and lines deleted). A failure in
-    // the transaction rolls back without a message. True when deleted.
+    // the transaction rolls back and shows "删除出错！". True when deleted.
     // CheckDelete sees the rows on screen (`loadedMaster`, `loadedLines`);
     // UndoLine sees the stored lines read inside the transaction, so a version
     // saved meanwhile by another workstation is undone as it was stored.
@@ -190,7 +191,9 @@ private:
     void requireChangeable(const Row& stored, bool forEdit);
     bool monthClosed(const Row& stored);
     void insertLine(const Row& line);
-    void writeMaster(BillState state, const QString& editNo, const Row& master);
+    // `written`: the master columns WriteMaster set (an edit stores them
+    // even when empty).
+    void writeMaster(BillState state, const QString& editNo, const Row& master, const QStringList& written);
     const QStringList& columnsOf(const QString& table, QStringList& cache);
 
     Database& db_;

@@ -40,7 +40,9 @@ Condition BillWindowLogic::listCondition() const {
         from = QDate(work.year(), work.month(), 1);
         to = from.addMonths(1).addDays(-1);
     }
-    if (scope_.kind != BillListScope::Kind::All)
+    if (scope_.kind == BillListScope::Kind::Bill)
+        c.addClause(QStringLiteral("%1 = %2").arg(quoted(tables().keyField), c.bind(scope_.billNo)));
+    else if (scope_.kind != BillListScope::Kind::All)
         c.addClause(QStringLiteral("Dates >= %1 AND Dates < %2").arg(c.bind(dateText(from)), c.bind(dateText(to.addDays(1)))));
     const QString own = ownBillsOperator();
     if (!own.isEmpty() && db_.hasColumn(tables().masterTable, QStringLiteral("Operator")))
@@ -67,6 +69,13 @@ void BillWindowLogic::openRange(const QDate& from, const QDate& to) {
     s.kind = BillListScope::Kind::Range;
     s.from = from;
     s.to = to;
+    openList(s);
+}
+
+void BillWindowLogic::openBill(const QString& billNo) {
+    BillListScope s;
+    s.kind = BillListScope::Kind::Bill;
+    s.billNo = billNo;
     openList(s);
 }
 

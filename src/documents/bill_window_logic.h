@@ -16,10 +16,12 @@ struct BillListScope {
         Month,  // the business date's month (set-up)
         Range,  // the date range of the last search
         All,    // every document (the recipe bill)
+        Bill,   // one document by its number (opened from a query)
     };
     Kind kind = Kind::Month;
     QDate from;
     QDate to;
+    QString billNo;  // Kind::Bill
 };
 
 // The logic under a stock-document window (TMDIBaseBill): the document list
@@ -68,6 +70,10 @@ public:
     void openMonthList();
     // The documents dated from..to (after a search).
     void openRange(const QDate& from, const QDate& to);
+    // The one document of that number (without regard to case), as a query
+    // window shows it; an empty list when there is none (or it is another
+    // user's where the session keeps users to their own documents).
+    void openBill(const QString& billNo);
     // Reads the list again with its present scope; the first row is current.
     void reloadList();
     const BillListScope& scope() const { return scope_; }

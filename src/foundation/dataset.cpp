@@ -336,6 +336,10 @@ QVariant DataSet::convertValue(int field, const QVariant& v) const {
     const FieldDef& f = fields_.at(field);
     const int t = f.type;
     const int from = v.typeId();
+    // A value already of the field's kind stays as it is (every row a query
+    // loads passes here), except text longer than the field holds.
+    if (from == t && t != QMetaType::Double && t != QMetaType::Float && (t != QMetaType::QString || f.size <= 0))
+        return v;
     const bool fromText = from == QMetaType::QString;
     const QString text = fromText ? v.toString() : QString();
     auto invalid = [&]() {

@@ -89,27 +89,35 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
         defs << d;
         source << -1;
     }
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(defs.size());
-        for (int i = 0; i < defs.size(); ++i) values << (source.at(i) >= 0 ? q.value(source.at(i)) : QVariant());
-        rows << values;
-    }
-
+    // The statement ran; from here on nothing fails, so the rows go straight
+    // into the records instead of through a copy of the whole result. A
+    // text equal to the one above it in its column shares that one's
+    // storage: documents repeat their header on every line.
     close();
     setFieldDefs(defs);
     loading_ = true;
-    for (QVariantList& raw : rows) {
-        for (int i = 0; i < raw.size(); ++i) {
+    const int n = defs.size();
+    QVariantList above(n);
+    while (q.next()) {
+        QVariantList values(n);
+        for (int i = 0; i < n; ++i) {
+            if (source.at(i) < 0) continue;
+            QVariant v = q.value(source.at(i));
+            if (v.typeId() == QMetaType::QString && above.at(i).typeId() == QMetaType::QString &&
+                *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(above.at(i).constData())) {
+                values[i] = above.at(i);
+                continue;
+            }
             try {
-                raw[i] = convertValue(i, raw[i]);
+                v = convertValue(i, v);
             } catch (const DataSetError&) {
                 // A stored value of another kind than the column's (SQLite
                 // allows that) is shown as stored and written only if edited.
             }
+            values[i] = v;
+            above[i] = std::move(v);
         }
-        addRecord(raw);
+        addRecord(std::move(values));
     }
     loading_ = false;
     db_ = &db;

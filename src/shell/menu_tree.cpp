@@ -56,7 +56,7 @@ QList<MenuEntry> buildTree() {
                     item("NQryInGoods", "商品进货汇总"), sep(), item("NQryInOperationerDlt", "业务员进货明细"),
                     item("NQryInOperationer", "业务员进货汇总"), sep(), item("NQryInPrice", "进货价格分析"), sep(),
                     item("NQryInBack", "进货退货明细"), item("N68", "商品进货退货统计"),
-                    item("N69", "供应商进货退货统计")}),
+                    item("N69", "供应商进货退货统计"), sep(), item("NQryInOrder", "进货订单查询")}),
               menu("MenuOutReport", "销售出库报表",
                    {item("NOutGoodsList", "商品销售排行榜"), item("NOutClientList", "客户销售排行榜"),
                     item("NOutOperationerList", "业务员销售排行榜"), item("NQryMonGsSale", "月商品销售分析"), sep(),
@@ -65,13 +65,15 @@ QList<MenuEntry> buildTree() {
                     item("NQryOutGoods", "商品销售汇总"), sep(), item("N45", "销售毛利明细"),
                     item("NQryOutGain", "商品销售毛利"), item("NOutClientGain", "客户销售毛利"), sep(),
                     item("NQryOutBack", "销售退货明细"), item("NQrySaleBack", "商品销售退货统计"),
-                    item("NQrySaleBackClient", "客户销售退货统计")}),
+                    item("NQrySaleBackClient", "客户销售退货统计"), sep(), item("NQryOutOrder", "销售订单查询"),
+                    item("NQryOutOperationer", "业务员销售统计")}),
               menu("MenuProdInReport", "产品入库报表",
                    {item("NQryProdInDeptZ", "部门生产入库汇总"), item("NQryProdInDept", "部门生产入库明细"), sep(),
                     item("NQryProdInZ", "产品生产入库汇总"), item("NQryProdIndlt", "产品生产入库明细")}),
               menu("MenuMatReport", "物品领料报表",
                    {item("N54", "部门领料汇总"), item("NQryMatOutZ", "领料出库汇总"), sep(),
-                    item("NQryMatOut", "领料出库明细"), item("NQryMatIn", "退料入库明细")}),
+                    item("NQryMatOut", "领料出库明细"), item("NQryMatIn", "退料入库明细"), sep(),
+                    item("N60", "部门领料明细")}),
               menu("MenuStockReport", "库存其他报表",
                    {item("NQryStockQuick", "实时库存查询(分仓)"), item("NQryStockZong", "实时库存查询(总仓)"),
                     item("NQryStockfb", "库存状况分布"), item("NQryStockDlt", "进销存明细帐"),
@@ -79,11 +81,13 @@ QList<MenuEntry> buildTree() {
                     item("NQryMoveGoods", "商品调拨查询"), item("N36", "盘点盈亏查询"),
                     item("NQryGoodsComb", "商品组拆查询"), sep(), item("NQryBorrInOutZ", "借货出入库汇总"),
                     item("NQryBorrInOut", "借货出入库明细"), item("NQryOtherInGoods", "其他入库查询"),
-                    item("NQryOtherOutGoods", "其他出库查询"), item("NQryChgPriceGoods", "成本调价查询")}),
+                    item("NQryOtherOutGoods", "其他出库查询"), item("NQryChgPriceGoods", "成本调价查询"), sep(),
+                    item("NPrintCheck", "打印盘点空表")}),
               sep(),
               menu("MenuStatReport", "统计报表",
                    {item("NQryMonSale", "月销售报表统计"), item("NQryYearSale", "年销售报表统计"), sep(),
-                    item("NQryMonStat", "月业务金额统计")})}),
+                    item("NQryMonStat", "月业务金额统计"), sep(), item("NMonGainStat", "利润表"),
+                    item("NMonAcctStat", "资产负债表"), item("N50", "月利润统计"), item("N53", "月资产统计")})}),
         menu("MenuAssist", "【辅助】", {item("NChangePrice", "物价调整"), item("NStockAlert", "启动报警")}),
         menu("MenuSms", "【短信】",
              {item("NSmsReg", "帐号登记"), item("NSmsAdd", "帐号充值"), item("NSmsBls", "帐号余额"),
@@ -240,7 +244,7 @@ void defineStandardCommands(CommandRegistry& registry) {
 
     // Stock reports.
     d.query("NQryStockQuick", "实时库存查询(分仓)", "FrmStock", "TFrmStockCond", "TFrmStock");
-    d.query("NQryStockZong", "实时库存查询(总仓)", "", "TFrmStockCond", "TFrmStockZong");
+    d.query("NQryStockZong", "实时库存查询(总仓)", "FrmStockZong", "TFrmStockCond", "TFrmStockZong");
     d.query("NQryStockfb", "库存状况分布", "FrmStockfb", "TFrmStockfbCond", "TFrmStockfb");
     d.child("NQryStockDlt", "进销存明细帐", "FrmStockDlt", "RBrow", "TFrmStockDlt");
     d.query("NQryStockTotal", "进销存汇总帐", "FrmStockTotal", "", "TFrmStockTotal");
@@ -293,11 +297,11 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.child("NOtherBank", "", "frmBankDlt", "RBrow", "TFrmBankDlt");
     d.child("NOtherBankTotal", "", "FrmOtherAccount", "RBrow", "TFrmOtherAccount");
     d.modal("N49", "", "FrmQryFundBill", "RBrow", "TFrmQryFundBill");
-    d.child("N50", "", "FrmMonGainstat", "RBrow", "TFrmMonGainStat");
-    d.child("N53", "", "FrmMonAcctStat", "RBrow", "TFrmMonAcctStat");
-    d.child("NMonGainStat", "", "FrmMonGainstat1", "RBrow", "TFrmMonGainStat1");
-    d.child("NMonAcctStat", "", "FrmMonAcctStat1", "RBrow", "TFrmMonAcctStat1");
-    d.modal("NPrintCheck", "", "", "", "TFrmPrintGoods");
+    d.child("N50", "月利润统计", "FrmMonGainstat", "RBrow", "TFrmMonGainStat");
+    d.child("N53", "月资产统计", "FrmMonAcctStat", "RBrow", "TFrmMonAcctStat");
+    d.child("NMonGainStat", "利润表", "FrmMonGainstat1", "RBrow", "TFrmMonGainStat1");
+    d.child("NMonAcctStat", "资产负债表", "FrmMonAcctStat1", "RBrow", "TFrmMonAcctStat1");
+    d.modal("NPrintCheck", "打印盘点空表", "", "", "TFrmPrintGoods");
     d.modal("NStartAcct", "", "FrmStartAcct", "Rrun", "TFrmStartAcct");
     d.query("NQryGetDlt", "", "FrmGetDlt", "TFrmGetCondDlt", "TFrmGetDlt", true);
     d.query("NQryPayDlt", "", "FrmPayDlt", "TFrmPayCondDlt", "TFrmPayDlt", true);
@@ -312,11 +316,11 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.query("NOtherBankDlt", "", "FrmOtherBankDlt", "TFrmBankCond", "TFrmOtherBankDlt");
     d.query("N20", "", "FrmClientAcct", "TFrmClientAcctCond", "TFrmClientAcct");
     d.query("N21", "", "FrmSupplierAcct", "TFrmSupplierAcctCond", "TFrmSupplierAcct");
-    d.query("N60", "", "FrmMatOutDept", "TFrmProdInCond", "TFrmMatOutDept");
+    d.query("N60", "部门领料明细", "FrmMatOutDept", "TFrmProdInCond", "TFrmMatOutDept");
     d.query("NQryProdIn", "", "FrmProdInGoods", "TFrmProdInCond", "TFrmProdInGoods");
-    d.query("NQryOutOperationer", "", "FrmOutOperationersa", "TFrmOutCondDlt", "TFrmOutOperationersa");
-    d.query("NQryInOrder", "", "FrmInOrder", "TFrmInCondDlt", "TFrmINOrder");
-    d.query("NQryOutOrder", "", "FrmOutOrder", "TFrmOutCondDlt", "TFrmOutOrder");
+    d.query("NQryOutOperationer", "业务员销售统计", "FrmOutOperationersa", "TFrmOutCondDlt", "TFrmOutOperationersa");
+    d.query("NQryInOrder", "进货订单查询", "FrmInOrder", "TFrmInCondDlt", "TFrmINOrder");
+    d.query("NQryOutOrder", "销售订单查询", "FrmOutOrder", "TFrmOutCondDlt", "TFrmOutOrder");
 }
 
 }  // namespace qv

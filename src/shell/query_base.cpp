@@ -86,7 +86,13 @@ void QueryWindowLogic::setCondition(const Condition& cond, const QString& dateCa
     DateCaption = dateCaption;
 }
 
-QString QueryWindowLogic::statementText() const { return SelectText + Where.whereClause() + OrderText; }
+QString QueryWindowLogic::statementText() const {
+    if (FixedWhere.isEmpty()) return SelectText + Where.whereClause() + OrderText;
+    Condition c;
+    c.addClause(FixedWhere);
+    c.append(Where);
+    return SelectText + c.whereClause() + OrderText;
+}
 
 void QueryWindowLogic::runQuery() {
     const QList<SortKey> sort = ADOQueryBill.sortKeys();

@@ -64,8 +64,11 @@ public:
     QString HelpFile;     // the window's help page name
     QString SortField;    // field of the column the rows are sorted by
 
-    // The fixed parts of the window's statement.
+    // The fixed parts of the window's statement. FixedWhere, when set, is a
+    // clause of the window's own (no typed values) that always stands in
+    // front of the condition, such as the open lines of an order query.
     QString SelectText;
+    QString FixedWhere;
     QString OrderText;
 
     // The rows of the last run (read-only).
@@ -95,7 +98,7 @@ public:
     void clearCondition();
     // Takes a condition dialog's result; CondCaption is its caption.
     void setCondition(const Condition& cond, const QString& dateCaption);
-    // The statement run: SelectText + the condition + OrderText.
+    // The statement run: SelectText + FixedWhere and the condition + OrderText.
     virtual QString statementText() const;
     // Runs the statement with the condition's values on the account-set
     // connection and keeps the rows, sorted again by the column sorted

@@ -548,14 +548,14 @@ TEST_F(BillStoreTest, DeleteRefusals) {
     }
 }
 
-TEST_F(BillStoreTest, AFailedDeleteRollsBackWithoutAMessage) {
+TEST_F(BillStoreTest, AFailedDeleteRollsBackAndSaysSo) {
     TestReceipt bill(db());
     const QString no = addReceipt(bill, {billLine("G1", "CK1", 4, 10), billLine("G2", "CK1", 1, 3)});
     const QString before = snapshot();
     bill.failUndoAtLine = 1;  // after the first line's stock was taken back
     msgs().answer(Messages::Button::Ok);
     EXPECT_FALSE(bill.Delete(no, bill.StoredMaster(no)));
-    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("是否确定删除此单据？")});
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("是否确定删除此单据？"), QStringLiteral("删除出错！")}));
     EXPECT_EQ(snapshot(), before);
 }
 

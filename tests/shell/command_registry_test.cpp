@@ -65,6 +65,8 @@ TEST_F(CommandGateTest, RightsOfTheCommands) {
         {"NChangeAccount", "SysLogin", "RRun", "对不起,你没有运行权限!"},
         {"NQryOutGoods", "FrmOutGoods", "RBrow", "对不起,你没有查询权限!"},
         {"NStockAlert", "FrmMainAlert", "RBrow", "对不起,你没有查询权限!"},
+        // The total stock query checks the right its own find checks.
+        {"NQryStockZong", "FrmStockZong", "RBrow", "对不起,你没有查询权限!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -75,11 +77,10 @@ TEST_F(CommandGateTest, RightsOfTheCommands) {
         EXPECT_EQ(msgs().texts(), QStringList{QString::fromUtf8(c.refusal)});
     }
     // A user refused everything still opens the unguarded commands.
-    for (const char* module : {"frmDepartmentData", "FrmGoodsSort", "FrmClientSort", "FrmNtAcct", "FrmSmsChgPass",
-                               "FrmStockZong"})
+    for (const char* module : {"frmDepartmentData", "FrmGoodsSort", "FrmClientSort", "FrmNtAcct", "FrmSmsChgPass"})
         refuseRight(QString::fromLatin1(module), QStringLiteral("RBrow"));
     msgs().clear();
-    for (const char* id : {"NDepartmentData", "NGoodsSort", "NClientSort", "NSmsReg", "NSmsChgpsw", "NQryStockZong"})
+    for (const char* id : {"NDepartmentData", "NGoodsSort", "NClientSort", "NSmsReg", "NSmsChgpsw"})
         EXPECT_TRUE(commands().admit(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(msgs().shown().isEmpty());
 }

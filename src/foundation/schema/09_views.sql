@@ -67,11 +67,11 @@ SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Departm
 CREATE VIEW QueryOutDlt AS
 SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
        m.TotalSum, m.Client, p.Name AS ClientName, p.Tel, p.Contact,
-       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.DeliAddr,
+       p.SortCode AS PartnerSortCode, p.SortCode AS ClientSort, m.Operationer, o.Name AS OperationerName, m.DeliAddr,
        m.FormType, m.AZhe, m.PaySum, m.DecSum, m.AccountNo, m.FundBillNo, m.limitday,
        m.CheckStr, m.isRk, m.isRed, m.ChongNo, m.Confirms, a.GoodsId, g.Name AS GoodsName,
        g.Unit, g.Unit1, g.QtyRate, g.Barcode, g.Model, g.Standard, g.Factory, g.Brand,
-       g.Package, g.Positions, g.SortCode, g.SortName, a.StorageNo, w.Name AS StorageName,
+       g.Package, g.Positions, g.SortCode, g.SortName, g.Supplier, a.StorageNo, w.Name AS StorageName,
        a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice, a.CostSum, a.Rebate, a.TaxRate,
        a.TaxSums, IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums, a.OrderNo, a.BackQty,
        a.BackSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
@@ -87,10 +87,10 @@ SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Departm
 CREATE VIEW QueryOutBack AS
 SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
        m.TotalSum, m.Client, p.Name AS ClientName, p.Tel, p.Contact,
-       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.RefundType,
+       p.SortCode AS PartnerSortCode, p.SortCode AS ClientSort, m.Operationer, o.Name AS OperationerName, m.RefundType,
        m.BillOutNo, m.FormType, m.CheckStr, m.isRk, m.isRed, m.ChongNo, m.Confirms, a.GoodsId,
        g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode, g.Model, g.Standard,
-       g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName, a.StorageNo,
+       g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName, g.Supplier, a.StorageNo,
        w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice, a.CostSum,
        a.Rebate, a.TaxRate, a.TaxSums, IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums,
        a.OldBillNo, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3, a.Remarks4, a.Remarks5,
@@ -106,10 +106,10 @@ SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Departm
 CREATE VIEW QueryOutOrder AS
 SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Department, m.Remark,
        m.TotalSum, m.Client, p.Name AS ClientName, p.Tel, p.Contact,
-       p.SortCode AS PartnerSortCode, m.Operationer, o.Name AS OperationerName, m.GiveDate,
+       p.SortCode AS PartnerSortCode, p.SortCode AS ClientSort, m.Operationer, o.Name AS OperationerName, m.GiveDate,
        m.GivePlace, m.PaySum, m.FundBillNo, m.AccountNo, m.CheckStr, m.isRk, m.isRed, m.ChongNo,
        m.Confirms, a.GoodsId, g.Name AS GoodsName, g.Unit, g.Unit1, g.QtyRate, g.Barcode,
-       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName,
+       g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions, g.SortCode, g.SortName, g.Supplier,
        a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit, a.Price, a.Sums, a.CostPrice,
        a.CostSum, a.Rebate, a.TaxRate, a.TaxSums,
        IFNULL(a.Sums, 0) - IFNULL(a.TaxSums, 0) AS SingleSums, a.BeQuantity, a.ReMarks,
@@ -322,9 +322,9 @@ SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Departm
 -- Sales lines with their cost; BackQty and BackSum are what was returned
 -- against the line, BCostSum the cost of that return.
 CREATE VIEW QueryOutGain AS
-SELECT Id, BillNo, ItemIndex, Dates, OriginalNo, Operator, Department, Client, ClientName,
+SELECT Id, BillNo, ItemIndex, Dates, OriginalNo, Operator, Department, Client, ClientName, ClientSort,
        Operationer, OperationerName, CheckStr, isRk, isRed, GoodsId, GoodsName, Unit, Barcode,
-       Model, Standard, Factory, Brand, SortCode, SortName, StorageNo, StorageName, Quantity,
+       Model, Standard, Factory, Brand, SortCode, SortName, Supplier, StorageNo, StorageName, Quantity,
        Price, Sums, TaxSums, CostPrice, CostSum, BackQty, BackSum,
        IFNULL(BackQty, 0) * IFNULL(CostPrice, 0) AS BCostSum
   FROM QueryOutDlt;
@@ -383,9 +383,9 @@ SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Supplier,
 -- return line (BackQty, BackSum), with the client's card.
 CREATE VIEW QuerySaleBack AS
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Client,
-       p.Name AS ClientName, p.Tel, p.Contact, p.PostCode AS Postcode, p.BankNo, p.TaxNo,
+       p.Name AS ClientName, p.SortCode AS ClientSort, p.Tel, p.Contact, p.PostCode AS Postcode, p.BankNo, p.TaxNo,
        m.Operationer, o.Name AS OperationerName, a.GoodsId, g.Name AS GoodsName, g.Unit,
-       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, g.Supplier, a.StorageNo,
        w.Name AS StorageName, a.Quantity AS OutQty, a.Sums AS OutSum, 0 AS BackQty, 0 AS BackSum
   FROM DetailGsO a
   JOIN GoodsOut m ON m.BillNo = a.BillNo
@@ -395,9 +395,9 @@ SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Client,
   LEFT JOIN Storage w ON w.Id = a.StorageNo
 UNION ALL
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Client,
-       p.Name, p.Tel, p.Contact, p.PostCode, p.BankNo, p.TaxNo,
+       p.Name, p.SortCode, p.Tel, p.Contact, p.PostCode, p.BankNo, p.TaxNo,
        m.Operationer, o.Name, a.GoodsId, g.Name, g.Unit,
-       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
+       g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, g.Supplier, a.StorageNo,
        w.Name, 0, 0, a.Quantity, a.Sums
   FROM DetailGsOutT a
   JOIN GoodsOutT m ON m.BillNo = a.BillNo

@@ -1,0 +1,49 @@
+#include "documents/stock_bill_store.h"
+
+#include "documents/bill_checks.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+
+namespace qv {
+
+bool StockBillStore::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
+    const QString storageNo = QStringLiteral("StorageNo");
+    for (Row& line : lines)
+        if (rowValue(line, storageNo).toString().isEmpty()) setRowValue(line, storageNo, CurrentStorageNo);
+    ReceiptSql::Batch batch(sql_);
+    return Save(state, editNo, master, lines);
+}
+
+bool StockBillStore::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
+    ReceiptSql::Batch batch(sql_);
+    return Delete(editNo, loadedMaster, loadedLines);
+}
+
+bool StockBillStore::costPriceAccepted(const Row& line) {
+    const QString goods = rowText(line, QStringLiteral("GoodsId"));
+    const QString storage = rowText(line, QStringLiteral("StorageNo"));
+    const StockRow row = readStockRow(sql_, goods, storage);
+    if (!row.exists) {
+        QString storageName = rowText(line, QStringLiteral("StorageName"));
+        if (storageName.isEmpty())
+            storageName = sql_.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = ?"), {storage}).toString();
+        const std::optional<double> price =
+            AskCostPrice ? AskCostPrice(goods + QLatin1Char('/') + rowText(line, QStringLiteral("GoodsName")),
+                                        storage + QLatin1Char('/') + storageName)
+                         : std::nullopt;
+        if (!price || !(*price > 0)) return false;
+        sql_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, CostPrice, Quantity, CostSum) "
+                                    "VALUES (?, ?, ?, 0, 0)"),
+                     {goods, storage, *price});
+        return true;
+    }
+    if (!session().NoCostPriceHint && row.costPrice < 0) {
+        ShowInfoMsg(goods + QStringLiteral("库存成本价(") + formatNumber(row.costPrice) +
+                    QStringLiteral(")小于0不能保存,请先到\"库存调价(成本)\"调整成本价?"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

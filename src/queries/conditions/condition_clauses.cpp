@@ -1,0 +1,47 @@
+#include "queries/conditions/condition_clauses.h"
+
+#include "foundation/common.h"
+
+namespace qv {
+
+namespace {
+const QString kLike = QStringLiteral("%1 LIKE %2 ESCAPE '\\'");
+}
+
+void addCalendarDays(Condition& c, const QDate& from, const QDate& to, const QString& column) {
+    c.addClause(QStringLiteral("%1 >= %2 AND %1 < %3")
+                    .arg(column, c.bind(dateText(from)), c.bind(dateText(to.addDays(1)))));
+}
+
+void addDateRange(Condition& c, const QDate& from, const QDate& to, const QString& column) {
+    c.addClause(QStringLiteral("%1 >= %2 AND %1 <= %3").arg(column, c.bind(dateText(from)), c.bind(dateText(to))));
+}
+
+void addCodeOrText(Condition& c, const QString& column, const CodeText& value) {
+    if (value.text.isEmpty()) return;
+    if (value.code.isEmpty() || value.code == value.text) {
+        c.addClause(QStringLiteral("%1 = %2").arg(column, c.bind(value.text)));
+        return;
+    }
+    c.addClause(QStringLiteral("%1 = %2 OR %1 = %3").arg(column, c.bind(value.code), c.bind(value.text)));
+}
+
+void addContains(Condition& c, const QString& column, const QString& text) {
+    if (text.isEmpty()) return;
+    c.addClause(kLike.arg(column, c.bind(likeContains(text))));
+}
+
+void addCategory(Condition& c, const QString& column, const QString& key) {
+    c.addClause(kLike.arg(column, c.bind(likeBeginsWith(key))));
+}
+
+void addKeyEquals(Condition& c, const QString& column, const QVariant& value) {
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (text.isEmpty()) {
+        c.addClause(QStringLiteral("%1 IS NULL OR %1 = ''").arg(column));
+        return;
+    }
+    c.addClause(QStringLiteral("%1 = %2").arg(column, c.bind(text)));
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+#include "queries/conditions/date_cond_dialog.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "foundation/session.h"
+#include "masterdata/picker_button_ui.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "shell/query_base.h"
+
+namespace qv {
+
+namespace {
+
+QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
+    auto* e = new QDateEdit(date, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e->setCalendarPopup(true);
+    return e;
+}
+
+}  // namespace
+
+TFrmBaseDateCond::TFrmBaseDateCond(QWidget* parent) : TFrmBaseCond(parent) {
+    fields_ = new QGridLayout(Panel1);
+    fields_->setContentsMargins(10, 8, 10, 8);
+    fields_->setHorizontalSpacing(6);
+    fields_->setVerticalSpacing(4);
+
+    const QDate work = session().workDay();
+    DateFrom = dateEdit(Panel1, "DateFrom", QDate(work.year(), work.month(), 1));
+    DateTo = dateEdit(Panel1, "DateTo", work);
+    auto* range = new QWidget(Panel1);
+    auto* h = new QHBoxLayout(range);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(DateFrom, 1);
+    h->addWidget(new QLabel(QStringLiteral("到"), range));
+    h->addWidget(DateTo, 1);
+    addRow(QStringLiteral("日期从："), range);
+}
+
+QDate TFrmBaseDateCond::from() const { return DateFrom->date(); }
+QDate TFrmBaseDateCond::to() const { return DateTo->date(); }
+QString TFrmBaseDateCond::dateCaption() const { return dateRangeCaption(from(), to()); }
+
+QLabel* TFrmBaseDateCond::addRow(const QString& label, QWidget* editor) {
+    const int row = fields_->rowCount();
+    auto* l = new QLabel(label, Panel1);
+    l->setBuddy(editor);
+    fields_->addWidget(l, row, 0, Qt::AlignRight);
+    fields_->addWidget(editor, row, 1);
+    return l;
+}
+
+QLabel* TFrmBaseDateCond::addPickerRow(const QString& label, TCodeEdit* edit, QToolButton* button) {
+    return addRow(label, pickerBox(Panel1, edit, button));
+}
+
+void TFrmBaseDateCond::addWideRow(QWidget* editor) { fields_->addWidget(editor, fields_->rowCount(), 1); }
+
+QDate conditionDateFrom(const QWidget* dialog) {
+    const auto* e = dialog ? dialog->findChild<QDateTimeEdit*>(QStringLiteral("DateFrom")) : nullptr;
+    return e ? e->date() : QDate();
+}
+
+QDate conditionDateTo(const QWidget* dialog) {
+    const auto* e = dialog ? dialog->findChild<QDateTimeEdit*>(QStringLiteral("DateTo")) : nullptr;
+    return e ? e->date() : QDate();
+}
+
+}  // namespace qv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+
+#include "shell/base_cond_dialog.h"
+
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QToolButton;
+
+namespace qv {
+
+class TCodeEdit;
+
+// The condition dialogs with a date range: "日期从：" DateFrom "到" DateTo
+// above the dialog's own fields, the range starting on the first day of the
+// business date's month and ending on the business date. The fields stand
+// in rows of a label and an editor on Panel1.
+class TFrmBaseDateCond : public TFrmBaseCond {
+    Q_OBJECT
+public:
+    explicit TFrmBaseDateCond(QWidget* parent = nullptr);
+
+    QDateEdit* DateFrom;
+    QDateEdit* DateTo;
+
+    QDate from() const;
+    QDate to() const;
+    // "日期: 从… 到 …" for the query window.
+    QString dateCaption() const;
+
+protected:
+    // Adds a row "label  editor" below the rows there; returns the label.
+    QLabel* addRow(const QString& label, QWidget* editor);
+    // An edit holding a code with its picker button, as one row.
+    QLabel* addPickerRow(const QString& label, TCodeEdit* edit, QToolButton* button);
+    // A row without a label (radio groups).
+    void addWideRow(QWidget* editor);
+    QGridLayout* fields() const { return fields_; }
+
+private:
+    QGridLayout* fields_;
+};
+
+// The date range of a condition dialog by the names of its date pickers
+// ("DateFrom", "DateTo"); invalid dates where the dialog has none.
+QDate conditionDateFrom(const QWidget* dialog);
+QDate conditionDateTo(const QWidget* dialog);
+
+}  // namespace qv

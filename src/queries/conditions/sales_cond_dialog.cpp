@@ -1,0 +1,145 @@
+#include "queries/conditions/sales_cond_dialog.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "masterdata/picker_button_ui.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "queries/conditions/cond_pickers_ui.h"
+#include "queries/conditions/radio_group_widget.h"
+
+namespace qv {
+
+namespace {
+
+QLineEdit* plainEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+TCodeEdit* codeEdit(QWidget* parent, const char* name) {
+    auto* e = new TCodeEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+// A record picker's choice goes into the edit (text first, then the code);
+// a cancelled picker leaves the edit as it was.
+void takeRecord(TCodeEdit* edit, const CondPick& p, bool showName) {
+    if (!p.chosen || p.code.isEmpty()) return;
+    edit->setPicked(showName ? p.name : p.code, p.code);
+}
+
+}  // namespace
+
+TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
+    setObjectName(QStringLiteral("FrmOutCondDlt"));
+    resize(420, 430);
+    BtConfirm->setText(QStringLiteral("确定(&C)"));
+    BtCancel->setText(QStringLiteral("取消(&E)"));
+
+    EditBillNo = plainEdit(Panel1, "EditBillNo");
+    addRow(QStringLiteral("单  号："), EditBillNo);
+
+    EditClient = codeEdit(Panel1, "EditClient");
+    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
+    addPickerRow(QStringLiteral("客  户："), EditClient, SpeedButton1);
+    Rg2 = new TRadioGroup({QStringLiteral("按客户编号"), QStringLiteral("按客户类别")}, 2, Panel1);
+    Rg2->setObjectName(QStringLiteral("Rg2"));
+    addWideRow(Rg2);
+
+    EditGoods = codeEdit(Panel1, "EditGoods");
+    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
+    addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
+    Rg1 = new TRadioGroup({QStringLiteral("按编号"), QStringLiteral("按名称"), QStringLiteral("按类别")}, 3, Panel1);
+    Rg1->setObjectName(QStringLiteral("Rg1"));
+    addWideRow(Rg1);
+
+    EditModel = plainEdit(Panel1, "EditModel");
+    addRow(QStringLiteral("型  号："), EditModel);
+    EditStd = plainEdit(Panel1, "EditStd");
+    addRow(QStringLiteral("规  格："), EditStd);
+    EditBrand = plainEdit(Panel1, "EditBrand");
+    addRow(QStringLiteral("品  牌："), EditBrand);
+
+    EditOperationer = codeEdit(Panel1, "EditOperationer");
+    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
+    addPickerRow(QStringLiteral("业务员："), EditOperationer, SpeedButton3);
+    EditStorage = codeEdit(Panel1, "EditStorage");
+    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
+    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
+    EditSupplier = codeEdit(Panel1, "EditSupplier");
+    SpeedButton5 = pickerButton(Panel1, QStringLiteral("SpeedButton5"));
+    addPickerRow(QStringLiteral("商品供应商："), EditSupplier, SpeedButton5);
+
+    // Top to bottom, then the two radio groups.
+    QList<QWidget*> order{DateFrom,  DateTo,   EditBillNo,      EditClient,  EditGoods,    EditModel, EditStd,
+                          EditBrand, EditOperationer, EditStorage, EditSupplier, Rg2,     Rg1,
+                          BtConfirm, BtCancel};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton4Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton5Click);
+}
+
+void TFrmOutCondDlt::SpeedButton1Click() {
+    if (Rg2->ItemIndex() == 1) {
+        const CondPick p = pickClientCategory(this);
+        EditClient->setPicked(p.name, p.code);
+    } else {
+        takeRecord(EditClient, pickClient(this), true);
+    }
+    EditClient->setFocus();
+}
+
+void TFrmOutCondDlt::SpeedButton2Click() {
+    if (Rg1->ItemIndex() == 2) {
+        const CondPick p = pickGoodsCategory(this);
+        EditGoods->setPicked(p.name, p.code);
+    } else {
+        takeRecord(EditGoods, pickGoods(this), Rg1->ItemIndex() == 1);
+    }
+    EditGoods->setFocus();
+}
+
+void TFrmOutCondDlt::SpeedButton3Click() { takeRecord(EditOperationer, pickOperationer(this), true); }
+
+void TFrmOutCondDlt::SpeedButton4Click() { takeRecord(EditStorage, pickStorage(this), true); }
+
+void TFrmOutCondDlt::SpeedButton5Click() {
+    takeRecord(EditSupplier, pickSupplier(this), true);
+    EditSupplier->setFocus();
+}
+
+SalesConditionInput TFrmOutCondDlt::input() const {
+    SalesConditionInput in;
+    in.from = from();
+    in.to = to();
+    in.billNo = EditBillNo->text();
+    in.client = EditClient->value();
+    in.clientByCategory = Rg2->ItemIndex() == 1;
+    in.goods = EditGoods->value();
+    in.goodsBy = Rg1->ItemIndex() == 1   ? SalesConditionInput::GoodsBy::Name
+                 : Rg1->ItemIndex() == 2 ? SalesConditionInput::GoodsBy::Category
+                                         : SalesConditionInput::GoodsBy::Code;
+    in.model = EditModel->text();
+    in.standard = EditStd->text();
+    in.brand = EditBrand->text();
+    in.operationer = EditOperationer->value();
+    in.storage = EditStorage->value();
+    in.supplier = EditSupplier->value();
+    return in;
+}
+
+bool TFrmOutCondDlt::makeCondition(Condition& cond) {
+    cond = salesCondition(input());
+    return true;
+}
+
+}  // namespace qv

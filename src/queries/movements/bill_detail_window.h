@@ -1,0 +1,33 @@
+#pragma once
+
+#include "queries/query_cond_base_window.h"
+
+class QToolButton;
+
+namespace qv {
+
+// A detail window listing document lines: its button "查看单据" and a double
+// click on the grid open the document of the current row, read-only, in the
+// document's own window (TMDIBaseBill::OpenBillInWindow). The button stays
+// disabled while that window is not available.
+class TQryBillDetail : public TQryCondWindow {
+    Q_OBJECT
+public:
+    explicit TQryBillDetail(QWidget* parent = nullptr);
+
+    QToolButton* BtLook;
+
+    // The registered class of the document window and the column holding
+    // the bill number.
+    QString DocumentWindow;
+    QString BillNoField = QStringLiteral("BillNo");
+
+    // Opens the current row's document; false when there is no row, the
+    // right is refused or the window is not available.
+    bool BtLookClick();
+
+protected:
+    void InitForm() override;
+};
+
+}  // namespace qv

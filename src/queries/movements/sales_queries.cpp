@@ -1,0 +1,55 @@
+#include "queries/movements/sales_queries.h"
+
+#include "queries/conditions/condition_clauses.h"
+#include "queries/query_openers.h"
+#include "shell/query_base.h"
+
+namespace qv {
+
+namespace {
+// The windows' own query runs the statement of their menu opener.
+QueryStatement openerStatement(const char* commandId) {
+    const QueryOpener* o = queryOpener(QString::fromLatin1(commandId));
+    return {o->selectText, o->orderText};
+}
+}  // namespace
+
+QueryStatement salesDetailStatement() { return openerStatement("NQryOutGoodsDlt"); }
+QueryStatement salesReturnDetailStatement() { return openerStatement("NQryOutBack"); }
+QueryStatement salesGoodsSummaryStatement() { return openerStatement("NQryOutGoods"); }
+QueryStatement salesClientSummaryStatement() { return openerStatement("NQryOutClient"); }
+QueryStatement salesDeptSummaryStatement() { return openerStatement("NQryOutDept"); }
+QueryStatement saleBackGoodsStatement() { return openerStatement("NQrySaleBack"); }
+QueryStatement saleBackClientStatement() { return openerStatement("NQrySaleBackClient"); }
+
+QString drillOrder() { return QStringLiteral(" order by dates"); }
+
+Condition drillCondition(const Condition& summary, const QString& keyColumn, const QVariant& key) {
+    Condition c = summary;
+    Condition k;
+    addKeyEquals(k, keyColumn, key);
+    c.append(k);
+    c.caption = summary.caption;
+    return c;
+}
+
+SalesHistory salesHistory(const QString& goodsId, const QString& goodsName, const QString& clientCode,
+                          const QString& clientText, const QDate& booksStart, const QDate& workDate) {
+    SalesHistory h;
+    Condition& c = h.condition;
+    c.addClause(QStringLiteral("GoodsId = %1").arg(c.bind(goodsId)));
+    if (!clientText.isEmpty()) {
+        if (clientCode.isEmpty())
+            c.addClause(QStringLiteral("ClientName = %1").arg(c.bind(clientText)));
+        else
+            c.addClause(QStringLiteral("Client = %1 OR ClientName = %2").arg(c.bind(clientCode), c.bind(clientText)));
+        h.condCaption = QStringLiteral("客户:") + clientText + QStringLiteral("  ");
+    }
+    h.condCaption += QStringLiteral("配件:") + goodsName + QStringLiteral("  ");
+    c.caption = h.condCaption;
+    h.dateCaption = dateRangeCaption(booksStart, workDate);
+    h.order = QStringLiteral(" order by dates Desc");
+    return h;
+}
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+#include "queries/query_registration_ui.h"
+
+#include <QLabel>
+
+#include "documents/sales_history_link.h"
+#include "queries/conditions/date_cond_dialog.h"
+#include "queries/conditions/sales_cond_dialog.h"
+#include "queries/movements/sales_detail_window.h"
+#include "queries/movements/sales_summary_window.h"
+#include "queries/query_openers.h"
+#include "shell/base_cond_dialog.h"
+#include "shell/command_registry.h"
+#include "shell/query_base_window.h"
+
+namespace qv {
+
+namespace {
+
+template <class W>
+void window(CommandRegistry& r, const char* windowClass) {
+    r.registerWindow(QString::fromLatin1(windowClass), [](QWidget* owner) -> QWidget* { return new W(owner); });
+}
+
+}  // namespace
+
+void fillQueryWindow(const QueryOpener& o, QWidget* conditionDialog, QWidget* queryWindow) {
+    auto* w = qobject_cast<TMDIBaseQuery*>(queryWindow);
+    if (!w) return;
+    const auto* dialog = qobject_cast<const TFrmBaseCond*>(conditionDialog);
+    w->Where = dialog ? dialog->condition() : Condition{};
+    if (o.has(ClearDateCaption))
+        w->DateCaption.clear();
+    else if (o.has(EndDateCaption))
+        w->DateCaption = endDateCaption(conditionDateTo(conditionDialog));
+    else if (!o.has(KeepDateCaption))
+        w->DateCaption = dateRangeCaption(conditionDateFrom(conditionDialog), conditionDateTo(conditionDialog));
+    if (o.has(CopyCondCaption)) w->CondCaption = dialog ? dialog->CondCaption() : QString();
+    if (o.has(ModalQuery)) return;
+    if (!o.has(KeepDateCaption) && !o.has(ClearDateCaption)) w->LbCaption->setText(w->DateCaption);
+    if (!o.runsStatement()) return;
+    w->SelectText = o.selectText;
+    w->FixedWhere = o.fixedWhere;
+    w->OrderText = o.orderText;
+    w->runStatement();
+}
+
+void registerQueryWindows() {
+    CommandRegistry& r = commands();
+    window<TFrmOutCondDlt>(r, "TFrmOutCondDlt");
+    window<TFrmOutGoodsDlt>(r, "TFrmOutGoodsDlt");
+    window<TFrmOutClientDlt>(r, "TFrmOutClientDlt");
+    window<TFrmOutOperationerDlt>(r, "TFrmOutOperationerDlt");
+    window<TFrmOutBack>(r, "TFrmOutBack");
+    window<TFrmOutGoods>(r, "TFrmOutGoods");
+    window<TFrmOutClient>(r, "TFrmOutClient");
+    window<TFrmOutDept>(r, "TFrmOutDept");
+    window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
+    window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+
+    // Every opener that follows the common steps; a command stays disabled
+    // until its window and dialog are registered. The openers with an
+    // opening of their own register it with their window.
+    for (const QueryOpener& o : queryOpeners()) {
+        if (o.has(OwnOpening)) continue;
+        r.registerQueryFill(o.commandId, [o](QWidget* dialog, QWidget* queryWindow) {
+            fillQueryWindow(o, dialog, queryWindow);
+        });
+    }
+
+    setSalesHistoryOpener(&TFrmOutGoodsDlt::OpenSalesHistory);
+}
+
+}  // namespace qv

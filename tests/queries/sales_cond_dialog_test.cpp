@@ -1,0 +1,129 @@
+// The sales condition dialog offscreen: defaults, keys, pickers and the
+// held codes.
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "components/controls/modal_driver.h"
+#include "masterdata/category_tree_dialog.h"
+#include "masterdata/picker_base_dialog.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "queries/conditions/radio_group_widget.h"
+#include "queries/conditions/sales_cond_dialog.h"
+#include "query_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+class SalesCondDialogTest : public qvtest::QueryFixture {
+protected:
+    qvtest::ModalDriver driver;
+
+    // Clicks a picker button; `act` handles the picker shown.
+    void pick(QToolButton* button, std::function<void(QWidget*)> act) {
+        driver.onNextModal(std::move(act));
+        button->click();
+        EXPECT_TRUE(driver.ran());
+    }
+};
+
+TEST_F(SalesCondDialogTest, StartsOnTheBusinessMonthWithTheFirstChoices) {
+    TFrmOutCondDlt dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("查询条件"));
+    EXPECT_EQ(dlg.DateFrom->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(dlg.DateTo->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(dlg.Rg1->ItemIndex(), 0);
+    EXPECT_EQ(dlg.Rg2->ItemIndex(), 0);
+    EXPECT_EQ(dlg.BtConfirm->text(), QStringLiteral("确定(&C)"));
+    EXPECT_EQ(dlg.BtCancel->text(), QStringLiteral("取消(&E)"));
+    EXPECT_EQ(dlg.Rg2->button(1)->text(), QStringLiteral("按客户类别"));
+    EXPECT_EQ(dlg.Rg1->button(2)->text(), QStringLiteral("按类别"));
+}
+
+TEST_F(SalesCondDialogTest, EnterConfirmsAndEscapeCancels) {
+    {
+        TFrmOutCondDlt dlg;
+        driver.onNextModal([](QWidget* w) {
+            auto* d = qobject_cast<TFrmOutCondDlt*>(w);
+            d->EditBillNo->setFocus();
+            QTest::keyClicks(d->EditBillNo, "0301");
+            QTest::keyClick(d->EditBillNo, Qt::Key_Return);
+        });
+        const auto cond = dlg.ask();
+        ASSERT_TRUE(cond.has_value());
+        EXPECT_EQ(cond->caption, QStringLiteral("单号:0301  "));
+        EXPECT_EQ(dlg.CondCaption(), QStringLiteral("单号:0301  "));
+    }
+    {
+        TFrmOutCondDlt dlg;
+        driver.onNextModal([](QWidget* w) {
+            auto* d = qobject_cast<TFrmOutCondDlt*>(w);
+            QTest::keyClicks(d->EditModel, "M");
+            QTest::keyClick(d->EditModel, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dlg.ask().has_value());
+        EXPECT_TRUE(dlg.WhereText().isEmpty());
+    }
+}
+
+TEST_F(SalesCondDialogTest, PickersFillTextAndHeldCode) {
+    TFrmOutCondDlt dlg;
+    dlg.show();
+    const auto confirmFirst = [](QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtConfirm->click(); };
+    pick(dlg.SpeedButton1, confirmFirst);
+    EXPECT_EQ(dlg.EditClient->text(), QStringLiteral("上海百货"));
+    EXPECT_EQ(dlg.EditClient->Hint(), QStringLiteral("C001"));
+
+    // Goods by code shows the code, by name the name.
+    pick(dlg.SpeedButton2, confirmFirst);
+    EXPECT_EQ(dlg.EditGoods->text(), QStringLiteral("G001"));
+    EXPECT_EQ(dlg.EditGoods->Hint(), QStringLiteral("G001"));
+    dlg.Rg1->setItemIndex(1);
+    EXPECT_EQ(dlg.EditGoods->text(), QStringLiteral("G001"));  // switching leaves the edit
+    pick(dlg.SpeedButton2, confirmFirst);
+    EXPECT_EQ(dlg.EditGoods->text(), QStringLiteral("手机A"));
+    EXPECT_EQ(dlg.EditGoods->Hint(), QStringLiteral("G001"));
+
+    pick(dlg.SpeedButton4, confirmFirst);
+    EXPECT_EQ(dlg.EditStorage->value().text, QStringLiteral("一号仓"));
+    EXPECT_EQ(dlg.EditStorage->value().code, QStringLiteral("W01"));
+
+    // A cancelled picker leaves the edit as it was.
+    pick(dlg.SpeedButton1, [](QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtCancel->click(); });
+    EXPECT_EQ(dlg.EditClient->text(), QStringLiteral("上海百货"));
+    EXPECT_EQ(dlg.EditClient->Hint(), QStringLiteral("C001"));
+
+    // Typing drops the picked code: the text is read as typed.
+    dlg.EditClient->setFocus();
+    QTest::keyClick(dlg.EditClient, Qt::Key_End);
+    QTest::keyClick(dlg.EditClient, Qt::Key_Backspace);
+    EXPECT_EQ(dlg.EditClient->text(), QStringLiteral("上海百"));
+    EXPECT_TRUE(dlg.EditClient->Hint().isEmpty());
+}
+
+TEST_F(SalesCondDialogTest, CategoryTreeClosedWithoutAChoiceEmptiesTheEdit) {
+    TFrmOutCondDlt dlg;
+    dlg.show();
+    dlg.Rg2->setItemIndex(1);
+    dlg.EditClient->setPicked(QStringLiteral("上海百货"), QStringLiteral("C001"));
+    pick(dlg.SpeedButton1, [](QWidget* w) {
+        auto* tree = qobject_cast<TFrmSortData*>(w);
+        tree->Tvtemp->setCurrentItem(tree->FindSortNode(QStringLiteral("01")));
+        tree->TbtOk->click();
+    });
+    EXPECT_EQ(dlg.EditClient->text(), QStringLiteral("华东"));
+    EXPECT_EQ(dlg.EditClient->Hint(), QStringLiteral("01"));
+
+    pick(dlg.SpeedButton1, [](QWidget* w) { qobject_cast<TFrmSortData*>(w)->TbtExit->click(); });
+    EXPECT_TRUE(dlg.EditClient->text().isEmpty());
+    EXPECT_TRUE(dlg.EditClient->Hint().isEmpty());
+}
+
+}  // namespace
