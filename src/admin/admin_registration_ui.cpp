@@ -1,5 +1,6 @@
 #include "admin/admin_registration_ui.h"
 
+#include "admin/acct_file_commands_ui.h"
 #include "admin/books_opening_window.h"
 #include "admin/month_closing_window.h"
 #include "foundation/data_modules.h"
@@ -13,6 +14,8 @@ void registerAdminWindows() {
     r.registerWindow(QStringLiteral("TFrmMonthStatRe"),
                      [](QWidget* owner) { return new TFrmMonthStatRe(db(), owner); });
     r.registerWindow(QStringLiteral("TFrmStartAcct"), [](QWidget* owner) { return new TFrmStartAcct(db(), owner); });
+    // 【系统】 > 数据备份, 数据恢复, 修复数据.
+    registerAcctFileCommands();
 }
 
 }  // namespace qv

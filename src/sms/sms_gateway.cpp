@@ -5,13 +5,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrl>
 #include <memory>
 
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/catalogue_path.h"
+#include "shell/ini_file.h"
 
 namespace qv {
 
@@ -76,12 +76,13 @@ QString request(const QString& base, const QByteArray& url, bool showFailure) {
 
 SmsGatewaySettings readSmsGatewaySettings(const QString& iniFile) {
     SmsGatewaySettings s;
-    QSettings ini(iniFile, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("SMS"));
-    s.mainGateway = ini.value(QStringLiteral("MainGateway")).toString().trimmed();
-    s.passwordGateway = ini.value(QStringLiteral("PasswordGateway")).toString().trimmed();
+    // Read as the rest of the configuration file is.
+    const PlainIniFile ini(iniFile);
+    const QString section = QStringLiteral("SMS");
+    s.mainGateway = ini.value(section, QStringLiteral("MainGateway")).trimmed();
+    s.passwordGateway = ini.value(section, QStringLiteral("PasswordGateway")).trimmed();
     bool ok = false;
-    const int seconds = ini.value(QStringLiteral("TimeoutSeconds")).toString().trimmed().toInt(&ok);
+    const int seconds = ini.value(section, QStringLiteral("TimeoutSeconds")).trimmed().toInt(&ok);
     if (ok) s.timeoutMs = std::max(1, seconds) * 1000;
     return s;
 }
