@@ -11,7 +11,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/catalogue_path.h"
-#include "shell/ini_file.h"
+#include "foundation/plain_ini_file.h"
 
 namespace qv {
 
