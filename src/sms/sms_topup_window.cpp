@@ -181,13 +181,13 @@ TFrmSmsAddData::TFrmSmsAddData(QWidget* parent) : TMDIBaseData(parent) {
 
 QString TFrmSmsAddData::DataStatement() {
     if (dateSearch_)
-        return QStringLiteral("SELECT * FROM NtSendAdd WHERE AddDate >= :from AND AddDate <= :to ORDER BY id");
+        return QStringLiteral("SELECT * FROM NtSendAdd WHERE AddDate >= :from AND AddDate < :after ORDER BY id");
     return QStringLiteral("SELECT * FROM NtSendAdd ORDER BY id");
 }
 
 Params TFrmSmsAddData::DataParams() {
     if (!dateSearch_) return {};
-    return {{QStringLiteral("from"), dateText(DateFrom->date())}, {QStringLiteral("to"), dateText(DateTo->date())}};
+    return {{QStringLiteral("from"), dateText(DateFrom->date())}, {QStringLiteral("after"), dateText(DateTo->date().addDays(1))}};
 }
 
 void TFrmSmsAddData::SbtfindClick() {

@@ -141,7 +141,12 @@ TEST_F(SmsTopUpTest, ANewTopUpIsDatedTodayAndAnEditKeepsItsDate) {
     });
     QTest::mouseClick(w->BtAdd, Qt::LeftButton);
     Row r = db().row("SELECT * FROM NtSendAdd");
-    EXPECT_EQ(r.value("AddDate").toString(), dateText(QDate::currentDate()));
+    // The column holds a date and time; the top-up's day is what counts.
+    EXPECT_EQ(parseDate(r.value("AddDate")), QDate::currentDate());
+    w->DateFrom->setDate(QDate::currentDate());
+    w->DateTo->setDate(QDate::currentDate());
+    w->SbtfindClick();  // today's search finds today's top-up to the day's end
+    EXPECT_EQ(w->ADOqData().recordCount(), 1);
     EXPECT_EQ(r.value("AddQty").toDouble(), 1000);
     EXPECT_EQ(r.value("AddSum").toDouble(), 80.5);
     EXPECT_EQ(r.value("Clerk").toString(), QStringLiteral("小王"));
@@ -161,7 +166,7 @@ TEST_F(SmsTopUpTest, ANewTopUpIsDatedTodayAndAnEditKeepsItsDate) {
     });
     QTest::mouseClick(w->BtEdit, Qt::LeftButton);
     r = db().row("SELECT * FROM NtSendAdd");
-    EXPECT_EQ(r.value("AddDate").toString(), "2025-03-04");
+    EXPECT_EQ(parseDate(r.value("AddDate")), QDate(2025, 3, 4));
     EXPECT_EQ(r.value("Remark").toString(), QStringLiteral("补记"));
     w->close();
 }
