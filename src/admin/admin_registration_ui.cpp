@@ -1,5 +1,6 @@
 #include "admin/admin_registration_ui.h"
 
+#include "admin/acct_file_commands_ui.h"
 #include "admin/books_opening_window.h"
 #include "admin/data_clearing_window.h"
 #include "admin/data_upgrade_window.h"
@@ -20,6 +21,8 @@ void registerAdminWindows() {
     r.registerWindow(QStringLiteral("TFrmDateStat"), [](QWidget* owner) { return new TFrmDateStat(owner); });
     r.registerWindow(QStringLiteral("TFrmUpData"), [](QWidget* owner) { return new TFrmUpData(db(), owner); });
     r.registerWindow(QStringLiteral("TFrmClearData"), [](QWidget* owner) { return new TFrmClearData(db(), owner); });
+    // 【系统】 > 数据备份, 数据恢复, 修复数据.
+    registerAcctFileCommands();
 }
 
 }  // namespace qv

@@ -1,12 +1,13 @@
 #include "foundation/spell_codes.h"
 
+#include "foundation/code_page.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QTextCodec>
 
 #include "foundation/session.h"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr int kWbColumn = 7;
 constexpr int kWbhColumn = 13;
 constexpr int kPyColumn = 37;
-
-QTextCodec* gbk() {
-    static QTextCodec* codec = QTextCodec::codecForName("GBK");
-    return codec;
-}
 
 QList<QByteArray> loadLines(const QString& path) {
     QList<QByteArray> lines;
@@ -46,11 +42,11 @@ void appendColumn(QByteArray& out, const QByteArray& line, int column) {
 void spellCodesFromFile(const QString& dictFile, const QString& text, QString& PY, QString& WBH,
                         QString& WB) {
     const QList<QByteArray> lines = loadLines(dictFile);
-    QByteArray bytes = gbk() ? gbk()->fromUnicode(text) : QByteArray();
+    QByteArray bytes = hasCodePage() ? toCodePage(text) : QByteArray();
     PY.clear();
     WBH.clear();
     WB.clear();
-    if (!gbk()) return;
+    if (!hasCodePage()) return;
 
     // The first line of each leading pair of bytes; later lines of the same
     // character are never consulted.
@@ -70,9 +66,9 @@ void spellCodesFromFile(const QString& dictFile, const QString& text, QString& P
         appendColumn(py, line, kPyColumn);
         appendColumn(wb, line, kWbColumn);
     }
-    PY = gbk()->toUnicode(py);
-    WBH = gbk()->toUnicode(wbh);
-    WB = gbk()->toUnicode(wb);
+    PY = fromCodePage(py);
+    WBH = fromCodePage(wbh);
+    WB = fromCodePage(wb);
 }
 
 void GetSpellCodes(const QString& text, QString& PY, QString& WBH, QString& WB) {

@@ -266,10 +266,10 @@ void defineStandardCommands(CommandRegistry& registry) {
     // Assistance, SMS and help.
     d.modal("NChangePrice", "物价调整", "FrmChangePrice", "Rrun", "TFrmChangePrice");
     d.child("NStockAlert", "启动报警", "FrmMainAlert", "RBrow", "TFrmMainAlert");
-    d.modal("NSmsReg", "帐号登记", "", "", "TFrmNtAcct");
+    d.modal("NSmsReg", "帐号登记", "FrmNtAcct", "Rrun", "TFrmNtAcct");
     d.child("NSmsAdd", "帐号充值", "FrmSmsAddData", "RBrow", "TFrmSmsAddData");
     d.action("NSmsBls", "帐号余额");
-    d.modal("NSmsChgpsw", "更改帐号密码", "", "", "TFrmSmsChgPass");
+    d.modal("NSmsChgpsw", "更改帐号密码", "FrmSmsChgPass", "Rrun", "TFrmSmsChgPass");
     d.child("NSmsSend", "短信发送", "FrmNtSend", "RBrow", "TFrmNtSend");
     d.child("NQrySmsSend", "已发短信查询", "FrmQryNtSend", "RBrow", "TFrmQryNtSend");
     d.action("MenuItemContents", "帮助主题");
