@@ -1,6 +1,7 @@
 #include "funds/fund_registration_ui.h"
 
 #include "funds/partner_fund_window.h"
+#include "funds/voucher_window.h"
 #include "shell/command_registry.h"
 
 namespace qv {
@@ -9,6 +10,9 @@ void registerFundWindows() {
     CommandRegistry& r = commands();
     r.registerWindow(QStringLiteral("TFrmFundPay"), [](QWidget* owner) { return new TFrmFundPay(owner); });
     r.registerWindow(QStringLiteral("TFrmFundGet"), [](QWidget* owner) { return new TFrmFundGet(owner); });
+    r.registerWindow(QStringLiteral("TFrmOtherFare"), [](QWidget* owner) { return new TFrmOtherFare(owner); });
+    r.registerWindow(QStringLiteral("TFrmOtherInCome"), [](QWidget* owner) { return new TFrmOtherInCome(owner); });
+    r.registerWindow(QStringLiteral("TFrmOtherOutCome"), [](QWidget* owner) { return new TFrmOtherOutCome(owner); });
 }
 
 }  // namespace qv

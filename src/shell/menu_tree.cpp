@@ -88,7 +88,9 @@ QList<MenuEntry> buildTree() {
                    {item("NQryMonSale", "月销售报表统计"), item("NQryYearSale", "年销售报表统计"), sep(),
                     item("NQryMonStat", "月业务金额统计"), sep(), item("NMonGainStat", "利润表"),
                     item("NMonAcctStat", "资产负债表"), item("N50", "月利润统计"), item("N53", "月资产统计")})}),
-        menu("MenuAssist", "【辅助】", {item("NChangePrice", "物价调整"), item("NStockAlert", "启动报警")}),
+        menu("MenuAssist", "【辅助】",
+             {item("NChangePrice", "物价调整"), item("NStockAlert", "启动报警"), sep(), item("NFundFare", "费用单"),
+              item("NFundOtherIn", "其他收入单"), item("NFundOtherOut", "其他支出单"), item("NFundBank", "银行存取款")}),
         menu("MenuSms", "【短信】",
              {item("NSmsReg", "帐号登记"), item("NSmsAdd", "帐号充值"), item("NSmsBls", "帐号余额"),
               item("NSmsChgpsw", "更改帐号密码"), sep(), item("NSmsSend", "短信发送"),
@@ -286,10 +288,10 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.modal("NSupplierSort", "", "", "", "TFrmSupplierSort");
     d.document("NFundGet", "收款单", "TFrmFundGet");
     d.document("NFundPay", "付款单", "TFrmFundPay");
-    d.document("NFundFare", "", "TFrmOtherFare");
-    d.document("NFundOtherIn", "", "TFrmOtherInCome");
-    d.document("NFundOtherOut", "", "TFrmOtherOutCome");
-    d.document("NFundBank", "", "TFrmOtherBank");
+    d.document("NFundFare", "费用单", "TFrmOtherFare");
+    d.document("NFundOtherIn", "其他收入单", "TFrmOtherInCome");
+    d.document("NFundOtherOut", "其他支出单", "TFrmOtherOutCome");
+    d.document("NFundBank", "银行存取款", "TFrmOtherBank");
     d.document("NInOrder", "", "TFrmOrderIn");
     d.document("NOutOrder", "", "TFrmOrderOut");
     d.child("N5", "", "FrmGetNot", "RBrow", "TFrmGetNot");
