@@ -1,5 +1,6 @@
 #include "funds/fund_registration_ui.h"
 
+#include "funds/bank_transfer_window.h"
 #include "funds/partner_fund_window.h"
 #include "funds/voucher_window.h"
 #include "shell/command_registry.h"
@@ -13,6 +14,7 @@ void registerFundWindows() {
     r.registerWindow(QStringLiteral("TFrmOtherFare"), [](QWidget* owner) { return new TFrmOtherFare(owner); });
     r.registerWindow(QStringLiteral("TFrmOtherInCome"), [](QWidget* owner) { return new TFrmOtherInCome(owner); });
     r.registerWindow(QStringLiteral("TFrmOtherOutCome"), [](QWidget* owner) { return new TFrmOtherOutCome(owner); });
+    r.registerWindow(QStringLiteral("TFrmOtherBank"), [](QWidget* owner) { return new TFrmOtherBank(owner); });
 }
 
 }  // namespace qv

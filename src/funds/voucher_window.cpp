@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "documents/code_picker_ui.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "funds/fund_layout.h"
@@ -105,26 +106,11 @@ bool TFrmOtherVoucher::FormKeyDown(QWidget* source, QKeyEvent* event) {
     return TFrmBaseOther::FormKeyDown(source, event);
 }
 
-CodePick TFrmOtherVoucher::pickAccount(const QString& typed) {
-    TFrmFindAccount picker(this);
-    picker.FindCode = typed;
-    if (picker.exec() != QDialog::Accepted) return {};
-    return {picker.FindCode, picker.FindName};
-}
+CodePick TFrmOtherVoucher::pickAccount(const QString& typed) { return runCodePicker<TFrmFindAccount>(this, typed); }
 
-CodePick TFrmOtherVoucher::pickClerk(const QString& typed) {
-    TFrmFindOperationer picker(this);
-    picker.FindCode = typed;
-    if (picker.exec() != QDialog::Accepted) return {};
-    return {picker.FindCode, picker.FindName};
-}
+CodePick TFrmOtherVoucher::pickClerk(const QString& typed) { return runCodePicker<TFrmFindOperationer>(this, typed); }
 
-CodePick TFrmOtherVoucher::pickDepartment(const QString& typed) {
-    TFrmFindDepartment picker(this);
-    picker.FindCode = typed;
-    if (picker.exec() != QDialog::Accepted) return {};
-    return {picker.FindCode, picker.FindName};
-}
+CodePick TFrmOtherVoucher::pickDepartment(const QString& typed) { return runCodePicker<TFrmFindDepartment>(this, typed); }
 
 void TFrmOtherVoucher::SpeedButton2Click() {
     const CodePick p = pickAccount(EditAccount->text());
