@@ -3,7 +3,11 @@
 #include <QLabel>
 
 #include "documents/sales_history_link.h"
+#include "queries/conditions/bank_cond_dialog.h"
 #include "queries/conditions/date_cond_dialog.h"
+#include "queries/funds/account_balances_window.h"
+#include "queries/funds/account_journal_window.h"
+#include "queries/funds/bank_transfer_list_window.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
@@ -56,6 +60,10 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmBankDlt>(r, "TFrmBankDlt");
+    window<TFrmOtherAccount>(r, "TFrmOtherAccount");
+    window<TFrmBankCond>(r, "TFrmBankCond");
+    window<TFrmOtherBankDlt>(r, "TFrmOtherBankDlt");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an

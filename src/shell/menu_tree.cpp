@@ -49,6 +49,9 @@ QList<MenuEntry> buildTree() {
               item("NBillMix", "配料单")}),
         menu("MenuQuery", "【查帐】",
              {menu("MenuQryBill", "单据查询", {item("N48", "业务单据")}),
+              menu("MenuFundReport", "资金报表",
+                   {item("NOtherBank", "现金银行日记帐"), item("NOtherBankTotal", "帐户余额"),
+                    item("NOtherBankDlt", "存取款明细")}),
               sep(),
               menu("MenuInReport", "进货入库报表",
                    {item("NQryInSupplierDlt", "供应商进货明细"), item("NQryInSupplier", "供应商进货汇总"),
@@ -296,8 +299,8 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.document("NOutOrder", "", "TFrmOrderOut");
     d.child("N5", "", "FrmGetNot", "RBrow", "TFrmGetNot");
     d.child("N32", "", "FrmPayNot", "RBrow", "TFrmPayNot");
-    d.child("NOtherBank", "", "frmBankDlt", "RBrow", "TFrmBankDlt");
-    d.child("NOtherBankTotal", "", "FrmOtherAccount", "RBrow", "TFrmOtherAccount");
+    d.child("NOtherBank", "现金银行日记帐", "frmBankDlt", "RBrow", "TFrmBankDlt");
+    d.child("NOtherBankTotal", "帐户余额", "FrmOtherAccount", "RBrow", "TFrmOtherAccount");
     d.modal("N49", "", "FrmQryFundBill", "RBrow", "TFrmQryFundBill");
     d.child("N50", "月利润统计", "FrmMonGainstat", "RBrow", "TFrmMonGainStat");
     d.child("N53", "月资产统计", "FrmMonAcctStat", "RBrow", "TFrmMonAcctStat");
@@ -315,7 +318,7 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.query("N67", "", "FrmFareOpr", "TFrmFareCondDlt", "TFrmFareOpr");
     d.query("NOtherInCome", "", "FrmInComeDlt", "TFrmInComeCondDlt", "TFrmInComeDlt");
     d.query("NOtherOutCome", "", "FrmOutComeDlt", "TFrmInComeCondDlt", "TFrmOutComeDlt");
-    d.query("NOtherBankDlt", "", "FrmOtherBankDlt", "TFrmBankCond", "TFrmOtherBankDlt");
+    d.query("NOtherBankDlt", "存取款明细", "FrmOtherBankDlt", "TFrmBankCond", "TFrmOtherBankDlt");
     d.query("N20", "", "FrmClientAcct", "TFrmClientAcctCond", "TFrmClientAcct");
     d.query("N21", "", "FrmSupplierAcct", "TFrmSupplierAcctCond", "TFrmSupplierAcct");
     d.query("N60", "部门领料明细", "FrmMatOutDept", "TFrmProdInCond", "TFrmMatOutDept");
