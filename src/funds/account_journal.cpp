@@ -25,26 +25,21 @@ bool FillAccountJournal(Database& db, const QString& owner, const QString& accou
             QStringLiteral("INSERT INTO TmpGetDlt (Owner, Dates, Balance) VALUES (:o, :d, :b)");
         db.execute(insertEnd, {{QStringLiteral("o"), owner}, {QStringLiteral("d"), dateText(from)},
                                {QStringLiteral("b"), firstSum}});
-        // The running balance in ledger order: by date, then as written.
-        double balance = firstSum;
-        const QList<Row> moves = db.rows(
-            QStringLiteral("SELECT Dates, OriginalNo, Brief, GetSum, PaySum, FundBillNo FROM FundGetPayDlt "
-                           "WHERE substr(Dates, 1, 10) >= :f AND substr(Dates, 1, 10) <= :t AND AccountNo = :a "
-                           "ORDER BY substr(Dates, 1, 10), Id"),
-            {{QStringLiteral("f"), dateText(from)}, {QStringLiteral("t"), dateText(to)}, {QStringLiteral("a"), account}});
-        for (const Row& m : moves) {
-            balance = balance + m.value(QStringLiteral("GetSum")).toDouble() - m.value(QStringLiteral("PaySum")).toDouble();
-            db.execute(QStringLiteral("INSERT INTO TmpGetDlt (Owner, Dates, OriginalNo, Brief, GetSum, PaySum, Balance, "
-                                      "FundBillNo) VALUES (:o, :d, :n, :b, :g, :p, :bal, :f)"),
-                       {{QStringLiteral("o"), owner},
-                        {QStringLiteral("d"), m.value(QStringLiteral("Dates"))},
-                        {QStringLiteral("n"), m.value(QStringLiteral("OriginalNo"))},
-                        {QStringLiteral("b"), m.value(QStringLiteral("Brief"))},
-                        {QStringLiteral("g"), m.value(QStringLiteral("GetSum"))},
-                        {QStringLiteral("p"), m.value(QStringLiteral("PaySum"))},
-                        {QStringLiteral("bal"), balance},
-                        {QStringLiteral("f"), m.value(QStringLiteral("FundBillNo"))}});
-        }
+        // The movements in ledger order (by date, then as written), each
+        // with the opening balance plus every movement up to it.
+        db.execute(QStringLiteral(
+                       "INSERT INTO TmpGetDlt (Owner, Dates, OriginalNo, Brief, GetSum, PaySum, Balance, FundBillNo) "
+                       "SELECT :o, Dates, OriginalNo, Brief, GetSum, PaySum, "
+                       "       :first + SUM(IFNULL(GetSum, 0) - IFNULL(PaySum, 0)) "
+                       "           OVER (ORDER BY substr(Dates, 1, 10), Id ROWS UNBOUNDED PRECEDING), FundBillNo "
+                       "  FROM FundGetPayDlt "
+                       " WHERE substr(Dates, 1, 10) >= :f AND substr(Dates, 1, 10) <= :t AND AccountNo = :a "
+                       " ORDER BY substr(Dates, 1, 10), Id"),
+                   {{QStringLiteral("o"), owner},
+                    {QStringLiteral("first"), firstSum},
+                    {QStringLiteral("f"), dateText(from)},
+                    {QStringLiteral("t"), dateText(to)},
+                    {QStringLiteral("a"), account}});
         if (withClosing)
             db.execute(insertEnd, {{QStringLiteral("o"), owner}, {QStringLiteral("d"), dateText(to)},
                                    {QStringLiteral("b"), lastSum}});

@@ -14,10 +14,10 @@
 
 namespace qv {
 
-bool openFundDocument(const QString& fundBillNo, const QString& brief) {
+bool openFundDocument(const QString& fundBillNo, const QString& brief, const QString& right) {
     const FundDocumentRoute route = fundDocumentRoute(fundBillNo, brief);
     if (route.isEmpty() || !FrmMain() || !commands().hasWindow(route.windowClass)) return false;
-    if (!CheckRight(route.moduleId, QStringLiteral("RBrow"), true)) return false;
+    if (!CheckRight(right.isEmpty() ? route.moduleId : right, QStringLiteral("RBrow"), true)) return false;
     bool stored = false;
     if (!guardedAction([&] { stored = fundDocumentStored(db(), route, fundBillNo); })) return false;
     if (!stored) {

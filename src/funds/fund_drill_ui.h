@@ -10,6 +10,8 @@ namespace qv {
 // window, the document shown there by number ("单据不存在!" when it is
 // gone), and the window's adding, editing, cancelling and deleting
 // disabled. False when nothing was shown.
-bool openFundDocument(const QString& fundBillNo, const QString& brief);
+// `right` replaces the module whose browse right is checked (the other
+// income list opens other-expense vouchers under its own right).
+bool openFundDocument(const QString& fundBillNo, const QString& brief, const QString& right = QString());
 
 }  // namespace qv

@@ -51,7 +51,9 @@ QList<MenuEntry> buildTree() {
              {menu("MenuQryBill", "单据查询", {item("N48", "业务单据")}),
               menu("MenuFundReport", "资金报表",
                    {item("NOtherBank", "现金银行日记帐"), item("NOtherBankTotal", "帐户余额"),
-                    item("NOtherBankDlt", "存取款明细")}),
+                    item("NOtherBankDlt", "存取款明细"), sep(), item("NOtherFare", "费用明细"),
+                    item("NOtherInCome", "其他收入明细"), item("NOtherOutCome", "其他支出明细"), sep(),
+                    item("NQryFareType", "费用汇总"), item("N66", "部门费用汇总"), item("N67", "员工费用汇总")}),
               sep(),
               menu("MenuInReport", "进货入库报表",
                    {item("NQryInSupplierDlt", "供应商进货明细"), item("NQryInSupplier", "供应商进货汇总"),
@@ -312,12 +314,12 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.query("NQryPayDlt", "", "FrmPayDlt", "TFrmPayCondDlt", "TFrmPayDlt", true);
     d.query("NQryGetTotal", "", "FrmGet", "", "TFrmGet");
     d.query("NQryPayTotal", "", "FrmPay", "", "TFrmPay");
-    d.query("NOtherFare", "", "FrmFareDlt", "TFrmFareCondDlt", "TFrmFareDlt");
-    d.query("NQryFareType", "", "FrmFareZong", "TFrmFareCondDlt", "TFrmFareZong");
-    d.query("N66", "", "FrmFareDept", "TFrmFareCondDlt", "TFrmFareDept");
-    d.query("N67", "", "FrmFareOpr", "TFrmFareCondDlt", "TFrmFareOpr");
-    d.query("NOtherInCome", "", "FrmInComeDlt", "TFrmInComeCondDlt", "TFrmInComeDlt");
-    d.query("NOtherOutCome", "", "FrmOutComeDlt", "TFrmInComeCondDlt", "TFrmOutComeDlt");
+    d.query("NOtherFare", "费用明细", "FrmFareDlt", "TFrmFareCondDlt", "TFrmFareDlt");
+    d.query("NQryFareType", "费用汇总", "FrmFareZong", "TFrmFareCondDlt", "TFrmFareZong");
+    d.query("N66", "部门费用汇总", "FrmFareDept", "TFrmFareCondDlt", "TFrmFareDept");
+    d.query("N67", "员工费用汇总", "FrmFareOpr", "TFrmFareCondDlt", "TFrmFareOpr");
+    d.query("NOtherInCome", "其他收入明细", "FrmInComeDlt", "TFrmInComeCondDlt", "TFrmInComeDlt");
+    d.query("NOtherOutCome", "其他支出明细", "FrmOutComeDlt", "TFrmInComeCondDlt", "TFrmOutComeDlt");
     d.query("NOtherBankDlt", "存取款明细", "FrmOtherBankDlt", "TFrmBankCond", "TFrmOtherBankDlt");
     d.query("N20", "", "FrmClientAcct", "TFrmClientAcctCond", "TFrmClientAcct");
     d.query("N21", "", "FrmSupplierAcct", "TFrmSupplierAcctCond", "TFrmSupplierAcct");
