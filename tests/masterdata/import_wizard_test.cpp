@@ -1,6 +1,7 @@
 // The master-data import wizard, offscreen, opened from the goods list.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -154,6 +155,7 @@ TEST_F(ImportWizardTest, GoodsComeInFromASheetThroughTheThreePages) {
     // The list shows the new rows.
     EXPECT_TRUE(listed().contains("B2"));
     EXPECT_TRUE(listed().contains("C3"));
+    EXPECT_EQ(list.Lbreco->text(), "记录数:3");
 }
 
 TEST_F(ImportWizardTest, AFileThatCannotBeReadStaysOnTheFirstPageWithItsReason) {
