@@ -15,6 +15,7 @@
 #include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/partner_registration_ui.h"
 #include "masterdata/goods_register_ui.h"
+#include "masterdata/import_registration_ui.h"
 #include "documents/document_registration_ui.h"
 #include "queries/query_registration_ui.h"
 #include "funds/fund_registration_ui.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     qv::registerCategoryTreeWindows();
     qv::registerRecordWindows();
     qv::registerGoodsWindows();
+    qv::registerImportWizards();
     qv::registerDocumentWindows();
     qv::registerQueryWindows();
     qv::registerFundWindows();

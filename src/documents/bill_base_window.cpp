@@ -901,6 +901,7 @@ bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& te
     // A figure worked out from the number (the amount, the tax, a total)
     // that no amount can hold refuses the number like text that is none.
     if (!valid || !logic_->lineFits(line)) {
+        typedRefused_ = true;
         ShowInfoMsg(NotANumberText(text));
         model_->refuseEntry();
         return true;
@@ -1058,7 +1059,35 @@ void TMDIBaseBill::N2Click() {
 void TMDIBaseBill::NExcelClick() {
     // Imported lines belong to a document being entered.
     if (!logic_ || !inEntryState() || !logic_->lines().isActive()) return;
-    guarded([&] { importLines(this, logic_->lines(), tables_.detailTable); });
+    LineImportRequest request;
+    request.owner = this;
+    request.windowName = objectName();
+    request.gridName = DBGrid1->objectName();
+    request.detailTable = tables_.detailTable;
+    request.sink.lines = &logic_->lines();
+    request.sink.appendLine = [this] { entry_->appendLine(); };
+    request.sink.typeText = [this](const QString& field, const QString& text) { return typeLineValue(field, text); };
+    request.sink.linesChanged = [this] {
+        syncGridToLines();
+        showStockLabel();
+    };
+    guarded([&] { importLines(request); });
+}
+
+bool TMDIBaseBill::typeLineValue(const QString& field, const QString& text) {
+    if (!logic_ || !inEntryState()) return false;
+    typedRefused_ = false;
+    if (!textEntered(field, text)) {
+        DataSet& lines = logic_->lines();
+        try {
+            if (!lines.isEditing()) lines.edit();
+            lines.setValue(field, text);
+        } catch (const DataSetError& e) {
+            ShowInfoMsg(e.message());
+            return false;
+        }
+    }
+    return !typedRefused_;
 }
 
 void TMDIBaseBill::showLineMenu(const QPoint& pos) {

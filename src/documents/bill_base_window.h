@@ -107,6 +107,10 @@ public:
 
     // The grid of Panel2, where windows place their header controls.
     QGridLayout* Panel2Layout() const;
+    // Types a value into a field of the current line as the grid would
+    // (a goods code fills the line, a quantity its amounts); false when the
+    // window refused it, after its message.
+    bool typeLineValue(const QString& field, const QString& text);
 
     // --- fields ------------------------------------------------------------
     QString MasterTable() const { return tables_.masterTable; }
@@ -352,6 +356,7 @@ private:
     // The goods text just typed went to the picker, which chose nothing:
     // the Enter that handed it over does not offer the picker again.
     bool goodsPickDeclined_ = false;
+    bool typedRefused_ = false;  // the last typed line value was refused
     int columnBeforeReset_ = -1;
     HeaderKeys headerKeys_;
     bool discountChecking_ = false;

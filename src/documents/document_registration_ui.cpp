@@ -6,6 +6,7 @@
 #include "documents/recipe_bill_window.h"
 #include "masterdata/goods_multi_picker_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
+#include "masterdata/import_wizard_dialog.h"
 #include "shell/command_registry.h"
 
 namespace qv {
@@ -39,6 +40,9 @@ void registerDocumentWindows() {
             if (picker.exec() != QDialog::Accepted) return CodePick{};
             return CodePick{picker.FindCode, picker.FindName};
         });
+    setLineImporter([](const LineImportRequest& request) {
+        ShowImportData3(request.owner, request.sink, request.windowName, request.gridName, request.detailTable);
+    });
 }
 
 }  // namespace qv
