@@ -108,13 +108,15 @@ bool BillStore::CheckDelete(BillContext&) { return true; }
 void BillStore::DeleteBillLinks(BillContext&) {}
 void BillStore::UndoLine(BillContext&) {}
 
-void BillStore::undoPostedLine(BillContext& ctx, const Row& line, int postedDirection, const QString& storageField) {
+void BillStore::undoPostedLine(BillContext& ctx, const Row& line, int postedDirection, const QString& storageField,
+                               const QString& amountField) {
     if (!ctx.storedPosted()) return;
+    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
+    if (qty == 0) return;
     const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
     if (stock_.IsService(goods)) return;
     const QString storage = rowValue(line, storageField).toString();
-    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
-    const double cost = rowValue(line, QStringLiteral("CostSum")).toDouble();
+    const double cost = rowValue(line, amountField).toDouble();
     const int opposite = postedDirection == TQVExportStock::In ? TQVExportStock::Out : TQVExportStock::In;
     stock_.MoveStockWithCost(opposite, goods, storage, qty, cost);
     stock_.DeleteStockLedger(rowValue(line, tables_.keyField).toString(), goods, storage,

@@ -178,12 +178,15 @@ protected:
     virtual void UndoLine(BillContext& ctx);
 
     // For kinds that post a line as one move followed by its ledger row:
-    // takes the line back when the stored version is posted (ctx.storedPosted)
-    // and the goods is no service: the opposite move with the line's Quantity
-    // and stored CostSum (a stock row that has gone missing is recreated with
-    // the figures taken back), then the line's ledger rows in that warehouse.
+    // takes the line back when the stored version is posted (ctx.storedPosted),
+    // the goods is no service and the line moved something (a quantity other
+    // than 0): the opposite move with the line's Quantity and the amount it
+    // stored (`amountField`, its CostSum unless said otherwise; a stock row
+    // that has gone missing is recreated with the figures taken back), then
+    // the line's ledger rows in that warehouse.
     void undoPostedLine(BillContext& ctx, const Row& line, int postedDirection,
-                        const QString& storageField = QStringLiteral("StorageNo"));
+                        const QString& storageField = QStringLiteral("StorageNo"),
+                        const QString& amountField = QStringLiteral("CostSum"));
 
 private:
     // Throws unless the stored row may still change (exists, month open,

@@ -30,3 +30,31 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('DetailProdIn', 'ReMarks', '备注', 120, 9)
   ) AS v
  WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+
+-- Line-grid layouts of the transfer and the stock count.
+INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
+                            IsVisible, isshow)
+SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
+  FROM (VALUES
+    ('DetailGsM', 'GoodsId', '商品编号', 90, 1),
+    ('DetailGsM', 'GoodsName', '商品名称', 150, 2),
+    ('DetailGsM', 'Standard', '规格', 70, 3),
+    ('DetailGsM', 'Unit', '单位', 45, 4),
+    ('DetailGsM', 'Quantity', '数量', 70, 5),
+    ('DetailGsM', 'Price', '单价', 70, 6),
+    ('DetailGsM', 'Sums', '金额', 80, 7),
+    ('DetailGsM', 'Unit1', '辅助单位', 60, 8),
+    ('DetailGsM', 'QtyUnit', '辅助数量', 70, 9),
+    ('DetailGsM', 'ReMarks', '备注', 120, 10),
+    ('DetailGsC', 'GoodsId', '商品编号', 90, 1),
+    ('DetailGsC', 'GoodsName', '商品名称', 150, 2),
+    ('DetailGsC', 'Standard', '规格', 70, 3),
+    ('DetailGsC', 'Unit', '单位', 45, 4),
+    ('DetailGsC', 'Quantity1', '帐面数量', 70, 5),
+    ('DetailGsC', 'Quantity2', '盘点数量', 70, 6),
+    ('DetailGsC', 'Quantity', '盈亏数量', 70, 7),
+    ('DetailGsC', 'Price', '成本价', 70, 8),
+    ('DetailGsC', 'Sums', '盈亏金额', 80, 9),
+    ('DetailGsC', 'ReMarks', '备注', 120, 10)
+  ) AS v
+ WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
