@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_ratio.h"
 #include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
 #include "foundation/data_modules.h"
@@ -121,13 +122,6 @@ struct BenchSet {
 
 BenchSet* g_set = nullptr;
 
-// Processor time of this thread, beside the wall-clock time the benchmarks
-// report: on a busy machine it shows what the code itself costs.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // --- the window's save ---------------------------------------------------------
 void BM_PurchaseReceipt100(benchmark::State& state) {
@@ -158,11 +152,11 @@ void BM_PurchaseReceipt100(benchmark::State& state) {
         bill.header.invoiceType = QStringLiteral("增值税发票");
         qv::Row master{{QStringLiteral("BillNo"), qv::kNewBillNo}};
 
-        const double cpuStart = threadSeconds();
+        const double cpuStart = qvbench::threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool saved = bill.SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines);
         const auto end = std::chrono::steady_clock::now();
-        cpu += threadSeconds() - cpuStart;
+        cpu += qvbench::threadSeconds() - cpuStart;
         if (!saved) {
             state.SkipWithError("the receipt was not saved");
             break;
@@ -243,7 +237,7 @@ void BM_DirectSqlite100(benchmark::State& state) {
         for (auto _ : state) {
             const auto picks = g_set->picks();
             const std::string billNo = "ZZ" + std::to_string(++number);
-            const double cpuStart = threadSeconds();
+            const double cpuStart = qvbench::threadSeconds();
             const auto start = std::chrono::steady_clock::now();
             exec(db, "BEGIN IMMEDIATE");
             double total = 0;
@@ -267,7 +261,7 @@ void BM_DirectSqlite100(benchmark::State& state) {
             master.text(1, billNo).real(2, total).run();
             exec(db, "COMMIT");
             const auto end = std::chrono::steady_clock::now();
-            cpu += threadSeconds() - cpuStart;
+            cpu += qvbench::threadSeconds() - cpuStart;
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         }
         state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
@@ -278,50 +272,9 @@ void BM_DirectSqlite100(benchmark::State& state) {
 BENCHMARK(BM_PurchaseReceipt100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectSqlite100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Keeps the mean time of each benchmark for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string& name = r.run_name.function_name;
-            // With repetitions the mean stands for them all.
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean") {
-                times[name] = r.GetAdjustedRealTime();
-                means.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !means.count(name)) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> means;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchSet set;
-    try {
-        set.open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    g_set = &set;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    set.close();
-
-    const auto receipt = reporter.times.find("BM_PurchaseReceipt100");
-    const auto direct = reporter.times.find("BM_DirectSqlite100");
-    if (receipt == reporter.times.end() || direct == reporter.times.end() || direct->second <= 0) return 0;
-    const double ratio = receipt->second / direct->second;
-    std::printf("purchase receipt of %d lines: %.2f ms, the same writes in SQLite: %.2f ms, ratio %.2f (at most 3)\n",
-                kLines, receipt->second, direct->second, ratio);
-    return ratio <= 3.0 ? 0 : 1;
+    return qvbench::benchMain(argc, argv, g_set, {{"BM_PurchaseReceipt100", "BM_DirectSqlite100", 3.0}});
 }

@@ -1,0 +1,102 @@
+// Runs the registered benchmarks and compares each program-code benchmark
+// with its plain-statement twin.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qvbench {
+
+// Processor time of this thread: on a machine busy with other work it shows
+// what the code itself costs, beside the wall-clock time.
+inline double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The fastest of a benchmark's repetitions, for ComputeStatistics("min", ...).
+inline double minimum(const std::vector<double>& v) {
+    double m = v.empty() ? 0 : v.front();
+    for (double x : v) m = x < m ? x : m;
+    return m;
+}
+
+// Keeps the time of each benchmark: the fastest of its repetitions where it
+// computes a "min" (the least disturbed run on a busy machine), else their
+// mean, else its one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string& name = r.run_name.function_name;
+            const int rank = r.run_type == Run::RT_Iteration ? 1
+                             : r.aggregate_name == "mean"    ? 2
+                             : r.aggregate_name == "min"     ? 3
+                                                             : 0;
+            if (rank == 0 || rank < ranks_[name]) continue;
+            ranks_[name] = rank;
+            times[name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+
+private:
+    std::map<std::string, int> ranks_;
+};
+
+struct RatioLimit {
+    const char* code;    // the benchmark through the program's code
+    const char* direct;  // the same work as plain statements
+    double limit;
+};
+
+// Runs the benchmarks, prints each ratio; false when one is above its limit.
+inline bool runAndCompare(const std::vector<RatioLimit>& limits) {
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    bool ok = true;
+    for (const RatioLimit& l : limits) {
+        const auto a = reporter.times.find(l.code), b = reporter.times.find(l.direct);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
+        const double ratio = a->second / b->second;
+        std::printf("%s: %.1f ms, plain statements %.1f ms, ratio %.2f (at most %g)\n", l.code, a->second, b->second,
+                    ratio, l.limit);
+        ok = ok && ratio <= l.limit;
+    }
+    return ok;
+}
+
+// The main of a benchmark program over one prepared account set: opens it,
+// points `global` at it, runs and compares, closes it. Exits with 1 when a
+// ratio is above its limit, 2 when the set cannot be prepared.
+template <class Set>
+int benchMain(int argc, char** argv, Set*& global, const std::vector<RatioLimit>& limits) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Set set;
+    try {
+        set.open();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    global = &set;
+    const bool ok = runAndCompare(limits);
+    set.close();
+    global = nullptr;
+    return ok ? 0 : 1;
+}
+
+}  // namespace qvbench
