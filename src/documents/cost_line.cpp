@@ -1,7 +1,5 @@
 #include "documents/cost_line.h"
 
-#include <cmath>
-
 #include "documents/bill_store.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
@@ -19,8 +17,6 @@ const QString kQtyRate = QStringLiteral("QtyRate");
 
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
 
-bool held(double v) { return std::isfinite(v) && std::fabs(v) < 1e13; }
-
 double num(const Row& line, const QString& field) { return rowValue(line, field).toDouble(); }
 
 // Sums (and QtyUnit after a typed quantity) from the line's figures; false
@@ -31,7 +27,7 @@ bool recompute(Row& line, bool quantityTyped) {
         if (isEmptyValue(rowValue(line, f))) setRowValue(line, f, 0.0);
     const double qty = num(line, kQuantity);
     const double sums = RoundTo(s.AmountDecimals, num(line, kPrice) * qty);
-    if (!held(sums)) return false;
+    if (!FigureFits(sums)) return false;
     setRowValue(line, kSums, sums);
     if (quantityTyped) {
         const double rate = num(line, kQtyRate);
@@ -63,7 +59,7 @@ bool costLineQtyUnitSetText(Row& line, const QString& text, bool needsGoods) {
     }
     if (isEmptyValue(*v)) setRowValue(out, kQtyUnit, 0.0);
     const double qty = RoundTo(session().QuantityDecimals, num(out, kQtyUnit) * num(out, kQtyRate));
-    if (!held(qty)) return false;
+    if (!FigureFits(qty)) return false;
     setRowValue(out, kQuantity, qty);
     if (!recompute(out, true)) return false;
     line = out;

@@ -2,7 +2,6 @@
 
 #include <QSet>
 #include <QSqlQuery>
-#include <cmath>
 
 #include "documents/bill_checks.h"
 #include "documents/line_pricing.h"
@@ -61,7 +60,7 @@ bool StockCount::Quantity2SetText(Row& line, const QString& text) {
     const double counted = v->isValid() ? v->toDouble() : 0.0;
     const double difference = RoundTo(s.QuantityDecimals, counted - rowNumber(line, kQuantity1));
     const double amount = RoundTo(s.AmountDecimals, difference * rowNumber(line, kPrice));
-    if (!std::isfinite(amount) || std::fabs(amount) >= 1e13) return false;
+    if (!FigureFits(amount)) return false;
     setRowValue(line, kQuantity2, v->isValid() ? *v : QVariant(0.0));
     setRowValue(line, kQuantity, difference);
     setRowValue(line, kSums, amount);
@@ -142,7 +141,8 @@ void StockCount::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
     setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
     setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
-    setRowValue(m, QStringLiteral("TotalSum"), money(total));
+    // The footer's amount total: amount decimals.
+    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
     setRowValue(m, QStringLiteral("Remark"), header.remark);
     setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
 }
