@@ -20,8 +20,15 @@ void TDMSystem::open(const QString& catalogueFolder) {
 }
 
 void TDMData::open(const QString& acctDataPath) {
+    InUse.release();
     ADOConnection1.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
     createWorkingTables(ADOConnection1);
+    InUse.acquire(acctDataPath);
+}
+
+void TDMData::close() {
+    ADOConnection1.close();
+    InUse.release();
 }
 
 TDMSystem& DMSystem() {

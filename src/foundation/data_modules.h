@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "foundation/database.h"
+#include "foundation/set_in_use.h"
 
 namespace qv {
 
@@ -18,13 +19,15 @@ public:
 };
 
 // The open account set's database: every window's data and every
-// transaction of the program run on this connection.
+// transaction of the program run on this connection. While it is open the
+// set's folder holds this program's in-use mark.
 class TDMData {
 public:
     // Opens `AcctDataPath`/ZevodAvuzod.mdb. Throws DbError when it cannot.
     void open(const QString& acctDataPath);
-    void close() { ADOConnection1.close(); }
+    void close();
     Database ADOConnection1;
+    SetInUseMark InUse;
 };
 
 TDMSystem& DMSystem();

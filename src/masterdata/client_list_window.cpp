@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "foundation/supplier_register.h"
 #include "masterdata/category_tree.h"
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
@@ -134,6 +135,10 @@ TFrmBaseDataEdit* TFrmClientData::CreateEditDialog(int editMode) {
 }
 
 bool TFrmClientData::CanDeleteRecord() { return canDeleteCode(CodeKind::Client); }
+
+void TFrmClientData::BeforeDeleteRecord(Database& db) {
+    if (ADOqData().value(QStringLiteral("IsSupplier")).toBool()) SupplierRegister::deletePartner(db, currentCode());
+}
 
 void TFrmClientData::applyCondition(const Condition& cond) {
     FindCondition = cond;

@@ -59,6 +59,8 @@ protected:
     QString DataStatement() override;
     TFrmBaseDataEdit* CreateEditDialog(int editMode) override;
     bool CanDeleteRecord() override;
+    // A supplier partner's row in the supplier register goes with it.
+    void BeforeDeleteRecord(Database& db) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

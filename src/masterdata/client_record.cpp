@@ -4,6 +4,7 @@
 #include "foundation/common.h"
 #include "foundation/session.h"
 #include "foundation/spell_codes.h"
+#include "foundation/supplier_register.h"
 
 namespace qv {
 
@@ -106,9 +107,21 @@ void ClientEditor::recordEditing() {
     SortText = SortKey.isEmpty() ? QString() : text(QStringLiteral("SortName"));
 }
 
+RecordRefusal ClientEditor::validate() {
+    const RecordRefusal refusal = RecordEditor::validate();
+    if (refusal.refused()) return refusal;
+    if (SupplierRegister::renameCollides(db_, OldCode, text(QStringLiteral("Id"))))
+        return RecordRefusal::info(QStringLiteral("供应商资料中已有该编码！请重新录入"),
+                                   RecordRefusal::CodeEdit::Focus);
+    return {};
+}
+
 void ClientEditor::beforePost() {
     const QString code = text(QStringLiteral("Id"));
-    if (!OldCode.isEmpty() && OldCode != code) renameCode(db_, CodeKind::Client, OldCode, code);
+    if (!OldCode.isEmpty() && OldCode != code) {
+        renameCode(db_, CodeKind::Client, OldCode, code);
+        SupplierRegister::renamePartner(db_, OldCode, code);
+    }
     QString py, wbh, wb;
     GetSpellCodes(text(QStringLiteral("Name")), py, wbh, wb);
     setValue(QStringLiteral("PY"), py);
@@ -119,6 +132,14 @@ void ClientEditor::beforePost() {
     if (adding()) {
         const QDateTime start = session().BooksStartDate;
         setValue(QStringLiteral("FirstDate"), start.isValid() ? QVariant(dateText(start.date())) : QVariant());
+    }
+    // Payments and payables find a supplier in the supplier register.
+    if (value(QStringLiteral("IsSupplier")).toBool()) {
+        Row partner;
+        for (const QString& c : SupplierRegister::sharedColumns()) partner.insert(c, value(c));
+        partner.insert(QStringLiteral("Id"), code);
+        partner.insert(QStringLiteral("FirstDate"), value(QStringLiteral("FirstDate")));
+        SupplierRegister::savePartner(db_, partner);
     }
 }
 

@@ -10,8 +10,8 @@ CodeRules clientRules();
 // The partner dialog's logic (table Client, the register of trading
 // partners): the defaults of a new partner, the proposed code, the copy of
 // the partner saved last, the checks, and inside the save transaction the
-// rewrite of a changed code, the search letters, the category and the first
-// date.
+// rewrite of a changed code, the search letters, the category, the first
+// date and the partner's row in the supplier register (SupplierRegister).
 class ClientEditor : public RecordEditor {
 public:
     explicit ClientEditor(Database& db);
@@ -29,6 +29,9 @@ public:
 
     void recordAppended(bool afterSave) override;
     void recordEditing() override;
+    // The checks, and a new code that another supplier already has in the
+    // supplier register.
+    RecordRefusal validate() override;
     void beforePost() override;
 
     // The columns save-and-add copies from the partner saved last.

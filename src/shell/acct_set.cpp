@@ -10,6 +10,7 @@
 #include "foundation/password_hash.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
+#include "foundation/set_in_use.h"
 #include "shell/startup.h"
 
 namespace qv {
@@ -82,6 +83,8 @@ QString AccountSets::unsafeCodeText() {
 QString AccountSets::dataFolder(const QString& root, const QString& code) {
     return QDir(QDir(root).filePath(QStringLiteral("Data"))).filePath(code);
 }
+
+bool AccountSets::isOpenElsewhere(const QString& setFolder) { return setInUseElsewhere(setFolder); }
 
 QString AccountSets::deleteQuestionText() {
     return QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？");
@@ -179,6 +182,11 @@ bool AccountSets::remove(const QString& code, const QString& root) {
     // The set this program has open cannot go away underneath it.
     const Session& s = session();
     if (db().isOpen() && !s.AcctDataPath.isEmpty() && QFileInfo(s.AcctDataPath).canonicalFilePath() == canonical) {
+        failDeletion();
+        return false;
+    }
+    // Nor underneath another workstation or program.
+    if (isOpenElsewhere(folder)) {
         failDeletion();
         return false;
     }

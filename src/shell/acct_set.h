@@ -66,9 +66,16 @@ public:
 
     // Deletes the set's file, its folder and its catalogue row (the caller
     // has verified the set's super user). Refuses the set that this program
-    // has open, a folder outside "Data" and a folder holding other files.
-    // Any failure shows "删除出错！" and keeps the catalogue row.
+    // has open, a set another program has open, a folder outside "Data" and
+    // a folder holding other files. Any failure shows "删除出错！" and keeps
+    // the catalogue row.
     bool remove(const QString& code, const QString& root);
+
+    // True when another running program (on this or another workstation)
+    // has the set in `setFolder` open. Whatever replaces or empties a set's
+    // file (deleting, restoring, clearing) asks this first and refuses with
+    // its own failure message; this program's own use does not count.
+    static bool isOpenElsewhere(const QString& setFolder);
 
     // The text of the question asked before a set is deleted.
     static QString deleteQuestionText();

@@ -26,6 +26,7 @@
 
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
+#include "shell/command_icons_ui.h"
 #include "shell/command_registry.h"
 #include "foundation/data_modules.h"
 #include "foundation/dataset.h"
@@ -139,6 +140,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     ownActions_.insert(QStringLiteral("N38"), [] { ShowScreenLock(); });
     ownActions_.insert(QStringLiteral("N24"), [this] { toggleNavigator(); });
 
+    useProgramIconTheme();
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -190,11 +192,12 @@ void TFrmMain::buildMenus() {
             } else if (e.isSubmenu()) {
                 QMenu* sub = menu->addMenu(e.caption);
                 sub->setObjectName(e.id);
+                if (!commandIconName(e.id).isEmpty()) sub->setIcon(commandIcon(e.id));
                 menus_.insert(e.id, sub);
                 connect(sub, &QMenu::aboutToShow, this, &TFrmMain::refreshCommandStates);
                 fill(sub, e.items);
             } else {
-                QAction* a = menu->addAction(e.caption);
+                QAction* a = menu->addAction(commandIcon(e.id, e.caption), e.caption);
                 a->setObjectName(e.id);
                 a->setVisible(!e.hidden);
                 if (!e.shortcut.isEmpty()) a->setShortcut(QKeySequence(e.shortcut));
@@ -220,7 +223,7 @@ void TFrmMain::buildToolBar() {
     toolBar_->setMovable(false);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const ToolBarEntry& b : mainToolBar()) {
-        QAction* a = toolBar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), b.caption);
+        QAction* a = toolBar_->addAction(commandIcon(b.commandId, b.caption), b.caption);
         a->setObjectName(b.id);
         const QString id = b.commandId;
         connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });

@@ -24,7 +24,8 @@ public:
     // cancelled: nothing after it runs and the program should end.
     static bool run(Database& database, const Dialogs& dialogs);
 
-    // The steps after login and business date (also used by re-login).
+    // The steps after login and business date (also used by re-login),
+    // ending with the supplier register's missing rows of supplier partners.
     static void afterLogin(Database& database);
 
     // Reads the one row of AcctInfo into the session's parameter values.

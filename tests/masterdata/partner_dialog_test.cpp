@@ -14,7 +14,9 @@
 #include <functional>
 
 #include "masterdata/account_edit_dialog.h"
+#include "foundation/supplier_register.h"
 #include "masterdata/client_edit_dialog.h"
+#include "masterdata/client_list_window.h"
 #include "masterdata/codelist_item_dialog.h"
 #include "masterdata/department_edit_dialog.h"
 #include "masterdata/employee_edit_dialog.h"
@@ -26,6 +28,7 @@
 #include "partner_test_support.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
+#include "shell/startup_session.h"
 
 using namespace qv;
 using qvtest::countOf;
@@ -461,6 +464,96 @@ TEST_F(ClientCardTest, ShowsTheFirstMatchAndSavesRemarksWithTheEditRight) {
     EXPECT_FALSE(none.load(QString(), QString()));
     EXPECT_TRUE(none.ClientCode.isEmpty());
     EXPECT_TRUE(none.EditName->text().isEmpty());
+}
+
+// A supplier partner keeps its row in the supplier register, where payments
+// and payables find it.
+TEST_F(PartnerDialogTest, SupplierPartnerKeepsItsSupplierRowInStep) {
+    session().BooksStartDate = QDateTime(QDate(2026, 1, 1), QTime());
+    db().execute(QStringLiteral("INSERT INTO Supplier (Id, Name, FirstOwe) VALUES ('S77', '只在供应商', 9)"));
+    const auto supplier = [this](const char* code) {
+        return db().row(QStringLiteral("SELECT * FROM Supplier WHERE Id = :c"), {{QStringLiteral("c"), QLatin1String(code)}});
+    };
+    {
+        TFrmClientDataEdit dlg;
+        showDialog(dlg, 1, QStringLiteral("Client"));
+        dlg.EditCode->setText(QStringLiteral("K9"));
+        dlg.EditName->setText(QStringLiteral("远方"));
+        dlg.EditTel->setText(QStringLiteral("010-8"));
+        dlg.ChkSupplier->setChecked(true);
+        dlg.BtSaveAdd->click();
+        ASSERT_TRUE(msgs().texts().isEmpty()) << msgs().lastText().toStdString();
+        // A client only: no supplier row.
+        dlg.EditCode->setText(QStringLiteral("K1"));
+        dlg.EditName->setText(QStringLiteral("近邻"));
+        dlg.BtSaveExit->click();
+        ASSERT_TRUE(msgs().texts().isEmpty()) << msgs().lastText().toStdString();
+    }
+    Row r = supplier("K9");
+    EXPECT_EQ(r.value(QStringLiteral("Name")).toString(), QStringLiteral("远方"));
+    EXPECT_EQ(r.value(QStringLiteral("Tel")).toString(), QStringLiteral("010-8"));
+    EXPECT_EQ(r.value(QStringLiteral("FirstDate")).toString(), QStringLiteral("2026-01-01"));
+    EXPECT_TRUE(supplier("K1").isEmpty());
+    db().execute(QStringLiteral("UPDATE Supplier SET FirstOwe = 500, Balance = 20 WHERE Id = 'K9'"));
+
+    // Renamed and changed: the same supplier row follows, its debts kept.
+    {
+        TFrmClientDataEdit dlg;
+        openList(QStringLiteral("Client"));
+        ASSERT_TRUE(list.locate(QStringLiteral("Id"), QStringLiteral("K9")));
+        dlg.EditMode = 2;
+        dlg.setDataSet(&list);
+        dlg.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dlg.EditCode->text(), QStringLiteral("K9"));
+        dlg.EditCode->setText(QStringLiteral("S77"));  // another supplier's code
+        dlg.EditName->setText(QStringLiteral("远方贸易"));
+        dlg.BtSaveExit->click();
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("供应商资料中已有该编码！请重新录入"));
+        EXPECT_EQ(supplier("S77").value(QStringLiteral("Name")).toString(), QStringLiteral("只在供应商"));
+        msgs().clear();
+        dlg.EditCode->setText(QStringLiteral("K10"));
+        dlg.BtSaveExit->click();
+        ASSERT_TRUE(msgs().texts().isEmpty()) << msgs().lastText().toStdString();
+    }
+    EXPECT_TRUE(supplier("K9").isEmpty());
+    r = supplier("K10");
+    EXPECT_EQ(r.value(QStringLiteral("Name")).toString(), QStringLiteral("远方贸易"));
+    EXPECT_DOUBLE_EQ(r.value(QStringLiteral("FirstOwe")).toDouble(), 500);
+    EXPECT_DOUBLE_EQ(r.value(QStringLiteral("Balance")).toDouble(), 20);
+
+    // Deleted from the partner list: both rows go, the supplier-only row stays.
+    TFrmClientData partners;
+    partners.setAttribute(Qt::WA_DeleteOnClose, false);
+    partners.show();
+    ASSERT_TRUE(partners.ADOqData().locate(QStringLiteral("Id"), QStringLiteral("K10")));
+    msgs().answer(Messages::Button::Ok);
+    partners.BtDelete->click();
+    EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Client WHERE Id = 'K10'")), 0);
+    EXPECT_TRUE(supplier("K10").isEmpty());
+    EXPECT_FALSE(supplier("S77").isEmpty());
+}
+
+TEST_F(PartnerDialogTest, OpeningASetAddsTheMissingSupplierRowsOnce) {
+    db().execute(QStringLiteral("INSERT INTO Client (Id, Name, Tel, IsSupplier, FirstDate) VALUES "
+                                "('A1', '甲供', '021-1', 1, '2025-01-01'), ('B1', '乙供', '', 1, NULL), "
+                                "('C1', '丙客', '', 0, NULL)"));
+    db().execute(QStringLiteral("INSERT INTO Supplier (Id, Name, FirstOwe) VALUES ('B1', '乙旧名', 300), "
+                                "('Z1', '只在供应商', 0)"));
+    SessionOpening::afterLogin(db());
+    const Row a = db().row(QStringLiteral("SELECT * FROM Supplier WHERE Id = 'A1'"));
+    EXPECT_EQ(a.value(QStringLiteral("Name")).toString(), QStringLiteral("甲供"));
+    EXPECT_EQ(a.value(QStringLiteral("Tel")).toString(), QStringLiteral("021-1"));
+    EXPECT_EQ(a.value(QStringLiteral("FirstDate")).toString(), QStringLiteral("2025-01-01"));
+    EXPECT_DOUBLE_EQ(a.value(QStringLiteral("FirstOwe")).toDouble(), 0);
+    // Rows already there, and rows only in the supplier register, stay.
+    const Row b = db().row(QStringLiteral("SELECT * FROM Supplier WHERE Id = 'B1'"));
+    EXPECT_EQ(b.value(QStringLiteral("Name")).toString(), QStringLiteral("乙旧名"));
+    EXPECT_DOUBLE_EQ(b.value(QStringLiteral("FirstOwe")).toDouble(), 300);
+    EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Supplier")), 3);
+    // Once: a second opening adds nothing.
+    EXPECT_EQ(SupplierRegister::addMissingRows(db()), 0);
+    EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Supplier")), 3);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "shell/acct_set.h"
@@ -238,6 +240,64 @@ TEST_F(AcctSetTest, DeletingASet) {
     EXPECT_FALSE(sets.remove(QStringLiteral("002"), root_));
     EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！"));
     EXPECT_EQ(catalogueRows(), 1);
+}
+
+namespace {
+const char* const kHoldEnv = "QV_TEST_HOLD_SET";
+}  // namespace
+
+// The second program of the test below: keeps a set open until its input
+// closes or it is killed.
+TEST(AcctSetChild, HoldsTheSetOpen) {
+    const QString folder = qEnvironmentVariable(kHoldEnv);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the second program of the lock test";
+    DMData().open(folder);
+    std::fputs("holding\n", stdout);
+    std::fflush(stdout);
+    char buffer[64];
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+    }
+    DMData().close();
+}
+
+TEST_F(AcctSetTest, ASetAnotherProgramHasOpenIsNotDeleted) {
+    ASSERT_EQ(create(QStringLiteral("001")), AccountSets::Outcome::Created);
+    const QString folder = AccountSets::dataFolder(root_, QStringLiteral("001"));
+    AccountSets sets(catalogue_);
+
+    // This program's own use is no other program's.
+    DMData().open(folder);
+    EXPECT_FALSE(AccountSets::isOpenElsewhere(folder));
+    DMData().close();
+
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kHoldEnv), folder);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AcctSetChild.HoldsTheSetOpen")});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains("holding") && other.state() == QProcess::Running) {
+        other.waitForReadyRead(100);
+        out += other.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("holding")) << out.toStdString();
+
+    EXPECT_TRUE(AccountSets::isOpenElsewhere(folder));
+    msgs().clear();
+    EXPECT_FALSE(sets.remove(QStringLiteral("001"), root_));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！"));
+    EXPECT_EQ(catalogueRows(), 1);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ZevodAvuzod.mdb")));
+
+    // A program that ended without closing the set leaves a mark that no
+    // longer counts.
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_FALSE(AccountSets::isOpenElsewhere(folder));
+    EXPECT_TRUE(sets.remove(QStringLiteral("001"), root_));
+    EXPECT_EQ(catalogueRows(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(AcctSetTest, ChoiceDialogCreatesChoosesAndDeletes) {

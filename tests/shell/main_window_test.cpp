@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTableView>
@@ -20,8 +21,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "shell/command_icons_ui.h"
 #include "shell/command_registry.h"
 #include "foundation/data_modules.h"
 #include "shell/first_use_guide_window.h"
@@ -157,6 +160,39 @@ TEST_F(MainWindowTest, SessionOnScreen) {
     EXPECT_TRUE(w.menuAction(QStringLiteral("NChangeAccount"))->isEnabled());
     registerTestWindow(QStringLiteral("TFrmGoodsData"));
     EXPECT_TRUE(w.menuAction(QStringLiteral("NGoodsSet"))->isEnabled());
+}
+
+// Every command's icon is a fitting one of the program's own theme; a name
+// the theme lacks shows the one fallback icon.
+TEST_F(MainWindowTest, CommandsShowIconsOfTheProgramsTheme) {
+    TFrmMain& w = openMain();
+    EXPECT_EQ(QIcon::themeName(), QString::fromLatin1(kProgramIconTheme));
+
+    std::function<void(const QList<MenuEntry>&)> check = [&](const QList<MenuEntry>& entries) {
+        for (const MenuEntry& e : entries) {
+            if (e.separator) continue;
+            if (e.isSubmenu() && e.id != QStringLiteral("NSelectIme")) {
+                check(e.items);
+                continue;
+            }
+            const QString name = commandIconName(e.id, e.caption);
+            EXPECT_FALSE(name.isEmpty()) << e.id.toStdString();
+            EXPECT_TRUE(QIcon::hasThemeIcon(name)) << e.id.toStdString() << " " << name.toStdString();
+        }
+    };
+    check(mainMenuTree());
+    EXPECT_FALSE(w.menuAction(QStringLiteral("Nin"))->icon().isNull());
+
+    // The tool bar no longer shows one page five times.
+    QSet<QString> names;
+    for (const ToolBarEntry& b : mainToolBar()) {
+        names.insert(commandIconName(b.commandId, b.caption));
+        EXPECT_FALSE(w.menuAction(b.id)->icon().isNull()) << b.id.toStdString();
+    }
+    EXPECT_EQ(names.size(), mainToolBar().size());
+
+    EXPECT_EQ(commandIcon(QStringLiteral("NoSuchCommand")).cacheKey(), fallbackIcon().cacheKey());
+    EXPECT_FALSE(fallbackIcon().isNull());
 }
 
 TEST_F(MainWindowTest, WindowOpenedTwiceComesToTheFront) {

@@ -1,0 +1,76 @@
+#include "foundation/supplier_register.h"
+
+#include <QStringList>
+
+namespace qv::SupplierRegister {
+
+const QStringList& sharedColumns() {
+    static const QStringList columns{QStringLiteral("Name"),   QStringLiteral("Contact"), QStringLiteral("Tel"),
+                                     QStringLiteral("Fax"),    QStringLiteral("PostCode"), QStringLiteral("Addr"),
+                                     QStringLiteral("Email"),  QStringLiteral("ItlAdd"),  QStringLiteral("Bank"),
+                                     QStringLiteral("BankNo"), QStringLiteral("TaxNo"),   QStringLiteral("IsStop"),
+                                     QStringLiteral("Remarks")};
+    return columns;
+}
+
+namespace {
+
+Params sharedValues(const Row& partner) {
+    Params p;
+    for (const QString& c : sharedColumns()) p.insert(c, partner.value(c));
+    p.insert(QStringLiteral("Id"), partner.value(QStringLiteral("Id")).toString());
+    return p;
+}
+
+}  // namespace
+
+void savePartner(Database& db, const Row& partner) {
+    const QString code = partner.value(QStringLiteral("Id")).toString();
+    if (code.isEmpty()) return;
+    const QStringList& columns = sharedColumns();
+    Params p = sharedValues(partner);
+    if (db.exists(QStringLiteral("SELECT 1 FROM Supplier WHERE Id = :Id"), {{QStringLiteral("Id"), code}})) {
+        QStringList sets;
+        for (const QString& c : columns) sets << QStringLiteral("%1 = :%1").arg(c);
+        db.execute(QStringLiteral("UPDATE Supplier SET %1 WHERE Id = :Id").arg(sets.join(QStringLiteral(", "))), p);
+        return;
+    }
+    p.insert(QStringLiteral("FirstDate"), partner.value(QStringLiteral("FirstDate")));
+    db.execute(QStringLiteral("INSERT INTO Supplier (Id, %1, FirstDate, FirstOwe, Balance) "
+                              "VALUES (:Id, :%2, :FirstDate, 0, 0)")
+                   .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))),
+               p);
+}
+
+void renamePartner(Database& db, const QString& oldCode, const QString& newCode) {
+    if (oldCode.isEmpty() || newCode.isEmpty() || oldCode == newCode) return;
+    db.execute(QStringLiteral("UPDATE Supplier SET Id = :n WHERE Id = :o"),
+               {{QStringLiteral("n"), newCode}, {QStringLiteral("o"), oldCode}});
+}
+
+void deletePartner(Database& db, const QString& code) {
+    if (code.isEmpty()) return;
+    db.execute(QStringLiteral("DELETE FROM Supplier WHERE Id = :c"), {{QStringLiteral("c"), code}});
+}
+
+bool renameCollides(Database& db, const QString& oldCode, const QString& newCode) {
+    if (oldCode.isEmpty() || newCode.isEmpty() || oldCode.compare(newCode, Qt::CaseInsensitive) == 0) return false;
+    return db.exists(QStringLiteral("SELECT 1 FROM Supplier WHERE Id = :n"), {{QStringLiteral("n"), newCode}}) &&
+           db.exists(QStringLiteral("SELECT 1 FROM Supplier WHERE Id = :o"), {{QStringLiteral("o"), oldCode}});
+}
+
+int addMissingRows(Database& db) {
+    const QStringList& columns = sharedColumns();
+    Transaction t(db);
+    const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier")).toInt();
+    db.execute(QStringLiteral("INSERT INTO Supplier (Id, %1, FirstDate, FirstOwe, Balance) "
+                              "SELECT c.Id, c.%2, c.FirstDate, 0, 0 FROM Client c "
+                              "WHERE IFNULL(c.IsSupplier, 0) <> 0 AND NOT EXISTS "
+                              "(SELECT 1 FROM Supplier s WHERE s.Id = c.Id) ORDER BY c.AutoId")
+                   .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", c."))));
+    const int added = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier")).toInt() - before;
+    t.commit();
+    return added;
+}
+
+}  // namespace qv::SupplierRegister
