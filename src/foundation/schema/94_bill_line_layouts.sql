@@ -90,3 +90,22 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('DetailComb2', 'ReMarks', '备注', 120, 12)
   ) AS v
  WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+
+-- Line-grid layout of the cost price adjustment.
+INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
+                            IsVisible, isshow)
+SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
+  FROM (VALUES
+    ('DetailChgPrice', 'GoodsId', '商品编号', 90, 1),
+    ('DetailChgPrice', 'GoodsName', '商品名称', 150, 2),
+    ('DetailChgPrice', 'Standard', '规格', 70, 3),
+    ('DetailChgPrice', 'Unit', '单位', 45, 4),
+    ('DetailChgPrice', 'Quantity', '数量', 70, 5),
+    ('DetailChgPrice', 'Price1', '原成本价', 70, 6),
+    ('DetailChgPrice', 'Price', '新成本价', 70, 7),
+    ('DetailChgPrice', 'Sums', '金额', 80, 8),
+    ('DetailChgPrice', 'Unit1', '辅助单位', 60, 9),
+    ('DetailChgPrice', 'QtyUnit', '辅助数量', 70, 10),
+    ('DetailChgPrice', 'ReMarks', '备注', 120, 11)
+  ) AS v
+ WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
