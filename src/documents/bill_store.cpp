@@ -163,12 +163,16 @@ void BillStore::requireChangeable(const Row& stored, bool forEdit) {
 }
 
 // --- save --------------------------------------------------------------------
-void BillStore::insertLine(const Row& line) {
+void BillStore::insertLine(const Row& line) { insertLineInto(tables_.detailTable, line); }
+
+void BillStore::insertLineInto(const QString& table, const Row& line) {
     static const QStringList kNeverStored{QStringLiteral("ID"), QStringLiteral("GoodsName"), QStringLiteral("Model"),
                                           QStringLiteral("Standard")};
     QStringList cols, marks;
     Params params;
-    for (const QString& c : columnsOf(tables_.detailTable, detailColumns_)) {
+    QStringList& cache = table.compare(tables_.detailTable, Qt::CaseInsensitive) == 0 ? detailColumns_
+                                                                                       : otherColumns_[table.toLower()];
+    for (const QString& c : columnsOf(table, cache)) {
         if (kNeverStored.contains(c, Qt::CaseInsensitive)) continue;
         const QVariant v = rowValue(line, c);
         if (!hasText(v)) continue;
@@ -178,7 +182,7 @@ void BillStore::insertLine(const Row& line) {
         params.insert(mark, storable(v));
     }
     db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(tables_.detailTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 params);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -188,6 +189,9 @@ protected:
     void undoPostedLine(BillContext& ctx, const Row& line, int postedDirection,
                         const QString& storageField = QStringLiteral("StorageNo"),
                         const QString& amountField = QStringLiteral("CostSum"));
+    // Inserts a line into a line table of the program's own (a second grid's
+    // table), with the copying rule of the document's lines.
+    void insertLineInto(const QString& table, const Row& line);
 
 private:
     // Throws unless the stored row may still change (exists, month open,
@@ -208,6 +212,7 @@ private:
     TQVExportStock stock_;
     QStringList masterColumns_;
     QStringList detailColumns_;
+    QHash<QString, QStringList> otherColumns_;
 };
 
 // Row values by column name without regard to letter case.

@@ -1,5 +1,7 @@
 #include "documents/document_registration_ui.h"
 
+#include "documents/assembly_bill_window.h"
+#include "documents/cost_adjustment_window.h"
 #include "documents/line_entry_pickers.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
@@ -17,6 +19,8 @@ void registerDocumentWindows() {
     r.registerWindow(QStringLiteral("TFrmBillProdIn"), [](QWidget* owner) { return new TFrmBillProdIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillMove"), [](QWidget* owner) { return new TFrmBillMove(owner); });
     r.registerWindow(QStringLiteral("TFrmBillCheck"), [](QWidget* owner) { return new TFrmBillCheck(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillComb"), [](QWidget* owner) { return new TFrmBillComb(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillChgPrice"), [](QWidget* owner) { return new TFrmBillChgPrice(owner); });
 
     // Document lines and the document search dialog pick goods through the
     // goods master data's pickers.
