@@ -55,22 +55,21 @@ int loadStockCountLines(Database& db, const Condition& condition, DataSet& lines
     const int price = lines.fieldIndex(QStringLiteral("Price"));
 
     lines.checkBrowseMode();
-    QList<QVariantList> records;
-    const int fieldCount = lines.fieldCount();
+    DataSet::ControlsDisabler frozen(lines);
+    int added = 0;
     while (q.next()) {
-        QVariantList values(fieldCount);
+        lines.append();
         for (int i = 0; i < 7; ++i)
-            if (copied[i] >= 0) values[copied[i]] = q.value(i);
+            if (copied[i] >= 0) lines.setValue(copied[i], q.value(i));
         const QVariant stock = q.value(7);
-        if (quantity1 >= 0) values[quantity1] = stock;
-        if (quantity2 >= 0) values[quantity2] = stock;
-        if (quantity >= 0) values[quantity] = 0.0;
-        if (price >= 0) values[price] = q.value(8);
-        records.append(std::move(values));
+        if (quantity1 >= 0) lines.setValue(quantity1, stock);
+        if (quantity2 >= 0) lines.setValue(quantity2, stock);
+        if (quantity >= 0) lines.setValue(quantity, 0.0);
+        if (price >= 0) lines.setValue(price, q.value(8));
+        lines.post();
         goodsList.append(q.value(0).toString());
+        ++added;
     }
-    const int added = records.size();
-    lines.appendRecords(records);
     if (!lines.isEmpty()) lines.first();
     return added;
 }

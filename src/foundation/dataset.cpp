@@ -518,21 +518,6 @@ void DataSet::insert() { beginNew(false); }
 
 void DataSet::append() { beginNew(true); }
 
-void DataSet::appendRecords(const QList<QVariantList>& records) {
-    checkActive();
-    checkCanModify();
-    checkBrowseMode();
-    if (records.isEmpty()) return;
-    for (const QVariantList& given : records) {
-        QVariantList values = given;
-        for (int i = 0; i < values.size() && i < fields_.size(); ++i)
-            if (values.at(i).isValid() && !values.at(i).isNull()) values[i] = convertValue(i, values.at(i));
-        const RecordId id = addRecord(std::move(values));
-        recordPosted(*storedRecord(id), true, {});
-    }
-    rebuildRows();
-}
-
 void DataSet::beginNew(bool appendAtEnd) {
     checkActive();
     checkCanModify();

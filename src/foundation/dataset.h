@@ -293,11 +293,6 @@ public:
     // instead of posted when the cursor leaves it.
     void insert();
     void append();
-    // Appends many records at once, each as appended and posted (values by
-    // field index, converted to the fields' types), with one reset sent to
-    // the controls instead of one insert each: for loaders of many lines.
-    // The new-record and record-check hooks do not run.
-    void appendRecords(const QList<QVariantList>& records);
     // Stores the edit buffer: beforePost (may refuse by throwing), then the
     // record checks (required fields, subclass rules), then the store.
     // Does nothing in Browse.
