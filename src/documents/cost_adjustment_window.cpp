@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "documents/bill_base_grid_ui.h"
 #include "documents/line_stock_checks.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"

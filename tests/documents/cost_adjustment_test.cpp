@@ -1,5 +1,6 @@
 // Cost price adjustments: revaluing stock, the ledger's value change and
 // the delete that takes it back.
+#include "documents/bill_checks.h"
 #include "documents/cost_adjustment.h"
 #include "stock_documents_fixture.h"
 

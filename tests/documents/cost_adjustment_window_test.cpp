@@ -1,5 +1,6 @@
 // The cost price adjustment window offscreen: opened as the menu opens it,
 // a line filled from the stock, saved, shown and deleted.
+#include <QLabel>
 #include <QPushButton>
 
 #include "documents/cost_adjustment_window.h"
