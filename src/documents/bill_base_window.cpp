@@ -21,10 +21,12 @@
 #include "components/report/print_format_manager_window.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_header_ui.h"
+#include "documents/cost_price_prompt_dialog.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
 #include "documents/line_stock_checks.h"
 #include "documents/price_reference_dialog.h"
+#include "documents/stock_bill_store.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
@@ -192,6 +194,8 @@ void TMDIBaseBill::InitForm() {
     }
     store_ = CreateStore(db(), tables_);
     tables_ = store_->tables();
+    if (auto* stock = dynamic_cast<StockBillStore*>(store_.get()))
+        stock->AskCostPrice = [this](const QString& goods, const QString& storage) { return askCostPrice(goods, storage); };
     logic_ = std::make_unique<BillWindowLogic>(db(), *store_);
     if (const QString sql = LineStatement(); !sql.isEmpty()) logic_->setLineStatement(sql);
 
@@ -756,6 +760,15 @@ void TMDIBaseBill::applyWholeBillDiscount() {
 }
 
 bool TMDIBaseBill::execPriceReference(TFrmAboutPrice& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+std::optional<double> TMDIBaseBill::askCostPrice(const QString& goods, const QString& storage) {
+    TFrmInputCostPrice dlg(this);
+    dlg.EditGoods->setText(goods);
+    dlg.EditStorage->setText(storage);
+    dlg.exec();
+    if (!dlg.Confirmed) return std::nullopt;
+    return dlg.CostPrice;
+}
 
 void TMDIBaseBill::chooseReferencePrice(int priceKind, bool showLine) {
     if (!logic_ || !inEntryState()) return;

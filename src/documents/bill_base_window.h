@@ -252,6 +252,10 @@ protected:
     CodePick PickStorage(const QString& storageNo) override;
     // The price reference dialog; tests replace it.
     virtual bool execPriceReference(TFrmAboutPrice& dialog);
+    // The cost-price prompt (TFrmInputCostPrice) for a goods in a warehouse,
+    // each as "code/name": the price confirmed, or nothing. A stock
+    // document's save asks it through its store.
+    virtual std::optional<double> askCostPrice(const QString& goods, const QString& storage);
 
     // --- documents that price their lines (purchase and sales) ---------------
     struct PricingSetUp {

@@ -208,6 +208,9 @@ bool BillWindowLogic::save(BillState state) {
     if (!store_.SaveBill(state, EditNo, m, ls)) return false;
     writeBack(m, ls);
     EditNo = store_.CurrentBillNo();
+    // The stored lines with their new Ids, which an edit of the bill right
+    // after this save relates its lines to.
+    if (lines_.isActive()) loadLines();
     return true;
 }
 
