@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_edit_widget.h"
 #include "components/export/export_error.h"
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/export/word_export_ui.h"
@@ -47,13 +48,14 @@ TFrmTranOut::TFrmTranOut(const ExportSource* grid, QWidget* parent) : QDialog(pa
     connect(RGPSelectButtons, &QButtonGroup::idClicked, this, &TFrmTranOut::RGPSelectClick);
 
     auto* label = new QLabel(QStringLiteral("导出文件名："), this);
-    EdtFileName = new QLineEdit(this);
+    // The controls library's edit; its button (also the keypad "+" or a
+    // double click) chooses the file.
+    EdtFileName = new TWZEdit(this);
     EdtFileName->setObjectName(QStringLiteral("EdtFileName"));
-    EdtFileNameButton = EdtFileName->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                               QLineEdit::TrailingPosition);
-    EdtFileNameButton->setObjectName(QStringLiteral("EdtFileNameButton"));
-    EdtFileNameButton->setToolTip(QStringLiteral("请点击此按钮选定或设定数据..."));
-    connect(EdtFileNameButton, &QAction::triggered, this, &TFrmTranOut::EdtFileNameButtonClick);
+    EdtFileName->setButtonGlyph(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16));
+    EdtFileName->setButtonVisible(true);
+    EdtFileName->setToolTip(QStringLiteral("请点击此按钮选定或设定数据..."));
+    EdtFileName->OnButtonClick = [this] { EdtFileNameButtonClick(); };
 
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace qv {
 
+class TWZEdit;
+
 // The export dialog of a grid: word processor, spreadsheet, delimited text,
 // HTML page or dBASE table.
 class TFrmTranOut : public QDialog {
@@ -34,8 +36,7 @@ public:
 
     QGroupBox* RGPSelect = nullptr;
     QButtonGroup* RGPSelectButtons = nullptr;
-    QLineEdit* EdtFileName = nullptr;
-    QAction* EdtFileNameButton = nullptr;
+    TWZEdit* EdtFileName = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
 

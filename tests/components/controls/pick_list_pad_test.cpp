@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -12,6 +14,14 @@
 using namespace qv;
 
 namespace {
+
+// A mouse move straight to the pad: the platform's cursor moves that
+// QTest::mouseMove goes through are not delivered reliably offscreen.
+void moveMouse(QWidget* w, const QPoint& pos) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
 
 class PickListPadTest : public ::testing::Test {
 protected:
@@ -98,10 +108,10 @@ TEST_F(PickListPadTest, TheRowUnderTheMouseIsPicked) {
         {150, 3},  // below the last row: the highlight stays
     };
     for (const auto& m : moves) {
-        QTest::mouseMove(pad_, QPoint(30, m.y));
+        moveMouse(pad_, QPoint(30, m.y));
         EXPECT_EQ(pad_->ItemIndex(), m.row) << "y " << m.y;
     }
-    QTest::mouseMove(pad_, QPoint(30, 45));
+    moveMouse(pad_, QPoint(30, 45));
     QTest::mouseClick(pad_, Qt::LeftButton, {}, QPoint(30, 45));
     ASSERT_EQ(picked.count(), 1);
     const int row = picked.at(0).at(0).toInt();

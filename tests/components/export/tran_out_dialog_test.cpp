@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "components/controls/wz_edit_widget.h"
 #include "components/export/tran_out_dialog.h"
 #include "export_test_support.h"
 
@@ -109,9 +110,13 @@ TEST_F(TranOutDialog, OkWithoutAChoiceClosesWithoutExporting) {
 
 TEST_F(TranOutDialog, TheNameButtonFillsTheEdit) {
     chosen_ = path("picked.txt");
-    dlg_->EdtFileNameButton->trigger();
+    dlg_->EdtFileName->ButtonClick();
     EXPECT_EQ(dlg_->EdtFileName->text(), path("picked.txt"));
     EXPECT_EQ(suffixes_, QStringList{QString()});
+    // The keypad "+" presses the same button and types nothing.
+    chosen_ = path("other.txt");
+    QTest::keyClick(dlg_->EdtFileName, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(dlg_->EdtFileName->text(), path("other.txt"));
 }
 
 TEST_F(TranOutDialog, SpreadsheetAsksForTheFileWritesItAndOpensIt) {
