@@ -3,13 +3,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
+#include <tuple>
 
 #include "components/controls/calendar_widget.h"
 #include "components/controls/ini_file.h"
 #include "components/controls/num_pad_widget.h"
+#include "components/controls/pick_list_pad_widget.h"
+#include "components/controls/wz_db_edit_widget.h"
 #include "components/controls/wz_edit_widget.h"
+#include "foundation/dataset.h"
+#include "foundation/messages.h"
 
 using namespace qv;
 
@@ -308,4 +316,147 @@ TEST(CalendarTest, PadsScreenshot) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
     QDir().mkpath(dir);
     EXPECT_TRUE(host.grab().save(dir + QStringLiteral("/calendar_and_pads.png")));
+}
+
+namespace {
+
+class DBEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recorder_ = std::make_shared<MessageRecorder>();
+        setMessages(recorder_);
+        FieldDef code{QStringLiteral("Code")};
+        code.size = 6;
+        FieldDef name{QStringLiteral("Name")};
+        FieldDef qty{QStringLiteral("Qty")};
+        qty.type = QMetaType::Double;
+        ds_.setFieldDefs({code, name, qty});
+        ds_.open();
+        for (const auto& [c, n, q] : {std::tuple{"A01", "螺丝", 5.0}, std::tuple{"B02", "螺母", 7.5}}) {
+            ds_.append();
+            ds_.fieldByName(QStringLiteral("Code")).setValue(QString::fromUtf8(c));
+            ds_.fieldByName(QStringLiteral("Name")).setValue(QString::fromUtf8(n));
+            ds_.fieldByName(QStringLiteral("Qty")).setValue(q);
+            ds_.post();
+        }
+        ds_.first();
+    }
+    void TearDown() override { setMessages(nullptr); }
+
+    DataSet ds_;
+    std::shared_ptr<MessageRecorder> recorder_;
+};
+
+}  // namespace
+
+TEST_F(DBEditTest, ShowsTheFieldAndWritesTypedNumbersWhole) {
+    EditWindow w;
+    auto* qty = new TWZDBEDIT(&w);
+    w.layout()->addWidget(qty);
+    qty->show();
+    EXPECT_TRUE(qty->isReadOnly());  // nothing bound yet
+    qty->setDataSource(&ds_);
+    qty->setDataField(QStringLiteral("Qty"));
+    EXPECT_FALSE(qty->isReadOnly());
+    EXPECT_EQ(qty->text(), QStringLiteral("5"));
+    ds_.next();
+    EXPECT_EQ(qty->text(), QStringLiteral("7.5"));
+
+    qty->setFocus();
+    QTest::keyClicks(qty, QStringLiteral("12a.5"));  // the letter is refused
+    EXPECT_EQ(qty->text(), QStringLiteral("12.5"));
+    EXPECT_TRUE(ds_.isEditing());
+    w.after->setFocus();
+    EXPECT_DOUBLE_EQ(ds_.fieldByName(QStringLiteral("Qty")).asDouble(), 12.5);
+
+    // A number past what the figures hold is refused and the focus stays.
+    qty->setFocus();
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("1e20"));
+    w.after->setFocus();
+    EXPECT_EQ(recorder_->texts(), QStringList{QStringLiteral("'1e20'不是有效的数值")});
+    EXPECT_EQ(QApplication::focusWidget(), qty);
+    EXPECT_DOUBLE_EQ(ds_.fieldByName(QStringLiteral("Qty")).asDouble(), 12.5);
+
+    qty->setReadOnly(true);
+    EXPECT_FALSE(qty->CanModify());
+}
+
+TEST_F(DBEditTest, LookupShowsTheCodeWhileFocusedAndTheNameOtherwise) {
+    EditWindow w;
+    auto* partner = new TWZDBEDIT(&w);
+    w.layout()->addWidget(partner);
+    partner->show();
+    partner->LookupField = {QStringLiteral("Code"), QStringLiteral("Name"), true};
+    partner->setDataSource(&ds_);
+    EXPECT_EQ(partner->text(), QStringLiteral("螺丝"));
+    partner->setFocus();
+    EXPECT_EQ(partner->text(), QStringLiteral("A01"));
+    EXPECT_EQ(partner->maxLength(), 6);
+    w.after->setFocus();
+    EXPECT_EQ(partner->text(), QStringLiteral("螺丝"));
+}
+
+TEST(EditTest, PickListPadWhileTyping) {
+    EditWindow w;
+    w.edit->setImePadVisible(true);
+    QStringList seen;
+    w.edit->OnImeTextChange = [&](const QString& text, TWzIMEPad* pad) {
+        seen << text;
+        pad->Items() << QStringLiteral("螺丝") << QStringLiteral("螺母");
+    };
+    w.edit->OnImeCode = [](const QString& typed, QString& code) {
+        if (typed == QLatin1String("ls")) code = QStringLiteral("G001");
+    };
+    w.edit->setFocus();
+    QTest::keyClicks(w.edit, QStringLiteral("ls"));
+    EXPECT_EQ(seen, QStringList({"l", "ls"}));
+    TWzIMEPad* pad = TWZCustomEdit::sharedImePad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->isVisible());
+    EXPECT_EQ(pad->EditControl(), w.edit);
+    EXPECT_EQ(pad->Items().size(), 2);
+    QTest::keyClick(w.edit, Qt::Key_Return);
+    EXPECT_EQ(w.edit->text(), QStringLiteral("G001"));
+    EXPECT_EQ(QApplication::focusWidget(), w.after);
+    // Leaving the edit frees the pad.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TWZCustomEdit::sharedImePad(), nullptr);
+}
+
+TEST(CalendarTest, MonthMenuAndYearSpinOnTheTitle) {
+    TWZCalendar cal(nullptr, fixedToday);
+    cal.resize(220, 190);
+    cal.Date().SetDate(QDate(2024, 3, 13));
+    cal.show();
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, cal.partRect(4).center());
+    ASSERT_NE(cal.monthMenu(), nullptr);
+    EXPECT_TRUE(cal.monthMenu()->isVisible());
+    ASSERT_EQ(cal.monthMenu()->actions().size(), 12);
+    cal.monthMenu()->actions().at(7)->trigger();
+    cal.monthMenu()->hide();
+    EXPECT_EQ(cal.Date().GetDate(), QDate(2024, 8, 13));
+    EXPECT_EQ(cal.Date().FirstCellDate(), QDate(2024, 7, 29));
+
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, cal.partRect(5).center());
+    QSpinBox* spin = cal.yearSpin();
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(spin->isVisible());
+    EXPECT_EQ(spin->value(), 2024);
+    QWidget* field = spin->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("19"));  // typing is ignored
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), 2025);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(spin->isVisible());
+    EXPECT_EQ(cal.Date().GetDate(), QDate(2025, 8, 13));
+
+    // Esc in the spin cancels the calendar.
+    int cancelled = 0;
+    QObject::connect(&cal, &TWZCustomCalendar::cancelled, [&] { ++cancelled; });
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, cal.partRect(5).center());
+    QTest::keyClick(spin->findChild<QLineEdit*>(), Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(cal.Date().Year(), 2025);
 }
