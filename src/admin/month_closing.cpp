@@ -173,6 +173,22 @@ Row MonthClosing::monthTotals(const YearMonth& ym, const QDate& workDate, const 
     };
 }
 
+QString MonthClosing::debtQuery(Partner partner) {
+    if (partner == Partner::Client)
+        return QStringLiteral(
+            "SELECT Client AS Partner, "
+            "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
+            "  FROM QueryGetAcct "
+            " WHERE IFNULL(Client, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to) "
+            " GROUP BY Client COLLATE NOCASE");
+    return QStringLiteral(
+        "SELECT Supplier AS Partner, "
+        "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
+        "  FROM QueryPayAcct "
+        " WHERE IFNULL(Supplier, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to) "
+        " GROUP BY Supplier COLLATE NOCASE");
+}
+
 void MonthClosing::writeSnapshots(const YearMonth& ym) {
     const Params key{{QStringLiteral("y"), ym.year}, {QStringLiteral("m"), ym.month}};
 
@@ -187,24 +203,16 @@ void MonthClosing::writeSnapshots(const YearMonth& ym) {
                     savedQuery(QStringLiteral("StkGetPayTotal")) + QStringLiteral(")"),
                 balance);
 
-    // Each partner's debt at the month's end: the opening debt plus what
-    // moved up to then. A partner whose debt is settled keeps a row of 0,
-    // so the carry into a new year sets his opening debt to 0.
+    // Each partner's debt at the month's end. A partner whose debt is
+    // settled keeps a row of 0, so the carry into a new year sets his
+    // opening debt to 0.
     Params debt = key;
     debt.insert(QStringLiteral("to"), dateText(ym.next()));
-    db_.execute(QStringLiteral("INSERT INTO MonAccount (years, months, Client, Notpay) "
-                               "SELECT :y, :m, Client, "
-                               "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) "
-                               "  FROM QueryGetAcct "
-                               " WHERE IFNULL(Client, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to) "
-                               " GROUP BY Client COLLATE NOCASE"),
+    db_.execute(QStringLiteral("INSERT INTO MonAccount (years, months, Client, Notpay) SELECT :y, :m, Partner, Notpay FROM (") +
+                    debtQuery(Partner::Client) + QStringLiteral(")"),
                 debt);
-    db_.execute(QStringLiteral("INSERT INTO MonAccount (years, months, Supplier, Notpay) "
-                               "SELECT :y, :m, Supplier, "
-                               "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) "
-                               "  FROM QueryPayAcct "
-                               " WHERE IFNULL(Supplier, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to) "
-                               " GROUP BY Supplier COLLATE NOCASE"),
+    db_.execute(QStringLiteral("INSERT INTO MonAccount (years, months, Supplier, Notpay) SELECT :y, :m, Partner, Notpay FROM (") +
+                    debtQuery(Partner::Supplier) + QStringLiteral(")"),
                 debt);
 }
 

@@ -51,6 +51,12 @@ public:
     static const QStringList& reopenedTables();
     static const QStringList& monthTables();
 
+    enum class Partner { Client, Supplier };
+    // Each partner's debt before the date bound to ":to": his opening debt
+    // plus what moved before then (columns Partner, Notpay). A partner with
+    // an opening debt or any movement has a row, a settled one a row of 0.
+    static QString debtQuery(Partner partner);
+
     // The 25 values of the month's Monstat row, by column name, computed
     // from the documents and ledgers as they stand (no row is written).
     Row monthTotals(const YearMonth& ym, const QDate& workDate, const Progress& progress = {});

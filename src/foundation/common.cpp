@@ -18,6 +18,12 @@ double RoundTo(int decimals, double value) {
     return static_cast<double>(whole) / factor;
 }
 
+double RoundHalfEven(int decimals, double value) {
+    const long double factor = std::pow(10.0L, static_cast<long double>(decimals));
+    // nearbyint rounds in the default mode, to nearest with ties to even.
+    return static_cast<double>(std::nearbyint(static_cast<long double>(value) * factor) / factor);
+}
+
 bool IsAllDigits(const QString& text) {
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;

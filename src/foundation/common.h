@@ -10,6 +10,9 @@ namespace qv {
 // truncation, so RoundTo(0, 0.49999999999999994) is 1 and RoundTo(2, 1.005)
 // is 1.00 (the double nearest 1.005 lies below it).
 double RoundTo(int decimals, double value);
+// Rounds to `decimals` places with a half going to the even neighbour
+// (2.5 -> 2, 3.5 -> 4 at 0 places).
+double RoundHalfEven(int decimals, double value);
 
 // True when every character is a digit 0-9; true for the empty text.
 bool IsAllDigits(const QString& text);

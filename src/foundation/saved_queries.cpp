@@ -95,13 +95,15 @@ const QList<SavedQuery>& registry() {
         // Stock at the end of a month is the present stock less every movement
         // dated after that month. It does not read the opening stock, so it
         // stays right while the clearing of old months rewrites FirstStock.
+        // Dates begin with the day, so comparing the whole text gives the
+        // same rows as comparing the day and lets the date index serve.
         {"StkPrdStock",
          {QStringLiteral("cYear"), QStringLiteral("cMonth")},
          "SELECT GoodsId, StorageNo, SUM(Qty) AS StkQty, SUM(Val) AS StkSum\n"
          "  FROM (SELECT GoodsId, StorageNo, IFNULL(Quantity, 0) AS Qty, IFNULL(CostSum, 0) AS Val FROM GoodsStock\n"
          "        UNION ALL\n"
          "        SELECT GoodsId, StorageNo, OutQty - InQty, OutCostSum - InCostSum FROM GsInOutDlt\n"
-         "         WHERE substr(Dates, 1, 10) >= date(printf('%04d-%02d-01', :cYear, :cMonth), '+1 month'))\n"
+         "         WHERE Dates >= date(printf('%04d-%02d-01', :cYear, :cMonth), '+1 month'))\n"
          " GROUP BY GoodsId COLLATE NOCASE, StorageNo COLLATE NOCASE\n"
          " ORDER BY GoodsId, StorageNo"},
     };

@@ -75,6 +75,10 @@ bool AccountSets::isSafeCode(const QString& code) {
     return true;
 }
 
+QString AccountSets::unsafeCodeText() {
+    return QStringLiteral("帐套编码不能含有路径符号、\"..\"或控制字符,请重新输入帐套编码!");
+}
+
 QString AccountSets::dataFolder(const QString& root, const QString& code) {
     return QDir(QDir(root).filePath(QStringLiteral("Data"))).filePath(code);
 }
@@ -97,7 +101,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
         return Outcome::Failed;
     }
     if (!isSafeCode(code)) {
-        showPlainMessage(QStringLiteral("帐套编码不能含有路径符号、\"..\"或控制字符,请重新输入帐套编码!"));
+        showPlainMessage(unsafeCodeText());
         return Outcome::Refused;
     }
 

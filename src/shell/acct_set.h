@@ -51,6 +51,8 @@ public:
     // An account-set code becomes a folder name: it must be non-empty and
     // free of path separators, "..", control characters and absolute forms.
     static bool isSafeCode(const QString& code);
+    // The refusal of a code that isSafeCode rejects.
+    static QString unsafeCodeText();
 
     // "<root>/Data/<code>" (no trailing separator).
     static QString dataFolder(const QString& root, const QString& code);

@@ -1,0 +1,227 @@
+#include "admin/data_clearing.h"
+
+#include <QRegularExpression>
+
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/saved_queries.h"
+#include "foundation/session.h"
+
+namespace qv {
+
+namespace {
+
+void report(const Progress& progress, int percent) {
+    if (progress && percent >= 0) progress(percent);
+}
+
+QList<DataClearing::Step> steps(std::initializer_list<const char*> names) {
+    // A number in the list is the progress shown after the table before it.
+    QList<DataClearing::Step> out;
+    for (const char* n : names) {
+        bool isNumber = false;
+        const int p = QString::fromLatin1(n).toInt(&isNumber);
+        if (isNumber)
+            out.last().progressAfter = p;
+        else
+            out.append({QString::fromLatin1(n), -1});
+    }
+    return out;
+}
+
+// A dated document table, and the table of its rows with their link.
+struct DatedTable {
+    const char* master;
+    const char* lines;  // nullptr: no rows of its own
+    const char* link;
+    int progressAfter;
+};
+
+const DatedTable kDated[] = {
+    {"GoodsIn", "DetailGsIn", "BillNo", -1},
+    {"GoodsInT", "DetailGsInT", "BillNo", -1},
+    {"GoodsOut", "DetailGsO", "BillNo", -1},
+    {"GoodsOutT", "DetailGsOutT", "BillNo", 80},
+    {"GoodsOtherIn", "DetailOtherIn", "BillNo", -1},
+    {"GoodsOtherOut", "DetailOtherOut", "BillNo", -1},
+    {"GoodsCheck", "DetailGsC", "BillNo", -1},
+    {"GoodsMove", "DetailGsM", "BillNo", -1},
+    {"GoodsPay", "DetailPay", "FundBillNo", -1},
+    {"GoodsGet", "DetailGet", "FundBillNo", 90},
+    {"GoodsFare", "DetailFare", "FundBillNo", -1},
+    {"GoodsIncome", "DetailIncome", "FundBillNo", -1},
+    {"GoodsBank", nullptr, nullptr, -1},
+    {"GoodsInOrder", "DetailInOrder", "BillNo", -1},
+    {"GoodsOutOrder", "DetailOutOrder", "BillNo", -1},
+    {"DltAccount", nullptr, nullptr, -1},
+    {"SalaTable", "SalaTableDlt", "cTableId", -1},
+    {"GsInOutDlt", nullptr, nullptr, -1},
+    {"GoodsOutcome", "DetailOutcome", "FundBillNo", -1},
+    {"FundGetPayDlt", nullptr, nullptr, -1},
+    {"GoodsProdIn", "DetailProdIn", "BillNo", -1},
+    {"GoodsMatOut", "DetailMatOut", "BillNo", -1},
+    {"GoodsMatIn", "DetailMatIn", "BillNo", -1},
+    {"GoodsBorrIn", "DetailBorrIn", "BillNo", -1},
+    {"GoodsBorrOut", "DetailBorrOut", "BillNo", -1},
+};
+
+}  // namespace
+
+const QList<DataClearing::Step>& DataClearing::everything() {
+    static const QList<Step> list = steps({
+        "DetailGsIn", "GoodsIn", "DetailGsInT", "GoodsInT", "DetailGsO", "GoodsOut", "DetailGsOutT", "40",
+        "GoodsOutT", "DetailGsC", "GoodsCheck", "DetailGsM", "GoodsMove", "DetailPay", "GoodsPay", "DetailGet",
+        "GoodsGet", "60", "DetailFare", "GoodsFare", "DetailIncome", "GoodsIncome", "GoodsBank", "DetailInOrder",
+        "GoodsInOrder", "DetailOutOrder", "GoodsOutOrder", "DetailOtherIn", "GoodsOtherIn", "DetailOtherOut",
+        "GoodsOtherOut", "Goods", "Client", "Supplier", "Operationer", "Storage", "Paymode", "Fare", "BriefSet", "80",
+        "GoodsSort", "ClientSort", "SupplierSort", "ClientPrice", "SupplierPrice", "GoodsStock", "GsInOutDlt",
+        "MonAccount", "MonStat", "DltAccount", "AccountSet", "FirstStock", "FirstAccount", "Department", "SalaBasic",
+        "SalaTable", "SalaTableDlt", "FundGetPayDlt", "DetailOutcome", "GoodsOutcome", "MonSale", "OtherType",
+        "MonAcctStat", "MonGainStat", "MonBalance", "DetailProdIn", "GoodsProdIn", "DetailMatOut", "GoodsMatOut",
+        "DetailMatIn", "GoodsMatIn", "DetailBorrIn", "GoodsBorrIn", "DetailBorrOut", "GoodsBorrOut", "DetailGsMix",
+        "GoodsMix",
+    });
+    return list;
+}
+
+const QList<DataClearing::Step>& DataClearing::businessData() {
+    static const QList<Step> list = steps({
+        "DetailGsIn", "GoodsIn", "DetailGsInT", "GoodsInT", "DetailGsO", "GoodsOut", "DetailGsOutT", "40",
+        "GoodsOutT", "DetailGsC", "GoodsCheck", "DetailGsM", "GoodsMove", "DetailPay", "GoodsPay", "DetailGet",
+        "GoodsGet", "80", "DetailFare", "GoodsFare", "DetailIncome", "GoodsIncome", "GoodsBank", "DetailInOrder",
+        "GoodsInOrder", "DetailOutOrder", "GoodsOutOrder", "DetailOtherIn", "GoodsOtherIn", "DetailOtherOut",
+        "GoodsOtherOut", "ClientPrice", "SupplierPrice", "GoodsStock", "MonAccount", "MonStat", "FirstStock",
+        "DltAccount", "AccountSet", "FirstAccount", "SalaTable", "SalaTableDlt", "GsInOutDlt", "FundGetPayDlt",
+        "DetailOutcome", "GoodsOutcome", "MonSale", "MonAcctStat", "MonGainStat", "MonBalance", "DetailProdIn",
+        "GoodsProdIn", "DetailMatOut", "GoodsMatOut", "DetailMatIn", "GoodsMatIn", "DetailBorrIn", "GoodsBorrIn",
+        "DetailBorrOut", "GoodsBorrOut",
+    });
+    return list;
+}
+
+bool DataClearing::finish(bool cleared) {
+    if (!cleared) {
+        ShowInfoMsg(QStringLiteral("清理不成功!"));
+        return false;
+    }
+    ShowInfoMsg(QStringLiteral("清理成功!"));
+    Session& s = session();
+    s.WorkMonthOpen = IsMonthOpen(db_, s.workDay());
+    return true;
+}
+
+bool DataClearing::clearTables(const QList<Step>& list, int startProgress, const Progress& progress) {
+    try {
+        Transaction t(db_);
+        report(progress, startProgress);
+        // Table names come from the fixed lists above.
+        for (const Step& step : list) {
+            db_.execute(QStringLiteral("DELETE FROM %1").arg(step.table));
+            report(progress, step.progressAfter);
+        }
+        t.commit();
+    } catch (const DbError&) {
+        return finish(false);
+    }
+    report(progress, 100);
+    return finish(true);
+}
+
+bool DataClearing::clearAll(const Progress& progress) { return clearTables(everything(), 20, progress); }
+
+bool DataClearing::clearBusinessData(const Progress& progress) { return clearTables(businessData(), 0, progress); }
+
+void DataClearing::setOpeningValues(const YearMonth& ym, const Progress& progress) {
+    const Params key{{QStringLiteral("y"), ym.year}, {QStringLiteral("m"), ym.month}};
+    // A partner or account without a row of the month keeps its own value.
+    db_.execute(QStringLiteral("UPDATE Client SET firstOwe = IFNULL((SELECT ROUND(a.Notpay, 4) FROM MonAccount a "
+                               "WHERE a.Months = :m AND a.Years = :y AND a.Client = Client.Id ORDER BY a.rowid LIMIT 1), "
+                               "firstOwe)"),
+                key);
+    report(progress, 20);
+    db_.execute(QStringLiteral("UPDATE Supplier SET FirstOwe = IFNULL((SELECT ROUND(a.Notpay, 4) FROM MonAccount a "
+                               "WHERE a.Months = :m AND a.Years = :y AND a.Supplier = Supplier.Id ORDER BY a.rowid "
+                               "LIMIT 1), FirstOwe)"),
+                key);
+    report(progress, 40);
+    db_.execute(QStringLiteral("UPDATE FirstAccount SET BalanceSum = IFNULL((SELECT ROUND(b.LastSum, 4) FROM MonBalance b "
+                               "WHERE b.Months = :m AND b.Years = :y AND b.AccountNo = FirstAccount.Id ORDER BY b.rowid "
+                               "LIMIT 1), BalanceSum)"),
+                key);
+    db_.execute(QStringLiteral("UPDATE AccountSet SET FirstSum = (SELECT f.BalanceSum FROM FirstAccount f "
+                               "WHERE f.Id = AccountSet.Id) WHERE Id IN (SELECT Id FROM FirstAccount)"));
+    report(progress, 60);
+
+    // The stock at the month's end becomes the opening stock; the price is
+    // rounded with a half going to the even neighbour.
+    db_.execute(QStringLiteral("DELETE FROM FirstStock"));
+    const int decimals = session().PriceDecimals;
+    for (const Row& r : runSavedQuery(db_, QStringLiteral("StkPrdStock"),
+                                      {{QStringLiteral("cYear"), ym.year}, {QStringLiteral("cMonth"), ym.month}})) {
+        const double q = r.value(QStringLiteral("StkQty")).toDouble();
+        const double s = r.value(QStringLiteral("StkSum")).toDouble();
+        const Params v{{QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},
+                       {QStringLiteral("w"), r.value(QStringLiteral("StorageNo"))},
+                       {QStringLiteral("q"), q},
+                       {QStringLiteral("s"), s},
+                       {QStringLiteral("p"), q != 0 ? RoundHalfEven(decimals, s / q) : 0.0}};
+        db_.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Sums, Price) "
+                                   "VALUES (:g, :w, :q, :s, :p)"),
+                    v);
+        db_.execute(QStringLiteral("UPDATE GoodsStock SET FirstQty = :q, FirstPrice = :p, FirstSum = :s "
+                                   "WHERE GoodsId = :g AND StorageNo = :w"),
+                    v);
+    }
+}
+
+void DataClearing::deleteUpTo(const YearMonth& ym, const Progress& progress) {
+    // Everything dated in the month or before it: before the first day of
+    // the next month.
+    const Params to{{QStringLiteral("to"), dateText(ym.next())}};
+    for (const DatedTable& d : kDated) {
+        if (d.lines)
+            db_.execute(QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %3 FROM %2 WHERE Dates < :to)")
+                            .arg(QLatin1String(d.lines), QLatin1String(d.master), QLatin1String(d.link)),
+                        to);
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE Dates < :to").arg(QLatin1String(d.master)), to);
+        report(progress, d.progressAfter);
+    }
+}
+
+DataClearing::Outcome DataClearing::clearUpTo(const QString& yearText, const QString& monthText,
+                                              const Progress& progress) {
+    const QString y = yearText.trimmed();
+    const QString m = monthText.trimmed();
+    if (y.isEmpty() || m.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("输入数据不完整!"));
+        return Outcome::Refused;
+    }
+    static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression month(QStringLiteral("^[0-9]{1,2}$"));
+    const YearMonth ym{y.toInt(), m.toInt()};
+    if (!year.match(y).hasMatch() || !month.match(m).hasMatch() || ym.month < 1 || ym.month > 12 ||
+        !ym.first().isValid()) {
+        ShowInfoMsg(QStringLiteral("输入数据不合法!"));
+        return Outcome::Refused;
+    }
+    if (IsMonthOpen(db_, ym.first())) {
+        ShowInfoMsg(QStringLiteral("此年月还没有月结,不能清理!"));
+        return Outcome::Refused;
+    }
+    try {
+        Transaction t(db_);
+        report(progress, 0);
+        setOpeningValues(ym, progress);
+        deleteUpTo(ym, progress);
+        t.commit();
+    } catch (const DbError&) {
+        finish(false);
+        return Outcome::Failed;
+    }
+    report(progress, 100);
+    finish(true);
+    return Outcome::Cleared;
+}
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "admin/month_closing.h"
+#include "admin/table_copy.h"
+#include "foundation/database.h"
+
+namespace qv {
+
+// Brings the data of an older account-set file (or a backup of one) into
+// the open set: each table both hold and the mode takes is emptied and
+// refilled from the older file. The older file is opened read-only; the
+// whole copy is one transaction, so a failure changes nothing.
+class DataUpgrade {
+public:
+    enum class Mode {
+        MasterData,  // up to version 6.2: the master-data tables only
+        AllData,     // 6.3 and later: every table but users, rights, parameters and layouts
+        Everything,  // the parameters window's variant: every table
+    };
+
+    explicit DataUpgrade(Database& current) : db_(current) {}
+
+    // Whether `file` can be upgraded from: an account-set database of this
+    // program that is not the open set itself. Shows the refusal.
+    bool accepts(const QString& file);
+    // Runs the copy. On failure rolls back and shows the driver's text in
+    // the error box; returns whether the data were upgraded.
+    bool run(const QString& file, Mode mode, const Progress& progress = {});
+
+    static CopyRules copyRules(Mode mode);
+
+private:
+    Database& db_;
+};
+
+}  // namespace qv

@@ -1,0 +1,109 @@
+#include "admin/data_upgrade_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "foundation/messages.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+TFrmUpData::TFrmUpData(Database& database, QWidget* parent) : TFrmBaseD(parent), db_(database) {
+    auto* layout = new QVBoxLayout(this);
+    Label21 = new QLabel(
+        QStringLiteral("  注意:请先选择要升级的旧备份数据或旧数据库文件ZevodAvuzod.mdb,然后点击数据升级!"), this);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    Label21->setWordWrap(true);
+    layout->addWidget(Label21);
+    layout->addWidget(new QLabel(QStringLiteral("请输入要升级的原数据库路径:"), this));
+    auto* pathRow = new QHBoxLayout;
+    EdtPath = new QLineEdit(this);
+    EdtPath->setObjectName(QStringLiteral("EdtPath"));
+    EdtPath->setReadOnly(true);
+    EdtPath->setMinimumWidth(320);
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    pathRow->addWidget(EdtPath);
+    pathRow->addWidget(SpeedButton2);
+    layout->addLayout(pathRow);
+    Rb1 = new QRadioButton(QStringLiteral("从6.2及以前的版旧数据升级"), this);
+    Rb1->setObjectName(QStringLiteral("Rb1"));
+    Rb1->setChecked(true);
+    Rb2 = new QRadioButton(QStringLiteral("从6.3及以后的版旧数据升级"), this);
+    Rb2->setObjectName(QStringLiteral("Rb2"));
+    layout->addWidget(Rb1);
+    layout->addWidget(Rb2);
+    Pb1 = new QProgressBar(this);
+    Pb1->setObjectName(QStringLiteral("Pb1"));
+    Pb1->hide();
+    layout->addWidget(Pb1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitBtn1 = new QPushButton(QStringLiteral("数据升级"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    chooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("打开")); };
+    endProgram = [] { QCoreApplication::exit(0); };
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmUpData::SpeedButton2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmUpData::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmUpData::BitBtn2Click);
+}
+
+void TFrmUpData::InitForm() {
+    TFrmBaseD::InitForm();
+    setWindowTitle(QStringLiteral("升级数据"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(255, 242, 222));
+    setPalette(p);
+}
+
+void TFrmUpData::SpeedButton2Click() {
+    const QString chosen = chooseFile();
+    if (chosen.isEmpty()) return;
+    EdtPath->setText(chosen);
+    file_ = DataUpgrade(db_).accepts(chosen) ? chosen : QString();
+}
+
+void TFrmUpData::BitBtn1Click() {
+    if (messages().show(QStringLiteral("是否要升级。"), QStringLiteral("询问"), Messages::Icon::Question,
+                        {Messages::Button::Ok, Messages::Button::Cancel}, Messages::Button::Ok) != Messages::Button::Ok)
+        return;
+    if (file_.isEmpty()) {
+        showPlainMessage(QStringLiteral("请设置右边的原账套数据库"));
+        return;
+    }
+    Pb1->setValue(0);
+    Pb1->show();
+    const bool upgraded = DataUpgrade(db_).run(file_, Rb1->isChecked() ? DataUpgrade::Mode::MasterData
+                                                                        : DataUpgrade::Mode::AllData,
+                                               [this](int percent) {
+                                                   Pb1->setValue(percent);
+                                                   Pb1->repaint();
+                                               });
+    Pb1->hide();
+    if (!upgraded) return;
+    showPlainMessage(QStringLiteral("升级成功,请重新进入系统！"));
+    endProgram();
+    accept();
+}
+
+void TFrmUpData::BitBtn2Click() { reject(); }
+
+}  // namespace qv

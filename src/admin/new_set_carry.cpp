@@ -1,0 +1,257 @@
+#include "admin/new_set_carry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/password_hash.h"
+#include "foundation/saved_queries.h"
+#include "foundation/schema.h"
+#include "foundation/session.h"
+#include "shell/acct_set.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+
+const QString kDbFile = QStringLiteral("ZevodAvuzod.mdb");
+// The schema name the new set is attached under.
+const QString kNew = QStringLiteral("dst");
+
+// Reads of the open set and writes of the new one in one deferred
+// transaction: the open set is only read, so no write lock is taken on it
+// and the other workstations go on working.
+class NewSetTransaction {
+public:
+    explicit NewSetTransaction(Database& db) : db_(db) { db_.execute(QStringLiteral("BEGIN DEFERRED")); }
+    ~NewSetTransaction() {
+        if (open_) {
+            try {
+                db_.execute(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+            }
+        }
+    }
+    void commit() {
+        db_.execute(QStringLiteral("COMMIT"));
+        open_ = false;
+    }
+
+private:
+    Database& db_;
+    bool open_ = true;
+};
+
+QString newTable(const char* table) { return kNew + QLatin1Char('.') + QLatin1String(table); }
+
+}  // namespace
+
+CopyRules NewSetCarry::copyRules(NewSetInput::Job job) {
+    const bool yearEnd = job == NewSetInput::Job::YearEnd;
+    QStringList tables = {
+        QStringLiteral("BriefSet"),     QStringLiteral("Client"),        QStringLiteral("Department"),
+        QStringLiteral("Fare"),         QStringLiteral("GoodsSort"),     QStringLiteral("Goods"),
+        QStringLiteral("MoneySort"),    QStringLiteral("Operationer"),   QStringLiteral("PayMode"),
+        QStringLiteral("Storage"),      QStringLiteral("Supplier"),      QStringLiteral("ClientPrice"),
+        QStringLiteral("ClientSort"),   QStringLiteral("GoodsStock"),    QStringLiteral("SupplierPrice"),
+        QStringLiteral("SupplierSort"), QStringLiteral("OtherType"),     QStringLiteral("AcctInfo"),
+        QStringLiteral("SystemUser"),   QStringLiteral("UserModule"),
+    };
+    QStringList idTables = {
+        QStringLiteral("BriefSet"),    QStringLiteral("Client"),  QStringLiteral("Department"),
+        QStringLiteral("Fare"),        QStringLiteral("Goods"),   QStringLiteral("MoneySort"),
+        QStringLiteral("Operationer"), QStringLiteral("PayMode"), QStringLiteral("Storage"),
+        QStringLiteral("Supplier"),    QStringLiteral("OtherType"),
+    };
+    CopyRules rules;
+    rules.skippedColumns = {QStringLiteral("AutoId")};
+    if (yearEnd) {
+        tables << QStringLiteral("MonAccount") << QStringLiteral("MonBalance");
+        rules.skippedColumns << QStringLiteral("LogId");
+    } else {
+        tables << QStringLiteral("AccountSet") << QStringLiteral("FixMatData") << QStringLiteral("WorkSort")
+               << QStringLiteral("WorkGoods") << QStringLiteral("WorkProc") << QStringLiteral("WorkPrice")
+               << QStringLiteral("PosSet") << QStringLiteral("ReportBill") << QStringLiteral("SalaBasic")
+               << QStringLiteral("TableStructure");
+        idTables << QStringLiteral("AccountSet") << QStringLiteral("FixMatData") << QStringLiteral("WorkSort");
+    }
+    rules.idTables = idTables;
+    rules.takes = [tables](const QString& table) { return tables.contains(table, Qt::CaseInsensitive); };
+    return rules;
+}
+
+NewSetCarry::Outcome NewSetCarry::refuse(Field field, const QString& text, bool plainBox) {
+    refused_ = field;
+    if (plainBox)
+        showPlainMessage(text);
+    else
+        ShowInfoMsg(text);
+    return Outcome::Refused;
+}
+
+NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& progress) {
+    refused_ = Field::None;
+    created_.clear();
+    const bool yearEnd = input.job == NewSetInput::Job::YearEnd;
+    const QString code = trimBlanks(input.code);
+    const QString name = trimBlanks(input.name);
+    if (yearEnd && input.year.trimmed().isEmpty()) return refuse(Field::Year, QStringLiteral("请输入年度!"));
+    if (code.isEmpty()) return refuse(Field::Code, QStringLiteral("请输入帐套编码!"));
+    if (name.isEmpty()) return refuse(Field::Name, QStringLiteral("请输入帐套名称!"));
+
+    Database& current = db();
+    int year = 0;
+    if (yearEnd) {
+        bool isNumber = false;
+        year = input.year.trimmed().toInt(&isNumber);
+        if (!isNumber || !current.exists(QStringLiteral("SELECT 1 FROM Monstat WHERE Years = :y AND Months = 12"),
+                                         {{QStringLiteral("y"), year}}))
+            return refuse(Field::Year, QStringLiteral("本年度12月没有月结,请先月结!"));
+    }
+    if (!AccountSets::isSafeCode(code)) return refuse(Field::Code, AccountSets::unsafeCodeText(), true);
+    if (cat_.exists(QStringLiteral("SELECT 1 FROM AcctSet WHERE AcctCode = :c COLLATE NOCASE"),
+                    {{QStringLiteral("c"), code}}))
+        return refuse(Field::Code, QStringLiteral("冲突,请重新输入帐套编码!"), true);
+    if (progress) progress(0);
+
+    // The folder and the copy of the template. From here on every failure
+    // removes what was made.
+    const QString dataRoot = QDir(root_).filePath(QStringLiteral("Data"));
+    const QString folder = AccountSets::dataFolder(root_, code);
+    auto fail = [&](const QString& text, bool removeFolder, bool error) {
+        if (removeFolder) QDir(folder).removeRecursively();
+        if (error)
+            messages().error(text);
+        else
+            messages().info(text);
+        return Outcome::Failed;
+    };
+    if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder))
+        return fail(QStringLiteral("创建不成功!"), false, false);
+    const QString file = QDir(folder).filePath(kDbFile);
+    if (!QFile::copy(QDir(programFolder_).filePath(kDbFile), file))
+        return fail(QStringLiteral("创建不成功!"), true, false);
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    if (progress) progress(20);
+
+    const QString startDate = yearEnd ? dateText(QDate(year + 1, 1, 1)) : dateText(input.startDate);
+    try {
+        // A connection of its own on the open set, with the new file beside it.
+        Database set;
+        set.open(current.fileName());
+        {
+            AttachedFile attached(set, file, kNew, false);
+            fillNewSet(set, input, year, startDate, progress);
+        }
+        set.close();
+        if (progress) progress(80);
+        cat_.execute(QStringLiteral("INSERT INTO AcctSet (AcctCode, Acctname, Dates, IsShow, IsUse, VerNo) "
+                                    "VALUES (:c, :n, :d, 0, 0, :v)"),
+                     {{QStringLiteral("c"), code},
+                      {QStringLiteral("n"), name},
+                      {QStringLiteral("d"), yearEnd ? dateText(QDate::currentDate()) : startDate},
+                      {QStringLiteral("v"), QString::fromLatin1(kAcctVersion)}});
+    } catch (const DbError& e) {
+        return fail(e.fullText(), true, true);
+    }
+    if (progress) progress(100);
+    created_ = folder;
+    return Outcome::Created;
+}
+
+void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, const QString& startDate,
+                             const Progress& progress) {
+    const bool yearEnd = input.job == NewSetInput::Job::YearEnd;
+    NewSetTransaction t(set);
+    TableCopy(set, QStringLiteral("main"), kNew).run(copyRules(input.job), [&](int p) {
+        if (progress) progress(20 + p * 50 / 100);
+    });
+    set.execute(QStringLiteral("UPDATE %1 SET StartDate = :d").arg(newTable("AcctInfo")),
+                {{QStringLiteral("d"), startDate}});
+
+    // Opening stock. Orders stay behind, so nothing is on order.
+    set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("FirstStock")));
+    set.execute(QStringLiteral("UPDATE %1 SET OrdInQty = 0, OrdOutQty = 0").arg(newTable("GoodsStock")));
+    const Params end{{QStringLiteral("y"), year}, {QStringLiteral("m"), 12}};
+    if (yearEnd) {
+        // The stock of 31 December, not today's: documents of the new year
+        // already entered stay behind, so the new set's stock agrees with
+        // its (empty) ledger.
+        const int decimals = session().PriceDecimals;
+        for (const Row& r : runSavedQuery(set, QStringLiteral("StkPrdStock"),
+                                          {{QStringLiteral("cYear"), year}, {QStringLiteral("cMonth"), 12}})) {
+            const double q = r.value(QStringLiteral("StkQty")).toDouble();
+            const double s = r.value(QStringLiteral("StkSum")).toDouble();
+            const double p = q != 0 ? RoundHalfEven(decimals, s / q) : 0;
+            const Params v{{QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},
+                           {QStringLiteral("w"), r.value(QStringLiteral("StorageNo"))},
+                           {QStringLiteral("q"), q},
+                           {QStringLiteral("s"), s},
+                           {QStringLiteral("p"), p}};
+            set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, Price, Sums) "
+                                       "VALUES (:g, :w, :q, :p, :s)")
+                            .arg(newTable("FirstStock")),
+                        v);
+            if (set.execute(QStringLiteral("UPDATE %1 SET Quantity = :q, CostPrice = :p, CostSum = :s, FirstQty = :q, "
+                                           "FirstPrice = :p, FirstSum = :s WHERE GoodsId = :g AND StorageNo = :w")
+                                .arg(newTable("GoodsStock")),
+                            v) == 0)
+                set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, FirstQty, "
+                                           "FirstPrice, FirstSum) VALUES (:g, :w, :q, :p, :s, :q, :p, :s)")
+                                .arg(newTable("GoodsStock")),
+                            v);
+        }
+
+        // December's balances and debts become the opening ones.
+        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT AccountNo, LastSum FROM %2 "
+                                   "WHERE Years = :y AND Months = :m")
+                        .arg(newTable("FirstAccount"), newTable("MonBalance")),
+                    end);
+        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) SELECT AccountNo, LastSum, LastSum FROM %2 "
+                                   "WHERE Years = :y AND Months = :m")
+                        .arg(newTable("AccountSet"), newTable("MonBalance")),
+                    end);
+        Params debts = end;
+        debts.insert(QStringLiteral("d"), startDate);
+        for (const char* partner : {"Client", "Supplier"}) {
+            // Partners without a December row keep what was copied.
+            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay, Balance = 0, firstDate = :d "
+                                       "FROM (SELECT %2 AS Partner, Notpay FROM %3 WHERE Years = :y AND Months = :m "
+                                       "        AND IFNULL(%2, '') <> '') AS m "
+                                       "WHERE Id = m.Partner")
+                            .arg(newTable(partner), QLatin1String(partner), newTable("MonAccount")),
+                        debts);
+        }
+        set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonBalance")));
+        set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonAccount")));
+    } else {
+        // The documents stay behind: the present stock, balances and debts
+        // are the new set's opening values.
+        set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, Price, Sums) "
+                                   "SELECT GoodsId, StorageNo, Quantity, CostPrice, CostSum FROM %2")
+                        .arg(newTable("FirstStock"), newTable("GoodsStock")));
+        set.execute(QStringLiteral("UPDATE %1 SET FirstQty = Quantity, FirstPrice = CostPrice, FirstSum = CostSum")
+                        .arg(newTable("GoodsStock")));
+        set.execute(QStringLiteral("UPDATE %1 SET FirstSum = BalanceSum").arg(newTable("AccountSet")));
+        set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("FirstAccount")));
+        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT Id, BalanceSum FROM %2")
+                        .arg(newTable("FirstAccount"), newTable("AccountSet")));
+        const std::pair<const char*, MonthClosing::Partner> partners[] = {
+            {"Client", MonthClosing::Partner::Client}, {"Supplier", MonthClosing::Partner::Supplier}};
+        for (const auto& [table, kind] : partners) {
+            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = 0, Balance = 0, firstDate = :d").arg(newTable(table)),
+                        {{QStringLiteral("d"), startDate}});
+            // The debts are read from the open set's statement views.
+            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay FROM (%2) AS m WHERE Id = m.Partner")
+                            .arg(newTable(table), MonthClosing::debtQuery(kind)),
+                        {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
+        }
+    }
+    t.commit();
+}
+
+}  // namespace qv

@@ -1,0 +1,113 @@
+#include "admin/table_copy.h"
+
+#include <QHash>
+#include <QUrl>
+
+namespace qv {
+
+namespace {
+
+bool isAscii(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() > 0x7f) return false;
+    return true;
+}
+
+// The letter-case fold SQLite itself applies to identifiers (ASCII only).
+QString fold(const QString& s) { return s.toLower(); }
+
+bool containsName(const QStringList& list, const QString& name) {
+    for (const QString& n : list)
+        if (fold(n) == fold(name)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool TableCopy::isSavedQuery(const QString& name) {
+    const QString upper = name.toUpper();
+    return upper.startsWith(QStringLiteral("QUERY")) || upper.startsWith(QStringLiteral("STK"));
+}
+
+QString TableCopy::quoted(const QString& identifier) {
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QStringList TableCopy::names(const QString& schema, const QString& types) {
+    QStringList out;
+    // The schema name is the program's own; the types a fixed text.
+    for (const Row& r : db_.rows(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN (%2) "
+                                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")
+                                     .arg(quoted(schema), types)))
+        out << r.value(QStringLiteral("name")).toString();
+    return out;
+}
+
+QStringList TableCopy::columns(const QString& schema, const QString& table) {
+    QStringList out;
+    for (const Row& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(:t, :s) ORDER BY cid"),
+                                 {{QStringLiteral("t"), table}, {QStringLiteral("s"), schema}}))
+        out << r.value(QStringLiteral("name")).toString();
+    return out;
+}
+
+QStringList TableCopy::run(const CopyRules& rules, const Progress& progress) {
+    const QStringList sourceNames = names(source_, QStringLiteral("'table', 'view'"));
+    QHash<QString, QString> targetTables;
+    for (const QString& t : names(target_, QStringLiteral("'table'"))) targetTables.insert(fold(t), t);
+
+    QStringList copied;
+    for (int i = 0; i < sourceNames.size(); ++i) {
+        if (progress) progress(i * 100 / qMax<qsizetype>(1, sourceNames.size()));
+        const QString& name = sourceNames.at(i);
+        // Only names SQLite matches the same way reach the target lookup.
+        if (!isAscii(name) || isSavedQuery(name)) continue;
+        const QString table = targetTables.value(fold(name));
+        if (table.isEmpty() || !rules.takes || !rules.takes(table)) continue;
+
+        const QStringList sourceColumns = columns(source_, table);
+        const bool idCopied = containsName(rules.idTables, table);
+        QStringList taken;
+        for (const QString& c : columns(target_, table)) {
+            if (!containsName(sourceColumns, c)) continue;
+            if (!idCopied && fold(c) == QStringLiteral("id")) continue;
+            if (containsName(rules.skippedColumns, c)) continue;
+            taken << quoted(c);
+        }
+        const QString target = quoted(target_) + QLatin1Char('.') + quoted(table);
+        db_.execute(QStringLiteral("DELETE FROM %1").arg(target));
+        // A row with no column to set is not added.
+        if (!taken.isEmpty()) {
+            const QString list = taken.join(QStringLiteral(", "));
+            db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4")
+                            .arg(target, list, quoted(source_), quoted(table)));
+        }
+        copied << table;
+    }
+    if (progress) progress(100);
+    return copied;
+}
+
+AttachedFile::AttachedFile(Database& connection, const QString& fileName, const QString& schema, bool readOnly)
+    : db_(connection), schema_(schema) {
+    QString name = fileName;
+    if (readOnly) {
+        // A URI names the file unambiguously whatever characters its path
+        // holds, and carries the read-only mode.
+        name = QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    }
+    db_.execute(QStringLiteral("ATTACH DATABASE :f AS %1").arg(TableCopy::quoted(schema)),
+                {{QStringLiteral("f"), name}});
+}
+
+AttachedFile::~AttachedFile() {
+    try {
+        db_.execute(QStringLiteral("DETACH DATABASE %1").arg(TableCopy::quoted(schema_)));
+    } catch (const DbError&) {
+        // The connection closes with the file attached; nothing is lost.
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,224 @@
+// Clearing the account set: everything, the business data, or up to a
+// closed month.
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "admin/data_clearing.h"
+#include "admin/data_clearing_window.h"
+#include "admin/month_closing.h"
+#include "admin_fixture.h"
+#include "foundation/saved_queries.h"
+#include "foundation/session.h"
+
+using namespace qv;
+
+namespace {
+
+class DataClearingTest : public qvtest::AdminFixture {
+protected:
+    QStringList tables() {
+        QStringList out;
+        for (const Row& r : db().rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                                      "ORDER BY name"))
+            out << r.value("name").toString();
+        return out;
+    }
+    // One row in every table that has none, with a value for each column
+    // that needs one.
+    void fillEveryTable() {
+        for (const QString& t : tables()) {
+            if (count(t) > 0) continue;
+            Row row;
+            for (const Row& c : db().rows("SELECT name, type, [notnull] AS nn, pk FROM pragma_table_info(:t)", {{"t", t}})) {
+                const QString type = c.value("type").toString().toUpper();
+                if (c.value("pk").toInt() && type == "INTEGER") continue;
+                row.insert(c.value("name").toString(), type == "TEXT" ? QVariant("X1") : QVariant(1));
+            }
+            insert(t, row);
+        }
+    }
+    QMap<QString, int> counts() {
+        QMap<QString, int> out;
+        for (const QString& t : tables()) out.insert(t, count(t));
+        return out;
+    }
+    QMap<QString, double> debtsNow() {
+        QMap<QString, double> out;
+        const Params far{{"to", "9999-12-31"}};
+        for (const auto kind : {MonthClosing::Partner::Client, MonthClosing::Partner::Supplier})
+            for (const Row& r : db().rows(MonthClosing::debtQuery(kind), far))
+                if (r.value("Notpay").toDouble() != 0) out.insert(r.value("Partner").toString(), r.value("Notpay").toDouble());
+        for (const Row& r : runSavedQuery(db(), "StkGetPayTotal", {{"StartDate", "9999-12-31"}, {"EndDate", "9999-12-31"}}))
+            out.insert("account " + r.value("AccountNo").toString(), r.value("LastSum").toDouble());
+        return out;
+    }
+};
+
+QStringList names(const QList<DataClearing::Step>& steps) {
+    QStringList out;
+    for (const auto& s : steps) out << s.table;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DataClearingTest, EachModeEmptiesExactlyItsTables) {
+    struct Case {
+        bool all;
+        QStringList emptied;
+        QList<int> progress;
+    } cases[] = {
+        {true, names(DataClearing::everything()), {20, 40, 60, 80, 100}},
+        {false, names(DataClearing::businessData()), {0, 40, 80, 100}},
+    };
+    for (const Case& c : cases) {
+        fillEveryTable();
+        const QMap<QString, int> before = counts();
+        QList<int> progress;
+        session().WorkMonthOpen = false;
+        DataClearing clearing(db());
+        ASSERT_TRUE(c.all ? clearing.clearAll([&](int p) { progress << p; })
+                          : clearing.clearBusinessData([&](int p) { progress << p; }));
+        EXPECT_EQ(msgs().lastText(), "清理成功!");
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_TRUE(session().WorkMonthOpen);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const bool emptied = c.emptied.contains(it.key(), Qt::CaseInsensitive);
+            EXPECT_EQ(count(it.key()), emptied ? 0 : it.value()) << it.key().toStdString();
+        }
+    }
+    // What the business clearing keeps and the full clearing does not.
+    for (const QString& kept : {"Goods", "Client", "Supplier", "GoodsMix", "DetailGsMix", "OtherType"})
+        EXPECT_FALSE(names(DataClearing::businessData()).contains(kept)) << kept.toStdString();
+}
+
+TEST_F(DataClearingTest, AFailingRunLosesNothingAndTheWindowStaysOpen) {
+    fillEveryTable();
+    db().execute("DROP TABLE SalaTableDlt");
+    const QMap<QString, int> before = counts();
+    TFrmClearData win(db());
+    win.show();
+    for (QRadioButton* mode : {win.Radio1, win.Radio2}) {
+        msgs().clear();
+        mode->setChecked(true);
+        QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(msgs().texts(), QStringList{"清理不成功!"});
+        EXPECT_TRUE(win.isVisible());
+        EXPECT_FALSE(win.ProgressBar1->isVisible());
+        EXPECT_EQ(counts(), before);
+    }
+}
+
+TEST_F(DataClearingTest, TheWindowOpensOnCancelAndClearsWithTheMouse) {
+    fillEveryTable();
+    const QMap<QString, int> before = counts();
+    {
+        TFrmClearData win(db());
+        win.show();
+        EXPECT_EQ(win.windowTitle(), "清理数据");
+        EXPECT_TRUE(win.Radio1->isChecked());
+        EXPECT_FALSE(win.Radio3->isVisible());
+        EXPECT_FALSE(win.EditYear->isVisible());
+        EXPECT_EQ(win.focusWidget(), win.BitBtn2);
+        QTest::keyClick(win.BitBtn2, Qt::Key_Return);  // "取消"
+        EXPECT_FALSE(win.isVisible());
+        EXPECT_EQ(counts(), before);
+        EXPECT_TRUE(msgs().texts().isEmpty());
+    }
+    TFrmClearData win(db());
+    win.show();
+    QTest::mouseClick(win.Radio2, Qt::LeftButton);
+    QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{"清理成功!"});
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_EQ(count("GoodsIn"), 0);
+    EXPECT_EQ(count("Goods"), before.value("Goods"));
+}
+
+TEST_F(DataClearingTest, ClearingUpToAMonthRefusesBadOrOpenMonths) {
+    ASSERT_TRUE(MonthClosing(db()).close({2024, 1}));
+    struct Case {
+        QString year, month, text;
+    } cases[] = {
+        {"", "1", "输入数据不完整!"},       {"2024", "", "输入数据不完整!"},
+        {"24", "1", "输入数据不合法!"},     {"20245", "1", "输入数据不合法!"},
+        {"2024", "13", "输入数据不合法!"},  {"2024", "0", "输入数据不合法!"},
+        {"2024", "x", "输入数据不合法!"},   {"2024", "001", "输入数据不合法!"},
+        {"2024", "2", "此年月还没有月结,不能清理!"},
+    };
+    insert("GoodsIn", {{"BillNo", "JH1"}, {"Dates", "2024-01-05"}});
+    for (const Case& c : cases) {
+        msgs().clear();
+        EXPECT_EQ(DataClearing(db()).clearUpTo(c.year, c.month), DataClearing::Outcome::Refused);
+        EXPECT_EQ(msgs().texts(), QStringList{c.text}) << c.year.toStdString() << "/" << c.month.toStdString();
+    }
+    EXPECT_EQ(count("GoodsIn"), 1);
+    // "01" is January.
+    msgs().clear();
+    EXPECT_EQ(DataClearing(db()).clearUpTo("2024", "01"), DataClearing::Outcome::Cleared);
+    EXPECT_EQ(count("GoodsIn"), 0);
+}
+
+TEST_F(DataClearingTest, ClearingUpToAMonthKeepsTodaysStockDebtsAndBalances) {
+    seedQuarter();
+    insert("FirstAccount", {{"Id", "A1"}, {"BalanceSum", 1000}});
+    insert("FirstAccount", {{"Id", "A2"}, {"BalanceSum", 0}});
+    // Documents on the edges of the cleared range.
+    document("GoodsIn", "JH-D", "2023-12-31");
+    line("DetailGsIn", "JH-D", 1);
+    document("GoodsIn", "JH-E", "2024-03-31 17:00:00");
+    line("DetailGsIn", "JH-E", 1);
+    // Prices of the opening stock: 5 / 2 at 0 decimals, 10 / 3 at 2, and a
+    // pair without quantity.
+    insert("GoodsStock", {{"GoodsId", "P1"}, {"StorageNo", "W1"}, {"Quantity", 2}, {"CostSum", 5}});
+    insert("GoodsStock", {{"GoodsId", "P2"}, {"StorageNo", "W1"}, {"Quantity", 3}, {"CostSum", 10}});
+    insert("GoodsStock", {{"GoodsId", "P3"}, {"StorageNo", "W1"}, {"Quantity", 0}, {"CostSum", 0}});
+    insert("FirstStock", {{"GoodsId", "P1"}, {"StorageNo", "W1"}, {"Quantity", 2}, {"Sums", 5}});
+    insert("FirstStock", {{"GoodsId", "P2"}, {"StorageNo", "W1"}, {"Quantity", 3}, {"Sums", 10}});
+    insert("FirstStock", {{"GoodsId", "P3"}, {"StorageNo", "W1"}, {"Quantity", 0}, {"Sums", 0}});
+    MonthClosing closing(db());
+    for (int m = 1; m <= 3; ++m) ASSERT_TRUE(closing.close({2024, m}));
+    ASSERT_TRUE(stockHolds());
+    const QMap<QString, double> before = debtsNow();
+
+    struct Case {
+        int decimals;
+        QString p1, p2;
+    } cases[] = {{0, "2.0", "3.0"}, {2, "2.5", "3.33"}};
+    for (const Case& c : cases) {
+        session().PriceDecimals = c.decimals;
+        db().execute("DELETE FROM FirstStock WHERE GoodsId LIKE 'P%'");
+        // Re-run on the same data: what is already cleared stays cleared.
+        msgs().clear();
+        QList<int> progress;
+        ASSERT_EQ(DataClearing(db()).clearUpTo("2024", "03", [&](int p) { progress << p; }),
+                  DataClearing::Outcome::Cleared);
+        EXPECT_EQ(msgs().texts(), QStringList{"清理成功!"});
+        EXPECT_EQ(progress, (QList<int>{0, 20, 40, 60, 80, 90, 100}));
+        auto price = [&](const char* g) {
+            return db().scalar("SELECT Price || '/' || FirstPrice FROM FirstStock f JOIN GoodsStock s "
+                               "ON s.GoodsId = f.GoodsId AND s.StorageNo = f.StorageNo WHERE f.GoodsId = :g",
+                               {{"g", g}}).toString();
+        };
+        EXPECT_EQ(price("P1"), c.p1 + "/" + c.p1);
+        EXPECT_EQ(price("P2"), c.p2 + "/" + c.p2);
+        EXPECT_EQ(price("P3"), "0.0/0.0");
+    }
+    // 2023-12-31 and 2024-03-31 go with their lines; 1 April stays.
+    EXPECT_EQ(count("GoodsIn", "BillNo IN ('JH-D', 'JH-E', 'JH-M', 'JH-F')"), 0);
+    EXPECT_EQ(count("DetailGsIn", "BillNo IN ('JH-D', 'JH-E', 'JH-M', 'JH-F')"), 0);
+    EXPECT_EQ(count("GoodsIn", "BillNo = 'GoodsIn-A'"), 1);
+    EXPECT_EQ(count("DetailGsIn", "BillNo = 'GoodsIn-A'"), 1);
+    EXPECT_EQ(count("GsInOutDlt", "Dates < '2024-04-01'"), 0);
+    EXPECT_EQ(count("SalaTable"), 1);
+    // Closed months stay closed; today's figures are what they were.
+    EXPECT_EQ(count("Monstat"), 3);
+    EXPECT_FALSE(session().WorkMonthOpen);  // the business date lies in March
+    EXPECT_TRUE(stockHolds());
+    EXPECT_EQ(debtsNow(), before);
+    EXPECT_EQ(number("SELECT firstOwe FROM Client WHERE Id = 'C1'"), 335);
+    EXPECT_EQ(number("SELECT FirstSum FROM AccountSet WHERE Id = 'A1'"), 1200);
+}

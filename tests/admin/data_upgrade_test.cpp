@@ -1,0 +1,197 @@
+// The data upgrade from an older account-set file.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "admin/backup_exit.h"
+#include "admin/data_clearing.h"
+#include "admin/data_upgrade.h"
+#include "admin/data_upgrade_window.h"
+#include "admin_fixture.h"
+#include "foundation/session.h"
+
+using namespace qv;
+
+namespace {
+
+class DataUpgradeTest : public qvtest::AdminFixture {
+protected:
+    void SetUp() override {
+        AdminFixture::SetUp();
+        // A column the older file lacks.
+        db().execute("ALTER TABLE Goods ADD COLUMN NewColumn TEXT DEFAULT 'new'");
+        insert("Goods", {{"Id", "CG"}, {"Name", "现在"}});
+        document("GoodsIn", "CJH", "2024-03-01");
+        insert("TableStructure", {{"TableCode", "current"}});
+    }
+
+    // An account-set file of an earlier version: a column more in Goods
+    // (and one less than the open set), a table the open set lacks, its own
+    // users.
+    QString olderFile() {
+        const QString file = QDir(folder()).filePath("old.mdb");
+        QFile::remove(file);
+        QFile::copy(QDir(qvtest::programDir()).filePath("ZevodAvuzod.mdb"), file);
+        Database old;
+        old.open(file);
+        old.runScript(QStringLiteral(
+            "ALTER TABLE Goods ADD COLUMN OldColumn TEXT;\n"
+
+            "CREATE TABLE OldOnly (A TEXT);\n"
+            "INSERT INTO OldOnly VALUES ('a');\n"
+            "INSERT INTO Goods (AutoId, Id, Name, OldColumn) VALUES (99, 'OG', '以前', 'x');\n"
+            "INSERT INTO Client (Id, Name) VALUES ('OC', '老客户');\n"
+            "INSERT INTO GoodsIn (BillNo, Dates) VALUES ('OJH', '2020-01-01');\n"
+            "INSERT INTO SystemUser (UseCode, UseName, Duty) VALUES ('olduser', '老用户', '操作员');\n"
+            "INSERT INTO TableStructure (TableCode) VALUES ('older');\n"
+            "INSERT INTO SystemLog (LogId, UseCode, Type) VALUES (777, 'old', '进入');\n"
+            "UPDATE AcctInfo SET CorpName = 'older corp';\n"));
+        old.close();
+        return file;
+    }
+    QString list(const QString& sql) {
+        QStringList out;
+        for (const Row& r : db().rows(sql)) out << r.first().toString();
+        return out.join(',');
+    }
+};
+
+}  // namespace
+
+TEST_F(DataUpgradeTest, EachModeReplacesItsTables) {
+    struct Case {
+        DataUpgrade::Mode mode;
+        QString goods, goodsIn, users, layouts, corp, log;
+    } cases[] = {
+        {DataUpgrade::Mode::MasterData, "OG", "CJH", "admin", "current", "", ""},
+        {DataUpgrade::Mode::AllData, "OG", "OJH", "admin", "current", "", "old"},
+        {DataUpgrade::Mode::Everything, "OG", "OJH", "admin,olduser", "older", "older corp", "old"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const QString file = olderFile();
+        ASSERT_TRUE(DataUpgrade(db()).accepts(file));
+        ASSERT_TRUE(DataUpgrade(db()).run(file, c.mode));
+        EXPECT_EQ(list("SELECT Id FROM Goods"), c.goods);
+        EXPECT_EQ(list("SELECT BillNo FROM GoodsIn"), c.goodsIn);
+        EXPECT_EQ(list("SELECT UseCode FROM SystemUser ORDER BY UseCode"), c.users);
+        EXPECT_TRUE(list("SELECT TableCode FROM TableStructure").contains(c.layouts));
+        EXPECT_EQ(list("SELECT IFNULL(CorpName, '') FROM AcctInfo"), c.corp);
+        EXPECT_EQ(list("SELECT UseCode FROM SystemLog WHERE UseCode = 'old'"), c.log);
+        // The goods keep their code, get a number of this file, and the
+        // column only the older file had is dropped.
+        EXPECT_NE(number("SELECT AutoId FROM Goods WHERE Id = 'OG'"), 99);
+        EXPECT_EQ(list("SELECT NewColumn FROM Goods"), "new");
+        EXPECT_FALSE(db().hasTable("OldOnly"));
+        if (c.mode == DataUpgrade::Mode::AllData)
+            EXPECT_NE(number("SELECT LogId FROM SystemLog WHERE UseCode = 'old'"), 777);
+    }
+}
+
+TEST_F(DataUpgradeTest, AClashMidwayChangesNothing) {
+    const QString file = olderFile();
+    {
+        Database old;
+        old.open(file);
+        old.execute("DROP INDEX ux_Supplier_Id");
+        old.execute("INSERT INTO Supplier (Id, Name) VALUES ('S', 'a')");
+        old.execute("INSERT INTO Supplier (Id, Name) VALUES ('S', 'b')");
+    }
+    EXPECT_FALSE(DataUpgrade(db()).run(file, DataUpgrade::Mode::AllData));
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().shown().first().icon, Messages::Icon::Error);
+    EXPECT_TRUE(msgs().lastText().contains("UNIQUE"));
+    EXPECT_EQ(list("SELECT Id FROM Goods"), "CG");  // copied before the clash, rolled back
+    EXPECT_EQ(list("SELECT BillNo FROM GoodsIn"), "CJH");
+    EXPECT_EQ(count("Supplier"), 0);
+}
+
+TEST_F(DataUpgradeTest, OnlyAnotherAccountSetFileIsAccepted) {
+    const QString text = QDir(folder()).filePath("notes.txt");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database");
+    f.close();
+    const QString empty = QDir(folder()).filePath("empty.db");
+    { Database e; e.open(empty, true); e.execute("CREATE TABLE T (A)"); }
+    struct Case {
+        QString file, text;
+    } cases[] = {
+        {text, "所选文件不是帐套数据库,不能升级!"},
+        {empty, "所选文件不是帐套数据库,不能升级!"},
+        {QDir(folder()).filePath("missing.mdb"), "所选文件不是帐套数据库,不能升级!"},
+        {db().fileName(), "不能从当前帐套自己升级数据!"},
+    };
+    for (const Case& c : cases) {
+        msgs().clear();
+        EXPECT_FALSE(DataUpgrade(db()).accepts(c.file));
+        EXPECT_EQ(msgs().texts(), QStringList{c.text});
+    }
+}
+
+TEST_F(DataUpgradeTest, TheWindowEndsTheProgramOnlyAfterAnUpgrade) {
+    const QString file = olderFile();
+    TFrmUpData win(db());
+    int ended = 0;
+    win.endProgram = [&] { ++ended; };
+    win.chooseFile = [&] { return file; };
+    win.show();
+    EXPECT_EQ(win.windowTitle(), "升级数据");
+    EXPECT_TRUE(win.Rb1->isChecked());
+
+    // Cancel at the question; then no file chosen yet.
+    msgs().answer(Messages::Button::Cancel);
+    QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{"是否要升级。"});
+    msgs().clear();
+    QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), (QStringList{"是否要升级。", "请设置右边的原账套数据库"}));
+    EXPECT_EQ(ended, 0);
+
+    // A failing copy keeps the program running.
+    QTest::mouseClick(win.SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(win.EdtPath->text(), file);
+    {
+        Database old;
+        old.open(file);
+        old.execute("DROP INDEX ux_Supplier_Id");
+        old.execute("INSERT INTO Supplier (Id, Name) VALUES ('S', 'a')");
+        old.execute("INSERT INTO Supplier (Id, Name) VALUES ('S', 'b')");
+    }
+    msgs().clear();
+    QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs().shown().last().icon, Messages::Icon::Error);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_EQ(list("SELECT Id FROM Goods"), "CG");
+    {
+        Database old;
+        old.open(file);
+        old.execute("DELETE FROM Supplier");
+    }
+
+    msgs().clear();
+    QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), (QStringList{"是否要升级。", "升级成功,请重新进入系统！"}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_EQ(list("SELECT Id FROM Goods"), "OG");
+}
+
+TEST_F(DataUpgradeTest, ABackupMadeAtExitUpgradesCleanly) {
+    seedQuarter();
+    const QString backup = QDir(folder()).filePath("Bck00120240320.QVB");
+    ASSERT_TRUE(BackupAtExit::copyTo(session().AcctDataPath, backup));
+    const int lines = count("DetailGsO");
+    ASSERT_TRUE(DataClearing(db()).clearBusinessData());
+    ASSERT_EQ(count("DetailGsO"), 0);
+    ASSERT_TRUE(DataUpgrade(db()).accepts(backup));
+    ASSERT_TRUE(DataUpgrade(db()).run(backup, DataUpgrade::Mode::AllData));
+    EXPECT_EQ(count("DetailGsO"), lines);
+    EXPECT_EQ(count("GoodsStock"), 3);
+    EXPECT_TRUE(stockHolds());
+}

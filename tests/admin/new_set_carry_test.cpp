@@ -1,0 +1,240 @@
+// The year-end and the carry of the present data into a new account set.
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "admin/month_closing.h"
+#include "admin/new_set_carry.h"
+#include "admin/new_set_carry_window.h"
+#include "admin_fixture.h"
+#include "foundation/data_modules.h"
+#include "foundation/schema.h"
+#include "foundation/session.h"
+#include "foundation/stock_check.h"
+#include "shell/acct_set.h"
+#include "shell/login.h"
+
+using namespace qv;
+
+namespace {
+
+class NewSetCarryTest : public qvtest::AdminFixture {
+protected:
+    void SetUp() override {
+        AdminFixture::SetUp();
+        createCatalogueDatabase(QDir(folder()).filePath("AcctSet.mdb"));
+        DMSystem().open(folder());
+        catalogue().execute("INSERT INTO AcctSet (AcctCode, Acctname, Dates, IsShow, IsUse, VerNo) "
+                            "VALUES ('001', '测试帐套', '2024-01-01', 1, 1, 'ck201604')");
+        session().WorkDate = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+        session().PriceDecimals = 2;
+        seedYear();
+    }
+    void TearDown() override {
+        DMSystem().close();
+        AdminFixture::TearDown();
+    }
+    Database& catalogue() { return DMSystem().ADOAcctConn; }
+
+    // 2024 and the first days of 2025: the stock, an account and two
+    // clients. December 2024 is closed.
+    void seedYear() {
+        insert("Goods", {{"AutoId", 57}, {"Id", "G1"}, {"Name", "甲"}});
+        insert("Storage", {{"Id", "W1"}, {"Name", "一号库"}});
+        insert("Client", {{"Id", "C1"}, {"Name", "客户一"}, {"firstOwe", 100}, {"Balance", 5}});
+        insert("Client", {{"Id", "C2"}, {"Name", "客户二"}, {"firstOwe", 0}, {"Balance", 7}, {"FirstDate", "2024-01-01"}});
+        insert("Supplier", {{"Id", "S1"}, {"Name", "供应商"}, {"FirstOwe", 40}});
+        insert("ClientPrice", {{"Client", "C1"}, {"GoodsId", "G1"}, {"Price", 12}});
+        insert("AccountSet", {{"Id", "A1"}, {"FirstSum", 500}, {"BalanceSum", 1599}});
+        insert("FirstAccount", {{"Id", "A1"}, {"BalanceSum", 500}});
+        insert("TableStructure", {{"TableCode", "own"}, {"ColumnsCode", "x"}});
+        insert("WorkSort", {{"Id", "WS"}, {"Name", "工种"}});
+        document("GoodsOut", "XS-N", "2024-11-20", {{"Client", "C1"}, {"TotalSum", 250}});
+        fund("GoodsGet", "SK-J", "2025-01-04", {{"Client", "C1"}, {"PaySum", 50}, {"PayType", "应收款"}});
+        document("GoodsIn", "JH-J", "2025-01-05", {{"Supplier", "S1"}, {"TotalSum", 20}});
+        insert("GoodsStock", {{"GoodsId", "G1"}, {"StorageNo", "W1"}, {"Quantity", 12}, {"CostPrice", 10},
+                              {"CostSum", 120}, {"OrdInQty", 4}, {"OrdOutQty", 3}});
+        insert("GoodsStock", {{"GoodsId", "G2"}, {"StorageNo", "W1"}, {"Quantity", 0}, {"CostSum", 0}});
+        ledger("2024-06-01", "进货入仓", "G1", "W1", 10, 100, 0, 0);
+        ledger("2025-01-05", "进货入仓", "G1", "W1", 2, 20, 0, 0);
+        insert("FundGetPayDlt", {{"AccountNo", "A1"}, {"Dates", "2024-05-01"}, {"GetSum", 100}, {"PaySum", 0}});
+        insert("FundGetPayDlt", {{"AccountNo", "A1"}, {"Dates", "2025-01-03"}, {"GetSum", 999}, {"PaySum", 0}});
+        ASSERT_TRUE(stockHolds());
+        ASSERT_TRUE(MonthClosing(db()).close({2024, 12}));
+        msgs().clear();
+    }
+
+    NewSetCarry job() { return NewSetCarry(catalogue(), folder(), session().AppPath); }
+    QString newFile(const QString& code) {
+        return QDir(AccountSets::dataFolder(folder(), code)).filePath("ZevodAvuzod.mdb");
+    }
+    QStringList dataFolders() { return QDir(QDir(folder()).filePath("Data")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+    int catalogueRows() { return catalogue().scalar("SELECT COUNT(*) FROM AcctSet").toInt(); }
+};
+
+NewSetInput yearEnd(const QString& year, const QString& code, const QString& name) {
+    NewSetInput in;
+    in.job = NewSetInput::Job::YearEnd;
+    in.year = year;
+    in.code = code;
+    in.name = name;
+    return in;
+}
+
+}  // namespace
+
+TEST_F(NewSetCarryTest, RefusalsComeInOrderAndCreateNothing) {
+    QDir().mkpath(AccountSets::dataFolder(folder(), "EXIST"));
+    struct Case {
+        NewSetInput input;
+        QString text;
+    } cases[] = {
+        {yearEnd("", "", ""), "请输入年度!"},
+        {yearEnd("2024", "", ""), "请输入帐套编码!"},
+        {yearEnd("2024", "  ", "x"), "请输入帐套编码!"},
+        {yearEnd("2024", "002", ""), "请输入帐套名称!"},
+        {yearEnd("2023", "002", "x"), "本年度12月没有月结,请先月结!"},
+        {yearEnd("2024", "..", "x"), AccountSets::unsafeCodeText()},
+        {yearEnd("2024", "a/b", "x"), AccountSets::unsafeCodeText()},
+        {yearEnd("2024", " 001 ", "x"), "冲突,请重新输入帐套编码!"},
+        {yearEnd("2024", "EXIST", "x"), "创建不成功!"},
+    };
+    for (const Case& c : cases) {
+        msgs().clear();
+        EXPECT_NE(job().run(c.input), NewSetCarry::Outcome::Created);
+        EXPECT_EQ(msgs().texts(), QStringList{c.text}) << c.text.toStdString();
+    }
+    EXPECT_EQ(catalogueRows(), 1);
+    EXPECT_EQ(dataFolders(), (QStringList{"001", "EXIST"}));
+}
+
+TEST_F(NewSetCarryTest, YearEndOpensTheNewYearWithDecemberStockBalancesAndDebts) {
+    QList<int> progress;
+    ASSERT_EQ(job().run(yearEnd("2024", " 002 ", "新帐套"), [&](int p) { progress << p; }),
+              NewSetCarry::Outcome::Created);
+    EXPECT_TRUE(msgs().texts().isEmpty());
+    EXPECT_EQ(progress.first(), 0);
+    EXPECT_EQ(progress.last(), 100);
+
+    const Row cat = catalogue().row("SELECT * FROM AcctSet WHERE AcctCode = '002'");
+    EXPECT_EQ(cat.value("Acctname").toString(), "新帐套");
+    EXPECT_EQ(cat.value("Dates").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(cat.value("IsShow").toInt(), 0);
+    EXPECT_EQ(cat.value("IsUse").toInt(), 0);
+    EXPECT_EQ(cat.value("VerNo").toString(), "ck201604");
+
+    Database set;
+    set.open(newFile("002"));
+    auto text = [&](const QString& sql) { return set.scalar(sql).toString(); };
+    EXPECT_EQ(text("SELECT StartDate FROM AcctInfo"), "2025-01-01");
+    // Goods keep their code and get a number of the new file.
+    EXPECT_EQ(text("SELECT Id || '/' || AutoId FROM Goods"), "G1/1");
+    // The stock of 31 December, although a receipt of January exists.
+    EXPECT_EQ(text("SELECT group_concat(GoodsId || ':' || Quantity || ':' || Price || ':' || Sums, ' ') FROM "
+                   "(SELECT * FROM FirstStock ORDER BY GoodsId)"),
+              "G1:10.0:10.0:100.0 G2:0.0:0.0:0.0");
+    EXPECT_EQ(text("SELECT Quantity || ':' || CostSum || ':' || FirstQty || ':' || FirstPrice || ':' || FirstSum || ':' "
+                   "|| OrdInQty || ':' || OrdOutQty FROM GoodsStock WHERE GoodsId = 'G1'"),
+              "10.0:100.0:10.0:10.0:100.0:0.0:0.0");
+    EXPECT_TRUE(checkStock(set).isEmpty());
+    // December's balance and debts.
+    EXPECT_EQ(text("SELECT Id || ':' || BalanceSum || ':' || FirstSum FROM AccountSet"), "A1:600.0:600.0");
+    EXPECT_EQ(text("SELECT Id || ':' || BalanceSum FROM FirstAccount"), "A1:600.0");
+    EXPECT_EQ(text("SELECT firstOwe || ':' || Balance || ':' || firstDate FROM Client WHERE Id = 'C1'"),
+              "350.0:0.0:2025-01-01");
+    EXPECT_EQ(text("SELECT firstOwe || ':' || Balance || ':' || firstDate FROM Client WHERE Id = 'C2'"),
+              "0.0:7.0:2024-01-01");
+    EXPECT_EQ(text("SELECT FirstOwe || ':' || firstDate FROM Supplier WHERE Id = 'S1'"), "40.0:2025-01-01");
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM MonAccount").toInt() + set.scalar("SELECT COUNT(*) FROM MonBalance").toInt(), 0);
+    // Documents, ledgers and closed months stay behind.
+    for (const QString& t : {"GoodsOut", "GoodsIn", "GoodsGet", "GsInOutDlt", "FundGetPayDlt", "Monstat"})
+        EXPECT_EQ(set.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt(), 0) << t.toStdString();
+    // The carry's own tables are not the year-end's.
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM WorkSort").toInt(), 0);
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM TableStructure WHERE TableCode = 'own'").toInt(), 0);
+    set.close();
+
+    // The account-set choice opens it and its users log in.
+    const auto rows = AccountSets(catalogue()).list();
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_TRUE(AccountSets::choose(rows.last(), folder()));
+    EXPECT_EQ(QFileInfo(session().AcctDataPath).canonicalFilePath(),
+              QFileInfo(AccountSets::dataFolder(folder(), "002")).canonicalFilePath());
+    Database opened;
+    opened.open(newFile("002"));
+    EXPECT_EQ(LoginCheck(opened).login("admin", ""), "admin");
+}
+
+TEST_F(NewSetCarryTest, CarryTakesThePresentValuesWithoutDateFilter) {
+    NewSetInput in;
+    in.job = NewSetInput::Job::Carry;
+    in.startDate = QDate(2025, 3, 15);
+    in.code = "004";
+    in.name = "结转";
+    ASSERT_EQ(job().run(in), NewSetCarry::Outcome::Created);
+    EXPECT_EQ(catalogue().scalar("SELECT Dates FROM AcctSet WHERE AcctCode = '004'").toString(), "2025-03-15");
+
+    Database set;
+    set.open(newFile("004"));
+    auto text = [&](const QString& sql) { return set.scalar(sql).toString(); };
+    EXPECT_EQ(text("SELECT StartDate FROM AcctInfo"), "2025-03-15");
+    EXPECT_EQ(text("SELECT Quantity || ':' || Sums FROM FirstStock WHERE GoodsId = 'G1'"), "12.0:120.0");
+    EXPECT_EQ(text("SELECT FirstQty || ':' || FirstSum || ':' || OrdInQty FROM GoodsStock WHERE GoodsId = 'G1'"),
+              "12.0:120.0:0.0");
+    EXPECT_TRUE(checkStock(set).isEmpty());
+    EXPECT_EQ(text("SELECT BalanceSum || ':' || FirstSum FROM AccountSet"), "1599.0:1599.0");
+    EXPECT_EQ(text("SELECT BalanceSum FROM FirstAccount WHERE Id = 'A1'"), "1599");
+    // Present debts: the January receipt counts; the supplier owes the
+    // January receipt too.
+    EXPECT_EQ(text("SELECT firstOwe || ':' || Balance || ':' || firstDate FROM Client WHERE Id = 'C1'"),
+              "300.0:0.0:2025-03-15");
+    EXPECT_EQ(text("SELECT firstOwe FROM Client WHERE Id = 'C2'"), "0");
+    EXPECT_EQ(text("SELECT FirstOwe FROM Supplier WHERE Id = 'S1'"), "60");
+    // The carry's list: layouts, work tables and price memories, whatever
+    // their dates; no month snapshots.
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM TableStructure").toInt(),
+              db().scalar("SELECT COUNT(*) FROM TableStructure").toInt());
+    EXPECT_EQ(text("SELECT Id FROM WorkSort"), "WS");
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM ClientPrice").toInt(), 1);
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM MonAccount").toInt(), 0);
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM GoodsIn").toInt(), 0);
+}
+
+TEST_F(NewSetCarryTest, AFailureAfterTheTemplateCopyLeavesNoFolderAndNoRow) {
+    // Two goods of one code: the new file's unique code refuses the second.
+    db().execute("DROP INDEX ux_Goods_Id");
+    insert("Goods", {{"Id", "G1"}, {"Name", "重复"}});
+    EXPECT_EQ(job().run(yearEnd("2024", "003", "x")), NewSetCarry::Outcome::Failed);
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().shown().first().icon, Messages::Icon::Error);
+    EXPECT_EQ(catalogueRows(), 1);
+    EXPECT_EQ(dataFolders(), QStringList{"001"});
+}
+
+TEST_F(NewSetCarryTest, TheWindowsWorkByKeyboard) {
+    TFrmYearStat win;
+    win.show();
+    EXPECT_EQ(win.windowTitle(), "年结");
+    EXPECT_EQ(win.EditYear->text(), "2025");  // the business date's year
+    // Enter in an edit presses "确定"; a refusal keeps the window open.
+    QTest::keyClick(win.EditCode, Qt::Key_Return);
+    EXPECT_EQ(msgs().texts(), QStringList{"请输入帐套编码!"});
+    EXPECT_TRUE(win.isVisible());
+    win.EditYear->setText("2024");
+    QTest::keyClicks(win.EditCode, "005");
+    QTest::keyClicks(win.EditName, "Y2025");
+    QTest::keyClick(win.EditName, Qt::Key_Return);
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_TRUE(QFileInfo::exists(newFile("005")));
+
+    TFrmDateStat carry;
+    carry.show();
+    EXPECT_EQ(carry.windowTitle(), "数据结转新帐套");
+    EXPECT_EQ(carry.DtpDate->date(), QDate::currentDate().addDays(1));
+    QTest::keyClick(carry.EditName, Qt::Key_Escape);
+    EXPECT_FALSE(carry.isVisible());
+    EXPECT_EQ(catalogueRows(), 2);
+}
