@@ -23,6 +23,7 @@
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "bench_ratio.h"
 #include "period_data.h"
 
 namespace {
@@ -237,44 +238,8 @@ BENCHMARK(BM_DirectClose)->UseManualTime()->Iterations(5)->Unit(benchmark::kMill
 BENCHMARK(BM_UndoMonth)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectUndo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean"))
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchSet set;
-    try {
-        set.open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    g_set = &set;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    set.close();
-
-    bool ok = true;
-    for (const auto& [code, direct] : {std::pair<std::string, std::string>{"BM_CloseMonth", "BM_DirectClose"},
-                                       {"BM_UndoMonth", "BM_DirectUndo"}}) {
-        const auto a = reporter.times.find(code), b = reporter.times.find(direct);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-        const double ratio = a->second / b->second;
-        std::printf("%s: %.1f ms, plain statements %.1f ms, ratio %.2f (at most 2)\n", code.c_str(), a->second,
-                    b->second, ratio);
-        ok = ok && ratio <= 2.0;
-    }
-    return ok ? 0 : 1;
+    return qvbench::benchMain(argc, argv, g_set, {{"BM_CloseMonth", "BM_DirectClose", 2.0}, {"BM_UndoMonth", "BM_DirectUndo", 2.0}});
 }

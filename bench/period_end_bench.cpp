@@ -28,6 +28,7 @@
 #include "foundation/messages.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
+#include "bench_ratio.h"
 #include "period_data.h"
 
 namespace {
@@ -233,47 +234,8 @@ BENCHMARK(BM_DirectCopy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 BENCHMARK(BM_ClearUpToMonth)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectClear)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean"))
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchSet set;
-    try {
-        set.open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    g_set = &set;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    set.close();
-
-    bool ok = true;
-    const struct {
-        const char *code, *direct;
-        double limit;
-    } pairs[] = {{"BM_YearEnd", "BM_DirectCopy", 3.0}, {"BM_ClearUpToMonth", "BM_DirectClear", 2.0}};
-    for (const auto& p : pairs) {
-        const auto a = reporter.times.find(p.code), b = reporter.times.find(p.direct);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-        const double ratio = a->second / b->second;
-        std::printf("%s: %.1f ms, plain statements %.1f ms, ratio %.2f (at most %.0f)\n", p.code, a->second,
-                    b->second, ratio, p.limit);
-        ok = ok && ratio <= p.limit;
-    }
-    return ok ? 0 : 1;
+    return qvbench::benchMain(argc, argv, g_set, {{"BM_YearEnd", "BM_DirectCopy", 3.0}, {"BM_ClearUpToMonth", "BM_DirectClear", 2.0}});
 }

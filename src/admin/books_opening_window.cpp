@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "admin/admin_form_parts_ui.h"
 #include "admin/books_opening.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -18,30 +19,23 @@ TFrmStartAcct::TFrmStartAcct(Database& database, QWidget* parent) : TFrmBaseD(pa
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto* panelLayout = new QVBoxLayout(Panel1);
-    Memo1 = new QPlainTextEdit(Panel1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setPlainText(QStringLiteral("    期初建帐后,必须先进行开帐,才能进行业\n\n"
-                                       "务录入,没有进行业务录入之前可以进行反开\n\n"
-                                       "帐,修改期初,如果已经录入了业务数据,则不\n\n"
-                                       "能反开帐。如果重新建帐就请先去清理业务数\n\n"
-                                       "据或全部数据。\n"));
-    Memo1->setFixedSize(320, 190);
-    panelLayout->addWidget(Memo1);
+    Memo1 = addNotice(Panel1, panelLayout,
+                      QStringLiteral("Memo1"),
+                      QStringLiteral("    期初建帐后,必须先进行开帐,才能进行业\n\n"
+                                     "务录入,没有进行业务录入之前可以进行反开\n\n"
+                                     "帐,修改期初,如果已经录入了业务数据,则不\n\n"
+                                     "能反开帐。如果重新建帐就请先去清理业务数\n\n"
+                                     "据或全部数据。\n"),
+                      QSize(320, 190));
     layout->addWidget(Panel1);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("开帐"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("反开帐"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    buttons->addStretch(1);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) buttons->addWidget(b);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const auto buttons = addButtonRow(this, layout,
+                                      {{QStringLiteral("BitBtn1"), QStringLiteral("开帐")},
+                                       {QStringLiteral("BitBtn2"), QStringLiteral("反开帐")},
+                                       {QStringLiteral("BitBtn3"), QStringLiteral("退出")}});
+    BitBtn1 = buttons.at(0);
+    BitBtn2 = buttons.at(1);
+    BitBtn3 = buttons.at(2);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmStartAcct::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmStartAcct::BitBtn2Click);

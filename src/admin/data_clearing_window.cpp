@@ -1,5 +1,7 @@
 #include "admin/data_clearing_window.h"
 
+#include "admin/admin_form_parts_ui.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,27 +53,17 @@ TFrmClearData::TFrmClearData(Database& database, QWidget* parent) : TFrmBaseD(pa
         w->setVisible(false);
     layout->addWidget(Panel1);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->hide();
-    layout->addWidget(ProgressBar1);
+    ProgressBar1 = addProgressBar(this, layout, QStringLiteral("ProgressBar1"));
     Label1 = new QLabel(QStringLiteral("注意：  清理数据前请先备份数据。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setStyleSheet(QStringLiteral("color: blue;"));
     layout->addWidget(Label1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const auto buttons = addButtonRow(
+        this, layout, {{QStringLiteral("BitBtn1"), QStringLiteral("确定")}, {QStringLiteral("BitBtn2"), QStringLiteral("取消")}});
+    BitBtn1 = buttons.at(0);
+    BitBtn2 = buttons.at(1);
     // The tab order begins on "取消".
     setTabOrder(BitBtn2, BitBtn1);
     setTabOrder(BitBtn1, Radio1);

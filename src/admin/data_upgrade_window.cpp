@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "admin/admin_form_parts_ui.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
 
@@ -43,20 +44,12 @@ TFrmUpData::TFrmUpData(Database& database, QWidget* parent) : TFrmBaseD(parent),
     Rb2->setObjectName(QStringLiteral("Rb2"));
     layout->addWidget(Rb1);
     layout->addWidget(Rb2);
-    Pb1 = new QProgressBar(this);
-    Pb1->setObjectName(QStringLiteral("Pb1"));
-    Pb1->hide();
-    layout->addWidget(Pb1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("数据升级"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Pb1 = addProgressBar(this, layout, QStringLiteral("Pb1"));
+    const auto buttons = addButtonRow(this, layout,
+                                      {{QStringLiteral("BitBtn1"), QStringLiteral("数据升级")},
+                                       {QStringLiteral("BitBtn2"), QStringLiteral("退出")}});
+    BitBtn1 = buttons.at(0);
+    BitBtn2 = buttons.at(1);
 
     chooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("打开")); };
     endProgram = [] { QCoreApplication::exit(0); };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "admin/admin_form_parts_ui.h"
 #include "foundation/session.h"
 
 namespace qv {
@@ -38,31 +39,13 @@ TFrmMonthStatBase::TFrmMonthStatBase(Database& database, const QString& caption,
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setPlainText(notice);
-    Memo1->setFixedSize(380, 120);
-    layout->addWidget(Memo1);
-
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->hide();
-    layout->addWidget(ProgressBar1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    Memo1 = addNotice(this, layout, QStringLiteral("Memo1"), notice, QSize(380, 120));
+    ProgressBar1 = addProgressBar(this, layout, QStringLiteral("ProgressBar1"));
+    const auto buttons = addButtonRow(
+        this, layout, {{QStringLiteral("BitBtn1"), QStringLiteral("确定")}, {QStringLiteral("BitBtn2"), QStringLiteral("取消")}});
+    BitBtn1 = buttons.at(0);
+    BitBtn2 = buttons.at(1);
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmMonthStatBase::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmMonthStatBase::BitBtn2Click);

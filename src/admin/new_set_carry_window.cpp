@@ -12,6 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "admin/admin_form_parts_ui.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -35,32 +36,14 @@ void TFrmNewSetBase::build(const QString& codeLabel, const QString& note) {
     grid->addWidget(EditName, 2, 1);
     layout->addLayout(grid);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setPlainText(note);
-    Memo1->setFixedSize(400, 110);
-    layout->addWidget(Memo1);
-
-    Pb1 = new QProgressBar(this);
-    Pb1->setObjectName(QStringLiteral("Pb1"));
-    Pb1->setRange(0, 100);
-    Pb1->hide();
-    layout->addWidget(Pb1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    Memo1 = addNotice(this, layout, QStringLiteral("Memo1"), note, QSize(400, 110));
+    Pb1 = addProgressBar(this, layout, QStringLiteral("Pb1"));
+    const auto buttons = addButtonRow(
+        this, layout, {{QStringLiteral("BitBtn1"), QStringLiteral("确定")}, {QStringLiteral("BitBtn2"), QStringLiteral("取消")}});
+    BitBtn1 = buttons.at(0);
+    BitBtn2 = buttons.at(1);
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmNewSetBase::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmNewSetBase::BitBtn2Click);
