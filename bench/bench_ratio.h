@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <map>
 #include <string>
@@ -14,16 +15,44 @@
 
 namespace qvbench {
 
-// Keeps the time of each benchmark (the mean when repeated).
+// Processor time of this thread: on a machine busy with other work it shows
+// what the code itself costs, beside the wall-clock time.
+inline double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The fastest of a benchmark's repetitions, for ComputeStatistics("min", ...).
+inline double minimum(const std::vector<double>& v) {
+    double m = v.empty() ? 0 : v.front();
+    for (double x : v) m = x < m ? x : m;
+    return m;
+}
+
+// Keeps the time of each benchmark: the fastest of its repetitions where it
+// computes a "min" (the least disturbed run on a busy machine), else their
+// mean, else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean"))
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string& name = r.run_name.function_name;
+            const int rank = r.run_type == Run::RT_Iteration ? 1
+                             : r.aggregate_name == "mean"    ? 2
+                             : r.aggregate_name == "min"     ? 3
+                                                             : 0;
+            if (rank == 0 || rank < ranks_[name]) continue;
+            ranks_[name] = rank;
+            times[name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+
+private:
+    std::map<std::string, int> ranks_;
 };
 
 struct RatioLimit {

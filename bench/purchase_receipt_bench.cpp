@@ -8,6 +8,8 @@
 // receipt takes more than three times as long as the plain statements.
 #include <chrono>
 
+#include "bench_ratio.h"
+
 #include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
 #include "foundation/data_modules.h"
@@ -131,5 +133,5 @@ BENCHMARK(BM_DirectSqlite100)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace qvbench
 
 int main(int argc, char** argv) {
-    return qvbench::runRatio(argc, argv, "BM_PurchaseReceipt100", "BM_DirectSqlite100", "purchase receipt");
+    return qvbench::benchMain(argc, argv, qvbench::g_set, {{"BM_PurchaseReceipt100", "BM_DirectSqlite100", 3.0}});
 }

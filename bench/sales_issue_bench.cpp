@@ -9,6 +9,8 @@
 // bill takes more than three times as long as the plain statements.
 #include <chrono>
 
+#include "bench_ratio.h"
+
 #include "documents/line_pricing.h"
 #include "documents/sales_issue.h"
 #include "foundation/data_modules.h"
@@ -127,5 +129,5 @@ BENCHMARK(BM_DirectSqlite100)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace qvbench
 
 int main(int argc, char** argv) {
-    return qvbench::runRatio(argc, argv, "BM_SalesIssue100", "BM_DirectSqlite100", "sales issue");
+    return qvbench::benchMain(argc, argv, qvbench::g_set, {{"BM_SalesIssue100", "BM_DirectSqlite100", 3.0}});
 }

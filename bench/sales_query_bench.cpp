@@ -17,12 +17,11 @@
 #include <QTemporaryDir>
 #include <ctime>
 #include <cstdio>
-#include <map>
 #include <random>
-#include <set>
 #include <stdexcept>
 #include <string>
 
+#include "bench_ratio.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -180,14 +179,6 @@ qv::Condition january() {
     return qv::salesCondition(in);
 }
 
-// Processor time of this thread: reading from the page cache is processor
-// work, and on a machine busy with other work the wall clock mostly
-// measures the others.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The window's logic: statement, bound condition, rows loaded for the grid.
 void runWindow(benchmark::State& state, const qv::QueryStatement& statement) {
@@ -197,10 +188,10 @@ void runWindow(benchmark::State& state, const qv::QueryStatement& statement) {
     q.Where = january();
     int rows = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = qvbench::threadSeconds();
         q.runQuery();
         rows = q.ADOQueryBill.recordCount();
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(qvbench::threadSeconds() - start);
     }
     state.counters["rows"] = rows;
 }
@@ -220,7 +211,7 @@ void runPlain(benchmark::State& state, const qv::QueryStatement& statement) {
     int rows = 0;
     double checksum = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = qvbench::threadSeconds();
         sqlite3_stmt* s = prepare(db, sql);
         for (auto it = q.Where.params.cbegin(); it != q.Where.params.cend(); ++it) {
             const std::string name = ":" + it.key().toStdString();
@@ -246,7 +237,7 @@ void runPlain(benchmark::State& state, const qv::QueryStatement& statement) {
             }
         }
         sqlite3_finalize(s);
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(qvbench::threadSeconds() - start);
     }
     benchmark::DoNotOptimize(checksum);
     state.counters["rows"] = rows;
@@ -258,59 +249,19 @@ void BM_DetailPlain(benchmark::State& state) { runPlain(state, qv::salesDetailSt
 void BM_SummaryWindow(benchmark::State& state) { runWindow(state, qv::salesGoodsSummaryStatement()); }
 void BM_SummaryPlain(benchmark::State& state) { runPlain(state, qv::salesGoodsSummaryStatement()); }
 
-BENCHMARK(BM_DetailWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetailPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SummaryWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SummaryPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each measured five times; the ratios compare the fastest runs.
+#define QV_QUERY_BENCHMARK(f)                                                                                  \
+    BENCHMARK(f)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics(          \
+        "min", qvbench::minimum)
+QV_QUERY_BENCHMARK(BM_DetailWindow);
+QV_QUERY_BENCHMARK(BM_DetailPlain);
+QV_QUERY_BENCHMARK(BM_SummaryWindow);
+QV_QUERY_BENCHMARK(BM_SummaryPlain);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string& name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean") {
-                times[name] = r.GetAdjustedRealTime();
-                means.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !means.count(name)) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> means;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchSet set;
-    try {
-        set.open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    g_set = &set;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    set.close();
-
-    bool ok = true;
-    const auto ratio = [&](const char* window, const char* plain, const char* what, double limit) {
-        const auto w = reporter.times.find(window);
-        const auto p = reporter.times.find(plain);
-        if (w == reporter.times.end() || p == reporter.times.end() || p->second <= 0) return;
-        const double r = w->second / p->second;
-        std::printf("%s: window %.2f ms, plain SQLite %.2f ms (processor time), ratio %.2f (at most %.1f)\n", what, w->second,
-                    p->second, r, limit);
-        ok = ok && r <= limit;
-    };
-    ratio("BM_DetailWindow", "BM_DetailPlain", "商品销售明细, one month", 3.0);
-    ratio("BM_SummaryWindow", "BM_SummaryPlain", "商品销售汇总, one month", 1.5);
-    return ok ? 0 : 1;
+    return qvbench::benchMain(argc, argv, g_set,
+                              {{"BM_DetailWindow", "BM_DetailPlain", 3.0}, {"BM_SummaryWindow", "BM_SummaryPlain", 1.5}});
 }

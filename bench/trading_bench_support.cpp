@@ -1,10 +1,7 @@
 #include "trading_bench_support.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -95,12 +92,6 @@ void TradingSet::close() {
     qv::setMessages(nullptr);
 }
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
 }
@@ -143,47 +134,6 @@ sqlite3* openDirect(const QString& file) {
     exec(db, "PRAGMA synchronous=FULL");
     sqlite3_busy_timeout(db, 15000);
     return db;
-}
-
-void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-    for (const Run& r : runs) {
-        if (r.error_occurred) continue;
-        const std::string& name = r.run_name.function_name;
-        // With repetitions the mean stands for them all.
-        if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean") {
-            times[name] = r.GetAdjustedRealTime();
-            means.insert(name);
-        } else if (r.run_type == Run::RT_Iteration && !means.count(name)) {
-            times[name] = r.GetAdjustedRealTime();
-        }
-    }
-    ConsoleReporter::ReportRuns(runs);
-}
-
-int runRatio(int argc, char** argv, const char* programBenchmark, const char* directBenchmark, const char* what) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TradingSet set;
-    try {
-        set.open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    g_set = &set;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    set.close();
-    g_set = nullptr;
-
-    const auto program = reporter.times.find(programBenchmark);
-    const auto direct = reporter.times.find(directBenchmark);
-    if (program == reporter.times.end() || direct == reporter.times.end() || direct->second <= 0) return 0;
-    const double ratio = program->second / direct->second;
-    std::printf("%s of %d lines: %.2f ms, the same writes in SQLite: %.2f ms, ratio %.2f (at most 3)\n", what, kLines,
-                program->second, direct->second, ratio);
-    return ratio <= 3.0 ? 0 : 1;
 }
 
 }  // namespace qvbench

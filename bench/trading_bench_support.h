@@ -1,17 +1,13 @@
 // What the trading-document benchmarks share: an account set of 10,000
 // goods in 20 warehouses with a supplier and a client, 100 random lines at a
-// time, statements run straight on SQLite for comparison, and the report of
-// the ratio between the program's save and the plain statements.
+// time, and statements run straight on SQLite for comparison.
 #pragma once
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QString>
 #include <QTemporaryDir>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -43,10 +39,6 @@ struct TradingSet {
     void close();
 };
 
-// Processor time of this thread, beside the wall-clock time the benchmarks
-// report: on a busy machine it shows what the code itself costs.
-double threadSeconds();
-
 // A statement prepared once and run again with new values.
 class Statement {
 public:
@@ -68,20 +60,7 @@ void exec(sqlite3* db, const char* sql);
 // nullptr when it cannot be opened.
 sqlite3* openDirect(const QString& file);
 
-// Keeps the mean time of each benchmark for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override;
-    std::map<std::string, double> times;
-    std::set<std::string> means;
-};
-
-// Runs the benchmarks and prints "<what> of 100 lines: … ms, the same writes
-// in SQLite: … ms, ratio …"; the exit status is 1 when the program's save
-// takes more than three times as long as the plain statements, 2 when the
-// account set cannot be made.
-int runRatio(int argc, char** argv, const char* programBenchmark, const char* directBenchmark, const char* what);
-
+// The set the running benchmark program opened (see benchMain).
 extern TradingSet* g_set;
 
 }  // namespace qvbench

@@ -322,8 +322,8 @@ protected:
     void showAuditMark();
 
 private:
-    // The buttons of a document shown from a query: only printing offered.
-    void queryViewButtons(bool shown, bool keepCopy);
+    // A document opened from a query, alone or located in the list first.
+    bool showFromQuery(const QString& billNo, bool inList);
     bool inEntryState() const { return EditState == DocState::Add || EditState == DocState::Edit; }
     bool hasLines() const;  // the document on screen has lines
     bool leaveUnsaved();    // the question before leaving add/edit with lines

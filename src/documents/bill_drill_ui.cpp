@@ -29,39 +29,16 @@ bool TMDIBaseBill::CanOpenBillWindow(const QString& windowClass) {
     return billKindOfWindow(windowClass) && commands().hasWindow(windowClass) && FrmMain();
 }
 
-void TMDIBaseBill::queryViewButtons(bool shown, bool keepCopy) {
-    for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
-    if (!keepCopy) BtCopy->setEnabled(false);
-    BtPrint->setEnabled(shown);
-}
+bool TMDIBaseBill::ShowBillFromQuery(const QString& billNo) { return showFromQuery(billNo, false); }
 
-bool TMDIBaseBill::ShowBillFromQuery(const QString& billNo) {
+bool TMDIBaseBill::LocateBillFromQuery(const QString& billNo) { return showFromQuery(billNo, true); }
+
+bool TMDIBaseBill::showFromQuery(const QString& billNo, bool inList) {
     if (!logic_) return false;
     BtCloseClick();
     bool shown = false;
     try {
-        logic_->openBill(billNo);
-        shown = !logic_->master().isEmpty();
-        if (shown) logic_->showCurrent();
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-        shown = false;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-        shown = false;
-    }
-    if (shown) showCurrentBill();
-    refreshSums();
-    queryViewButtons(shown, false);
-    return shown;
-}
-
-bool TMDIBaseBill::LocateBillFromQuery(const QString& billNo) {
-    if (!logic_) return false;
-    BtCloseClick();
-    bool shown = false;
-    try {
-        shown = logic_->locate(billNo);
+        shown = inList && logic_->locate(billNo);
         if (!shown) {
             logic_->openBill(billNo);
             shown = !logic_->master().isEmpty();
@@ -76,7 +53,11 @@ bool TMDIBaseBill::LocateBillFromQuery(const QString& billNo) {
     }
     if (shown) showCurrentBill();
     refreshSums();
-    queryViewButtons(shown, true);
+    // Only printing is offered; a located document keeps the copy button
+    // as the cancel left it.
+    for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
+    if (!inList) BtCopy->setEnabled(false);
+    BtPrint->setEnabled(shown);
     return shown;
 }
 

@@ -157,8 +157,8 @@ QStringList QueryFixture::column(const QList<Row>& rows, const QString& field) c
     return out;
 }
 
-void QueryFixture::purchase(const QString& billNo, const QString& dates, const QString& supplier,
-                            const QList<Line>& lines) {
+double QueryFixture::receiptLines(const QString& detailTable, const QString& opType, const QString& billNo,
+                                  const QString& dates, const QString& partner, const QList<Line>& lines) {
     TQVExportStock stock(db());
     double total = 0;
     int item = 0;
@@ -166,14 +166,21 @@ void QueryFixture::purchase(const QString& billNo, const QString& dates, const Q
         const double sums = rounded(l.qty * l.price);
         total += sums;
         ++item;
-        db().execute(u("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, "
-                       "CostPrice, CostSum, TaxSums) VALUES (:b, :i, :g, :w, :q, :p, :s, :p, :s, :t)"),
+        db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, "
+                                    "CostPrice, CostSum) VALUES (:b, :i, :g, :w, :q, :p, :s, :p, :s)")
+                         .arg(detailTable),
                      {{"b", billNo}, {"i", item}, {"g", u(l.goods)}, {"w", u(l.storage)}, {"q", l.qty},
-                      {"p", l.price}, {"s", sums}, {"t", l.taxSums}});
+                      {"p", l.price}, {"s", sums}});
         stock.MoveStockWithCost(TQVExportStock::In, u(l.goods), u(l.storage), l.qty, sums);
-        stock.WriteStockLedger(TQVExportStock::In, parseDate(dates), billNo, u("进货入仓"), u(l.goods), u(l.storage),
-                               l.qty, l.price, sums, u("进货入仓"), item, sums, supplier, QString());
+        stock.WriteStockLedger(TQVExportStock::In, parseDate(dates), billNo, opType, u(l.goods), u(l.storage), l.qty,
+                               l.price, sums, opType, item, sums, partner, QString());
     }
+    return total;
+}
+
+void QueryFixture::purchase(const QString& billNo, const QString& dates, const QString& supplier,
+                            const QList<Line>& lines) {
+    const double total = receiptLines(u("DetailGsIn"), u("进货入仓"), billNo, dates, supplier, lines);
     db().execute(u("INSERT INTO GoodsIn (BillNo, Dates, Operator, Operationer, Supplier, TotalSum, isRk) "
                    "VALUES (:b, :d, 'admin', 'E01', :s, :t, 1)"),
                  {{"b", billNo}, {"d", dates}, {"s", supplier}, {"t", total}});
@@ -181,21 +188,7 @@ void QueryFixture::purchase(const QString& billNo, const QString& dates, const Q
 
 void QueryFixture::production(const QString& billNo, const QString& dates, const QString& dept,
                               const QList<Line>& lines) {
-    TQVExportStock stock(db());
-    double total = 0;
-    int item = 0;
-    for (const Line& l : lines) {
-        const double sums = rounded(l.qty * l.price);
-        total += sums;
-        ++item;
-        db().execute(u("INSERT INTO DetailProdIn (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, "
-                       "CostPrice, CostSum) VALUES (:b, :i, :g, :w, :q, :p, :s, :p, :s)"),
-                     {{"b", billNo}, {"i", item}, {"g", u(l.goods)}, {"w", u(l.storage)}, {"q", l.qty},
-                      {"p", l.price}, {"s", sums}});
-        stock.MoveStockWithCost(TQVExportStock::In, u(l.goods), u(l.storage), l.qty, sums);
-        stock.WriteStockLedger(TQVExportStock::In, parseDate(dates), billNo, u("产品入仓"), u(l.goods), u(l.storage),
-                               l.qty, l.price, sums, u("产品入仓"), item, sums, QString(), QString());
-    }
+    const double total = receiptLines(u("DetailProdIn"), u("产品入仓"), billNo, dates, QString(), lines);
     db().execute(u("INSERT INTO GoodsProdIn (BillNo, Dates, Operator, Clerk, Department, TotalSum, isRk) "
                    "VALUES (:b, :d, 'admin', 'E01', :dp, :t, 1)"),
                  {{"b", billNo}, {"d", dates}, {"dp", dept}, {"t", total}});

@@ -55,6 +55,9 @@ protected:
         double price;
         double taxSums = 0;
     };
+    // Receipt lines moved into stock with their ledger rows; the total.
+    double receiptLines(const QString& detailTable, const QString& opType, const QString& billNo,
+                        const QString& dates, const QString& partner, const QList<Line>& lines);
     void purchase(const QString& billNo, const QString& dates, const QString& supplier, const QList<Line>& lines);
     void production(const QString& billNo, const QString& dates, const QString& dept, const QList<Line>& lines);
     void issue(const QString& billNo, const QString& dates, const QString& client, const QString& clerk,
