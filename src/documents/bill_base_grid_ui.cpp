@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "foundation/db_error.h"
@@ -42,6 +43,12 @@ bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, in
     if (field < 0) return false;
     if (!setCurrentRow(index.row())) return false;
     const QString name = dataSet()->fieldDef(field).name;
+    // A box shown while the text is handled can take the focus from the
+    // cell editor, which hands its text in again: once is enough.
+    if (entering_) return false;
+    entering_ = true;
+    const auto done = qScopeGuard([this] { entering_ = false; });
+    refused_ = false;
     try {
         if (textEntry_(name, value.toString())) return true;
     } catch (const DataSetError& e) {
@@ -112,6 +119,21 @@ void BillLinesDelegate::finishEditing() {
     emit closeEditor(e, QAbstractItemDelegate::NoHint);
 }
 
+bool BillLinesDelegate::commitEditing() {
+    if (!editor_) return true;
+    QPointer<QWidget> e = editor_;
+    emit commitData(e);
+    if (model_ && model_->lastEntryRefused()) {
+        if (auto* line = qobject_cast<QLineEdit*>(e.data())) {
+            line->setFocus();
+            line->selectAll();
+        }
+        return false;
+    }
+    if (e) emit closeEditor(e, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 void BillLinesDelegate::dropEditing() {
     if (!editor_) return;
     QWidget* e = editor_;
@@ -128,7 +150,9 @@ bool BillLinesDelegate::eventFilter(QObject* watched, QEvent* event) {
         if (gridKey) {
             // The typed text goes in first, as when the grid takes the key.
             QWidget* view = editor_ && editor_->parentWidget() ? editor_->parentWidget()->parentWidget() : nullptr;
-            finishEditing();
+            // A refused number keeps the cursor on its field: the key does
+            // not move on.
+            if (!commitEditing()) return true;
             QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text());
             // A key the window leaves alone does what it does in the grid
             // (Down moves to the next line).

@@ -28,11 +28,18 @@ public:
     void clearReadOnlyFields();
     bool isFieldReadOnly(const QString& field) const;
 
+    // The handler refuses what was typed (it has said why): the line keeps
+    // its values and the cell editor stays open on the field.
+    void refuseEntry() { refused_ = true; }
+    bool lastEntryRefused() const { return refused_; }
+
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
     TextEntry textEntry_;
+    bool refused_ = false;
+    bool entering_ = false;
     QSet<QString> readOnly_;  // lower-case field names
 };
 
@@ -57,6 +64,9 @@ public:
     QWidget* openEditor() const { return editor_; }
     // Hands the open editor's text to the model and closes it.
     void finishEditing();
+    // Hands the open editor's text to the model; closes it unless the text
+    // was refused. False when refused (the editor stays, its text selected).
+    bool commitEditing();
     // Closes the open editor without storing its text.
     void dropEditing();
 

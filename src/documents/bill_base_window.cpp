@@ -27,6 +27,7 @@
 #include "documents/line_stock_checks.h"
 #include "documents/price_reference_dialog.h"
 #include "documents/stock_bill_store.h"
+#include "masterdata/lookup_edit.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
@@ -408,10 +409,7 @@ bool TMDIBaseBill::BtSaveClick() {
     // A warehouse typed but not yet resolved counts as chosen; lines still
     // without a warehouse then receive it.
     if (storageEdit_) {
-        if (storageEdit_->Hint().isEmpty() && !storageEdit_->text().isEmpty()) {
-            storageEdit_->lookupText();
-            if (!storageEdit_->Hint().isEmpty()) CurrentStorageNo = storageEdit_->Hint();
-        }
+        headerStorage();
         giveLinesStorage();
     }
     CollectHeader();
@@ -722,8 +720,11 @@ void TMDIBaseBill::FillLinePrice(DataSet& lines) {
     QVariant percent;
     if (pricingSetUp_.wholeBillDiscount)
         if (const auto zhe = typedNumber(pricingSetUp_.wholeBillDiscount->text())) percent = *zhe;
-    pricing_->FillLinePrice(row, pricingSetUp_.partner ? pricingSetUp_.partner->Hint() : QString(), headerStorageCode(),
-                            storageEdit_ ? storageEdit_->text() : QString(), percent);
+    // The line's warehouse code and name belong to one resolved warehouse,
+    // never a typed name beside another warehouse's code.
+    const CodePick storage = headerStorage();
+    pricing_->FillLinePrice(row, pricingSetUp_.partner ? pricingSetUp_.partner->Hint() : QString(), storage.code,
+                            storage.name, percent);
     writeLineRow(lines, row);
 }
 
@@ -737,18 +738,28 @@ void TMDIBaseBill::QuantitySetText(DataSet& lines, const QString& text) {
 }
 
 void TMDIBaseBill::applyWholeBillDiscount() {
-    if (!pricing_ || !logic_ || !inEntryState() || !pricingSetUp_.wholeBillDiscount) return;
-    const QString text = pricingSetUp_.wholeBillDiscount->text();
+    if (!pricing_ || !logic_ || !inEntryState() || !pricingSetUp_.wholeBillDiscount || discountChecking_) return;
+    // The refusal's box takes the focus from the edit, which ends editing
+    // again: one refusal at a time.
+    discountChecking_ = true;
+    const auto done = qScopeGuard([this] { discountChecking_ = false; });
+    QLineEdit* edit = pricingSetUp_.wholeBillDiscount;
+    const QString text = edit->text();
+    const auto refuse = [&] {
+        ShowInfoMsg(NotANumberText(text));
+        edit->setFocus();
+        edit->selectAll();
+    };
     const auto zhe = typedNumber(text);
-    if (!zhe || !zhe->isValid() || zhe->toDouble() <= 0) return;
+    if (!zhe) return refuse();
+    if (!zhe->isValid() || zhe->toDouble() <= 0) return;
     DataSet& lines = logic_->lines();
     if (!lines.isActive() || lines.isEmpty()) return;
     lines.checkBrowseMode();
     QList<Row> rows = logic_->lineRows();
-    if (!pricing_->ApplyWholeBillDiscount(rows, zhe->toDouble())) {
-        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
-        return;
-    }
+    // A discount giving an amount, or a total, no figure may hold is
+    // refused like text that is no number; the lines keep their figures.
+    if (!pricing_->ApplyWholeBillDiscount(rows, zhe->toDouble()) || !BillWindowLogic::linesFit(rows)) return refuse();
     DataSet::ControlsDisabler frozen(lines);
     const int at = lines.recNo();
     for (int r = 0; r < rows.size() && r < lines.recordCount(); ++r) {
@@ -860,6 +871,18 @@ bool TMDIBaseBill::FormKeyDown(QWidget* source, QKeyEvent* event) {
     return TMDIBase::FormKeyDown(source, event);
 }
 
+CodePick TMDIBaseBill::headerStorage() {
+    if (storageEdit_ && storageEdit_->Hint().isEmpty() && !storageEdit_->text().isEmpty()) {
+        storageEdit_->lookupText();
+        if (!storageEdit_->Hint().isEmpty()) CurrentStorageNo = storageEdit_->Hint();
+    }
+    if (storageEdit_ && !storageEdit_->Hint().isEmpty()) return {storageEdit_->Hint(), storageEdit_->text()};
+    if (CurrentStorageNo.isEmpty()) return {};
+    const LookupEditResult r = lookupCodeOrName(&db(), QStringLiteral("Storage"), CurrentStorageNo);
+    if (r.outcome != LookupEditResult::Found) return {};
+    return {r.code, r.name};
+}
+
 void TMDIBaseBill::giveLinesStorage() {
     if (!logic_ || CurrentStorageNo.isEmpty()) return;
     DataSet& lines = logic_->lines();
@@ -887,8 +910,11 @@ bool TMDIBaseBill::refusedAsRedReversal(const QString& message) {
 }
 
 bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& text) {
-    if (!valid) {
-        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
+    // A figure worked out from the number (the amount, the tax, a total)
+    // that no amount can hold refuses the number like text that is none.
+    if (!valid || !logic_->lineFits(line)) {
+        ShowInfoMsg(NotANumberText(text));
+        model_->refuseEntry();
         return true;
     }
     writeLineRow(logic_->lines(), line);

@@ -309,13 +309,20 @@ protected:
     // its code CurrentStorageNo; a save first resolves a name typed into it
     // and gives its warehouse to lines without one. Call after setHeaderKeys.
     void followStorageEdit(TMyEdit* edit);
+    // The header's warehouse as one resolved row: a name typed into the
+    // warehouse edit is looked up first; without a warehouse there, the
+    // current one (CurrentStorageNo). Code and name always belong together;
+    // both are empty when no warehouse is chosen.
+    CodePick headerStorage();
     // The loaded document is a red reversal.
     bool isRedReversal() const;
     // True (after the message in a plain box) when the loaded document is a
     // red reversal, which the receipts may not edit, copy or delete.
     bool refusedAsRedReversal(const QString& message);
     // The text typed into a line cell after a window's rule ran on the
-    // line's values: stored (true), or the number refused with a message.
+    // line's values: stored (true), or refused with "'…'不是有效的数值" when
+    // the text is no number or a figure of the line or of the totals would
+    // not fit; the line then keeps its values and the cursor its field.
     bool storeTypedLine(const Row& line, bool valid, const QString& text);
     // The audit label of the loaded document: "已审核" in red, else "未审核"
     // in navy.
@@ -355,6 +362,7 @@ private:
     bool goodsPickDeclined_ = false;
     int columnBeforeReset_ = -1;
     HeaderKeys headerKeys_;
+    bool discountChecking_ = false;
     TMyEdit* storageEdit_ = nullptr;
     std::unique_ptr<LinePricing> pricing_;
     PricingSetUp pricingSetUp_;

@@ -31,8 +31,6 @@ QString shortageText(const QString& goods, const QString& what, double stock, do
 
 }  // namespace
 
-bool isZeroQuantity(double q) { return std::fabs(q) < 1e-9; }
-
 double money(double v) { return RoundTo(4, v); }
 
 QString rowText(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
@@ -120,7 +118,7 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
         const QString goods = rowValue(line, kGoodsId).toString();
         const QString storage = rowValue(line, kStorageNo).toString();
         const double qty = rowValue(line, kQuantity).toDouble();
-        if (qty == 0) {
+        if (isZeroQuantity(qty)) {
             lineError(goods + QStringLiteral("数量为零,不能存盘!"));
             return false;
         }

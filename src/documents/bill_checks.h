@@ -68,8 +68,6 @@ StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& stor
 void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
                    const QVariant& lastInPrice = QVariant());
 
-// Quantities are compared with 0 after float noise is taken off.
-bool isZeroQuantity(double q);
 // Money values are kept with 4 decimals.
 double money(double v);
 

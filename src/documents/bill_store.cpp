@@ -261,6 +261,11 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         writeMaster(state, editNo, master, written);
 
         transaction.commit();
+    } catch (const FigureRefused& e) {
+        // A figure worked out while posting (a cost, a stock sum) that no
+        // amount can hold: refused like the number typed, nothing written.
+        ShowInfoMsg(e.message());
+        return false;
     } catch (...) {
         // The transaction guard has rolled everything back.
         ShowInfoMsg(QStringLiteral("存盘失败！"));

@@ -86,8 +86,9 @@ struct BillContext {
 //   updated by its own number (Edit)
 //   commit
 // Any exception after the transaction began rolls everything back and shows
-// "存盘失败！". A hook stops the save by throwing (BillRefused, after its own
-// message when it has one).
+// "存盘失败！" (a figure no amount can hold: "'…'不是有效的数值"). A hook
+// stops the save by throwing (BillRefused, after its own message when it
+// has one).
 //
 // Copying into the stored rows: every column of the line table for which the
 // line has a non-empty value, except Id, GoodsName, Model and Standard (shown

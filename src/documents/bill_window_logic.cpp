@@ -1,5 +1,7 @@
 #include "documents/bill_window_logic.h"
 
+#include <QHash>
+
 #include "documents/find_bill.h"
 #include "foundation/common.h"
 #include "foundation/session.h"
@@ -238,6 +240,28 @@ double columnSum(const DataSet& ds, const QString& field) {
 }
 
 }  // namespace
+
+bool BillWindowLogic::linesFit(const QList<Row>& rows) {
+    QHash<QString, double> totals;  // by lower-case column name
+    for (const Row& row : rows) {
+        if (!FiguresFit(row)) return false;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            if (it.value().typeId() == QMetaType::Double) totals[it.key().toLower()] += it.value().toDouble();
+    }
+    for (double total : std::as_const(totals))
+        if (!FigureFits(total)) return false;
+    return true;
+}
+
+bool BillWindowLogic::lineFits(const Row& line) const {
+    QList<Row> rows = lineRows();
+    const int current = lines_.isActive() ? lines_.currentRow() : -1;
+    if (current >= 0 && current < rows.size())
+        rows[current] = line;
+    else
+        rows.append(line);
+    return linesFit(rows);
+}
 
 double BillWindowLogic::quantityTotal() const {
     return RoundTo(session().QuantityDecimals, columnSum(lines_, QStringLiteral("Quantity")));

@@ -132,6 +132,12 @@ public:
     void cancel();
 
     // --- footer -----------------------------------------------------------------
+    // Whether a line worked out from a typed number may replace the current
+    // line: every figure of it fits (FigureFits), and so does every total of
+    // the lines on screen with it in place of the current one.
+    bool lineFits(const Row& line) const;
+    // Every figure of the rows fits, and so does every column's total.
+    static bool linesFit(const QList<Row>& rows);
     // Sums of Quantity and Sums over the lines on screen (a pending edit
     // included), rounded to the account set's quantity and amount decimals.
     double quantityTotal() const;

@@ -26,9 +26,6 @@ double num(const Row& line, const QString& field) { return rowValue(line, field)
 
 bool is(const QString& field, const QString& name) { return field.compare(name, Qt::CaseInsensitive) == 0; }
 
-// A figure the stored decimals hold exactly.
-bool held(double v) { return std::isfinite(v) && std::fabs(v) < 1e13; }
-
 // Rebate 0 means no discount.
 double rebateFactor(double rebate) { return rebate != 0 ? rebate : 1.0; }
 
@@ -67,7 +64,7 @@ LineAmount lineAmount(double quantity, double price, double rebate, double taxRa
 
 std::optional<double> priceFromAmount(double sums, double quantity, double rebate, double taxRate, double fare,
                                       bool taxInclusive, int priceDecimals) {
-    if (quantity == 0) return std::nullopt;
+    if (isZeroQuantity(quantity)) return std::nullopt;
     double divisor = quantity * rebateFactor(rebate);
     if (!taxInclusive) divisor *= 1 + taxRate;
     if (divisor == 0) return std::nullopt;
@@ -75,12 +72,10 @@ std::optional<double> priceFromAmount(double sums, double quantity, double rebat
 }
 
 std::optional<QVariant> typedNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QVariant();
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !held(v)) return std::nullopt;
-    return QVariant(v);
+    if (text.trimmed().isEmpty()) return QVariant();
+    const auto v = ParseFigure(text);
+    if (!v) return std::nullopt;
+    return QVariant(*v);
 }
 
 // --- profiles --------------------------------------------------------------
@@ -127,14 +122,14 @@ bool LinePricing::recomputeInto(Row& line, const QString& field, bool qtyUnitSte
     const double qty = num(out, kQuantity);
     const LineAmount a = lineAmount(qty, num(out, kPrice), num(out, kRebate), num(out, kTaxRate), num(out, kFare),
                                     s.TaxInclusivePrice, s.AmountDecimals);
-    if (!held(a.sums) || !held(a.taxSums)) return false;
+    if (!FigureFits(a.sums) || !FigureFits(a.taxSums)) return false;
     setRowValue(out, kSums, a.sums);
     setRowValue(out, kTaxSums, a.taxSums);
     if (qtyUnitStep && (profile_.qtyUnitAfterEveryEdit || is(field, kQuantity))) {
         const double rate = num(out, kQtyRate);
         if (rate != 0) {
             const double unit = RoundTo(s.QuantityDecimals, qty / rate);
-            if (!held(unit)) return false;
+            if (!FigureFits(unit)) return false;
             setRowValue(out, kQtyUnit, unit);
         }
     }
@@ -167,7 +162,7 @@ bool LinePricing::PriceSetText(Row& line, const QString& text) {
 bool LinePricing::SumsSetText(Row& line, const QString& text) {
     const auto v = typedNumber(text);
     if (!v) return false;
-    if (!profile_.amountWorksPriceBack || isEmptyValue(*v) || num(line, kQuantity) == 0) {
+    if (!profile_.amountWorksPriceBack || isEmptyValue(*v) || isZeroQuantity(num(line, kQuantity))) {
         setRowValue(line, kSums, *v);
         return true;
     }
@@ -176,7 +171,7 @@ bool LinePricing::SumsSetText(Row& line, const QString& text) {
                                        num(line, kFare), s.TaxInclusivePrice, s.PriceDecimals);
     // No price gives this amount back (a tax rate of -100 %), or none that
     // can be held: refused like text that is no number.
-    if (!price || !held(*price)) return false;
+    if (!price || !FigureFits(*price)) return false;
     setRowValue(line, kSums, *v);
     setRowValue(line, kPrice, *price);
     return true;
@@ -192,7 +187,7 @@ bool LinePricing::QtyUnitSetText(Row& line, const QString& text) {
     Row out = line;
     setRowValue(out, kQtyUnit, isEmptyValue(*v) ? QVariant(0.0) : *v);
     const double qty = RoundTo(session().QuantityDecimals, num(out, kQtyUnit) * num(out, kQtyRate));
-    if (!held(qty)) return false;
+    if (!FigureFits(qty)) return false;
     setRowValue(out, kQuantity, qty);
     if (!recomputeInto(out, kQuantity, true)) return false;
     line = out;

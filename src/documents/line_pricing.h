@@ -20,8 +20,8 @@ namespace qv {
 // invalid QVariant. Rebate 0 (or empty) means no discount, exactly as 1.
 // Freight (ysFare, purchase receipts only) is added to the amount untaxed.
 //
-// A typed figure, and every figure worked out from it, must be finite and
-// below 1e13 in size; otherwise the text is refused as not a number and the
+// A typed figure, and every figure worked out from it, must fit (FigureFits,
+// foundation/common.h); otherwise the text is refused as not a number and the
 // line stays as it was (a tax rate of -100 % with tax-inclusive prices, or
 // a product too large to hold, is such a case).
 
@@ -40,7 +40,7 @@ std::optional<double> priceFromAmount(double sums, double quantity, double rebat
                                       bool taxInclusive, int priceDecimals);
 
 // A typed number: an empty text is an empty value; text that is not a
-// number, or a figure beyond what the decimals hold exactly, gives nothing.
+// number, or a number that does not fit (ParseFigure), gives nothing.
 std::optional<QVariant> typedNumber(const QString& text);
 
 // Which partner's price kind and memory a new line's default price follows.

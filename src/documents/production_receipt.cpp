@@ -154,7 +154,8 @@ void ProductionReceipt::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
     setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
     setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
-    setRowValue(m, QStringLiteral("TotalSum"), money(total));
+    // The footer's amount total, as the user saw it: amount decimals.
+    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
     setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
     setRowValue(m, QStringLiteral("Remark"), header.remark);
     setRowValue(m, QStringLiteral("Department"), header.department);

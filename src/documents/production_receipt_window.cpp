@@ -183,6 +183,11 @@ bool TFrmBillProdIn::LineFieldSetText(const QString& field, const QString& text)
 
 void TFrmBillProdIn::FillLinePrice(DataSet& lines) {
     CollectHeader();
+    // The line's warehouse, and the stock its price comes from, are one
+    // resolved warehouse, never a typed name beside another's code.
+    const CodePick storage = headerStorage();
+    bill().header.storageCode = storage.code;
+    bill().header.storageName = storage.name;
     Row row = currentLineRow(lines);
     bill().FillLinePrice(row);
     writeLineRow(lines, row);

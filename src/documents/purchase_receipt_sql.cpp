@@ -1,5 +1,7 @@
 #include "documents/purchase_receipt_sql.h"
 
+#include "foundation/common.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -29,6 +31,7 @@ QSqlQuery& ReceiptSql::run(const QString& sql, const QVariantList& values, std::
     }
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
+        RequireFigure(v);
         // Booleans are stored as 0/1 everywhere.
         q->bindValue(i, v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v);
     }

@@ -22,7 +22,7 @@ void ReceiptStore::takeBackLine(const Row& line, double cost, std::optional<doub
     } else {
         row.quantity = -qty;
         row.costSum = -cost;
-        row.costPrice = qty != 0 ? pricePlaces(cost / qty) : 0.0;
+        row.costPrice = !isZeroQuantity(qty) ? pricePlaces(cost / qty) : 0.0;
     }
     writeStockRow(sql_, row, goods, storage);
     ExportStock().DeleteStockLedger(rowValue(line, QStringLiteral("BillNo")).toString(), goods, storage,

@@ -1,6 +1,7 @@
 #include "documents/stock_posting.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <stdexcept>
 
 #include "foundation/common.h"
@@ -18,6 +19,8 @@ void checkOneOrTwo(int value, const char* what) {
 }
 
 }  // namespace
+
+bool isZeroQuantity(double quantity) { return std::fabs(quantity) < 1e-9; }
 
 TQVExportStock::TQVExportStock(Database& connection, const QString& tableName) : connection_(&connection) {
     setTableName(tableName);
@@ -63,9 +66,10 @@ double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, co
         const double costPrice = r.value(QStringLiteral("CostPrice")).toDouble();
         const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
         double amount = RoundTo(amountDecimals, costPrice * quantity);
-        const double newQty = direction == In ? qty + quantity : qty - quantity;
+        double newQty = direction == In ? qty + quantity : qty - quantity;
         double newSum;
-        if (newQty == 0) {
+        if (isZeroQuantity(newQty)) {
+            newQty = 0;
             // The row gives up its whole cost, so no rounding residue stays
             // behind on an empty row.
             amount = direction == Out ? costSum : 0 - costSum;
@@ -101,8 +105,9 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
     if (!r.isEmpty()) {
         const double qty = r.value(QStringLiteral("Quantity")).toDouble();
         const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
-        const double q = direction == In ? qty + quantity : qty - quantity;
+        double q = direction == In ? qty + quantity : qty - quantity;
         const double s = direction == In ? costSum + amount : costSum - amount;
+        if (isZeroQuantity(q)) q = 0;
         const double price = q != 0 ? RoundTo(priceDecimals, s / q) : r.value(QStringLiteral("CostPrice")).toDouble();
         d.execute(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE rowid = :id")
                       .arg(tableName_),
@@ -112,7 +117,7 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
                    {QStringLiteral("id"), r.value(QStringLiteral("qv_rowid"))}});
         return;
     }
-    const double price = quantity != 0 ? RoundTo(priceDecimals, amount / quantity) : 0.0;
+    const double price = !isZeroQuantity(quantity) ? RoundTo(priceDecimals, amount / quantity) : 0.0;
     d.execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
                              "VALUES (:g, :s, :q, :c, :p)")
                   .arg(tableName_),

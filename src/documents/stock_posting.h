@@ -7,6 +7,13 @@ namespace qv {
 
 class Database;
 
+// Whether a stock quantity counts as nothing. Quantities carry a few
+// decimals; what adding and taking them leaves below 1e-9 is the noise of
+// binary fractions (0.1 + 0.2 - 0.3), not stock. Every document and the
+// posting component below test stock for zero with this one rule, and a
+// quantity that counts as nothing is stored as exactly 0.
+bool isZeroQuantity(double quantity);
+
 // The one place where documents touch the shared stock and money tables:
 // stock rows (GoodsStock) moved at moving-average cost, stock-ledger rows
 // (GsInOutDlt), fund-ledger rows (FundGetPayDlt) and account balances
@@ -42,7 +49,7 @@ public:
 
     // Moves `quantity` in (1) or out (2) at the row's stored cost price and
     // returns the cost amount of the move. A move that brings the quantity to
-    // exactly 0 takes the whole remaining cost sum instead. A missing row is
+    // nothing (isZeroQuantity) takes the whole remaining cost sum instead. A missing row is
     // created at the goods' last purchase price (its reference purchase price
     // when that is not above 0). `price` is accepted and not used. The
     // opposite MoveStockWithCost with the returned amount restores the row.
@@ -50,8 +57,8 @@ public:
                            double price);
 
     // Moves `quantity` and the cost `amount` in (1) or out (2) and re-averages
-    // the cost price (kept when the quantity reaches exactly 0, so a residue of
-    // cost sum may stay). A missing row is created, with negative figures for
+    // the cost price (kept when the quantity reaches nothing, isZeroQuantity,
+    // so a residue of cost sum may stay). A missing row is created, with negative figures for
     // an out move.
     void MoveStockWithCost(int direction, const QString& goodsId, const QString& storageNo, double quantity,
                            double amount);

@@ -1,21 +1,64 @@
 #include "foundation/common.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cmath>
-#include <cstdint>
 
 namespace qv {
 
 double RoundTo(int decimals, double value) {
+    if (!std::isfinite(value)) return value;
     const double factor = std::pow(10.0, static_cast<double>(decimals));
     long double t = static_cast<long double>(value) * static_cast<long double>(factor);
+    // From 2^52 on a double has no fraction left at these places: the value
+    // is as rounded as it can be. Adding the half there could also carry the
+    // product to the next integer, and truncating through a 64-bit integer
+    // would overflow from 2^63 on.
+    if (std::fabs(t) >= 4503599627370496.0L) return value;
     if (value > 0)
         t += 0.5L;
     else
         t -= 0.5L;
     const double stored = static_cast<double>(t);
-    const auto whole = static_cast<std::int64_t>(std::trunc(stored));
-    return static_cast<double>(whole) / factor;
+    // + 0.0: what rounds to nothing is 0, never -0.
+    return std::trunc(stored) / factor + 0.0;
+}
+
+bool FigureFits(double value) { return std::isfinite(value) && std::fabs(value) < kFigureLimit; }
+
+bool FigureFits(const QVariant& value) {
+    const int t = value.typeId();
+    if (t != QMetaType::Double && t != QMetaType::Float) return true;
+    return FigureFits(value.toDouble());
+}
+
+bool FiguresFit(const QVariantMap& row) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (!FigureFits(it.value())) return false;
+    return true;
+}
+
+std::optional<double> ParseFigure(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !FigureFits(v)) return std::nullopt;
+    return v;
+}
+
+QString NotANumberText(const QString& text) { return QStringLiteral("'%1'不是有效的数值").arg(text); }
+
+FigureRefused::FigureRefused(double value)
+    : DbError(NotANumberText(QString::number(value, 'g', 17))), value_(value) {}
+
+void RequireFigure(double value) {
+    if (!FigureFits(value)) throw FigureRefused(value);
+}
+
+void RequireFigure(const QVariant& value) {
+    if (!FigureFits(value)) throw FigureRefused(value.toDouble());
 }
 
 double RoundHalfEven(int decimals, double value) {

@@ -2,17 +2,66 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+#include "foundation/db_error.h"
 
 namespace qv {
 
 // Rounds to `decimals` places, halves away from zero. The product and the
 // half are formed in extended precision and stored as a double before
 // truncation, so RoundTo(0, 0.49999999999999994) is 1 and RoundTo(2, 1.005)
-// is 1.00 (the double nearest 1.005 lies below it).
+// is 1.00 (the double nearest 1.005 lies below it). A value too large to
+// carry any fraction at that many places (and a value that is not finite)
+// comes back unchanged, never wrapped through an integer overflow.
 double RoundTo(int decimals, double value);
 // Rounds to `decimals` places with a half going to the even neighbour
 // (2.5 -> 2, 3.5 -> 4 at 0 places).
 double RoundHalfEven(int decimals, double value);
+
+// --- figures: quantities, prices, rates and amounts --------------------------
+// Every figure the program keeps is a double rounded with RoundTo. Below
+// kFigureLimit a double still tells apart every amount with 4 decimals, so a
+// figure is accepted only when it is finite and smaller than that in size:
+// a typed number, every figure worked out from it, and every number a store
+// writes. The same rule holds in every window and every store.
+inline constexpr double kFigureLimit = 1e13;
+
+// True when the value is finite and |value| < kFigureLimit.
+bool FigureFits(double value);
+// A double (or float) value must fit; other values (text, integers, empty)
+// are not figures and pass.
+bool FigureFits(const QVariant& value);
+// True when every value of the row fits.
+bool FiguresFit(const QVariantMap& row);
+
+// A number typed by the user, taken whole: blanks around it, an optional
+// sign, digits with at most one decimal point, an optional exponent ("1e5").
+// Nothing comes back for any other text (letters, a grouping comma, "inf",
+// "nan", an empty text) nor for a number that does not fit: the caller
+// refuses it with NotANumberText. Callers that allow an empty entry test for
+// it first.
+std::optional<double> ParseFigure(const QString& text);
+
+// The refusal of a typed number: "'<text>'不是有效的数值".
+QString NotANumberText(const QString& text);
+
+// What a store raises instead of writing a figure that does not fit. Its
+// message is the refusal text with the figure, so a save that catches
+// DbError shows it like any failed write; nothing of the write stays.
+class FigureRefused : public DbError {
+public:
+    explicit FigureRefused(double value);
+    double value() const { return value_; }
+
+private:
+    double value_;
+};
+
+// Throws FigureRefused unless FigureFits(value).
+void RequireFigure(double value);
+void RequireFigure(const QVariant& value);
 
 // True when every character is a digit 0-9; true for the empty text.
 bool IsAllDigits(const QString& text);

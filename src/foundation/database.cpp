@@ -1,5 +1,7 @@
 #include "foundation/database.h"
 
+#include "foundation/common.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -84,6 +86,8 @@ void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& pa
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         QVariant v = it.value();
+        // No statement writes a figure that does not fit, whoever calls.
+        RequireFigure(v);
         // Booleans are stored as 0/1 everywhere.
         if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
         q.bindValue(name, v);
@@ -123,6 +127,7 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
     for (auto p = params.cbegin(); p != params.cend(); ++p) {
         const QString name = p.key().startsWith(QLatin1Char(':')) ? p.key() : QLatin1Char(':') + p.key();
         QVariant v = p.value();
+        RequireFigure(v);
         if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
         q.bindValue(name, v);
         bound << name;

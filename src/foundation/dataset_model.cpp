@@ -1,5 +1,7 @@
 #include "foundation/dataset_model.h"
 
+#include "foundation/common.h"
+
 #include <QSize>
 
 #include "foundation/db_error.h"
@@ -198,6 +200,17 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         v = value.toInt() == Qt::Checked;
     } else if (role != Qt::EditRole) {
         return false;
+    }
+    // A number typed into a numeric cell is taken whole or refused with the
+    // program's one message; a figure that does not fit is refused alike.
+    const FieldDef& def = ds_->fieldDef(field);
+    if (def.isNumeric() && v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty()) {
+        const auto number = ParseFigure(v.toString());
+        if (!number) {
+            ShowInfoMsg(NotANumberText(v.toString()));
+            return false;
+        }
+        if (def.type == QMetaType::Double || def.type == QMetaType::Float) v = *number;
     }
     if (!setCurrentRow(index.row())) return false;
     return guarded([&] {

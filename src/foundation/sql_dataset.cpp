@@ -6,13 +6,14 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include "foundation/column_metadata.h"
 #include "foundation/common.h"
 
 namespace qv {
 
 namespace {
 
-int typeFromResult(const QSqlField& f) {
+int sqlType(const QSqlField& f) {
     switch (f.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -31,6 +32,31 @@ int typeFromResult(const QSqlField& f) {
     default:
         return QMetaType::QString;
     }
+}
+
+// The field of a result column nobody declared: its SQL type, and for a
+// text column of one of the program's tables that holds dates, a date (or
+// date and time) field, so every dataset loads dates as dates without a
+// window declaring them. (Widths are left to the edits: a dataset never cuts
+// what a store or a caller hands it.)
+FieldDef typeFromResult(const QSqlField& f) {
+    FieldDef def;
+    def.name = f.name();
+    def.type = sqlType(f);
+    if (def.type != QMetaType::QString || f.tableName().isEmpty()) return def;
+    const ColumnMeta meta = columnMeta(f.tableName(), f.name());
+    if (meta.isDate()) def.type = meta.type;
+    return def;
+}
+
+// A date column whose stored text also holds a time of day (the books' date
+// type carries one) is shown as stored: loading never drops what is there.
+bool keepsTimeOfDay(const FieldDef& def, const QVariant& v) {
+    if (def.type != QMetaType::QDate || v.typeId() != QMetaType::QString) return false;
+    const QString s = v.toString().trimmed();
+    if (s.size() <= 10) return false;
+    const QTime t = QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
+    return !t.isValid() || t != QTime(0, 0);
 }
 
 // Names are written between double quotes so no name can end the statement,
@@ -73,10 +99,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
                 def = d;
                 declared = true;
             }
-        if (!declared) {
-            def.name = sf.name();
-            def.type = typeFromResult(sf);
-        }
+        if (!declared) def = typeFromResult(sf);
         defs << def;
         source << c;
     }
@@ -108,11 +131,13 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
                 values[i] = above.at(i);
                 continue;
             }
-            try {
-                v = convertValue(i, v);
-            } catch (const DataSetError&) {
-                // A stored value of another kind than the column's (SQLite
-                // allows that) is shown as stored and written only if edited.
+            if (!keepsTimeOfDay(defs.at(i), v)) {
+                try {
+                    v = convertValue(i, v);
+                } catch (const DataSetError&) {
+                    // A stored value of another kind than the column's (SQLite
+                    // allows that) is shown as stored and written only if edited.
+                }
             }
             values[i] = v;
             above[i] = std::move(v);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "components/controls/number_edit_widget.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 
@@ -95,16 +95,7 @@ void TFrmRecordEdit::bindMemo(QPlainTextEdit* memo, const QString& field) {
 
 void TFrmRecordEdit::bindDate(QDateEdit* edit, const QString& field) { bindings_.append({Binding::Date, edit, field, 0}); }
 
-QLineEdit* TFrmRecordEdit::newNumberEdit(QWidget* parent, int decimals) {
-    auto* edit = new QLineEdit(parent);
-    auto* v = new QDoubleValidator(edit);
-    v->setDecimals(decimals);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    edit->setValidator(v);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
+QLineEdit* TFrmRecordEdit::newNumberEdit(QWidget* parent, int decimals) { return new TNumberEdit(parent, decimals); }
 
 QDateEdit* TFrmRecordEdit::newDateEdit(QWidget* parent) {
     auto* edit = new QDateEdit(parent);
@@ -189,10 +180,10 @@ void TFrmRecordEdit::storeControls() {
                 if (!now.isNull()) editor_.setValue(b.field, QVariant());
                 break;
             }
-            bool ok = false;
-            const double d = QLocale::c().toDouble(text, &ok);
-            if (!ok || sameNumber(now, d)) break;
-            editor_.setValue(b.field, d);
+            // SaveData has refused every number that is no figure.
+            const auto d = ParseFigure(text);
+            if (!d || sameNumber(now, *d)) break;
+            editor_.setValue(b.field, *d);
             break;
         }
         case Binding::Date: {
@@ -291,6 +282,7 @@ bool TFrmRecordEdit::ValidateData() {
 void TFrmRecordEdit::BeforePostData() { editor_.beforePost(); }
 
 bool TFrmRecordEdit::SaveData() {
+    if (!NumbersAccepted()) return false;
     wrapTarget();
     storeControls();
     if (editor_.data() && editor_.data()->isEditing()) {

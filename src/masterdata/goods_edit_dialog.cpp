@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/controls/number_edit_widget.h"
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/double_click_ui.h"
 #include "masterdata/goods_code.h"
@@ -111,11 +111,9 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     DBEdit2 = addText(GroupBase, QStringLiteral("DBEdit2"));
     put(base, row++, 2, QStringLiteral("计量单位(小):"), DBEdit2);
     DBEdit5 = addText(GroupBase, QStringLiteral("DBEdit5"), 10);
-    DBEdit6 = new QLineEdit(GroupBase);
+    DBEdit6 = new TNumberEdit(GroupBase, 8);
     DBEdit6->setObjectName(QStringLiteral("DBEdit6"));
-    auto* rateValidator = new QDoubleValidator(DBEdit6);
-    rateValidator->setLocale(QLocale::c());
-    DBEdit6->setValidator(rateValidator);
+    DBEdit6->setAlignment(Qt::AlignLeft);
     DBEdit6->setToolTip(QStringLiteral("转换比例不能为零"));
     put(base, row, 0, QStringLiteral("辅助单位(大):"), DBEdit5);
     put(base, row++, 2, QStringLiteral("转换比例:"), DBEdit6);
@@ -210,15 +208,8 @@ QLineEdit* TFrmGoodsDataEdit::addText(QWidget* box, const QString& name, int max
 }
 
 QLineEdit* TFrmGoodsDataEdit::addNumber(QWidget* box, const QString& name, int decimals) {
-    auto* e = new QLineEdit(box);
+    auto* e = new TNumberEdit(box, decimals);
     e->setObjectName(name);
-    auto* v = new QDoubleValidator(e);
-    v->setDecimals(decimals);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    // Numbers are typed and read with a decimal point whatever the locale.
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
-    e->setAlignment(Qt::AlignRight);
     // An emptied number stores 0, not nothing.
     connect(e, &QLineEdit::editingFinished, e, [e] {
         if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
@@ -271,12 +262,10 @@ void TFrmGoodsDataEdit::storeEditors() {
     if (!EditData || !EditData->isActive()) return;
     auto textValue = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     for (const TextBinding& b : texts_) setField(b.field, textValue(b.edit->text()));
-    for (const NumberBinding& b : numbers_) {
-        const QString t = b.edit->text().trimmed();
-        setField(b.field, t.isEmpty() ? 0.0 : QLocale::c().toDouble(t));
-    }
-    const QString rate = DBEdit6->text().trimmed();
-    setField(QStringLiteral("QtyRate"), rate.isEmpty() ? QVariant() : QVariant(QLocale::c().toDouble(rate)));
+    // SaveData has refused every number that is no figure.
+    for (const NumberBinding& b : numbers_) setField(b.field, ParseFigure(b.edit->text()).value_or(0.0));
+    const auto rate = ParseFigure(DBEdit6->text());
+    setField(QStringLiteral("QtyRate"), rate ? QVariant(*rate) : QVariant());
     setField(QStringLiteral("IsStop"), DBCheckBox1->isChecked() ? 1 : 0);
     setField(QStringLiteral("GsProp"), Cbxprop->currentText());
     setField(QStringLiteral("Remarks"), textValue(EditRemarks->toPlainText()));
@@ -354,6 +343,7 @@ bool TFrmGoodsDataEdit::ValidateData() {
 bool TFrmGoodsDataEdit::SaveData() {
     lastSaveOk_ = false;
     if (!EditData || !DSEdit) return false;
+    if (!NumbersAccepted()) return false;
     storeEditors();
     if (!TFrmBaseDataEdit::SaveData()) return false;
     LastAutoId = fieldText(QStringLiteral("AutoId"));

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/common.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -13,6 +14,10 @@ bool saveEditedRecord(Database& database, EditTarget& target, const std::functio
         target.post(database);
         tx.commit();
         return true;
+    } catch (const FigureRefused& e) {
+        // A number too large to keep: refused like a number typed wrong.
+        ShowInfoMsg(e.message());
+        return false;
     } catch (const std::exception&) {
         ShowInfoMsg(QStringLiteral("存盘失败！"));
         return false;

@@ -29,7 +29,8 @@ public:
 
 // Saving an edited record: in one transaction on `database`, the dialog's
 // step before posting (derived columns, a renamed code rewritten elsewhere)
-// and the post itself. Any failure rolls back both, shows "存盘失败！" and
+// and the post itself. Any failure rolls back both, shows "存盘失败！" (a
+// figure too large to keep: "'…'不是有效的数值") and
 // returns false; the record stays pending so the user can correct it.
 bool saveEditedRecord(Database& database, EditTarget& target, const std::function<void()>& beforePost);
 

@@ -1,5 +1,7 @@
 #include "shell/base_data_edit_dialog.h"
 
+#include "components/controls/number_edit_widget.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFrame>
@@ -113,6 +115,8 @@ bool TFrmBaseDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down:
+        // A number that is refused keeps the cursor in its edit.
+        if (auto* number = qobject_cast<TNumberEdit*>(source); number && !number->accept()) return true;
         focusNextPrevChild(true);
         return true;
     case Qt::Key_Up:
@@ -123,7 +127,14 @@ bool TFrmBaseDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
     }
 }
 
+bool TFrmBaseDataEdit::NumbersAccepted() {
+    for (TNumberEdit* number : Panel1->findChildren<TNumberEdit*>())
+        if (!number->accept()) return false;
+    return true;
+}
+
 bool TFrmBaseDataEdit::SaveData() {
+    if (!NumbersAccepted()) return false;
     if (!ValidateData()) return false;
     if (!DSEdit) return false;
     Session& s = session();

@@ -34,6 +34,11 @@ public:
     // Validates, then writes the record in one transaction. False when
     // refused or failed; the record then stays pending in the dialog.
     virtual bool SaveData();
+    // Every number edit (TNumberEdit) on Panel1 holds a number that fits or
+    // nothing; the first that does not is refused with its message and
+    // focused. SaveData asks this first; a dialog that writes its controls
+    // into the record before calling SaveData asks it before that.
+    bool NumbersAccepted();
     // The dialog's checks; accepts by default.
     virtual bool ValidateData() { return true; }
     // Called inside the save transaction just before the record is posted.

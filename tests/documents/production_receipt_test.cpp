@@ -231,4 +231,12 @@ TEST_F(ProductionReceiptTest, RedReversalAndShortDeletesAreRefused) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(ProductionReceiptTest, TheTotalIsTheFootersAtAmountDecimals) {
+    Row l = prodLine("G1", "CK1", 1, 3);
+    ASSERT_TRUE(qv::ProductionReceipt(db()).SumsSetText(l, "12.345"));
+    const QString no = add({l});
+    ASSERT_FALSE(no.isEmpty()) << msgs().texts().join("|").toStdString();
+    EXPECT_EQ(db().scalar("SELECT TotalSum FROM GoodsProdIn WHERE BillNo = :b", {{"b", no}}).toDouble(), 12.35);
+}
+
 }  // namespace

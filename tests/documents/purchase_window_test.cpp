@@ -230,6 +230,122 @@ TEST_F(PurchaseWindowTest, EnterAtTheLastColumnOffersALineThatLeavingTheGridDrop
 
 namespace {
 
+// What a line keeps when a typed number is refused, and what it shows when
+// it is taken.
+struct LineFigures {
+    double price;
+    double sums;
+};
+
+TEST_F(PurchaseWindowTest, TypedNumbersAreTakenWholeWithExactFiguresOrRefused) {
+    pickHeader("S01", "CK1");
+    enterLine("G1", "-5", "2");
+    const LineFigures before{2, -10};
+    struct Case {
+        const char* typed;
+        bool taken;
+        LineFigures after;
+    } cases[] = {
+        {"1e308", false, before},  {"-1e308", false, before}, {"1e13", false, before},
+        {"inf", false, before},    {"nan", false, before},    {"1,5", false, before},
+        {"1308e", false, before},
+        // The price fits, the amount it gives (-5 x 2e12) does not.
+        {"2e12", false, before},
+        {"1e5", true, {100000, -500000}},
+        {"99999999999.99", true, {99999999999.99, -499999999999.95}},
+    };
+    for (const Case& c : cases) {
+        type(0, "Price", "2");  // back to the line before each case
+        msgs().clear();
+        ASSERT_TRUE(type(0, "Price", c.typed)) << c.typed;
+        const auto& lines = w_->logic().lines();
+        EXPECT_EQ(lines.valueAt(0, "Price").toDouble(), c.after.price) << c.typed;
+        EXPECT_EQ(lines.valueAt(0, "Sums").toDouble(), c.after.sums) << c.typed;
+        EXPECT_EQ(w_->linesModel()->lastEntryRefused(), !c.taken) << c.typed;
+        if (c.taken)
+            EXPECT_TRUE(msgs().shown().isEmpty()) << c.typed;
+        else
+            EXPECT_EQ(msgs().lastText(), QStringLiteral("'%1'不是有效的数值").arg(c.typed));
+    }
+    // Totals count too: two lines that fit alone but not together.
+    type(0, "Quantity", "1");
+    type(0, "Price", "6000000000000");
+    enterLine("G2", "1", "1");
+    msgs().clear();
+    ASSERT_TRUE(type(1, "Price", "6000000000000"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("'6000000000000'不是有效的数值"));
+    EXPECT_EQ(w_->logic().lines().valueAt(1, "Sums").toDouble(), 1.0);
+    // The quantity that would carry the amount too far is refused alike.
+    ASSERT_TRUE(type(0, "Quantity", "2"));
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "Quantity").toDouble(), 1.0);
+    EXPECT_EQ(count("GoodsIn"), 0);
+}
+
+TEST_F(PurchaseWindowTest, ARefusedNumberKeepsTheCursorOnItsField) {
+    pickHeader("S01", "CK1");
+    enterLine("G1", "4", "2");
+    QApplication::setActiveWindow(w_);
+    w_->DBGrid1->setFocus();
+    auto* m = w_->linesModel();
+    const QModelIndex price = m->index(0, m->columnOfField("Price"));
+    w_->DBGrid1->setCurrentIndex(price);
+    w_->DBGrid1->edit(price);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1e308");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("'1e308'不是有效的数值"));
+    EXPECT_EQ(w_->DBGrid1->currentIndex(), price);
+    EXPECT_EQ(QApplication::focusWidget(), editor) << "the editor stays open on the price";
+    EXPECT_EQ(editor->text(), "1e308") << "nothing typed is dropped";
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "Price").toDouble(), 2.0);
+    // Corrected, Enter takes it and moves on.
+    editor->selectAll();
+    QTest::keyClicks(editor, "3");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "Sums").toDouble(), 12.0);
+    EXPECT_NE(w_->DBGrid1->currentIndex(), price);
+}
+
+TEST_F(PurchaseWindowTest, AWholeBillDiscountThatWouldOverflowIsRefused) {
+    pickHeader("S01", "CK1");
+    enterLine("G1", "1", "9000000000000");
+    for (const char* typed : {"abc", "1e308", "200"}) {
+        msgs().clear();
+        w_->EditZhe->setText(typed);
+        w_->EditZheExit();
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("'%1'不是有效的数值").arg(typed)) << typed;
+        EXPECT_EQ(w_->logic().lines().valueAt(0, "Sums").toDouble(), 9e12) << typed;
+    }
+    w_->EditZhe->setText("50");
+    w_->EditZheExit();
+    EXPECT_EQ(w_->logic().lines().valueAt(0, "Sums").toDouble(), 4.5e12);
+}
+
+TEST_F(PurchaseWindowTest, ALineTakesCodeAndNameOfOneResolvedWarehouse) {
+    db().execute("UPDATE Storage SET Name = '一号库' WHERE Id = 'CK1'");
+    db().execute("UPDATE Storage SET Name = '二号库' WHERE Id = 'CK2'");
+    pickHeader("S01", "CK1");
+    // A name typed over the chosen warehouse, not yet resolved.
+    w_->EditStorage->setText(QStringLiteral("二号库"));
+    w_->EditStorage->setHint(QString());
+    enterLine("G1", "1", "2");
+    const auto& lines = w_->logic().lines();
+    EXPECT_EQ(lines.valueAt(0, "StorageNo").toString(), "CK2");
+    EXPECT_EQ(lines.valueAt(0, "StorageName").toString(), QStringLiteral("二号库"));
+    // A name that names nothing: the current warehouse, with its own name.
+    w_->EditStorage->setText(QStringLiteral("无此仓库"));
+    w_->EditStorage->setHint(QString());
+    enterLine("G2", "1", "2");
+    EXPECT_EQ(lines.valueAt(1, "StorageNo").toString(), "CK2");
+    EXPECT_EQ(lines.valueAt(1, "StorageName").toString(), QStringLiteral("二号库"));
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(PurchaseWindowTest, SaveAfterACancelledGoodsPickerSaves) {
     int asked = 0;
     // A picker that comes up modally, as the real one does, and is cancelled.

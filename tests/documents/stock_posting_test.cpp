@@ -124,16 +124,23 @@ TEST_F(StockPostingTest, MoveWithCostEdgeCases) {
     EXPECT_DOUBLE_EQ(stockCost("G2", "CK2"), 5);
 }
 
-TEST_F(StockPostingTest, ZeroTestIsExact) {
-    // 0.3 - 0.1 - 0.2 is not exactly 0 in binary floating point: the row keeps
-    // its (tiny) quantity as non-zero and the cost is not forced to 0.
+TEST_F(StockPostingTest, FloatNoiseCountsAsNoStock) {
+    // 0.3 - 0.1 - 0.2 is not exactly 0 in binary floating point; it is no
+    // stock either: the row is emptied, quantity and cost exactly 0.
     setStock("G1", "CK1", 0.3, 10, 3);
     stock_.MoveStockAtCost(TQVExportStock::Out, "G1", "CK1", 0.1, 0);
-    stock_.MoveStockAtCost(TQVExportStock::Out, "G1", "CK1", 0.2, 0);
-    const double q = stockQty("G1", "CK1");
-    EXPECT_NE(q, 0.0);
-    EXPECT_LT(std::fabs(q), 1e-12);
-    EXPECT_NEAR(stockCost("G1", "CK1"), 0, 1e-9);  // 3 - 1 - 2
+    const double last = stock_.MoveStockAtCost(TQVExportStock::Out, "G1", "CK1", 0.2, 0);
+    EXPECT_EQ(stockQty("G1", "CK1"), 0.0);
+    EXPECT_EQ(stockCost("G1", "CK1"), 0.0);
+    EXPECT_DOUBLE_EQ(last, 2);  // the whole remaining cost
+    // The same rule moving with cost: the cost price stays at nothing left.
+    setStock("G2", "CK1", 0.3, 10, 3);
+    stock_.MoveStockWithCost(TQVExportStock::Out, "G2", "CK1", 0.1, 1);
+    stock_.MoveStockWithCost(TQVExportStock::Out, "G2", "CK1", 0.2, 2);
+    EXPECT_EQ(stockQty("G2", "CK1"), 0.0);
+    EXPECT_DOUBLE_EQ(stock("G2", "CK1").value("CostPrice").toDouble(), 10);
+    EXPECT_TRUE(qv::isZeroQuantity(0.3 - 0.1 - 0.2));
+    EXPECT_FALSE(qv::isZeroQuantity(0.0001));
 }
 
 TEST_F(StockPostingTest, StockCostPriceAndGoodsKind) {

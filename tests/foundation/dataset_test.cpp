@@ -633,9 +633,15 @@ TEST_F(DataSetTest, ModelFollowsTheDataSetAndEditsThroughIt) {
     EXPECT_EQ(ds.state(), DataSet::Browse);
     EXPECT_TRUE(ds.value("IsStop").toBool());
 
-    // A refused value shows the dataset's message and changes nothing.
-    EXPECT_FALSE(model.setData(model.index(0, 3), "x1"));
-    EXPECT_EQ(recorder_->lastText(), "“x1”不是字段“Qty”的有效值");
+    // A number typed whole or not at all: text that is none, and a number no
+    // figure may hold, are refused with the one message and change nothing.
+    for (const char* typed : {"x1", "1e308", "12abc", "inf"}) {
+        EXPECT_FALSE(model.setData(model.index(0, 3), typed)) << typed;
+        EXPECT_EQ(recorder_->lastText(), QStringLiteral("'%1'不是有效的数值").arg(typed));
+    }
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_TRUE(model.setData(model.index(0, 3), "1e2"));
+    EXPECT_EQ(ds.value("Qty").toDouble(), 100);
     // Leaving a row whose post is refused keeps the cursor there.
     ds.setValue("Name", "");
     EXPECT_FALSE(model.setCurrentRow(2));

@@ -293,3 +293,34 @@ TEST_F(GoodsEditDialogTest, OwnQueryForPickersAddsAGoods) {
     EXPECT_FALSE(goods("P1").isEmpty());
     EXPECT_EQ(goods("P1").value("PY").toString().toUpper(), "PZ");
 }
+
+TEST_F(GoodsEditDialogTest, PricesAreTakenWholeOrRefusedWithNothingWritten) {
+    struct Case {
+        const char* typed;
+        bool stored;
+        double price;
+    } cases[] = {
+        {"1e308", false, 0}, {"-1e308", false, 0}, {"1e13", false, 0},          {"inf", false, 0},
+        {"nan", false, 0},   {"1,5", false, 0},    {"1e5", true, 100000},      {"99999999999.99", true, 99999999999.99},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        msgs().clear();
+        const QString code = QStringLiteral("P%1").arg(++n);
+        auto dlg = open(1);
+        type(dlg->EditCode, code);
+        type(dlg->EditName, "价格");
+        dlg->EditSalePrice1->clear();
+        QTest::keyClicks(dlg->EditSalePrice1, c.typed);  // typed key by key: nothing is dropped
+        QTest::mouseClick(dlg->BtSaveExit, Qt::LeftButton);
+        if (!c.stored) {
+            EXPECT_EQ(msgs().lastText(), QStringLiteral("'%1'不是有效的数值").arg(c.typed));
+            EXPECT_TRUE(goods(code).isEmpty()) << c.typed;
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(dlg->EditSalePrice1->text(), c.typed);
+            continue;
+        }
+        EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join("|").toStdString();
+        EXPECT_EQ(goods(code).value("SalePrice1").toDouble(), c.price) << c.typed;
+    }
+}

@@ -1,0 +1,32 @@
+#include "components/controls/number_edit_widget.h"
+
+#include "foundation/common.h"
+#include "foundation/messages.h"
+
+namespace qv {
+
+TNumberEdit::TNumberEdit(QWidget* parent, int decimals) : QLineEdit(parent), decimals_(decimals) {
+    setAlignment(Qt::AlignRight);
+}
+
+void TNumberEdit::setValue(const QVariant& value) {
+    setText(value.isNull() || !value.isValid() || value.toString().isEmpty() ? QString()
+                                                                            : formatFixed(value.toDouble(), decimals_));
+}
+
+std::optional<double> TNumberEdit::number() const {
+    if (isBlank()) return std::nullopt;
+    return ParseFigure(text());
+}
+
+bool TNumberEdit::isBlank() const { return text().trimmed().isEmpty(); }
+
+bool TNumberEdit::accept() {
+    if (isBlank() || number()) return true;
+    ShowInfoMsg(NotANumberText(text()));
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,127 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "foundation/common.h"
+#include "foundation/database.h"
+#include "support/fixture.h"
+
+using namespace qv;
+
+namespace {
+
+TEST(RoundTo, ValuesBeyondWhatDecimalsCanCarryComeBackUnchanged) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        int decimals;
+        double value;
+        double expected;
+    } cases[] = {
+        // 2^63 / 100 and beyond: the product no longer fits a 64-bit integer.
+        {2, 9.3e16, 9.3e16},
+        {2, -9.3e16, -9.3e16},
+        {4, 1e15, 1e15},
+        {2, 1e308, 1e308},
+        {2, -1e308, -1e308},
+        // Just past 2^52 an odd whole number must not be carried to the next.
+        {0, 4503599627370497.0, 4503599627370497.0},
+        {0, -4503599627370497.0, -4503599627370497.0},
+        // The largest amounts a figure may hold still round exactly.
+        {2, 99999999999.99, 99999999999.99},
+        {2, -99999999999.99, -99999999999.99},
+        {2, 9999999999999.994, 9999999999999.99},
+        {2, inf, inf},
+        {2, -inf, -inf},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundTo(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
+    EXPECT_TRUE(std::isnan(RoundTo(2, std::nan(""))));
+    EXPECT_FALSE(std::signbit(RoundTo(2, -0.004))) << "what rounds to nothing is 0, not -0";
+}
+
+TEST(Figures, TypedNumbersAreTakenWholeOrNotAtAll) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        double value;
+    } cases[] = {
+        {"1e5", true, 100000},
+        {"99999999999.99", true, 99999999999.99},
+        {"-99999999999.99", true, -99999999999.99},
+        {" 12.5 ", true, 12.5},
+        {"+3", true, 3},
+        {"12.", true, 12},
+        {".5", true, 0.5},
+        {"-0", true, 0},
+        {"9999999999999.99", true, 9999999999999.99},
+        {"1e308", false, 0},
+        {"-1e308", false, 0},
+        {"1e13", false, 0},
+        {"-1e13", false, 0},
+        {"10000000000000", false, 0},
+        {"inf", false, 0},
+        {"-inf", false, 0},
+        {"Infinity", false, 0},
+        {"nan", false, 0},
+        {"1,5", false, 0},
+        {"1e", false, 0},
+        {"1308e", false, 0},
+        {"12abc", false, 0},
+        {"0x10", false, 0},
+        {"1 000", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto v = ParseFigure(QString::fromUtf8(c.text));
+        EXPECT_EQ(v.has_value(), c.accepted) << c.text;
+        if (v && c.accepted) EXPECT_EQ(*v, c.value) << c.text;
+    }
+    EXPECT_EQ(NotANumberText("1e308"), QStringLiteral("'1e308'不是有效的数值"));
+}
+
+TEST(Figures, OnlyFiniteFiguresBelowTheLimitFit) {
+    EXPECT_TRUE(FigureFits(9999999999999.99));
+    EXPECT_FALSE(FigureFits(1e13));
+    EXPECT_FALSE(FigureFits(-1e13));
+    EXPECT_FALSE(FigureFits(std::nan("")));
+    EXPECT_FALSE(FigureFits(QVariant(1e300)));
+    // Text and whole numbers are no figures: codes, counts and ids pass.
+    EXPECT_TRUE(FigureFits(QVariant(QStringLiteral("1e300"))));
+    EXPECT_TRUE(FigureFits(QVariant(qint64(1) << 60)));
+    EXPECT_TRUE(FiguresFit({{"a", 1.5}, {"b", "x"}}));
+    EXPECT_FALSE(FiguresFit({{"a", 1.5}, {"b", std::numeric_limits<double>::infinity()}}));
+}
+
+class FigureStoreTest : public qvtest::AcctSetFixture {};
+
+TEST_F(FigureStoreTest, NoStatementWritesAFigureThatDoesNotFit) {
+    const QString insert = "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
+                           "VALUES ('G1', 'CK1', :q, 1, :s)";
+    for (double bad : {1e308, -1e13, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        try {
+            db().execute(insert, {{"q", 1.0}, {"s", bad}});
+            ADD_FAILURE() << "written: " << bad;
+        } catch (const FigureRefused& e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("'不是有效的数值"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsStock").toInt(), 0);
+    // The largest figure that fits is written exactly.
+    db().execute(insert, {{"q", 1.0}, {"s", 99999999999.99}});
+    EXPECT_EQ(db().scalar("SELECT CostSum FROM GoodsStock").toDouble(), 99999999999.99);
+    // A refused value inside a transaction leaves nothing of it behind.
+    try {
+        Transaction t(db());
+        db().execute("UPDATE GoodsStock SET Quantity = 5");
+        db().execute("UPDATE GoodsStock SET CostSum = :s", {{"s", 2e13}});
+        t.commit();
+        ADD_FAILURE();
+    } catch (const FigureRefused&) {
+    }
+    EXPECT_EQ(db().scalar("SELECT Quantity FROM GoodsStock").toDouble(), 1.0);
+}
+
+}  // namespace
