@@ -509,25 +509,6 @@ bool TMDIBaseBill::BtLastClick() {
     return true;
 }
 
-bool TMDIBaseBill::ShowStoredBill(const QString& billNo) {
-    if (!logic_) return false;
-    if (inEntryState() && !leaveUnsaved()) return false;
-    BtCloseClick();
-    bool shown = false;
-    guarded([&] {
-        const QDate date = parseDate(rowValue(store_->StoredMaster(billNo), QStringLiteral("Dates")));
-        if (!date.isValid()) return;
-        logic_->openRange(date, date);
-        shown = logic_->locate(billNo);
-    });
-    if (!shown) return false;
-    showCurrentBill();
-    refreshSums();
-    for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
-    BtPrint->setEnabled(true);
-    return true;
-}
-
 void TMDIBaseBill::showCurrentBill() {
     EditNo->setText(logic_->EditNo);
     ShowBill();

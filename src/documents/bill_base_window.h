@@ -166,14 +166,6 @@ public:
     // The print job of the document on screen.
     BillPrintJob printJob();
 
-    // Shows one stored document read only, whatever month it is dated in
-    // (for the windows that open a document from theirs): a document being
-    // entered is left first (asking when it has lines); adding, editing,
-    // deleting and cancelling are disabled, printing enabled. False when the
-    // user keeps the document being entered, or the number is not stored
-    // (or not the user's to see).
-    bool ShowStoredBill(const QString& billNo);
-
     // --- documents opened from query windows -----------------------------------
     // Shows the document `billNo` alone and read-only: a document being
     // entered is dropped without a question, the list holds that document

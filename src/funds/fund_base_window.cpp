@@ -20,6 +20,7 @@
 #include "documents/find_bill_dialog.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "funds/fund_layout.h"
@@ -48,21 +49,6 @@ QPushButton* toolButton(QWidget* parent, const char* name) {
     b->setAutoDefault(false);
     b->setFlat(true);
     return b;
-}
-
-// A failure of an action the user started, shown as the default error box
-// would show it; the window goes on.
-template <typename F>
-bool guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
 }
 
 }  // namespace
@@ -166,9 +152,11 @@ void TMDIBaseFund::InitForm() {
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid() && current.row() != allocation_->rows().currentRow()) model_->setCurrentRow(current.row());
     });
-    guarded([&] { applyGridColumns(fundGridColumns(db(), tables_.detailTable, false)); });
+    guardedAction([&] { applyGridColumns(fundGridColumns(db(), tables_.detailTable, false)); });
 
     allocation_->close();
+    // Open in browse with nothing shown: nothing to save or print yet.
+    applyButtonSet(DocButtonSet::Browse);
     Panel1->setEnabled(false);
     Panel4->setEnabled(false);
     setLineGridReadOnly(true);
@@ -216,7 +204,7 @@ bool TMDIBaseFund::BeforeEdit() { return store_ && store_->BeginEdit(EditNo->tex
 void TMDIBaseFund::BeforeSave() {
     TMDIBase::BeforeSave();
     if (delegate_) delegate_->finishEditing();
-    if (allocation_ && allocation_->rows().isActive()) guarded([&] { allocation_->rows().checkBrowseMode(); });
+    if (allocation_ && allocation_->rows().isActive()) guardedAction([&] { allocation_->rows().checkBrowseMode(); });
     Panel1->setFocus();
 }
 
@@ -224,7 +212,7 @@ void TMDIBaseFund::CancelEdit() {
     TMDIBase::CancelEdit();
     if (!allocation_) return;
     if (delegate_) delegate_->dropEditing();
-    guarded([&] {
+    guardedAction([&] {
         allocation_->rows().close();
         allocation_->clear();
     });
@@ -244,7 +232,7 @@ bool TMDIBaseFund::EnterEditState() {
 void TMDIBaseFund::EnterAddState() {
     TMDIBase::EnterAddState();
     SetupAllocationColumns();
-    guarded([&] {
+    guardedAction([&] {
         allocation_->clear();
         allocation_->open();
     });
@@ -290,7 +278,7 @@ bool TMDIBaseFund::BtSaveClick() {
     CollectHeader();
     const FundState state = EditState == DocState::Add ? FundState::Add : FundState::Edit;
     bool saved = false;
-    if (!guarded([&] { saved = store_->Save(state, EditNo->text()); }) || !saved) return false;
+    if (!guardedAction([&] { saved = store_->Save(state, EditNo->text()); }) || !saved) return false;
     EditNo->setText(store_->CurFundBillNo);
     list_->restOn(store_->CurFundBillNo);
     BtSave->setEnabled(false);
@@ -300,14 +288,14 @@ bool TMDIBaseFund::BtSaveClick() {
     setLineGridReadOnly(true);
     refreshSums();
     SetEditState(DocState::Browse);
-    guarded([&] { OpenPrintQuery(); });
+    guardedAction([&] { OpenPrintQuery(); });
     return true;
 }
 
 bool TMDIBaseFund::BtDeleteClick() {
     if (!store_) return false;
     FundStore::DeleteResult r = FundStore::DeleteResult::NotStarted;
-    guarded([&] { r = store_->Delete(EditNo->text()); });
+    guardedAction([&] { r = store_->Delete(EditNo->text()); });
     if (r != FundStore::DeleteResult::Deleted) return false;
     BtCloseClick();
     return true;
@@ -330,22 +318,22 @@ bool TMDIBaseFund::BtFindClick() {
 void TMDIBaseFund::showFound(const QString& fundBillNo) {
     ShowBillNo = fundBillNo;
     bool shown = false;
-    guarded([&] { shown = ShowBill(); });
+    guardedAction([&] { shown = ShowBill(); });
     if (!shown) return;
     list_->restOn(fundBillNo);
     refreshSums();
-    guarded([&] { OpenPrintQuery(); });
+    guardedAction([&] { OpenPrintQuery(); });
 }
 
 bool TMDIBaseFund::ShowStoredBill(const QString& fundBillNo) {
     if (!store_ || !leaveEntry()) return false;
     ShowBillNo = fundBillNo;
     bool shown = false;
-    guarded([&] { shown = ShowBill(); });
+    guardedAction([&] { shown = ShowBill(); });
     if (!shown) return false;
     list_->restOn(fundBillNo);
     refreshSums();
-    guarded([&] { OpenPrintQuery(); });
+    guardedAction([&] { OpenPrintQuery(); });
     BtPrint->setEnabled(true);
     return true;
 }
@@ -362,15 +350,15 @@ void TMDIBaseFund::step(FundBillList::Move move) {
     const bool backwards = move == Move::Prior || move == Move::First;
     (backwards ? BtNext : BtPrior)->setEnabled(true);
     FundBillList::StepResult r;
-    if (!guarded([&] { r = list_->step(move); })) return;
+    if (!guardedAction([&] { r = list_->step(move); })) return;
     if (r.hitStart) BtPrior->setEnabled(false);
     if (r.hitEnd) BtNext->setEnabled(false);
     if (r.shown.isEmpty()) return;
     ShowBillNo = r.shown;
     bool shown = false;
-    guarded([&] { shown = ShowBill(); });
+    guardedAction([&] { shown = ShowBill(); });
     if (!shown) return;
-    guarded([&] { OpenPrintQuery(); });
+    guardedAction([&] { OpenPrintQuery(); });
     refreshSums();
 }
 
@@ -402,7 +390,7 @@ void TMDIBaseFund::execPrintManager(report::TFrmReport& dialog) { dialog.exec();
 
 bool TMDIBaseFund::BtPrintClick() {
     if (!store_ || !TMDIBase::BtPrintClick()) return false;
-    guarded([&] { allocation_->rows().checkBrowseMode(); });
+    guardedAction([&] { allocation_->rows().checkBrowseMode(); });
     report::TFrmReport dialog(this);
     dialog.ReportClass = ReportClass;
     dialog.MasterSQL = PrintMaster.sql;
@@ -425,13 +413,13 @@ bool TMDIBaseFund::NbgsaveClick() {
         if (logical >= 0 && logical < columns.size())
             present.append({columns[logical].field, DBGrid1->columnWidth(logical)});
     }
-    return guarded([&] { GridLayoutStore::write(db(), tables_.detailTable, present); });
+    return guardedAction([&] { GridLayoutStore::write(db(), tables_.detailTable, present); });
 }
 
 bool TMDIBaseFund::NbgshowClick() {
     if (!store_ || !TMDIBase::NbgshowClick()) return false;
     if (!execLayoutEditor()) return false;
-    return guarded([&] { applyGridColumns(fundGridColumns(db(), tables_.detailTable, true)); });
+    return guardedAction([&] { applyGridColumns(fundGridColumns(db(), tables_.detailTable, true)); });
 }
 
 // --- allocation grid -------------------------------------------------------------------
@@ -475,7 +463,7 @@ void TMDIBaseFund::gridEnter() {
     if (!inEntryState()) {
         if (rows.recNo() < rows.recordCount()) rows.next();
     } else {
-        guarded([&] { allocation_->capThisPay(); });
+        guardedAction([&] { allocation_->capThisPay(); });
     }
     focusField(kThisPay);
 }
@@ -496,7 +484,7 @@ bool TMDIBaseFund::DBGrid1KeyDown(QKeyEvent* event) {
                             {Messages::Button::Ok, Messages::Button::Cancel},
                             Messages::Button::Ok) != Messages::Button::Ok)
             return true;
-        guarded([&] { rows.remove(); });
+        guardedAction([&] { rows.remove(); });
         return true;
     }
     return false;
@@ -505,13 +493,13 @@ bool TMDIBaseFund::DBGrid1KeyDown(QKeyEvent* event) {
 void TMDIBaseFund::N2Click() {
     DataSet& rows = allocation_->rows();
     if (!rows.isActive() || rows.isEmpty()) return;
-    guarded([&] { rows.remove(); });
+    guardedAction([&] { rows.remove(); });
 }
 
 void TMDIBaseFund::DBGrid1Exit() {
     if (!allocation_) return;
     DataSet& rows = allocation_->rows();
-    if (rows.isActive() && !rows.isEmpty() && rows.isEditing()) guarded([&] { rows.post(); });
+    if (rows.isActive() && !rows.isEmpty() && rows.isEditing()) guardedAction([&] { rows.post(); });
 }
 
 void TMDIBaseFund::onFocusChanged(QWidget* old, QWidget* now) {

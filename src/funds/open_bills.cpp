@@ -7,11 +7,26 @@
 namespace qv {
 
 double roundHalfEven(int decimals, double value) {
+    // The product in double precision, as the bill list's statement forms
+    // it, so the opening debt and the bills meet the same test.
     const double f = std::pow(10.0, decimals);
-    // Extended precision keeps the product of an exact tie a tie.
-    const long double scaled = static_cast<long double>(value) * f;
-    return static_cast<double>(std::nearbyintl(scaled) / f);
+    const double scaled = value * f;
+    return std::nearbyint(scaled) / f;
 }
+
+namespace {
+
+// The SQL of roundHalfEven over an amount already scaled to its last
+// decimal (`scaled`) and its integral part (`whole`): the integral part,
+// moved one away from zero past a half, and at a half to the even one.
+QString halfEven(const QString& scaled, const QString& whole) {
+    return QStringLiteral("(%2 + CASE WHEN abs(%1 - %2) > 0.5 THEN (CASE WHEN %1 < 0 THEN -1 ELSE 1 END) "
+                          "WHEN abs(%1 - %2) < 0.5 THEN 0 WHEN %2 % 2 = 0 THEN 0 "
+                          "ELSE (CASE WHEN %1 < 0 THEN -1 ELSE 1 END) END)")
+        .arg(scaled, whole);
+}
+
+}  // namespace
 
 int OpenBillSelection::fill(const QString& partnerId, int amountDecimals, const QDate& workDate) {
     Transaction t(db_);
@@ -42,32 +57,31 @@ int OpenBillSelection::fill(const QString& partnerId, int amountDecimals, const 
         ++rows;
     }
 
-    // The bills, each with what payments applied to it.
-    const QString dueDays = side_.receipt ? QStringLiteral("a.limitday") : QStringLiteral("0");
-    const QList<Row> bills = db_.rows(
-        QStringLiteral("SELECT a.BillNo, a.Dates, %4 AS Days, SUM(b.Sums) AS Sums, SUM(b.BackSum) AS BackSum, "
-                       "a.DecSum, (SELECT IFNULL(SUM(d.ThisPay), 0) FROM %3 d WHERE d.BillNo = a.BillNo) AS Paid "
-                       "FROM %1 a JOIN %2 b ON a.BillNo = b.BillNo WHERE a.%5 = :p "
-                       "GROUP BY a.BillNo ORDER BY a.Dates, a.BillNo")
-            .arg(side_.billTable, side_.billLines, side_.detailTable, dueDays, side_.partnerColumn),
-        p);
-    for (const Row& r : bills) {
-        const double sums = r.value(QStringLiteral("Sums")).toDouble();
-        const double back = r.value(QStringLiteral("BackSum")).toDouble();
-        const double dec = r.value(QStringLiteral("DecSum")).toDouble();
-        const double paid = r.value(QStringLiteral("Paid")).toDouble();
-        if (roundHalfEven(amountDecimals, sums - dec) == roundHalfEven(amountDecimals, paid)) continue;
-        QDate date = parseDate(r.value(QStringLiteral("Dates")));
-        if (date.isValid()) date = date.addDays(r.value(QStringLiteral("Days")).toInt());
-        db_.execute(insert, {{QStringLiteral("b"), r.value(QStringLiteral("BillNo"))},
-                             {QStringLiteral("d"), date.isValid() ? QVariant(dateText(date)) : QVariant()},
-                             {QStringLiteral("t"), sums},
-                             {QStringLiteral("k"), back},
-                             {QStringLiteral("c"), dec},
-                             {QStringLiteral("e"), paid - back},
-                             {QStringLiteral("n"), sums - dec - paid}});
-        ++rows;
-    }
+    // The bills, each with what payments applied to it, in one statement;
+    // the settled ones (line amounts less discount equal to what was
+    // applied, both to the even cent) are left out. `so` and `sp` are the
+    // two amounts in cents, `io` and `ip` their integral parts.
+    const QString dueDate = side_.receipt ? QStringLiteral("date(q.Dates, '+' || IFNULL(q.Days, 0) || ' days')")
+                                          : QStringLiteral("date(q.Dates)");
+    rows += db_.execute(
+        QStringLiteral(
+            "INSERT INTO TmpSelBill (IsSettle, BillNo, Dates, TotalSum, BackSum, DecSum, BePay, NotPay) "
+            "SELECT 0, q.BillNo, %6, q.Sums, q.BackSum, q.DecSum, q.Paid - IFNULL(q.BackSum, 0), "
+            "       IFNULL(q.Sums, 0) - IFNULL(q.DecSum, 0) - q.Paid "
+            "  FROM (SELECT s.*, CAST(s.so AS INTEGER) AS io, CAST(s.sp AS INTEGER) AS ip "
+            "          FROM (SELECT r.*, (IFNULL(r.Sums, 0) - IFNULL(r.DecSum, 0)) * :f AS so, r.Paid * :f AS sp "
+            "                  FROM (SELECT a.BillNo, a.Dates, %4 AS Days, SUM(b.Sums) AS Sums, "
+            "                               SUM(b.BackSum) AS BackSum, a.DecSum, "
+            "                               (SELECT IFNULL(SUM(d.ThisPay), 0) FROM %3 d WHERE d.BillNo = a.BillNo) AS Paid "
+            "                          FROM %1 a JOIN %2 b ON a.BillNo = b.BillNo WHERE a.%5 = :p "
+            "                         GROUP BY a.BillNo) r) s) q "
+            " WHERE %7 <> %8 "
+            " ORDER BY q.Dates, q.BillNo")
+            .arg(side_.billTable, side_.billLines, side_.detailTable,
+                 side_.receipt ? QStringLiteral("a.limitday") : QStringLiteral("0"), side_.partnerColumn, dueDate,
+                 halfEven(QStringLiteral("q.so"), QStringLiteral("q.io")),
+                 halfEven(QStringLiteral("q.sp"), QStringLiteral("q.ip"))),
+        {{QStringLiteral("p"), partnerId}, {QStringLiteral("f"), std::pow(10.0, amountDecimals)}});
     t.commit();
     return rows;
 }

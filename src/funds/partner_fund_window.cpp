@@ -16,6 +16,7 @@
 #include "documents/bill_base_window.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "funds/fund_layout.h"
@@ -24,26 +25,12 @@
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
 #include "masterdata/picker_partner_dialog.h"
-#include "shell/main_window.h"
 
 namespace qv {
 
 namespace {
 
 const QString kThisPay = QStringLiteral("ThisPay");
-
-template <typename F>
-bool guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
-}
 
 QString advanceWord(const PartnerFundSide& side) {
     return side.receipt ? QStringLiteral("预收款") : QStringLiteral("预付款");
@@ -205,7 +192,7 @@ void TFrmPartnerFund::applyTypeState(int index) {
 void TFrmPartnerFund::ComboBoxTypeChange(int index) {
     // An advance settles no bill: whatever was allocated goes.
     if (index == PayKind::Advance) {
-        guarded([&] { allocation().clear(); });
+        guardedAction([&] { allocation().clear(); });
         refreshSums();
     }
     applyTypeState(index);
@@ -363,7 +350,7 @@ void TFrmPartnerFund::partnerChanged() {
     const QString code = EditPartner->Hint();
     if (code.compare(enteredPartner_, Qt::CaseInsensitive) != 0 && PayKind() != PayKind::Advance &&
         EditState == DocState::Add) {
-        guarded([&] { allocation().clear(); });
+        guardedAction([&] { allocation().clear(); });
         refreshSums();
     }
     enteredPartner_ = code;
@@ -372,7 +359,7 @@ void TFrmPartnerFund::partnerChanged() {
 void TFrmPartnerFund::showBalance() {
     const QString code = EditPartner->Hint();
     double balance = 0;
-    if (!code.isEmpty()) guarded([&] { balance = bill().partnerBalance(code); });
+    if (!code.isEmpty()) guardedAction([&] { balance = bill().partnerBalance(code); });
     Label16->setText(advanceWord(side_) + QStringLiteral(":") + formatFixed(balance, session().QuantityDecimals));
 }
 
@@ -400,7 +387,7 @@ void TFrmPartnerFund::BtSelectBillClick() {
         dialog = std::make_unique<TFrmSelectSupplierBill>(this);
     dialog->PartnerId = EditPartner->Hint();
     if (!execSelectDialog(*dialog)) return;
-    guarded([&] { allocation().addSelected(); });
+    guardedAction([&] { allocation().addSelected(); });
     refreshSums();
     focusAllocation();
 }
@@ -408,7 +395,7 @@ void TFrmPartnerFund::BtSelectBillClick() {
 void TFrmPartnerFund::BtPayClick() {
     if (!inEntryState() || !allocation().rows().isActive()) return;
     double open = 0;
-    if (!guarded([&] { open = allocation().autoPay(); })) return;
+    if (!guardedAction([&] { open = allocation().autoPay(); })) return;
     EditPay->setText(formatNumber(RoundTo(4, open)));
     refreshSums();
 }
@@ -421,27 +408,25 @@ void TFrmPartnerFund::DBGrid1DblClick() {
         return;
     }
     const double allocated = RoundTo(session().AmountDecimals, allocation().sum(kThisPay));
-    guarded([&] { allocation().fillFromAmount(*amount, allocated, side_.receipt); });
+    guardedAction([&] { allocation().fillFromAmount(*amount, allocated, side_.receipt); });
 }
 
-TMDIBaseBill* TFrmPartnerFund::openBillWindow() {
-    TFrmMain* main = FrmMain();
-    if (!main) return nullptr;
-    return qobject_cast<TMDIBaseBill*>(
-        main->OpenMdiChild(side_.receipt ? QStringLiteral("TFrmBillOut") : QStringLiteral("TFrmBillIn")));
+TMDIBaseBill* TFrmPartnerFund::showBillInWindow(const QString& billNo) {
+    const QString windowClass = side_.receipt ? QStringLiteral("TFrmBillOut") : QStringLiteral("TFrmBillIn");
+    if (!TMDIBaseBill::CanOpenBillWindow(windowClass)) {
+        ShowInfoMsg(QStringLiteral("无法打开%1单据窗口!").arg(side_.receipt ? QStringLiteral("销售") : QStringLiteral("进货")));
+        return nullptr;
+    }
+    return TMDIBaseBill::LocateBillInWindow(windowClass, billNo);
 }
 
 void TFrmPartnerFund::BtLookClick() {
     DataSet& rows = allocation().rows();
     if (!rows.isActive() || rows.isEmpty()) return;
     const QString billNo = rows.value(QStringLiteral("BillNo")).toString();
+    // The opening debt is no bill.
     if (billNo.isEmpty() || billNo == side_.openingBillNo) return;
-    TMDIBaseBill* w = openBillWindow();
-    if (!w) {
-        ShowInfoMsg(QStringLiteral("无法打开%1单据窗口!").arg(side_.receipt ? QStringLiteral("销售") : QStringLiteral("进货")));
-        return;
-    }
-    if (!w->ShowStoredBill(billNo)) ShowInfoMsg(QStringLiteral("单据不存在!"));
+    showBillInWindow(billNo);
 }
 
 // --- keys --------------------------------------------------------------------------

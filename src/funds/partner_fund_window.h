@@ -82,8 +82,9 @@ protected:
     virtual CodePick pickAccount(const QString& typed);
     virtual CodePick pickClerk(const QString& typed);
     virtual bool execSelectDialog(TFrmSelectPartnerBill& dialog);
-    // The purchase receipt or sales issue window, opened or brought forward.
-    virtual TMDIBaseBill* openBillWindow();
+    // Shows a purchase receipt or sales issue read only in its own window,
+    // opened or brought forward; null when that window cannot be opened.
+    virtual TMDIBaseBill* showBillInWindow(const QString& billNo);
 
 private:
     // The partner code changed since the edit was entered: the allocation

@@ -21,9 +21,12 @@
 #include "foundation/session.h"
 #include "foundation/data_modules.h"
 #include "fund_fixture.h"
+#include "funds/fund_registration_ui.h"
 #include "funds/partner_fund_window.h"
 #include "funds/select_bill_dialog.h"
 #include "masterdata/lookup_edit_widget.h"
+#include "shell/command_registry.h"
+#include "shell/menu_tree.h"
 
 using qv::TFrmFundGet;
 using qv::TFrmFundPay;
@@ -65,7 +68,10 @@ protected:
         if (pickPartnerScripted) return partnerPick;
         return Base::pickPartner(typed);
     }
-    qv::TMDIBaseBill* openBillWindow() override { return billWindow; }
+    qv::TMDIBaseBill* showBillInWindow(const QString& billNo) override {
+        if (billWindow) billWindow->LocateBillFromQuery(billNo);
+        return billWindow;
+    }
 };
 
 class FundWindowTest : public qvtest::FundFixture {
@@ -135,6 +141,7 @@ TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {
     // The window opens empty, in browse.
     EXPECT_EQ(w->EditState, qv::DocState::Browse);
     EXPECT_FALSE(w->BtPrint->isEnabled());
+    EXPECT_FALSE(w->BtSave->isEnabled());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("付款单"));
 
     QTest::mouseClick(w->BtAdd, Qt::LeftButton);
@@ -370,4 +377,27 @@ TEST_F(FundWindowTest, TheViewButtonShowsTheBillReadOnlyOutsideTheBusinessMonth)
     EXPECT_TRUE(bills->BtPrint->isEnabled());
 }
 
+TEST_F(FundWindowTest, PaymentsAndReceiptsOpenFromTheTradingMenuInAnOpenMonth) {
+    const qv::MenuEntry* bills = qv::findMenuEntry("MenuBill");
+    ASSERT_NE(bills, nullptr);
+    QStringList ids;
+    for (const qv::MenuEntry& e : bills->items) ids << (e.separator ? QStringLiteral("-") : e.id);
+    EXPECT_EQ(ids.indexOf("NFundPay"), ids.indexOf("NInT") + 1);
+    EXPECT_EQ(ids.indexOf("NFundGet"), ids.indexOf("NOutT") + 1);
+    EXPECT_EQ(qv::findMenuEntry("NFundPay")->caption, QStringLiteral("付款单"));
+    EXPECT_EQ(qv::findMenuEntry("NFundGet")->caption, QStringLiteral("收款单"));
+
+    qv::registerFundWindows();
+    EXPECT_TRUE(qv::commands().isAvailable("NFundPay"));
+    EXPECT_TRUE(qv::commands().admit("NFundGet"));
+    std::unique_ptr<QWidget> w(qv::commands().windowFactory("TFrmFundGet")(nullptr));
+    EXPECT_NE(qobject_cast<TFrmFundGet*>(w.get()), nullptr);
+    // A closed business month refuses.
+    qv::session().WorkMonthOpen = false;
+    EXPECT_FALSE(qv::commands().admit("NFundPay"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("2026年12月已经月结,不能再录入数据!"));
+    qv::commands().clearRegistrations();
+}
+
 }  // namespace
+

@@ -123,3 +123,26 @@ TEST_F(OpenBillsTest, TickedBillsJoinTheWindowsAllocationOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpenBillsTest, ABillIsSettledWhenBothAmountsMeetAtTheEvenCent) {
+    // 10.125 goes to 10.12 (the even cent), so 10.12 settles it and 10.13
+    // does not; 10.135 (a hair below, a half once in cents) goes to 10.14.
+    struct Case {
+        double sums, paid;
+        bool listed;
+    };
+    for (const Case c : {Case{10.125, 10.12, false}, Case{10.125, 10.13, true}, Case{10.135, 10.14, false},
+                         Case{10.0, 10.01, true}}) {
+        db().execute("DELETE FROM GoodsIn");
+        db().execute("DELETE FROM DetailGsIn");
+        db().execute("DELETE FROM GoodsPay");
+        db().execute("DELETE FROM DetailPay");
+        purchaseBill("JH1", {2026, 12, 2}, "S01", {c.sums});
+        paid("FK1", "S01", {{"JH1", c.paid}});
+        EXPECT_EQ(fill("S01"), c.listed ? 1 : 0) << c.sums << " paid " << c.paid;
+    }
+}
+
+}  // namespace
