@@ -718,6 +718,41 @@ void TMDIBaseBill::QuantitySetText(DataSet& lines, const QString& text) {
     if (pricing_->QuantitySetText(row, kQuantity, text)) writeLineRow(lines, row);
 }
 
+void TMDIBaseBill::takeLines(const QList<Row>& rows, bool reuseEmptyLine, bool fillPrice) {
+    if (!logic_ || !entry_) return;
+    DataSet& lines = logic_->lines();
+    if (!lines.isActive()) logic_->loadLines();
+    if (!lines.isActive()) return;
+    lines.checkBrowseMode();
+    for (const Row& row : rows) {
+        if (!reuseEmptyLine || lines.isEmpty() || entry_->currentHasGoods()) entry_->appendLine();
+        writeLineRow(lines, row);
+        if (fillPrice) FillLinePrice(lines);
+        QuantitySetText(lines, formatNumber(rowValue(row, kQuantity).toDouble()));
+        if (lines.isEditing()) lines.post();
+    }
+    refreshSums();
+    showStockLabel();
+}
+
+void TMDIBaseBill::replaceUnsavedLines(const QList<Row>& rows) {
+    if (!logic_) return;
+    DataSet& lines = logic_->lines();
+    if (logic_->EditNo == kNewBillNo && lines.isActive()) {
+        // A new document (a copy too) has nothing stored yet.
+        lines.checkBrowseMode();
+        while (!lines.isEmpty()) {
+            lines.first();
+            lines.remove();
+        }
+    } else {
+        logic_->loadLines();
+    }
+    takeLines(rows, false, false);
+    if (lines.isActive() && !lines.isEmpty()) lines.first();
+    refreshSums();
+}
+
 void TMDIBaseBill::applyWholeBillDiscount() {
     if (!pricing_ || !logic_ || !inEntryState() || !pricingSetUp_.wholeBillDiscount || discountChecking_) return;
     // The refusal's box takes the focus from the edit, which ends editing

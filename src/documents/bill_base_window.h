@@ -283,6 +283,16 @@ protected:
     void showBillStockMenu();
     void showOrderStockMenu(bool sumOverWarehouses);
 
+    // Lines taken from elsewhere (a returned bill, a recipe, an order): each
+    // row's values go onto a line (the current line when it has no goods and
+    // `reuseEmptyLine`, else a new one; no MaxBillRows limit), then, with
+    // `fillPrice`, the line's default price, and the line's amounts follow
+    // from its quantity as if it had been typed; the line is posted.
+    void takeLines(const QList<Row>& rows, bool reuseEmptyLine, bool fillPrice);
+    // The lines start again from what is stored for the document on screen
+    // (none for a new one: lines not saved are dropped), then `rows` are
+    // taken as above and the first line is current.
+    void replaceUnsavedLines(const QList<Row>& rows);
     // Lays the line grid out from layout columns.
     void applyGridColumns(const QList<BillGridColumn>& columns);
     // The footer sums off and on: totals computed afresh.

@@ -3,7 +3,9 @@
 #include "documents/line_entry_pickers.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
+#include "documents/purchase_return_window.h"
 #include "documents/sales_issue_window.h"
+#include "documents/sales_return_window.h"
 #include "masterdata/goods_multi_picker_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "shell/command_registry.h"
@@ -15,6 +17,8 @@ void registerDocumentWindows() {
     r.registerWindow(QStringLiteral("TFrmBillIn"), [](QWidget* owner) { return new TFrmBillIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillProdIn"), [](QWidget* owner) { return new TFrmBillProdIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillOut"), [](QWidget* owner) { return new TFrmBillOut(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillInT"), [](QWidget* owner) { return new TFrmBillInT(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillOutT"), [](QWidget* owner) { return new TFrmBillOutT(owner); });
 
     // Document lines and the document search dialog pick goods through the
     // goods master data's pickers.
