@@ -735,6 +735,11 @@ void TMDIBaseBill::takeLines(const QList<Row>& rows, bool reuseEmptyLine, bool f
     showStockLabel();
 }
 
+void TMDIBaseBill::takeOrder(const OrderForBill& order) {
+    takeOrderHeader(order);
+    takeLines(order.lines, true, false);
+}
+
 void TMDIBaseBill::replaceUnsavedLines(const QList<Row>& rows) {
     if (!logic_) return;
     DataSet& lines = logic_->lines();

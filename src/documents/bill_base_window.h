@@ -10,6 +10,7 @@
 #include "documents/bill_window_logic_layout.h"
 #include "documents/line_entry.h"
 #include "documents/line_pricing.h"
+#include "documents/order_bill.h"
 #include "shell/document_base_window.h"
 
 class QAction;
@@ -166,6 +167,11 @@ public:
     // The print job of the document on screen.
     BillPrintJob printJob();
 
+    // A bill made from an order: the window's header from the stored order,
+    // then the order's open lines, each through the line arithmetic as if
+    // its quantity had been typed. Nothing is written.
+    void takeOrder(const OrderForBill& order);
+
     // --- documents opened from query windows -----------------------------------
     // Shows the document `billNo` alone and read-only: a document being
     // entered is dropped without a question, the list holds that document
@@ -210,6 +216,8 @@ protected:
     // The header control that takes the focus when a document is started or
     // opened for editing (none: the focus stays).
     virtual QWidget* FirstHeaderControl() const { return nullptr; }
+    // The header values a bill takes from the order it is made from.
+    virtual void takeOrderHeader(const OrderForBill& order) {}
     // The header print statement (RPrintmst); the base's has none.
     virtual PrintStatement PrintMasterStatement() { return {}; }
     // Before the Quantity column's menu opens (to put the stock into NStock).

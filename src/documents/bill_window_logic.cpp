@@ -46,7 +46,7 @@ Condition BillWindowLogic::listCondition() const {
         c.addClause(QStringLiteral("%1 = %2").arg(quoted(tables().keyField), c.bind(scope_.billNo)));
     else if (scope_.kind != BillListScope::Kind::All)
         c.addClause(QStringLiteral("Dates >= %1 AND Dates < %2").arg(c.bind(dateText(from)), c.bind(dateText(to.addDays(1)))));
-    const QString own = ownBillsOperator();
+    const QString own = ownBillsOperator(tables().masterTable);
     if (!own.isEmpty() && db_.hasColumn(tables().masterTable, QStringLiteral("Operator")))
         c.addClause(QStringLiteral("Operator = %1").arg(c.bind(own)));
     return c;

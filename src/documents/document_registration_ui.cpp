@@ -1,6 +1,7 @@
 #include "documents/document_registration_ui.h"
 
 #include "documents/line_entry_pickers.h"
+#include "documents/order_window.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
 #include "documents/purchase_return_window.h"
@@ -17,6 +18,8 @@ void registerDocumentWindows() {
     r.registerWindow(QStringLiteral("TFrmBillIn"), [](QWidget* owner) { return new TFrmBillIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillProdIn"), [](QWidget* owner) { return new TFrmBillProdIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillOut"), [](QWidget* owner) { return new TFrmBillOut(owner); });
+    r.registerWindow(QStringLiteral("TFrmOrderOut"), [](QWidget* owner) { return new TFrmOrderOut(owner); });
+    r.registerWindow(QStringLiteral("TFrmOrderIn"), [](QWidget* owner) { return new TFrmOrderIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillInT"), [](QWidget* owner) { return new TFrmBillInT(owner); });
     r.registerWindow(QStringLiteral("TFrmBillOutT"), [](QWidget* owner) { return new TFrmBillOutT(owner); });
 

@@ -189,6 +189,18 @@ PrintStatement TFrmBillIn::PrintMasterStatement() {
             {{QStringLiteral("no"), CurrentBillNo()}}};
 }
 
+void TFrmBillIn::takeOrderHeader(const OrderForBill& o) {
+    EditOriginal->setText(o.originalNo);
+    EditSupplier->setHint(o.partnerCode);
+    EditSupplier->setText(o.partnerName);
+    EditOperationer->setHint(o.clerkCode);
+    EditOperationer->setText(o.clerkName);
+    EditDept->setText(o.department);
+    EditRemark->setText(o.remark);
+    EditStorage->setHint(o.storageCode);
+    EditStorage->setText(o.storageName);
+}
+
 // --- states -----------------------------------------------------------------
 
 bool TFrmBillIn::BtAddClick() {

@@ -10,6 +10,9 @@
 #include <QToolButton>
 
 #include "documents/price_reference.h"
+#include "documents/recipe_choice.h"
+#include "documents/recipe_chooser_dialog.h"
+#include "foundation/messages.h"
 #include "documents/sales_history_link.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
@@ -54,8 +57,6 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     BtGetProc = new QPushButton(QStringLiteral("调配料单(&L)"), Panel2);
     BtGetProc->setObjectName(QStringLiteral("BtGetProc"));
     BtGetProc->setToolTip(QStringLiteral("查看单据收款,快捷键[Alt+L]"));
-    // Taking lines from a recipe is not built yet.
-    BtGetProc->setEnabled(false);
     for (QPushButton* b : {Btprice, SpeedButton4, BtGetProc}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
@@ -101,6 +102,7 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(Btprice, &QPushButton::clicked, this, [this] { BtpriceClick(); });
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(BtGetProc, &QPushButton::clicked, this, [this] { BtGetProcClick(); });
     connect(EditClient, &TMyEdit::exited, this, [this] { EditClientExit(); });
 
     HeaderKeys keys;
@@ -206,6 +208,19 @@ void TFrmBillOut::EditClientExit() {
     EditDeliAddr->setText(SalesIssue::clientAddress(qv::db(), EditClient->Hint(), EditClient->text()));
 }
 
+void TFrmBillOut::takeOrderHeader(const OrderForBill& o) {
+    EditOriginal->setText(o.originalNo);
+    EditClient->setHint(o.partnerCode);
+    EditClient->setText(o.partnerName);
+    EditOperationer->setHint(o.clerkCode);
+    EditOperationer->setText(o.clerkName);
+    EditDeliAddr->setText(o.givePlace);
+    EditDept->setText(o.department);
+    EditRemark->setText(o.remark);
+    EditStorage->setHint(o.storageCode);
+    EditStorage->setText(o.storageName);
+}
+
 // --- states -----------------------------------------------------------------
 
 bool TFrmBillOut::BtAddClick() {
@@ -247,6 +262,19 @@ void TFrmBillOut::SpeedButton4Click() {
     r.clientCode = EditClient->Hint();
     r.clientText = EditClient->text();
     openSalesHistory(r);
+}
+
+void TFrmBillOut::execRecipeDialog(TFrmSelectMixBill& dialog) { dialog.exec(); }
+
+void TFrmBillOut::BtGetProcClick() {
+    if (EditState != DocState::Add && EditState != DocState::Edit) {
+        ShowInfoMsg(QStringLiteral("请确认在新增或修改状态才可以使用此功能!"));
+        return;
+    }
+    TFrmSelectMixBill dlg(this);
+    execRecipeDialog(dlg);
+    // Each component takes its default price like a goods picked by hand.
+    takeLines(RecipeChoice(qv::db()).lines(dlg.MixBillNo, dlg.MixProcQty, dlg.MixQty), true, true);
 }
 
 }  // namespace qv

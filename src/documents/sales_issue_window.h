@@ -15,6 +15,7 @@ class QToolButton;
 namespace qv {
 
 class TMyEdit;
+class TFrmSelectMixBill;
 
 // The sales issue window ("销售出仓单", module "FrmBillOut"): the client,
 // clerk, department, invoice, warehouse, delivery address and whole-bill
@@ -64,6 +65,8 @@ public:
     // The goods' sales history, for the client when one is chosen.
     void SpeedButton4Click();
     void PopupMenu4Popup() { showBillStockMenu(); }
+    // "调配料单(&L)": lines taken from a recipe, in add and edit state only.
+    void BtGetProcClick();
 
 protected:
     BillTables DefaultTables() const override;
@@ -75,6 +78,9 @@ protected:
     void CollectHeader() override;
     PrintStatement PrintMasterStatement() override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
+    void takeOrderHeader(const OrderForBill& order) override;
+    // Shows the recipe chooser modally; tests replace it.
+    virtual void execRecipeDialog(TFrmSelectMixBill& dialog);
 };
 
 }  // namespace qv

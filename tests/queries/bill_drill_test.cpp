@@ -51,12 +51,9 @@ TEST_F(BillDrillTest, PrefixesLeadToTheirWindows) {
     EXPECT_EQ(billKindOfNumber("SK2403150001"), nullptr);  // fund documents open elsewhere
     EXPECT_EQ(billKindOfNumber("X"), nullptr);
 
-    // The receipts and the sales issue have windows so far.
-    EXPECT_TRUE(TMDIBaseBill::CanOpenBillWindow("TFrmBillIn"));
-    EXPECT_TRUE(TMDIBaseBill::CanOpenBillWindow("TFrmBillProdIn"));
-    EXPECT_TRUE(TMDIBaseBill::CanOpenBillWindow("TFrmBillOut"));
-    EXPECT_FALSE(TMDIBaseBill::CanOpenBillWindow("TFrmBillOutT"));
-    EXPECT_EQ(TMDIBaseBill::OpenBillByNumber("XT24031400001"), nullptr);
+    for (const char* w : {"TFrmBillIn", "TFrmBillProdIn", "TFrmBillOut", "TFrmBillInT", "TFrmBillOutT", "TFrmOrderOut",
+                          "TFrmOrderIn"})
+        EXPECT_TRUE(TMDIBaseBill::CanOpenBillWindow(QString::fromLatin1(w))) << w;
     TMDIBaseBill* issue = TMDIBaseBill::OpenBillByNumber("XS24030100001");
     ASSERT_NE(issue, nullptr);
     EXPECT_EQ(issue->EditNo->text(), QStringLiteral("XS24030100001"));
