@@ -106,14 +106,14 @@ TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill
             footer->insertWidget(at++, w);
     }
 
-    BtCard = toolButton(Panel2, sales ? "BtData" : "SpeedButton3", sales ? QStringLiteral("客户(&Z)")
+    // On the tool bar, which stays usable while an order is only shown.
+    BtCard = toolButton(Panel5, sales ? "BtData" : "SpeedButton3", sales ? QStringLiteral("客户(&Z)")
                                                                          : QStringLiteral("供应商(&Z)"));
-    Btprice = toolButton(Panel2, "Btprice", QStringLiteral("参考价"));
-    BtToBill = toolButton(Panel2, sales ? "BtToSale" : "BtToIn",
+    Btprice = toolButton(Panel5, "Btprice", QStringLiteral("参考价"));
+    BtToBill = toolButton(Panel5, sales ? "BtToSale" : "BtToIn",
                           sales ? QStringLiteral("生成销售单(&O)") : QStringLiteral("生成进货单(&O)"));
-    grid->addWidget(BtCard, 0, 6);
-    grid->addWidget(Btprice, 1, 6);
-    grid->addWidget(BtToBill, 2, 6);
+    if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout()))
+        for (QPushButton* b : {BtCard, Btprice, BtToBill}) strip->insertWidget(strip->count() - 1, b);
     BtOrder->hide();
 
     PricingSetUp pricing;

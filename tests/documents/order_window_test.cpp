@@ -107,6 +107,9 @@ TEST_F(OrderWindowTest, ASalesOrderWithAnAdvanceBecomesASalesIssue) {
     EXPECT_TRUE(w->isVisible());
     db().execute("DELETE FROM UserModule");
 
+    // The button works while the order is only shown.
+    EXPECT_TRUE(w->BtToBill->isEnabled());
+
     // In edit state the close asks; No keeps the order.
     ASSERT_TRUE(w->BtEditClick());
     msgs().clear();
