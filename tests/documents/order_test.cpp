@@ -287,6 +287,20 @@ TEST_F(OrderTest, NumbersRunOutAtTheThousandthAndEverythingRollsBack) {
     EXPECT_EQ(count("GoodsGet", "FundBillNo = 'SK261213001'"), 1);
 }
 
+TEST_F(OrderTest, AFailureAfterTheFundBillRollsEverythingBack) {
+    // The fund ledger refuses its row: the order, the fund bill and both
+    // balances stay as they were.
+    db().execute("CREATE TEMP TRIGGER refuse_ledger BEFORE INSERT ON FundGetPayDlt "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    msgs().clear();
+    EXPECT_TRUE(add(Side::Sales, header(Side::Sales, "500", "01")).isEmpty());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("存盘失败！")});
+    EXPECT_EQ(count("GoodsOutOrder") + count("DetailOutOrder") + count("GoodsGet"), 0);
+    EXPECT_DOUBLE_EQ(account("01"), 1000);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 0);
+    db().execute("DROP TRIGGER refuse_ledger");
+}
+
 TEST_F(OrderTest, ACopyGetsAFundBillOfItsOwn) {
     const QString a = add(Side::Sales, header(Side::Sales, "100", "01"));
     const QString b = add(Side::Sales, header(Side::Sales, "100", "01"));

@@ -28,6 +28,12 @@ protected:
     qv::TMDIBaseBill* openBillWindow(const QString&) override { return bill; }
 };
 
+// The order window's header print statement, as the print button runs it.
+class PrintedOrder : public qv::TFrmOrderOut {
+public:
+    using qv::TFrmOrderOut::PrintMasterStatement;
+};
+
 class OrderWindowTest : public qvtest::SalesIssueFixture {
 protected:
     void SetUp() override {
@@ -168,6 +174,26 @@ TEST_F(OrderWindowTest, APurchaseOrderBecomesAPurchaseReceipt) {
     bill->SetEditState(qv::DocState::Browse);
     delete w;
     delete bill;
+}
+
+TEST_F(OrderWindowTest, ThePrintHeaderCarriesItsCaptions) {
+    auto* w = new PrintedOrder;
+    w->show();
+    const QString no = typeOrder(w, "C01", "20");
+    ASSERT_FALSE(no.isEmpty());
+    const qv::PrintStatement p = w->PrintMasterStatement();
+    const QList<Row> rows = db().rows(p.sql, p.params);
+    ASSERT_EQ(rows.size(), 1);
+    for (const char* caption : {"单号", "录单日期", "客户", "业务员", "票号", "收款额", "收款帐号", "总数量", "总金额",
+                                "操作员", "到货日期", "到货地点"})
+        EXPECT_TRUE(rows[0].contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_DOUBLE_EQ(rows[0].value(QStringLiteral("总数量")).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(rows[0].value(QStringLiteral("收款额")).toDouble(), 20);
+    // An order without lines gives no header row.
+    db().execute("DELETE FROM DetailOutOrder");
+    EXPECT_TRUE(db().rows(p.sql, p.params).isEmpty());
+    w->SetEditState(qv::DocState::Browse);
+    delete w;
 }
 
 }  // namespace
