@@ -3,11 +3,15 @@
 #include "documents/assembly_bill_window.h"
 #include "documents/cost_adjustment_window.h"
 #include "documents/line_entry_pickers.h"
+#include "documents/order_window.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
 #include "documents/recipe_bill_window.h"
 #include "documents/stock_count_window.h"
 #include "documents/stock_transfer_window.h"
+#include "documents/purchase_return_window.h"
+#include "documents/sales_issue_window.h"
+#include "documents/sales_return_window.h"
 #include "masterdata/goods_multi_picker_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "masterdata/import_wizard_dialog.h"
@@ -24,6 +28,11 @@ void registerDocumentWindows() {
     r.registerWindow(QStringLiteral("TFrmBillCheck"), [](QWidget* owner) { return new TFrmBillCheck(owner); });
     r.registerWindow(QStringLiteral("TFrmBillComb"), [](QWidget* owner) { return new TFrmBillComb(owner); });
     r.registerWindow(QStringLiteral("TFrmBillChgPrice"), [](QWidget* owner) { return new TFrmBillChgPrice(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillOut"), [](QWidget* owner) { return new TFrmBillOut(owner); });
+    r.registerWindow(QStringLiteral("TFrmOrderOut"), [](QWidget* owner) { return new TFrmOrderOut(owner); });
+    r.registerWindow(QStringLiteral("TFrmOrderIn"), [](QWidget* owner) { return new TFrmOrderIn(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillInT"), [](QWidget* owner) { return new TFrmBillInT(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillOutT"), [](QWidget* owner) { return new TFrmBillOutT(owner); });
 
     // Document lines and the document search dialog pick goods through the
     // goods master data's pickers.
