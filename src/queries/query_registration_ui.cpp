@@ -8,6 +8,8 @@
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/query_openers.h"
+#include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
 #include "shell/query_base_window.h"
@@ -56,6 +58,8 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmStockDlt>(r, "TFrmStockDlt");
+    window<TFrmStockTotal>(r, "TFrmStockTotal");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an
@@ -66,6 +70,10 @@ void registerQueryWindows() {
             fillQueryWindow(o, dialog, queryWindow);
         });
     }
+
+    r.registerQueryFill(QStringLiteral("NQryStockTotal"), [](QWidget*, QWidget* window) {
+        if (auto* w = qobject_cast<TFrmStockTotal*>(window)) w->openFromMenu();
+    });
 
     setSalesHistoryOpener(&TFrmOutGoodsDlt::OpenSalesHistory);
 }
