@@ -1,6 +1,7 @@
 #include "components/report/grid_printer.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "components/report/expression.h"
 
@@ -74,7 +75,30 @@ PageSetup TWZPrintGrid::PageSetupOf() const {
     return p;
 }
 
-bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintColumn>& columns) {
+bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintColumn>& given) {
+    QList<GridPrintColumn> columns = given;
+    if (!ColumnsLayout.isEmpty()) {
+        columns.clear();
+        for (const QString& line : ColumnsLayout) {
+            const int comma = line.indexOf(QLatin1Char(','));
+            if (comma < 0) continue;
+            const QString field = line.left(comma).trimmed();
+            const QString widthText = line.mid(comma + 1).trimmed();
+            GridPrintColumn c{field, field, 0, false};
+            for (const GridPrintColumn& g : given)
+                if (g.field == field) {
+                    c = g;
+                    break;
+                }
+            if (!widthText.isEmpty()) {
+                bool ok = false;
+                c.width = widthText.toInt(&ok);
+                if (!ok) throw std::invalid_argument("'" + widthText.toStdString() + "' is not a valid integer value");
+            }
+            c.visible = !widthText.isEmpty() && c.width > 0 && data.hasColumn(field);
+            columns << c;
+        }
+    }
     data_ = data;
     columns_ = columns;
     nextSpan_ = nextPage_ = 0;

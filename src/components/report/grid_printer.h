@@ -43,11 +43,16 @@ public:
     int RowsPerPage = 0;
     QString PageTitle1, PageTitle2;
     QStringList PageHeadExpr, PageFootExpr, GridHeadExpr, GridFootExpr;
+    // "field,width" lines: the printed columns, their order and widths,
+    // instead of the given columns. A line without a known field or a width
+    // above 0 is left out; a width that is no number fails the build.
+    QStringList ColumnsLayout;
     double DataFontSize = 9;
     double TitleFontSize = 12;
 
     // Lays the columns out and counts the pages; false when there is no
-    // visible column or no row.
+    // visible column or no row; std::invalid_argument for a ColumnsLayout
+    // width that is no number.
     bool BuildReport(const ReportDataset& data, const QList<GridPrintColumn>& columns);
     const GridLayout& Layout() const { return layout_; }
     int SpanPageCount() const { return int(layout_.spans.size()); }

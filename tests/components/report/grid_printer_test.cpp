@@ -84,3 +84,48 @@ TEST(GridPrinter, PreviewTakesThePagesOneByOne) {
     QDir().mkpath(dir);
     preview.grab().save(dir + QStringLiteral("/grid_printer_preview.png"));
 }
+
+#include <QPrinter>
+#include <QTimer>
+
+#include "components/report/grid_printer_window.h"
+#include "foundation/messages.h"
+
+TEST(GridPrinter, ColumnsLayoutChoosesColumnsAndABadWidthFailsTheBuild) {
+    TWZPrintGrid printer;
+    printer.ColumnsLayout = {QStringLiteral("Qty,50"), QStringLiteral("Code,"), QStringLiteral("Nope,40"),
+                             QStringLiteral("Name,70")};
+    ASSERT_TRUE(printer.BuildReport(goods(3), wideColumns()));
+    QStringList placed;
+    for (const PlacedCell& c : printer.Layout().spans[0].cells) placed << QString::number(c.column);
+    EXPECT_EQ(placed, QStringList({"0", "3"}));  // Qty and Name; the others are not valid
+
+    auto recorder = std::make_shared<qv::MessageRecorder>();
+    qv::setMessages(recorder);
+    printer.ColumnsLayout = {QStringLiteral("Qty,abc")};
+    printer.RowsPerPage = 7;
+    EXPECT_EQ(TGridPrintRun::Preview(printer, goods(3), wideColumns()), nullptr);
+    EXPECT_EQ(recorder->lastText(), QStringLiteral("建立报表时，发生错误！"));
+    EXPECT_EQ(recorder->shown().last().caption, QStringLiteral("错误"));
+    EXPECT_FALSE(TGridPrintRun::Printing());
+    EXPECT_EQ(printer.RowsPerPage, 7);
+    qv::setMessages(nullptr);
+}
+
+TEST(GridPrinter, APrintUnderWayIsNotEnteredAgain) {
+    TWZPrintGrid printer;
+    printer.RowsPerPage = 25;
+    QTemporaryDir dir;
+    QPrinter target(QPrinter::HighResolution);
+    target.setOutputFormat(QPrinter::PdfFormat);
+    target.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
+    bool nested = true;
+    QTimer::singleShot(0, [&] {
+        QPrinter other;
+        nested = TGridPrintRun::Print(printer, goods(3), wideColumns(), other);
+    });
+    ASSERT_TRUE(TGridPrintRun::Print(printer, goods(60), wideColumns(), target));
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(TGridPrintRun::Printing());
+    EXPECT_EQ(qvtest::pdfPages(dir.filePath(QStringLiteral("print.pdf"))).size(), 6);
+}
