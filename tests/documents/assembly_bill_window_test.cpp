@@ -11,7 +11,7 @@
 #include "components/report/report_renderer_ui.h"
 #include "documents/assembly_bill_window.h"
 #include "documents/assembly_parts_grid_ui.h"
-#include "documents/mix_bill_picker_dialog.h"
+#include "documents/recipe_chooser_dialog.h"
 #include "documents/document_registration_ui.h"
 #include "documents/line_entry_pickers.h"
 #include "shell/command_registry.h"
@@ -143,9 +143,10 @@ TEST_F(AssemblyWindowTest, TheRecipePullFillsBothGridsAndAppendsWhenPulledAgain)
     open();
     header();
     w_->onRecipe = [](qv::TFrmSelectMixBill& picker) {
-        ASSERT_EQ(picker.recipes().size(), 1);
+        picker.bt_findClick();
+        ASSERT_EQ(picker.listed().size(), 1);
         picker.EditQty->setText("3");
-        picker.choose(0);
+        picker.bt_okClick();
     };
     w_->BtOrder->click();
     ASSERT_EQ(upper().recordCount(), 1);
