@@ -15,6 +15,10 @@
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/query_openers.h"
+#include "queries/alert/main_alert_window.h"
+#include "queries/conditions/stock_cond_dialog.h"
+#include "queries/stock/current_stock_window.h"
+#include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
@@ -67,6 +71,10 @@ void registerQueryWindows() {
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
+    window<TFrmStockCond>(r, "TFrmStockCond");
+    window<TFrmStock>(r, "TFrmStock");
+    window<TFrmMainAlert>(r, "TFrmMainAlert");
+    window<TFrmPrintGoods>(r, "TFrmPrintGoods");
     window<TFrmBankDlt>(r, "TFrmBankDlt");
     window<TFrmOtherAccount>(r, "TFrmOtherAccount");
     window<TFrmBankCond>(r, "TFrmBankCond");
