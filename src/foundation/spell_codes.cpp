@@ -43,29 +43,25 @@ void appendColumn(QByteArray& out, const QByteArray& line, int column) {
 
 }  // namespace
 
-void spellCodesFromFile(const QString& dictFile, const QString& text, QString& PY, QString& WBH,
-                        QString& WB) {
-    const QList<QByteArray> lines = loadLines(dictFile);
-    QByteArray bytes = gbk() ? gbk()->fromUnicode(text) : QByteArray();
+SpellDictionary::SpellDictionary(const QString& dictFile) : lines_(loadLines(dictFile)) {
+    firstLine_.reserve(lines_.size());
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const QByteArray key = lines_[i].left(2);
+        if (!firstLine_.contains(key)) firstLine_.insert(key, i);
+    }
+}
+
+void SpellDictionary::codes(const QString& text, QString& PY, QString& WBH, QString& WB) const {
     PY.clear();
     WBH.clear();
     WB.clear();
     if (!gbk()) return;
-
-    // The first line of each leading pair of bytes; later lines of the same
-    // character are never consulted.
-    QHash<QByteArray, qsizetype> firstLine;
-    firstLine.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray key = lines[i].left(2);
-        if (!firstLine.contains(key)) firstLine.insert(key, i);
-    }
-
+    const QByteArray bytes = gbk()->fromUnicode(text);
     QByteArray py, wbh, wb;
     for (qsizetype pos = 0; pos < bytes.size(); pos += 2) {
-        const auto it = firstLine.constFind(bytes.mid(pos, 2));
-        if (it == firstLine.constEnd()) continue;
-        const QByteArray& line = lines[*it];
+        const auto it = firstLine_.constFind(bytes.mid(pos, 2));
+        if (it == firstLine_.constEnd()) continue;
+        const QByteArray& line = lines_[*it];
         appendColumn(wbh, line, kWbhColumn);
         appendColumn(py, line, kPyColumn);
         appendColumn(wb, line, kWbColumn);
@@ -73,6 +69,11 @@ void spellCodesFromFile(const QString& dictFile, const QString& text, QString& P
     PY = gbk()->toUnicode(py);
     WBH = gbk()->toUnicode(wbh);
     WB = gbk()->toUnicode(wb);
+}
+
+void spellCodesFromFile(const QString& dictFile, const QString& text, QString& PY, QString& WBH,
+                        QString& WB) {
+    SpellDictionary(dictFile).codes(text, PY, WBH, WB);
 }
 
 void GetSpellCodes(const QString& text, QString& PY, QString& WBH, QString& WB) {
