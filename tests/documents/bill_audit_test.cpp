@@ -1,0 +1,249 @@
+// Audit and un-audit of stored documents, with the posting at audit.
+#include "doc_fixture.h"
+#include "documents/bill_audit.h"
+#include "foundation/session.h"
+
+using namespace qv;
+using K = DocumentQueryKind;
+
+namespace {
+
+class BillAuditTest : public qvtest::DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        session().PostOnAudit = true;
+        session().PriceDecimals = 2;
+        session().AmountDecimals = 2;
+        session().QuantityDecimals = 2;
+        session().WorkMonthOpen = true;
+        addGoods(QStringLiteral("G1"), 8);
+        addGoods(QStringLiteral("G2"), 5);
+    }
+    // Opening stock that the ledger check accepts.
+    void opening(const QString& goods, const QString& storage, double qty, double price) {
+        setStock(goods, storage, qty, price, qty * price);
+        db().execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums) VALUES (:g, :s, "
+                                    ":q, :p, :c)"),
+                     {{"g", goods}, {"s", storage}, {"q", qty}, {"p", price}, {"c", qty * price}});
+    }
+    void document(int kind, const QString& billNo, const QList<Row>& lines, const Row& extra = {}) {
+        const DocumentQueryKind& k = documentQueryKind(kind);
+        Row m{{"BillNo", billNo}, {"Dates", "2026-12-01"}, {"CheckStr", "未审核"}, {"isRk", 0}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
+        insertRow(k.masterTable, m);
+        int item = 1;
+        for (Row l : lines) {
+            l.insert("BillNo", billNo);
+            l.insert("ItemIndex", item++);
+            insertRow(k.lineTable, l);
+        }
+    }
+    void insertRow(const QString& table, const Row& row) {
+        QStringList holders;
+        for (const QString& c : row.keys()) holders << ':' + c;
+        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, row.keys().join(','), holders.join(',')),
+                     row);
+    }
+    QString stockText(const QString& goods, const QString& storage) {
+        const Row r = stock(goods, storage);
+        return QStringLiteral("%1/%2/%3")
+            .arg(r.value("Quantity").toDouble())
+            .arg(r.value("CostSum").toDouble())
+            .arg(r.value("CostPrice").toDouble(), 0, 'f', 2);
+    }
+    QVariant masterValue(int kind, const QString& billNo, const QString& column) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = :b").arg(column, documentQueryKind(kind).masterTable),
+                           {{"b", billNo}});
+    }
+};
+
+TEST_F(BillAuditTest, AVatReceiptPostsItsCostAndTheUnauditTakesItBack) {
+    opening("G1", "CK1", 5, 8);
+    document(K::PurchaseReceipt, "JH1",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 10}, {"Price", 11.7}, {"Sums", 117},
+               {"CostPrice", 10}, {"CostSum", 100}}},
+             {{"Dates", "2026-12-03"}});
+    BillAudit a(db(), K::PurchaseReceipt);
+    ASSERT_TRUE(a.audit("JH1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("15/140/9.33"));
+    EXPECT_EQ(db().scalar("SELECT Dates FROM GsInOutDlt WHERE BillNo = 'JH1'").toString(), QStringLiteral("2026-12-03"));
+    EXPECT_EQ(masterValue(K::PurchaseReceipt, "JH1", "CheckStr").toString(), QStringLiteral("已审核"));
+    EXPECT_EQ(masterValue(K::PurchaseReceipt, "JH1", "isRk").toInt(), 1);
+    EXPECT_TRUE(stockHolds());
+
+    ASSERT_TRUE(a.unaudit("JH1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("反审核成功!"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("5/40/8.00"));
+    EXPECT_EQ(count("GsInOutDlt", "BillNo = 'JH1'"), 0);
+    EXPECT_EQ(masterValue(K::PurchaseReceipt, "JH1", "isRk").toInt(), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, ACountMovesAtCostAndThatAmountBecomesTheLinesAmount) {
+    opening("G1", "CK1", 8, 9.5);
+    document(K::StockCount, "PD1",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 10}, {"Sums", 20}},
+              {{"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 0}, {"Price", 10}, {"Sums", 0}}});
+    BillAudit a(db(), K::StockCount);
+    ASSERT_TRUE(a.audit("PD1"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/95/9.50"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Sums FROM DetailGsC WHERE BillNo = 'PD1' AND GoodsId = 'G1'").toDouble(), 19);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT InCostSum FROM GsInOutDlt WHERE BillNo = 'PD1'").toDouble(), 19);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT InSum FROM GsInOutDlt WHERE BillNo = 'PD1'").toDouble(), 19);
+    EXPECT_EQ(count("GsInOutDlt", "BillNo = 'PD1'"), 1);  // the line of nothing is skipped
+    EXPECT_TRUE(stockHolds());
+    ASSERT_TRUE(a.unaudit("PD1"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("8/76/9.50"));
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, EveryKindPostsAndTakesBackWithTheStockCheckHolding) {
+    opening("G1", "CK1", 10, 6);
+    opening("G1", "CK2", 4, 7);
+    struct Case {
+        int kind;
+        QString no;
+        Row line;
+        QString afterAudit;  // G1 in CK1
+    };
+    const Row one{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}};
+    const QList<Case> cases{
+        {K::PurchaseReturn, "JT1", one, "8/42/5.25"},
+        {K::SalesIssue, "XS1", one, "8/48/6.00"},
+        {K::SalesReturn, "XT1", one, "12/72/6.00"},
+        {K::OtherReceipt, "QJ1", one, "12/72/6.00"},
+        {K::OtherIssue, "QC1", one, "8/48/6.00"},
+        {K::MaterialIssue, "LC1", one, "8/48/6.00"},
+        {K::MaterialReturn, "LR1", one, "12/72/6.00"},
+        {K::ProductionReceipt, "CR1", one, "12/78/6.50"},
+        {K::BorrowedIn, "JR1", one, "12/72/6.00"},
+        {K::LentOut, "JC1", one, "8/48/6.00"},
+        {K::Transfer, "DB1",
+         {{"GoodsId", "G1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}},
+         "8/48/6.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.no.toStdString());
+        document(c.kind, c.no, {c.line});
+        BillAudit a(db(), c.kind);
+        ASSERT_TRUE(a.audit(c.no));
+        EXPECT_EQ(stockText("G1", "CK1"), c.afterAudit);
+        EXPECT_TRUE(stockHolds());
+        ASSERT_TRUE(a.unaudit(c.no));
+        EXPECT_EQ(stockText("G1", "CK1").section('/', 0, 1), QStringLiteral("10/60"));
+        EXPECT_EQ(stockText("G1", "CK2").section('/', 0, 1), QStringLiteral("4/28"));
+        EXPECT_EQ(count("GsInOutDlt"), 0);
+        EXPECT_TRUE(stockHolds());
+    }
+}
+
+TEST_F(BillAuditTest, ASalesIssueWithoutStockCreatesTheRowAndWritesTheCostBack) {
+    document(K::SalesIssue, "XS1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 3}, {"Price", 9}, {"Sums", 27}}},
+             {{"Client", "K1"}});
+    ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("-3/-24/8.00"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT CostSum FROM DetailGsO").toDouble(), 24);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT CostPrice FROM DetailGsO").toDouble(), 8);
+    const Row led = db().row("SELECT OutQty, OutCostSum, OutSum, Client, Dates FROM GsInOutDlt");
+    EXPECT_DOUBLE_EQ(led.value("OutQty").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(led.value("OutSum").toDouble(), 27);
+    EXPECT_EQ(led.value("Client").toString(), QStringLiteral("K1"));
+    EXPECT_EQ(led.value("Dates").toString(), session().workDay().toString("yyyy-MM-dd"));
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, TheStateTableForBothPostingMoments) {
+    struct Case {
+        bool postOnAudit;
+        bool audit;  // else un-audit
+        QString mark;
+        int isRk;
+        QString message;
+        QString markAfter;
+        int isRkAfter;
+        int ledgerRows;
+    };
+    const QList<Case> cases{
+        {true, true, "未审核", 0, "审核成功!", "已审核", 1, 1},
+        {true, true, "未审核", 1, "审核成功!", "已审核", 1, 0},
+        {false, true, "", 0, "审核成功!", "已审核", 0, 0},
+        {true, true, "已审核", 1, "此单据已经审核,不能再审!", "已审核", 1, 0},
+        {true, false, "已审核", 0, "反审核成功!", "未审核", 0, 0},
+        {false, false, "已审核", 1, "反审核成功!", "未审核", 1, 0},
+        {true, false, "", 0, "此单据未审核,不能反审!", "", 0, 0},
+        {false, false, "未审核", 0, "此单据未审核,不能反审!", "未审核", 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString no = QStringLiteral("XS%1").arg(++n);
+        SCOPED_TRACE(no.toStdString());
+        session().PostOnAudit = c.postOnAudit;
+        document(K::SalesIssue, no,
+                 {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}}},
+                 {{"CheckStr", c.mark}, {"isRk", c.isRk}});
+        msgs().clear();
+        BillAudit a(db(), K::SalesIssue);
+        c.audit ? a.audit(no) : a.unaudit(no);
+        EXPECT_EQ(msgs().lastText(), c.message);
+        EXPECT_EQ(masterValue(K::SalesIssue, no, "CheckStr").toString(), c.markAfter);
+        EXPECT_EQ(masterValue(K::SalesIssue, no, "isRk").toInt(), c.isRkAfter);
+        EXPECT_EQ(count("GsInOutDlt", "BillNo = :b", {{"b", no}}), c.ledgerRows);
+        if (c.message.startsWith(QStringLiteral("此单据"))) EXPECT_EQ(msgs().shown().last().caption, QStringLiteral("Error"));
+    }
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, AFailingThirdLineLeavesNothing) {
+    opening("G1", "CK1", 10, 6);
+    document(K::SalesIssue, "XS1",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}},
+              {{"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}},
+              {{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 0}, {"Price", 9}, {"Sums", 0}}});
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/60/6.00"));
+    EXPECT_TRUE(stock("G2", "CK1").isEmpty());
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+    EXPECT_TRUE(db().scalar("SELECT CostSum FROM DetailGsO WHERE GoodsId = 'G2'").toDouble() == 0);
+    EXPECT_EQ(masterValue(K::SalesIssue, "XS1", "CheckStr").toString(), QStringLiteral("未审核"));
+}
+
+TEST_F(BillAuditTest, RightsAreSilentLinksAndClosedMonthsRefuse) {
+    document(K::SalesIssue, "XS1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 9}}});
+    refuseRight("FrmBillOut", "RCheck");
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_TRUE(msgs().shown().isEmpty());
+    db().execute("DELETE FROM UserModule");
+
+    struct Case {
+        Row marks;
+        bool audit;
+        QString message;
+    };
+    const QList<Case> cases{
+        {{{"isRed", 1}, {"ChongNo", "XS9"}}, true, "此单是红冲单,不能审核!"},
+        {{{"ChongNo", "XS9"}}, true, "此单已经红冲过了,不能审核!"},
+        {{{"isRed", 1}, {"ChongNo", "XS9"}, {"CheckStr", "已审核"}}, false, "此单是红冲单,不能反审!"},
+        {{{"ChongNo", "XS9"}, {"CheckStr", "已审核"}}, false, "此单已经红冲过了,不能反审!"},
+        {{{"Confirms", 1}, {"CheckStr", "已审核"}, {"isRk", 1}}, false, "单据已经月结,不能修改!"},
+    };
+    int n = 10;
+    for (const Case& c : cases) {
+        const QString no = QStringLiteral("XS%1").arg(++n);
+        document(K::SalesIssue, no, {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 9}}}, c.marks);
+        msgs().clear();
+        BillAudit a(db(), K::SalesIssue);
+        EXPECT_FALSE(c.audit ? a.audit(no) : a.unaudit(no)) << no.toStdString();
+        EXPECT_EQ(msgs().lastText(), c.message);
+    }
+    // Posting in a closed business month.
+    session().WorkMonthOpen = false;
+    msgs().clear();
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("已经月结,不能再录入数据!")));
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+}
+
+}  // namespace
