@@ -1,5 +1,7 @@
 #include "admin/acct_parameters.h"
 
+#include <QSqlQuery>
+
 #include "foundation/messages.h"
 #include "foundation/spell_codes.h"
 #include "shell/startup_session.h"
@@ -97,23 +99,26 @@ int AcctParameters::generateSearchCodes(const CodeLists& lists, const QString& d
     batchSize = std::max(1, batchSize);
     int written = 0;
     for (const QString& table : tables) {
-        const QList<Row> rows =
-            db_.rows(QStringLiteral("SELECT Id, Name, PY FROM %1 ORDER BY Id").arg(table));
+        // Rows without a name, and rows whose PY is filled, keep their codes.
+        QList<std::pair<QVariant, QString>> rows;
+        QSqlQuery q = db_.exec(
+            QStringLiteral("SELECT Id, Name FROM %1 WHERE COALESCE(Name, '') <> '' AND COALESCE(PY, '') = '' "
+                           "ORDER BY Id")
+                .arg(table));
+        while (q.next()) rows.append({q.value(0), q.value(1).toString()});
+        q.finish();
         const QString update = QStringLiteral("UPDATE %1 SET PY = :py, WBH = :wbh, WB = :wb WHERE Id = :id").arg(table);
         int pos = 0;
         while (pos < rows.size()) {
             Transaction t(db_);
             const int end = std::min<int>(rows.size(), pos + batchSize);
             for (; pos < end; ++pos) {
-                const Row& r = rows[pos];
-                const QString name = r.value(QStringLiteral("Name")).toString();
-                if (name.isEmpty() || !r.value(QStringLiteral("PY")).toString().isEmpty()) continue;
                 QString py, wbh, wb;
-                dict.codes(name, py, wbh, wb);
+                dict.codes(rows[pos].second, py, wbh, wb);
                 db_.execute(update, {{QStringLiteral("py"), py},
                                      {QStringLiteral("wbh"), wbh},
                                      {QStringLiteral("wb"), wb},
-                                     {QStringLiteral("id"), r.value(QStringLiteral("Id"))}});
+                                     {QStringLiteral("id"), rows[pos].first}});
                 ++written;
             }
             t.commit();

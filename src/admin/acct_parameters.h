@@ -44,7 +44,7 @@ public:
         bool suppliers = false;
     };
     using Progress = std::function<void(int position, int count)>;
-    static constexpr int kCodeBatch = 2000;
+    static constexpr int kCodeBatch = 5000;
     int generateSearchCodes(const CodeLists& lists, const QString& dictFile, const Progress& progress = {},
                             int batchSize = kCodeBatch);
 

@@ -40,9 +40,9 @@ public:
 
 private:
     QList<QByteArray> lines_;
-    // The first line of each leading pair of bytes; later lines of the same
-    // character are never consulted.
-    QHash<QByteArray, qsizetype> firstLine_;
+    // The first line of each leading pair of bytes (as one key);
+    // later lines of the same character are never consulted.
+    QHash<quint32, qsizetype> firstLine_;
 };
 
 // The folder of the executable with a trailing separator, followed by `fileName`.
