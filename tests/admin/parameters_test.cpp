@@ -189,12 +189,13 @@ TEST_F(SearchCodesTest, AFailureKeepsTheBatchesAlreadyStored) {
     for (int i = 0; i < 5; ++i) insert("Goods", {{"Id", QStringLiteral("H%1").arg(i)}, {"Name", "张"}});
     db().execute(QStringLiteral("CREATE TEMP TRIGGER fail_codes BEFORE UPDATE OF PY ON main.Goods "
                                 "WHEN NEW.Id = 'H2' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    // Rows in Id order: G1 G2 G3 H0 H1 H2 H3 H4; batches of two.
+    // Rows still without codes, in Id order: G1 G3 H0 H1 H2 H3 H4; batches
+    // of two, the third fails.
     EXPECT_THROW(AcctParameters(db()).generateSearchCodes({true, false, false},
                                                           session().AppPath + QStringLiteral("Ime.DCT"), {}, 2),
                  DbError);
-    EXPECT_EQ(codes("Goods", "H0"), QStringLiteral("z/5/x"));
-    EXPECT_EQ(codes("Goods", "H1"), QStringLiteral("//"));  // in the failed batch
+    EXPECT_EQ(codes("Goods", "H1"), QStringLiteral("z/5/x"));
+    EXPECT_EQ(codes("Goods", "H3"), QStringLiteral("//"));  // in the failed batch
     EXPECT_EQ(codes("Goods", "H4"), QStringLiteral("//"));
 }
 
