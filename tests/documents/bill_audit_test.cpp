@@ -1,6 +1,8 @@
 // Audit and un-audit of stored documents, with the posting at audit.
 #include "doc_fixture.h"
 #include "documents/bill_audit.h"
+#include "documents/bill_reversal.h"
+#include "documents/stock_posting.h"
 #include "foundation/session.h"
 
 using namespace qv;
@@ -244,6 +246,153 @@ TEST_F(BillAuditTest, RightsAreSilentLinksAndClosedMonthsRefuse) {
     EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit("XS1"));
     EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("已经月结,不能再录入数据!")));
     EXPECT_EQ(count("GsInOutDlt"), 0);
+}
+
+class BillReversalTest : public BillAuditTest {
+protected:
+    void SetUp() override {
+        BillAuditTest::SetUp();
+        session().WorkDate = QDateTime(QDate(2024, 3, 5), QTime(9, 0));
+        session().BillNoFormat = 0;
+    }
+    QString master(int kind, const QString& no, const QString& column) {
+        return masterValue(kind, no, column).toString();
+    }
+};
+
+TEST_F(BillReversalTest, NumbersFollowTheBusinessDateInEveryFormat) {
+    struct Case {
+        int format;
+        QStringList stored;
+        QString next;
+    };
+    const QList<Case> cases{
+        {0, {}, "XS24030500001"},
+        {0, {"XS24030500009", "XS24030400077"}, "XS24030500010"},
+        {1, {}, "XS24030000001"},
+        {1, {"XS24030000041"}, "XS24030000042"},
+        {2, {}, "XS24000000001"},
+        {3, {}, "XS00000000001"},
+        {3, {"XS00000000119"}, "XS00000000120"},
+    };
+    for (const Case& c : cases) {
+        db().execute("DELETE FROM GoodsOut");
+        for (const QString& no : c.stored) insertRow("GoodsOut", {{"BillNo", no}, {"Dates", "2024-01-10"}});
+        session().BillNoFormat = c.format;
+        EXPECT_EQ(BillReversal(db(), K::SalesIssue).nextNumber("XS24011000003"), c.next) << c.format;
+    }
+}
+
+TEST_F(BillReversalTest, ASalesIssueFromAnOrderComesBackIntoStockAndOffTheOrder) {
+    opening("G1", "CK1", 10, 8);
+    insertRow("DetailOutOrder", {{"BillNo", "XD1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"Quantity", 10}, {"BeQuantity", 5}});
+    document(K::SalesIssue, "XS24011000003",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 5}, {"Price", 12}, {"Sums", 60}, {"OrderNo", "XD1"}}},
+             {{"Dates", "2024-01-10"}, {"TotalSum", 60}, {"Client", "K1"}, {"Operator", "甲"}});
+    ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS24011000003"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("5/40/8.00"));
+
+    msgs().clear();
+    const QString no = BillReversal(db(), K::SalesIssue).reverse("XS24011000003");
+    ASSERT_EQ(no, QStringLiteral("XS24030500001"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("红冲成功!"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT BeQuantity FROM DetailOutOrder").toDouble(), 0);
+    const Row led = db().row("SELECT * FROM GsInOutDlt WHERE BillNo = :b", {{"b", no}});
+    EXPECT_DOUBLE_EQ(led.value("OutQty").toDouble(), -5);
+    EXPECT_DOUBLE_EQ(led.value("OutPrice").toDouble(), 8);
+    EXPECT_DOUBLE_EQ(led.value("OutCostSum").toDouble(), -40);
+    EXPECT_DOUBLE_EQ(led.value("OutSum").toDouble(), -60);
+    EXPECT_EQ(led.value("Dates").toString(), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(led.value("OpType").toString(), QStringLiteral("销售出仓"));
+    EXPECT_TRUE(led.value("Brief").toString().startsWith(QStringLiteral("红冲:销货【")));
+
+    // The two documents point at each other; the copy keeps date and operator.
+    EXPECT_EQ(master(K::SalesIssue, "XS24011000003", "ChongNo"), no);
+    EXPECT_EQ(master(K::SalesIssue, no, "ChongNo"), QStringLiteral("XS24011000003"));
+    EXPECT_EQ(master(K::SalesIssue, no, "isRed"), QStringLiteral("1"));
+    EXPECT_EQ(master(K::SalesIssue, no, "Dates"), QStringLiteral("2024-01-10"));
+    EXPECT_EQ(master(K::SalesIssue, no, "Operator"), QStringLiteral("甲"));
+    EXPECT_DOUBLE_EQ(masterValue(K::SalesIssue, no, "TotalSum").toDouble(), -60);
+    const Row line = db().row("SELECT * FROM DetailGsO WHERE BillNo = :b", {{"b", no}});
+    EXPECT_DOUBLE_EQ(line.value("Quantity").toDouble(), -5);
+    EXPECT_DOUBLE_EQ(line.value("Sums").toDouble(), -60);
+    EXPECT_DOUBLE_EQ(line.value("CostSum").toDouble(), -40);
+    EXPECT_DOUBLE_EQ(line.value("Price").toDouble(), 12);
+    EXPECT_TRUE(stockHolds());
+
+    // Neither may be reversed, audited or un-audited again.
+    for (const QString& n : {QStringLiteral("XS24011000003"), no}) {
+        msgs().clear();
+        EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse(n).isEmpty());
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("此单已经红冲过了,不能再冲!"));
+    }
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).unaudit("XS24011000003"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("此单已经红冲过了,不能反审!"));
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillReversalTest, ANeverPostedDocumentIsReversedWithoutAStockChange) {
+    opening("G1", "CK1", 10, 8);
+    document(K::PurchaseReceipt, "JH1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 3}, {"Sums", 30}, {"CostSum", 30}}});
+    const QString no = BillReversal(db(), K::PurchaseReceipt).reverse("JH1");
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillReversalTest, AnAssemblyTakesTheProductOutAndTheComponentsBack) {
+    opening("G1", "CK1", 10, 8);
+    TQVExportStock stock(db());
+    // Saved: two G1 components out (16), one G2 product in (16).
+    insertRow("GoodsComb", {{"BillNo", "ZC1"}, {"Dates", "2024-03-01"}, {"TotalInSum", 16}, {"TotalOutSum", 16}});
+    insertRow("DetailComb1", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Sums", 16}, {"CostSum", 16}});
+    insertRow("DetailComb2", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 16}, {"CostSum", 16}});
+    stock.MoveStockWithCost(TQVExportStock::Out, "G1", "CK1", 2, 16);
+    stock.WriteStockLedger(TQVExportStock::Out, QDate(2024, 3, 1), "ZC1", "组拆出仓", "G1", "CK1", 2, 8, 16, "", 1, 16, "", "");
+    stock.MoveStockWithCost(TQVExportStock::In, "G2", "CK1", 1, 16);
+    stock.WriteStockLedger(TQVExportStock::In, QDate(2024, 3, 1), "ZC1", "组拆入仓", "G2", "CK1", 1, 16, 16, "", 1, 16, "", "");
+    ASSERT_TRUE(stockHolds());
+
+    const QString no = BillReversal(db(), K::Assembly).reverse("ZC1");
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_EQ(stockText("G2", "CK1").section('/', 0, 1), QStringLiteral("0/0"));
+    EXPECT_EQ(count("DetailComb1", "BillNo = :b", {{"b", no}}), 1);
+    EXPECT_EQ(count("DetailComb2", "BillNo = :b", {{"b", no}}), 0);
+    EXPECT_DOUBLE_EQ(masterValue(K::Assembly, no, "TotalInSum").toDouble(), 16);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillReversalTest, RefusalsAndAFailureWriteNothing) {
+    opening("G1", "CK1", 10, 8);
+    document(K::StockCount, "PD1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 8}}});
+    EXPECT_TRUE(BillReversal(db(), K::StockCount).reverse("PD1").isEmpty());
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("此种单不能红冲!"));
+
+    document(K::SalesIssue, "XS1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}}});
+    ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    refuseRight("FrmBillOut", "RDelete");
+    msgs().clear();
+    EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse("XS1").isEmpty());
+    EXPECT_EQ(msgs().texts(), QStringList{"对不起,你没有删除权限!"});
+    db().execute("DELETE FROM UserModule");
+
+    const int masters = count("GoodsOut");
+    db().execute("CREATE TEMP TRIGGER fail_red BEFORE INSERT ON main.GsInOutDlt BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse("XS1").isEmpty());
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(count("GoodsOut"), masters);
+    EXPECT_TRUE(master(K::SalesIssue, "XS1", "ChongNo").isEmpty());
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("9/72/8.00"));
+    db().execute("DROP TRIGGER fail_red");
+    EXPECT_TRUE(stockHolds());
+
+    session().WorkMonthOpen = false;
+    msgs().clear();
+    EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse("XS1").isEmpty());
+    EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("已经月结,不能再录入数据!")));
 }
 
 }  // namespace
