@@ -11,6 +11,12 @@
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/query_openers.h"
+#include "queries/alert/main_alert_window.h"
+#include "queries/conditions/stock_cond_dialog.h"
+#include "queries/stock/current_stock_window.h"
+#include "queries/stock/print_goods_dialog.h"
+#include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
 #include "shell/query_base_window.h"
@@ -66,6 +72,12 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmStockDlt>(r, "TFrmStockDlt");
+    window<TFrmStockTotal>(r, "TFrmStockTotal");
+    window<TFrmStockCond>(r, "TFrmStockCond");
+    window<TFrmStock>(r, "TFrmStock");
+    window<TFrmMainAlert>(r, "TFrmMainAlert");
+    window<TFrmPrintGoods>(r, "TFrmPrintGoods");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an
@@ -76,6 +88,10 @@ void registerQueryWindows() {
             fillQueryWindow(o, dialog, queryWindow);
         });
     }
+
+    r.registerQueryFill(QStringLiteral("NQryStockTotal"), [](QWidget*, QWidget* window) {
+        if (auto* w = qobject_cast<TFrmStockTotal*>(window)) w->openFromMenu();
+    });
 
     setSalesHistoryOpener(&TFrmOutGoodsDlt::OpenSalesHistory);
 }
