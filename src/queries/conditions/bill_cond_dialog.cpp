@@ -44,26 +44,26 @@ TFrmBillCondBase::TFrmBillCondBase(QWidget* parent, Partner partner, bool salesm
     };
     if (partner == Partner::Supplier) {
         EditPartner = codeEdit(Panel1, "EditSupplier", true);
-        picker(EditPartner, "SpeedButton1", QStringLiteral("供应商："), pickSupplier);
+        picker(EditPartner, "SpeedButton1", QStringLiteral("供应商："), [](QWidget* o) { return pickSupplier(o); });
     } else if (partner == Partner::Client) {
         EditPartner = codeEdit(Panel1, "EditClient", true);
-        picker(EditPartner, "SpeedButton1", QStringLiteral("客  户："), pickClient);
+        picker(EditPartner, "SpeedButton1", QStringLiteral("客  户："), [](QWidget* o) { return pickClient(o); });
     }
     if (salesman) {
         EditOperationer = codeEdit(Panel1, "EditOperationer", true);
-        picker(EditOperationer, "SpeedButton3", QStringLiteral("业务员："), pickOperationer);
+        picker(EditOperationer, "SpeedButton3", QStringLiteral("业务员："), [](QWidget* o) { return pickOperationer(o); });
     }
     // Warehouse edits keep a picked code when typed over.
     if (stores == Stores::One) {
         EditStorage = codeEdit(Panel1, "EditStorage", false);
-        picker(EditStorage, "SpeedButton4", QStringLiteral("仓  库："), pickStorage);
+        picker(EditStorage, "SpeedButton4", QStringLiteral("仓  库："), [](QWidget* o) { return pickStorage(o); });
     } else if (stores == Stores::Transfer) {
         EditStorage = codeEdit(Panel1, "EditStorage1", false);
-        picker(EditStorage, "SpeedButton4", QStringLiteral("调出仓："), pickStorage);
+        picker(EditStorage, "SpeedButton4", QStringLiteral("调出仓："), [](QWidget* o) { return pickStorage(o); });
         EditStorage2 = codeEdit(Panel1, "EditStorage2", false);
-        picker(EditStorage2, "SpeedButton1", QStringLiteral("调入仓："), pickStorage);
+        picker(EditStorage2, "SpeedButton1", QStringLiteral("调入仓："), [](QWidget* o) { return pickStorage(o); });
         EditClerk = codeEdit(Panel1, "EditClerk", false);
-        picker(EditClerk, "SpeedButton3", QStringLiteral("经办人："), pickOperationer);
+        picker(EditClerk, "SpeedButton3", QStringLiteral("经办人："), [](QWidget* o) { return pickOperationer(o); });
     }
     EditDept = new QLineEdit(Panel1);
     EditDept->setObjectName(QStringLiteral("EditDept"));
