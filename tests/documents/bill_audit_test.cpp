@@ -1,4 +1,7 @@
 // Audit and un-audit of stored documents, with the posting at audit.
+#include <QRandomGenerator>
+#include <map>
+
 #include "doc_fixture.h"
 #include "documents/bill_audit.h"
 #include "documents/bill_reversal.h"
@@ -393,6 +396,117 @@ TEST_F(BillReversalTest, RefusalsAndAFailureWriteNothing) {
     msgs().clear();
     EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse("XS1").isEmpty());
     EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("已经月结,不能再录入数据!")));
+}
+
+// Random saves (posted at once when stock posts at save), audits, un-audits
+// and reversals under both posting moments keep the stock check and an
+// in-test model of the quantities.
+TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
+    const QStringList goods{"G1", "G2"}, stores{"CK1", "CK2"};
+    std::map<QString, double> model;  // "goods/store" -> quantity
+    for (const QString& g : goods)
+        for (const QString& w : stores) {
+            opening(g, w, 50, 8);
+            model[g + '/' + w] = 50;
+        }
+    struct Doc {
+        int kind;
+        QString no;
+        QList<Row> lines;
+        bool audited = false;
+        bool posted = false;
+        bool linked = false;  // reversed or a reversal
+    };
+    // +1 when the kind brings stock in.
+    const std::map<int, int> sign{{K::PurchaseReceipt, 1}, {K::SalesIssue, -1}, {K::SalesReturn, 1},
+                                  {K::OtherReceipt, 1},    {K::OtherIssue, -1}, {K::MaterialIssue, -1},
+                                  {K::ProductionReceipt, 1}, {K::Transfer, 0}};
+    const auto apply = [&](const Doc& d, int direction) {
+        for (const Row& l : d.lines) {
+            const double q = l.value("Quantity").toDouble() * direction;
+            const QString g = l.value("GoodsId").toString();
+            if (d.kind == K::Transfer) {
+                model[g + '/' + l.value("StorageNo1").toString()] -= q;
+                model[g + '/' + l.value("StorageNo2").toString()] += q;
+            } else {
+                model[g + '/' + l.value("StorageNo").toString()] += sign.at(d.kind) * q;
+            }
+        }
+    };
+    QRandomGenerator rnd(20241214);
+    QList<Doc> docs;
+    int made = 0;
+    for (int step = 0; step < 1000; ++step) {
+        session().PostOnAudit = rnd.bounded(4) != 0;
+        const int action = docs.isEmpty() ? 0 : rnd.bounded(4);
+        msgs().clear();
+        if (action == 0) {
+            Doc d;
+            auto it = sign.begin();
+            std::advance(it, rnd.bounded(int(sign.size())));
+            d.kind = it->first;
+            d.no = documentQueryKind(d.kind).prefix + QString::number(++made);
+            for (int n = 1 + rnd.bounded(3); n > 0; --n) {
+                const QString g = goods[rnd.bounded(2)];
+                const double q = 1 + rnd.bounded(5);
+                const double p = 5 + rnd.bounded(10);
+                Row l{{"GoodsId", g}, {"Quantity", q}, {"Price", p}, {"Sums", q * p}, {"CostSum", q * p}};
+                if (d.kind == K::Transfer) {
+                    const int from = rnd.bounded(2);
+                    l.insert("StorageNo1", stores[from]);
+                    l.insert("StorageNo2", stores[1 - from]);
+                } else {
+                    l.insert("StorageNo", stores[rnd.bounded(2)]);
+                }
+                d.lines << l;
+            }
+            document(d.kind, d.no, d.lines);
+            // Saved while stock posts at save: posted at once.
+            if (!session().PostOnAudit) {
+                BillAudit a(db(), d.kind);
+                const Row m = a.storedMaster(d.no);
+                for (Row l : a.storedLines(d.no)) a.postLine(m, l);
+                db().execute(QStringLiteral("UPDATE %1 SET isRk = 1 WHERE BillNo = :b").arg(documentQueryKind(d.kind).masterTable),
+                             {{"b", d.no}});
+                d.posted = true;
+                apply(d, 1);
+            }
+            docs << d;
+        } else {
+            Doc& d = docs[rnd.bounded(docs.size())];
+            if (action == 1) {
+                const bool posts = !d.posted && session().PostOnAudit;
+                if (BillAudit(db(), d.kind).audit(d.no)) {
+                    ASSERT_FALSE(d.audited || d.linked) << d.no.toStdString();
+                    d.audited = true;
+                    if (posts) {
+                        d.posted = true;
+                        apply(d, 1);
+                    }
+                }
+            } else if (action == 2) {
+                const bool takesBack = d.posted && session().PostOnAudit;
+                if (BillAudit(db(), d.kind).unaudit(d.no)) {
+                    ASSERT_TRUE(d.audited && !d.linked) << d.no.toStdString();
+                    d.audited = false;
+                    if (takesBack) {
+                        d.posted = false;
+                        apply(d, -1);
+                    }
+                }
+            } else {
+                const QString red = BillReversal(db(), d.kind).reverse(d.no);
+                if (!red.isEmpty()) {
+                    ASSERT_FALSE(d.linked) << d.no.toStdString();
+                    d.linked = true;
+                    if (d.posted) apply(d, -1);
+                }
+            }
+        }
+        ASSERT_TRUE(stockHolds()) << "step " << step;
+        for (const auto& [key, qty] : model)
+            ASSERT_NEAR(stockQty(key.section('/', 0, 0), key.section('/', 1, 1)), qty, 1e-9) << key.toStdString() << " step " << step;
+    }
 }
 
 }  // namespace
