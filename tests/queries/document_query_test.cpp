@@ -151,4 +151,19 @@ TEST_F(DocumentQueryTest, DrillDownAsksBeforeDroppingAnEntryAndNeedsTheBrowseRig
     EXPECT_EQ(msgs().texts(), QStringList{"对不起,你没有查询权限!"});
 }
 
+TEST_F(DocumentQueryTest, LayoutSaveKeepsTheOrderAndWidthsOfBothGrids) {
+    TFrmQryBill w(db());
+    w.show();
+    w.DBGridEh1->horizontalHeader()->moveSection(1, 0);  // 日期 first
+    w.DBGridEh1->setColumnWidth(0, 123);
+    w.N2->trigger();
+    const Row date = db().row("SELECT TableOrder, ColumnsLength FROM TableStructure WHERE TableCode = 'GoodsIn' AND "
+                              "ColumnsCode = 'Dates'");
+    EXPECT_EQ(date.value("TableOrder").toInt(), 1);
+    const Row no = db().row("SELECT TableOrder, ColumnsLength FROM TableStructure WHERE TableCode = 'GoodsIn' AND "
+                            "ColumnsCode = 'BillNo'");
+    EXPECT_EQ(no.value("TableOrder").toInt(), 2);
+    EXPECT_EQ(no.value("ColumnsLength").toInt(), 123);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 #include <memory>
 
 #include "components/export/spreadsheet_export_ui.h"
@@ -35,6 +36,7 @@
 #include "queries/conditions/bill_cond_dialog.h"
 #include "shell/command_registry.h"
 #include "queries/documents/document_query.h"
+#include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
 #include "shell/query_base.h"
 #include "shell/window_metadata.h"
@@ -91,6 +93,7 @@ TFrmQryBill::TFrmQryBill(Database& database, QWidget* parent) : TFrmBaseD(parent
     BtPrint->setMenu(PopupMenu2);
     BtPrint->setPopupMode(QToolButton::InstantPopup);
     PopupMenu1 = new QMenu(this);
+    N2 = PopupMenu1->addAction(QStringLiteral("界面保存"));
     N3 = PopupMenu1->addAction(QStringLiteral("上表格控制"));
     N5 = PopupMenu1->addAction(QStringLiteral("下表格控制"));
     BtInterface->setMenu(PopupMenu1);
@@ -175,6 +178,7 @@ TFrmQryBill::TFrmQryBill(Database& database, QWidget* parent) : TFrmBaseD(parent
     connect(N1, &QAction::triggered, this, &TFrmQryBill::N1Click);
     connect(N4, &QAction::triggered, this, &TFrmQryBill::N4Click);
     connect(N7, &QAction::triggered, this, &TFrmQryBill::N7Click);
+    connect(N2, &QAction::triggered, this, &TFrmQryBill::N2Click);
     connect(N3, &QAction::triggered, this, [this] {
         if (ShowSetInterfaceT(documentQueryKind(kind_).masterTable)) layoutGrids();
     });
@@ -307,6 +311,24 @@ void TFrmQryBill::SbtChecktClick() {
 
 void TFrmQryBill::BtChongClick() {
     if (!BillReversal(db_, kind_).reverse(currentBillNo()).isEmpty()) refreshList();
+}
+
+void TFrmQryBill::N2Click() {
+    const DocumentQueryKind& k = documentQueryKind(kind_);
+    for (auto [grid, model, table] : {std::tuple{DBGridEh1, masterModel_, k.masterTable},
+                                      std::tuple{DBGridEh2, lineModel_, k.lineTable}}) {
+        QList<GridColumnState> present;
+        for (int v = 0; v < grid->horizontalHeader()->count(); ++v) {
+            const int c = grid->horizontalHeader()->logicalIndex(v);
+            const QString field = model->columns().value(c).field;
+            if (!field.isEmpty()) present << GridColumnState{field, grid->columnWidth(c)};
+        }
+        // Each grid on its own: a failure leaves the other to be written.
+        try {
+            if (!present.isEmpty()) GridLayoutStore::write(db_, table, present);
+        } catch (const DbError&) {
+        }
+    }
 }
 
 void TFrmQryBill::N1Click() {

@@ -48,6 +48,7 @@ public:
     QAction* N4;
     QAction* N7;
     QMenu* PopupMenu1;
+    QAction* N2;
     QAction* N3;
     QAction* N5;
     SqlDataSet* AdoqBillMast;
@@ -68,6 +69,8 @@ public:
     void N1Click();
     void N4Click();
     void N7Click();
+    // "界面保存": both grids' present order and widths into their layouts.
+    void N2Click();
 
     // The kind's condition dialog: the condition and its date caption, or
     // nothing when cancelled. Tests replace it.
