@@ -8,6 +8,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "components/export/export_open_ui.h"
 #include "documents/bill_base_window.h"
 #include "documents/document_query_kinds.h"
 #include "shell/query_base.h"
@@ -164,6 +168,31 @@ TEST_F(DocumentQueryTest, LayoutSaveKeepsTheOrderAndWidthsOfBothGrids) {
                             "ColumnsCode = 'BillNo'");
     EXPECT_EQ(no.value("TableOrder").toInt(), 2);
     EXPECT_EQ(no.value("ColumnsLength").toInt(), 123);
+}
+
+TEST_F(DocumentQueryTest, TheListGoesToASpreadsheetWithThePrintRight) {
+    QTemporaryDir dir;
+    QStringList opened;
+    setExportedFileOpener([&](const QString& f) { opened << f; });
+    TFrmQryBill w(db());
+    w.show();
+    w.askCondition = march;
+    w.BtFind->click();
+    const QString file = dir.filePath(QStringLiteral("单据.xlsx"));
+    w.exportFileName = [&] { return file; };
+
+    refuseRight(QStringLiteral("frmQryBill"), QStringLiteral("RPrint"));
+    msgs().clear();
+    w.N7->trigger();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有打印权限!")});
+    EXPECT_FALSE(QFile::exists(file));
+
+    db().execute("DELETE FROM UserModule WHERE UseCode = 'admin'");
+    w.N7->trigger();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_GT(QFile(file).size(), 0);
+    EXPECT_EQ(opened, QStringList{file});
+    setExportedFileOpener({});
 }
 
 }  // namespace
