@@ -5,7 +5,9 @@
 #include "documents/sales_history_link.h"
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
+#include "queries/movements/gross_profit_window.h"
 #include "queries/movements/sales_detail_window.h"
+#include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/query_openers.h"
 #include "queries/alert/main_alert_window.h"
@@ -68,6 +70,12 @@ void registerQueryWindows() {
     window<TFrmStock>(r, "TFrmStock");
     window<TFrmMainAlert>(r, "TFrmMainAlert");
     window<TFrmPrintGoods>(r, "TFrmPrintGoods");
+    window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
+    window<TFrmOutGain>(r, "TFrmOutGain");
+    window<TFrmOutClientGain>(r, "TFrmOutClientGain");
+    window<TFrmOutGoodsList>(r, "TFrmOutGoodsList");
+    window<TFrmOutClientList>(r, "TFrmOutClientList");
+    window<TFrmOutOperationerList>(r, "TFrmOutOperationerList");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an
