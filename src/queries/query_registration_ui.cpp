@@ -15,6 +15,7 @@
 #include "queries/stock/current_stock_window.h"
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_totals_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -70,6 +71,8 @@ void registerQueryWindows() {
     window<TFrmStock>(r, "TFrmStock");
     window<TFrmMainAlert>(r, "TFrmMainAlert");
     window<TFrmPrintGoods>(r, "TFrmPrintGoods");
+    window<TFrmStockZong>(r, "TFrmStockZong");
+    window<TFrmStockCang>(r, "TFrmStockCang");
     window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
     window<TFrmOutGain>(r, "TFrmOutGain");
     window<TFrmOutClientGain>(r, "TFrmOutClientGain");
