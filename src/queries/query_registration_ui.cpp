@@ -16,6 +16,7 @@
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_totals_window.h"
+#include "queries/statistics/month_views_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -73,6 +74,9 @@ void registerQueryWindows() {
     window<TFrmPrintGoods>(r, "TFrmPrintGoods");
     window<TFrmStockZong>(r, "TFrmStockZong");
     window<TFrmStockCang>(r, "TFrmStockCang");
+    window<TFrmMonStat>(r, "TFrmMonStat");
+    window<TFrmMonGainStat>(r, "TFrmMonGainStat");
+    window<TFrmMonAcctStat>(r, "TFrmMonAcctStat");
     window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
     window<TFrmOutGain>(r, "TFrmOutGain");
     window<TFrmOutClientGain>(r, "TFrmOutClientGain");
