@@ -15,6 +15,7 @@
 
 #include "foundation/common.h"
 #include "foundation/schema.h"
+#include "foundation/set_in_use.h"
 
 namespace qv {
 
@@ -131,6 +132,9 @@ QString AcctFileMaintenance::withBackupExtension(const QString& name) {
 
 bool AcctFileMaintenance::heldElsewhere(const QString& databaseFile) {
     if (!QFileInfo::exists(databaseFile)) return false;
+    // Every program that has the set open keeps its mark in the set's folder,
+    // which also tells of workstations whose file locks SQLite cannot see.
+    if (setInUseElsewhere(QFileInfo(databaseFile).absolutePath())) return true;
     RawConnection c(databaseFile, false);
     if (!c.ok()) return true;
     // Leaving write-ahead logging needs the only connection to the file:
