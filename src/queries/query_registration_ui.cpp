@@ -3,11 +3,18 @@
 #include <QLabel>
 
 #include "documents/sales_history_link.h"
+#include "foundation/data_modules.h"
+#include "queries/conditions/bill_cond_dialog.h"
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
+#include "queries/documents/document_query_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/query_openers.h"
+#include "queries/alert/main_alert_window.h"
+#include "queries/conditions/stock_cond_dialog.h"
+#include "queries/stock/current_stock_window.h"
+#include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
@@ -48,6 +55,13 @@ void fillQueryWindow(const QueryOpener& o, QWidget* conditionDialog, QWidget* qu
 
 void registerQueryWindows() {
     CommandRegistry& r = commands();
+    r.registerWindow(QStringLiteral("TFrmQryBill"), [](QWidget* owner) { return new TFrmQryBill(db(), owner); });
+    window<TFrmInCondDlt1>(r, "TFrmInCondDlt1");
+    window<TFrmOutCondDlt1>(r, "TFrmOutCondDlt1");
+    window<TFrmMoveCondDlt1>(r, "TFrmMoveCondDlt1");
+    window<TFrmStockCondDlt1>(r, "TFrmStockCondDlt1");
+    window<TFrmOutOrderCond1>(r, "TFrmOutOrderCond1");
+    window<TFrmInOrderCond1>(r, "TFrmInOrderCond1");
     window<TFrmOutCondDlt>(r, "TFrmOutCondDlt");
     window<TFrmOutGoodsDlt>(r, "TFrmOutGoodsDlt");
     window<TFrmOutClientDlt>(r, "TFrmOutClientDlt");
@@ -60,6 +74,10 @@ void registerQueryWindows() {
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
+    window<TFrmStockCond>(r, "TFrmStockCond");
+    window<TFrmStock>(r, "TFrmStock");
+    window<TFrmMainAlert>(r, "TFrmMainAlert");
+    window<TFrmPrintGoods>(r, "TFrmPrintGoods");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an
