@@ -17,7 +17,7 @@
 #include "documents/assembly_parts_grid_ui.h"
 #include "documents/cost_price_prompt_dialog.h"
 #include "documents/line_stock_checks.h"
-#include "documents/mix_bill_picker_dialog.h"
+#include "documents/recipe_picker_dialog.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
@@ -381,7 +381,7 @@ void TFrmBillComb::BtOrderClick() {
     execMixPicker(picker);
     if (picker.MixBillNo.isEmpty()) return;
     const Session& s = session();
-    const double times = picker.ProcQty * picker.ProductQty;
+    const double times = picker.MixProcQty * picker.MixQty;
     guardedAction([&] {
         DataSet& up = parts_->lines();
         if (!up.isActive()) parts_->load(kNewBillNo);
@@ -421,8 +421,8 @@ void TFrmBillComb::BtOrderClick() {
         setRowValue(line, QStringLiteral("StorageNo"), EditStorageIn->Hint());
         setRowValue(line, QStringLiteral("StorageName"), EditStorageIn->text());
         setRowValue(line, QStringLiteral("Quantity"), times);
-        setRowValue(line, QStringLiteral("Price"), picker.ProcPrice);
-        setRowValue(line, QStringLiteral("Sums"), RoundTo(4, times * picker.ProcPrice));
+        setRowValue(line, QStringLiteral("Price"), picker.MixProcPrice);
+        setRowValue(line, QStringLiteral("Sums"), RoundTo(4, times * picker.MixProcPrice));
         writeLineRow(down, line);
         if (down.isEditing()) down.post();
     });

@@ -7,6 +7,7 @@
 #include "documents/purchase_receipt_window.h"
 #include "documents/stock_count_window.h"
 #include "documents/stock_transfer_window.h"
+#include "documents/recipe_bill_window.h"
 #include "masterdata/goods_multi_picker_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "shell/command_registry.h"
@@ -21,6 +22,7 @@ void registerDocumentWindows() {
     r.registerWindow(QStringLiteral("TFrmBillCheck"), [](QWidget* owner) { return new TFrmBillCheck(owner); });
     r.registerWindow(QStringLiteral("TFrmBillComb"), [](QWidget* owner) { return new TFrmBillComb(owner); });
     r.registerWindow(QStringLiteral("TFrmBillChgPrice"), [](QWidget* owner) { return new TFrmBillChgPrice(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillMix"), [](QWidget* owner) { return new TFrmBillMix(owner); });
 
     // Document lines and the document search dialog pick goods through the
     // goods master data's pickers.

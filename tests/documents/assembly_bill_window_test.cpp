@@ -11,7 +11,7 @@
 #include "components/report/report_renderer_ui.h"
 #include "documents/assembly_bill_window.h"
 #include "documents/assembly_parts_grid_ui.h"
-#include "documents/mix_bill_picker_dialog.h"
+#include "documents/recipe_picker_dialog.h"
 #include "documents/document_registration_ui.h"
 #include "documents/line_entry_pickers.h"
 #include "shell/command_registry.h"
@@ -153,10 +153,14 @@ TEST_F(AssemblyWindowTest, TheRecipePullFillsBothGridsAndAppendsWhenPulledAgain)
     db().execute("INSERT INTO GoodsMix (BillNo, ProcGoodsId, ProcQty, ProcPrice) VALUES ('PL002', 'G2', 1, 1)");
     open();
     header();
+    qv::SqlDataSet offered;
+    qv::TFrmSelectMixBill::openRecipes(db(), offered, {}, {});
+    ASSERT_EQ(offered.recordCount(), 1);
     w_->onRecipe = [](qv::TFrmSelectMixBill& picker) {
-        ASSERT_EQ(picker.recipes().size(), 1);
-        picker.EditQty->setText("3");
-        picker.choose(0);
+        picker.MixBillNo = "PL001";
+        picker.MixProcQty = 10;
+        picker.MixProcPrice = 5;
+        picker.MixQty = 3;
     };
     w_->BtOrder->click();
     ASSERT_EQ(upper().recordCount(), 1);
