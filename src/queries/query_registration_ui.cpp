@@ -15,7 +15,9 @@
 #include "queries/funds/bank_transfer_list_window.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
+#include "queries/movements/gross_profit_window.h"
 #include "queries/movements/sales_detail_window.h"
+#include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/query_openers.h"
 #include "queries/alert/main_alert_window.h"
@@ -23,6 +25,8 @@
 #include "queries/stock/current_stock_window.h"
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_totals_window.h"
+#include "queries/statistics/month_views_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -85,6 +89,17 @@ void registerQueryWindows() {
     window<TFrmStock>(r, "TFrmStock");
     window<TFrmMainAlert>(r, "TFrmMainAlert");
     window<TFrmPrintGoods>(r, "TFrmPrintGoods");
+    window<TFrmStockZong>(r, "TFrmStockZong");
+    window<TFrmStockCang>(r, "TFrmStockCang");
+    window<TFrmMonStat>(r, "TFrmMonStat");
+    window<TFrmMonGainStat>(r, "TFrmMonGainStat");
+    window<TFrmMonAcctStat>(r, "TFrmMonAcctStat");
+    window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
+    window<TFrmOutGain>(r, "TFrmOutGain");
+    window<TFrmOutClientGain>(r, "TFrmOutClientGain");
+    window<TFrmOutGoodsList>(r, "TFrmOutGoodsList");
+    window<TFrmOutClientList>(r, "TFrmOutClientList");
+    window<TFrmOutOperationerList>(r, "TFrmOutOperationerList");
     window<TFrmBankDlt>(r, "TFrmBankDlt");
     window<TFrmOtherAccount>(r, "TFrmOtherAccount");
     window<TFrmBankCond>(r, "TFrmBankCond");
