@@ -133,6 +133,17 @@ TEST_F(AssemblyWindowTest, BothGridsAreTypedSavedAndShownAgain) {
     EXPECT_EQ(w_->EditState, qv::DocState::Browse);
 }
 
+TEST_F(AssemblyWindowTest, WithoutTheCostRightBothAmountTotalsGo) {
+    refuseRight("SysCostPrice", "RRun");
+    open();
+    EXPECT_TRUE(w_->Edit2->isHidden());
+    EXPECT_TRUE(w_->Label9->isHidden());
+    EXPECT_TRUE(w_->Edit12->isHidden());
+    EXPECT_TRUE(w_->Label11->isHidden());
+    EXPECT_FALSE(w_->Edit1->isHidden());
+    EXPECT_FALSE(w_->Edit11->isHidden());
+}
+
 TEST_F(AssemblyWindowTest, TheRecipePullFillsBothGridsAndAppendsWhenPulledAgain) {
     db().execute("INSERT INTO GoodsMix (BillNo, ProcGoodsId, ProcQty, ProcPrice, OriginalNo) "
                  "VALUES ('PL001', 'P1', 10, 5, 'R-1')");
