@@ -27,6 +27,8 @@
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_totals_window.h"
 #include "queries/statistics/month_views_window.h"
+#include "queries/statistics/position_statement_window.h"
+#include "queries/statistics/profit_statement_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -94,6 +96,9 @@ void registerQueryWindows() {
     window<TFrmMonStat>(r, "TFrmMonStat");
     window<TFrmMonGainStat>(r, "TFrmMonGainStat");
     window<TFrmMonAcctStat>(r, "TFrmMonAcctStat");
+    window<TFrmMonGainStat1>(r, "TFrmMonGainStat1");
+    window<TFrmMonGainDlt>(r, "TFrmMonGainDlt");
+    window<TFrmMonAcctStat1>(r, "TFrmMonAcctStat1");
     window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
     window<TFrmOutGain>(r, "TFrmOutGain");
     window<TFrmOutClientGain>(r, "TFrmOutClientGain");
