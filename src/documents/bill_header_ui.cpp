@@ -55,7 +55,7 @@ QString pickClerkInto(QWidget* owner, TMyEdit* edit, QLineEdit* department) {
     TFrmFindOperationer picker(owner);
     picker.FindCode = edit->text();
     picker.exec();
-    if (!picker.FindCode.isEmpty()) department->setText(picker.FindDepartment);
+    if (!picker.FindCode.isEmpty() && department) department->setText(picker.FindDepartment);
     return takeCode(edit, picker.FindCode);
 }
 
