@@ -5,8 +5,10 @@
 #include "documents/sales_history_link.h"
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
+#include "queries/conditions/stock_cond_dialog.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
+#include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -56,6 +58,18 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmMoveCondDlt>(r, "TFrmMoveCondDlt");
+    window<TFrmStockCondDlt>(r, "TFrmStockCondDlt");
+    window<TFrmOtherOutCondDlt>(r, "TFrmOtherOutCondDlt");
+    window<TFrmOtherInCondDlt>(r, "TFrmOtherInCondDlt");
+    window<TFrmBorrInOutCondDlt>(r, "TFrmBorrInOutCondDlt");
+    window<TFrmMoveGoods>(r, "TFrmMoveGoods");
+    window<TFrmCheckGoods>(r, "TFrmCheckGoods");
+    window<TFrmChgPriceGoods>(r, "TFrmChgPriceGoods");
+    window<TFrmOtherOutGoods>(r, "TFrmOtherOutGoods");
+    window<TFrmOtherInGoods>(r, "TFrmOtherInGoods");
+    window<TFrmBorrInOutDlt>(r, "TFrmBorrInOutDlt");
+    window<TFrmBorrInOutZ>(r, "TFrmBorrInOutZ");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an
