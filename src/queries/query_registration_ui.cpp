@@ -10,6 +10,8 @@
 #include "queries/movements/sales_summary_window.h"
 #include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
+#include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
 #include "shell/query_base_window.h"
@@ -70,6 +72,8 @@ void registerQueryWindows() {
     window<TFrmOtherInGoods>(r, "TFrmOtherInGoods");
     window<TFrmBorrInOutDlt>(r, "TFrmBorrInOutDlt");
     window<TFrmBorrInOutZ>(r, "TFrmBorrInOutZ");
+    window<TFrmStockDlt>(r, "TFrmStockDlt");
+    window<TFrmStockTotal>(r, "TFrmStockTotal");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an
@@ -80,6 +84,10 @@ void registerQueryWindows() {
             fillQueryWindow(o, dialog, queryWindow);
         });
     }
+
+    r.registerQueryFill(QStringLiteral("NQryStockTotal"), [](QWidget*, QWidget* window) {
+        if (auto* w = qobject_cast<TFrmStockTotal*>(window)) w->openFromMenu();
+    });
 
     setSalesHistoryOpener(&TFrmOutGoodsDlt::OpenSalesHistory);
 }

@@ -87,8 +87,9 @@ public:
     // Writes the "退出" row under the window's own name and closes the rows.
     void closeModule();
 
-    // The footer cells of the layout's columns.
-    QList<FooterCell> footerCells() const;
+    // The footer cells of the layout's columns (a window with footers of its
+    // own gives them here).
+    virtual QList<FooterCell> footerCells() const;
     // The summed fields, in column order.
     QStringList summedFields() const;
 

@@ -1,19 +1,11 @@
 #include "query_fixture.h"
 
-#include <QApplication>
-#include <QTest>
 
-#include "documents/document_registration_ui.h"
-#include "documents/sales_history_link.h"
 #include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
-#include "queries/query_registration_ui.h"
-#include "shell/command_registry.h"
-#include "shell/login.h"
-#include "shell/main_window.h"
 
 using namespace qv;
 
@@ -118,29 +110,14 @@ void QueryFixture::SetUp() {
 }
 
 void QueryFixture::TearDown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != main_.get() && w->isVisible()) w->close();
-    main_.reset();
-    commands().clearRegistrations();
-    setSalesHistoryOpener({});
-    TFrmMain::loginDialog() = nullptr;
-    TFrmMain::businessDateDialog() = nullptr;
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeMain();
     AcctSetFixture::TearDown();
 }
 
 TFrmMain& QueryFixture::openMain() {
-    registerDocumentWindows();
-    registerQueryWindows();
-    session().CurrentUserCode.clear();
-    TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
-    TFrmMain::businessDateDialog() = [] { session().WorkDate = QDateTime(QDate(2024, 3, 15), QTime()); };
-    main_ = std::make_unique<TFrmMain>();
-    main_->resize(1200, 900);
-    main_->show();
-    [&] { QTRY_VERIFY(main_->isSessionOpen()); }();
+    TFrmMain& m = openMainOn(QDate(2024, 3, 15));
     session().BooksStartDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    return *main_;
+    return m;
 }
 
 ::testing::AssertionResult QueryFixture::stockHolds() {

@@ -21,7 +21,7 @@
 #include "queries/conditions/goods_selector_ui.h"
 #include "queries/conditions/radio_group_widget.h"
 #include "queries/conditions/stock_cond_dialog.h"
-#include "queries/conditions/stock_condition.h"
+#include "queries/conditions/stock_doc_condition.h"
 #include "queries/movements/stock_detail_window.h"
 #include "query_fixture.h"
 #include "shell/footer_sums_grid_widget.h"
@@ -75,8 +75,8 @@ protected:
                   "('JC24030900001', 1, 'G001', 'W01', 1, 90, 90), ('JC24031000001', 1, 'G003', 'W02', 4, 3, 12)");
     }
 
-    StockConditionInput march() const {
-        StockConditionInput in;
+    StockDocInput march() const {
+        StockDocInput in;
         in.from = QDate(2024, 3, 1);
         in.to = QDate(2024, 3, 15);
         return in;
@@ -98,13 +98,13 @@ protected:
 
 TEST_F(StockQueriesTest, EmptyDialogsGiveTheDateRange) {
     EXPECT_EQ(rows("QueryMove", moveCondition(march())), (QStringList{"DB02/1", "DB02/2", "DB05/1"}));
-    EXPECT_EQ(rows("QueryCheck", stockCondition(march())), (QStringList{"PD03/1", "PD03/2"}));
-    EXPECT_EQ(rows("QueryChgPrice", stockCondition(march())), QStringList{"TJ04/1"});
+    EXPECT_EQ(rows("QueryCheck", stockDocCondition(march())), (QStringList{"PD03/1", "PD03/2"}));
+    EXPECT_EQ(rows("QueryChgPrice", stockDocCondition(march())), QStringList{"TJ04/1"});
     EXPECT_EQ(rows("QueryOtherOut", otherStockCondition(march(), true)),
               (QStringList{"QC06/1", "QC07/1", "QC07/2"}));
     EXPECT_EQ(rows("QueryOtherIn", otherStockCondition(march(), false)), QStringList{"QJ06/1"});
     EXPECT_EQ(rows("QueryBorrInOut", borrowCondition(march())), (QStringList{"JR08/1", "JC09/1", "JC10/1"}));
-    for (const Condition& c : {moveCondition(march()), stockCondition(march()), otherStockCondition(march(), true),
+    for (const Condition& c : {moveCondition(march()), stockDocCondition(march()), otherStockCondition(march(), true),
                                borrowCondition(march())})
         EXPECT_TRUE(c.caption.isEmpty());
 }
@@ -113,13 +113,13 @@ TEST_F(StockQueriesTest, FieldsSelectTheirRows) {
     struct Case {
         const char* name;
         const char* view;
-        std::function<Condition(StockConditionInput&)> make;
+        std::function<Condition(StockDocInput&)> make;
         QStringList expected;
     };
-    const auto move = [](StockConditionInput& in) { return moveCondition(in); };
-    const auto stock = [](StockConditionInput& in) { return stockCondition(in); };
-    const auto out = [](StockConditionInput& in) { return otherStockCondition(in, true); };
-    const auto borrow = [](StockConditionInput& in) { return borrowCondition(in); };
+    const auto move = [](StockDocInput& in) { return moveCondition(in); };
+    const auto stock = [](StockDocInput& in) { return stockDocCondition(in); };
+    const auto out = [](StockDocInput& in) { return otherStockCondition(in, true); };
+    const auto borrow = [](StockDocInput& in) { return borrowCondition(in); };
     const QList<Case> cases{
         // A code typed under "按编码": codes containing it and equal bar codes.
         {"goods code typed", "QueryMove", [&](auto& in) { in.goods = {"002", ""}; return move(in); }, {"DB05/1"}},
@@ -185,13 +185,13 @@ TEST_F(StockQueriesTest, FieldsSelectTheirRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StockConditionInput in = march();
+        StockDocInput in = march();
         EXPECT_EQ(rows(c.view, c.make(in)), c.expected);
     }
 }
 
 TEST_F(StockQueriesTest, CaptionsToTheLetter) {
-    StockConditionInput in = march();
+    StockDocInput in = march();
     in.billNo = "D";
     in.goods = {"G001", "G001"};
     in.storageOut = {"一号仓", "W01"};
@@ -199,7 +199,7 @@ TEST_F(StockQueriesTest, CaptionsToTheLetter) {
     in.model = "M";
     EXPECT_EQ(moveCondition(in).caption, QStringLiteral("单号:D  商品:G001  调出仓:一号仓  调入仓:二号仓"));
     in.storage = {"一号仓", "W01"};
-    EXPECT_EQ(stockCondition(in).caption, QStringLiteral("单号:D  商品:G001  仓库:一号仓"));
+    EXPECT_EQ(stockDocCondition(in).caption, QStringLiteral("单号:D  商品:G001  仓库:一号仓"));
     in.type = QStringLiteral("报损");
     in.department = QStringLiteral("销售一部");
     in.clerk = {QStringLiteral("张三"), "E01"};

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "queries/conditions/stock_condition.h"
+#include "queries/conditions/stock_doc_condition.h"
 
 class QToolButton;
 class QWidget;

@@ -82,8 +82,8 @@ TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
 
 void TFrmStockCondDlt::SpeedButton4Click() { pickStorageInto(this, EditStorage); }
 
-StockConditionInput TFrmStockCondDlt::input() const {
-    StockConditionInput in;
+StockDocInput TFrmStockCondDlt::input() const {
+    StockDocInput in;
     in.from = from();
     in.to = to();
     in.billNo = EditBillNo->text();
@@ -97,7 +97,7 @@ StockConditionInput TFrmStockCondDlt::input() const {
 }
 
 bool TFrmStockCondDlt::makeCondition(Condition& cond) {
-    cond = stockCondition(input());
+    cond = stockDocCondition(input());
     return true;
 }
 
@@ -131,8 +131,8 @@ TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
 void TFrmMoveCondDlt::SpeedButton4Click() { pickStorageInto(this, EditStorage1); }
 void TFrmMoveCondDlt::SpeedButton1Click() { pickStorageInto(this, EditStorage2); }
 
-StockConditionInput TFrmMoveCondDlt::input() const {
-    StockConditionInput in;
+StockDocInput TFrmMoveCondDlt::input() const {
+    StockDocInput in;
     in.from = from();
     in.to = to();
     in.billNo = EditBillNo->text();
@@ -182,8 +182,8 @@ void TFrmOtherStockCondDlt::SpeedButton3Click() {
     EditClerk->setFocus();
 }
 
-StockConditionInput TFrmOtherStockCondDlt::input() const {
-    StockConditionInput in = TFrmStockCondDlt::input();
+StockDocInput TFrmOtherStockCondDlt::input() const {
+    StockDocInput in = TFrmStockCondDlt::input();
     in.type = EditType->currentText();
     in.department = EditDept->text();
     in.clerk = EditClerk->value();
@@ -228,8 +228,8 @@ TFrmBorrInOutCondDlt::TFrmBorrInOutCondDlt(QWidget* parent) : TFrmBaseDateCond(p
 void TFrmBorrInOutCondDlt::SpeedButton4Click() { pickStorageInto(this, EditStorage); }
 void TFrmBorrInOutCondDlt::SpeedButton1Click() { pickDepartmentInto(this, EditDept); }
 
-StockConditionInput TFrmBorrInOutCondDlt::input() const {
-    StockConditionInput in;
+StockDocInput TFrmBorrInOutCondDlt::input() const {
+    StockDocInput in;
     in.from = from();
     in.to = to();
     in.billNo = EditBillNo->text();

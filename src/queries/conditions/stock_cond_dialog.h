@@ -1,7 +1,7 @@
 #pragma once
 
 #include "queries/conditions/date_cond_dialog.h"
-#include "queries/conditions/stock_condition.h"
+#include "queries/conditions/stock_doc_condition.h"
 
 class QComboBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ class TCodeEdit;
 class TGoodsSelector;
 
 // The condition dialogs of the stock queries without a partner. Each reads
-// its fields into a StockConditionInput and builds its condition from it.
+// its fields into a StockDocInput and builds its condition from it.
 
 // "仓  库：" (TFrmStockCondDlt): the stock-count and cost-adjustment
 // queries, and the base of the other receipt and issue dialogs.
@@ -31,7 +31,7 @@ public:
     QLineEdit* EditStd;
     QLineEdit* EditBrand;
 
-    virtual StockConditionInput input() const;
+    virtual StockDocInput input() const;
     void SpeedButton4Click();
 
 protected:
@@ -55,7 +55,7 @@ public:
     QLineEdit* EditStd;
     QLineEdit* EditBrand;
 
-    StockConditionInput input() const;
+    StockDocInput input() const;
     void SpeedButton4Click();
     void SpeedButton1Click();
 
@@ -76,7 +76,7 @@ public:
     TCodeEdit* EditClerk;  // keeps a picked code when typed over
     QToolButton* SpeedButton3;
 
-    StockConditionInput input() const override;
+    StockDocInput input() const override;
     void SpeedButton1Click();
     void SpeedButton3Click();
 
@@ -118,7 +118,7 @@ public:
     QLineEdit* EditStd;
     QLineEdit* EditBrand;
 
-    StockConditionInput input() const;
+    StockDocInput input() const;
     void SpeedButton4Click();
     void SpeedButton1Click();
 

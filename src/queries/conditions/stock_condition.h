@@ -1,59 +1,55 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
+#include <optional>
 
 #include "foundation/condition.h"
 #include "queries/conditions/condition_clauses.h"
 
 namespace qv {
 
-// The three ways the goods selector of the stock query dialogs reads its
-// edit: by code ("按编码"), by name ("按名称"), by category ("按类别").
-enum class GoodsChoice { Code, Name, Category };
+// A comparison of the stock quantity in the stock condition dialog: the
+// sign box's text and position ("大于等于", "小于等于", "不等于"; -1 for a
+// typed sign that names none of them) and the number typed beside it.
+struct QuantityComparison {
+    QString signText;
+    int signIndex = -1;
+    QString valueText;
+    std::optional<double> value;  // the typed number; none when not a number
 
-// The goods clause of a selector: by code, the held code, the typed text
-// anywhere in the code or the whole bar code; by name, the text anywhere in
-// the name; by category, the held key as the beginning of SortCode (with a
-// goods still held, its code). Nothing for an empty edit.
-void addGoodsChoice(Condition& c, const CodeText& goods, GoodsChoice by);
-
-// What the transfer, single-warehouse, other receipt and issue and
-// borrowing dialogs collect.
-struct StockConditionInput {
-    QDate from;
-    QDate to;
-    QString billNo;
-    CodeText goods;
-    GoodsChoice goodsBy = GoodsChoice::Code;
-    CodeText storage;     // the single warehouse
-    CodeText storageOut;  // transfer: issuing warehouse
-    CodeText storageIn;   // transfer: receiving warehouse
-    QString model;
-    QString standard;
-    QString brand;
-    // Other receipts and issues.
-    QString type;         // exact
-    QString department;   // exact
-    CodeText clerk;       // code, typed code or name
-    // Borrowing.
-    QString counterParty;  // contained
+    bool filled() const { return !signText.isEmpty() && !valueText.isEmpty(); }
 };
 
-// The transfer query: dates, bill or original number, goods, the issuing and
-// the receiving warehouse (by the held code or the warehouse's name), model,
-// standard, brand. Caption "单号:…  商品:…  调出仓:…  调入仓:…".
-Condition moveCondition(const StockConditionInput& in);
-// The stock-count and cost-adjustment queries: the same with one warehouse
-// (held code, typed code or name). Caption "单号:…  商品:…  仓库:…".
+// What the stock condition dialog (TFrmStockCond) collects. Stock is
+// current: there are no dates.
+struct StockConditionInput {
+    enum class GoodsBy { Code, Name, Category };
+
+    CodeText goods;
+    GoodsBy goodsBy = GoodsBy::Code;
+    QString model;
+    QString standard;
+    CodeText storage;
+    CodeText supplier;
+    QuantityComparison qty1;
+    QuantityComparison qty2;
+    QString factory;
+    QString brand;
+};
+
+// The signs of the quantity boxes, by position.
+QStringList stockQuantitySigns();
+
+// The condition on the current stock rows (QueryStock): goods by code (the
+// picked code, a code containing the text, or the bar code), by name
+// (contains) or by category (the key and every category below it), the
+// warehouse (the picked code, or the text as code or name), up to two
+// comparisons of the quantity, the supplier (the picked code, or the text
+// as code or name), model, specification, place of origin and brand
+// (contains). Every value is bound; a comparison whose sign names no entry
+// or whose value is no number adds no clause. The caption lists goods,
+// warehouse, both comparisons as typed, supplier, model, specification and
+// place of origin: "  商品:…    仓库:…    库存数量:大于等于10  …".
 Condition stockCondition(const StockConditionInput& in);
-// Other issues (`issue`) or receipts: the single-warehouse clauses, the
-// type (TypeOut or TypeIn), the department and the clerk. Caption
-// "单号:…   商品:… 仓库:… 出库类型:…部门:…  经办人:…".
-Condition otherStockCondition(const StockConditionInput& in, bool issue);
-// The borrowing queries: dates, bill number, goods, warehouse, movement
-// type (exact), counterparty (contained), model, standard, brand; no
-// caption.
-Condition borrowCondition(const StockConditionInput& in);
 
 }  // namespace qv
