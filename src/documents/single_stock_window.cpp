@@ -212,21 +212,10 @@ bool TFrmBillSingleStock::execSelectMixBill(TFrmSelectMixBill& dialog) { return 
 
 // --- lines -------------------------------------------------------------------
 
-void TFrmBillSingleStock::FillLinePrice(DataSet& lines) {
-    CollectHeader();
-    // The line's warehouse, and the stock its price comes from, are one
-    // resolved warehouse, never a typed name beside another's code.
-    const CodePick storage = headerStorage();
-    bill().header.storageCode = storage.code;
-    bill().header.storageName = storage.name;
-    Row row = currentLineRow(lines);
-    bill().FillLinePrice(row);
-    writeLineRow(lines, row);
-}
+void TFrmBillSingleStock::FillLinePrice(DataSet& lines) { fillLinePriceBy(bill(), lines); }
 
 void TFrmBillSingleStock::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
+    quantitySetTextBy(bill(), lines, text);
 }
 
 bool TFrmBillSingleStock::LineFieldSetText(const QString& field, const QString& text) {
@@ -274,10 +263,7 @@ void TFrmBillSingleStock::BtOrderClick() {
     TFrmSelectMixBill dialog(this);
     execSelectMixBill(dialog);
     if (dialog.MixBillNo.isEmpty()) return;
-    CollectHeader();
-    const CodePick storage = headerStorage();
-    bill().header.storageCode = storage.code;
-    bill().header.storageName = storage.name;
+    collectHeaderInto(bill());
     DataSet& lines = logic().lines();
     guardedAction([&] {
         const QList<Row> pulled = bill().recipeLines(dialog.MixBillNo, dialog.ProcQty, dialog.ProductQty);

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "foundation/session.h"
@@ -62,6 +63,18 @@ QLabel* TFrmBaseDateCond::addPickerRow(const QString& label, TCodeEdit* edit, QT
 }
 
 void TFrmBaseDateCond::addWideRow(QWidget* editor) { fields_->addWidget(editor, fields_->rowCount(), 1); }
+
+QLineEdit* TFrmBaseDateCond::plainEdit(const char* name) {
+    auto* e = new QLineEdit(Panel1);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+TCodeEdit* TFrmBaseDateCond::codeEdit(const char* name) {
+    auto* e = new TCodeEdit(Panel1);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
 
 QDate conditionDateFrom(const QWidget* dialog) {
     const auto* e = dialog ? dialog->findChild<QDateTimeEdit*>(QStringLiteral("DateFrom")) : nullptr;

@@ -7,6 +7,7 @@
 class QDateEdit;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace qv {
@@ -37,6 +38,9 @@ protected:
     QLabel* addPickerRow(const QString& label, TCodeEdit* edit, QToolButton* button);
     // A row without a label (radio groups).
     void addWideRow(QWidget* editor);
+    // Editors of the fields, named for their objectName.
+    QLineEdit* plainEdit(const char* name);
+    TCodeEdit* codeEdit(const char* name);
     QGridLayout* fields() const { return fields_; }
 
 private:

@@ -15,18 +15,6 @@ namespace qv {
 
 namespace {
 
-QLineEdit* plainEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-TCodeEdit* codeEdit(QWidget* parent, const char* name) {
-    auto* e = new TCodeEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 QComboBox* typeCombo(QWidget* parent, const char* name, const QStringList& items) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -37,62 +25,83 @@ QComboBox* typeCombo(QWidget* parent, const char* name, const QStringList& items
     return c;
 }
 
-// A warehouse picked: its name shown, its code held; focus back to the edit.
-void pickStorageInto(QWidget* owner, TCodeEdit* edit) {
-    const CondPick p = pickStorage(owner);
-    if (p.chosen && !p.code.isEmpty()) edit->setPicked(p.name, p.code);
-    edit->setFocus();
-}
-
-void pickDepartmentInto(QWidget* owner, QLineEdit* edit) {
-    const CondPick p = pickDepartment(owner, edit->text());
-    if (p.chosen && !p.code.isEmpty()) edit->setText(p.code);
-    edit->setFocus();
-}
-
-void setDialogButtons(TFrmBaseCond* d) {
-    d->BtConfirm->setText(QStringLiteral("确定(&C)"));
-    d->BtCancel->setText(QStringLiteral("取消(&E)"));
+// The department picker puts the chosen department's code into the edit.
+QToolButton* departmentButton(QWidget* owner, QWidget* panel, QLineEdit* edit) {
+    QToolButton* b = pickerButton(panel, QStringLiteral("SpeedButton1"));
+    QObject::connect(b, &QToolButton::clicked, owner, [owner, edit] {
+        const CondPick p = pickDepartment(owner, edit->text());
+        if (p.chosen && !p.code.isEmpty()) edit->setText(p.code);
+        edit->setFocus();
+    });
+    return b;
 }
 
 }  // namespace
 
-// --- single warehouse ------------------------------------------------------------
+// --- the shared fields ---------------------------------------------------------------
 
-TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
-    setObjectName(QStringLiteral("FrmStockCondDlt"));
-    setDialogButtons(this);
-    EditBillNo = plainEdit(Panel1, "EditBillNo");
-    addRow(QStringLiteral("单号/票号："), EditBillNo);
+TFrmStockDocCond::TFrmStockDocCond(QWidget* parent) : TFrmBaseDateCond(parent) {
+    BtConfirm->setText(QStringLiteral("确定(&C)"));
+    BtCancel->setText(QStringLiteral("取消(&E)"));
+}
+
+void TFrmStockDocCond::addHeadRows(const QString& billLabel) {
+    EditBillNo = plainEdit("EditBillNo");
+    addRow(billLabel, EditBillNo);
     Goods = new TGoodsSelector(Panel1);
     EditGoods = Goods->EditGoods;
     addPickerRow(QStringLiteral("商  品："), EditGoods, Goods->SpeedButton2);
     addWideRow(Goods->Rg);
-    EditStorage = codeEdit(Panel1, "EditStorage");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
-    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
-    EditModel = plainEdit(Panel1, "EditModel");
-    addRow(QStringLiteral("型  号："), EditModel);
-    EditStd = plainEdit(Panel1, "EditStd");
-    addRow(QStringLiteral("规  格："), EditStd);
-    EditBrand = plainEdit(Panel1, "EditBrand");
-    addRow(QStringLiteral("品  牌："), EditBrand);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TFrmStockCondDlt::SpeedButton4Click);
 }
 
-void TFrmStockCondDlt::SpeedButton4Click() { pickStorageInto(this, EditStorage); }
+TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button, const QString& label,
+                                           QToolButton** picker) {
+    TCodeEdit* edit = codeEdit(name);
+    *picker = pickerButton(Panel1, QString::fromLatin1(button));
+    addPickerRow(label, edit, *picker);
+    // A warehouse picked: its name shown, its code held.
+    connect(*picker, &QToolButton::clicked, this, [this, edit] {
+        const CondPick p = pickStorage(this);
+        if (p.chosen && !p.code.isEmpty()) edit->setPicked(p.name, p.code);
+        edit->setFocus();
+    });
+    return edit;
+}
 
-StockDocInput TFrmStockCondDlt::input() const {
+void TFrmStockDocCond::addDescriptionRows() {
+    EditModel = plainEdit("EditModel");
+    addRow(QStringLiteral("型  号："), EditModel);
+    EditStd = plainEdit("EditStd");
+    addRow(QStringLiteral("规  格："), EditStd);
+    EditBrand = plainEdit("EditBrand");
+    addRow(QStringLiteral("品  牌："), EditBrand);
+}
+
+StockDocInput TFrmStockDocCond::input() const {
     StockDocInput in;
     in.from = from();
     in.to = to();
     in.billNo = EditBillNo->text();
     in.goods = Goods->value();
     in.goodsBy = Goods->choice();
-    in.storage = EditStorage->value();
     in.model = EditModel->text();
     in.standard = EditStd->text();
     in.brand = EditBrand->text();
+    return in;
+}
+
+// --- single warehouse ------------------------------------------------------------------
+
+TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
+    setObjectName(QStringLiteral("FrmStockCondDlt"));
+    addHeadRows(QStringLiteral("单号/票号："));
+    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
+    addDescriptionRows();
+}
+
+StockDocInput TFrmStockCondDlt::input() const {
+    StockDocInput in = TFrmStockDocCond::input();
+    in.storage = EditStorage->value();
     return in;
 }
 
@@ -101,48 +110,20 @@ bool TFrmStockCondDlt::makeCondition(Condition& cond) {
     return true;
 }
 
-// --- transfer ----------------------------------------------------------------------
+// --- transfer --------------------------------------------------------------------------
 
-TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
+TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
     setObjectName(QStringLiteral("FrmMoveCondDlt"));
-    setDialogButtons(this);
-    EditBillNo = plainEdit(Panel1, "EditBillNo");
-    addRow(QStringLiteral("单号/票号："), EditBillNo);
-    Goods = new TGoodsSelector(Panel1);
-    EditGoods = Goods->EditGoods;
-    addPickerRow(QStringLiteral("商  品："), EditGoods, Goods->SpeedButton2);
-    addWideRow(Goods->Rg);
-    EditStorage1 = codeEdit(Panel1, "EditStorage1");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
-    addPickerRow(QStringLiteral("调出仓："), EditStorage1, SpeedButton4);
-    EditStorage2 = codeEdit(Panel1, "EditStorage2");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("调入仓："), EditStorage2, SpeedButton1);
-    EditModel = plainEdit(Panel1, "EditModel");
-    addRow(QStringLiteral("型  号："), EditModel);
-    EditStd = plainEdit(Panel1, "EditStd");
-    addRow(QStringLiteral("规  格："), EditStd);
-    EditBrand = plainEdit(Panel1, "EditBrand");
-    addRow(QStringLiteral("品  牌："), EditBrand);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TFrmMoveCondDlt::SpeedButton4Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmMoveCondDlt::SpeedButton1Click);
+    addHeadRows(QStringLiteral("单号/票号："));
+    EditStorage1 = addStorageRow("EditStorage1", "SpeedButton4", QStringLiteral("调出仓："), &SpeedButton4);
+    EditStorage2 = addStorageRow("EditStorage2", "SpeedButton1", QStringLiteral("调入仓："), &SpeedButton1);
+    addDescriptionRows();
 }
 
-void TFrmMoveCondDlt::SpeedButton4Click() { pickStorageInto(this, EditStorage1); }
-void TFrmMoveCondDlt::SpeedButton1Click() { pickStorageInto(this, EditStorage2); }
-
 StockDocInput TFrmMoveCondDlt::input() const {
-    StockDocInput in;
-    in.from = from();
-    in.to = to();
-    in.billNo = EditBillNo->text();
-    in.goods = Goods->value();
-    in.goodsBy = Goods->choice();
+    StockDocInput in = TFrmStockDocCond::input();
     in.storageOut = EditStorage1->value();
     in.storageIn = EditStorage2->value();
-    in.model = EditModel->text();
-    in.standard = EditStd->text();
-    in.brand = EditBrand->text();
     return in;
 }
 
@@ -151,7 +132,7 @@ bool TFrmMoveCondDlt::makeCondition(Condition& cond) {
     return true;
 }
 
-// --- other receipts and issues -----------------------------------------------------
+// --- other receipts and issues ---------------------------------------------------------
 
 TFrmOtherStockCondDlt::TFrmOtherStockCondDlt(bool issue, QWidget* parent) : TFrmStockCondDlt(parent), issue_(issue) {
     setObjectName(issue ? QStringLiteral("FrmOtherOutCondDlt") : QStringLiteral("FrmOtherInCondDlt"));
@@ -161,20 +142,17 @@ TFrmOtherStockCondDlt::TFrmOtherStockCondDlt(bool issue, QWidget* parent) : TFrm
                                : QStringList{QStringLiteral("报溢"), QStringLiteral("借入"), QStringLiteral("借出还入"),
                                              QStringLiteral("受赠"), QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
     addRow(issue ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
-    EditDept = plainEdit(Panel1, "EditDept");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
+    EditDept = plainEdit("EditDept");
+    // The department button opens the department picker, as the production
+    // query's dialog does.
+    SpeedButton1 = departmentButton(this, Panel1, EditDept);
     addRow(issue ? QStringLiteral("部  门:") : QStringLiteral("部  门："), pickerBox(Panel1, EditDept, SpeedButton1));
-    EditClerk = codeEdit(Panel1, "EditClerk");
+    EditClerk = codeEdit("EditClerk");
     EditClerk->DropsCodeOnTyping = false;
     SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
     addPickerRow(issue ? QStringLiteral("经办人:") : QStringLiteral("经办人："), EditClerk, SpeedButton3);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmOtherStockCondDlt::SpeedButton1Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmOtherStockCondDlt::SpeedButton3Click);
 }
-
-// The department picker puts the chosen department's code, as the
-// production query's dialog does.
-void TFrmOtherStockCondDlt::SpeedButton1Click() { pickDepartmentInto(this, EditDept); }
 
 void TFrmOtherStockCondDlt::SpeedButton3Click() {
     const CondPick p = pickOperationer(this);
@@ -195,52 +173,26 @@ bool TFrmOtherStockCondDlt::makeCondition(Condition& cond) {
     return true;
 }
 
-// --- borrowing ---------------------------------------------------------------------
+// --- borrowing -------------------------------------------------------------------------
 
-TFrmBorrInOutCondDlt::TFrmBorrInOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
+TFrmBorrInOutCondDlt::TFrmBorrInOutCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
     setObjectName(QStringLiteral("FrmBorrInOutCondDlt"));
-    setDialogButtons(this);
-    EditBillNo = plainEdit(Panel1, "EditBillNo");
-    addRow(QStringLiteral("单  号："), EditBillNo);
-    Goods = new TGoodsSelector(Panel1);
-    EditGoods = Goods->EditGoods;
-    addPickerRow(QStringLiteral("商  品："), EditGoods, Goods->SpeedButton2);
-    addWideRow(Goods->Rg);
-    EditStorage = codeEdit(Panel1, "EditStorage");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
-    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
+    addHeadRows(QStringLiteral("单  号："));
+    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
     CbxInType = typeCombo(Panel1, "CbxInType",
                           {QStringLiteral("借入"), QStringLiteral("借出还入"), QStringLiteral("借出"), QStringLiteral("借入还出")});
     addRow(QStringLiteral(" 出入库类型:"), CbxInType);
-    EditDept = plainEdit(Panel1, "EditDept");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
+    EditDept = plainEdit("EditDept");
+    SpeedButton1 = departmentButton(this, Panel1, EditDept);
     addRow(QStringLiteral("对方单位:"), pickerBox(Panel1, EditDept, SpeedButton1));
-    EditModel = plainEdit(Panel1, "EditModel");
-    addRow(QStringLiteral("型  号："), EditModel);
-    EditStd = plainEdit(Panel1, "EditStd");
-    addRow(QStringLiteral("规  格："), EditStd);
-    EditBrand = plainEdit(Panel1, "EditBrand");
-    addRow(QStringLiteral("品  牌："), EditBrand);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TFrmBorrInOutCondDlt::SpeedButton4Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmBorrInOutCondDlt::SpeedButton1Click);
+    addDescriptionRows();
 }
 
-void TFrmBorrInOutCondDlt::SpeedButton4Click() { pickStorageInto(this, EditStorage); }
-void TFrmBorrInOutCondDlt::SpeedButton1Click() { pickDepartmentInto(this, EditDept); }
-
 StockDocInput TFrmBorrInOutCondDlt::input() const {
-    StockDocInput in;
-    in.from = from();
-    in.to = to();
-    in.billNo = EditBillNo->text();
-    in.goods = Goods->value();
-    in.goodsBy = Goods->choice();
+    StockDocInput in = TFrmStockDocCond::input();
     in.storage = EditStorage->value();
     in.type = CbxInType->currentText();
     in.counterParty = EditDept->text();
-    in.model = EditModel->text();
-    in.standard = EditStd->text();
-    in.brand = EditBrand->text();
     return in;
 }
 

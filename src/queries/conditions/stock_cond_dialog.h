@@ -12,52 +12,61 @@ namespace qv {
 class TCodeEdit;
 class TGoodsSelector;
 
-// The condition dialogs of the stock queries without a partner. Each reads
-// its fields into a StockDocInput and builds its condition from it.
+// What the condition dialogs of the stock documents without a partner
+// share: the dates, the bill number, the goods selector, one or two
+// warehouses with their pickers, model, standard and brand. Each dialog
+// reads its fields into a StockDocInput and builds its condition from it.
+class TFrmStockDocCond : public TFrmBaseDateCond {
+    Q_OBJECT
+public:
+    explicit TFrmStockDocCond(QWidget* parent = nullptr);
+
+    QLineEdit* EditBillNo = nullptr;
+    TGoodsSelector* Goods = nullptr;
+    TCodeEdit* EditGoods = nullptr;
+    QLineEdit* EditModel = nullptr;
+    QLineEdit* EditStd = nullptr;
+    QLineEdit* EditBrand = nullptr;
+
+    virtual StockDocInput input() const;
+
+protected:
+    // The bill number row and the goods selector's rows.
+    void addHeadRows(const QString& billLabel);
+    // A warehouse edit holding a code, with its picker button.
+    TCodeEdit* addStorageRow(const char* name, const char* button, const QString& label, QToolButton** picker);
+    // Model, standard and brand.
+    void addDescriptionRows();
+};
 
 // "仓  库：" (TFrmStockCondDlt): the stock-count and cost-adjustment
 // queries, and the base of the other receipt and issue dialogs.
-class TFrmStockCondDlt : public TFrmBaseDateCond {
+class TFrmStockCondDlt : public TFrmStockDocCond {
     Q_OBJECT
 public:
     explicit TFrmStockCondDlt(QWidget* parent = nullptr);
 
-    QLineEdit* EditBillNo;
-    TGoodsSelector* Goods;
-    TCodeEdit* EditGoods;
     TCodeEdit* EditStorage;
     QToolButton* SpeedButton4;
-    QLineEdit* EditModel;
-    QLineEdit* EditStd;
-    QLineEdit* EditBrand;
 
-    virtual StockDocInput input() const;
-    void SpeedButton4Click();
+    StockDocInput input() const override;
 
 protected:
     bool makeCondition(Condition& cond) override;
 };
 
 // "调出仓：", "调入仓：" (TFrmMoveCondDlt): the transfer query.
-class TFrmMoveCondDlt : public TFrmBaseDateCond {
+class TFrmMoveCondDlt : public TFrmStockDocCond {
     Q_OBJECT
 public:
     explicit TFrmMoveCondDlt(QWidget* parent = nullptr);
 
-    QLineEdit* EditBillNo;
-    TGoodsSelector* Goods;
-    TCodeEdit* EditGoods;
     TCodeEdit* EditStorage1;
     QToolButton* SpeedButton4;
     TCodeEdit* EditStorage2;
     QToolButton* SpeedButton1;
-    QLineEdit* EditModel;
-    QLineEdit* EditStd;
-    QLineEdit* EditBrand;
 
-    StockDocInput input() const;
-    void SpeedButton4Click();
-    void SpeedButton1Click();
+    StockDocInput input() const override;
 
 protected:
     bool makeCondition(Condition& cond) override;
@@ -77,7 +86,6 @@ public:
     QToolButton* SpeedButton3;
 
     StockDocInput input() const override;
-    void SpeedButton1Click();
     void SpeedButton3Click();
 
 protected:
@@ -101,26 +109,18 @@ public:
 
 // The borrowing queries: bill number, goods, warehouse, movement type,
 // counterparty, model, standard, brand; no caption.
-class TFrmBorrInOutCondDlt : public TFrmBaseDateCond {
+class TFrmBorrInOutCondDlt : public TFrmStockDocCond {
     Q_OBJECT
 public:
     explicit TFrmBorrInOutCondDlt(QWidget* parent = nullptr);
 
-    QLineEdit* EditBillNo;
-    TGoodsSelector* Goods;
-    TCodeEdit* EditGoods;
     TCodeEdit* EditStorage;
     QToolButton* SpeedButton4;
     QComboBox* CbxInType;
     QLineEdit* EditDept;
     QToolButton* SpeedButton1;
-    QLineEdit* EditModel;
-    QLineEdit* EditStd;
-    QLineEdit* EditBrand;
 
-    StockDocInput input() const;
-    void SpeedButton4Click();
-    void SpeedButton1Click();
+    StockDocInput input() const override;
 
 protected:
     bool makeCondition(Condition& cond) override;
