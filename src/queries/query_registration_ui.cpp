@@ -6,10 +6,14 @@
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/conditions/stock_cond_dialog.h"
+#include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
+#include "queries/alert/main_alert_window.h"
+#include "queries/stock/current_stock_window.h"
+#include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
@@ -74,6 +78,10 @@ void registerQueryWindows() {
     window<TFrmBorrInOutZ>(r, "TFrmBorrInOutZ");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
+    window<TFrmStockCond>(r, "TFrmStockCond");
+    window<TFrmStock>(r, "TFrmStock");
+    window<TFrmMainAlert>(r, "TFrmMainAlert");
+    window<TFrmPrintGoods>(r, "TFrmPrintGoods");
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an

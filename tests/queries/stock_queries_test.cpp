@@ -20,7 +20,7 @@
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/goods_selector_ui.h"
 #include "queries/conditions/radio_group_widget.h"
-#include "queries/conditions/stock_cond_dialog.h"
+#include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/conditions/stock_doc_condition.h"
 #include "queries/movements/stock_detail_window.h"
 #include "query_fixture.h"

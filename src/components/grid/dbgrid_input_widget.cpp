@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "components/controls/lookup_windows_ui.h"
 #include "components/controls/date_choice_dialog.h"
 #include "components/controls/message_boxes.h"
 #include "components/controls/pick_list_pad_widget.h"
@@ -421,7 +422,12 @@ void TWZCustomDBGrid::EditButtonClick() {
     }
     if (readOnly_) return;
     TWZColumn* c = ColumnAt(SelectedIndex());
-    if (!IsDateColumn(c) || !CellModifiable(c)) return;
+    if (!IsDateColumn(c)) {
+        // Other cells open the record-structure lookup of the grid.
+        if (lookupWindows().ShowSelect) lookupWindows().ShowSelect(this);
+        return;
+    }
+    if (!CellModifiable(c)) return;
     if (!PostEditorText()) return;
     TFrmSetQueryDate::ShowSetQueryDate(window(), [this](const QString& text) { WriteCellValue(text); });
 }

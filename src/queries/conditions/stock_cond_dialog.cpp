@@ -1,203 +1,152 @@
 #include "queries/conditions/stock_cond_dialog.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
+#include "components/controls/number_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/cond_pickers_ui.h"
-#include "queries/conditions/goods_selector_ui.h"
-#include "queries/conditions/radio_group_widget.h"
 
 namespace qv {
 
 namespace {
 
-QComboBox* typeCombo(QWidget* parent, const char* name, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QComboBox* signBox(QWidget* parent, const char* name) {
+    auto* c = named(new QComboBox(parent), name);
     c->setEditable(true);
-    c->addItems(items);
+    c->addItems(stockQuantitySigns());
     c->setCurrentIndex(-1);
     c->setEditText(QString());
     return c;
 }
 
-// The department picker puts the chosen department's code into the edit.
-QToolButton* departmentButton(QWidget* owner, QWidget* panel, QLineEdit* edit) {
-    QToolButton* b = pickerButton(panel, QStringLiteral("SpeedButton1"));
-    QObject::connect(b, &QToolButton::clicked, owner, [owner, edit] {
-        const CondPick p = pickDepartment(owner, edit->text());
-        if (p.chosen && !p.code.isEmpty()) edit->setText(p.code);
-        edit->setFocus();
-    });
-    return b;
+QuantityComparison comparison(const QComboBox* sign, const TNumberEdit* value) {
+    QuantityComparison q;
+    q.signText = sign->currentText();
+    q.signIndex = stockQuantitySigns().indexOf(q.signText);
+    q.valueText = value->text();
+    q.value = value->number();
+    return q;
 }
 
 }  // namespace
 
-// --- the shared fields ---------------------------------------------------------------
-
-TFrmStockDocCond::TFrmStockDocCond(QWidget* parent) : TFrmBaseDateCond(parent) {
+TFrmStockCond::TFrmStockCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
+    setObjectName(QStringLiteral("FrmStockCond"));
+    resize(430, 420);
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
-}
 
-void TFrmStockDocCond::addHeadRows(const QString& billLabel) {
-    EditBillNo = plainEdit("EditBillNo");
-    addRow(billLabel, EditBillNo);
-    Goods = new TGoodsSelector(Panel1);
-    EditGoods = Goods->EditGoods;
-    addPickerRow(QStringLiteral("商  品："), EditGoods, Goods->SpeedButton2);
-    addWideRow(Goods->Rg);
-}
+    EditGoods = named(new TCodeEdit(Panel1), "EditGoods");
+    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
+    addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
+    auto* radios = new QWidget(Panel1);
+    auto* rh = new QHBoxLayout(radios);
+    rh->setContentsMargins(0, 0, 0, 0);
+    Radio1 = named(new QRadioButton(QStringLiteral("按编码"), radios), "Radio1");
+    Radio3 = named(new QRadioButton(QStringLiteral("按名称"), radios), "Radio3");
+    Radio2 = named(new QRadioButton(QStringLiteral("按类别"), radios), "Radio2");
+    Radio1->setChecked(true);
+    for (QRadioButton* r : {Radio1, Radio3, Radio2}) rh->addWidget(r);
+    addWideRow(radios);
 
-TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button, const QString& label,
-                                           QToolButton** picker) {
-    TCodeEdit* edit = codeEdit(name);
-    *picker = pickerButton(Panel1, QString::fromLatin1(button));
-    addPickerRow(label, edit, *picker);
-    // A warehouse picked: its name shown, its code held.
-    connect(*picker, &QToolButton::clicked, this, [this, edit] {
-        const CondPick p = pickStorage(this);
-        if (p.chosen && !p.code.isEmpty()) edit->setPicked(p.name, p.code);
-        edit->setFocus();
-    });
-    return edit;
-}
-
-void TFrmStockDocCond::addDescriptionRows() {
-    EditModel = plainEdit("EditModel");
+    EditModel = named(new QLineEdit(Panel1), "EditModel");
     addRow(QStringLiteral("型  号："), EditModel);
-    EditStd = plainEdit("EditStd");
+    EditStd = named(new QLineEdit(Panel1), "EditStd");
     addRow(QStringLiteral("规  格："), EditStd);
-    EditBrand = plainEdit("EditBrand");
+    EditStorage = named(new TCodeEdit(Panel1), "EditStorage");
+    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
+    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
+    EditSupplier = named(new TCodeEdit(Panel1), "EditSupplier");
+    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    addPickerRow(QStringLiteral("供应商:"), EditSupplier, SpeedButton1);
+
+    CmbSign = signBox(Panel1, "CmbSign");
+    EditQty = named(new TNumberEdit(Panel1), "EditQty");
+    CmbSign1 = signBox(Panel1, "CmbSign1");
+    EditQty1 = named(new TNumberEdit(Panel1), "EditQty1");
+    auto* qty = new QWidget(Panel1);
+    auto* qh = new QHBoxLayout(qty);
+    qh->setContentsMargins(0, 0, 0, 0);
+    qh->addWidget(CmbSign);
+    qh->addWidget(EditQty);
+    qh->addWidget(new QLabel(QStringLiteral("并且"), qty));
+    qh->addWidget(CmbSign1);
+    qh->addWidget(EditQty1);
+    addRow(QStringLiteral("库存数量:"), qty);
+
+    EditFactory = named(new QLineEdit(Panel1), "EditFactory");
+    addRow(QStringLiteral("产  地："), EditFactory);
+    EditBrand = named(new QLineEdit(Panel1), "EditBrand");
     addRow(QStringLiteral("品  牌："), EditBrand);
+
+    const QList<QWidget*> order{EditGoods, EditModel, EditStd, EditStorage, EditSupplier, CmbSign, EditQty,
+                                CmbSign1,  EditQty1,  EditFactory, EditBrand, Radio1, Radio3, Radio2,
+                                BtConfirm, BtCancel};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
+
+    // "按编码" and "按名称" start the goods edit afresh; "按类别" keeps it.
+    for (QRadioButton* r : {Radio1, Radio3})
+        connect(r, &QRadioButton::clicked, this, [this] { EditGoods->setPicked(QString(), QString()); });
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmStockCond::SpeedButton2Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TFrmStockCond::SpeedButton4Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmStockCond::SpeedButton1Click);
 }
 
-StockDocInput TFrmStockDocCond::input() const {
-    StockDocInput in;
-    in.from = from();
-    in.to = to();
-    in.billNo = EditBillNo->text();
-    in.goods = Goods->value();
-    in.goodsBy = Goods->choice();
+void TFrmStockCond::SpeedButton2Click() {
+    if (Radio2->isChecked()) {
+        const CondPick p = pickGoodsCategory(this);
+        EditGoods->setPicked(p.name, p.code);
+    } else {
+        const CondPick p = pickGoods(this);
+        if (p.chosen) EditGoods->setPicked(Radio3->isChecked() ? p.name : p.code, p.code);
+    }
+    EditGoods->setFocus();
+}
+
+void TFrmStockCond::SpeedButton4Click() {
+    const CondPick p = pickStorage(this);
+    if (p.chosen) EditStorage->setPicked(p.name, p.code);
+}
+
+void TFrmStockCond::SpeedButton1Click() {
+    const CondPick p = pickSupplier(this, EditSupplier->text());
+    if (p.chosen) EditSupplier->setPicked(p.name, p.code);
+}
+
+StockConditionInput TFrmStockCond::input() const {
+    StockConditionInput in;
+    in.goods = EditGoods->value();
+    in.goodsBy = Radio2->isChecked()   ? StockConditionInput::GoodsBy::Category
+                 : Radio3->isChecked() ? StockConditionInput::GoodsBy::Name
+                                       : StockConditionInput::GoodsBy::Code;
     in.model = EditModel->text();
     in.standard = EditStd->text();
+    in.storage = EditStorage->value();
+    in.supplier = EditSupplier->value();
+    in.qty1 = comparison(CmbSign, EditQty);
+    in.qty2 = comparison(CmbSign1, EditQty1);
+    in.factory = EditFactory->text();
     in.brand = EditBrand->text();
     return in;
 }
 
-// --- single warehouse ------------------------------------------------------------------
-
-TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
-    setObjectName(QStringLiteral("FrmStockCondDlt"));
-    addHeadRows(QStringLiteral("单号/票号："));
-    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
-    addDescriptionRows();
-}
-
-StockDocInput TFrmStockCondDlt::input() const {
-    StockDocInput in = TFrmStockDocCond::input();
-    in.storage = EditStorage->value();
-    return in;
-}
-
-bool TFrmStockCondDlt::makeCondition(Condition& cond) {
-    cond = stockDocCondition(input());
-    return true;
-}
-
-// --- transfer --------------------------------------------------------------------------
-
-TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
-    setObjectName(QStringLiteral("FrmMoveCondDlt"));
-    addHeadRows(QStringLiteral("单号/票号："));
-    EditStorage1 = addStorageRow("EditStorage1", "SpeedButton4", QStringLiteral("调出仓："), &SpeedButton4);
-    EditStorage2 = addStorageRow("EditStorage2", "SpeedButton1", QStringLiteral("调入仓："), &SpeedButton1);
-    addDescriptionRows();
-}
-
-StockDocInput TFrmMoveCondDlt::input() const {
-    StockDocInput in = TFrmStockDocCond::input();
-    in.storageOut = EditStorage1->value();
-    in.storageIn = EditStorage2->value();
-    return in;
-}
-
-bool TFrmMoveCondDlt::makeCondition(Condition& cond) {
-    cond = moveCondition(input());
-    return true;
-}
-
-// --- other receipts and issues ---------------------------------------------------------
-
-TFrmOtherStockCondDlt::TFrmOtherStockCondDlt(bool issue, QWidget* parent) : TFrmStockCondDlt(parent), issue_(issue) {
-    setObjectName(issue ? QStringLiteral("FrmOtherOutCondDlt") : QStringLiteral("FrmOtherInCondDlt"));
-    EditType = typeCombo(Panel1, "EditType",
-                         issue ? QStringList{QStringLiteral("报损"), QStringLiteral("借出"), QStringLiteral("借入还出"),
-                                             QStringLiteral("赠送"), QStringLiteral("委外销售"), QStringLiteral("其他出仓")}
-                               : QStringList{QStringLiteral("报溢"), QStringLiteral("借入"), QStringLiteral("借出还入"),
-                                             QStringLiteral("受赠"), QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
-    addRow(issue ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
-    EditDept = plainEdit("EditDept");
-    // The department button opens the department picker, as the production
-    // query's dialog does.
-    SpeedButton1 = departmentButton(this, Panel1, EditDept);
-    addRow(issue ? QStringLiteral("部  门:") : QStringLiteral("部  门："), pickerBox(Panel1, EditDept, SpeedButton1));
-    EditClerk = codeEdit("EditClerk");
-    EditClerk->DropsCodeOnTyping = false;
-    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
-    addPickerRow(issue ? QStringLiteral("经办人:") : QStringLiteral("经办人："), EditClerk, SpeedButton3);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmOtherStockCondDlt::SpeedButton3Click);
-}
-
-void TFrmOtherStockCondDlt::SpeedButton3Click() {
-    const CondPick p = pickOperationer(this);
-    if (p.chosen && !p.code.isEmpty()) EditClerk->setPicked(p.name, p.code);
-    EditClerk->setFocus();
-}
-
-StockDocInput TFrmOtherStockCondDlt::input() const {
-    StockDocInput in = TFrmStockCondDlt::input();
-    in.type = EditType->currentText();
-    in.department = EditDept->text();
-    in.clerk = EditClerk->value();
-    return in;
-}
-
-bool TFrmOtherStockCondDlt::makeCondition(Condition& cond) {
-    cond = otherStockCondition(input(), issue_);
-    return true;
-}
-
-// --- borrowing -------------------------------------------------------------------------
-
-TFrmBorrInOutCondDlt::TFrmBorrInOutCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
-    setObjectName(QStringLiteral("FrmBorrInOutCondDlt"));
-    addHeadRows(QStringLiteral("单  号："));
-    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
-    CbxInType = typeCombo(Panel1, "CbxInType",
-                          {QStringLiteral("借入"), QStringLiteral("借出还入"), QStringLiteral("借出"), QStringLiteral("借入还出")});
-    addRow(QStringLiteral(" 出入库类型:"), CbxInType);
-    EditDept = plainEdit("EditDept");
-    SpeedButton1 = departmentButton(this, Panel1, EditDept);
-    addRow(QStringLiteral("对方单位:"), pickerBox(Panel1, EditDept, SpeedButton1));
-    addDescriptionRows();
-}
-
-StockDocInput TFrmBorrInOutCondDlt::input() const {
-    StockDocInput in = TFrmStockDocCond::input();
-    in.storage = EditStorage->value();
-    in.type = CbxInType->currentText();
-    in.counterParty = EditDept->text();
-    return in;
-}
-
-bool TFrmBorrInOutCondDlt::makeCondition(Condition& cond) {
-    cond = borrowCondition(input());
+bool TFrmStockCond::makeCondition(Condition& cond) {
+    if (!EditQty->accept() || !EditQty1->accept()) return false;
+    cond = stockCondition(input());
     return true;
 }
 
