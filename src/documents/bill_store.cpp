@@ -306,6 +306,11 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
         ShowInfoMsg(QStringLiteral("单据已经审核,不能删除!"));
         return false;
     }
+    // A reversed document's stock is already taken back by its reversal.
+    if (!isTrue(rowValue(stored, QStringLiteral("isRed"))) && !rowValue(stored, QStringLiteral("ChongNo")).toString().isEmpty()) {
+        showPlainMessage(QStringLiteral("此单已经红冲过了,不能删除!"));
+        return false;
+    }
 
     deleteAttempted_ = true;
     try {
@@ -363,6 +368,10 @@ bool BillStore::BeginEdit(const QString& editNo, const Row& loadedMaster) {
     if (tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0 &&
         isTrue(rowValue(loadedMaster, QStringLiteral("isRed")))) {
         showPlainMessage(QStringLiteral("此单是红冲单,不能修改!"));
+        return false;
+    }
+    if (!isTrue(rowValue(stored, QStringLiteral("isRed"))) && !rowValue(stored, QStringLiteral("ChongNo")).toString().isEmpty()) {
+        showPlainMessage(QStringLiteral("此单已经红冲过了,不能修改!"));
         return false;
     }
     return true;

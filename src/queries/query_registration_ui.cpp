@@ -3,10 +3,13 @@
 #include <QLabel>
 
 #include "documents/sales_history_link.h"
+#include "foundation/data_modules.h"
+#include "queries/conditions/bill_cond_dialog.h"
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/conditions/stock_cond_dialog.h"
 #include "queries/conditions/stock_doc_cond_dialog.h"
+#include "queries/documents/document_query_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/movements/stock_detail_window.h"
@@ -54,6 +57,13 @@ void fillQueryWindow(const QueryOpener& o, QWidget* conditionDialog, QWidget* qu
 
 void registerQueryWindows() {
     CommandRegistry& r = commands();
+    r.registerWindow(QStringLiteral("TFrmQryBill"), [](QWidget* owner) { return new TFrmQryBill(db(), owner); });
+    window<TFrmInCondDlt1>(r, "TFrmInCondDlt1");
+    window<TFrmOutCondDlt1>(r, "TFrmOutCondDlt1");
+    window<TFrmMoveCondDlt1>(r, "TFrmMoveCondDlt1");
+    window<TFrmStockCondDlt1>(r, "TFrmStockCondDlt1");
+    window<TFrmOutOrderCond1>(r, "TFrmOutOrderCond1");
+    window<TFrmInOrderCond1>(r, "TFrmInOrderCond1");
     window<TFrmOutCondDlt>(r, "TFrmOutCondDlt");
     window<TFrmOutGoodsDlt>(r, "TFrmOutGoodsDlt");
     window<TFrmOutClientDlt>(r, "TFrmOutClientDlt");

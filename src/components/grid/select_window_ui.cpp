@@ -19,6 +19,7 @@
 #include "components/controls/wz_label_widget.h"
 #include "components/controls/wz_panel_widget.h"
 #include "components/grid/dbgrid_widget.h"
+#include "components/grid/dbvgrid_widget.h"
 #include "components/grid/ime_window_ui.h"
 #include "foundation/database.h"
 #include "foundation/messages.h"
@@ -63,6 +64,10 @@ Caller callerOf(QWidget* control) {
         c.grid = grid;
         c.ds = grid->dataSet();
         c.field = grid->SelectedFieldName();
+    } else if (auto* host = dynamic_cast<TDBCellHost*>(control)) {
+        // The vertical grid: its current field row.
+        c.ds = host->dataSet();
+        c.field = host->CurrentColumn() ? host->CurrentColumn()->FieldName() : QString();
     }
     return c;
 }
@@ -216,7 +221,16 @@ void TFrmSelect::buildFindPage() {
     auto* l = new QVBoxLayout(pageFind_);
     l->setContentsMargins(0, 2, 0, 0);
     l->addLayout(top);
-    l->addWidget(dbGrid_, 1);
+    // The current record beside the list, read-only; hidden until wanted.
+    dbvgrid_ = new TWZDBVGrid(pageFind_);
+    dbvgrid_->setObjectName(QStringLiteral("dbvgrid"));
+    dbvgrid_->SetReadOnly(true);
+    dbvgrid_->setDataSet(tblSelect_);
+    dbvgrid_->hide();
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(dbGrid_, 1);
+    lists->addWidget(dbvgrid_);
+    l->addLayout(lists, 1);
     l->addWidget(pnlHot_);
     notebook_->addWidget(pageFind_);
     connect(edtFind_, &QLineEdit::textChanged, this, [this] { FindText(); });
@@ -306,6 +320,7 @@ bool TFrmSelect::GoFind() {
     notebook_->setCurrentWidget(pageFind_);
     step_ = 2;
     setupResultGrid();
+    dbvgrid_->hide();
     rebuildMenu();
     searchField_.clear();
     edtFind_->setFocus();

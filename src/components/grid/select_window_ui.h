@@ -11,6 +11,7 @@ namespace qv {
 
 class SqlDataSet;
 class TWZDBGrid;
+class TWZDBVGrid;
 class TWZEdit;
 class TWZLabel;
 class TWZPanel;
@@ -91,6 +92,7 @@ private:
     QWidget* pageFind_ = nullptr;
     TWZDBGrid* dbgCondition_ = nullptr;
     TWZDBGrid* dbGrid_ = nullptr;
+    TWZDBVGrid* dbvgrid_ = nullptr;
     TWZEdit* edtFind_ = nullptr;
     TWZLabel* lblTip_ = nullptr;
     TWZPanel* pnlHot_ = nullptr;

@@ -66,13 +66,13 @@ QLabel* TFrmBaseFieldCond::addPickerRow(const QString& label, TCodeEdit* edit, Q
 
 void TFrmBaseFieldCond::addWideRow(QWidget* editor) { fields_->addWidget(editor, fields_->rowCount(), 1); }
 
-QLineEdit* TFrmBaseFieldCond::plainEdit(const char* name) {
+QLineEdit* TFrmBaseFieldCond::fieldEdit(const char* name) {
     auto* e = new QLineEdit(Panel1);
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
 
-TCodeEdit* TFrmBaseFieldCond::codeEdit(const char* name) {
+TCodeEdit* TFrmBaseFieldCond::fieldCodeEdit(const char* name) {
     auto* e = new TCodeEdit(Panel1);
     e->setObjectName(QString::fromLatin1(name));
     return e;

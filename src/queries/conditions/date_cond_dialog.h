@@ -29,8 +29,8 @@ protected:
     // A row without a label (radio groups).
     void addWideRow(QWidget* editor);
     // Editors of the fields, named for their objectName.
-    QLineEdit* plainEdit(const char* name);
-    TCodeEdit* codeEdit(const char* name);
+    QLineEdit* fieldEdit(const char* name);
+    TCodeEdit* fieldCodeEdit(const char* name);
     QGridLayout* fields() const { return fields_; }
 
 private:

@@ -46,7 +46,7 @@ TFrmStockDocCond::TFrmStockDocCond(QWidget* parent) : TFrmBaseDateCond(parent) {
 }
 
 void TFrmStockDocCond::addHeadRows(const QString& billLabel) {
-    EditBillNo = plainEdit("EditBillNo");
+    EditBillNo = fieldEdit("EditBillNo");
     addRow(billLabel, EditBillNo);
     Goods = new TGoodsSelector(Panel1);
     EditGoods = Goods->EditGoods;
@@ -56,7 +56,7 @@ void TFrmStockDocCond::addHeadRows(const QString& billLabel) {
 
 TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button, const QString& label,
                                            QToolButton** picker) {
-    TCodeEdit* edit = codeEdit(name);
+    TCodeEdit* edit = fieldCodeEdit(name);
     *picker = pickerButton(Panel1, QString::fromLatin1(button));
     addPickerRow(label, edit, *picker);
     // A warehouse picked: its name shown, its code held.
@@ -69,11 +69,11 @@ TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button,
 }
 
 void TFrmStockDocCond::addDescriptionRows() {
-    EditModel = plainEdit("EditModel");
+    EditModel = fieldEdit("EditModel");
     addRow(QStringLiteral("型  号："), EditModel);
-    EditStd = plainEdit("EditStd");
+    EditStd = fieldEdit("EditStd");
     addRow(QStringLiteral("规  格："), EditStd);
-    EditBrand = plainEdit("EditBrand");
+    EditBrand = fieldEdit("EditBrand");
     addRow(QStringLiteral("品  牌："), EditBrand);
 }
 
@@ -142,12 +142,12 @@ TFrmOtherStockCondDlt::TFrmOtherStockCondDlt(bool issue, QWidget* parent) : TFrm
                                : QStringList{QStringLiteral("报溢"), QStringLiteral("借入"), QStringLiteral("借出还入"),
                                              QStringLiteral("受赠"), QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
     addRow(issue ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
-    EditDept = plainEdit("EditDept");
+    EditDept = fieldEdit("EditDept");
     // The department button opens the department picker, as the production
     // query's dialog does.
     SpeedButton1 = departmentButton(this, Panel1, EditDept);
     addRow(issue ? QStringLiteral("部  门:") : QStringLiteral("部  门："), pickerBox(Panel1, EditDept, SpeedButton1));
-    EditClerk = codeEdit("EditClerk");
+    EditClerk = fieldCodeEdit("EditClerk");
     EditClerk->DropsCodeOnTyping = false;
     SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
     addPickerRow(issue ? QStringLiteral("经办人:") : QStringLiteral("经办人："), EditClerk, SpeedButton3);
@@ -182,7 +182,7 @@ TFrmBorrInOutCondDlt::TFrmBorrInOutCondDlt(QWidget* parent) : TFrmStockDocCond(p
     CbxInType = typeCombo(Panel1, "CbxInType",
                           {QStringLiteral("借入"), QStringLiteral("借出还入"), QStringLiteral("借出"), QStringLiteral("借入还出")});
     addRow(QStringLiteral(" 出入库类型:"), CbxInType);
-    EditDept = plainEdit("EditDept");
+    EditDept = fieldEdit("EditDept");
     SpeedButton1 = departmentButton(this, Panel1, EditDept);
     addRow(QStringLiteral("对方单位:"), pickerBox(Panel1, EditDept, SpeedButton1));
     addDescriptionRows();

@@ -19,6 +19,7 @@
 #include "components/controls/wz_label_widget.h"
 #include "components/controls/wz_panel_widget.h"
 #include "components/grid/dbgrid_widget.h"
+#include "components/grid/dbvgrid_widget.h"
 #include "components/grid/ime_window_ui.h"
 #include "components/grid/select_window_ui.h"
 #include "foundation/database.h"
@@ -286,4 +287,28 @@ TEST_F(LookupWindowsTest, DataEditLookupByTheFieldsSection) {
     });
     edit.ButtonClick();
     EXPECT_EQ(rct.value("CName").toString(), QStringLiteral("华南实业"));
+}
+
+TEST_F(LookupWindowsTest, VerticalGridCellOpensTheSelectWindowOfItsField) {
+    TWZRctStr rct;
+    FieldDef code;
+    code.name = QStringLiteral("ItemCode");
+    rct.setFieldDefs({code});
+    TRecordStructure s;
+    s.MstSections.append({QStringLiteral("ItemCode"), QStringLiteral("编号"), true, true, QStringLiteral("BOpen")});
+    rct.setStructure(s);
+    rct.open();
+    rct.append();
+    rct.post();
+    TWZDBVGrid grid;
+    grid.setDataSet(&rct);
+    grid.show();
+    onModal([](QWidget* w) {
+        auto* sel = static_cast<TFrmSelect*>(w);
+        sel->TblSelect()->locate(QStringLiteral("ItemCode"), QStringLiteral("A02"));
+        sel->BtnOkClick();
+    });
+    grid.EditButtonClick();
+    ASSERT_TRUE(driver_.ran());
+    EXPECT_EQ(rct.value("ItemCode").toString(), QStringLiteral("A02"));
 }
