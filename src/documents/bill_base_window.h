@@ -164,7 +164,7 @@ public:
     void showStockLabel();
 
     // The print job of the document on screen.
-    BillPrintJob printJob();
+    virtual BillPrintJob printJob();
 
     // --- documents opened from query windows -----------------------------------
     // Shows the document `billNo` alone and read-only: a document being
@@ -327,6 +327,10 @@ protected:
         Row row = currentLineRow(lines);
         if (store.QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
     }
+    // A document chosen in a search: the list read again, the document
+    // shown from it (alone when the list does not hold it); false when it
+    // is not stored.
+    bool showFoundBill(const QString& billNo);
     // The loaded document is a red reversal.
     bool isRedReversal() const;
     // True (after the message in a plain box) when the loaded document is a

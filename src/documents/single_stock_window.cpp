@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "documents/cost_price_prompt_dialog.h"
-#include "documents/mix_bill_picker_dialog.h"
+#include "documents/recipe_picker_dialog.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
@@ -266,7 +266,7 @@ void TFrmBillSingleStock::BtOrderClick() {
     collectHeaderInto(bill());
     DataSet& lines = logic().lines();
     guardedAction([&] {
-        const QList<Row> pulled = bill().recipeLines(dialog.MixBillNo, dialog.ProcQty, dialog.ProductQty);
+        const QList<Row> pulled = bill().recipeLines(dialog.MixBillNo, dialog.MixProcQty, dialog.MixQty);
         for (const Row& row : pulled) {
             // An empty current line takes the first pulled line; the rest
             // are appended after the last line.

@@ -58,12 +58,12 @@ struct SavedQuery {
     " ORDER BY t.GoodsId" KEYS
 
 // Balance of an account at a boundary: the opening amount plus the fund
-// ledger and the manual corrections dated before (or up to) it.
+// ledger dated before (or up to) it. A balance adjustment writes its own
+// "余额调整" ledger row beside its DltAccount record, so the ledger alone
+// holds every movement; counting DltAccount too would count it twice.
 #define QV_ACCOUNT_BALANCE(ACCOUNT, CMP, DATE)                                                                        \
     "IFNULL((SELECT SUM(GetSum - PaySum) FROM FundGetPayDlt f WHERE f.AccountNo = " ACCOUNT                          \
-    " AND substr(f.Dates, 1, 10) " CMP " " DATE "), 0)"                                                                 \
-    " + IFNULL((SELECT SUM(Sums) FROM DltAccount d WHERE d.AccountId = " ACCOUNT                                      \
-    " AND substr(d.Dates, 1, 10) " CMP " " DATE "), 0)"
+    " AND substr(f.Dates, 1, 10) " CMP " " DATE "), 0)"
 
 const QList<SavedQuery>& registry() {
     static const QList<SavedQuery> queries = {

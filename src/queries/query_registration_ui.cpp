@@ -5,7 +5,14 @@
 #include "documents/sales_history_link.h"
 #include "foundation/data_modules.h"
 #include "queries/conditions/bill_cond_dialog.h"
+#include "queries/conditions/bank_cond_dialog.h"
 #include "queries/conditions/date_cond_dialog.h"
+#include "queries/conditions/fare_cond_dialog.h"
+#include "queries/funds/fare_cross_window.h"
+#include "queries/funds/voucher_detail_window.h"
+#include "queries/funds/account_balances_window.h"
+#include "queries/funds/account_journal_window.h"
+#include "queries/funds/bank_transfer_list_window.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/conditions/stock_cond_dialog.h"
 #include "queries/conditions/stock_doc_cond_dialog.h"
@@ -92,6 +99,27 @@ void registerQueryWindows() {
     window<TFrmStock>(r, "TFrmStock");
     window<TFrmMainAlert>(r, "TFrmMainAlert");
     window<TFrmPrintGoods>(r, "TFrmPrintGoods");
+    window<TFrmBankDlt>(r, "TFrmBankDlt");
+    window<TFrmOtherAccount>(r, "TFrmOtherAccount");
+    window<TFrmBankCond>(r, "TFrmBankCond");
+    window<TFrmOtherBankDlt>(r, "TFrmOtherBankDlt");
+    window<TFrmFareCondDlt>(r, "TFrmFareCondDlt");
+    window<TFrmInComeCondDlt>(r, "TFrmInComeCondDlt");
+    window<TFrmFareDlt>(r, "TFrmFareDlt");
+    window<TFrmInComeDlt>(r, "TFrmInComeDlt");
+    window<TFrmOutComeDlt>(r, "TFrmOutComeDlt");
+    window<TFrmFareZong>(r, "TFrmFareZong");
+    window<TFrmFareDept>(r, "TFrmFareDept");
+    window<TFrmFareOpr>(r, "TFrmFareOpr");
+    // The cross tables build their rows themselves from the condition.
+    for (const char* id : {"N66", "N67"})
+        r.registerQueryFill(QString::fromLatin1(id), [](QWidget* dialog, QWidget* queryWindow) {
+            auto* w = qobject_cast<TQryFareCross*>(queryWindow);
+            const auto* d = qobject_cast<const TFrmBaseCond*>(dialog);
+            if (!w || !d) return;
+            w->showCross(d->condition(), dateRangeCaption(conditionDateFrom(dialog), conditionDateTo(dialog)),
+                         d->CondCaption());
+        });
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an

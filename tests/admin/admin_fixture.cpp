@@ -201,7 +201,9 @@ void AdminFixture::seedQuarter() {
     insert("FundGetPayDlt", {{"AccountNo", "A1"}, {"Dates", "2024-03-10"}, {"GetSum", 200}, {"PaySum", 0}});
     insert("FundGetPayDlt", {{"AccountNo", "A1"}, {"Dates", "2024-04-02"}, {"GetSum", 0}, {"PaySum", 50}});
     insert("FundGetPayDlt", {{"AccountNo", "A2"}, {"Dates", "2024-02-01"}, {"GetSum", 30}, {"PaySum", 10}});
+    // A balance adjustment: its record and its ledger row, as the program writes them.
     insert("DltAccount", {{"AccountId", "A2"}, {"Dates", "2024-03-31"}, {"Sums", 5}});
+    insert("FundGetPayDlt", {{"AccountNo", "A2"}, {"Dates", "2024-03-31"}, {"GetSum", 5}, {"PaySum", 0}});
 }
 
 }  // namespace qvtest

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
+#include "components/controls/number_edit_widget.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,7 +17,7 @@
 #include "components/report/report_renderer_ui.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/document_registration_ui.h"
-#include "documents/mix_bill_picker_dialog.h"
+#include "documents/recipe_picker_dialog.h"
 #include "documents/single_stock_window.h"
 #include "foundation/data_modules.h"
 #include "masterdata/lookup_edit_widget.h"
@@ -189,10 +189,10 @@ TEST_F(SingleStockWindowTest, RecipePullFillsTheEmptyLineAndDoublesOnASecondPull
     int shown = 0;
     w->onMix = [&](qv::TFrmSelectMixBill& d) {
         ++shown;
-        ASSERT_EQ(d.DBGrid1->rowCount(), 1);
+        ASSERT_EQ(d.dbgrid1->model()->rowCount(), 1);
         d.EditQty->setText("2");
-        d.DBGrid1->selectRow(0);
-        d.BtOk->click();
+        d.dbgrid1->setCurrentIndex(d.dbgrid1->model()->index(0, 0));
+        d.bt_ok->click();
     };
     w->lineEntry().appendLine();
     w->BtOrder->click();
@@ -207,7 +207,7 @@ TEST_F(SingleStockWindowTest, RecipePullFillsTheEmptyLineAndDoublesOnASecondPull
     EXPECT_EQ(shown, 2);
 
     // Cancelled: nothing pulled. Outside add and edit: refused.
-    w->onMix = [](qv::TFrmSelectMixBill& d) { d.BtCancel->click(); };
+    w->onMix = [](qv::TFrmSelectMixBill& d) { d.bt_cancel->click(); };
     w->BtOrder->click();
     EXPECT_EQ(w->linesModel()->rowCount(), 4);
     w->BtClose->click();

@@ -234,7 +234,9 @@ TEST_F(ViewsTest, AccountBalancesAndQueryErrors) {
                                          {{"StartDate", "2026-12-11"}, {"EndDate", "2026-12-31"}, {"AccountPara", "现金"}});
     ASSERT_EQ(one.size(), 1);
     EXPECT_DOUBLE_EQ(num(one[0], "firstSum"), 1060);
-    EXPECT_DOUBLE_EQ(num(one[0], "lastSum"), 851);
+    // The correction of 5 on record in DltAccount has no ledger row here:
+    // only the ledger moves a balance.
+    EXPECT_DOUBLE_EQ(num(one[0], "lastSum"), 846);
     // An unknown account still gives its one row.
     const QList<Row> none = runSavedQuery(db(), "StkGetPayTotal1",
                                           {{"StartDate", "2026-12-11"}, {"EndDate", "2026-12-31"}, {"AccountPara", "无"}});

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "components/report/expression.h"
+#include "components/report/text_export_filter.h"
 
 namespace qv::report {
 
@@ -208,5 +209,66 @@ PreparedReport TWZPrintGrid::AllPages() {
     return r;
 }
 
+
+void TWZPrintGrid::ExportToText(const QString& fileName, const ReportDataset& data,
+                                const QList<GridPrintColumn>& columns) {
+    if (fileName.trimmed().isEmpty()) return;
+    // The page is measured in characters: as many as its width holds, or
+    // the number asked for.
+    const int keepRows = RowsPerPage;
+    if (!BuildReport(data, columns)) return;
+    if (ExportTxtColsPerRow > 0) {
+        QList<PrintColumn> print;
+        for (const GridPrintColumn& c : columns_) print << PrintColumn{c.field, c.width, c.visible && data.hasColumn(c.field)};
+        layout_ = LayoutGridColumns(print, ExportTxtColsPerRow * TextCharPixels, FixedCols, ZoomToPageWidth,
+                                    AllowSpanPage);
+    }
+    RowsPerPage = keepRows;
+    TextExportFilter filter(fileName);
+    const PageSetup p = PageSetupOf();
+    filter.Start(p.width * 10, p.height * 10, DataFontSize);
+    const double cw = filter.CharWidth();
+    auto xOf = [cw](int column) { return column * cw / 1.7; };
+    const double px = TextCharPixels;
+    for (int s = 0; s < SpanPageCount(); ++s) {
+        const SpanPage& span = layout_.spans.at(s);
+        for (int pg = 0; pg < pagesPerSpan_; ++pg) {
+            FunctionContext fc;
+            fc.pageNumber = pg + 1;
+            fc.pageCount = pagesPerSpan_;
+            fc.spanPageNumber = s + 1;
+            fc.spanPageCount = SpanPageCount();
+            filter.NewPage();
+            int slot = 0;
+            auto line = [&](const QString& text) { filter.TextOut(xOf(1), slot++ * cw, BlockAlign::Left, text); };
+            for (const QString& l : PageHeadExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
+            for (const QString& t : {PageTitle1, PageTitle2})
+                if (!t.trimmed().isEmpty()) line(t);
+            for (const QString& l : GridHeadExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
+            auto cells = [&](bool title, int row) {
+                for (const PlacedCell& cell : span.cells) {
+                    const GridPrintColumn& c = columns_.at(cell.column);
+                    const QString text = title ? c.title : valueText(data_.value(row, c.field));
+                    const FrameSides frame{title, PrintGridLine, PrintGridLine, PrintGridLine};
+                    const BlockAlign align = title                       ? BlockAlign::Center
+                                             : c.align == HAlign::Right  ? BlockAlign::Right
+                                             : c.align == HAlign::Center ? BlockAlign::Center
+                                                                         : BlockAlign::Left;
+                    const int column = int(std::lround(cell.left / px)) + 1;
+                    filter.TextOut(xOf(column), slot * cw, BlockAlign::Left,
+                                   FrameTextBlock(text, (cell.width + 1) / px * 10, 10, frame, align, false, false));
+                }
+                ++slot;
+            };
+            cells(true, -1);
+            const int first = pg * rowsPerPage_;
+            for (int r = first; r < std::min(data_.rowCount(), first + rowsPerPage_); ++r) cells(false, r);
+            for (const QString& l : GridFootExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
+            for (const QString& l : PageFootExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
+            filter.EndPage();
+        }
+    }
+    filter.Finish();
+}
 
 }  // namespace qv::report

@@ -66,6 +66,16 @@ public:
     PreparedReport AllPages();
     PageSetup PageSetupOf() const;
 
+    // Text export: page width in characters (0: the page's); "X" is this
+    // many screen pixels wide in the data font.
+    int ExportTxtColsPerRow = 0;
+    int TextCharPixels = 7;
+    // The report as plain text: each page's titles, expression lines and
+    // framed cells laid out by the text filter (box-drawing frames, the
+    // Chinese code page). A blank file name writes nothing;
+    // ReportExportError when the file cannot be written.
+    void ExportToText(const QString& fileName, const ReportDataset& data, const QList<GridPrintColumn>& columns);
+
 private:
     double mmPerPixel() const { return 25.4 / 96.0; }
     double cellHeightMm() const;

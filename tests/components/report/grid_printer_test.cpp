@@ -129,3 +129,36 @@ TEST(GridPrinter, APrintUnderWayIsNotEnteredAgain) {
     EXPECT_FALSE(TGridPrintRun::Printing());
     EXPECT_EQ(qvtest::pdfPages(dir.filePath(QStringLiteral("print.pdf"))).size(), 6);
 }
+
+#include "components/report/library_functions.h"
+
+TEST(GridPrinter, TextExportDrawsTheTableInBoxCharacters) {
+    TWZPrintGrid printer;
+    printer.RowsPerPage = 2;
+    printer.PageTitle1 = QStringLiteral("商品");
+    printer.GridFootExpr = {QStringLiteral("'第 '+PAGENUM+' 页'")};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.txt"));
+    printer.ExportToText(file, goods(2),
+                         {{QStringLiteral("Code"), QStringLiteral("编号"), 42},
+                          {QStringLiteral("Name"), QStringLiteral("名称"), 56},
+                          {QStringLiteral("Qty"), QStringLiteral("数量"), 42, true, HAlign::Right}});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = fromGbk(f.readAll());
+    // Box characters take two bytes, as the marks they replace: the rows
+    // keep their columns in the Chinese code page.
+    EXPECT_EQ(text, QStringLiteral("商品\r\n"
+                                   "┌-──┬-───┬──┐\r\n"
+                                   "│编号 │名称   │数量│\r\n"
+                                   "├-──┼-───┼──┤\r\n"
+                                   "│G1   │螺丝1  │   2│\r\n"
+                                   "├-──┼-───┼──┤\r\n"
+                                   "│G2   │螺丝2  │   4│\r\n"
+                                   "└-──┴-───┴──┘\r\n"
+                                   "第 1 页\r\n"
+                                   " \r\n \r\n"))
+        << text.toStdString();
+    // A blank file name writes nothing.
+    printer.ExportToText(QStringLiteral("  "), goods(2), wideColumns());
+}
