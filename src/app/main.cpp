@@ -15,9 +15,11 @@
 #include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/partner_registration_ui.h"
 #include "masterdata/goods_register_ui.h"
+#include "masterdata/import_registration_ui.h"
 #include "documents/document_registration_ui.h"
 #include "queries/query_registration_ui.h"
 #include "funds/fund_registration_ui.h"
+#include "sms/sms_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "components/grid/select_window_ui.h"
 #include "shell/acct_set_choice_dialog.h"
@@ -110,10 +112,12 @@ int main(int argc, char** argv) {
     qv::registerCategoryTreeWindows();
     qv::registerRecordWindows();
     qv::registerGoodsWindows();
+    qv::registerImportWizards();
     qv::registerDocumentWindows();
     qv::registerQueryWindows();
     qv::registerFundWindows();
     qv::registerAdminWindows();
+    qv::registerSmsWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

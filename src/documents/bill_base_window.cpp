@@ -21,10 +21,12 @@
 #include "components/report/print_format_manager_window.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_header_ui.h"
+#include "documents/cost_price_prompt_dialog.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
 #include "documents/line_stock_checks.h"
 #include "documents/price_reference_dialog.h"
+#include "documents/stock_bill_store.h"
 #include "masterdata/lookup_edit.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
@@ -193,6 +195,9 @@ void TMDIBaseBill::InitForm() {
     }
     store_ = CreateStore(db(), tables_);
     tables_ = store_->tables();
+    applyHeaderWidths(tables_.masterTable);
+    if (auto* stock = dynamic_cast<StockBillStore*>(store_.get()))
+        stock->AskCostPrice = [this](const QString& goods, const QString& storage) { return askCostPrice(goods, storage); };
     logic_ = std::make_unique<BillWindowLogic>(db(), *store_);
     if (const QString sql = LineStatement(); !sql.isEmpty()) logic_->setLineStatement(sql);
 
@@ -202,6 +207,7 @@ void TMDIBaseBill::InitForm() {
     model_->setTextEntry([this](const QString& field, const QString& text) { return textEntered(field, text); });
     delegate_ = new BillLinesDelegate(this);
     delegate_->setModel(model_);
+    delegate_->setColumnTable(tables_.detailTable);
     delegate_->setKeyHandler([this](QKeyEvent* e) { return DBGrid1KeyDown(e); });
     delegate_->setButtonHandler([this] { DBGrid1DblClick(); });
     DBGrid1->setModel(model_);
@@ -230,7 +236,7 @@ void TMDIBaseBill::InitForm() {
             });
     connect(&lines, &DataSet::currentChanged, this, [this] {
         syncGridToLines();
-        showStockLabel();
+        AdoqBillDltAfterScroll();
     });
     entry_ = std::make_unique<LineEntry>(db(), lines, *this, ModuleCode, tables_.detailTable);
 
@@ -633,16 +639,16 @@ bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
     });
     entry_->CurrentStorageNo = CurrentStorageNo;
     if (same(field, kGoodsId) || same(field, kGoodsName)) {
-        const LineEntry::Typed typed =
-            same(field, kGoodsId) ? entry_->GoodsIdSetText(text) : entry_->GoodsNameSetText(text);
-        if (typed == LineEntry::Typed::Emptied || typed == LineEntry::Typed::Kept) {
+        const bool declined =
+            same(field, kGoodsId) ? AdoqBillDltGoodsIdSetText(text) : AdoqBillDltGoodsNameSetText(text);
+        if (declined) {
             // Only for the key that handed the text over, which the grid
             // sees right after this.
             goodsPickDeclined_ = true;
             QTimer::singleShot(0, this, [this] { goodsPickDeclined_ = false; });
         }
         syncGridToLines();
-        showStockLabel();
+        AdoqBillDltAfterScroll();
         return true;
     }
     if (LineFieldSetText(field, text)) return true;
@@ -651,6 +657,16 @@ bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
         return true;
     }
     return false;
+}
+
+bool TMDIBaseBill::AdoqBillDltGoodsIdSetText(const QString& text) {
+    const LineEntry::Typed typed = entry_->GoodsIdSetText(text);
+    return typed == LineEntry::Typed::Emptied || typed == LineEntry::Typed::Kept;
+}
+
+bool TMDIBaseBill::AdoqBillDltGoodsNameSetText(const QString& text) {
+    const LineEntry::Typed typed = entry_->GoodsNameSetText(text);
+    return typed == LineEntry::Typed::Emptied || typed == LineEntry::Typed::Kept;
 }
 
 bool TMDIBaseBill::LineFieldSetText(const QString& field, const QString& text) {
@@ -732,6 +748,46 @@ void TMDIBaseBill::QuantitySetText(DataSet& lines, const QString& text) {
     if (pricing_->QuantitySetText(row, kQuantity, text)) writeLineRow(lines, row);
 }
 
+void TMDIBaseBill::takeLines(const QList<Row>& rows, bool reuseEmptyLine, bool fillPrice) {
+    if (!logic_ || !entry_) return;
+    DataSet& lines = logic_->lines();
+    if (!lines.isActive()) logic_->loadLines();
+    if (!lines.isActive()) return;
+    lines.checkBrowseMode();
+    for (const Row& row : rows) {
+        if (!reuseEmptyLine || lines.isEmpty() || entry_->currentHasGoods()) entry_->appendLine();
+        writeLineRow(lines, row);
+        if (fillPrice) FillLinePrice(lines);
+        QuantitySetText(lines, formatNumber(rowValue(row, kQuantity).toDouble()));
+        if (lines.isEditing()) lines.post();
+    }
+    refreshSums();
+    showStockLabel();
+}
+
+void TMDIBaseBill::takeOrder(const OrderForBill& order) {
+    takeOrderHeader(order);
+    takeLines(order.lines, true, false);
+}
+
+void TMDIBaseBill::replaceUnsavedLines(const QList<Row>& rows) {
+    if (!logic_) return;
+    DataSet& lines = logic_->lines();
+    if (logic_->EditNo == kNewBillNo && lines.isActive()) {
+        // A new document (a copy too) has nothing stored yet.
+        lines.checkBrowseMode();
+        while (!lines.isEmpty()) {
+            lines.first();
+            lines.remove();
+        }
+    } else {
+        logic_->loadLines();
+    }
+    takeLines(rows, false, false);
+    if (lines.isActive() && !lines.isEmpty()) lines.first();
+    refreshSums();
+}
+
 void TMDIBaseBill::applyWholeBillDiscount() {
     if (!pricing_ || !logic_ || !inEntryState() || !pricingSetUp_.wholeBillDiscount || discountChecking_) return;
     // The refusal's box takes the focus from the edit, which ends editing
@@ -766,6 +822,15 @@ void TMDIBaseBill::applyWholeBillDiscount() {
 }
 
 bool TMDIBaseBill::execPriceReference(TFrmAboutPrice& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+std::optional<double> TMDIBaseBill::askCostPrice(const QString& goods, const QString& storage) {
+    TFrmInputCostPrice dlg(this);
+    dlg.EditGoods->setText(goods);
+    dlg.EditStorage->setText(storage);
+    dlg.exec();
+    if (!dlg.Confirmed) return std::nullopt;
+    return dlg.CostPrice;
+}
 
 void TMDIBaseBill::chooseReferencePrice(int priceKind, bool showLine) {
     if (!logic_ || !inEntryState()) return;
@@ -899,6 +964,7 @@ bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& te
     // A figure worked out from the number (the amount, the tax, a total)
     // that no amount can hold refuses the number like text that is none.
     if (!valid || !logic_->lineFits(line)) {
+        typedRefused_ = true;
         ShowInfoMsg(NotANumberText(text));
         model_->refuseEntry();
         return true;
@@ -943,7 +1009,7 @@ void TMDIBaseBill::DBGrid1DblClick() {
     if (!isAncestorOf(QApplication::focusWidget())) DBGrid1->setFocus();
 }
 
-void TMDIBaseBill::gridEnter() {
+void TMDIBaseBill::DBGrid1KeyPress() {
     const QString field = currentField();
     if (field.isEmpty()) return;
     if (field == kGoodsId || field == kGoodsName) {
@@ -955,14 +1021,7 @@ void TMDIBaseBill::gridEnter() {
             DBGrid1DblClick();
         return;
     }
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    const int visual = header->visualIndex(DBGrid1->currentIndex().column());
-    const bool lastColumn = visual >= header->count() - 1;
-    if (!lastColumn && field != LastEntryField) {
-        const int next = header->logicalIndex(visual + 1);
-        DBGrid1->setCurrentIndex(model_->index(DBGrid1->currentIndex().row(), next));
-        return;
-    }
+    if (field != LastEntryField && focusNextColumn()) return;
     if (!entry_->currentHasGoods()) {
         focusField(kGoodsId);
         return;
@@ -976,12 +1035,20 @@ void TMDIBaseBill::gridEnter() {
     focusField(kGoodsId);
 }
 
+bool TMDIBaseBill::focusNextColumn() {
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    const int visual = header->visualIndex(DBGrid1->currentIndex().column());
+    if (visual < 0 || visual >= header->count() - 1) return false;
+    DBGrid1->setCurrentIndex(model_->index(DBGrid1->currentIndex().row(), header->logicalIndex(visual + 1)));
+    return true;
+}
+
 bool TMDIBaseBill::DBGrid1KeyDown(QKeyEvent* event) {
     if (!logic_) return false;
     const int key = event->key();
     DataSet& lines = logic_->lines();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        gridEnter();
+        DBGrid1KeyPress();
         return true;
     }
     if (isPickerKey(event)) {
@@ -1056,7 +1123,35 @@ void TMDIBaseBill::N2Click() {
 void TMDIBaseBill::NExcelClick() {
     // Imported lines belong to a document being entered.
     if (!logic_ || !inEntryState() || !logic_->lines().isActive()) return;
-    guarded([&] { importLines(this, logic_->lines(), tables_.detailTable); });
+    LineImportRequest request;
+    request.owner = this;
+    request.windowName = objectName();
+    request.gridName = DBGrid1->objectName();
+    request.detailTable = tables_.detailTable;
+    request.sink.lines = &logic_->lines();
+    request.sink.appendLine = [this] { entry_->appendLine(); };
+    request.sink.typeText = [this](const QString& field, const QString& text) { return typeLineValue(field, text); };
+    request.sink.linesChanged = [this] {
+        syncGridToLines();
+        showStockLabel();
+    };
+    guarded([&] { importLines(request); });
+}
+
+bool TMDIBaseBill::typeLineValue(const QString& field, const QString& text) {
+    if (!logic_ || !inEntryState()) return false;
+    typedRefused_ = false;
+    if (!textEntered(field, text)) {
+        DataSet& lines = logic_->lines();
+        try {
+            if (!lines.isEditing()) lines.edit();
+            lines.setValue(field, text);
+        } catch (const DataSetError& e) {
+            ShowInfoMsg(e.message());
+            return false;
+        }
+    }
+    return !typedRefused_;
 }
 
 void TMDIBaseBill::showLineMenu(const QPoint& pos) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 #include "documents/bill_print.h"
 #include "documents/bill_store.h"
@@ -10,6 +11,7 @@
 #include "documents/bill_window_logic_layout.h"
 #include "documents/line_entry.h"
 #include "documents/line_pricing.h"
+#include "documents/order_bill.h"
 #include "shell/document_base_window.h"
 
 class QAction;
@@ -107,6 +109,10 @@ public:
 
     // The grid of Panel2, where windows place their header controls.
     QGridLayout* Panel2Layout() const;
+    // Types a value into a field of the current line as the grid would
+    // (a goods code fills the line, a quantity its amounts); false when the
+    // window refused it, after its message.
+    bool typeLineValue(const QString& field, const QString& text);
 
     // --- fields ------------------------------------------------------------
     QString MasterTable() const { return tables_.masterTable; }
@@ -143,9 +149,12 @@ public:
     bool NbgsaveClick() override;
     bool NbgshowClick() override;
 
-    // Line entry.
-    void EditCodeKeyPress();         // Enter in the code box
-    void DBGrid1DblClick();          // double click / the cell's button: pickers
+    // Line entry. A window that enters its goods its own way (the stock
+    // count) overrides the code box, the double click, Enter and the goods
+    // cells.
+    virtual void EditCodeKeyPress();   // Enter in the code box
+    virtual void DBGrid1DblClick();    // double click / the cell's button: pickers
+    virtual void DBGrid1KeyPress();    // Enter in the grid
     bool DBGrid1KeyDown(QKeyEvent* event);  // grid keys; true when handled
     void DBGrid1Exit();              // the grid lost the focus
     // The grid got the focus on a document without lines: one empty line
@@ -153,7 +162,7 @@ public:
     void startFirstLine();
     void DBGrid1TitleClick(int column);
     void N1Click();
-    void N2Click();
+    virtual void N2Click();
     void NExcelClick();
     // The grid's current column changed (keys, mouse, Enter) away from the
     // column of `field`. The base warns about the stock on leaving Quantity
@@ -162,9 +171,16 @@ public:
     // The footer's totals and the stock label, from the lines on screen.
     void DBSumList1SumListChanged();
     void showStockLabel();
+    // The cursor came to rest on a line: the base shows its stock.
+    virtual void AdoqBillDltAfterScroll() { showStockLabel(); }
 
     // The print job of the document on screen.
     virtual BillPrintJob printJob();
+
+    // A bill made from an order: the window's header from the stored order,
+    // then the order's open lines, each through the line arithmetic as if
+    // its quantity had been typed. Nothing is written.
+    void takeOrder(const OrderForBill& order);
 
     // --- documents opened from query windows -----------------------------------
     // Shows the document `billNo` alone and read-only: a document being
@@ -210,6 +226,8 @@ protected:
     // The header control that takes the focus when a document is started or
     // opened for editing (none: the focus stays).
     virtual QWidget* FirstHeaderControl() const { return nullptr; }
+    // The header values a bill takes from the order it is made from.
+    virtual void takeOrderHeader(const OrderForBill& order) {}
     // The header print statement (RPrintmst); the base's has none.
     virtual PrintStatement PrintMasterStatement() { return {}; }
     // Before the Quantity column's menu opens (to put the stock into NStock).
@@ -222,6 +240,16 @@ protected:
     virtual bool LineFieldSetText(const QString& field, const QString& text);
     // Makes the "Unit" columns read only in add and edit state.
     virtual void LockUnitColumn();
+    // Text typed into the goods code or name cell of the current line; the
+    // base enters the goods through its line entry. True when the goods
+    // picker came up and chose nothing (the Enter that handed the text over
+    // does not offer it again).
+    virtual bool AdoqBillDltGoodsIdSetText(const QString& text);
+    virtual bool AdoqBillDltGoodsNameSetText(const QString& text);
+    // The header warehouse's code: the stock the quantity column tells and
+    // a new line's default price read (the followed edit's, else
+    // CurrentStorageNo).
+    virtual QString headerStorageCode() const;
 
     // --- hooks of the document base ------------------------------------------
     void InitForm() override;
@@ -244,6 +272,10 @@ protected:
     CodePick PickStorage(const QString& storageNo) override;
     // The price reference dialog; tests replace it.
     virtual bool execPriceReference(TFrmAboutPrice& dialog);
+    // The cost-price prompt (TFrmInputCostPrice) for a goods in a warehouse,
+    // each as "code/name": the price confirmed, or nothing. A stock
+    // document's save asks it through its store.
+    virtual std::optional<double> askCostPrice(const QString& goods, const QString& storage);
 
     // --- documents that price their lines (purchase and sales) ---------------
     struct PricingSetUp {
@@ -279,6 +311,16 @@ protected:
     void showBillStockMenu();
     void showOrderStockMenu(bool sumOverWarehouses);
 
+    // Lines taken from elsewhere (a returned bill, a recipe, an order): each
+    // row's values go onto a line (the current line when it has no goods and
+    // `reuseEmptyLine`, else a new one; no MaxBillRows limit), then, with
+    // `fillPrice`, the line's default price, and the line's amounts follow
+    // from its quantity as if it had been typed; the line is posted.
+    void takeLines(const QList<Row>& rows, bool reuseEmptyLine, bool fillPrice);
+    // The lines start again from what is stored for the document on screen
+    // (none for a new one: lines not saved are dropped), then `rows` are
+    // taken as above and the first line is current.
+    void replaceUnsavedLines(const QList<Row>& rows);
     // Lays the line grid out from layout columns.
     void applyGridColumns(const QList<BillGridColumn>& columns);
     // The footer sums off and on: totals computed afresh.
@@ -287,6 +329,12 @@ protected:
     QString currentField() const;
     // Puts the grid on the dataset's current line in the column of a field.
     void focusField(const QString& field);
+    // The grid's next column on the same line (as the columns stand on
+    // screen); false in the last column.
+    bool focusNextColumn();
+    // Whether the goods text just typed went to the picker, which chose
+    // nothing; asking forgets it.
+    bool takeGoodsPickDeclined() { return std::exchange(goodsPickDeclined_, false); }
     // The header's last editor left by Enter: the grid, on the current
     // line's goods code (an empty document gets its first line).
     void enterLines();
@@ -356,15 +404,12 @@ private:
     void followShownBill();
     void step(BillWindowLogic::Move move, bool leavesEditing);
     bool textEntered(const QString& field, const QString& text);
-    void gridEnter();
     void syncGridToLines();
     void showLineMenu(const QPoint& pos);
     void onFocusChanged(QWidget* old, QWidget* now);
     // Lines still without a warehouse receive CurrentStorageNo.
     void giveLinesStorage();
     void refreshTaxTotal();
-    // The header warehouse's code (the followed edit's, else CurrentStorageNo).
-    QString headerStorageCode() const;
 
     BillTables tables_;
     std::unique_ptr<BillStore> store_;
@@ -377,6 +422,7 @@ private:
     // The goods text just typed went to the picker, which chose nothing:
     // the Enter that handed it over does not offer the picker again.
     bool goodsPickDeclined_ = false;
+    bool typedRefused_ = false;  // the last typed line value was refused
     int columnBeforeReset_ = -1;
     HeaderKeys headerKeys_;
     bool discountChecking_ = false;

@@ -31,6 +31,13 @@ QString pickStorageInto(QWidget* owner, TMyEdit* edit);
 // (when given).
 QString pickClerkInto(QWidget* owner, TMyEdit* edit, QLineEdit* department);
 QString pickDepartmentInto(QWidget* owner, QLineEdit* edit);
+// The partners: clients only (IsClient) or suppliers only (IsSupplier).
+QString pickClientInto(QWidget* owner, TMyEdit* edit);
+QString pickSupplierInto(QWidget* owner, TMyEdit* edit);
+// Whether a partner edit's resolved code names a partner marked by `flag`
+// ("IsClient" or "IsSupplier"); when not, the edit's code is emptied so
+// the picker takes over.
+bool acceptPartner(TMyEdit* edit, const QString& flag);
 // The session's default warehouse shown in `edit`; its code (empty: none).
 QString showDefaultStorage(TMyEdit* edit);
 
@@ -47,6 +54,9 @@ struct HeaderKeys {
     QHash<QWidget*, std::function<bool()>> accepts;
     QSet<QWidget*> keepDown;    // controls that keep Down for themselves
     QSet<QWidget*> keepUp;      // controls that keep Up for themselves
+    // Controls whose Enter (after their look-up) runs `lastEnter`, like the
+    // last control's, instead of moving on.
+    QSet<QWidget*> enterRunsLast;
     std::function<void()> lastEnter;
     std::function<void(QWidget*)> afterLookup;  // after a lookup edit's Enter
 };

@@ -36,8 +36,8 @@ void setLineImporter(LineImporter importer) { pickers().importer = std::move(imp
 
 bool lineImporterInstalled() { return static_cast<bool>(pickers().importer); }
 
-void importLines(QWidget* owner, DataSet& lines, const QString& detailTable) {
-    if (pickers().importer) pickers().importer(owner, lines, detailTable);
+void importLines(const LineImportRequest& request) {
+    if (pickers().importer) pickers().importer(request);
 }
 
 }  // namespace qv

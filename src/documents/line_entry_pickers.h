@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "documents/line_entry.h"
+#include "masterdata/line_import.h"
 
 class QWidget;
 
@@ -29,11 +30,18 @@ bool goodsPickersInstalled();
 
 // The document import wizard behind "从Excel导入": shown modally, it appends
 // the imported rows as new lines of the document on screen (written only by
-// a later save). Installed by the wizard's registration; without it the
-// menu item stays disabled.
-using LineImporter = std::function<void(QWidget* owner, DataSet& lines, const QString& detailTable)>;
+// a later save), each value typed through the window's own path. Installed
+// by the wizard's registration; without it the menu item stays disabled.
+struct LineImportRequest {
+    QWidget* owner = nullptr;
+    QString windowName;   // names the stored field map with the grid's name
+    QString gridName;
+    QString detailTable;  // the line table, also its layout code
+    LineImportSink sink;
+};
+using LineImporter = std::function<void(const LineImportRequest& request)>;
 void setLineImporter(LineImporter importer);
 bool lineImporterInstalled();
-void importLines(QWidget* owner, DataSet& lines, const QString& detailTable);
+void importLines(const LineImportRequest& request);
 
 }  // namespace qv

@@ -200,6 +200,7 @@ void TFrmClientData::SbtMutiSortSetClick() {
 void TFrmClientData::BtExcelClick() {
     if (!list().checkRight(QStringLiteral("Radd"))) return;
     if (!runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Client"))) return;
+    RefreshCount();
     try {
         setClientFirstDates(db());
     } catch (const DbError& e) {
@@ -207,7 +208,9 @@ void TFrmClientData::BtExcelClick() {
     }
 }
 
-void TFrmClientData::Excel2Click() { runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Client")); }
+void TFrmClientData::Excel2Click() {
+    if (runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Client"))) RefreshCount();
+}
 
 void TFrmClientData::closeEvent(QCloseEvent* event) {
     TMDIBaseData::closeEvent(event);

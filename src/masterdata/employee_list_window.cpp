@@ -80,7 +80,7 @@ void TFrmOperationerData::SbtFindClick() {
 void TFrmOperationerData::EditFindChange() { FindCondition = Condition(); }
 
 void TFrmOperationerData::Excel2Click() {
-    runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Operationer"));
+    if (runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Operationer"))) RefreshCount();
 }
 
 void TFrmOperationerData::closeEvent(QCloseEvent* event) {

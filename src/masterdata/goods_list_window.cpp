@@ -222,7 +222,7 @@ void TFrmGoodsData::BtSortClick() {
 void TFrmGoodsData::BtExcelClick() {
     // Importing adds goods: the list's add right.
     if (!GoodsListRules::mayImport()) return;
-    runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Goods"));
+    if (runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Goods"))) RefreshCount();
 }
 
 void TFrmGoodsData::Excel2Click() { BtExcelClick(); }

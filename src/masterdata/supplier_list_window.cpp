@@ -106,7 +106,7 @@ void TFrmSupplierData::EditFindChange() {
 }
 
 void TFrmSupplierData::Excel2Click() {
-    runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Supplier"));
+    if (runImportWizard(this, DBGrid1, QStringLiteral("Share"), QStringLiteral("Supplier"))) RefreshCount();
 }
 
 }  // namespace qv

@@ -17,7 +17,9 @@
 #include "queries/conditions/stock_cond_dialog.h"
 #include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
+#include "queries/movements/gross_profit_window.h"
 #include "queries/movements/sales_detail_window.h"
+#include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
@@ -25,6 +27,8 @@
 #include "queries/stock/current_stock_window.h"
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_totals_window.h"
+#include "queries/statistics/month_views_window.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -99,6 +103,17 @@ void registerQueryWindows() {
     window<TFrmStock>(r, "TFrmStock");
     window<TFrmMainAlert>(r, "TFrmMainAlert");
     window<TFrmPrintGoods>(r, "TFrmPrintGoods");
+    window<TFrmStockZong>(r, "TFrmStockZong");
+    window<TFrmStockCang>(r, "TFrmStockCang");
+    window<TFrmMonStat>(r, "TFrmMonStat");
+    window<TFrmMonGainStat>(r, "TFrmMonGainStat");
+    window<TFrmMonAcctStat>(r, "TFrmMonAcctStat");
+    window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
+    window<TFrmOutGain>(r, "TFrmOutGain");
+    window<TFrmOutClientGain>(r, "TFrmOutClientGain");
+    window<TFrmOutGoodsList>(r, "TFrmOutGoodsList");
+    window<TFrmOutClientList>(r, "TFrmOutClientList");
+    window<TFrmOutOperationerList>(r, "TFrmOutOperationerList");
     window<TFrmBankDlt>(r, "TFrmBankDlt");
     window<TFrmOtherAccount>(r, "TFrmOtherAccount");
     window<TFrmBankCond>(r, "TFrmBankCond");

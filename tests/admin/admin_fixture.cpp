@@ -126,7 +126,7 @@ void AdminFixture::seedQuarter() {
     line("DetailGsInT", "JT-M", 20);
     document("GoodsOut", "XS-M", "2024-03-10", {{C, "C1"}, {T, 500}});
     line("DetailGsO", "XS-M", 300,
-         {{"Quantity", 3}, {"CostPrice", 60}, {"CostSum", 180}, {"BackQty", 1}, {"BackSum", 30}});
+         {{"Quantity", 3}, {"CostPrice", 60}, {"CostSum", 180}, {"BackQty", 1}, {"BackSum", 30}, {"BCostSum", 60}});
     line("DetailGsO", "XS-M", 200, {{"Quantity", 2}, {"CostPrice", 55}, {"CostSum", 110}});
     document("GoodsOutT", "XT-M", "2024-03-12", {{C, "C1"}, {T, 30}});
     line("DetailGsOutT", "XT-M", 30, {{"CostSum", 18}});

@@ -470,8 +470,10 @@ TEST_F(BillWindowTest, ADocumentPrintsToPdfThroughThePrintFormatManager) {
 
 TEST_F(BillWindowTest, LineImportOnlyWhileEntering) {
     int imported = 0;
-    qv::setLineImporter([&](QWidget*, qv::DataSet& l, const QString& table) {
-        EXPECT_EQ(table, "DetailGsIn");
+    qv::setLineImporter([&](const qv::LineImportRequest& r) {
+        EXPECT_EQ(r.detailTable, "DetailGsIn");
+        EXPECT_EQ(r.gridName, "DBGrid1");
+        qv::DataSet& l = *r.sink.lines;
         ++imported;
         l.append();
         l.setValue("GoodsId", "G1");

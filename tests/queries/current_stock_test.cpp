@@ -21,6 +21,7 @@
 #include "queries/stock/current_stock_window.h"
 #include "queries/stock/price_type_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_totals_window.h"
 #include "stock_fixture.h"
 
 using namespace qv;
@@ -267,6 +268,71 @@ TEST_F(CurrentStockTest, RowOpensItsLedger) {
     ASSERT_EQ(l->ADOQueryBill.recordCount(), 4);
     EXPECT_DOUBLE_EQ(l->ADOQueryBill.valueAt(1, "StkQty").toDouble(), 3);
     EXPECT_DOUBLE_EQ(l->ADOQueryBill.valueAt(2, "StkQty").toDouble(), 2);
+}
+
+TEST_F(CurrentStockTest, TotalsPerGoodsRoundOncePerGoods) {
+    // Wholesale 0.004 for one piece in each of two warehouses: 0.01 per
+    // goods, 0 per stock row.
+    db().execute("UPDATE Goods SET BatchPrice = 0.004 WHERE Id = 'G3'");
+    db().execute("UPDATE GoodsStock SET Quantity = 1 WHERE GoodsId = 'G3'");
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) VALUES ('G3', 'W2', 1, 0, 0)");
+    driver.onNextModal([](QWidget* w) { qobject_cast<TFrmStockCond*>(w)->BtConfirm->click(); });
+    main_->menuAction("NQryStockZong")->trigger();
+    auto* w = qobject_cast<TFrmStockZong*>(main_->findMdiChild("TFrmStockZong"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ADOQueryBill.recordCount(), 3);
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(0, "Sums").toDouble(), 7.2);  // at cost
+    driver.onNextModal([](QWidget* d) {
+        auto* p = qobject_cast<TFrmPriceType*>(d);
+        p->Rb.at(3)->setChecked(true);
+        p->BitBtn1->click();
+    });
+    w->BtPrice->click();
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(2, "Quantity").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(2, "Sums").toDouble(), 0.01);
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(0, "Sums").toDouble(), 10);  // 3 x 3.333
+
+    TFrmStock* stock = openStock();
+    driver.onNextModal([](QWidget* d) {
+        auto* p = qobject_cast<TFrmPriceType*>(d);
+        p->Rb.at(3)->setChecked(true);
+        p->BitBtn1->click();
+    });
+    stock->BtPrice->click();
+    for (int r = 0; r < stock->ADOQueryBill.recordCount(); ++r)
+        if (stock->ADOQueryBill.valueAt(r, "GoodsId").toString() == "G3")
+            EXPECT_DOUBLE_EQ(stock->ADOQueryBill.valueAt(r, "CostSum").toDouble(), 0);
+
+    // The drill lists the goods in every warehouse.
+    selectRow(w, 2);
+    ASSERT_TRUE(w->BtLookClick());
+    EXPECT_EQ(stock->ADOQueryBill.recordCount(), 2);
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(stock->ADOQueryBill.valueAt(r, "GoodsId").toString(), QStringLiteral("G3"));
+}
+
+TEST_F(CurrentStockTest, TotalsPerWarehouse) {
+    driver.onNextModal([](QWidget* w) {
+        auto* c = qobject_cast<TFrmStockCang*>(w);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->ADOQueryBill.recordCount(), 2);
+        EXPECT_EQ(c->ADOQueryBill.valueAt(0, "StorageNo").toString(), QStringLiteral("W1"));
+        EXPECT_DOUBLE_EQ(c->ADOQueryBill.valueAt(0, "Sums").toDouble(), 7.2);
+        EXPECT_DOUBLE_EQ(c->ADOQueryBill.valueAt(1, "Sums").toDouble(), 1.5);
+        c->close();
+    });
+    main_->menuAction("N35")->trigger();
+    EXPECT_TRUE(driver.ran());
+
+    db().execute("DELETE FROM GoodsStock");
+    driver.onNextModal([](QWidget* w) {
+        auto* c = qobject_cast<TFrmStockCang*>(w);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->ADOQueryBill.recordCount(), 0);
+        EXPECT_EQ(c->DBGridEh1->footerText(c->DBGridEh1->columnOfField("Sums")).toDouble(), 0);
+        c->close();
+    });
+    main_->menuAction("N35")->trigger();
+    EXPECT_TRUE(driver.ran());
 }
 
 }  // namespace

@@ -212,9 +212,9 @@ void QueryFixture::salesReturn(const QString& billNo, const QString& dates, cons
     stock.MoveStockWithCost(TQVExportStock::In, u(l.goods), u(l.storage), l.qty, cost);
     stock.WriteStockLedger(TQVExportStock::Out, parseDate(dates), billNo, u("销售退货"), u(l.goods), u(l.storage),
                            -l.qty, l.price, -cost, u("销售退货"), 1, -sums, client, clientName);
-    db().execute(u("UPDATE DetailGsO SET BackQty = BackQty + :q, BackSum = BackSum + :s "
+    db().execute(u("UPDATE DetailGsO SET BackQty = BackQty + :q, BackSum = BackSum + :s, BCostSum = BCostSum + :c "
                    "WHERE BillNo = :b AND ItemIndex = :i"),
-                 {{"q", l.qty}, {"s", sums}, {"b", issueNo}, {"i", issueLine}});
+                 {{"q", l.qty}, {"s", sums}, {"c", cost}, {"b", issueNo}, {"i", issueLine}});
     db().execute(u("INSERT INTO GoodsOutT (BillNo, Dates, Operator, Operationer, Client, BillOutNo, TotalSum, isRk) "
                    "VALUES (:b, :d, 'admin', :o, :c, :x, :t, 1)"),
                  {{"b", billNo}, {"d", dates}, {"o", clerk}, {"c", client}, {"x", issueNo}, {"t", sums}});

@@ -3,10 +3,14 @@
 
 INSERT OR IGNORE INTO SystemModule (ModuleCode, ModuleName) VALUES
     ('FrmStock', '实时库存查询(分仓)'),
-    ('FrmMainAlert', '启动报警');
+    ('FrmMainAlert', '启动报警'),
+    ('FrmStockZong', '实时库存查询(总仓)'),
+    ('FrmStockCang', '实时库存金额');
 
 INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VALUES
-    ('FrmStock', 'QryStock', 1, '0');
+    ('FrmStock', 'QryStock', 1, '0'),
+    ('FrmStockZong', 'QryStockZong', 1, '0'),
+    ('FrmStockCang', 'QryStockCang', 1, '0');
 
 -- Layout code, field, caption, width, order.
 INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
@@ -25,6 +29,21 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryStock', 'Positions', '货位', 60, 10),
     ('QryStock', 'SupplierName', '供应商', 100, 11),
     ('QryStock', 'Factory', '产地', 70, 12),
+
+    ('QryStockZong', 'GoodsId', '商品编号', 80, 1),
+    ('QryStockZong', 'GoodsName', '商品名称', 130, 2),
+    ('QryStockZong', 'Unit', '单位', 40, 3),
+    ('QryStockZong', 'Model', '型号', 70, 4),
+    ('QryStockZong', 'Standard', '规格', 70, 5),
+    ('QryStockZong', 'Quantity', '库存数量', 70, 6),
+    ('QryStockZong', 'Sums', '金额', 80, 7),
+    ('QryStockZong', 'SupplierName', '供应商', 100, 8),
+    ('QryStockZong', 'Factory', '产地', 70, 9),
+
+    ('QryStockCang', 'StorageNo', '仓库编号', 80, 1),
+    ('QryStockCang', 'StorageName', '仓库名称', 120, 2),
+    ('QryStockCang', 'Quantity', '库存数量', 80, 3),
+    ('QryStockCang', 'Sums', '库存金额', 100, 4),
 
     ('QryStkAlert2', 'GoodsId', '商品编号', 80, 1),
     ('QryStkAlert2', 'GoodsName', '商品名称', 130, 2),

@@ -11,18 +11,41 @@ QStringList priceKindCaptions() {
 
 PriceKind priceKindOf(int kind) { return kind >= 0 && kind < kPriceKinds ? PriceKind(kind) : PriceKind::Cost; }
 
+namespace {
+const char* const kPriceColumns[] = {nullptr,       "InPrice",    "LastInPrice", "BatchPrice",
+                                     "SinglePrice", "SalePrice1", "SalePrice2"};
+}
+
 QueryStatement valuedStockStatement(PriceKind kind) {
-    static const char* const prices[] = {nullptr,      "InPrice",    "LastInPrice", "BatchPrice",
-                                         "SinglePrice", "SalePrice1", "SalePrice2"};
     QString valued = QStringLiteral("CostPrice, CostSum");
     if (kind != PriceKind::Cost) {
-        const QString p = QLatin1String(prices[int(kind)]);
+        const QString p = QLatin1String(kPriceColumns[int(kind)]);
         valued = QStringLiteral("%1 AS CostPrice, round(Quantity * %1, 2) AS CostSum").arg(p);
     }
     return {QStringLiteral("SELECT GoodsId, StorageNo, GoodsName, Unit, Model, Standard, Sortcode, Quantity, Package, "
                            "Positions, Supplier, SupplierName, StorageName, Factory, Brand, Barcode, ") +
                 valued + QStringLiteral(" FROM QueryStock"),
             QStringLiteral(" ORDER BY GoodsId")};
+}
+
+QueryStatement stockByGoodsStatement(PriceKind kind) {
+    const QString value = kind == PriceKind::Cost
+                              ? QStringLiteral("SUM(CostSum)")
+                              : QStringLiteral("round(SUM(Quantity * %1), 2)").arg(QLatin1String(kPriceColumns[int(kind)]));
+    const QString keys = QStringLiteral("GoodsId, GoodsName, Unit, Model, Standard, Factory, Supplier, SupplierName");
+    return {QStringLiteral("SELECT %1, SUM(Quantity) AS Quantity, %2 AS Sums FROM QueryStock").arg(keys, value),
+            QStringLiteral(" GROUP BY %1 ORDER BY GoodsId").arg(keys)};
+}
+
+QueryStatement stockByStorageStatement() {
+    return {QStringLiteral("SELECT StorageNo, StorageName, SUM(Quantity) AS Quantity, SUM(CostSum) AS Sums FROM QueryStock"),
+            QStringLiteral(" GROUP BY StorageNo, StorageName")};
+}
+
+Condition stockGoodsCondition(const QString& goodsId) {
+    Condition c;
+    c.addClause(QStringLiteral("GoodsId = %1").arg(c.bind(goodsId)));
+    return c;
 }
 
 QueryStatement plainStockStatement() {

@@ -34,6 +34,15 @@ QueryStatement valuedStockStatement(PriceKind kind);
 // Every column of the stock rows, at cost.
 QueryStatement plainStockStatement();
 
+// The stock per goods over every warehouse (with its usual supplier),
+// valued at a kind: at cost the sum of the rows' own amounts, otherwise the
+// summed quantity × price rounded once per goods to 2 decimals.
+QueryStatement stockByGoodsStatement(PriceKind kind);
+// The stock quantity and cost amount per warehouse.
+QueryStatement stockByStorageStatement();
+// The stock rows of one goods.
+Condition stockGoodsCondition(const QString& goodsId);
+
 // The goods of a category and every category below it.
 Condition stockCategoryCondition(const QString& sortKey);
 

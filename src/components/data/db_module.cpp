@@ -1,0 +1,23 @@
+#include "components/data/db_module.h"
+
+#include "foundation/data_modules.h"
+
+namespace qv {
+
+void TdmDatabase::setConnections(Database* first, Database* second) {
+    firstDb_ = first;
+    secondDb_ = second;
+    first_.close();
+    second_.close();
+}
+
+Database& TdmDatabase::SysDBConnection() { return firstDb_ ? *firstDb_ : db(); }
+
+Database& TdmDatabase::BusinessConnection() { return secondDb_ ? *secondDb_ : db(); }
+
+TdmDatabase& dmDatabase() {
+    static TdmDatabase module;
+    return module;
+}
+
+}  // namespace qv

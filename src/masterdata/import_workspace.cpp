@@ -1,0 +1,52 @@
+#include "masterdata/import_workspace.h"
+
+#include <QFileInfo>
+
+#include "components/memtable/mem_table.h"
+
+namespace qv {
+
+ImportWorkspace::ImportWorkspace() : preview_(std::make_unique<TWzMemTable>()), map_(std::make_unique<TWzMemTable>()) {
+    defineFieldMapTable(*map_);
+}
+
+ImportWorkspace::~ImportWorkspace() = default;
+
+DataSet& ImportWorkspace::preview() { return *preview_; }
+DataSet& ImportWorkspace::fieldMap() { return *map_; }
+
+ImportReadResult ImportWorkspace::readSheet(const QString& file, int firstRow, int firstCol, int cols, int rows) {
+    return ImportExcelSheet(file, firstRow, firstCol, cols, rows, *preview_);
+}
+
+ImportReadResult ImportWorkspace::readTable(const QString& file) { return ImportTableFile(file, *preview_); }
+
+bool ImportWorkspace::loadFieldMap(const QString& file) {
+    if (!QFileInfo(file).isFile()) return false;
+    try {
+        map_->close();
+        map_->LoadFromFile(file);
+        if (!map_->isActive()) map_->open();
+        if (map_->hasField(QStringLiteral("FieldName")) && map_->hasField(QStringLiteral("SFieldName"))) {
+            map_->first();
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    defineFieldMapTable(*map_);
+    return false;
+}
+
+void ImportWorkspace::saveFieldMap(const QString& file) {
+    map_->checkBrowseMode();
+    map_->SaveToFile(file, TWzMemTableSaveFlags(mtfSaveData) | mtfSaveDef);
+}
+
+void ImportWorkspace::fillFieldMap(const QStringList& fields,
+                                   const std::function<QString(const QString&)>& captionOf) {
+    qv::fillFieldMap(*map_, fields, captionOf);
+}
+
+QList<ImportFieldMap> ImportWorkspace::mapRows() const { return fieldMapRows(*map_); }
+
+}  // namespace qv

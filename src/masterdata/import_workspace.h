@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "components/data/table_import.h"
+#include "masterdata/import_field_map.h"
+
+namespace qv {
+
+class DataSet;
+class TWzMemTable;
+
+// What an import wizard works on: the preview of the source (tblImportData)
+// and the field map (tblSetFields), both memory tables.
+class ImportWorkspace {
+public:
+    ImportWorkspace();
+    ~ImportWorkspace();
+    ImportWorkspace(const ImportWorkspace&) = delete;
+    ImportWorkspace& operator=(const ImportWorkspace&) = delete;
+
+    DataSet& preview();
+    DataSet& fieldMap();
+
+    ImportReadResult readSheet(const QString& file, int firstRow, int firstCol, int cols, int rows);
+    ImportReadResult readTable(const QString& file);
+
+    // Loads a stored field map (memory-table text format); false, with the
+    // map left empty, when the file is missing or is no field map.
+    bool loadFieldMap(const QString& file);
+    void saveFieldMap(const QString& file);
+    // A map row for each field that `captionOf` gives a caption.
+    void fillFieldMap(const QStringList& fields, const std::function<QString(const QString&)>& captionOf);
+    QList<ImportFieldMap> mapRows() const;
+
+private:
+    std::unique_ptr<TWzMemTable> preview_;
+    std::unique_ptr<TWzMemTable> map_;
+};
+
+}  // namespace qv

@@ -1,0 +1,229 @@
+#include "masterdata/master_import.h"
+
+#include <QDate>
+#include <QTextCodec>
+#include <cmath>
+
+#include "foundation/column_metadata.h"
+#include "foundation/database.h"
+#include "foundation/dataset.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kKeyBytes = 30;
+
+QString tr(const char* s) { return QString::fromUtf8(s); }
+
+enum class Affinity { Text, Integer, Real };
+
+struct TargetColumn {
+    QString name;          // as the schema spells it
+    Affinity affinity = Affinity::Text;
+    ColumnMeta meta;
+};
+
+struct AppliedMap {
+    ImportFieldMap map;
+    TargetColumn column;
+    int source = -1;       // preview field, -1 when none
+    bool isKey = false;
+    bool isDate = false;   // source text is a day number
+    bool fromSource = true;
+};
+
+class Refusal {
+public:
+    explicit Refusal(QString text) : text(std::move(text)) {}
+    QString text;
+};
+
+int gbkBytes(const QString& s) {
+    static QTextCodec* gbk = QTextCodec::codecForName("GB18030");
+    return int(gbk->fromUnicode(s).size());
+}
+
+QString quoted(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString rowText(int row) { return tr("第%1行").arg(row); }
+
+// The value as its column stores it; a Refusal when it does not fit.
+QVariant columnValue(const AppliedMap& m, const QString& v, int row) {
+    const QString field = m.map.caption();
+    const QString t = v.trimmed();
+    switch (m.column.affinity) {
+    case Affinity::Integer: {
+        if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) return 1;
+        if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) return 0;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 1e15)
+            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的整数").arg(rowText(row), field, v));
+        return qlonglong(d);
+    }
+    case Affinity::Real: {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::fabs(d) >= 1e13)
+            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的数值").arg(rowText(row), field, v));
+        return d;
+    }
+    case Affinity::Text:
+        break;
+    }
+    if (m.column.meta.isDate()) {
+        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid())
+            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的日期").arg(rowText(row), field, v));
+        return m.column.meta.type == QMetaType::QDate ? d.toString(QStringLiteral("yyyy-MM-dd")) : t;
+    }
+    if (m.column.meta.width > 0 && v.size() > m.column.meta.width)
+        throw Refusal(tr("%1\"%2\"的值\"%3\"超过%4个字符").arg(rowText(row), field, v).arg(m.column.meta.width));
+    return v;
+}
+
+}  // namespace
+
+MasterImport::MasterImport(Database& db, const QString& table) : db_(db), table_(table) {}
+
+QStringList MasterImport::importTargets() {
+    return {QStringLiteral("Goods"), QStringLiteral("Client"), QStringLiteral("Supplier"), QStringLiteral("Operationer")};
+}
+
+bool MasterImport::isDateField(const QString& field) {
+    for (const char* f : {"Firstdate", "InDate", "ContractDate"})
+        if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const DataSet& preview, bool overwrite,
+                                       const ImportProgress& progress) {
+    Result result;
+    QString table;
+    for (const QString& t : importTargets())
+        if (t.compare(table_, Qt::CaseInsensitive) == 0) table = t;
+    if (table.isEmpty()) return Result{false, tr("不能导入到\"%1\"").arg(table_)};
+
+    // The target's columns, from the schema.
+    QList<TargetColumn> columns;
+    {
+        QSqlQuery q = db_.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+        while (q.next()) {
+            TargetColumn c;
+            c.name = q.value(1).toString();
+            const QString type = q.value(2).toString().toUpper();
+            c.affinity = type.contains(QLatin1String("INT"))                                   ? Affinity::Integer
+                         : type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+                                 type.contains(QLatin1String("DOUB"))                           ? Affinity::Real
+                                                                                                : Affinity::Text;
+            c.meta = columnMeta(table, c.name);
+            if (q.value(5).toInt() > 0 && c.affinity == Affinity::Integer) continue;  // the autonumber
+            columns << c;
+        }
+    }
+    QList<AppliedMap> applied;
+    int keyAt = -1;
+    for (const ImportFieldMap& m : map) {
+        const TargetColumn* column = nullptr;
+        for (const TargetColumn& c : columns)
+            if (c.name.compare(m.FieldName, Qt::CaseInsensitive) == 0) column = &c;
+        if (!column) continue;  // a map row (from a map file) naming no column of the target
+        bool duplicate = false;
+        for (const AppliedMap& a : applied)
+            if (a.column.name == column->name) duplicate = true;
+        if (duplicate) continue;
+        AppliedMap a;
+        a.map = m;
+        a.column = *column;
+        a.source = m.SFieldName.isEmpty() ? -1 : preview.fieldIndex(m.SFieldName);
+        a.isKey = column->name.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0;
+        a.isDate = isDateField(column->name);
+        a.fromSource = column->name.compare(QLatin1String("SortName"), Qt::CaseInsensitive) != 0;
+        if (a.isKey) {
+            if (m.SFieldName.trimmed().isEmpty()) break;
+            keyAt = int(applied.size());
+        }
+        applied << a;
+    }
+    if (keyAt < 0) return Result{false, tr("请在\"导入字段\"中为编码(Id)选择对应的字段,否则无法导入。")};
+
+    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE Id = :id LIMIT 1").arg(quoted(table));
+    const int rows = preview.recordCount();
+    try {
+        Transaction t(db_);
+        QStringList names;
+        QList<QVariant> values;
+        for (int r = 0; r < rows; ++r) {
+            if (progress) progress(r + 1, rows);
+            const int rowNo = r + 1;
+            names.clear();
+            values.clear();
+            QString key;
+            // A row whose mapped cells are all blank is an empty line of the
+            // sheet: leading texts and defaults alone make no record.
+            bool sourceGiven = false;
+            for (const AppliedMap& a : applied)
+                if (a.fromSource && a.source >= 0 && !preview.valueAt(r, a.source).toString().trimmed().isEmpty())
+                    sourceGiven = true;
+            if (!sourceGiven) continue;
+            for (const AppliedMap& a : applied) {
+                QString source;
+                if (a.fromSource && a.source >= 0) {
+                    source = preview.valueAt(r, a.source).toString();
+                    if (a.isDate && !source.trimmed().isEmpty()) {
+                        bool ok = false;
+                        const qlonglong day = source.trimmed().toLongLong(&ok);
+                        if (!ok || day < -657434 || day > 2958465)
+                            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的日期序号")
+                                              .arg(rowText(rowNo), a.map.caption(), source));
+                        source = QDate(1899, 12, 30).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+                    }
+                }
+                const QString v = importFieldValue(a.map, source);
+                if (v.isEmpty()) continue;
+                if (a.isKey) {
+                    key = v.trimmed();
+                    continue;
+                }
+                names << a.column.name;
+                values << columnValue(a, v, rowNo);
+            }
+            if (key.isEmpty()) throw Refusal(tr("%1没有编码,不能导入").arg(rowText(rowNo)));
+            if (gbkBytes(key) > kKeyBytes)
+                throw Refusal(tr("%1的编码\"%2\"超过%3个字节").arg(rowText(rowNo), key).arg(kKeyBytes));
+            Params p;
+            p.insert(QStringLiteral("id"), key);
+            for (int i = 0; i < values.size(); ++i) p.insert(QStringLiteral("v%1").arg(i), values.at(i));
+            if (db_.exists(exists, {{QStringLiteral("id"), key}})) {
+                if (!overwrite || names.isEmpty()) continue;
+                QStringList sets;
+                for (int i = 0; i < names.size(); ++i) sets << quoted(names.at(i)) + QStringLiteral(" = :v%1").arg(i);
+                db_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE Id = :id").arg(quoted(table), sets.join(QStringLiteral(", "))), p);
+                ++result.changed;
+            } else {
+                QStringList cols{QStringLiteral("Id")}, marks{QStringLiteral(":id")};
+                for (int i = 0; i < names.size(); ++i) {
+                    cols << quoted(names.at(i));
+                    marks << QStringLiteral(":v%1").arg(i);
+                }
+                db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                            p);
+                ++result.added;
+            }
+        }
+        t.commit();
+    } catch (const Refusal& r) {
+        return Result{false, r.text + tr(",没有导入任何记录。")};
+    } catch (const DbError& e) {
+        return Result{false, e.fullText() + tr("\n没有导入任何记录。")};
+    }
+    return result;
+}
+
+}  // namespace qv

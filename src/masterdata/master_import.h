@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "masterdata/import_field_map.h"
+
+namespace qv {
+
+class Database;
+class DataSet;
+
+// Imports the rows of a preview table into a master-data table (goods,
+// partners, suppliers, employees), keyed by the record code Id.
+//
+// Each preview row gives every mapped column its value by the field map's
+// rule (importFieldValue); the date columns Firstdate, InDate and
+// ContractDate read the source text as a day number (day 0 = 1899-12-30)
+// and store "yyyy-MM-dd"; SortName is never read from the source. The key
+// is the Id value trimmed: that text is looked up and written. A new code
+// adds a row; a present one is overwritten (only its mapped columns) when
+// `overwrite` is set, else left alone. A row whose mapped source cells are
+// all blank adds nothing, whatever leading texts and defaults say.
+//
+// All rows go in one transaction: a row that cannot be written (no key,
+// a key longer than 30 bytes, a value its column cannot hold) refuses the
+// whole import with a message naming the row and the field, and nothing is
+// written.
+class MasterImport {
+public:
+    struct Result {
+        bool ok = true;
+        QString message;  // why it was refused
+        int added = 0;
+        int changed = 0;
+    };
+
+    // `table` must be one of the import targets (importTargets()).
+    MasterImport(Database& db, const QString& table);
+
+    Result run(const QList<ImportFieldMap>& map, const DataSet& preview, bool overwrite,
+               const ImportProgress& progress = {});
+
+    static QStringList importTargets();
+    static bool isDateField(const QString& field);
+
+private:
+    Database& db_;
+    QString table_;
+};
+
+}  // namespace qv

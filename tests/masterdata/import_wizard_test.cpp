@@ -1,0 +1,217 @@
+// The master-data import wizard, offscreen, opened from the goods list.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include "components/controls/wz_edit_widget.h"
+#include "components/controls/wz_small_controls_widget.h"
+#include "components/grid/dbgrid_widget.h"
+#include "foundation/session.h"
+#include "foundation/sql_dataset.h"
+#include "goods_support.h"
+#include "masterdata/goods_list_window.h"
+#include "masterdata/import_registration_ui.h"
+#include "masterdata/import_wizard_dialog.h"
+#include "masterdata/partner_import_ui.h"
+#include "picker_test_support.h"
+#include "shell/list_base_grid_widget.h"
+#include "shell/startup.h"
+
+using namespace qv;
+using qvtest::onNextModal;
+
+namespace {
+
+void writeSheet(const QString& path, const QList<QStringList>& rows) {
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            bool number = false;
+            const double d = rows[r][c].toDouble(&number);
+            if (rows[r][c].isEmpty()) continue;
+            if (number) worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), d, nullptr);
+            else worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+        }
+    workbook_close(wb);
+}
+
+class ImportWizardTest : public goodstest::GoodsFixture {
+protected:
+    void SetUp() override {
+        GoodsFixture::SetUp();
+        addGoods("A1", "可乐", {{"InPrice", 3.0}, {"Model", "罐装"}});
+        session().GoodsListLimit = 1000;
+        registerImportWizards();
+        sheet_ = dir_.filePath("goods.xlsx");
+        writeSheet(sheet_, {{"编码", "名称", "单位", "进价"},
+                            {"A1", "可乐(新)", "罐", "3.5"},
+                            {"", "", "", ""},
+                            {"B2", "雪碧", "瓶", "2"},
+                            {"C3", "矿泉水", "", "1"}});
+        mapFile_ = programFolder() + "bmp/FrmGoodsData-DBGrid1";
+        QFile::remove(mapFile_);
+    }
+    void TearDown() override {
+        if (list_) delete list_.data();
+        QFile::remove(mapFile_);
+        setImportWizard(nullptr);
+        GoodsFixture::TearDown();
+    }
+
+    TFrmGoodsData& openList() {
+        list_ = new TFrmGoodsData;
+        list_->show();
+        return *list_;
+    }
+    QStringList listed() {
+        QStringList out;
+        for (int r = 0; r < list_->ADOqData().recordCount(); ++r) out << list_->ADOqData().valueAt(r, "Id").toString();
+        return out;
+    }
+    // Chooses the source field of a target field in the map grid.
+    static void mapField(TFrmImportBase* w, const QString& field, const QString& source) {
+        ASSERT_TRUE(w->tblSetFields().locate("FieldName", field)) << field.toStdString();
+        w->dbgSetFields->SetSelectedField("SFieldName");
+        ASSERT_TRUE(w->dbgSetFields->WriteCellValue(source));
+        w->tblSetFields().post();
+    }
+
+    QTemporaryDir dir_;
+    QString sheet_;
+    QString mapFile_;
+    QPointer<TFrmGoodsData> list_;
+};
+
+}  // namespace
+
+TEST_F(ImportWizardTest, GoodsComeInFromASheetThroughTheThreePages) {
+    TFrmGoodsData& list = openList();
+    ASSERT_TRUE(list.BtExcel->isEnabled());
+    bool ran = false;
+    onNextModal([&](QWidget* modal) {
+        auto* w = qobject_cast<TFrmImportData*>(modal);
+        ASSERT_NE(w, nullptr);
+        ran = true;
+        EXPECT_EQ(w->currentPage(), "ImportType");
+        EXPECT_EQ(w->TargetTable, "Goods");
+        EXPECT_EQ(w->EdtCols->text(), "20");
+        EXPECT_FALSE(w->RadioButton2->isEnabled());
+        // No file: Next stays, without a message.
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->currentPage(), "ImportType");
+        EXPECT_TRUE(msgs().texts().isEmpty());
+
+        QTest::keyClicks(w->EdtFile, sheet_);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        ASSERT_EQ(w->currentPage(), "PreData");
+        EXPECT_EQ(w->tblImportData().fieldNames(), (QStringList{"编码", "名称", "单位", "进价"}));
+        EXPECT_EQ(w->tblImportData().recordCount(), 4);
+        EXPECT_EQ(w->dbgSetFields->ColumnByFieldName("SFieldName")->PickList(), w->tblImportData().fieldNames());
+
+        // Only the fields the list shows can be mapped.
+        QStringList mappable;
+        for (const ImportFieldMap& m : w->data.mapRows()) mappable << m.FieldName;
+        EXPECT_TRUE(mappable.contains("Id", Qt::CaseInsensitive));
+        for (const QString& f : mappable) {
+            TWZColumn* c = list.DBGrid1->ColumnByFieldName(f);
+            ASSERT_NE(c, nullptr) << f.toStdString();
+            EXPECT_TRUE(c->Visible()) << f.toStdString();
+        }
+        EXPECT_FALSE(mappable.contains("AutoId", Qt::CaseInsensitive));
+
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        ASSERT_EQ(w->currentPage(), "SetField");
+        // Back and forth keeps the map.
+        QTest::mouseClick(w->BtnPre, Qt::LeftButton);
+        EXPECT_EQ(w->currentPage(), "PreData");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        // Next without a key mapping: refused, the wizard stays.
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->currentPage(), "SetField");
+        EXPECT_TRUE(msgs().lastText().contains("编码(Id)"));
+
+        mapField(w, "Id", "编码");
+        mapField(w, "Name", "名称");
+        mapField(w, "InPrice", "进价");
+        QTest::mouseClick(w->ckbUpdate, Qt::LeftButton);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->Process->value(), 4);
+    });
+    QTest::mouseClick(list.BtExcel, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'A1'").toString(), "可乐(新)");
+    EXPECT_EQ(db().scalar("SELECT Model FROM Goods WHERE Id = 'A1'").toString(), "罐装");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT InPrice FROM Goods WHERE Id = 'B2'").toDouble(), 2.0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 3);
+    // The list shows the new rows.
+    EXPECT_TRUE(listed().contains("B2"));
+    EXPECT_TRUE(listed().contains("C3"));
+    EXPECT_EQ(list.Lbreco->text(), "记录数:3");
+}
+
+TEST_F(ImportWizardTest, AFileThatCannotBeReadStaysOnTheFirstPageWithItsReason) {
+    const QString broken = dir_.filePath("broken.xlsx");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not really a workbook");
+    f.close();
+    openList();
+    bool ran = false;
+    onNextModal([&](QWidget* modal) {
+        auto* w = qobject_cast<TFrmImportData*>(modal);
+        ASSERT_NE(w, nullptr);
+        ran = true;
+        w->EdtFile->setText(broken);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->currentPage(), "ImportType");
+        EXPECT_TRUE(msgs().lastText().startsWith("没有发现Excel,或是设置有误!\n")) << msgs().lastText().toStdString();
+        EXPECT_EQ(w->tblImportData().fieldCount(), 0);
+        // An empty number box is named.
+        w->EdtFile->setText(sheet_);
+        w->EdtRows->clear();
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->currentPage(), "ImportType");
+        EXPECT_EQ(msgs().lastText(), "请输入估计行数！");
+        QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 1);
+}
+
+TEST_F(ImportWizardTest, AStoredFieldMapIsUsedAndItsForeignFieldsIgnored) {
+    QDir().mkpath(programFolder() + "bmp");
+    {
+        ImportWorkspace stored;
+        DataSet& map = stored.fieldMap();
+        for (const auto& [field, source, pre] : {std::tuple{"Id", "编码", "X-"}, {"Name", "名称", ""}, {"Bogus", "单位", ""}}) {
+            map.append();
+            map.setValue("FieldName", field);
+            map.setValue("CFieldName", field);
+            map.setValue("SFieldName", QString::fromUtf8(source));
+            map.setValue("PreValue", QString::fromUtf8(pre));
+            map.post();
+        }
+        stored.saveFieldMap(mapFile_);
+    }
+    openList();
+    onNextModal([&](QWidget* modal) {
+        auto* w = qobject_cast<TFrmImportData*>(modal);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->tblSetFields().recordCount(), 3);
+        w->EdtFile->setText(sheet_);
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+    });
+    QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
+    EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'X-B2'").toString(), "雪碧");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 4);
+}

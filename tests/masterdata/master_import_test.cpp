@@ -1,0 +1,159 @@
+// Importing master data from a preview table: the value rule, keys,
+// re-imports and the all-or-nothing transaction.
+#include <gtest/gtest.h>
+
+#include "components/memtable/mem_table.h"
+#include "goods_support.h"
+#include "masterdata/master_import.h"
+
+using namespace qv;
+
+namespace {
+
+// A preview table of text fields with the given rows.
+void fillPreview(TWzMemTable& t, const QStringList& fields, const QList<QStringList>& rows) {
+    t.close();
+    t.FieldDefs().clear();
+    for (const QString& f : fields) t.AddFieldDef(f, ftString, 100);
+    t.CreateTable();
+    t.open();
+    for (const QStringList& r : rows) {
+        t.append();
+        for (int i = 0; i < r.size(); ++i)
+            if (!r[i].isEmpty()) t.setValue(i, r[i]);
+        t.post();
+    }
+}
+
+ImportFieldMap mapped(const char* field, const char* source, const char* pre = "", const char* def = "") {
+    return ImportFieldMap{QString::fromLatin1(field), QString::fromLatin1(field), QString::fromUtf8(pre),
+                          QString::fromUtf8(source), QString::fromUtf8(def)};
+}
+
+class MasterImportTest : public goodstest::GoodsFixture {
+protected:
+    MasterImport::Result importGoods(const QList<ImportFieldMap>& map, bool overwrite = false) {
+        return MasterImport(db(), QStringLiteral("Goods")).run(map, preview_, overwrite);
+    }
+    Row goods(const QString& id) { return db().row("SELECT * FROM Goods WHERE Id = :id", {{"id", id}}); }
+    int goodsCount() { return db().scalar("SELECT COUNT(*) FROM Goods").toInt(); }
+
+    TWzMemTable preview_;
+    const QList<ImportFieldMap> map_ = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("InPrice", "进价"),
+                                        mapped("Unit", "", "", "个")};
+};
+
+}  // namespace
+
+TEST_F(MasterImportTest, BlankRowsAddNothingAndReimportAddsOnlyNewCodesUnlessOverwriting) {
+    addGoods("A1", "旧名", {{"Model", "M-1"}, {"InPrice", 9.0}});
+    fillPreview(preview_, {"编码", "名称", "进价"},
+                {{"A1", "新名", "2.5"}, {"", "", ""}, {" B2 ", "螺丝", "1.25"}, {"", "", ""}, {"C3", "", ""}});
+    MasterImport::Result r = importGoods(map_);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(goodsCount(), 3);
+    EXPECT_EQ(goods("A1").value("Name").toString(), "旧名");   // present: left alone
+    EXPECT_EQ(goods("B2").value("Id").toString(), "B2");       // the key is trimmed
+    EXPECT_DOUBLE_EQ(goods("B2").value("InPrice").toDouble(), 1.25);
+    EXPECT_EQ(goods("B2").value("Unit").toString(), "个");     // the default
+    EXPECT_EQ(goods("C3").value("Unit").toString(), "个");
+
+    // Once more, the same file: nothing new.
+    r = importGoods(map_);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(goodsCount(), 3);
+
+    // Overwriting: mapped fields change, unmapped ones stay.
+    r = importGoods(map_, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.changed, 3);
+    EXPECT_EQ(goods("A1").value("Name").toString(), "新名");
+    EXPECT_DOUBLE_EQ(goods("A1").value("InPrice").toDouble(), 2.5);
+    EXPECT_EQ(goods("A1").value("Model").toString(), "M-1");
+    EXPECT_EQ(goodsCount(), 3);
+}
+
+TEST_F(MasterImportTest, LeadingTextIsPartOfTheKeyLookedUpAndWritten) {
+    fillPreview(preview_, {"编码", "名称", "备注"}, {{"001", "甲", ""}, {"002", "乙", "x"}});
+    const QList<ImportFieldMap> map = {mapped("Id", "编码", "SP"), mapped("Name", "名称"),
+                                       mapped("Remarks", "备注", "备:"), mapped("SortName", "名称", "", "未分类")};
+    ASSERT_TRUE(importGoods(map).ok);
+    EXPECT_EQ(goods("SP001").value("Name").toString(), "甲");
+    // A leading text with an empty source value is written on its own.
+    EXPECT_EQ(goods("SP001").value("Remarks").toString(), "备:");
+    EXPECT_EQ(goods("SP002").value("Remarks").toString(), "备:x");
+    // SortName never comes from the source: only the default.
+    EXPECT_EQ(goods("SP001").value("SortName").toString(), "未分类");
+    // The re-import finds what it wrote instead of failing on a duplicate.
+    const MasterImport::Result again = importGoods(map);
+    EXPECT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(goodsCount(), 2);
+}
+
+TEST_F(MasterImportTest, DayNumbersBecomeDatesInTheDateColumns) {
+    fillPreview(preview_, {"工号", "姓名", "入职", "合同"}, {{"E1", "张三", "45000", ""}, {"E2", "李四", "", "1"}});
+    const QList<ImportFieldMap> map = {mapped("Id", "工号"), mapped("Name", "姓名"), mapped("InDate", "入职"),
+                                       mapped("ContractDate", "合同", "", "2024-01-31")};
+    const MasterImport::Result r = MasterImport(db(), "Operationer").run(map, preview_, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const auto op = [&](const char* id, const char* field) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM Operationer WHERE Id = :id").arg(field), {{"id", id}}).toString();
+    };
+    EXPECT_EQ(op("E1", "InDate"), "2023-03-15");
+    EXPECT_EQ(op("E1", "ContractDate"), "2024-01-31");
+    EXPECT_EQ(op("E2", "ContractDate"), "1899-12-31");
+}
+
+TEST_F(MasterImportTest, AFailingRowRefusesTheWholeImportNamingRowAndField) {
+    addGoods("OLD", "原有");
+    QList<QStringList> rows;
+    for (int i = 1; i <= 100; ++i) rows << QStringList{QStringLiteral("G%1").arg(i), "货", i == 57 ? "abc" : "1"};
+    fillPreview(preview_, {"编码", "名称", "进价"}, rows);
+    MasterImport::Result r = importGoods(map_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains("第57行")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("InPrice")) << r.message.toStdString();
+    EXPECT_EQ(goodsCount(), 1);
+
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        QList<ImportFieldMap> map;
+        const char* says;
+    };
+    const QString longKey = QString(16, QChar(0x4E00));  // 32 bytes in GBK
+    const QList<Case> cases = {
+        {"blank key with values", {{"K1", "a", "1"}, {"", "b", "2"}}, map_, "第2行"},
+        {"key over 30 bytes", {{longKey, "a", "1"}}, map_, "30个字节"},
+        {"no key mapped", {{"K1", "a", "1"}}, {mapped("Id", ""), mapped("Name", "名称")}, "编码(Id)"},
+        {"no Id row", {{"K1", "a", "1"}}, {mapped("Name", "名称")}, "编码(Id)"},
+        {"date not a day number", {{"K1", "a", "1"}}, {mapped("Id", "编码"), mapped("InDate", "名称")}, "日期"},
+        {"price too large", {{"K1", "a", "1e14"}}, map_, "不是有效的数值"},
+        {"text over its width", {{"K1", "abcdefghijkl", "1"}}, {mapped("Id", "编码"), mapped("Id1", "名称")}, "超过10个字符"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillPreview(preview_, {"编码", "名称", "进价"}, c.rows);
+        const QString table = QString::fromLatin1(c.map.size() == 2 && c.map[1].FieldName == "InDate" ? "Operationer" : "Goods");
+        r = MasterImport(db(), table).run(c.map, preview_, false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
+        EXPECT_EQ(goodsCount(), 1);
+    }
+}
+
+TEST_F(MasterImportTest, ValuesAreBoundAndMapRowsOutsideTheTableAreSkipped) {
+    fillPreview(preview_, {"编码", "名称", "停用", "X"},
+                {{"A'; DROP TABLE Goods; --", "x' OR '1'='1", "TRUE", "zz"}, {"B", "b", "FALSE", ""}});
+    const QList<ImportFieldMap> map = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("IsStop", "停用"),
+                                       mapped("NoSuchColumn", "X"), mapped("AutoId", "X")};
+    const MasterImport::Result r = importGoods(map);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(goods("A'; DROP TABLE Goods; --").value("Name").toString(), "x' OR '1'='1");
+    EXPECT_EQ(goods("A'; DROP TABLE Goods; --").value("IsStop").toInt(), 1);
+    EXPECT_EQ(goods("B").value("IsStop").toInt(), 0);
+    EXPECT_FALSE(MasterImport(db(), "SystemUser").run(map, preview_, false).ok);
+}
