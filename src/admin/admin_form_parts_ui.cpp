@@ -4,7 +4,10 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTableView>
 
 namespace qv {
 
@@ -44,5 +47,47 @@ QList<QPushButton*> addButtonRow(QWidget* form, QBoxLayout* layout,
     layout->setSizeConstraint(QLayout::SetFixedSize);
     return out;
 }
+
+QTableView* addReadOnlyGrid(QWidget* form, const QString& name, QAbstractItemModel* model) {
+    auto* grid = new QTableView(form);
+    grid->setObjectName(name);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    return grid;
+}
+
+namespace {
+class EnterMovesFocus : public QObject {
+public:
+    explicit EnterMovesFocus(QWidget* form) : QObject(form), form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto* w = qobject_cast<QWidget*>(watched);
+                for (QWidget* next = w ? w->nextInFocusChain() : nullptr; next && next != w;
+                     next = next->nextInFocusChain()) {
+                    if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(form_) &&
+                        form_->isAncestorOf(next)) {
+                        next->setFocus(Qt::TabFocusReason);
+                        break;
+                    }
+                }
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* form_;
+};
+}  // namespace
+
+QObject* enterMovesFocus(QWidget* form) { return new EnterMovesFocus(form); }
 
 }  // namespace qv

@@ -5,10 +5,13 @@
 #include <QString>
 #include <utility>
 
+class QAbstractItemModel;
 class QBoxLayout;
+class QObject;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace qv {
@@ -24,5 +27,12 @@ QProgressBar* addProgressBar(QWidget* form, QBoxLayout* layout, const QString& n
 // then keeps the window at its natural size.
 QList<QPushButton*> addButtonRow(QWidget* form, QBoxLayout* layout,
                                  const QList<std::pair<QString, QString>>& buttons);
+
+// A grid that selects whole rows, takes no typing and centres its titles;
+// its model is `model` (kept by the caller).
+QTableView* addReadOnlyGrid(QWidget* form, const QString& name, QAbstractItemModel* model);
+// Enter moves the focus to the next input of the window, as in the
+// administration dialogs; returns the filter to install on each input.
+QObject* enterMovesFocus(QWidget* form);
 
 }  // namespace qv

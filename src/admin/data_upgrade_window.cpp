@@ -74,24 +74,28 @@ void TFrmUpData::SpeedButton2Click() {
     file_ = DataUpgrade(db_).accepts(chosen) ? chosen : QString();
 }
 
-void TFrmUpData::BitBtn1Click() {
+bool confirmAndUpgrade(Database& db, const QString& file, DataUpgrade::Mode mode, QProgressBar* bar) {
     if (messages().show(QStringLiteral("是否要升级。"), QStringLiteral("询问"), Messages::Icon::Question,
                         {Messages::Button::Ok, Messages::Button::Cancel}, Messages::Button::Ok) != Messages::Button::Ok)
-        return;
-    if (file_.isEmpty()) {
+        return false;
+    if (file.isEmpty()) {
         showPlainMessage(QStringLiteral("请设置右边的原账套数据库"));
-        return;
+        return false;
     }
-    Pb1->setValue(0);
-    Pb1->show();
-    const bool upgraded = DataUpgrade(db_).run(file_, Rb1->isChecked() ? DataUpgrade::Mode::MasterData
-                                                                        : DataUpgrade::Mode::AllData,
-                                               [this](int percent) {
-                                                   Pb1->setValue(percent);
-                                                   Pb1->repaint();
-                                               });
-    Pb1->hide();
-    if (!upgraded) return;
+    bar->setValue(0);
+    bar->show();
+    const bool upgraded = DataUpgrade(db).run(file, mode, [bar](int percent) {
+        bar->setValue(percent);
+        bar->repaint();
+    });
+    bar->hide();
+    return upgraded;
+}
+
+void TFrmUpData::BitBtn1Click() {
+    if (!confirmAndUpgrade(db_, file_,
+                           Rb1->isChecked() ? DataUpgrade::Mode::MasterData : DataUpgrade::Mode::AllData, Pb1))
+        return;
     showPlainMessage(QStringLiteral("升级成功,请重新进入系统！"));
     endProgram();
     accept();

@@ -14,6 +14,11 @@ class QToolButton;
 
 namespace qv {
 
+// The upgrade button of both upgrade windows: asks "是否要升级。", refuses
+// without a file, runs the copy with `bar` showing progress. True when the
+// data were upgraded.
+bool confirmAndUpgrade(Database& db, const QString& file, DataUpgrade::Mode mode, QProgressBar* bar);
+
 // "升级数据": replaces the open set's data by those of an older account-set
 // file, then ends the program so that the next start reads them.
 class TFrmUpData : public TFrmBaseD {

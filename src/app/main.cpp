@@ -20,6 +20,7 @@
 #include "queries/query_registration_ui.h"
 #include "funds/fund_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
+#include "components/grid/select_window_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
 #include "foundation/data_modules.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     qv::installQtTranslations(app);
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
+    qv::InstallLookupWindows();
 
     auto* splash = new qv::TFrmStartup;
     qv::FrmStartup() = splash;

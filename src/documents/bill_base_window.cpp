@@ -463,6 +463,24 @@ bool TMDIBaseBill::BtFindClick() {
     return shown;
 }
 
+bool TMDIBaseBill::showFoundBill(const QString& billNo) {
+    if (!logic_) return false;
+    bool shown = false;
+    guarded([&] {
+        logic_->reloadList();
+        shown = logic_->locate(billNo);
+        if (!shown) {
+            // Not in the list the window holds: shown alone.
+            logic_->openBill(billNo);
+            shown = !logic_->master().isEmpty();
+            if (shown) logic_->showCurrent();
+        }
+    });
+    if (shown) showCurrentBill();
+    refreshSums();
+    return shown;
+}
+
 void TMDIBaseBill::step(BillWindowLogic::Move move, bool leavesEditing) {
     using Move = BillWindowLogic::Move;
     if (leavesEditing && EditState != DocState::Browse) {

@@ -168,7 +168,7 @@ public:
     void showStockLabel();
 
     // The print job of the document on screen.
-    BillPrintJob printJob();
+    virtual BillPrintJob printJob();
 
     // --- documents opened from query windows -----------------------------------
     // Shows the document `billNo` alone and read-only: a document being
@@ -306,6 +306,10 @@ protected:
     // current one (CurrentStorageNo). Code and name always belong together;
     // both are empty when no warehouse is chosen.
     CodePick headerStorage();
+    // A document chosen in a search: the list read again, the document
+    // shown from it (alone when the list does not hold it); false when it
+    // is not stored.
+    bool showFoundBill(const QString& billNo);
     // The loaded document is a red reversal.
     bool isRedReversal() const;
     // True (after the message in a plain box) when the loaded document is a

@@ -144,6 +144,8 @@ const QStringList& BillStore::columnsOf(const QString& table, QStringList& cache
 
 bool BillStore::monthClosed(const Row& stored) {
     if (isTrue(rowValue(stored, QStringLiteral("Confirms")))) return true;
+    // A recipe is no business of a month: it is never closed with one.
+    if (tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) == 0) return false;
     // A document whose month is closed is closed whether or not the closing
     // marked it (orders are never marked).
     const QDate d = parseDate(rowValue(stored, QStringLiteral("Dates")));
@@ -254,7 +256,8 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         for (auto it = master.cbegin(); it != master.cend(); ++it)
             if (!before.contains(it.key()) || before.value(it.key()) != it.value()) written << it.key();
         // The document's own date must lie in an open month.
-        if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms"))) {
+        if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms")) &&
+            tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0) {
             const QDate d = parseDate(rowValue(master, QStringLiteral("Dates")));
             if (d.isValid() && !IsMonthOpen(db_, d)) throw BillRefused(QStringLiteral("月份已经月结"));
         }
@@ -304,6 +307,11 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
     }
     if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited) {
         ShowInfoMsg(QStringLiteral("单据已经审核,不能删除!"));
+        return false;
+    }
+    // A reversed document's stock is already taken back by its reversal.
+    if (!isTrue(rowValue(stored, QStringLiteral("isRed"))) && !rowValue(stored, QStringLiteral("ChongNo")).toString().isEmpty()) {
+        showPlainMessage(QStringLiteral("此单已经红冲过了,不能删除!"));
         return false;
     }
 
@@ -363,6 +371,10 @@ bool BillStore::BeginEdit(const QString& editNo, const Row& loadedMaster) {
     if (tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0 &&
         isTrue(rowValue(loadedMaster, QStringLiteral("isRed")))) {
         showPlainMessage(QStringLiteral("此单是红冲单,不能修改!"));
+        return false;
+    }
+    if (!isTrue(rowValue(stored, QStringLiteral("isRed"))) && !rowValue(stored, QStringLiteral("ChongNo")).toString().isEmpty()) {
+        showPlainMessage(QStringLiteral("此单已经红冲过了,不能修改!"));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "documents/line_entry_pickers.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
+#include "documents/recipe_bill_window.h"
 #include "masterdata/goods_multi_picker_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "masterdata/import_wizard_dialog.h"
@@ -14,6 +15,7 @@ void registerDocumentWindows() {
     CommandRegistry& r = commands();
     r.registerWindow(QStringLiteral("TFrmBillIn"), [](QWidget* owner) { return new TFrmBillIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillProdIn"), [](QWidget* owner) { return new TFrmBillProdIn(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillMix"), [](QWidget* owner) { return new TFrmBillMix(owner); });
 
     // Document lines and the document search dialog pick goods through the
     // goods master data's pickers.

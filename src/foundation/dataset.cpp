@@ -402,6 +402,13 @@ QVariant DataSet::convertValue(int field, const QVariant& v) const {
     if (t == QMetaType::QDate) {
         if (from == QMetaType::QDate) return v;
         if (from == QMetaType::QDateTime) return v.toDateTime().date();
+        // A stored date alone is read without going through a local time,
+        // which asks the system's time zone every time.
+        const QString s = v.toString().trimmed();
+        if (s.size() == 10) {
+            const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+            if (d.isValid()) return d;
+        }
         const QDateTime dt = parseDateTime(v.toString());
         if (!dt.isValid()) throw invalid();
         return dt.date();

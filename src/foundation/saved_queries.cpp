@@ -16,51 +16,54 @@ struct SavedQuery {
 // Opening and closing stock of one goods: the opening stock of the books plus
 // the ledger's movements before the start date, and up to the end date.
 // FILTER is a fixed text of this file (the warehouse condition or nothing).
+// Dates begin with the day, so "before the start" is a plain comparison
+// and "up to the end" is "before the next day"; the goods' ledger rows are
+// read once.
 #define QV_STOCK_BALANCE(FILTER)                                                                                     \
-    "SELECT IFNULL((SELECT SUM(Quantity) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"              \
-    "     + IFNULL((SELECT SUM(InQty - OutQty) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER                  \
-    " AND substr(Dates, 1, 10) < :StartDate), 0) AS FirstQty,\n"                                                    \
-    "       IFNULL((SELECT SUM(Sums) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"                  \
-    "     + IFNULL((SELECT SUM(InCostSum - OutCostSum) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER          \
-    " AND substr(Dates, 1, 10) < :StartDate), 0) AS FirstSum,\n"                                                    \
-    "       IFNULL((SELECT SUM(Quantity) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"              \
-    "     + IFNULL((SELECT SUM(InQty - OutQty) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER                  \
-    " AND substr(Dates, 1, 10) <= :EndDate), 0) AS StkQty,\n"                                                       \
-    "       IFNULL((SELECT SUM(Sums) FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER "), 0)\n"                  \
-    "     + IFNULL((SELECT SUM(InCostSum - OutCostSum) FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER          \
-    " AND substr(Dates, 1, 10) <= :EndDate), 0) AS StkSum"
+    "SELECT IFNULL(f.Qty, 0) + IFNULL(l.FirstQty, 0) AS FirstQty,\n"                                                 \
+    "       IFNULL(f.Val, 0) + IFNULL(l.FirstSum, 0) AS FirstSum,\n"                                                 \
+    "       IFNULL(f.Qty, 0) + IFNULL(l.StkQty, 0) AS StkQty,\n"                                                     \
+    "       IFNULL(f.Val, 0) + IFNULL(l.StkSum, 0) AS StkSum\n"                                                      \
+    "  FROM (SELECT SUM(Quantity) AS Qty, SUM(Sums) AS Val FROM FirstStock WHERE GoodsId = :GoodsPara" FILTER ") f,\n" \
+    "       (SELECT SUM(CASE WHEN Dates < :StartDate THEN InQty - OutQty END) AS FirstQty,\n"                        \
+    "               SUM(CASE WHEN Dates < :StartDate THEN InCostSum - OutCostSum END) AS FirstSum,\n"                \
+    "               SUM(InQty - OutQty) AS StkQty, SUM(InCostSum - OutCostSum) AS StkSum\n"                          \
+    "          FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER " AND Dates < date(:EndDate, '+1 day')) l"
 
 // Period summary per goods (and warehouse): opening stock plus movements
-// before the period, receipts and issues in it, closing stock.
+// before the period, receipts and issues in it, closing stock. The ledger
+// is summed per key first (in the order of its goods index, without a
+// sort of its rows), then joined with the opening stock.
 #define QV_STOCK_TOTAL(KEYS, FILTER, GROUP, NAMES, JOINS)                                                              \
     "SELECT t.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode" NAMES ",\n" \
     "       t.FirstQty, t.FirstSum, t.InQty, t.InSum, t.OutQty, t.OutSum,\n"                                          \
     "       t.FirstQty + t.InQty - t.OutQty AS StkQty, t.FirstSum + t.InSum - t.OutSum AS StkSum\n"                  \
     "  FROM (SELECT GoodsId" KEYS ", SUM(FirstQty) AS FirstQty, SUM(FirstSum) AS FirstSum,\n"                        \
     "               SUM(InQty) AS InQty, SUM(InSum) AS InSum, SUM(OutQty) AS OutQty, SUM(OutSum) AS OutSum\n"        \
-    "          FROM (SELECT GoodsId, StorageNo, IFNULL(Quantity, 0) AS FirstQty, IFNULL(Sums, 0) AS FirstSum,\n"      \
+    "          FROM (SELECT GoodsId, StorageNo, SUM(IFNULL(Quantity, 0)) AS FirstQty, SUM(IFNULL(Sums, 0)) AS FirstSum,\n" \
     "                       0 AS InQty, 0 AS InSum, 0 AS OutQty, 0 AS OutSum\n"                                       \
-    "                  FROM FirstStock WHERE 1 = 1" FILTER "\n"                                                       \
+    "                  FROM FirstStock WHERE 1 = 1" FILTER " GROUP BY " GROUP "\n"                                    \
     "                UNION ALL\n"                                                                                    \
     "                SELECT GoodsId, StorageNo,\n"                                                                   \
-    "                       CASE WHEN substr(Dates, 1, 10) < :StartDate THEN InQty - OutQty ELSE 0 END,\n"            \
-    "                       CASE WHEN substr(Dates, 1, 10) < :StartDate THEN InCostSum - OutCostSum ELSE 0 END,\n"    \
-    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN InQty ELSE 0 END,\n"                    \
-    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN InCostSum ELSE 0 END,\n"                \
-    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN OutQty ELSE 0 END,\n"                   \
-    "                       CASE WHEN substr(Dates, 1, 10) >= :StartDate THEN OutCostSum ELSE 0 END\n"                \
-    "                  FROM GsInOutDlt WHERE substr(Dates, 1, 10) <= :EndDate" FILTER ")\n"                          \
+    "                       IFNULL(SUM(CASE WHEN Dates < :StartDate THEN InQty - OutQty END), 0),\n"                \
+    "                       IFNULL(SUM(CASE WHEN Dates < :StartDate THEN InCostSum - OutCostSum END), 0),\n"        \
+    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN InQty END), 0),\n" \
+    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN InCostSum END), 0),\n" \
+    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN OutQty END), 0),\n" \
+    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN OutCostSum END), 0)\n" \
+    "                  FROM GsInOutDlt WHERE 1 = 1" FILTER " GROUP BY " GROUP "\n"                                    \
+    "                HAVING SUM(CASE WHEN Dates < date(:EndDate, '+1 day') THEN 1 ELSE 0 END) > 0)\n"               \
     "         GROUP BY " GROUP ") t\n"                                                                                \
     "  LEFT JOIN Goods g ON g.Id = t.GoodsId" JOINS "\n"                                                              \
     " ORDER BY t.GoodsId" KEYS
 
 // Balance of an account at a boundary: the opening amount plus the fund
-// ledger and the manual corrections dated before (or up to) it.
+// ledger dated before (or up to) it. A balance adjustment writes its own
+// "余额调整" ledger row beside its DltAccount record, so the ledger alone
+// holds every movement; counting DltAccount too would count it twice.
 #define QV_ACCOUNT_BALANCE(ACCOUNT, CMP, DATE)                                                                        \
     "IFNULL((SELECT SUM(GetSum - PaySum) FROM FundGetPayDlt f WHERE f.AccountNo = " ACCOUNT                          \
-    " AND substr(f.Dates, 1, 10) " CMP " " DATE "), 0)"                                                                 \
-    " + IFNULL((SELECT SUM(Sums) FROM DltAccount d WHERE d.AccountId = " ACCOUNT                                      \
-    " AND substr(d.Dates, 1, 10) " CMP " " DATE "), 0)"
+    " AND substr(f.Dates, 1, 10) " CMP " " DATE "), 0)"
 
 const QList<SavedQuery>& registry() {
     static const QList<SavedQuery> queries = {

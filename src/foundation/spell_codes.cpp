@@ -43,36 +43,54 @@ void appendColumn(QByteArray& out, const QByteArray& line, int column) {
 
 }  // namespace
 
-void spellCodesFromFile(const QString& dictFile, const QString& text, QString& PY, QString& WBH,
-                        QString& WB) {
-    const QList<QByteArray> lines = loadLines(dictFile);
-    QByteArray bytes = gbk() ? gbk()->fromUnicode(text) : QByteArray();
+namespace {
+// Up to two bytes as one key, their count included (a line or text shorter
+// than two bytes keys on what it has).
+quint32 pairKey(const char* p, qsizetype available) {
+    const quint32 a = available > 0 ? static_cast<unsigned char>(p[0]) : 0;
+    const quint32 b = available > 1 ? static_cast<unsigned char>(p[1]) : 0;
+    return quint32(available) << 16 | a << 8 | b;
+}
+// Codes are letters; only a byte above ASCII needs the GBK decoder.
+QString decode(const QByteArray& bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return gbk()->toUnicode(bytes);
+    return QString::fromLatin1(bytes);
+}
+}  // namespace
+
+SpellDictionary::SpellDictionary(const QString& dictFile) : lines_(loadLines(dictFile)) {
+    firstLine_.reserve(lines_.size());
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const quint32 key = pairKey(lines_[i].constData(), std::min<qsizetype>(2, lines_[i].size()));
+        if (!firstLine_.contains(key)) firstLine_.insert(key, i);
+    }
+}
+
+void SpellDictionary::codes(const QString& text, QString& PY, QString& WBH, QString& WB) const {
     PY.clear();
     WBH.clear();
     WB.clear();
     if (!gbk()) return;
-
-    // The first line of each leading pair of bytes; later lines of the same
-    // character are never consulted.
-    QHash<QByteArray, qsizetype> firstLine;
-    firstLine.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray key = lines[i].left(2);
-        if (!firstLine.contains(key)) firstLine.insert(key, i);
-    }
-
+    const QByteArray bytes = gbk()->fromUnicode(text);
     QByteArray py, wbh, wb;
     for (qsizetype pos = 0; pos < bytes.size(); pos += 2) {
-        const auto it = firstLine.constFind(bytes.mid(pos, 2));
-        if (it == firstLine.constEnd()) continue;
-        const QByteArray& line = lines[*it];
+        const auto it =
+            firstLine_.constFind(pairKey(bytes.constData() + pos, std::min<qsizetype>(2, bytes.size() - pos)));
+        if (it == firstLine_.constEnd()) continue;
+        const QByteArray& line = lines_[*it];
         appendColumn(wbh, line, kWbhColumn);
         appendColumn(py, line, kPyColumn);
         appendColumn(wb, line, kWbColumn);
     }
-    PY = gbk()->toUnicode(py);
-    WBH = gbk()->toUnicode(wbh);
-    WB = gbk()->toUnicode(wb);
+    PY = decode(py);
+    WBH = decode(wbh);
+    WB = decode(wb);
+}
+
+void spellCodesFromFile(const QString& dictFile, const QString& text, QString& PY, QString& WBH,
+                        QString& WB) {
+    SpellDictionary(dictFile).codes(text, PY, WBH, WB);
 }
 
 void GetSpellCodes(const QString& text, QString& PY, QString& WBH, QString& WB) {

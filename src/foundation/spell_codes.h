@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 namespace qv {
@@ -27,6 +30,20 @@ void GetImeCodes(const QString& text, QString& PY, QString& WBH, QString& WB);
 // The same lookup in a dictionary file of the caller's choosing.
 void spellCodesFromFile(const QString& dictFile, const QString& text, QString& PY, QString& WBH,
                         QString& WB);
+
+// A dictionary read once, for runs over many names (the same codes as
+// spellCodesFromFile on the same file).
+class SpellDictionary {
+public:
+    explicit SpellDictionary(const QString& dictFile);
+    void codes(const QString& text, QString& PY, QString& WBH, QString& WB) const;
+
+private:
+    QList<QByteArray> lines_;
+    // The first line of each leading pair of bytes (as one key);
+    // later lines of the same character are never consulted.
+    QHash<quint32, qsizetype> firstLine_;
+};
 
 // The folder of the executable with a trailing separator, followed by `fileName`.
 QString AppFilePath(const QString& fileName);

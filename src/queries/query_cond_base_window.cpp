@@ -42,8 +42,16 @@ bool TQryCondWindow::BtFindClick() {
 
 bool TQryCondWindow::showCondition(const QueryStatement& statement, const Condition& cond,
                                    const QString& dateCaption, const QString& condCaption) {
-    return showQueryCondition(*this, statement, cond, dateCaption, condCaption);
+    SelectText = statement.select;
+    OrderText = statement.order;
+    Where = cond;
+    DateCaption = dateCaption;
+    CondCaption = condCaption;
+    LbCaption->setText(dateCaption);
+    return runOwn();
 }
+
+bool TQryCondWindow::runOwn() { return runStatement(); }
 
 bool showQueryCondition(TMDIBaseQuery& w, const QueryStatement& statement, const Condition& cond,
                         const QString& dateCaption, const QString& condCaption) {

@@ -49,6 +49,9 @@ public:
     bool hasRows() const;
 
 protected:
+    // Reads the rows of the condition taken over (the statement by default;
+    // a window that computes first overrides it).
+    virtual bool runOwn();
     // The date caption of a confirmed condition dialog: "日期: 从… 到 …".
     virtual QString dialogDateCaption(const QWidget* dialog) const;
     // A tool button added after the find button (the drill-down buttons).

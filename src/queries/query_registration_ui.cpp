@@ -3,11 +3,31 @@
 #include <QLabel>
 
 #include "documents/sales_history_link.h"
+#include "foundation/data_modules.h"
+#include "queries/conditions/bill_cond_dialog.h"
+#include "queries/conditions/bank_cond_dialog.h"
 #include "queries/conditions/date_cond_dialog.h"
+#include "queries/conditions/fare_cond_dialog.h"
+#include "queries/funds/fare_cross_window.h"
+#include "queries/funds/voucher_detail_window.h"
+#include "queries/funds/account_balances_window.h"
+#include "queries/funds/account_journal_window.h"
+#include "queries/funds/bank_transfer_list_window.h"
 #include "queries/conditions/sales_cond_dialog.h"
+#include "queries/documents/document_query_window.h"
+#include "queries/movements/gross_profit_window.h"
 #include "queries/movements/sales_detail_window.h"
+#include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/query_openers.h"
+#include "queries/alert/main_alert_window.h"
+#include "queries/conditions/stock_cond_dialog.h"
+#include "queries/stock/current_stock_window.h"
+#include "queries/stock/print_goods_dialog.h"
+#include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_totals_window.h"
+#include "queries/statistics/month_views_window.h"
+#include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
 #include "shell/query_base_window.h"
@@ -46,6 +66,13 @@ void fillQueryWindow(const QueryOpener& o, QWidget* conditionDialog, QWidget* qu
 
 void registerQueryWindows() {
     CommandRegistry& r = commands();
+    r.registerWindow(QStringLiteral("TFrmQryBill"), [](QWidget* owner) { return new TFrmQryBill(db(), owner); });
+    window<TFrmInCondDlt1>(r, "TFrmInCondDlt1");
+    window<TFrmOutCondDlt1>(r, "TFrmOutCondDlt1");
+    window<TFrmMoveCondDlt1>(r, "TFrmMoveCondDlt1");
+    window<TFrmStockCondDlt1>(r, "TFrmStockCondDlt1");
+    window<TFrmOutOrderCond1>(r, "TFrmOutOrderCond1");
+    window<TFrmInOrderCond1>(r, "TFrmInOrderCond1");
     window<TFrmOutCondDlt>(r, "TFrmOutCondDlt");
     window<TFrmOutGoodsDlt>(r, "TFrmOutGoodsDlt");
     window<TFrmOutClientDlt>(r, "TFrmOutClientDlt");
@@ -56,6 +83,44 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmStockDlt>(r, "TFrmStockDlt");
+    window<TFrmStockTotal>(r, "TFrmStockTotal");
+    window<TFrmStockCond>(r, "TFrmStockCond");
+    window<TFrmStock>(r, "TFrmStock");
+    window<TFrmMainAlert>(r, "TFrmMainAlert");
+    window<TFrmPrintGoods>(r, "TFrmPrintGoods");
+    window<TFrmStockZong>(r, "TFrmStockZong");
+    window<TFrmStockCang>(r, "TFrmStockCang");
+    window<TFrmMonStat>(r, "TFrmMonStat");
+    window<TFrmMonGainStat>(r, "TFrmMonGainStat");
+    window<TFrmMonAcctStat>(r, "TFrmMonAcctStat");
+    window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
+    window<TFrmOutGain>(r, "TFrmOutGain");
+    window<TFrmOutClientGain>(r, "TFrmOutClientGain");
+    window<TFrmOutGoodsList>(r, "TFrmOutGoodsList");
+    window<TFrmOutClientList>(r, "TFrmOutClientList");
+    window<TFrmOutOperationerList>(r, "TFrmOutOperationerList");
+    window<TFrmBankDlt>(r, "TFrmBankDlt");
+    window<TFrmOtherAccount>(r, "TFrmOtherAccount");
+    window<TFrmBankCond>(r, "TFrmBankCond");
+    window<TFrmOtherBankDlt>(r, "TFrmOtherBankDlt");
+    window<TFrmFareCondDlt>(r, "TFrmFareCondDlt");
+    window<TFrmInComeCondDlt>(r, "TFrmInComeCondDlt");
+    window<TFrmFareDlt>(r, "TFrmFareDlt");
+    window<TFrmInComeDlt>(r, "TFrmInComeDlt");
+    window<TFrmOutComeDlt>(r, "TFrmOutComeDlt");
+    window<TFrmFareZong>(r, "TFrmFareZong");
+    window<TFrmFareDept>(r, "TFrmFareDept");
+    window<TFrmFareOpr>(r, "TFrmFareOpr");
+    // The cross tables build their rows themselves from the condition.
+    for (const char* id : {"N66", "N67"})
+        r.registerQueryFill(QString::fromLatin1(id), [](QWidget* dialog, QWidget* queryWindow) {
+            auto* w = qobject_cast<TQryFareCross*>(queryWindow);
+            const auto* d = qobject_cast<const TFrmBaseCond*>(dialog);
+            if (!w || !d) return;
+            w->showCross(d->condition(), dateRangeCaption(conditionDateFrom(dialog), conditionDateTo(dialog)),
+                         d->CondCaption());
+        });
 
     // Every opener that follows the common steps; a command stays disabled
     // until its window and dialog are registered. The openers with an
@@ -66,6 +131,10 @@ void registerQueryWindows() {
             fillQueryWindow(o, dialog, queryWindow);
         });
     }
+
+    r.registerQueryFill(QStringLiteral("NQryStockTotal"), [](QWidget*, QWidget* window) {
+        if (auto* w = qobject_cast<TFrmStockTotal*>(window)) w->openFromMenu();
+    });
 
     setSalesHistoryOpener(&TFrmOutGoodsDlt::OpenSalesHistory);
 }

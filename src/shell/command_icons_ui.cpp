@@ -62,6 +62,10 @@ const QHash<QString, QString>& namedIcons() {
         {QStringLiteral("NQryInGoods"), QStringLiteral("go-down")},
         {QStringLiteral("NQryMatOutZ"), QStringLiteral("edit-cut")},
         {QStringLiteral("NQryProdInZ"), QStringLiteral("applications-accessories")},
+        // Cash and bank.
+        {QStringLiteral("NFundBank"), QStringLiteral("view-refresh")},
+        {QStringLiteral("NOtherBank"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("NOtherBankTotal"), QStringLiteral("accessories-calculator")},
         // Assistance, messages, help.
         {QStringLiteral("NChangePrice"), QStringLiteral("x-office-spreadsheet")},
         {QStringLiteral("NStockAlert"), QStringLiteral("dialog-warning")},

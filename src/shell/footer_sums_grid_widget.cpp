@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "shell/two_level_header_widget.h"
+
 namespace qv {
 
 // The grid's titles over the dataset model: titles can change in place and
@@ -80,6 +82,8 @@ private:
 FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("GridBody"));
+    // Titles split at "|" show in two bands.
+    view_->setHorizontalHeader(new TwoLevelHeader(view_));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);

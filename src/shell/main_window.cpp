@@ -450,6 +450,8 @@ void TFrmMain::toggleNavigator() {
 }
 
 void TFrmMain::openAlert() {
+    // At start-up a user without the browse right simply gets no alert.
+    if (!CheckRight(QStringLiteral("FrmMainAlert"), QStringLiteral("RBrow"), false)) return;
     QWidget* alert = OpenMdiChild(QStringLiteral("TFrmMainAlert"));
     if (QMdiSubWindow* f = alert ? frameOf(alert) : nullptr) f->move(50, 50);
 }

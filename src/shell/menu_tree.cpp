@@ -49,6 +49,11 @@ QList<MenuEntry> buildTree() {
               item("NBillMix", "配料单")}),
         menu("MenuQuery", "【查帐】",
              {menu("MenuQryBill", "单据查询", {item("N48", "业务单据")}),
+              menu("MenuFundReport", "资金报表",
+                   {item("NOtherBank", "现金银行日记帐"), item("NOtherBankTotal", "帐户余额"),
+                    item("NOtherBankDlt", "存取款明细"), sep(), item("NOtherFare", "费用明细"),
+                    item("NOtherInCome", "其他收入明细"), item("NOtherOutCome", "其他支出明细"), sep(),
+                    item("NQryFareType", "费用汇总"), item("N66", "部门费用汇总"), item("N67", "员工费用汇总")}),
               sep(),
               menu("MenuInReport", "进货入库报表",
                    {item("NQryInSupplierDlt", "供应商进货明细"), item("NQryInSupplier", "供应商进货汇总"),
@@ -88,7 +93,9 @@ QList<MenuEntry> buildTree() {
                    {item("NQryMonSale", "月销售报表统计"), item("NQryYearSale", "年销售报表统计"), sep(),
                     item("NQryMonStat", "月业务金额统计"), sep(), item("NMonGainStat", "利润表"),
                     item("NMonAcctStat", "资产负债表"), item("N50", "月利润统计"), item("N53", "月资产统计")})}),
-        menu("MenuAssist", "【辅助】", {item("NChangePrice", "物价调整"), item("NStockAlert", "启动报警")}),
+        menu("MenuAssist", "【辅助】",
+             {item("NChangePrice", "物价调整"), item("NStockAlert", "启动报警"), sep(), item("NFundFare", "费用单"),
+              item("NFundOtherIn", "其他收入单"), item("NFundOtherOut", "其他支出单"), item("NFundBank", "银行存取款")}),
         menu("MenuSms", "【短信】",
              {item("NSmsReg", "帐号登记"), item("NSmsAdd", "帐号充值"), item("NSmsBls", "帐号余额"),
               item("NSmsChgpsw", "更改帐号密码"), sep(), item("NSmsSend", "短信发送"),
@@ -286,16 +293,16 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.modal("NSupplierSort", "", "", "", "TFrmSupplierSort");
     d.document("NFundGet", "收款单", "TFrmFundGet");
     d.document("NFundPay", "付款单", "TFrmFundPay");
-    d.document("NFundFare", "", "TFrmOtherFare");
-    d.document("NFundOtherIn", "", "TFrmOtherInCome");
-    d.document("NFundOtherOut", "", "TFrmOtherOutCome");
-    d.document("NFundBank", "", "TFrmOtherBank");
+    d.document("NFundFare", "费用单", "TFrmOtherFare");
+    d.document("NFundOtherIn", "其他收入单", "TFrmOtherInCome");
+    d.document("NFundOtherOut", "其他支出单", "TFrmOtherOutCome");
+    d.document("NFundBank", "银行存取款", "TFrmOtherBank");
     d.document("NInOrder", "", "TFrmOrderIn");
     d.document("NOutOrder", "", "TFrmOrderOut");
     d.child("N5", "", "FrmGetNot", "RBrow", "TFrmGetNot");
     d.child("N32", "", "FrmPayNot", "RBrow", "TFrmPayNot");
-    d.child("NOtherBank", "", "frmBankDlt", "RBrow", "TFrmBankDlt");
-    d.child("NOtherBankTotal", "", "FrmOtherAccount", "RBrow", "TFrmOtherAccount");
+    d.child("NOtherBank", "现金银行日记帐", "frmBankDlt", "RBrow", "TFrmBankDlt");
+    d.child("NOtherBankTotal", "帐户余额", "FrmOtherAccount", "RBrow", "TFrmOtherAccount");
     d.modal("N49", "", "FrmQryFundBill", "RBrow", "TFrmQryFundBill");
     d.child("N50", "月利润统计", "FrmMonGainstat", "RBrow", "TFrmMonGainStat");
     d.child("N53", "月资产统计", "FrmMonAcctStat", "RBrow", "TFrmMonAcctStat");
@@ -307,13 +314,13 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.query("NQryPayDlt", "", "FrmPayDlt", "TFrmPayCondDlt", "TFrmPayDlt", true);
     d.query("NQryGetTotal", "", "FrmGet", "", "TFrmGet");
     d.query("NQryPayTotal", "", "FrmPay", "", "TFrmPay");
-    d.query("NOtherFare", "", "FrmFareDlt", "TFrmFareCondDlt", "TFrmFareDlt");
-    d.query("NQryFareType", "", "FrmFareZong", "TFrmFareCondDlt", "TFrmFareZong");
-    d.query("N66", "", "FrmFareDept", "TFrmFareCondDlt", "TFrmFareDept");
-    d.query("N67", "", "FrmFareOpr", "TFrmFareCondDlt", "TFrmFareOpr");
-    d.query("NOtherInCome", "", "FrmInComeDlt", "TFrmInComeCondDlt", "TFrmInComeDlt");
-    d.query("NOtherOutCome", "", "FrmOutComeDlt", "TFrmInComeCondDlt", "TFrmOutComeDlt");
-    d.query("NOtherBankDlt", "", "FrmOtherBankDlt", "TFrmBankCond", "TFrmOtherBankDlt");
+    d.query("NOtherFare", "费用明细", "FrmFareDlt", "TFrmFareCondDlt", "TFrmFareDlt");
+    d.query("NQryFareType", "费用汇总", "FrmFareZong", "TFrmFareCondDlt", "TFrmFareZong");
+    d.query("N66", "部门费用汇总", "FrmFareDept", "TFrmFareCondDlt", "TFrmFareDept");
+    d.query("N67", "员工费用汇总", "FrmFareOpr", "TFrmFareCondDlt", "TFrmFareOpr");
+    d.query("NOtherInCome", "其他收入明细", "FrmInComeDlt", "TFrmInComeCondDlt", "TFrmInComeDlt");
+    d.query("NOtherOutCome", "其他支出明细", "FrmOutComeDlt", "TFrmInComeCondDlt", "TFrmOutComeDlt");
+    d.query("NOtherBankDlt", "存取款明细", "FrmOtherBankDlt", "TFrmBankCond", "TFrmOtherBankDlt");
     d.query("N20", "", "FrmClientAcct", "TFrmClientAcctCond", "TFrmClientAcct");
     d.query("N21", "", "FrmSupplierAcct", "TFrmSupplierAcctCond", "TFrmSupplierAcct");
     d.query("N60", "部门领料明细", "FrmMatOutDept", "TFrmProdInCond", "TFrmMatOutDept");

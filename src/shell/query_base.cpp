@@ -65,7 +65,10 @@ void QueryWindowLogic::closeModule() {
 QList<FooterCell> QueryWindowLogic::footerCells() const {
     QStringList fields;
     for (const GridColumn& c : Columns) fields << c.field;
-    return queryFooterCells(fields);
+    QList<FooterCell> cells = queryFooterCells(fields);
+    for (int i = 1; i < cells.size(); ++i)
+        if (FooterSumFields.contains(fields.at(i))) cells[i] = FooterCell{FooterKind::Sum, fields.at(i), {}};
+    return cells;
 }
 
 QStringList QueryWindowLogic::summedFields() const {

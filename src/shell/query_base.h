@@ -87,8 +87,13 @@ public:
     // Writes the "退出" row under the window's own name and closes the rows.
     void closeModule();
 
-    // The footer cells of the layout's columns.
-    QList<FooterCell> footerCells() const;
+    // Fields a window sums in its footer besides those the window metadata
+    // names (exact names).
+    QStringList FooterSumFields;
+
+    // The footer cells of the layout's columns (a window with footers of its
+    // own gives them here).
+    virtual QList<FooterCell> footerCells() const;
     // The summed fields, in column order.
     QStringList summedFields() const;
 
@@ -115,7 +120,7 @@ public:
     // --- printing --------------------------------------------------------
     // The page header: report title, module name, an empty line, the date
     // caption and the condition caption.
-    QStringList printHeaderLines() const;
+    virtual QStringList printHeaderLines() const;
     // The page footer: "操作员:" + user + "  打印时间:" + time.
     QString printFooterLine(const QDateTime& now = QDateTime::currentDateTime()) const;
 };

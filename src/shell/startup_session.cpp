@@ -60,6 +60,21 @@ void SessionOpening::afterLogin(Database& database) {
 bool SessionOpening::loadParameters(Database& database, Session& s) {
     const Row row = database.row(QStringLiteral("SELECT * FROM AcctInfo LIMIT 1"));
     if (row.isEmpty()) return false;
+    reloadParameters(row, s);
+    const RowReader r(row);
+    s.ReportTitleText = r.text("ReportTitle");
+    s.BooksStarted = r.flag("IsStart");
+    const QDate start = parseDate(r.value("StartDate"));
+    s.BooksStartDate = start.isValid() ? QDateTime(start, QTime(0, 0)) : QDateTime();
+    s.ShowFirstInGuide = r.flag("IsFirstIn");
+    s.AutoCodeGoods = r.flag("isspadd");
+    s.AutoCodeClient = r.flag("isdwadd");
+    s.AutoCodeStorage = r.flag("isckadd");
+    s.AutoCodeEmployee = r.flag("isygadd");
+    return true;
+}
+
+void SessionOpening::reloadParameters(const Row& row, Session& s) {
     const RowReader r(row);
     s.CompanyName = r.text("CorpName");
     s.DefaultTaxRate = r.number("TaxRate") / 100.0;
@@ -68,30 +83,20 @@ bool SessionOpening::loadParameters(Database& database, Session& s) {
     s.AmountDecimals = r.integer("SumDeci");
     s.AllowNegativeStock = r.flag("IfExcess");
     s.PromptBackupOnExit = r.flag("IfBackup");
-    s.AlertAtStart = r.flag("IfAlert");
     s.TaxInclusivePrice = r.flag("IfTaxPrice");
-    s.ReportTitleText = r.text("ReportTitle");
+    s.AlertAtStart = r.flag("IfAlert");
     s.MaxBillRows = r.integer("BillLen");
-    s.BooksStarted = r.flag("IsStart");
-    const QDate start = parseDate(r.value("StartDate"));
-    s.BooksStartDate = start.isValid() ? QDateTime(start, QTime(0, 0)) : QDateTime();
     s.NoCostPriceHint = r.flag("IsNoHint");
     s.SalesDefaultPrice = r.text("SelPrice");
     s.BillNoFormat = r.integer("Billfmt");
     s.GoodsListLimit = r.integer("GoodsQty");
-    s.ShowFirstInGuide = r.flag("IsFirstIn");
     s.PurchaseDefaultPrice = r.text("SelInPrice");
     s.SalesPricePercent = r.integer("OutPricexs");
     s.PurchasePricePercent = r.integer("InPricexs");
     s.PostOnAudit = r.flag("Ischeck");
     s.DefaultStorage = r.text("SelStorage");
-    s.AutoCodeGoods = r.flag("isspadd");
-    s.AutoCodeClient = r.flag("isdwadd");
-    s.AutoCodeStorage = r.flag("isckadd");
-    s.AutoCodeEmployee = r.flag("isygadd");
     s.OwnBillsOnly = r.flag("IsBrow");
     s.UseAuxUnit = r.flag("IsOtherUnit");
-    return true;
 }
 
 QString SessionOpening::mainCaption(const Session& s) {

@@ -32,6 +32,10 @@ public:
     // Returns false (values untouched) when the table holds no row.
     static bool loadParameters(Database& database, Session& s);
 
+    // The values the parameters window edits, in the order it reloads them
+    // after a save (the report title and the rest wait for the next login).
+    static void reloadParameters(const Row& row, Session& s);
+
     // Caption of the main window: company, five blanks, "帐套名称：" and
     // the account set's name.
     static QString mainCaption(const Session& s);

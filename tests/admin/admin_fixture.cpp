@@ -126,7 +126,7 @@ void AdminFixture::seedQuarter() {
     line("DetailGsInT", "JT-M", 20);
     document("GoodsOut", "XS-M", "2024-03-10", {{C, "C1"}, {T, 500}});
     line("DetailGsO", "XS-M", 300,
-         {{"Quantity", 3}, {"CostPrice", 60}, {"CostSum", 180}, {"BackQty", 1}, {"BackSum", 30}});
+         {{"Quantity", 3}, {"CostPrice", 60}, {"CostSum", 180}, {"BackQty", 1}, {"BackSum", 30}, {"BCostSum", 60}});
     line("DetailGsO", "XS-M", 200, {{"Quantity", 2}, {"CostPrice", 55}, {"CostSum", 110}});
     document("GoodsOutT", "XT-M", "2024-03-12", {{C, "C1"}, {T, 30}});
     line("DetailGsOutT", "XT-M", 30, {{"CostSum", 18}});
@@ -201,7 +201,9 @@ void AdminFixture::seedQuarter() {
     insert("FundGetPayDlt", {{"AccountNo", "A1"}, {"Dates", "2024-03-10"}, {"GetSum", 200}, {"PaySum", 0}});
     insert("FundGetPayDlt", {{"AccountNo", "A1"}, {"Dates", "2024-04-02"}, {"GetSum", 0}, {"PaySum", 50}});
     insert("FundGetPayDlt", {{"AccountNo", "A2"}, {"Dates", "2024-02-01"}, {"GetSum", 30}, {"PaySum", 10}});
+    // A balance adjustment: its record and its ledger row, as the program writes them.
     insert("DltAccount", {{"AccountId", "A2"}, {"Dates", "2024-03-31"}, {"Sums", 5}});
+    insert("FundGetPayDlt", {{"AccountNo", "A2"}, {"Dates", "2024-03-31"}, {"GetSum", 5}, {"PaySum", 0}});
 }
 
 }  // namespace qvtest

@@ -42,7 +42,7 @@ protected:
                  "INSERT INTO GoodsOut (BillNo, Dates, Client, Operationer, TotalSum, limitday) VALUES "
                  "('XS26120500001', '2026-12-05', 'C1', 'E1', 150, 10)",
                  "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, CostPrice, "
-                 "CostSum, BackQty, BackSum) VALUES ('XS26120500001', 1, 'G1', 'W1', 50, 3, 150, 2, 100, 5, 15)",
+                 "CostSum, BackQty, BackSum, BCostSum) VALUES ('XS26120500001', 1, 'G1', 'W1', 50, 3, 150, 2, 100, 5, 15, 10)",
                  "INSERT INTO GoodsOutT (BillNo, Dates, Client, Operationer, TotalSum, BillOutNo) VALUES "
                  "('XT26120600001', '2026-12-06', 'C1', 'E1', 15, 'XS26120500001')",
                  "INSERT INTO DetailGsOutT (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums) VALUES "
@@ -113,7 +113,8 @@ TEST_F(ViewsTest, DocumentLinesCarryTheirNames) {
     EXPECT_DOUBLE_EQ(num(sb, "OutQty"), 50);
     EXPECT_DOUBLE_EQ(num(sb, "BackQty"), 5);
 
-    // Gross profit: issued less returned, less issue cost plus returned cost.
+    // Gross profit: issued less returned, less issue cost plus the returned
+    // cost the return stored on the line.
     const Row gain = db().row("SELECT SUM(Sums - BackSum - CostSum + BCostSum) AS GainSum, SUM(BCostSum) AS B FROM QueryOutGain");
     EXPECT_DOUBLE_EQ(num(gain, "B"), 10);
     EXPECT_DOUBLE_EQ(num(gain, "GainSum"), 45);
@@ -234,7 +235,9 @@ TEST_F(ViewsTest, AccountBalancesAndQueryErrors) {
                                          {{"StartDate", "2026-12-11"}, {"EndDate", "2026-12-31"}, {"AccountPara", "现金"}});
     ASSERT_EQ(one.size(), 1);
     EXPECT_DOUBLE_EQ(num(one[0], "firstSum"), 1060);
-    EXPECT_DOUBLE_EQ(num(one[0], "lastSum"), 851);
+    // The correction of 5 on record in DltAccount has no ledger row here:
+    // only the ledger moves a balance.
+    EXPECT_DOUBLE_EQ(num(one[0], "lastSum"), 846);
     // An unknown account still gives its one row.
     const QList<Row> none = runSavedQuery(db(), "StkGetPayTotal1",
                                           {{"StartDate", "2026-12-11"}, {"EndDate", "2026-12-31"}, {"AccountPara", "无"}});

@@ -11,16 +11,9 @@
 
 #include "../components/report/report_fixture.h"
 #include "../masterdata/picker_test_support.h"
-#include "components/report/print_format_manager_window.h"
-#include "components/report/print_formats.h"
-#include "components/report/report_engine.h"
-#include "components/report/report_renderer_ui.h"
 #include "documents/bill_base_grid_ui.h"
-#include "documents/find_bill_dialog.h"
 #include "documents/purchase_receipt_window.h"
-#include "foundation/session.h"
-#include "foundation/data_modules.h"
-#include "fund_fixture.h"
+#include "window_support.h"
 #include "funds/fund_registration_ui.h"
 #include "funds/partner_fund_window.h"
 #include "funds/select_bill_dialog.h"
@@ -36,34 +29,16 @@ using qvtest::typeText;
 
 namespace {
 
-// The windows with the modal steps a test decides: the find dialog's
-// choice, and the print-format manager printing its document to a PDF file.
+// The payment and receipt windows with their partner picker and their
+// view-bill window scripted too.
 template <class Base>
-class Driven : public Base {
+class Driven : public qvtest::Scripted<Base> {
 public:
-    QString foundNo;       // what the find dialog chooses
-    QString pdfFile;       // where printing writes
-    QString printedClass;
     qv::CodePick partnerPick;
     bool pickPartnerScripted = false;
     qv::TMDIBaseBill* billWindow = nullptr;
 
 protected:
-    bool execFindDialog(qv::TFrmFindFundBill& dialog) override {
-        dialog.FindBillNo = foundNo;
-        return !foundNo.isEmpty();
-    }
-    void execPrintManager(qv::report::TFrmReport& dialog) override {
-        printedClass = dialog.ReportClass;
-        const auto data = qv::report::PrintFormatManager::loadPrintData(qv::db(), dialog.MasterSQL, dialog.MasterParams,
-                                                                       dialog.DetailSQL, dialog.DetailParams,
-                                                                       qv::session().CurrentAcctName);
-        qv::report::PrintFormatManager formats(qv::db(), qv::session().AppPath, dialog.ReportClass);
-        qv::report::ReportTemplate t;
-        QString error;
-        ASSERT_TRUE(formats.loadFormat(formats.formats().value(0).ReportCode, &t, &error)) << error.toStdString();
-        ASSERT_TRUE(qv::report::writePdf(qv::report::prepareReport(t, data), pdfFile, &error)) << error.toStdString();
-    }
     qv::CodePick pickPartner(const QString& typed) override {
         if (pickPartnerScripted) return partnerPick;
         return Base::pickPartner(typed);
@@ -74,44 +49,8 @@ protected:
     }
 };
 
-class FundWindowTest : public qvtest::FundFixture {
+class FundWindowTest : public qvtest::FundWindowFixture {
 protected:
-    void SetUp() override {
-        FundFixture::SetUp();
-        msgs().setFallback(qv::Messages::Button::Ok);
-    }
-    template <class W>
-    W* open() {
-        auto* w = new W;
-        owned_.append(w);
-        w->show();
-        activate(w);
-        return w;
-    }
-    void TearDown() override {
-        for (QPointer<QWidget>& w : owned_)
-            if (w) delete w.data();
-        FundFixture::TearDown();
-    }
-    static void activate(QWidget* w) {
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        QCoreApplication::processEvents();
-    }
-    static void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QTest::keyClick(target, static_cast<Qt::Key>(k), m);
-        QCoreApplication::processEvents();
-    }
-    // A button pressed from the keyboard: its turn in the tab order, then Space.
-    static void press(QPushButton* b) {
-        b->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(b, Qt::Key_Space);
-        // A dialog it opened has closed: the desktop gives the window back
-        // its activation (the offscreen platform does not).
-        if (!QApplication::activeWindow()) activate(b->window());
-        QCoreApplication::processEvents();
-    }
     static std::string field(TFrmPartnerFund* w) { return w->currentField().toStdString(); }
     // Types into an allocation cell as the cell's editor does.
     static bool typeCell(TFrmPartnerFund* w, int row, const QString& f, const QString& text) {
@@ -131,7 +70,6 @@ protected:
         });
     }
 
-    QList<QPointer<QWidget>> owned_;
 };
 
 TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {

@@ -1,19 +1,11 @@
 #include "query_fixture.h"
 
-#include <QApplication>
-#include <QTest>
 
-#include "documents/document_registration_ui.h"
-#include "documents/sales_history_link.h"
 #include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
-#include "queries/query_registration_ui.h"
-#include "shell/command_registry.h"
-#include "shell/login.h"
-#include "shell/main_window.h"
 
 using namespace qv;
 
@@ -118,29 +110,14 @@ void QueryFixture::SetUp() {
 }
 
 void QueryFixture::TearDown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != main_.get() && w->isVisible()) w->close();
-    main_.reset();
-    commands().clearRegistrations();
-    setSalesHistoryOpener({});
-    TFrmMain::loginDialog() = nullptr;
-    TFrmMain::businessDateDialog() = nullptr;
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeMain();
     AcctSetFixture::TearDown();
 }
 
 TFrmMain& QueryFixture::openMain() {
-    registerDocumentWindows();
-    registerQueryWindows();
-    session().CurrentUserCode.clear();
-    TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
-    TFrmMain::businessDateDialog() = [] { session().WorkDate = QDateTime(QDate(2024, 3, 15), QTime()); };
-    main_ = std::make_unique<TFrmMain>();
-    main_->resize(1200, 900);
-    main_->show();
-    [&] { QTRY_VERIFY(main_->isSessionOpen()); }();
+    TFrmMain& m = openMainOn(QDate(2024, 3, 15));
     session().BooksStartDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    return *main_;
+    return m;
 }
 
 ::testing::AssertionResult QueryFixture::stockHolds() {
@@ -235,9 +212,9 @@ void QueryFixture::salesReturn(const QString& billNo, const QString& dates, cons
     stock.MoveStockWithCost(TQVExportStock::In, u(l.goods), u(l.storage), l.qty, cost);
     stock.WriteStockLedger(TQVExportStock::Out, parseDate(dates), billNo, u("销售退货"), u(l.goods), u(l.storage),
                            -l.qty, l.price, -cost, u("销售退货"), 1, -sums, client, clientName);
-    db().execute(u("UPDATE DetailGsO SET BackQty = BackQty + :q, BackSum = BackSum + :s "
+    db().execute(u("UPDATE DetailGsO SET BackQty = BackQty + :q, BackSum = BackSum + :s, BCostSum = BCostSum + :c "
                    "WHERE BillNo = :b AND ItemIndex = :i"),
-                 {{"q", l.qty}, {"s", sums}, {"b", issueNo}, {"i", issueLine}});
+                 {{"q", l.qty}, {"s", sums}, {"c", cost}, {"b", issueNo}, {"i", issueLine}});
     db().execute(u("INSERT INTO GoodsOutT (BillNo, Dates, Operator, Operationer, Client, BillOutNo, TotalSum, isRk) "
                    "VALUES (:b, :d, 'admin', :o, :c, :x, :t, 1)"),
                  {{"b", billNo}, {"d", dates}, {"o", clerk}, {"c", client}, {"x", issueNo}, {"t", sums}});

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "foundation/database.h"
-#include "shell/main_window.h"
+#include "main_window_support.h"
 #include "support/fixture.h"
 
 // Readable texts in test failures.
@@ -32,7 +32,7 @@ namespace qvtest {
 //
 // Every document is posted through the stock component, so the stock rows
 // agree with the opening stock and the ledger (stockHolds()).
-class QueryFixture : public AcctSetFixture {
+class QueryFixture : public AcctSetFixture, public MainWindowUser {
 protected:
     QueryFixture() { workDate_ = QDate(2024, 3, 15); }
     void SetUp() override;
@@ -45,7 +45,6 @@ protected:
     // The main window with the session opened (login admin, business date
     // 2024-03-15) and the document and query windows registered.
     qv::TFrmMain& openMain();
-    std::unique_ptr<qv::TFrmMain> main_;
 
     // Documents of the fixture.
     struct Line {

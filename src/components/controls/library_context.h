@@ -26,11 +26,13 @@ struct TWZSysControl {
     int RowLimit = 0;
 };
 
-// The library's context: its settings and the database connection its lookup
-// windows use (a connection name of the data layer; empty while none).
+class Database;
+
+// The library's context: its settings and the database its lookup windows
+// search (none while no account set is open).
 struct LibraryContext {
     TWZSysControl SysControl;
-    QString BusinessConnection;
+    Database* BusinessConnection = nullptr;
 };
 
 LibraryContext& libraryContext();

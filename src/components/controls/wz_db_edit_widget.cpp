@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <cmath>
 
+#include "components/controls/lookup_windows_ui.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -151,6 +152,12 @@ void TWZDBEDIT::focusOutEvent(QFocusEvent* event) {
     focused_ = false;
     TWZEdit::focusOutEvent(event);
     refresh();
+}
+
+void TWZDBEDIT::ButtonClick() {
+    TWZEdit::ButtonClick();
+    if (!readOnly_ && DataType() == edtText && Button().Visible && lookupWindows().ShowSelect)
+        lookupWindows().ShowSelect(this);
 }
 
 }  // namespace qv

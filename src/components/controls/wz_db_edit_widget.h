@@ -9,7 +9,7 @@ namespace qv {
 
 // The code and name fields a data-aware edit switches between: the code
 // while the edit has the focus, the name otherwise.
-struct TWZLookupField {
+struct TWZEditLookup {
     QString CodeField;
     QString NameField;
     bool Enabled = false;
@@ -34,7 +34,7 @@ public:
     // The link's read-only flag.
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool on);
-    TWZLookupField LookupField;
+    TWZEditLookup LookupField;
 
     // The field the edit shows now (the lookup's code or name field when
     // the lookup is enabled).
@@ -45,6 +45,9 @@ public:
     // Writes the text to the field; false (with the message shown) when the
     // field cannot take it.
     bool updateRecord();
+    // The edit's button; a plain text edit whose button shows opens the
+    // record-structure lookup of its field.
+    void ButtonClick() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,5 +1,7 @@
 #include "components/controls/wz_edit_widget.h"
 
+#include "components/controls/lookup_windows_ui.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -379,6 +381,17 @@ void TWZEdit::ButtonClick() {
             if (pad->isVisible()) setText(pad->Date().GetDate().toString(QStringLiteral("yyyy-MM-dd")));
         });
         ShowPopup(!pad->isVisible());
+    } else if (dataType_ == edtFind && !InPutType.isEmpty() && !InPutField.isEmpty()) {
+        const TLookupWindows& windows = lookupWindows();
+        if (InPutType.compare(QLatin1String("BPYWB"), Qt::CaseInsensitive) == 0) {
+            // A cancelled pick leaves the text.
+            const QString picked =
+                windows.ShowIME ? windows.ShowIME(QStringLiteral("I") + InPutField, QString(), text()) : QString();
+            if (!picked.isEmpty()) setText(picked);
+        } else if (windows.ShowSelectByCode) {
+            // A cancelled select window empties it.
+            setText(windows.ShowSelectByCode(InPutField, InPutType));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "components/controls/pick_list_pad_widget.h"
 #include "components/grid/dbgrid_model.h"
 #include "components/grid/dbgrid_paint_ui.h"
+#include "components/grid/db_cell_host_ui.h"
 #include "components/grid/dbgrid_widget.h"
 #include "components/grid/grid_paint_ui.h"
 
@@ -122,7 +123,8 @@ TWZDBGridInplaceEdit::~TWZDBGridInplaceEdit() {
     delete dataList_.data();
 }
 
-TWZDBGridInplaceEdit::TWZDBGridInplaceEdit(TWZCustomDBGrid* grid) : TWZInplaceEdit(grid), dbGrid_(grid) {
+TWZDBGridInplaceEdit::TWZDBGridInplaceEdit(TWZCustomGrid* grid, TDBCellHost* host)
+    : TWZInplaceEdit(grid), host_(host) {
     setObjectName(QStringLiteral("InplaceEditor"));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, toQColor(colors::clInfoBk));
@@ -130,7 +132,7 @@ TWZDBGridInplaceEdit::TWZDBGridInplaceEdit(TWZCustomDBGrid* grid) : TWZInplaceEd
     setAutoFillBackground(true);
     setMouseTracking(true);
     // Typing starts the record's edit, as the indicator then shows.
-    connect(this, &QLineEdit::textEdited, this, [this] { dbGrid_->BeginFieldEdit(); });
+    connect(this, &QLineEdit::textEdited, this, [this] { host_->BeginFieldEdit(); });
 }
 
 int TWZDBGridInplaceEdit::ButtonWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
@@ -145,7 +147,7 @@ bool TWZDBGridInplaceEdit::ListVisible() const { return activeList_ && activeLis
 
 void TWZDBGridInplaceEdit::UpdateContents() {
     if (ListVisible()) CloseUp(false);
-    const TWZColumn* c = dbGrid_->ColumnAt(dbGrid_->SelectedIndex());
+    const TWZColumn* c = host_->CurrentColumn();
     style_ = TEditStyle::esSimple;
     boolean_ = false;
     if (c) {
@@ -154,7 +156,7 @@ void TWZDBGridInplaceEdit::UpdateContents() {
             style_ = TEditStyle::esEllipsis;
             break;
         case TWZColumnButtonStyle::cbsAuto:
-            if (dbGrid_->LookupOf(c) && dbGrid_->CellModifiable(c) && !(c->ReadOnlyAssigned() && c->ReadOnly()))
+            if (host_->LookupOf(c) && host_->CellModifiable(c) && !(c->ReadOnlyAssigned() && c->ReadOnly()))
                 style_ = TEditStyle::esDataList;
             else if (!c->PickList().isEmpty() && !c->ReadOnly())
                 style_ = TEditStyle::esPickList;
@@ -162,7 +164,7 @@ void TWZDBGridInplaceEdit::UpdateContents() {
         case TWZColumnButtonStyle::cbsNone:
             break;
         }
-        boolean_ = dbGrid_->IsBooleanColumn(c);
+        boolean_ = host_->IsBooleanColumn(c);
         setFont(toQFont(c->Font()));
     }
     TWZInplaceEdit::UpdateContents();
@@ -184,8 +186,8 @@ TPopupListbox* TWZDBGridInplaceEdit::ListFor(TEditStyle style) {
 
 void TWZDBGridInplaceEdit::DropDown() {
     if (!IsListStyle() || ListVisible()) return;
-    const TWZColumn* c = dbGrid_->ColumnAt(dbGrid_->SelectedIndex());
-    DataSet* ds = dbGrid_->dataSet();
+    const TWZColumn* c = host_->CurrentColumn();
+    DataSet* ds = host_->dataSet();
     if (!c || !ds || !ds->isActive()) return;
     TPopupListbox* list = ListFor(style_);
     QStringList texts;
@@ -194,9 +196,9 @@ void TWZDBGridInplaceEdit::DropDown() {
     if (style_ == TEditStyle::esPickList) {
         texts = c->PickList();
         for (const QString& t : texts) values << t;
-        const int f = dbGrid_->FieldOf(c);
+        const int f = host_->FieldOf(c);
         if (f >= 0 && !ds->value(f).isNull()) current = int(texts.indexOf(ds->displayText(f, ds->value(f))));
-    } else if (const TWZLookupField* l = dbGrid_->LookupOf(c)) {
+    } else if (const TWZLookupField* l = host_->LookupOf(c)) {
         DataSet* other = l->lookupDataSet.data();
         const QVariant key = ds->value(l->keyField);
         for (int r = 0; other && r < other->recordCount(); ++r) {
@@ -236,7 +238,7 @@ void TWZDBGridInplaceEdit::CloseUp(bool accept) {
     TPopupListbox* list = activeList_.data();
     list->hide();
     const int row = list->currentRow();
-    if (accept && row >= 0) dbGrid_->WriteCellValue(list->ValueAt(row));
+    if (accept && row >= 0) host_->WriteCellValue(list->ValueAt(row));
     update();
 }
 
@@ -245,8 +247,8 @@ void TWZDBGridInplaceEdit::paintEvent(QPaintEvent* e) {
         // A check box instead of text, and no caret.
         QPainter p(this);
         p.fillRect(rect(), toQColor(colors::clInfoBk));
-        DataSet* ds = dbGrid_->dataSet();
-        const int f = dbGrid_->SelectedFieldIndex();
+        DataSet* ds = host_->dataSet();
+        const int f = host_->FieldOf(host_->CurrentColumn());
         const bool checked = ds && ds->isActive() && f >= 0 && ds->value(f).toBool();
         const QRect r = rect().adjusted(0, 0, 0, -1);
         DrawFlatCheckBox(p, QPoint(r.left() + (r.width() - 13) / 2, r.top() + (r.height() - 13) / 2), checked);
@@ -258,13 +260,13 @@ void TWZDBGridInplaceEdit::paintEvent(QPaintEvent* e) {
     const QRect b = ButtonRect();
     if (IsListStyle()) {
         DrawButtonFace(p, b, ListVisible());
-        const TWZColumn* c = dbGrid_->ColumnAt(dbGrid_->SelectedIndex());
+        const TWZColumn* c = host_->CurrentColumn();
         const bool hasList = style_ == TEditStyle::esDataList || (c && !c->PickList().isEmpty());
         DrawDropDownArrow(p, b, hasList);
         return;
     }
     DrawButtonFace(p, b, pressed_);
-    const TWZColumn* c = dbGrid_->ColumnAt(dbGrid_->SelectedIndex());
+    const TWZColumn* c = host_->CurrentColumn();
     QPixmap glyph = GlyphPixmap(c && !c->Glyph().isEmpty() ? c->Glyph() : QString::fromLatin1(glyphs::Button));
     if (!glyph.isNull()) {
         const QSize gs = glyph.deviceIndependentSize().toSize();
@@ -299,32 +301,26 @@ void TWZDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
     }
 
     if (IsKeypadPlus(e) && style_ == TEditStyle::esEllipsis) {
-        dbGrid_->EditButtonClick();
+        host_->EditButtonClick();
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Enter moves on as Tab does; the next cell's editor opens.
-        const int col = dbGrid_->Col();
-        const int row = dbGrid_->Row();
+        const int col = Grid()->Col();
+        const int row = Grid()->Row();
         int k = key;
-        dbGrid_->KeyDown(k, mods);
-        if (!ctrl && (dbGrid_->Col() != col || dbGrid_->Row() != row)) dbGrid_->ShowEditor();
+        host_->HostKeyDown(k, mods);
+        if (!ctrl && (Grid()->Col() != col || Grid()->Row() != row)) Grid()->ShowEditor();
         return;
     }
     if ((key == Qt::Key_Space || e->text() == QLatin1String(" ") || IsKeypadPlus(e)) && boolean_) {
-        dbGrid_->ToggleBooleanCell();
+        host_->ToggleBooleanCell();
         return;
     }
-    if (key == Qt::Key_Left && text().isEmpty() && dbGrid_->SelectedIndex() > 0) {
-        // An empty cell lets Left go back a column (the column exit may refuse).
-        const int index = dbGrid_->SelectedIndex();
-        int prev = index - 1;
-        while (prev >= 0 && !dbGrid_->ColumnShowing(dbGrid_->GridColOf(prev))) --prev;
-        if (prev >= 0 && dbGrid_->GridColOf(prev) >= dbGrid_->FixedCols()) dbGrid_->SetSelectedIndex(prev);
-    }
+    if (key == Qt::Key_Left && text().isEmpty()) host_->EmptyCellLeft();
     if (key == Qt::Key_F && ctrl) {
         int k = key;
-        dbGrid_->KeyDown(k, mods);
+        host_->HostKeyDown(k, mods);
         return;
     }
     TWZInplaceEdit::keyPressEvent(e);
@@ -336,25 +332,25 @@ void TWZDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
         // key (Ctrl+Enter, Ctrl+F) does not.
         const bool alone = ctrlAlone_;
         ctrlAlone_ = false;
-        if (alone && boolean_) dbGrid_->ToggleBooleanCell();
+        if (alone && boolean_) host_->ToggleBooleanCell();
         return;
     }
     QLineEdit::keyReleaseEvent(e);
-    const TWZColumn* c = dbGrid_->ColumnAt(dbGrid_->SelectedIndex());
+    const TWZColumn* c = host_->CurrentColumn();
     if (!c || !c->IMEControl() || !IsPadKey(e) || e->isAutoRepeat()) return;
-    TWzIMEPad* pad = dbGrid_->ImePad();
+    TWzIMEPad* pad = host_->ImePad();
     if (!pad) return;
     pad->Items().clear();
-    dbGrid_->CellTextChange(text(), pad);
+    host_->CellTextChange(text(), pad);
     if (!pad) return;
     pad->setEditControl(this);
-    const QPoint at = mapTo(dbGrid_, QPoint(0, height()));
+    const QPoint at = mapTo(Grid(), QPoint(0, height()));
     pad->Popup(at.x(), at.y());
 }
 
 void TWZDBGridInplaceEdit::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && boolean_) {
-        dbGrid_->ToggleBooleanCell();
+        host_->ToggleBooleanCell();
         return;
     }
     if (e->button() == Qt::LeftButton && HasButton() && ButtonRect().contains(e->position().toPoint())) {
@@ -382,7 +378,7 @@ void TWZDBGridInplaceEdit::mouseReleaseEvent(QMouseEvent* e) {
     if (pressed_) {
         pressed_ = false;
         update();
-        if (e->button() == Qt::LeftButton && ButtonRect().contains(e->position().toPoint())) dbGrid_->EditButtonClick();
+        if (e->button() == Qt::LeftButton && ButtonRect().contains(e->position().toPoint())) host_->EditButtonClick();
         return;
     }
     TWZInplaceEdit::mouseReleaseEvent(e);
@@ -392,7 +388,7 @@ void TWZDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* e) {
     if (HasButton() && ButtonRect().contains(e->position().toPoint())) return;
     if (boolean_) {
         // The second click of a quick pair turns the box back, as a click does.
-        dbGrid_->ToggleBooleanCell();
+        host_->ToggleBooleanCell();
         return;
     }
     TWZInplaceEdit::mouseDoubleClickEvent(e);
@@ -400,11 +396,11 @@ void TWZDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TWZDBGridInplaceEdit::focusInEvent(QFocusEvent* e) {
     TWZInplaceEdit::focusInEvent(e);
-    const TWZColumn* c = dbGrid_->ColumnAt(dbGrid_->SelectedIndex());
+    const TWZColumn* c = host_->CurrentColumn();
     QString hint;
     if (c && !c->PickList().isEmpty()) hint += QString::fromUtf8(dbgridtexts::PickListHint);
     if (c && c->ButtonStyle() == TWZColumnButtonStyle::cbsEllipsis) hint += QString::fromUtf8(dbgridtexts::ButtonHint);
-    dbGrid_->HotKeyHint(hint);
+    host_->HotKeyHint(hint);
 }
 
 void TWZDBGridInplaceEdit::hideEvent(QHideEvent* e) {

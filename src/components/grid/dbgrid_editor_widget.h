@@ -14,7 +14,7 @@
 
 namespace qv {
 
-class TWZCustomDBGrid;
+class TDBCellHost;
 
 // The drop-down list of a cell: entries with the value each one writes, and a
 // search text that typed characters build up (within two seconds of each
@@ -57,10 +57,10 @@ class TWZDBGridInplaceEdit : public TWZInplaceEdit {
 public:
     enum class TEditStyle { esSimple, esEllipsis, esPickList, esDataList };
 
-    explicit TWZDBGridInplaceEdit(TWZCustomDBGrid* grid);
+    TWZDBGridInplaceEdit(TWZCustomGrid* grid, TDBCellHost* host);
     ~TWZDBGridInplaceEdit() override;
 
-    TWZCustomDBGrid* DBGrid() const { return dbGrid_; }
+    TDBCellHost* Host() const { return host_; }
     TEditStyle EditStyle() const { return style_; }
     bool ListVisible() const;
     TPopupListbox* ActiveList() const { return activeList_.data(); }
@@ -87,12 +87,12 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
-private:
+protected:
     bool HasButton() const { return style_ != TEditStyle::esSimple; }
     bool IsListStyle() const { return style_ == TEditStyle::esPickList || style_ == TEditStyle::esDataList; }
     TPopupListbox* ListFor(TEditStyle style);
 
-    TWZCustomDBGrid* dbGrid_;
+    TDBCellHost* host_;
     TEditStyle style_ = TEditStyle::esSimple;
     bool boolean_ = false;
     QPointer<TPopupListbox> pickList_;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "components/controls/lookup_windows_ui.h"
 #include "components/controls/date_choice_dialog.h"
 #include "components/controls/message_boxes.h"
 #include "components/controls/pick_list_pad_widget.h"
@@ -301,7 +302,7 @@ void TWZCustomDBGrid::Tab(bool forward) {
 
 // ---- the editor --------------------------------------------------------------------------
 
-TWZInplaceEdit* TWZCustomDBGrid::CreateEditor() { return new TWZDBGridInplaceEdit(this); }
+TWZInplaceEdit* TWZCustomDBGrid::CreateEditor() { return new TWZDBGridInplaceEdit(this, this); }
 
 bool TWZCustomDBGrid::CanEditShow() const {
     return !inLayout_ && LinkActive() && !ds_->isEmpty() && ColumnAt(SelectedIndex()) && TWZCustomGrid::CanEditShow();
@@ -421,7 +422,12 @@ void TWZCustomDBGrid::EditButtonClick() {
     }
     if (readOnly_) return;
     TWZColumn* c = ColumnAt(SelectedIndex());
-    if (!IsDateColumn(c) || !CellModifiable(c)) return;
+    if (!IsDateColumn(c)) {
+        // Other cells open the record-structure lookup of the grid.
+        if (lookupWindows().ShowSelect) lookupWindows().ShowSelect(this);
+        return;
+    }
+    if (!CellModifiable(c)) return;
     if (!PostEditorText()) return;
     TFrmSetQueryDate::ShowSetQueryDate(window(), [this](const QString& text) { WriteCellValue(text); });
 }
@@ -796,21 +802,13 @@ void TWZCustomDBGrid::CellImeCode(int itemIndex, QString& code) {
     if (OnCellImeCode) OnCellImeCode(itemIndex, code);
 }
 
-void TWZCustomDBGrid::ImePadMouseDown(int itemIndex) {
-    imePad_->hide();
-    const TWZColumn* c = ColumnAt(SelectedIndex());
-    if (!c || !c->IMEControl()) return;
-    QString code;
-    if (itemIndex >= 1) CellImeCode(itemIndex, code);
-    WriteCellValue(code);
-    QWidget* edit = imePad_->EditControl();
-    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
-        line->setText(code);
-        line->setModified(false);
-    }
-    imePad_->Items().clear();
-    imePad_->setItemIndex(0);
-    if (edit) edit->setFocus(Qt::OtherFocusReason);
+void TWZCustomDBGrid::EmptyCellLeft() {
+    // An empty cell lets Left go back a column (the column exit may refuse).
+    const int index = SelectedIndex();
+    if (index <= 0) return;
+    int prev = index - 1;
+    while (prev >= 0 && !ColumnShowing(GridColOf(prev))) --prev;
+    if (prev >= 0 && GridColOf(prev) >= FixedCols()) SetSelectedIndex(prev);
 }
 
 }  // namespace qv

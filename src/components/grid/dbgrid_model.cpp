@@ -12,14 +12,7 @@ const TWZLookupField* TWZDBGridModel::lookupField(const QString& name) const {
 }
 
 QVariant TWZDBGridModel::lookupValue(const TWZLookupField& lookup, int row) const {
-    DataSet* ds = dataSet();
-    DataSet* other = lookup.lookupDataSet.data();
-    if (!ds || !other || !other->isActive() || !ds->hasField(lookup.keyField) ||
-        !other->hasField(lookup.lookupKeyField) || !other->hasField(lookup.resultField))
-        return {};
-    const QVariant key = ds->valueAt(row, lookup.keyField);
-    if (key.isNull()) return {};
-    return other->lookup(lookup.lookupKeyField, key, lookup.resultField);
+    return LookupFieldValue(dataSet(), lookup, row);
 }
 
 QVariant TWZDBGridModel::data(const QModelIndex& index, int role) const {

@@ -70,4 +70,17 @@ void DrawDropDownArrow(QPainter& p, const QRect& r, bool enabled) {
     p.restore();
 }
 
+void DrawCellText(QPainter& p, const QRect& rect, TAlignment alignment, const QString& text) {
+    Qt::Alignment h = Qt::AlignLeft;
+    QRect tr = rect.adjusted(2, 0, 0, 0);
+    if (alignment == TAlignment::taRightJustify) {
+        h = Qt::AlignRight;
+        tr = rect.adjusted(0, 0, -3, 0);
+    } else if (alignment == TAlignment::taCenter) {
+        h = Qt::AlignHCenter;
+        tr = rect;
+    }
+    p.drawText(tr, int(h | Qt::AlignVCenter | Qt::TextSingleLine), text);
+}
+
 }  // namespace qv

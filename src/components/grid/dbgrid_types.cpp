@@ -64,4 +64,14 @@ bool TWZBookmarkList::dropMissing() {
     return items_.size() != n;
 }
 
+QVariant LookupFieldValue(const DataSet* ds, const TWZLookupField& lookup, int row) {
+    DataSet* other = lookup.lookupDataSet.data();
+    if (!ds || !other || !other->isActive() || !ds->hasField(lookup.keyField) ||
+        !other->hasField(lookup.lookupKeyField) || !other->hasField(lookup.resultField))
+        return {};
+    const QVariant key = ds->valueAt(row, lookup.keyField);
+    if (key.isNull()) return {};
+    return other->lookup(lookup.lookupKeyField, key, lookup.resultField);
+}
+
 }  // namespace qv

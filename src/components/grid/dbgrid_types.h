@@ -75,6 +75,10 @@ struct TWZLookupField {
     QString resultField;
 };
 
+// The result of a lookup field for the record at `row` of `ds`; null when
+// the lookup cannot be made or the key is empty.
+QVariant LookupFieldValue(const DataSet* ds, const TWZLookupField& lookup, int row);
+
 // The text the cell editor shows for a value: dates "yyyy-MM-dd", date-times
 // "yyyy-MM-dd HH:mm:ss", numbers without grouping, Booleans none at all; the
 // text written back is read the same way.

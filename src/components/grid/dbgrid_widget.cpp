@@ -21,36 +21,6 @@
 
 namespace qv {
 
-namespace {
-
-TFieldKind kindOf(const FieldDef& f) {
-    switch (f.type) {
-    case QMetaType::QString: return TFieldKind::ftString;
-    case QMetaType::Bool: return TFieldKind::ftBoolean;
-    case QMetaType::QDate: return TFieldKind::ftDate;
-    case QMetaType::QTime: return TFieldKind::ftTime;
-    case QMetaType::QDateTime: return TFieldKind::ftDateTime;
-    case QMetaType::QByteArray: return TFieldKind::ftBlob;
-    case QMetaType::Double:
-    case QMetaType::Float: return TFieldKind::ftFloat;
-    default: break;
-    }
-    return f.isNumeric() ? TFieldKind::ftInteger : TFieldKind::ftUnknown;
-}
-
-// Characters a field of each kind shows by default.
-int displayWidthOf(const FieldDef& f) {
-    switch (kindOf(f)) {
-    case TFieldKind::ftString: return f.size > 0 ? std::min(f.size, 40) : 20;
-    case TFieldKind::ftBoolean: return 5;
-    case TFieldKind::ftDate: return 10;
-    case TFieldKind::ftTime: return 8;
-    case TFieldKind::ftDateTime: return 18;
-    default: return 10;
-    }
-}
-
-}  // namespace
 
 // ---- construction ---------------------------------------------------------------
 
@@ -62,7 +32,7 @@ TWZCustomDBGrid::TWZCustomDBGrid(QWidget* parent) : TWZCustomGrid(parent) {
     // Cells are painted whole here; the base only draws the lines.
     TWZCustomGrid::SetDefaultDrawing(false);
     imePad_ = new TWzIMEPad(this);
-    connect(imePad_, &TWzIMEPad::mouseDown, this, [this](int index) { ImePadMouseDown(index); });
+    connect(imePad_, &TWzIMEPad::mouseDown, this, [this](int index) { PickFromImePad(index); });
     viewGrid_ = new TWZDBGridView(this);
     popupMenu_ = new GridPopupMenu(viewGrid_);
     // Right clicks on the titles, Ctrl+F and the menu's row items are the
@@ -92,8 +62,6 @@ TWZCustomDBGrid::~TWZCustomDBGrid() {
 }
 
 DataSet* TWZCustomDBGrid::dataSet() const { return ds_.data(); }
-
-bool TWZCustomDBGrid::LinkActive() const { return ds_ && ds_->isActive(); }
 
 TWZDBGridInplaceEdit* TWZCustomDBGrid::CellEditor() const {
     return static_cast<TWZDBGridInplaceEdit*>(InplaceEditor());
@@ -184,50 +152,7 @@ void TWZCustomDBGrid::AddLookupField(const TWZLookupField& lookup) {
     InvalidateGrid();
 }
 
-int TWZCustomDBGrid::FieldOf(const TWZColumn* column) const {
-    if (!column || !ds_) return -1;
-    return ds_->fieldIndex(column->FieldName());
-}
-
-const TWZLookupField* TWZCustomDBGrid::LookupOf(const TWZColumn* column) const {
-    if (!column || FieldOf(column) >= 0) return nullptr;
-    return model_->lookupField(column->FieldName());
-}
-
-bool TWZCustomDBGrid::IsBooleanColumn(const TWZColumn* column) const {
-    const int f = FieldOf(column);
-    return f >= 0 && ds_->fieldDef(f).type == QMetaType::Bool;
-}
-
-bool TWZCustomDBGrid::IsDateColumn(const TWZColumn* column) const {
-    const int f = FieldOf(column);
-    return f >= 0 && (ds_->fieldDef(f).type == QMetaType::QDate || ds_->fieldDef(f).type == QMetaType::QDateTime);
-}
-
-bool TWZCustomDBGrid::DataSetModifiable() const { return LinkActive() && !ds_->isReadOnly(); }
-
-bool TWZCustomDBGrid::CellModifiable(const TWZColumn* column) const {
-    if (!column || readOnly_ || !DataSetModifiable() || column->ReadOnly()) return false;
-    if (const TWZLookupField* l = LookupOf(column)) {
-        // A lookup is as writable as its key field, and needs its data set.
-        const int key = ds_->fieldIndex(l->keyField);
-        if (key < 0 || !l->lookupDataSet || !l->lookupDataSet->isActive()) return false;
-        const FieldDef& def = ds_->fieldDef(key);
-        return !def.readOnly && !def.calculated && !def.autoInc;
-    }
-    const int f = FieldOf(column);
-    if (f < 0) return false;
-    const FieldDef& def = ds_->fieldDef(f);
-    return !def.readOnly && !def.calculated && !def.autoInc;
-}
-
-QString TWZCustomDBGrid::CellText(const TWZColumn* column, int dataRow) const {
-    if (!LinkActive() || dataRow < 0 || dataRow >= ds_->recordCount()) return {};
-    if (const TWZLookupField* l = LookupOf(column)) return model_->lookupValue(*l, dataRow).toString();
-    const int f = FieldOf(column);
-    if (f < 0) return {};
-    return ds_->displayText(f, ds_->valueAt(dataRow, f));
-}
+const TWZLookupField* TWZCustomDBGrid::FindLookup(const QString& name) const { return model_->lookupField(name); }
 
 // ---- TWZColumnsOwner ---------------------------------------------------------------
 
@@ -236,37 +161,9 @@ TColor TWZCustomDBGrid::OwnerFixedColor() const { return fromQColor(FixedColor()
 TFontDesc TWZCustomDBGrid::OwnerFont() const { return fromQFont(font()); }
 TFontDesc TWZCustomDBGrid::OwnerTitleFont() const { return fromQFont(TitleFont()); }
 
-std::optional<TWZFieldInfo> TWZCustomDBGrid::OwnerFindField(const QString& name) const {
-    if (!LinkActive()) return std::nullopt;
-    const int f = ds_->fieldIndex(name);
-    if (f < 0) {
-        if (const TWZLookupField* l = model_->lookupField(name)) {
-            TWZFieldInfo info;
-            info.fieldName = l->name;
-            info.kind = TFieldKind::ftString;
-            info.displayWidth = 20;
-            return info;
-        }
-        return std::nullopt;
-    }
-    const FieldDef& def = ds_->fieldDef(f);
-    TWZFieldInfo info;
-    info.fieldName = def.name;
-    info.displayLabel = def.displayLabel;
-    info.kind = kindOf(def);
-    info.displayWidth = displayWidthOf(def);
-    info.alignment = def.isNumeric() ? TAlignment::taRightJustify : TAlignment::taLeftJustify;
-    info.readOnly = def.readOnly || def.calculated || def.autoInc;
-    return info;
-}
+std::optional<TWZFieldInfo> TWZCustomDBGrid::OwnerFindField(const QString& name) const { return FieldInfo(name); }
 
-QList<TWZFieldInfo> TWZCustomDBGrid::OwnerFields() const {
-    QList<TWZFieldInfo> out;
-    if (!LinkActive()) return out;
-    for (const FieldDef& def : ds_->fieldDefs())
-        if (const auto info = OwnerFindField(def.name)) out << *info;
-    return out;
-}
+QList<TWZFieldInfo> TWZCustomDBGrid::OwnerFields() const { return AllFieldInfos(); }
 
 int TWZCustomDBGrid::OwnerTextWidth(const TFontDesc& font, const QString& text) const {
     return QFontMetrics(toQFont(font)).horizontalAdvance(text);
@@ -288,15 +185,7 @@ void TWZCustomDBGrid::OwnerColumnsChanged() {
 }
 
 void TWZCustomDBGrid::OwnerWriteField(const QString& fieldName, TFieldAttribute attr, const QVariant& value) {
-    if (!ds_) return;
-    const int f = ds_->fieldIndex(fieldName);
-    if (f < 0) return;
-    FieldDef& def = ds_->fieldDef(f);
-    switch (attr) {
-    case TFieldAttribute::DisplayLabel: def.displayLabel = value.toString(); break;
-    case TFieldAttribute::ReadOnly: def.readOnly = value.toBool(); break;
-    default: break;  // widths and alignments stay with the column
-    }
+    WriteFieldAttribute(fieldName, attr, value);
 }
 
 // ---- options and layout -----------------------------------------------------------
@@ -581,16 +470,7 @@ void TWZCustomDBGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect,
             DrawFlatCheckBox(p, QPoint(rect.left() + (rect.width() - 13) / 2, rect.top() + (rect.height() - 13) / 2),
                              checked);
         } else {
-            Qt::Alignment h = Qt::AlignLeft;
-            QRect tr = rect.adjusted(2, 0, 0, 0);
-            if (column->Alignment() == TAlignment::taRightJustify) {
-                h = Qt::AlignRight;
-                tr = rect.adjusted(0, 0, -3, 0);
-            } else if (column->Alignment() == TAlignment::taCenter) {
-                h = Qt::AlignHCenter;
-                tr = rect;
-            }
-            p.drawText(tr, int(h | Qt::AlignVCenter | Qt::TextSingleLine), value);
+            DrawCellText(p, rect, column->Alignment(), value);
         }
     }
     if (OnDrawColumnCell) OnDrawColumnCell(p, rect, dataCol, column, state);

@@ -35,6 +35,7 @@
 #include <memory>
 
 #include "components/controls/caption_pass_ui.h"
+#include "components/grid/db_cell_host_ui.h"
 #include "components/grid/dbgrid_types.h"
 #include "components/grid/grid_widget.h"
 #include "components/grid/wz_column.h"
@@ -48,7 +49,7 @@ class TWZDBGridModel;
 class TWZDBGridView;
 class TWzIMEPad;
 
-class TWZCustomDBGrid : public TWZCustomGrid, public TWZColumnsOwner {
+class TWZCustomDBGrid : public TWZCustomGrid, public TWZColumnsOwner, public TDBCellHost {
     Q_OBJECT
 
 public:
@@ -56,13 +57,11 @@ public:
     ~TWZCustomDBGrid() override;
 
     // ---- data ----------------------------------------------------------------
-    DataSet* dataSet() const;
+    DataSet* dataSet() const override;
     // Binds the grid to a data set (nullptr: none). The selected rows are
     // emptied when the data set changes.
     void setDataSet(DataSet* ds);
     TWZDBGridModel* dataModel() const { return model_.get(); }
-    // The data set is open.
-    bool LinkActive() const;
 
     // ---- columns ---------------------------------------------------------------
     TWZDBGridColumns& Columns() { return *columns_; }
@@ -124,20 +123,27 @@ public:
     // when none is selected. `firstToLast` is the Ctrl+Delete order.
     void DeleteRecords(bool firstToLast = false);
     // The cell button: OnEditButtonClick, or the date dialog of a date cell.
-    void EditButtonClick();
+    void EditButtonClick() override;
     // Opens the find box over the current column.
     bool ShowFindEdit();
     // Writes a value chosen from a list, a dialog or the pad into the current
     // column's field (the key field for a lookup column); false when the data
     // set refused it.
-    bool WriteCellValue(const QVariant& value);
+    bool WriteCellValue(const QVariant& value) override;
     // Inverts the Boolean of the current column.
-    bool ToggleBooleanCell();
+    bool ToggleBooleanCell() override;
     // Puts the data set into edit state for typing in the current cell.
-    bool BeginFieldEdit();
+    bool BeginFieldEdit() override;
 
     // ---- tools ------------------------------------------------------------------------------
-    TWzIMEPad* ImePad() const { return imePad_; }
+    TWzIMEPad* ImePad() const override { return imePad_; }
+    // ---- TDBCellHost ----
+    TWZCustomGrid* HostGrid() override { return this; }
+    TWZColumn* CurrentColumn() const override { return ColumnAt(SelectedIndex()); }
+    bool GridReadOnly() const override { return readOnly_; }
+    const TWZLookupField* FindLookup(const QString& name) const override;
+    void HostKeyDown(int& key, Qt::KeyboardModifiers shift) override { KeyDown(key, shift); }
+    void EmptyCellLeft() override;
     GridPopupMenu* PopupMenu() const { return popupMenu_; }
     TWZDBGridView* viewGrid() const { return viewGrid_; }
     TWZDBGridInplaceEdit* CellEditor() const;
@@ -216,10 +222,10 @@ protected:
     virtual void CellClick(TWZColumn* column);
     virtual void ColEnter();
     virtual void ColExit(bool& canExit, QString& err);
-    virtual void CellTextChange(const QString& cellText, TWzIMEPad*& pad);
-    virtual void CellImeCode(int itemIndex, QString& code);
+    void CellTextChange(const QString& cellText, TWzIMEPad*& pad) override;
+    void CellImeCode(int itemIndex, QString& code) override;
     virtual void GetCellTextStyle(const QString& fieldName, QString& text, QColor& color);
-    virtual void HotKeyHint(const QString& hint);
+    void HotKeyHint(const QString& hint) override;
     virtual void TitleClick(TWZColumn* column);
     // Whether a record may be highlighted in the cell's colours.
     virtual bool HighlightCell(int dataCol, int dataRow, TPXGridDrawState state) const;
@@ -227,16 +233,6 @@ protected:
 
     // The column at a data index; nullptr outside the collection.
     TWZColumn* ColumnAt(int dataIndex) const;
-    // Field index of a column in the data set; -1 for none (lookup columns too).
-    int FieldOf(const TWZColumn* column) const;
-    const TWZLookupField* LookupOf(const TWZColumn* column) const;
-    bool IsBooleanColumn(const TWZColumn* column) const;
-    bool IsDateColumn(const TWZColumn* column) const;
-    // The cell of that column can be written in the current record.
-    bool CellModifiable(const TWZColumn* column) const;
-    bool DataSetModifiable() const;
-    // Cell text of a record row for a column (display format applied).
-    QString CellText(const TWZColumn* column, int dataRow) const;
 
 private:
     void ApplyBaseOptions();
@@ -273,7 +269,6 @@ private:
     // The data link's reset: drop what was typed, else cancel the record.
     void ResetRecord();
     bool ConfirmDelete() const;
-    void ImePadMouseDown(int itemIndex);
     void PopupMenuTriggered(QAction* item);
     template <typename F>
     bool Guarded(F&& f);

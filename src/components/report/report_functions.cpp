@@ -1,5 +1,7 @@
 #include "components/report/report_functions.h"
 
+#include "components/report/library_functions.h"
+
 #include <cmath>
 
 #include "foundation/common.h"
@@ -39,6 +41,13 @@ QVariant argCountError(const QString& name) { return makeError(name + QStringLit
 
 FunctionRegistry& FunctionRegistry::instance() {
     static FunctionRegistry r;
+    // The controls library's functions join once, after the built-in ones,
+    // so every report and the designer can call them.
+    static bool libraryRegistered = false;
+    if (!libraryRegistered) {
+        libraryRegistered = true;
+        RegisterReportFunctions();
+    }
     return r;
 }
 

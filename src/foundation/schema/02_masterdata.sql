@@ -121,7 +121,10 @@ CREATE TABLE Supplier (
     SortCode  TEXT COLLATE NOCASE,
     SortName  TEXT COLLATE NOCASE,
     IsStop    INTEGER DEFAULT 0,
-    Remarks   TEXT COLLATE NOCASE
+    Remarks   TEXT COLLATE NOCASE,
+    PY        TEXT COLLATE NOCASE,
+    WB        TEXT COLLATE NOCASE,
+    WBH       TEXT COLLATE NOCASE
 );
 CREATE UNIQUE INDEX ux_Supplier_Id ON Supplier (Id);
 CREATE INDEX ix_Supplier_SortCode ON Supplier (SortCode);

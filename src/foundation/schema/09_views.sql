@@ -322,12 +322,13 @@ SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Departm
 -- Sales lines with their cost; BackQty and BackSum are what was returned
 -- against the line, BCostSum the cost of that return.
 CREATE VIEW QueryOutGain AS
-SELECT Id, BillNo, ItemIndex, Dates, OriginalNo, Operator, Department, Client, ClientName, ClientSort,
-       Operationer, OperationerName, CheckStr, isRk, isRed, GoodsId, GoodsName, Unit, Barcode,
-       Model, Standard, Factory, Brand, SortCode, SortName, Supplier, StorageNo, StorageName, Quantity,
-       Price, Sums, TaxSums, CostPrice, CostSum, BackQty, BackSum,
-       IFNULL(BackQty, 0) * IFNULL(CostPrice, 0) AS BCostSum
-  FROM QueryOutDlt;
+SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Operator, q.Department, q.Client, q.ClientName,
+       q.ClientSort, q.Operationer, q.OperationerName, q.CheckStr, q.isRk, q.isRed, q.GoodsId, q.GoodsName, q.Unit,
+       q.Barcode, q.Model, q.Standard, q.Factory, q.Brand, q.SortCode, q.SortName, q.Supplier, q.StorageNo,
+       q.StorageName, q.Quantity, q.Price, q.Sums, q.TaxSums, q.CostPrice, q.CostSum, q.BackQty, q.BackSum,
+       IFNULL(d.BCostSum, 0) AS BCostSum
+  FROM QueryOutDlt q
+  JOIN DetailGsO d ON d.Id = q.Id;
 
 -- Sales per clerk, per month of goods, and per day.
 CREATE VIEW QueryOperationer AS

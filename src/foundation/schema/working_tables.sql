@@ -76,8 +76,10 @@ CREATE TEMP TABLE IF NOT EXISTS TmpSelBill (
     DecSum   REAL DEFAULT 0
 );
 
--- Cash and bank journal and partner statements.
+-- Cash and bank journal and partner statements: each window fills and
+-- reads only the rows of its own Owner, in the order they were written (rowid).
 CREATE TEMP TABLE IF NOT EXISTS TmpGetDlt (
+    Owner      TEXT,
     Dates      TEXT,
     OriginalNo TEXT COLLATE NOCASE,
     Brief      TEXT COLLATE NOCASE,

@@ -37,7 +37,7 @@ CondPick category(QWidget* owner) {
 }  // namespace
 
 CondPick pickClient(QWidget* owner) { return record<TFrmFindClient>(owner); }
-CondPick pickSupplier(QWidget* owner) { return record<TFrmFindSupplier>(owner); }
+CondPick pickSupplier(QWidget* owner, const QString& typed) { return record<TFrmFindSupplier>(owner, typed); }
 CondPick pickGoods(QWidget* owner) { return record<TFrmFindGoods>(owner); }
 CondPick pickOperationer(QWidget* owner) { return record<TFrmFindOperationer>(owner); }
 CondPick pickStorage(QWidget* owner) { return record<TFrmFindStorage>(owner); }

@@ -16,7 +16,7 @@ struct CondPick {
 
 // Record pickers: chosen only when a row was confirmed.
 CondPick pickClient(QWidget* owner);
-CondPick pickSupplier(QWidget* owner);
+CondPick pickSupplier(QWidget* owner, const QString& typed = {});
 CondPick pickGoods(QWidget* owner);
 CondPick pickOperationer(QWidget* owner);
 CondPick pickStorage(QWidget* owner);

@@ -26,12 +26,14 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
 
 }  // namespace
 
-TFrmBaseDateCond::TFrmBaseDateCond(QWidget* parent) : TFrmBaseCond(parent) {
+TFrmBaseFieldCond::TFrmBaseFieldCond(QWidget* parent) : TFrmBaseCond(parent) {
     fields_ = new QGridLayout(Panel1);
     fields_->setContentsMargins(10, 8, 10, 8);
     fields_->setHorizontalSpacing(6);
     fields_->setVerticalSpacing(4);
+}
 
+TFrmBaseDateCond::TFrmBaseDateCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
     const QDate work = session().workDay();
     DateFrom = dateEdit(Panel1, "DateFrom", QDate(work.year(), work.month(), 1));
     DateTo = dateEdit(Panel1, "DateTo", work);
@@ -48,7 +50,7 @@ QDate TFrmBaseDateCond::from() const { return DateFrom->date(); }
 QDate TFrmBaseDateCond::to() const { return DateTo->date(); }
 QString TFrmBaseDateCond::dateCaption() const { return dateRangeCaption(from(), to()); }
 
-QLabel* TFrmBaseDateCond::addRow(const QString& label, QWidget* editor) {
+QLabel* TFrmBaseFieldCond::addRow(const QString& label, QWidget* editor) {
     const int row = fields_->rowCount();
     auto* l = new QLabel(label, Panel1);
     l->setBuddy(editor);
@@ -57,11 +59,11 @@ QLabel* TFrmBaseDateCond::addRow(const QString& label, QWidget* editor) {
     return l;
 }
 
-QLabel* TFrmBaseDateCond::addPickerRow(const QString& label, TCodeEdit* edit, QToolButton* button) {
+QLabel* TFrmBaseFieldCond::addPickerRow(const QString& label, TCodeEdit* edit, QToolButton* button) {
     return addRow(label, pickerBox(Panel1, edit, button));
 }
 
-void TFrmBaseDateCond::addWideRow(QWidget* editor) { fields_->addWidget(editor, fields_->rowCount(), 1); }
+void TFrmBaseFieldCond::addWideRow(QWidget* editor) { fields_->addWidget(editor, fields_->rowCount(), 1); }
 
 QDate conditionDateFrom(const QWidget* dialog) {
     const auto* e = dialog ? dialog->findChild<QDateTimeEdit*>(QStringLiteral("DateFrom")) : nullptr;

@@ -13,22 +13,12 @@ namespace qv {
 
 class TCodeEdit;
 
-// The condition dialogs with a date range: "日期从：" DateFrom "到" DateTo
-// above the dialog's own fields, the range starting on the first day of the
-// business date's month and ending on the business date. The fields stand
-// in rows of a label and an editor on Panel1.
-class TFrmBaseDateCond : public TFrmBaseCond {
+// The condition dialogs whose fields stand in rows of a label and an
+// editor on Panel1.
+class TFrmBaseFieldCond : public TFrmBaseCond {
     Q_OBJECT
 public:
-    explicit TFrmBaseDateCond(QWidget* parent = nullptr);
-
-    QDateEdit* DateFrom;
-    QDateEdit* DateTo;
-
-    QDate from() const;
-    QDate to() const;
-    // "日期: 从… 到 …" for the query window.
-    QString dateCaption() const;
+    explicit TFrmBaseFieldCond(QWidget* parent = nullptr);
 
 protected:
     // Adds a row "label  editor" below the rows there; returns the label.
@@ -41,6 +31,23 @@ protected:
 
 private:
     QGridLayout* fields_;
+};
+
+// The condition dialogs with a date range: "日期从：" DateFrom "到" DateTo
+// above the dialog's own fields, the range starting on the first day of the
+// business date's month and ending on the business date.
+class TFrmBaseDateCond : public TFrmBaseFieldCond {
+    Q_OBJECT
+public:
+    explicit TFrmBaseDateCond(QWidget* parent = nullptr);
+
+    QDateEdit* DateFrom;
+    QDateEdit* DateTo;
+
+    QDate from() const;
+    QDate to() const;
+    // "日期: 从… 到 …" for the query window.
+    QString dateCaption() const;
 };
 
 // The date range of a condition dialog by the names of its date pickers

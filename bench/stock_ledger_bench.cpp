@@ -1,0 +1,574 @@
+// The stock ledger, the moving-average cost repair and the period stock
+// summary on 1,000,000 ledger rows over 1,000 goods and 5 warehouses (every
+// operation type, with the document lines the repair rewrites and a stock
+// that agrees with them), each against plain SQLite doing the same reads:
+//
+//   build/bench/qv_bench_stock_ledger
+//
+// - the ledger of one goods (about 1,000 movements) against the plain
+//   indexed select of its rows: at most 5 times;
+// - the repair of every goods and warehouse in one transaction against one
+//   ordered read of the whole ledger: at most 2 times; after a back-dated
+//   receipt per goods against that read plus the same updates written
+//   directly: at most 2 times;
+// - the period summary of the whole ledger against one plain grouped
+//   aggregate: at most 2 times;
+// - a 100-line purchase receipt saved on this set against the same save on
+//   a set with an empty ledger: at most 2 times.
+//
+// Prints the times and ratios; exits with 1 when a ratio is above its limit.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "documents/line_pricing.h"
+#include "documents/purchase_receipt.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "queries/stock/cost_repair.h"
+#include "queries/stock/stock_ledger.h"
+#include "queries/stock/stock_total.h"
+
+namespace {
+
+constexpr int kGoods = 1000;
+constexpr int kStorages = 5;
+constexpr int kRowsPerPair = 200;  // 1,000,000 ledger rows
+constexpr int kLines = 100;        // lines of the purchase receipt
+
+std::string goodsCode(int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "G%04d", i);
+    return b;
+}
+std::string storageCode(int i) { return "W" + std::to_string(i); }
+
+void exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string e = err ? err : "?";
+        sqlite3_free(err);
+        throw std::runtime_error(e);
+    }
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement& text(int i, const std::string& v) {
+        sqlite3_bind_text(stmt_, i, v.c_str(), -1, SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& real(int i, double v) {
+        sqlite3_bind_double(stmt_, i, v);
+        return *this;
+    }
+    Statement& integer(int i, sqlite3_int64 v) {
+        sqlite3_bind_int64(stmt_, i, v);
+        return *this;
+    }
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        return false;
+    }
+    void run() {
+        step();
+        reset();
+    }
+    void reset() { sqlite3_reset(stmt_); }
+    double real(int col) const { return sqlite3_column_double(stmt_, col); }
+    sqlite3_int64 integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    std::string text(int col) const {
+        const auto* t = sqlite3_column_text(stmt_, col);
+        return t ? reinterpret_cast<const char*>(t) : std::string();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// An operation type of the ledger: where its quantity stands, its sign, and
+// the document line table of a row at the current cost.
+struct Op {
+    const char* type;
+    const char* prefix;
+    bool in;             // quantity in the In columns
+    int sign;            // -1: a return, booked negated
+    const char* table;   // null: at document cost
+    const char* sumCol;  // the line's cost columns
+    const char* priceCol;
+};
+const Op kOps[] = {
+    {"进货入仓", "JH", true, 1, nullptr, nullptr, nullptr},
+    {"进货退货", "JT", true, -1, nullptr, nullptr, nullptr},
+    {"产品入仓", "CR", true, 1, nullptr, nullptr, nullptr},
+    {"调拨入仓", "DB", true, 1, nullptr, nullptr, nullptr},
+    {"组拆入仓", "ZC", true, 1, nullptr, nullptr, nullptr},
+    {"销售出仓", "XS", false, 1, "DetailGsO", "CostSum", "CostPrice"},
+    {"销售退货", "XT", false, -1, "DetailGsOutT", "CostSum", "CostPrice"},
+    {"调拨出仓", "DB", false, 1, "DetailGsM", "CostSum", "CostPrice"},
+    {"领料出仓", "LC", false, 1, "DetailMatOut", "CostSum", "CostPrice"},
+    {"退料入仓", "LR", false, -1, "DetailMatIn", "CostSum", "CostPrice"},
+    {"其他出仓", "QC", false, 1, "DetailOtherOut", "CostSum", "CostPrice"},
+    {"借货出仓", "JC", false, 1, "DetailBorrOut", "CostSum", "CostPrice"},
+    {"组拆出仓", "ZC", false, 1, "DetailComb1", "CostSum", "CostPrice"},
+    {"其他入仓", "QJ", true, 1, "DetailOtherIn", "CostSum", "CostPrice"},
+    {"借货入仓", "JR", true, 1, "DetailBorrIn", "CostSum", "CostPrice"},
+    {"调整库存", "PD", true, 1, "DetailGsC", "Sums", "Price"},
+};
+constexpr int kOpCount = int(sizeof kOps / sizeof kOps[0]);
+const Op kCostAdjustment{"成本调价", "TJ", true, 1, nullptr, nullptr, nullptr};
+
+QString copyTemplate(const QTemporaryDir& dir, const char* code) {
+    QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
+    if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
+    const QString acct = QDir(dir.path()).filePath(QStringLiteral("Data/") + QLatin1String(code));
+    QDir().mkpath(acct);
+    const QString file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+    if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
+        throw std::runtime_error("the account-set template is missing; build the program first");
+    return file;
+}
+
+// Goods, warehouses, the supplier with its price memory, opening stock and
+// the stock rows: what both account sets hold.
+void fillMasters(sqlite3* db) {
+    exec(db, "INSERT INTO Client (Id, Name, IsSupplier, SelInPrice, InPricexs) "
+             "VALUES ('GYS', '供应商', 1, '上次进货价', 100)");
+    exec(db, "INSERT INTO Operationer (Id, Name) VALUES ('E01', '业务员')");
+    Statement storage(db, "INSERT INTO Storage (Id, Name) VALUES (?1, ?2)");
+    for (int w = 0; w < kStorages; ++w) storage.text(1, storageCode(w)).text(2, "仓库" + std::to_string(w)).run();
+    Statement goods(db, "INSERT INTO Goods (Id, Name, Unit, InPrice, GsProp, Model, Standard) "
+                        "VALUES (?1, ?2, '个', ?3, '库存商品', 'M', 'S')");
+    Statement memory(db, "INSERT INTO SupplierPrice (Supplier, GoodsId, Price, InDate) VALUES ('GYS', ?1, ?2, "
+                         "'2023-12-01')");
+    for (int g = 0; g < kGoods; ++g) {
+        goods.text(1, goodsCode(g)).text(2, "商品" + std::to_string(g)).real(3, 1 + g % 50).run();
+        memory.text(1, goodsCode(g)).real(2, 1 + g % 50).run();
+    }
+}
+
+// Ledger rows of every type for each goods and warehouse, walked as the
+// posting would value them, with the document lines of the rows at the
+// current cost and stock rows that agree.
+void fillLedger(sqlite3* db) {
+    Statement first(db, "INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Statement stock(db, "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, LastInPrice) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    Statement ledger(db, "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, Inprice, "
+                         "InCostSum, OutQty, OutPrice, OutCostSum, Brief) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                         "?10, ?11, ?12, '')");
+    std::map<std::string, std::unique_ptr<Statement>> lines;
+    for (const Op& op : kOps) {
+        if (!op.table || lines.count(op.table)) continue;
+        const std::string storageCol = std::string(op.table) == "DetailGsM" ? "StorageNo1" : "StorageNo";
+        const std::string sql = std::string("INSERT INTO ") + op.table + " (BillNo, ItemIndex, GoodsId, " + storageCol +
+                                ", Quantity, " + op.priceCol + ", " + op.sumCol + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+        lines[op.table] = std::make_unique<Statement>(db, sql.c_str());
+    }
+    std::mt19937 rng(11);
+    const QDate start(2024, 1, 1);
+    long bill = 0;
+    for (int g = 0; g < kGoods; ++g) {
+        for (int w = 0; w < kStorages; ++w) {
+            const std::string gc = goodsCode(g), wc = storageCode(w);
+            double q = 100, p = 1 + g % 50, s = q * p, lastIn = p;
+            first.text(1, gc).text(2, wc).real(3, q).real(4, p).real(5, s).run();
+            for (int k = 0; k < kRowsPerPair; ++k) {
+                const Op& op = k % 97 == 96 ? kCostAdjustment : kOps[rng() % kOpCount];
+                // Quantities: receipts 1..20, issues never more than the stock.
+                double qty = 1 + rng() % 20;
+                if (!op.in && op.sign > 0) qty = std::min(qty, std::floor(q));
+                if (op.in && op.sign < 0) qty = std::min(qty, std::floor(q));
+                if (&op == &kCostAdjustment) qty = 0;
+                const double signedQty = op.sign * qty;
+                double cost;
+                if (!op.table) {  // at document cost
+                    const double price = &op == &kCostAdjustment ? 0 : 0.5 + (rng() % 400) / 100.0;
+                    cost = &op == &kCostAdjustment ? (rng() % 100) / 10.0 : qv::RoundTo(2, signedQty * price);
+                    if (op.sign > 0 && qty > 0) lastIn = price;
+                    q += signedQty;
+                    s += cost;
+                    p = q != 0 ? qv::RoundTo(4, s / q) : price;
+                } else if (!op.in) {  // out at the current cost
+                    cost = signedQty == q ? s : qv::RoundTo(2, signedQty * p);
+                    q -= signedQty;
+                    s -= cost;
+                    if (q == 0) s = 0;
+                } else {  // in at the current cost
+                    cost = qv::RoundTo(2, signedQty * p);
+                    q += signedQty;
+                    s += cost;
+                }
+                const QDate day = start.addDays(k * 360 / kRowsPerPair);
+                const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+                const std::string billNo = std::string(op.prefix) + std::to_string(++bill);
+                const double price = &op == &kCostAdjustment ? 0 : op.table ? p : (qty ? std::fabs(cost / qty) : 0);
+                ledger.text(1, date).text(2, billNo).integer(3, 1).text(4, op.type).text(5, gc).text(6, wc);
+                ledger.real(7, op.in ? signedQty : 0).real(8, op.in ? price : 0).real(9, op.in ? cost : 0);
+                ledger.real(10, op.in ? 0 : signedQty).real(11, op.in ? 0 : price).real(12, op.in ? 0 : cost).run();
+                if (op.table)
+                    lines[op.table]->text(1, billNo).integer(2, 1).text(3, gc).text(4, wc).real(5, qty).real(6, p)
+                        .real(7, std::fabs(cost)).run();
+            }
+            stock.text(1, gc).text(2, wc).real(3, q).real(4, q != 0 ? s / q : lastIn).real(5, s).real(6, lastIn).run();
+        }
+    }
+}
+
+void setSession() {
+    auto& s = qv::session();
+    s.WorkDate = QDateTime(QDate(2024, 12, 31), QTime(0, 0));
+    s.WorkMonthOpen = true;
+    s.QuantityDecimals = 2;
+    s.PriceDecimals = 4;
+    s.AmountDecimals = 2;
+    s.DefaultTaxRate = 0.13;
+    s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
+    s.CurrentUserDuty = QStringLiteral("超级用户");
+}
+
+struct BenchSet {
+    QTemporaryDir dir;
+    QString file;       // the set with the ledger
+    QString emptyFile;  // the same goods and stock, no ledger
+    std::mt19937 rng{42};
+
+    void open() {
+        file = copyTemplate(dir, "001");
+        emptyFile = copyTemplate(dir, "002");
+        for (const QString& f : {file, emptyFile}) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(f.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the set");
+            exec(db, "BEGIN");
+            fillMasters(db);
+            if (f == file) fillLedger(db);
+            exec(db, "COMMIT");
+            exec(db, "ANALYZE");
+            sqlite3_close(db);
+        }
+        qv::setMessages(std::make_shared<qv::MessageRecorder>());
+        setSession();
+        openSet(file);
+        // The generator rounds as the walk does; one repair makes every
+        // figure exactly the walk's, so the timed repair finds nothing to do.
+        qv::Transaction t(qv::db());
+        repairAll();
+        t.commit();
+    }
+    void openSet(const QString& f) {
+        qv::DMData().close();
+        qv::DMData().open(QFileInfo(f).absolutePath());
+    }
+
+    void repairAll() {
+        qv::CostRepair repair(qv::db());
+        for (int g = 0; g < kGoods; ++g)
+            for (int w = 0; w < kStorages; ++w)
+                repair.repair(QString::fromStdString(goodsCode(g)), QString::fromStdString(storageCode(w)));
+    }
+
+    // The back-dated receipt of each goods, in its first warehouse.
+    static const char* backDatedReceipt() {
+        return "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, Inprice, InCostSum, "
+               "OutQty, OutPrice, OutCostSum) VALUES ('2023-12-31', ?1, 1, '进货入仓', ?2, 'W0', 10, 7.77, 77.7, 0, 0, 0)";
+    }
+
+    void close() {
+        qv::DMData().close();
+        qv::setMessages(nullptr);
+    }
+};
+
+BenchSet* g_set = nullptr;
+
+template <class F>
+void timed(benchmark::State& state, F&& f) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// Opens the ledger set's file for the plain statements.
+struct Plain {
+    sqlite3* db = nullptr;
+    Plain() {
+        if (sqlite3_open(g_set->file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
+        exec(db, "PRAGMA journal_mode=WAL");
+        exec(db, "PRAGMA synchronous=FULL");
+        sqlite3_busy_timeout(db, 15000);
+    }
+    ~Plain() { sqlite3_close(db); }
+};
+
+// --- the ledger of one goods ---------------------------------------------------
+void BM_LedgerOneGoods(benchmark::State& state) {
+    qv::StockLedger ledger(qv::db());
+    const QList<qv::LedgerGoods> goods = ledger.goodsOf(QStringLiteral("G0500"));
+    qv::SqlDataSet rows;
+    // The build (BuildStockLedger) is timed; reading its rows for the grid
+    // is shown beside it.
+    double read = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ledger.build(goods, {QDate(2024, 1, 1), QDate(2024, 12, 31), false, {}});
+        const auto built = std::chrono::steady_clock::now();
+        ledger.read(rows);
+        read += std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
+        state.SetIterationTime(std::chrono::duration<double>(built - start).count());
+    }
+    state.counters["rows"] = rows.recordCount();
+    state.counters["read_ms"] = benchmark::Counter(read * 1000, benchmark::Counter::kAvgIterations);
+}
+void BM_PlainLedgerSelect(benchmark::State& state) {
+    Plain p;
+    Statement s(p.db, "SELECT OpType, Dates, BillNo, GoodsId, InQty, InCostSum, OutQty, OutCostSum, Inprice, OutPrice, "
+                      "Brief FROM GsInOutDlt WHERE GoodsId = 'G0500' AND Dates >= '2024-01-01' AND Dates < '2025-01-01' "
+                      "ORDER BY Dates, Id");
+    int n = 0;
+    timed(state, [&] {
+        n = 0;
+        while (s.step()) {
+            benchmark::DoNotOptimize(s.text(0));
+            benchmark::DoNotOptimize(s.real(4) + s.real(5) + s.real(6) + s.real(7));
+            ++n;
+        }
+        s.reset();
+    });
+    state.counters["rows"] = n;
+}
+
+// --- the repair of every goods and warehouse -----------------------------------
+void BM_RepairConsistent(benchmark::State& state) {
+    timed(state, [] {
+        qv::Transaction t(qv::db());
+        g_set->repairAll();
+        t.commit();
+    });
+}
+// One ordered read of the whole ledger, every column the walk reads.
+void orderedRead(sqlite3* db) {
+    Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum "
+                    "FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+    double sum = 0;
+    while (s.step()) {
+        benchmark::DoNotOptimize(s.text(1));
+        benchmark::DoNotOptimize(s.text(3));
+        sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + double(s.integer(0) + s.integer(2));
+    }
+    benchmark::DoNotOptimize(sum);
+}
+void BM_PlainOrderedRead(benchmark::State& state) {
+    Plain p;
+    timed(state, [&] { orderedRead(p.db); });
+}
+
+// After a back-dated receipt of each goods (inserted and rolled back around
+// the timed part), every later cost of that goods' first warehouse moves.
+void BM_RepairBackDated(benchmark::State& state) {
+    qv::Database& db = qv::db();
+    for (auto _ : state) {
+        qv::Transaction t(db);
+        for (int g = 0; g < kGoods; ++g)
+            db.execute(QString::fromLatin1(BenchSet::backDatedReceipt()).replace(QStringLiteral("?1"), QStringLiteral(":b"))
+                           .replace(QStringLiteral("?2"), QStringLiteral(":g")),
+                       {{QStringLiteral("b"), QStringLiteral("JHB%1").arg(g)},
+                        {QStringLiteral("g"), QString::fromStdString(goodsCode(g))}});
+        const auto start = std::chrono::steady_clock::now();
+        g_set->repairAll();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        t.rollback();
+    }
+}
+// The same: one ordered read, and the updates the walk makes, worked out
+// here and written with prepared statements.
+void BM_PlainReadAndUpdates(benchmark::State& state) {
+    Plain p;
+    std::map<std::string, const Op*> ops;
+    for (const Op& op : kOps) ops[op.type] = &op;
+    ops[kCostAdjustment.type] = &kCostAdjustment;
+    for (auto _ : state) {
+        exec(p.db, "BEGIN IMMEDIATE");
+        {
+            Statement receipt(p.db, BenchSet::backDatedReceipt());
+            for (int g = 0; g < kGoods; ++g) receipt.text(1, "JHB" + std::to_string(g)).text(2, goodsCode(g)).run();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        orderedRead(p.db);
+        {
+            Statement firstRow(p.db, "SELECT Quantity, Price, Sums FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = 'W0'");
+            Statement rows(p.db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, InCostSum, OutQty FROM GsInOutDlt "
+                                 "WHERE GoodsId = ?1 AND StorageNo = 'W0' ORDER BY Dates, Id");
+            Statement outRow(p.db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
+            Statement inRow(p.db, "UPDATE GsInOutDlt SET InCostSum = ?1, Inprice = ?2 WHERE Id = ?3");
+            Statement stockRow(p.db, "UPDATE GoodsStock SET Quantity = ?1, CostPrice = ?2, CostSum = ?3 "
+                                     "WHERE GoodsId = ?4 AND StorageNo = 'W0'");
+            std::map<std::string, std::unique_ptr<Statement>> lineUpdates;
+            for (const Op& op : kOps)
+                if (op.table && !lineUpdates.count(op.table))
+                    lineUpdates[op.table] = std::make_unique<Statement>(
+                        p.db, (std::string("UPDATE ") + op.table + " SET " + op.sumCol + " = ?1, " + op.priceCol +
+                               " = ?2 WHERE GoodsId = ?3 AND ItemIndex = ?4 AND BillNo = ?5")
+                                  .c_str());
+            for (int g = 0; g < kGoods; ++g) {
+                const std::string gc = goodsCode(g);
+                double q = 0, pr = 0, s = 0;
+                if (firstRow.text(1, gc).step()) q = firstRow.real(0), pr = firstRow.real(1), s = firstRow.real(2);
+                firstRow.reset();
+                rows.text(1, gc);
+                while (rows.step()) {
+                    const Op* op = ops[rows.text(3)];
+                    const double inQty = rows.real(4), outQty = rows.real(6);
+                    if (!op->table) {
+                        q += inQty - outQty;
+                        s += rows.real(5);
+                        pr = q != 0 ? qv::RoundTo(4, s / q) : pr;
+                        continue;
+                    }
+                    double cost;
+                    if (!op->in) {
+                        cost = outQty == q ? s : qv::RoundTo(2, outQty * pr);
+                        q -= outQty;
+                        s -= cost;
+                        outRow.real(1, cost).real(2, pr).integer(3, rows.integer(0)).run();
+                    } else {
+                        cost = qv::RoundTo(2, inQty * pr);
+                        q += inQty;
+                        s += cost;
+                        inRow.real(1, cost).real(2, pr).integer(3, rows.integer(0)).run();
+                    }
+                    lineUpdates[op->table]->real(1, std::fabs(cost)).real(2, pr).text(3, gc)
+                        .integer(4, rows.integer(2)).text(5, rows.text(1)).run();
+                }
+                rows.reset();
+                stockRow.real(1, q).real(2, q != 0 ? s / q : pr).real(3, s).text(4, gc).run();
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        exec(p.db, "ROLLBACK");
+    }
+}
+
+// --- the period summary ----------------------------------------------------------
+void BM_PeriodSummary(benchmark::State& state) {
+    qv::SqlDataSet rows;
+    timed(state, [&] {
+        qv::StockTotalConditions c;
+        c.from = QDate(2024, 6, 1);
+        c.to = QDate(2024, 12, 31);
+        qv::StockTotal(qv::db()).run(c, rows);
+    });
+    state.counters["rows"] = rows.recordCount();
+}
+void BM_PlainGroupedAggregate(benchmark::State& state) {
+    Plain p;
+    Statement s(p.db, "SELECT GoodsId, SUM(InQty), SUM(InCostSum), SUM(OutQty), SUM(OutCostSum) FROM GsInOutDlt "
+                      "GROUP BY GoodsId ORDER BY GoodsId");
+    timed(state, [&] {
+        double sum = 0;
+        while (s.step()) {
+            benchmark::DoNotOptimize(s.text(0));
+            sum += s.real(1) + s.real(2) + s.real(3) + s.real(4);
+        }
+        s.reset();
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+// --- a purchase receipt of 100 lines ---------------------------------------------
+double saveReceipt(benchmark::State& state) {
+    qv::Database& db = qv::db();
+    qv::LinePricing pricing(db, qv::LinePricingProfile::purchaseReceipt());
+    std::uniform_int_distribution<int> goods(0, kGoods - 1), storage(0, kStorages - 1), qty(1, 50);
+    QList<qv::Row> lines;
+    for (int i = 0; i < kLines; ++i) {
+        const int g = goods(g_set->rng), w = storage(g_set->rng);
+        qv::Row l{{QStringLiteral("GoodsId"), QString::fromStdString(goodsCode(g))},
+                  {QStringLiteral("GoodsName"), QStringLiteral("商品%1").arg(g)},
+                  {QStringLiteral("StorageNo"), QString::fromStdString(storageCode(w))},
+                  {QStringLiteral("StorageName"), QStringLiteral("仓库%1").arg(w)}};
+        pricing.FillLinePrice(l, QStringLiteral("GYS"), QString::fromStdString(storageCode(w)), QStringLiteral("仓库"), {});
+        qv::setRowValue(l, QStringLiteral("StorageNo"), QString::fromStdString(storageCode(w)));
+        qv::setRowValue(l, QStringLiteral("Price"), 1 + i % 30);
+        pricing.QuantitySetText(l, QStringLiteral("Quantity"), QString::number(qty(g_set->rng)));
+        lines.append(l);
+    }
+    qv::PurchaseReceipt bill(db);
+    bill.header.date = QDate(2024, 12, 31);
+    bill.header.supplierCode = QStringLiteral("GYS");
+    bill.header.supplierName = QStringLiteral("供应商");
+    bill.header.storageCode = QStringLiteral("W0");
+    bill.header.storageName = QStringLiteral("仓库0");
+    bill.header.clerkCode = QStringLiteral("E01");
+    bill.header.clerkName = QStringLiteral("业务员");
+    bill.header.invoiceType = QStringLiteral("增值税发票");
+    qv::Row master{{QStringLiteral("BillNo"), qv::kNewBillNo}};
+    const auto start = std::chrono::steady_clock::now();
+    if (!bill.SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines)) state.SkipWithError("the receipt was not saved");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+void BM_ReceiptOnLedger(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(saveReceipt(state));
+}
+void BM_ReceiptOnEmptyLedger(benchmark::State& state) {
+    g_set->openSet(g_set->emptyFile);
+    for (auto _ : state) state.SetIterationTime(saveReceipt(state));
+    g_set->openSet(g_set->file);
+}
+
+BENCHMARK(BM_LedgerOneGoods)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainLedgerSelect)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_RepairConsistent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainOrderedRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_RepairBackDated)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainReadAndUpdates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PeriodSummary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainGroupedAggregate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_ReceiptOnLedger)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_ReceiptOnEmptyLedger)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qvbench::benchMain(argc, argv, g_set,
+                              {{"BM_LedgerOneGoods", "BM_PlainLedgerSelect", 5.0},
+                               {"BM_RepairConsistent", "BM_PlainOrderedRead", 2.0},
+                               {"BM_RepairBackDated", "BM_PlainReadAndUpdates", 2.0},
+                               {"BM_PeriodSummary", "BM_PlainGroupedAggregate", 2.0},
+                               {"BM_ReceiptOnLedger", "BM_ReceiptOnEmptyLedger", 2.0}});
+}

@@ -1,0 +1,166 @@
+#include "components/report/report_pages.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace qv::report {
+
+namespace {
+
+constexpr int kHeaderSize = 128;
+const QByteArray kMagic("QVRP");
+constexpr quint32 kVersion = 1;
+
+QDataStream& operator<<(QDataStream& s, const FontSpec& f) {
+    return s << f.family << f.pointSize << f.bold << f.italic << f.underline;
+}
+QDataStream& operator>>(QDataStream& s, FontSpec& f) {
+    return s >> f.family >> f.pointSize >> f.bold >> f.italic >> f.underline;
+}
+
+void writeReport(QDataStream& s, const PreparedReport& r) {
+    const PageSetup& p = r.page;
+    s << r.name << p.paper << p.width << p.height << p.landscape << p.leftMargin << p.topMargin << p.rightMargin
+      << p.bottomMargin;
+    s << qint32(r.pages.size());
+    for (const PreparedPage& page : r.pages) {
+        s << qint32(page.elements.size());
+        for (const PreparedElement& e : page.elements)
+            s << qint32(e.kind) << e.rect << e.line << e.text << e.font << qint32(e.hAlign) << qint32(e.vAlign)
+              << e.wordWrap << qint32(e.borders) << e.lineWidth;
+    }
+}
+
+bool readReport(QDataStream& s, PreparedReport& r) {
+    PageSetup& p = r.page;
+    s >> r.name >> p.paper >> p.width >> p.height >> p.landscape >> p.leftMargin >> p.topMargin >> p.rightMargin >>
+        p.bottomMargin;
+    qint32 pages = 0;
+    s >> pages;
+    if (s.status() != QDataStream::Ok || pages < 0) return false;
+    for (qint32 i = 0; i < pages && s.status() == QDataStream::Ok; ++i) {
+        PreparedPage page;
+        qint32 n = 0;
+        s >> n;
+        for (qint32 k = 0; k < n && s.status() == QDataStream::Ok; ++k) {
+            PreparedElement e;
+            qint32 kind = 0, h = 0, v = 0, borders = 0;
+            s >> kind >> e.rect >> e.line >> e.text >> e.font >> h >> v >> e.wordWrap >> borders >> e.lineWidth;
+            e.kind = PreparedElement::Kind(kind);
+            e.hAlign = HAlign(h);
+            e.vAlign = VAlign(v);
+            e.borders = borders;
+            page.elements << e;
+        }
+        r.pages << page;
+    }
+    return s.status() == QDataStream::Ok;
+}
+
+}  // namespace
+
+bool SaveReportPages(const PreparedReport& report, const QString& fileName, QString* error) {
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    QByteArray header(kHeaderSize, '\0');
+    header.replace(0, kMagic.size(), kMagic);
+    qToLittleEndian<quint32>(kVersion, header.data() + 4);
+    qToLittleEndian<quint32>(quint32(report.pages.size()), header.data() + 8);
+    f.write(header);
+    QDataStream s(&f);
+    s.setVersion(QDataStream::Qt_6_0);
+    writeReport(s, report);
+    if (!f.commit()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* error) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return std::nullopt;
+    }
+    const QByteArray header = f.read(kHeaderSize);
+    if (header.size() != kHeaderSize || !header.startsWith(kMagic)) {
+        if (error) *error = QStringLiteral("不是报表文件");
+        return std::nullopt;
+    }
+    QDataStream s(&f);
+    s.setVersion(QDataStream::Qt_6_0);
+    PreparedReport r;
+    if (!readReport(s, r)) {
+        if (error) *error = QStringLiteral("报表文件已损坏");
+        return std::nullopt;
+    }
+    return r;
+}
+
+int ReportFilePageCount(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray header = f.read(kHeaderSize);
+    if (header.size() != kHeaderSize || !header.startsWith(kMagic)) return -1;
+    return int(qFromLittleEndian<quint32>(header.constData() + 8));
+}
+
+bool CopyReportPages(const QString& source, const QString& target, int firstPage, bool collate, int copies,
+                     int lastPage) {
+    const auto r = LoadReportPages(source);
+    if (!r) return false;
+    PreparedReport out = *r;
+    out.pages.clear();
+    const int count = int(r->pages.size());
+    const int first = firstPage <= 0 ? 1 : firstPage;
+    const int last = firstPage <= 0 ? count : std::min(lastPage, count);
+    for (int p = first; p <= last; ++p)
+        for (int c = 0; c < (collate ? 1 : std::max(1, copies)); ++c) out.pages << r->pages.at(p - 1);
+    return SaveReportPages(out, target);
+}
+
+int MergeReportFiles(const QString& target, const QStringList* sources) {
+    if (target.isEmpty()) return -1;
+    if (!sources) return -2;
+    if (sources->isEmpty()) return -3;
+    PreparedReport out;
+    bool first = true;
+    for (const QString& s : *sources) {
+        const auto r = LoadReportPages(s);
+        if (!r) continue;
+        if (first) {
+            out.name = r->name;
+            out.page = r->page;
+            first = false;
+        }
+        out.pages += r->pages;
+    }
+    return SaveReportPages(out, target) ? 0 : -1;
+}
+
+QList<int> PrintSequence(int pageCount, int first, int last, int copies, bool collate) {
+    if (first <= 0) {
+        first = 1;
+        last = pageCount;
+    }
+    last = std::min(last, pageCount);
+    copies = std::max(1, copies);
+    if (copies == 1) collate = true;
+    QList<int> out;
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = first; p <= last; ++p) out << p;
+    } else {
+        for (int p = first; p <= last; ++p)
+            for (int c = 0; c < copies; ++c) out << p;
+    }
+    return out;
+}
+
+}  // namespace qv::report

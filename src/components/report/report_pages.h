@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "components/report/report_engine.h"
+
+namespace qv::report {
+
+// Report page files (".QRP"): a 128-byte header whose 32-bit value at byte
+// offset 8 is the page count, then the prepared pages.
+bool SaveReportPages(const PreparedReport& report, const QString& fileName, QString* error = nullptr);
+std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* error = nullptr);
+// The page count of the file's header; -1 when it is no page file.
+int ReportFilePageCount(const QString& fileName);
+
+// Writes to `target` the pages `firstPage`..`lastPage` (1-based; all when
+// firstPage is 0) of `source`, each page `copies` times in a row when not
+// collated.
+bool CopyReportPages(const QString& source, const QString& target, int firstPage, bool collate, int copies,
+                     int lastPage);
+// One page file with the pages of all the sources in order: 0, or -1 for an
+// empty target name, -2 without a list, -3 for an empty list (nothing
+// written then).
+int MergeReportFiles(const QString& target, const QStringList* sources);
+
+// The pages (1-based) printed for a range and copies: uncollated each page
+// copies times in a row, collated whole sets one after the other; one copy
+// is always collated. first 0 means every page.
+QList<int> PrintSequence(int pageCount, int first, int last, int copies, bool collate);
+
+}  // namespace qv::report

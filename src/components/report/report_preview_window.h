@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <functional>
+
+#include "components/report/report_engine.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QProgressBar;
+class QRadioButton;
+class QCheckBox;
+class QComboBox;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+
+namespace qv::report {
+
+class PreviewPageWidget;
+
+// Prints pages of a report (1-based, in the order given) on a printer that
+// is already chosen and configured.
+bool PrintPageSequence(const PreparedReport& report, QPrinter& printer, const QList<int>& pages);
+// Prints a range of pages with copies through page files in a temporary
+// folder (the pages copied, uncollated page by page; collated copies merged
+// set after set), which is removed afterwards. first 0: all pages.
+bool PrintWithCopies(const PreparedReport& report, QPrinter& printer, int first, int last, int copies, bool collate);
+
+// The print dialog "打印...": printer, page range ("所有页", "当前页",
+// "指定范围:"), copies 1 to 50 and collation. Leaving it without OK gives the
+// printer it started with back.
+class TRptPrintForm : public QDialog {
+    Q_OBJECT
+public:
+    TRptPrintForm(int pageCount, QWidget* parent = nullptr);
+
+    QString PrinterName() const;
+    int Copies() const { return copies_; }
+    // 0 and 0: every page; -1 and -1: the current page.
+    int FirstPage() const { return first_; }
+    int LastPage() const { return last_; }
+    bool Collate() const;
+
+    QRadioButton* RB1 = nullptr;
+    QRadioButton* RB2 = nullptr;
+    QRadioButton* RB3 = nullptr;
+    QLineEdit* FromEdt = nullptr;
+    QLineEdit* ToEdt = nullptr;
+    QComboBox* CB1 = nullptr;
+    QSpinBox* E1 = nullptr;
+    QCheckBox* chkCollate = nullptr;
+    QLabel* lblStatus = nullptr;
+    QLabel* lblType = nullptr;
+    QLabel* lblPosition = nullptr;
+    QLabel* lblCommon = nullptr;
+
+    void accept() override;
+
+private:
+    void showPrinterInfo();
+
+    int copies_ = 1;
+    int first_ = 0;
+    int last_ = 0;
+};
+
+// The progress window "正在打印...": prints the pages, shows the share done
+// in steps of 5 and closes half a second after "100 %". "取 消" stops.
+class TPrintProgressForm : public QDialog {
+    Q_OBJECT
+public:
+    TPrintProgressForm(const PreparedReport& report, QPrinter& printer, QWidget* parent = nullptr);
+    QProgressBar* Gauge() const { return gauge_; }
+    QLabel* Info() const { return info_; }
+    bool Finished() const { return done_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void run();
+
+    const PreparedReport& report_;
+    QPrinter& printer_;
+    QLabel* info_ = nullptr;
+    QProgressBar* gauge_ = nullptr;
+    bool started_ = false;
+    bool cancelled_ = false;
+    bool done_ = false;
+};
+
+// Shows the progress window while the report prints.
+void PrintWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent = nullptr);
+
+// The report preview: the pages at a zoom (200% to 10%, page width, whole
+// page), the page buttons, printing through the print dialog, and opening
+// and saving page files (".QRP") and text exports. Pages may arrive one by
+// one from a generator; meanwhile the status says " 正在生成..." and the
+// close button stops the generation (" 用户终止").
+class TfrmNetScapePreview : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class State { Preparing, Generating, Finished };
+    // Fills the page and the percentage done; false when no page is left.
+    using PageGenerator = std::function<bool(PreparedPage& page, int& percent)>;
+
+    explicit TfrmNetScapePreview(QWidget* parent = nullptr);
+
+    void setReport(const PreparedReport& report);
+    void generate(const QString& title, const PageSetup& page, PageGenerator next);
+    const PreparedReport& report() const { return report_; }
+    State state() const { return state_; }
+
+    int PageNumber() const { return pageNumber_; }
+    int PageCount() const { return int(report_.pages.size()); }
+    void ShowPage(int page);
+    int Zoom() const { return zoom_; }
+    // 10..200 per cent; 1 page width, 2 whole page.
+    void SetZoom(int tag);
+    QString StatusText() const;
+    QString PageText() const;
+    QToolButton* button(const QString& name) const;
+    QMenu* ProcMenu() const { return procMenu_; }
+
+    // The close button: stops a generation, else closes.
+    void CloseClick();
+    // "打开" and "保存" without their file dialogs.
+    bool OpenFile(const QString& fileName);
+    bool SaveFile(const QString& fileName, bool textExport);
+    // The print button: the print dialog, then printing.
+    void PrintClick();
+    // The printer the print button prints on (tests give a PDF printer).
+    std::function<QPrinter*()> PrinterFactory;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void pullPage();
+    void setStatus(const QString& text);
+    void refreshStatus();
+    void setStopButton(bool stop);
+    QToolButton* addButton(const char* name, const QString& caption);
+
+    PreparedReport report_;
+    PageGenerator next_;
+    State state_ = State::Finished;
+    int pageNumber_ = 0;
+    int zoom_ = 100;
+    int zoomTag_ = 100;
+    bool firstPageShown_ = false;
+    QString status_;
+    QString title_;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    PreviewPageWidget* pageWidget_ = nullptr;
+    QMenu* procMenu_ = nullptr;
+};
+
+}  // namespace qv::report

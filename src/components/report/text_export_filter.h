@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <stdexcept>
+
+namespace qv::report {
+
+// A report export that cannot write its file; text() is the message shown.
+class ReportExportError : public std::runtime_error {
+public:
+    explicit ReportExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+enum class BlockAlign { Left, Right, Center };
+
+struct FrameSides {
+    bool top = false, bottom = false, left = false, right = false;
+};
+
+// The text block a label hands to the text export for one printed line:
+// the line trimmed (a blank line becomes one space, "￥" gets three blanks
+// after it), fitted into the label's width in characters (its width over the
+// width of "X"; an expression label one more, three more for a blank line;
+// with auto-size the text's own length) less one for each side frame, cut by
+// whole characters when longer, padded by its alignment, with "|" for side
+// frames and runs of "-" one longer than the width above and below. Lines
+// are separated by CR LF; lengths count bytes of the Chinese code page.
+QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, const FrameSides& frame,
+                       BlockAlign align, bool autoSize, bool expressionLabel);
+
+// The plain-text export of a report ("文本文件", ".TXT"): the printed blocks
+// are laid out on a character page (one character as wide and high as the
+// font size x 254/72 report units), their "-" and "|" frame marks turned into
+// box-drawing characters, and each page written as lines ending in CR LF in
+// the Chinese code page, two blank lines after every page that wrote one.
+class TextExportFilter {
+public:
+    static QString Description() { return QStringLiteral("文本输出过滤"); }
+    static QString Extension() { return QStringLiteral("TXT"); }
+    static QString FilterName() { return QStringLiteral("文本文件"); }
+
+    explicit TextExportFilter(const QString& fileName);
+    ~TextExportFilter();
+
+    // Creates the file, or empties an existing one ("生成文件:…出错！" /
+    // "打开文件:…出错！" as ReportExportError when it cannot).
+    void Start(double paperWidth, double paperHeight, double fontSize);
+    void NewPage();
+    // x, y in report units (0.1 mm).
+    void TextOut(double x, double y, BlockAlign align, const QString& text);
+    void EndPage();
+    void Finish();
+
+    double CharWidth() const { return charWidth_; }
+    int PageRows() const { return pageRows_; }
+    // The page's lines as EndPage would write them (for the printer's
+    // tests and previews).
+    QList<QByteArray> PageLines() const;
+
+private:
+    QString fileName_;
+    QFile file_;
+    double charWidth_ = 0;
+    double charHeight_ = 0;
+    int pageRows_ = 0;
+    QMap<int, QByteArray> rows_;
+};
+
+}  // namespace qv::report

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "documents/document_query_kinds.h"
+#include "documents/stock_posting.h"
+#include "foundation/database.h"
+
+namespace qv {
+
+// Audit and un-audit of stored stock documents, and the stock posting of a
+// document at its audit when the account set posts stock at audit.
+//
+// Posting follows each kind's rule: movements at current cost write the
+// cost back into the line; purchase and production receipts, purchase
+// returns and transfers keep their own averages; a count moves its
+// difference at current cost and that amount becomes the line's Sums.
+// Taking back is what the posting recorded: every stock-ledger row of the
+// line (number, goods, warehouse, ItemIndex) is moved back by its quantity
+// and cost, then the rows are deleted. A line that was never posted has no
+// rows and so changes nothing.
+class BillAudit {
+public:
+    BillAudit(Database& db, int kindIndex);
+
+    const DocumentQueryKind& kind() const { return kind_; }
+
+    // The stored master with the names the posting's texts use; empty when
+    // there is no such document.
+    Row storedMaster(const QString& billNo);
+    // The stored lines with goods and warehouse names, by ItemIndex (lines
+    // whose goods or warehouse row is missing included).
+    QList<Row> storedLines(const QString& billNo);
+
+    // The "审核" button: rights (RCheck, silent), the stored marks, then one
+    // transaction posting the lines when due and marking the master.
+    // Shows "审核成功!" or "存盘失败！". True when audited.
+    bool audit(const QString& billNo);
+    // The "反审核" button: the same with RReCheck, taking the posting back.
+    // Shows "反审核成功!" or "存盘失败!". True when un-audited.
+    bool unaudit(const QString& billNo);
+
+    // One line's posting at audit (inside the caller's transaction). `line`
+    // receives the cost (and, for a count, the amount) written back.
+    void postLine(const Row& master, Row& line);
+    // Takes back what the ledger recorded for one line and deletes its rows.
+    void undoLine(const Row& line);
+
+private:
+    void ledger(int direction, const Row& master, const Row& line, const QString& storage, double qty, double price,
+                double cost, double amount, const QString& opType, const QString& brief, bool withPartner);
+    // Own moving average for a stock row (created when missing).
+    struct StockRow {
+        bool found = false;
+        double Q = 0, P = 0, C = 0;
+    };
+    StockRow readStock(const QString& goods, const QString& storage);
+    void writeStock(const QString& goods, const QString& storage, const StockRow& before, double Q, double P,
+                    double C);
+    void writeBack(const Row& line, const Params& values);
+    QString brief(const Row& master, const Row& line, const QString& storageName = {}) const;
+    bool monthClosed(const Row& master);
+
+    Database& db_;
+    DocumentQueryKind kind_;
+    TQVExportStock stock_;
+};
+
+}  // namespace qv

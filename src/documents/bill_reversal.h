@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include "documents/document_query_kinds.h"
+#include "documents/stock_posting.h"
+#include "foundation/database.h"
+
+namespace qv {
+
+// The red reversal of a stored stock document: a new document of the same
+// kind with the totals and line amounts negated, linked to the source
+// through ChongNo (isRed on the reversal). Its stock effect is what the
+// source's posting recorded: every stock-ledger row of the source number is
+// moved back and answered by a "红冲:" row of the reversal, so a document
+// never posted is reversed without a stock change. The order lines the
+// source delivered or received lose that quantity again, and a return's
+// returned quantity leaves the line it was returned against.
+class BillReversal {
+public:
+    BillReversal(Database& db, int kindIndex);
+
+    // The reversal's number: the source's prefix, the business date by the
+    // bill-number format and the next counter after the largest stored one.
+    QString nextNumber(const QString& sourceNo);
+
+    // The "红冲" button: the delete right, the link and kind refusals, the
+    // business month, then one transaction. Shows "红冲成功!" or
+    // "存盘失败！". Returns the reversal's number, empty when none was made.
+    QString reverse(const QString& billNo);
+
+private:
+    QString reversalBrief(const Row& ledgerRow, const Row& master);
+
+    Database& db_;
+    DocumentQueryKind kind_;
+    TQVExportStock stock_;
+};
+
+}  // namespace qv

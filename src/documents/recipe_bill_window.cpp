@@ -1,0 +1,234 @@
+#include "documents/recipe_bill_window.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "components/controls/number_edit_widget.h"
+#include "documents/code_picker_ui.h"
+#include "documents/line_entry_pickers.h"
+#include "documents/recipe_picker_dialog.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "masterdata/lookup_edit_widget.h"
+#include "masterdata/picker_employee_dialog.h"
+
+namespace qv {
+
+TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(RecipeBill::kModule);
+    LbCaption->setText(QStringLiteral("成品配料单"));
+    DateTime = new QDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    DateTime->setCalendarPopup(true);
+    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EditProcGoods = lookupEdit(Panel2, "EditProcGoods", QStringLiteral("Goods"));
+    SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
+    EditProcQty = new QLineEdit(Panel2);
+    EditProcQty->setObjectName(QStringLiteral("EditProcQty"));
+    EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
+    SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
+    EditStorageOut = lookupEdit(Panel2, "EditStorageOut", QStringLiteral("Storage"));
+    SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
+    EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
+    EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
+
+    QGridLayout* grid = Panel2Layout();
+    grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 0);
+    grid->addWidget(DateTime, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("成品编码:"), Panel2), 0, 2);
+    grid->addWidget(pickerBox(Panel2, EditProcGoods, SpeedButton3), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("数 量:"), Panel2), 0, 4);
+    grid->addWidget(EditProcQty, 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 1, 0);
+    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton1), 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("材料出货仓:"), Panel2), 1, 2);
+    grid->addWidget(pickerBox(Panel2, EditStorageOut, SpeedButton2), 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("自编号:"), Panel2), 1, 4);
+    grid->addWidget(EditOriginal, 1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 0);
+    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    BtOrder->hide();
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+
+    HeaderKeys keys;
+    keys.order = {EditProcGoods, EditOriginal, DateTime, EditProcQty, EditClerk, EditStorageOut, EditRemark};
+    keys.pickers = {{EditProcGoods, [this] { SpeedButton3Click(); }}, {EditClerk, [this] { SpeedButton1Click(); }}};
+    keys.keepDown = {EditProcGoods, DateTime, EditProcQty, EditClerk, EditStorageOut, EditOriginal, EditRemark};
+    keys.keepUp = keys.keepDown;
+    setHeaderKeys(std::move(keys));
+    followStorageEdit(EditStorageOut);
+}
+
+TFrmBillMix::~TFrmBillMix() = default;
+
+BillTables TFrmBillMix::DefaultTables() const {
+    return {QStringLiteral("GoodsMix"), QStringLiteral("DetailGsMix"), QStringLiteral("BillNo")};
+}
+
+std::unique_ptr<BillStore> TFrmBillMix::CreateStore(Database& db, const BillTables&) {
+    return std::make_unique<RecipeBill>(db);
+}
+
+void TFrmBillMix::InitForm() {
+    ReportFile = QStringLiteral("GoodsMix.rmf");
+    ReportClass = QStringLiteral("GoodsMix");
+    LastEntryField = QStringLiteral("Price");
+    TMDIBaseBill::InitForm();
+    DateTime->setDate(session().workDay());
+}
+
+QWidget* TFrmBillMix::FirstHeaderControl() const { return EditProcGoods; }
+
+void TFrmBillMix::ClearHeader() {
+    DateTime->setDate(session().workDay());
+    for (TMyEdit* e : {EditOriginal, EditClerk, EditProcGoods, EditRemark, EditStorageOut}) {
+        e->clear();
+        e->setHint(QString());
+    }
+    EditProcQty->clear();
+}
+
+bool TFrmBillMix::BtAddClick() {
+    if (!TMDIBaseBill::BtAddClick()) return false;
+    EditProcQty->setText(QStringLiteral("1"));
+    if (const QString code = showDefaultStorage(EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
+    EditProcGoods->setFocus();
+    return true;
+}
+
+bool TFrmBillMix::BtEditClick() {
+    if (!TMDIBaseBill::BtEditClick()) return false;
+    EditClerk->setFocus();
+    return true;
+}
+
+void TFrmBillMix::CollectHeader() {
+    for (TMyEdit* e : {EditProcGoods, EditClerk})
+        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    RecipeHeader& h = bill().header;
+    h.date = DateTime->date();
+    h.procGoodsId = EditProcGoods->Hint();
+    h.procGoodsName = EditProcGoods->text();
+    h.procQtyText = EditProcQty->text();
+    h.clerkCode = EditClerk->Hint();
+    h.clerkName = EditClerk->text();
+    const CodePick storage = headerStorage();
+    h.storageCode = storage.code;
+    h.storageName = storage.name;
+    h.originalNo = EditOriginal->text();
+    h.remark = EditRemark->text();
+    h.totalSum = logic().amountTotal();
+}
+
+void TFrmBillMix::ShowBill() {
+    TMDIBaseBill::ShowBill();
+    const RecipeHeader h = RecipeBill::headerOf(db(), logic().currentMaster(), logic().lineRows());
+    DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
+    EditOriginal->setText(h.originalNo);
+    EditClerk->setText(h.clerkName);
+    EditClerk->setHint(h.clerkCode);
+    EditRemark->setText(h.remark);
+    EditProcGoods->setText(h.procGoodsName);
+    EditProcGoods->setHint(h.procGoodsId);
+    EditProcQty->setText(h.procQtyText);
+    EditStorageOut->setText(h.storageName);
+    EditStorageOut->setHint(h.storageCode);
+    CurrentStorageNo = h.storageCode;
+}
+
+PrintStatement TFrmBillMix::PrintMasterStatement() { return RecipeBill::printMaster(EditNo->text()); }
+
+BillPrintJob TFrmBillMix::printJob() {
+    BillPrintJob job;
+    job.reportClass = ReportClass;
+    job.master = RecipeBill::printMaster(EditNo->text());
+    job.detail = RecipeBill::printDetail(EditNo->text());
+    return job;
+}
+
+bool TFrmBillMix::execRecipePicker(TFrmSelectMixBill& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+bool TFrmBillMix::BtFindClick() {
+    // Find offers recipes only; like navigation it needs the browse right.
+    if (!TMDIBase::BtFindClick()) return false;
+    if (EditState != DocState::Browse) {
+        if (logic().lines().isActive() && !logic().lines().isEmpty() &&
+            !messages().question(QStringLiteral("数据未存盘，是否继续？"), false))
+            return false;
+        CancelEdit();
+        SetBrowseButtons();
+    }
+    TFrmSelectMixBill dialog(this);
+    dialog.Label3->hide();
+    dialog.EditQty->hide();
+    execRecipePicker(dialog);
+    const bool shown = !dialog.MixBillNo.isEmpty() && showFoundBill(dialog.MixBillNo);
+    BtPrint->setEnabled(true);
+    return shown;
+}
+
+CodePick TFrmBillMix::pickProduct(const QString& typed) { return pickGoodsSingle(this, typed); }
+
+void TFrmBillMix::SpeedButton3Click() {
+    const CodePick p = pickProduct(EditProcGoods->text());
+    if (!p.code.isEmpty()) {
+        EditProcGoods->setText(p.name);
+        EditProcGoods->setHint(p.code);
+    }
+    EditProcGoods->setFocus();
+}
+
+CodePick TFrmBillMix::pickClerk(const QString& typed) { return runCodePicker<TFrmFindOperationer>(this, typed); }
+
+void TFrmBillMix::SpeedButton1Click() {
+    const CodePick p = pickClerk(EditClerk->text());
+    if (!p.code.isEmpty()) {
+        EditClerk->setText(p.code);
+        EditClerk->setHint(p.code);
+    }
+    EditClerk->setFocus();
+}
+
+void TFrmBillMix::SpeedButton2Click() {
+    if (const QString code = pickStorageInto(this, EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
+}
+
+bool TFrmBillMix::LineFieldSetText(const QString& field, const QString& text) {
+    if (EditState == DocState::Browse) return true;
+    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    Row row = currentLineRow(logic().lines());
+    bool ok = true;
+    if (is("Quantity") || is("Price")) {
+        ok = bill().QuantitySetText(row, field, text);
+    } else if (is("QtyUnit")) {
+        ok = bill().QtyUnitSetText(row, text);
+    } else if (is("StorageNo")) {
+        lineEntry().StorageNoSetText(text);
+        return true;
+    } else {
+        return false;
+    }
+    return storeTypedLine(row, ok, text);
+}
+
+void TFrmBillMix::FillLinePrice(DataSet& lines) {
+    CollectHeader();
+    Row row = currentLineRow(lines);
+    bill().FillLinePrice(row);
+    writeLineRow(lines, row);
+}
+
+void TFrmBillMix::QuantitySetText(DataSet& lines, const QString& text) {
+    Row row = currentLineRow(lines);
+    if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
+}
+
+}  // namespace qv

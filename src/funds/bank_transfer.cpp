@@ -1,0 +1,149 @@
+#include "funds/bank_transfer.h"
+
+#include "documents/bill_checks.h"
+#include "documents/bill_store.h"
+#include "documents/fund_bill_number.h"
+#include "documents/line_pricing.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "funds/fund_store.h"
+
+namespace qv {
+
+namespace {
+
+const QString kTable = QStringLiteral("GoodsBank");
+
+
+}  // namespace
+
+BankTransferStore::BankTransferStore(Database& db) : db_(db), stock_(db) {}
+
+QString BankTransferStore::accountId(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return {};
+    return db_.scalar(QStringLiteral("SELECT Id FROM AccountSet WHERE Id = :id"), {{QStringLiteral("id"), typed.trimmed()}})
+        .toString();
+}
+
+BankTransferStore::SaveResult BankTransferStore::Save(const BankTransfer& in, QString* saved) {
+    if (!billDateAccepted(db_, in.date)) return SaveResult::Declined;
+    const QString from = accountId(in.fromAccount);
+    const QString to = accountId(in.toAccount);
+    if (in.amountText.trimmed().isEmpty() || from.isEmpty() || to.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入转入、转出帐号及金额，否则不能保存!"));
+        return SaveResult::Refused;
+    }
+    // The one value that reaches the row, both balances and both ledger rows.
+    const std::optional<double> amount = typedAmount(in.amountText);
+    if (!amount) {
+        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(in.amountText.trimmed()));
+        return SaveResult::Refused;
+    }
+    const Session& s = session();
+    QString no;
+    try {
+        Transaction transaction(db_);
+        no = NextFundBillNo(db_, kTable, s.workDay(), QStringLiteral("YH"));
+        db_.execute(QStringLiteral("INSERT INTO GoodsBank (FundBillNo, Dates, Sums, AccountNo1, AccountNo2, Clerk, "
+                                   "OriginalNo, Operator, Remarks) VALUES (:no, :d, :s, :a1, :a2, :c, :o, :u, :r)"),
+                    {{QStringLiteral("no"), no},
+                     {QStringLiteral("d"), dateText(in.date)},
+                     {QStringLiteral("s"), *amount},
+                     {QStringLiteral("a1"), from},
+                     {QStringLiteral("a2"), to},
+                     {QStringLiteral("c"), in.clerkCode},
+                     {QStringLiteral("o"), in.originalNo},
+                     {QStringLiteral("u"), s.CurrentUserCode},
+                     {QStringLiteral("r"), in.remarks}});
+        stock_.AdjustAccountBalance(TQVExportStock::Subtract, from, *amount);
+        stock_.AdjustAccountBalance(TQVExportStock::Add, to, *amount);
+        const QString tail = QLatin1Char(':') + in.remarks + QLatin1Char(':') + in.clerkName;
+        stock_.FundLedger(TQVExportStock::Insert, no, in.date, QStringLiteral("转入") + to + tail, from, in.originalNo,
+                          in.clerkName, 0, *amount, kOpType);
+        stock_.FundLedger(TQVExportStock::Insert, no, in.date, QStringLiteral("从") + from + QStringLiteral("转出") + tail,
+                          to, in.originalNo, in.clerkName, *amount, 0, kOpType);
+        transaction.commit();
+    } catch (const BillNoError& e) {
+        ShowInfoMsg(e.message());
+        return SaveResult::Failed;
+    } catch (...) {
+        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        return SaveResult::Failed;
+    }
+    if (saved) *saved = no;
+    return SaveResult::Saved;
+}
+
+BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo) {
+    if (shownNo.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("单据不存在!"));
+        return DeleteResult::NotStarted;
+    }
+    if (messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
+                        {Messages::Button::Ok, Messages::Button::Cancel},
+                        Messages::Button::Cancel) != Messages::Button::Ok)
+        return DeleteResult::NotStarted;
+    const std::optional<BankTransfer> shown = Load(shownNo);
+    if (!shown) {
+        ShowInfoMsg(QStringLiteral("单据不存在!"));
+        return DeleteResult::NotStarted;
+    }
+    if (shown->confirms) {
+        ShowInfoMsg(QStringLiteral("单据已经月结,不能删除!"));
+        return DeleteResult::NotStarted;
+    }
+    try {
+        Transaction transaction(db_);
+        // What is taken back is the transfer as stored now.
+        const Row stored = db_.row(QStringLiteral("SELECT FundBillNo, Sums, AccountNo1, AccountNo2, Confirms "
+                                                  "FROM GoodsBank WHERE FundBillNo = :no"),
+                                   {{QStringLiteral("no"), shownNo}});
+        if (stored.isEmpty() || isTrue(stored.value(QStringLiteral("Confirms"))))
+            throw FundRefused(QStringLiteral("单据不可删除"));
+        const QString no = stored.value(QStringLiteral("FundBillNo")).toString();
+        const double amount = stored.value(QStringLiteral("Sums")).toDouble();
+        stock_.AdjustAccountBalance(TQVExportStock::Add, stored.value(QStringLiteral("AccountNo1")).toString(), amount);
+        stock_.AdjustAccountBalance(TQVExportStock::Subtract, stored.value(QStringLiteral("AccountNo2")).toString(),
+                                    amount);
+        db_.execute(QStringLiteral("DELETE FROM GoodsBank WHERE FundBillNo = :no"), {{QStringLiteral("no"), no}});
+        stock_.FundLedger(TQVExportStock::Remove, no, {}, {}, {}, {}, {}, 0, 0, {});
+        transaction.commit();
+    } catch (...) {
+        ShowInfoMsg(QStringLiteral("删除出错！"));
+        return DeleteResult::Failed;
+    }
+    return DeleteResult::Deleted;
+}
+
+std::optional<BankTransfer> BankTransferStore::Load(const QString& fundBillNo) {
+    const Row r = db_.row(QStringLiteral("SELECT b.FundBillNo, b.Dates, b.Sums, b.AccountNo1, b.AccountNo2, b.Clerk, "
+                                         "b.OriginalNo, b.Remarks, b.Confirms, o.Name AS ClerkName "
+                                         "FROM GoodsBank b LEFT JOIN Operationer o ON o.Id = b.Clerk "
+                                         "WHERE b.FundBillNo = :no"),
+                          {{QStringLiteral("no"), fundBillNo}});
+    if (r.isEmpty()) return std::nullopt;
+    BankTransfer t;
+    t.fundBillNo = r.value(QStringLiteral("FundBillNo")).toString();
+    t.date = parseDate(r.value(QStringLiteral("Dates")));
+    t.amountText = r.value(QStringLiteral("Sums")).isNull() ? QString()
+                                                            : formatNumber(r.value(QStringLiteral("Sums")).toDouble());
+    t.fromAccount = r.value(QStringLiteral("AccountNo1")).toString();
+    t.toAccount = r.value(QStringLiteral("AccountNo2")).toString();
+    t.clerkCode = r.value(QStringLiteral("Clerk")).toString();
+    t.clerkName = r.value(QStringLiteral("ClerkName")).toString();
+    t.originalNo = r.value(QStringLiteral("OriginalNo")).toString();
+    t.remarks = r.value(QStringLiteral("Remarks")).toString();
+    t.confirms = isTrue(r.value(QStringLiteral("Confirms")));
+    return t;
+}
+
+void BankTransferStore::writeLog(const QString& type) {
+    db_.execute(QStringLiteral("INSERT INTO SystemLog (UseCode, ModuleCode, IntoTime, Type) VALUES (:u, :m, :t, :k)"),
+                {{QStringLiteral("u"), session().CurrentUserCode},
+                 {QStringLiteral("m"), kOpType},
+                 {QStringLiteral("t"), nowText()},
+                 {QStringLiteral("k"), type}});
+}
+
+}  // namespace qv

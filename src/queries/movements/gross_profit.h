@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QVariant>
+
+#include "foundation/sql_dataset.h"
+#include "queries/query_openers.h"
+
+namespace qv {
+
+// The gross profit of sales issues (QueryOutGain): GainSum = amount issued
+// − amount returned − issue cost + returned cost.
+
+// The detail rows, and the sums per goods and per client (where CostSum is
+// the net cost).
+QueryStatement gainDetailStatement();
+QueryStatement gainGoodsStatement();
+QueryStatement gainClientStatement();
+
+// GainRate: GainSum as a percentage of the net amount (Sums − BackSum),
+// rounded half away from zero to two decimals; null when the net amount is
+// exactly 0 or GainSum is null.
+QVariant gainRate(const QVariant& sums, const QVariant& backSum, const QVariant& gainSum);
+
+// Gives a result set the calculated column GainRate, filled per row.
+void addGainRateField(SqlDataSet& rows);
+
+}  // namespace qv

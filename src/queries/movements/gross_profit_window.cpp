@@ -1,0 +1,42 @@
+#include "queries/movements/gross_profit_window.h"
+
+#include "queries/movements/gross_profit.h"
+
+namespace qv {
+
+namespace {
+
+// What the three windows share: the sales condition dialog, the margin per
+// row and the profit and cost footers.
+void describe(TQryCondWindow& w, const char* module, const QueryStatement& statement) {
+    w.setObjectName(QString::fromLatin1(module));
+    w.OwnStatement = statement;
+    w.ConditionDialogClass = QStringLiteral("TFrmOutCondDlt");
+    w.FooterSumFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
+    addGainRateField(w.ADOQueryBill);
+}
+
+QueryDrill toDetail(const char* key) {
+    return {QStringLiteral("TFrmOutGainDlt"), QStringLiteral("FrmOutGainDlt"), QString::fromLatin1(key),
+            gainDetailStatement()};
+}
+
+const QString kLook = QStringLiteral("查看明细");
+
+}  // namespace
+
+TFrmOutGainDlt::TFrmOutGainDlt(QWidget* parent) : TQryCondWindow(parent) {
+    describe(*this, "FrmOutGainDlt", gainDetailStatement());
+}
+
+TFrmOutGain::TFrmOutGain(QWidget* parent) : TQrySummary(kLook, {}, parent) {
+    describe(*this, "FrmOutGain", gainGoodsStatement());
+    LookDrill = toDetail("GoodsId");
+}
+
+TFrmOutClientGain::TFrmOutClientGain(QWidget* parent) : TQrySummary(kLook, {}, parent) {
+    describe(*this, "FrmOutClientGain", gainClientStatement());
+    LookDrill = toDetail("Client");
+}
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include "foundation/database.h"
+
+namespace qv {
+
+// What the stock ledger window's edits hold: the text shown and the code
+// the picker put into the edit's hint.
+struct CostRepairInput {
+    QString goodsText;
+    QString goodsCode;
+    QString storageText;
+    QString storageCode;
+};
+
+// The moving-average cost repair of one goods in one warehouse
+// ("按时间顺序重新修复成本价"): from the opening stock it walks the goods'
+// stock-ledger rows in that warehouse by date and entry order, keeping the
+// quantity Q, cost price P and cost amount S.
+//
+// - Receipts at document cost ("进货入仓", "进货退货", "产品入仓",
+//   "调拨入仓", "成本调价", "组拆入仓") and rows of a kind it does not know
+//   move Q and S by their own in less out figures; the price becomes S / Q
+//   at the price decimals (the row's own price when Q reaches 0).
+// - Rows at the current cost (issues, returns, other receipts, borrowing,
+//   stock counts, "组拆出仓") are valued at P: an issue (quantity in the
+//   Out columns) takes quantity × P at the amount decimals, or the whole
+//   remaining S when it empties the stock; a receipt (quantity in the In
+//   columns) brings quantity × P. The ledger row and the document line that
+//   made it receive that cost, the line in its own sign (a return line
+//   keeps a positive cost while its ledger row holds it negated).
+//
+// Afterwards the stock row holds Q, S and S / Q (its last purchase price
+// when Q is 0), so the stock agrees with the opening stock and the ledger.
+// A ledger row that already holds its cost is not written, nor is its
+// document line (the posting wrote them together). Everything runs in one
+// transaction; any failure rolls it back and shows "修复失败!".
+class CostRepair {
+public:
+    explicit CostRepair(Database& db) : db_(db) {}
+
+    enum class Result {
+        Repaired,  // committed
+        Refused,   // a gate refused with its message; nothing written
+        Failed,    // rolled back after "修复失败!"
+    };
+
+    // The gates in order, each with its message: a closed month anywhere
+    // ("已经月结了,请先全部反月结,否则不能进行!"), the add right on
+    // "FrmBillChgPrice", the goods text ("请先选择商品,否则不能进行!"), the
+    // warehouse text ("请先选择仓库,否则不能进行!"), and the held codes
+    // naming what the edits show with exactly one stock row for them
+    // ("请重新选择商品和仓库,请选择一个商品,否则不能进行!"); then the walk.
+    Result run(const CostRepairInput& input);
+
+    // The walk alone, inside the caller's transaction (no gates, no
+    // messages). Throws DbError.
+    void repair(const QString& goodsId, const QString& storageNo);
+
+private:
+    bool names(const QString& table, const QString& code, const QString& text);
+
+    Database& db_;
+};
+
+}  // namespace qv

@@ -1,0 +1,108 @@
+#include "queries/stock/stock_ledger.h"
+
+#include "foundation/common.h"
+#include "foundation/saved_queries.h"
+#include "queries/fixed4.h"
+
+namespace qv {
+
+namespace {
+
+QList<LedgerGoods> toGoods(const QList<Row>& rows) {
+    QList<LedgerGoods> out;
+    for (const Row& r : rows)
+        out.append({r.value(QStringLiteral("Id")).toString(), r.value(QStringLiteral("Name")).toString(),
+                    r.value(QStringLiteral("Model")).toString(), r.value(QStringLiteral("Standard")).toString()});
+    return out;
+}
+
+const QString kInsertBalance = QStringLiteral(
+    "INSERT INTO TempStockDlt (GoodsId, OpType, StkQty, StkSum) VALUES (:g, :op, :q, :s)");
+
+}  // namespace
+
+QList<LedgerGoods> StockLedger::goodsFor(const QString& typed, const QString& held) {
+    return toGoods(db_.rows(QStringLiteral("SELECT Id, Name, Model, Standard FROM Goods WHERE Id = :t OR Id = :h "
+                                           "ORDER BY Id"),
+                            {{QStringLiteral("t"), typed}, {QStringLiteral("h"), held}}));
+}
+
+QList<LedgerGoods> StockLedger::goodsOf(const QString& id) { return goodsFor(id, id); }
+
+QString StockLedger::rowsStatement() { return QStringLiteral("SELECT * FROM TempStockDlt ORDER BY rowid"); }
+
+void StockLedger::read(SqlDataSet& rows) { rows.open(db_, rowsStatement()); }
+
+void StockLedger::clear() { db_.execute(QStringLiteral("DELETE FROM TempStockDlt")); }
+
+void StockLedger::build(const QList<LedgerGoods>& goods, const LedgerScope& scope) {
+    // The working table is the connection's own: one transaction keeps its
+    // many small writes cheap.
+    Transaction t(db_);
+    clear();
+    for (const LedgerGoods& g : goods) buildOne(g, scope);
+    t.commit();
+}
+
+void StockLedger::buildOne(const LedgerGoods& g, const LedgerScope& scope) {
+    Params p{{QStringLiteral("StartDate"), dateText(scope.from)},
+             {QStringLiteral("EndDate"), dateText(scope.to)},
+             {QStringLiteral("GoodsPara"), g.id}};
+    if (scope.byStorage) p.insert(QStringLiteral("StoragePara"), scope.storageNo);
+    const QList<Row> balance =
+        runSavedQuery(db_, scope.byStorage ? QStringLiteral("QueryStock1") : QStringLiteral("QueryStock2"), p);
+    const Row b = balance.value(0);
+    const Fixed4 firstQty = Fixed4::fromVariant(b.value(QStringLiteral("FirstQty")));
+    const Fixed4 firstSum = Fixed4::fromVariant(b.value(QStringLiteral("FirstSum")));
+    const Fixed4 stkQty = Fixed4::fromVariant(b.value(QStringLiteral("StkQty")));
+    const Fixed4 stkSum = Fixed4::fromVariant(b.value(QStringLiteral("StkSum")));
+
+    // Movements in date order and, within a day, in the order they were
+    // written; the day of a stored date and time counts.
+    Params m{{QStringLiteral("g"), g.id},
+             {QStringLiteral("f"), dateText(scope.from)},
+             {QStringLiteral("t"), dateText(scope.to.addDays(1))}};
+    QString filter;
+    if (scope.byStorage) {
+        filter = QStringLiteral(" AND StorageNo = :w");
+        m.insert(QStringLiteral("w"), scope.storageNo);
+    }
+    const bool moved = db_.exists(
+        QStringLiteral("SELECT 1 FROM GsInOutDlt WHERE GoodsId = :g AND Dates >= :f AND Dates < :t%1 LIMIT 1").arg(filter),
+        m);
+    if (firstQty.isZero() && stkQty.isZero() && !moved) return;
+
+    db_.execute(QStringLiteral("INSERT INTO TempStockDlt (OpType, GoodsId) VALUES (:op, :g)"),
+                {{QStringLiteral("op"), g.name + QStringLiteral(" /") + g.id + QStringLiteral(" /") + g.model +
+                                            QStringLiteral(" /") + g.standard},
+                 {QStringLiteral("g"), g.id}});
+    db_.execute(kInsertBalance, {{QStringLiteral("g"), g.id},
+                                 {QStringLiteral("op"), QStringLiteral("期初结存")},
+                                 {QStringLiteral("q"), firstQty.toDouble()},
+                                 {QStringLiteral("s"), firstSum.toDouble()}});
+    if (moved) {
+        // The running balance is summed in whole ten-thousandths inside the
+        // statement, each figure rounded as Fixed4 rounds it, so a long
+        // ledger is written in one pass.
+        m.insert(QStringLiteral("fq"), qlonglong(firstQty.units()));
+        m.insert(QStringLiteral("fs"), qlonglong(firstSum.units()));
+        db_.execute(
+            QStringLiteral(
+                "INSERT INTO TempStockDlt (OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InSum, OutQty, OutSum, "
+                "InPrice, OutPrice, Brief, StkQty, StkSum) "
+                "SELECT OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InCostSum, OutQty, OutCostSum, InPrice, "
+                "OutPrice, Brief, (:fq + SUM(dq) OVER w) / 10000.0, (:fs + SUM(ds) OVER w) / 10000.0 "
+                "FROM (SELECT *, %2 - %3 AS dq, %4 - %5 AS ds FROM QueryInOutDlt "
+                "WHERE GoodsId = :g AND Dates >= :f AND Dates < :t%1) "
+                "WINDOW w AS (ORDER BY Dates, Id ROWS UNBOUNDED PRECEDING) ORDER BY Dates, Id")
+                .arg(filter, Fixed4::unitsSql(QStringLiteral("InQty")), Fixed4::unitsSql(QStringLiteral("OutQty")),
+                     Fixed4::unitsSql(QStringLiteral("InCostSum")), Fixed4::unitsSql(QStringLiteral("OutCostSum"))),
+            m);
+    }
+    db_.execute(kInsertBalance, {{QStringLiteral("g"), g.id},
+                                 {QStringLiteral("op"), QStringLiteral("期末结存")},
+                                 {QStringLiteral("q"), stkQty.toDouble()},
+                                 {QStringLiteral("s"), stkSum.toDouble()}});
+}
+
+}  // namespace qv

@@ -1,0 +1,242 @@
+#include "queries/stock/stock_total_window.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "masterdata/picker_button_ui.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "queries/conditions/cond_pickers_ui.h"
+#include "queries/stock/stock_ledger_window.h"
+#include "shell/main_window.h"
+#include "shell/please_wait_window.h"
+
+namespace qv {
+
+TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TMDIBaseQuery(parent) {
+    setObjectName(QStringLiteral("FrmStockTotal"));
+
+    GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), Panel1);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* g = new QGridLayout(GroupBox1);
+    DateFrom = new QDateEdit(GroupBox1);
+    DateFrom->setObjectName(QStringLiteral("DateFrom"));
+    DateTo = new QDateEdit(GroupBox1);
+    DateTo->setObjectName(QStringLiteral("DateTo"));
+    for (QDateEdit* d : {DateFrom, DateTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    EditGoods = new TCodeEdit(GroupBox1);
+    EditGoods->setObjectName(QStringLiteral("EditGoods"));
+    EditGoods->DropsCodeOnTyping = false;
+    SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
+    Radio1 = new QRadioButton(QStringLiteral("按商品编码"), GroupBox1);
+    Radio1->setObjectName(QStringLiteral("Radio1"));
+    Radio1->setChecked(true);
+    Radio2 = new QRadioButton(QStringLiteral("按商品类别"), GroupBox1);
+    Radio2->setObjectName(QStringLiteral("Radio2"));
+    EditStorage = new TCodeEdit(GroupBox1);
+    EditStorage->setObjectName(QStringLiteral("EditStorage"));
+    EditStorage->DropsCodeOnTyping = false;
+    SpeedButton3 = pickerButton(GroupBox1, QStringLiteral("SpeedButton3"));
+    ChkSelect = new QCheckBox(QStringLiteral("不显示数量都为0的商品"), GroupBox1);
+    ChkSelect->setObjectName(QStringLiteral("ChkSelect"));
+    BitBtn1 = new QPushButton(QStringLiteral("查询确定"), GroupBox1);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BtClear = new QPushButton(QStringLiteral("清理数据"), GroupBox1);
+    BtClear->setObjectName(QStringLiteral("BtClear"));
+    for (QPushButton* b : {BitBtn1, BtClear}) b->setAutoDefault(false);
+
+    g->addWidget(new QLabel(QStringLiteral("日期从："), GroupBox1), 0, 0);
+    g->addWidget(DateFrom, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("到"), GroupBox1), 0, 2);
+    g->addWidget(DateTo, 0, 3);
+    g->addWidget(ChkSelect, 0, 4);
+    g->addWidget(BitBtn1, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("商  品："), GroupBox1), 1, 0);
+    g->addWidget(pickerBox(GroupBox1, EditGoods, SpeedButton2), 1, 1);
+    g->addWidget(Radio1, 1, 2);
+    g->addWidget(Radio2, 1, 3);
+    g->addWidget(BtClear, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("仓  库:"), GroupBox1), 2, 0);
+    g->addWidget(pickerBox(GroupBox1, EditStorage, SpeedButton3), 2, 1);
+    LbCaption->hide();
+    Panel1->layout()->addWidget(GroupBox1);
+
+    BtFind->hide();
+    BtLook = new QToolButton(ToolBar1);
+    BtLook->setObjectName(QStringLiteral("BtLook"));
+    BtLook->setText(QStringLiteral("查看明细"));
+    BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BtLook->setAutoRaise(true);
+    ToolBar1->addWidget(BtLook);
+    DBGridEh1->view()->setToolTip(QStringLiteral("双击查看明细"));
+
+    bindFormKeys(EditGoods);
+    bindFormKeys(EditStorage);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFindClick(); });
+    connect(BtClear, &QPushButton::clicked, this, [this] { BtClearClick(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(Radio1, &QRadioButton::clicked, this, [this] { Radio1Click(); });
+    connect(Radio2, &QRadioButton::clicked, this, [this] { Radio1Click(); });
+    connect(BtLook, &QToolButton::clicked, this, [this] { BtLookClick(); });
+    connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { BtLookClick(); });
+}
+
+void TFrmStockTotal::InitForm() {
+    // The dates are the openers' to set.
+    TMDIBaseQuery::InitForm();
+}
+
+QList<FooterCell> TFrmStockTotal::footerCells() const {
+    static const QStringList plain{QStringLiteral("GoodsId"),   QStringLiteral("GoodsName"), QStringLiteral("Unit"),
+                                   QStringLiteral("StorageNo"), QStringLiteral("Model"),     QStringLiteral("Standard"),
+                                   QStringLiteral("Factory"),   QStringLiteral("StorageName")};
+    QList<FooterCell> cells;
+    for (const GridColumn& c : Columns) {
+        FooterCell cell;
+        if (!plain.contains(c.field, Qt::CaseInsensitive)) {
+            cell.kind = FooterKind::Sum;
+            cell.field = c.field;
+        }
+        cells << cell;
+    }
+    if (!cells.isEmpty() && cells.first().kind == FooterKind::None) {
+        cells.first().kind = FooterKind::Text;
+        cells.first().text = footerSumCaption();
+    }
+    return cells;
+}
+
+void TFrmStockTotal::resetDates() {
+    const QDate work = session().workDay();
+    DateFrom->setDate(QDate(work.year(), work.month(), 1));
+    DateTo->setDate(work);
+}
+
+bool TFrmStockTotal::FormKeyDown(QWidget* source, QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (source == EditGoods || source == EditStorage)) {
+        focusNextChild();
+        return true;
+    }
+    return TMDIBaseQuery::FormKeyDown(source, event);
+}
+
+StockTotalConditions TFrmStockTotal::conditions() const {
+    StockTotalConditions c;
+    c.from = DateFrom->date();
+    c.to = DateTo->date();
+    c.goodsText = EditGoods->text();
+    c.goodsCode = EditGoods->Hint();
+    c.byCategory = Radio2->isChecked();
+    c.storageText = EditStorage->text();
+    c.storageCode = EditStorage->Hint();
+    c.hideZero = ChkSelect->isChecked();
+    return c;
+}
+
+void TFrmStockTotal::runWith(const StockTotalConditions& c, const DataSet::Filter& filter) {
+    filter_ = filter;
+    DateCaption = dateRangeCaption(c.from, c.to);
+    PleaseWait wait;
+    try {
+        StockTotal(db()).run(c, ADOQueryBill);
+        if (filter_) ADOQueryBill.setFilter(filter_);
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+    }
+}
+
+bool TFrmStockTotal::BtFindClick() {
+    if (!TMDIBaseQuery::BtFindClick()) return false;
+    const StockTotalConditions c = conditions();
+    CondCaption = StockTotal::caption(c);
+    runWith(c, StockTotal::filterOf(c));
+    return true;
+}
+
+void TFrmStockTotal::openFromMenu() {
+    resetDates();
+    StockTotalConditions c;
+    c.from = DateFrom->date();
+    c.to = DateTo->date();
+    // The first list hides goods without any quantity, the box unticked.
+    runWith(c, StockTotal::nonZero());
+}
+
+TFrmStockTotal* TFrmStockTotal::openPeriod(const QDate& from, const QDate& to) {
+    if (!FrmMain() || !CheckRight(QStringLiteral("FrmStockTotal"), QStringLiteral("RBrow"), true)) return nullptr;
+    auto* w = qobject_cast<TFrmStockTotal*>(FrmMain()->OpenMdiChild(QStringLiteral("TFrmStockTotal")));
+    if (!w) return nullptr;
+    w->DateFrom->setDate(from);
+    w->DateTo->setDate(to);
+    StockTotalConditions c;
+    c.from = from;
+    c.to = to;
+    w->runWith(c, w->filter_);
+    return w;
+}
+
+void TFrmStockTotal::BtClearClick() {
+    TMDIBaseQuery::BtClearClick();
+    resetDates();
+    Radio1->setChecked(true);
+    EditGoods->setPicked(QString(), QString());
+    EditStorage->clear();
+    try {
+        StockTotal(db()).clear();
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+    }
+}
+
+void TFrmStockTotal::SpeedButton2Click() {
+    if (Radio2->isChecked()) {
+        const CondPick p = pickGoodsCategory(this);
+        EditGoods->setPicked(p.name, p.code);
+    } else {
+        const CondPick p = pickGoods(this);
+        if (p.chosen) EditGoods->setPicked(p.name, p.code);
+    }
+    EditGoods->setFocus();
+}
+
+void TFrmStockTotal::SpeedButton3Click() {
+    const CondPick p = pickStorage(this);
+    if (p.chosen) EditStorage->setPicked(p.name, p.code);
+}
+
+void TFrmStockTotal::Radio1Click() { EditGoods->setPicked(QString(), QString()); }
+
+bool TFrmStockTotal::BtLookClick() {
+    if (!ADOQueryBill.isActive() || ADOQueryBill.isEmpty()) return false;
+    int row = DBGridEh1->view()->currentIndex().row();
+    if (row < 0 || row >= ADOQueryBill.recordCount()) row = ADOQueryBill.currentRow();
+    LedgerOpening o;
+    o.from = DateFrom->date();
+    o.to = DateTo->date();
+    o.goods = {ADOQueryBill.valueAt(row, QStringLiteral("GoodsId")).toString(),
+               ADOQueryBill.valueAt(row, QStringLiteral("GoodsName")).toString(),
+               ADOQueryBill.valueAt(row, QStringLiteral("Model")).toString(),
+               ADOQueryBill.valueAt(row, QStringLiteral("Standard")).toString()};
+    o.storageText = EditStorage->text();
+    o.storageCode = EditStorage->Hint();
+    o.byStorage = !o.storageText.isEmpty();
+    return TFrmStockDlt::openLedger(o) != nullptr;
+}
+
+}  // namespace qv

@@ -1,0 +1,164 @@
+// The grid printer's pages: a grid too wide for one page printed over two
+// span pages, its footer numbering the pages within each span page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "components/report/grid_printer.h"
+#include "components/report/report_preview_window.h"
+#include "components/report/report_renderer_ui.h"
+#include "report_fixture.h"
+
+using namespace qv::report;
+
+namespace {
+
+ReportDataset goods(int rows) {
+    ReportDataset ds(QStringLiteral("Goods"), {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty")});
+    for (int i = 1; i <= rows; ++i) ds.addRow({QStringLiteral("G%1").arg(i), QStringLiteral("螺丝%1").arg(i), i * 2});
+    return ds;
+}
+
+// Three columns of 400 pixels: too wide for an A4 page even sideways.
+QList<GridPrintColumn> wideColumns() {
+    return {{QStringLiteral("Code"), QStringLiteral("编号"), 400},
+            {QStringLiteral("Name"), QStringLiteral("名称"), 400},
+            {QStringLiteral("Qty"), QStringLiteral("数量"), 400, true, HAlign::Right}};
+}
+
+}  // namespace
+
+TEST(GridPrinter, WideGridPrintsOverSpanPagesWithContinuedFooters) {
+    TWZPrintGrid printer;
+    printer.PageTitle1 = QStringLiteral("商品清单");
+    printer.RowsPerPage = 25;
+    ASSERT_TRUE(printer.BuildReport(goods(60), wideColumns()));
+    EXPECT_TRUE(printer.PageSetupLandscape());
+    EXPECT_EQ(printer.SpanPageCount(), 2);
+    EXPECT_EQ(printer.PagesPerSpan(), 3);
+    const PreparedReport report = printer.AllPages();
+    ASSERT_EQ(report.pages.size(), 6);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdf(report, pdf, &error)) << error.toStdString();
+    const QStringList pages = qvtest::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 6) << "pdftotext missing or failed";
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const int inSpan = i % 3 + 1;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第%1页").arg(inSpan)));
+        EXPECT_EQ(pages[i].contains(QStringLiteral("(续页)")), i >= 3);
+    }
+    // Span page 1 holds the code and name, span page 2 the quantities, over
+    // the same rows.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("G1")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("螺丝25"))) << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("数量")));
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("数量")));
+    EXPECT_TRUE(pages[5].contains(QStringLiteral("120")));
+    // Nothing to print: no report.
+    EXPECT_FALSE(printer.BuildReport(goods(0), wideColumns()));
+    EXPECT_FALSE(printer.BuildReport(goods(3), {{QStringLiteral("Missing"), QStringLiteral("x"), 50}}));
+}
+
+TEST(GridPrinter, PreviewTakesThePagesOneByOne) {
+    TWZPrintGrid printer;
+    printer.RowsPerPage = 25;
+    ASSERT_TRUE(printer.BuildReport(goods(60), wideColumns()));
+    TfrmNetScapePreview preview;
+    preview.resize(1000, 700);
+    preview.show();
+    preview.generate(QStringLiteral("商品清单"), printer.PageSetupOf(),
+                     [&](PreparedPage& page, int& percent) { return printer.NextPage(page, percent); });
+    for (int i = 0; i < 50 && preview.state() != TfrmNetScapePreview::State::Finished; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(preview.state(), TfrmNetScapePreview::State::Finished);
+    EXPECT_EQ(preview.PageCount(), 6);
+    EXPECT_EQ(preview.StatusText(), QStringLiteral(" 预览处理完成"));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("商品清单 - 共 6 页"));
+    preview.ShowPage(4);
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
+    QDir().mkpath(dir);
+    preview.grab().save(dir + QStringLiteral("/grid_printer_preview.png"));
+}
+
+#include <QPrinter>
+#include <QTimer>
+
+#include "components/report/grid_printer_window.h"
+#include "foundation/messages.h"
+
+TEST(GridPrinter, ColumnsLayoutChoosesColumnsAndABadWidthFailsTheBuild) {
+    TWZPrintGrid printer;
+    printer.ColumnsLayout = {QStringLiteral("Qty,50"), QStringLiteral("Code,"), QStringLiteral("Nope,40"),
+                             QStringLiteral("Name,70")};
+    ASSERT_TRUE(printer.BuildReport(goods(3), wideColumns()));
+    QStringList placed;
+    for (const PlacedCell& c : printer.Layout().spans[0].cells) placed << QString::number(c.column);
+    EXPECT_EQ(placed, QStringList({"0", "3"}));  // Qty and Name; the others are not valid
+
+    auto recorder = std::make_shared<qv::MessageRecorder>();
+    qv::setMessages(recorder);
+    printer.ColumnsLayout = {QStringLiteral("Qty,abc")};
+    printer.RowsPerPage = 7;
+    EXPECT_EQ(TGridPrintRun::Preview(printer, goods(3), wideColumns()), nullptr);
+    EXPECT_EQ(recorder->lastText(), QStringLiteral("建立报表时，发生错误！"));
+    EXPECT_EQ(recorder->shown().last().caption, QStringLiteral("错误"));
+    EXPECT_FALSE(TGridPrintRun::Printing());
+    EXPECT_EQ(printer.RowsPerPage, 7);
+    qv::setMessages(nullptr);
+}
+
+TEST(GridPrinter, APrintUnderWayIsNotEnteredAgain) {
+    TWZPrintGrid printer;
+    printer.RowsPerPage = 25;
+    QTemporaryDir dir;
+    QPrinter target(QPrinter::HighResolution);
+    target.setOutputFormat(QPrinter::PdfFormat);
+    target.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
+    bool nested = true;
+    QTimer::singleShot(0, [&] {
+        QPrinter other;
+        nested = TGridPrintRun::Print(printer, goods(3), wideColumns(), other);
+    });
+    ASSERT_TRUE(TGridPrintRun::Print(printer, goods(60), wideColumns(), target));
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(TGridPrintRun::Printing());
+    EXPECT_EQ(qvtest::pdfPages(dir.filePath(QStringLiteral("print.pdf"))).size(), 6);
+}
+
+#include "components/report/library_functions.h"
+
+TEST(GridPrinter, TextExportDrawsTheTableInBoxCharacters) {
+    TWZPrintGrid printer;
+    printer.RowsPerPage = 2;
+    printer.PageTitle1 = QStringLiteral("商品");
+    printer.GridFootExpr = {QStringLiteral("'第 '+PAGENUM+' 页'")};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.txt"));
+    printer.ExportToText(file, goods(2),
+                         {{QStringLiteral("Code"), QStringLiteral("编号"), 42},
+                          {QStringLiteral("Name"), QStringLiteral("名称"), 56},
+                          {QStringLiteral("Qty"), QStringLiteral("数量"), 42, true, HAlign::Right}});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = fromGbk(f.readAll());
+    // Box characters take two bytes, as the marks they replace: the rows
+    // keep their columns in the Chinese code page.
+    EXPECT_EQ(text, QStringLiteral("商品\r\n"
+                                   "┌-──┬-───┬──┐\r\n"
+                                   "│编号 │名称   │数量│\r\n"
+                                   "├-──┼-───┼──┤\r\n"
+                                   "│G1   │螺丝1  │   2│\r\n"
+                                   "├-──┼-───┼──┤\r\n"
+                                   "│G2   │螺丝2  │   4│\r\n"
+                                   "└-──┴-───┴──┘\r\n"
+                                   "第 1 页\r\n"
+                                   " \r\n \r\n"))
+        << text.toStdString();
+    // A blank file name writes nothing.
+    printer.ExportToText(QStringLiteral("  "), goods(2), wideColumns());
+}

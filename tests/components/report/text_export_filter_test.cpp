@@ -1,0 +1,143 @@
+// The labels' frame text blocks and the plain-text export: fitting and
+// padding, laying blocks out on a character page, box-drawing frames and
+// the file written in the Chinese code page.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "components/report/library_functions.h"
+#include "components/report/text_export_filter.h"
+
+using namespace qv::report;
+
+namespace {
+
+constexpr double kX = 10;  // width of "X" in report units
+
+FrameSides all() { return {true, true, true, true}; }
+
+// The character width of a 9-point page: the x of a 1-based column.
+double xOfColumn(int column) { return column * (9 * 254.0 / 72.0) / 1.7; }
+
+QString readGbk(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
+    return fromGbk(f.readAll());
+}
+
+}  // namespace
+
+TEST(FrameTextBlock, FitsPadsAndFramesALine) {
+    struct Case {
+        const char* what;
+        const char* line;
+        double widthChars;
+        FrameSides frame;
+        BlockAlign align;
+        bool autoSize, expression;
+        const char* expect;
+    } cases[] = {
+        {"framed AB in four", "AB", 4, all(), BlockAlign::Left, false, false, "-----\r\n|AB|\r\n-----"},
+        {"no room between the frames", "AB", 2, all(), BlockAlign::Left, false, false, "---\r\n||\r\n---"},
+        {"trimmed and padded", "  AB \t", 5, {}, BlockAlign::Left, false, false, "AB   "},
+        {"right aligned", "AB", 5, {}, BlockAlign::Right, false, false, "   AB"},
+        {"centred", "AB", 8, {}, BlockAlign::Center, false, false, "  AB    "},
+        {"cut to the width", "ABCDEFG", 4, {}, BlockAlign::Left, false, false, "ABCD"},
+        {"cut by whole characters", "中文字", 5, {}, BlockAlign::Left, false, false, "中文 "},
+        {"money gets three blanks", "￥5", 6, {}, BlockAlign::Left, false, false, "￥5   "},
+        {"blank line is one space", "", 3, {}, BlockAlign::Left, false, false, "   "},
+        {"expression label one wider", "AB", 4, {}, BlockAlign::Left, false, true, "AB   "},
+        {"blank expression three wider", " ", 2, {}, BlockAlign::Left, false, true, "     "},
+        {"auto size takes the text", "ABC", 1, {false, false, true, true}, BlockAlign::Left, true, false, "|A|"},
+        {"narrower than its frames", "AB", 1, all(), BlockAlign::Left, false, false, "--\r\n||\r\n--"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FrameTextBlock(QString::fromUtf8(c.line), c.widthChars * kX, kX, c.frame, c.align, c.autoSize,
+                                 c.expression),
+                  QString::fromUtf8(c.expect));
+    }
+}
+
+class TextExportTest : public ::testing::Test {
+protected:
+    QString path() const { return dir_.filePath(QStringLiteral("out.txt")); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(TextExportTest, BlocksShareRowsAndColumnsAtOrBelowZeroGoInFront) {
+    TextExportFilter f(path());
+    f.Start(2100, 2970, 9);
+    EXPECT_NEAR(f.CharWidth(), 31.75, 1e-9);
+    EXPECT_EQ(f.PageRows(), 94);
+    f.NewPage();
+    f.TextOut(xOfColumn(1), 0, BlockAlign::Left, QStringLiteral("ABCDEF"));
+    f.TextOut(xOfColumn(10), 0, BlockAlign::Left, QStringLiteral("XY"));   // beyond: padded
+    f.TextOut(xOfColumn(3), 0, BlockAlign::Left, QStringLiteral("cd"));    // overwrites from column 3
+    f.TextOut(xOfColumn(1), 31.75, BlockAlign::Left, QStringLiteral("row2"));
+    f.TextOut(5, 31.75, BlockAlign::Left, QStringLiteral(">"));            // column rounds to 0
+    f.TextOut(xOfColumn(2), 31.75, BlockAlign::Right, QStringLiteral("long"));  // right aligned past the start
+    const QList<QByteArray> lines = f.PageLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QByteArray("ABcdEF   XY"));
+    EXPECT_EQ(lines[1], QByteArray("long>row2"));
+    f.EndPage();
+    // A blank page writes nothing, not even the blank lines.
+    f.NewPage();
+    f.EndPage();
+    f.Finish();
+    EXPECT_EQ(readGbk(path()), QStringLiteral("ABcdEF   XY\r\nlong>row2\r\n \r\n \r\n"));
+}
+
+TEST_F(TextExportTest, FramedTableTurnsIntoBoxDrawing) {
+    TextExportFilter f(path());
+    f.Start(2100, 2970, 9);
+    f.NewPage();
+    // Three framed cells side by side over two rows, as a grid prints them.
+    const char* cells[2][3] = {{"编号", "名称", "数量"}, {"A01", "螺丝", "12"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            FrameSides frame{r == 0, true, true, true};
+            const QString block = FrameTextBlock(QString::fromUtf8(cells[r][c]), 7 * kX, kX, frame,
+                                                 c == 2 && r == 1 ? BlockAlign::Right : BlockAlign::Left, false, false);
+            f.TextOut(xOfColumn(1 + c * 7), r * 2 * 31.75, BlockAlign::Left, block);
+        }
+    f.EndPage();
+    f.Finish();
+    // Box characters are two bytes wide, as the frames' "-" pairs and "|"
+    // they replace: each row keeps its columns. The last column's rule is one
+    // byte longer than its cell, so an odd dash stays before its corner.
+    const QString expect = QStringLiteral(
+        "┌───┬───┬-──┐\r\n"
+        "│编号  │名称  │数量 │\r\n"
+        "├───┼───┼-──┤\r\n"
+        "│A01   │螺丝  │   12│\r\n"
+        "└───┴───┴-──┘\r\n"
+        " \r\n \r\n");
+    EXPECT_EQ(readGbk(path()), expect) << readGbk(path()).toStdString();
+}
+
+TEST_F(TextExportTest, WritingOverALongerFileLeavesNoTailAndFailuresAreReported) {
+    {
+        QFile old(path());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(500, 'Z'));
+    }
+    TextExportFilter f(path());
+    f.Start(2100, 2970, 9);
+    f.NewPage();
+    f.TextOut(xOfColumn(1), 0, BlockAlign::Left, QStringLiteral("短"));
+    f.EndPage();
+    f.Finish();
+    EXPECT_EQ(readGbk(path()), QStringLiteral("短\r\n \r\n \r\n"));
+
+    const QString missing = dir_.filePath(QStringLiteral("no/such/dir/out.txt"));
+    TextExportFilter bad(missing);
+    try {
+        bad.Start(2100, 2970, 9);
+        ADD_FAILURE() << "started";
+    } catch (const ReportExportError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("生成文件:") + missing + QStringLiteral("出错！"));
+    }
+}

@@ -1,0 +1,512 @@
+// Audit and un-audit of stored documents, with the posting at audit.
+#include <QRandomGenerator>
+#include <map>
+
+#include "doc_fixture.h"
+#include "documents/bill_audit.h"
+#include "documents/bill_reversal.h"
+#include "documents/stock_posting.h"
+#include "foundation/session.h"
+
+using namespace qv;
+using K = DocumentQueryKind;
+
+namespace {
+
+class BillAuditTest : public qvtest::DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        session().PostOnAudit = true;
+        session().PriceDecimals = 2;
+        session().AmountDecimals = 2;
+        session().QuantityDecimals = 2;
+        session().WorkMonthOpen = true;
+        addGoods(QStringLiteral("G1"), 8);
+        addGoods(QStringLiteral("G2"), 5);
+    }
+    // Opening stock that the ledger check accepts.
+    void opening(const QString& goods, const QString& storage, double qty, double price) {
+        setStock(goods, storage, qty, price, qty * price);
+        db().execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums) VALUES (:g, :s, "
+                                    ":q, :p, :c)"),
+                     {{"g", goods}, {"s", storage}, {"q", qty}, {"p", price}, {"c", qty * price}});
+    }
+    void document(int kind, const QString& billNo, const QList<Row>& lines, const Row& extra = {}) {
+        const DocumentQueryKind& k = documentQueryKind(kind);
+        Row m{{"BillNo", billNo}, {"Dates", "2026-12-01"}, {"CheckStr", "未审核"}, {"isRk", 0}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
+        insertRow(k.masterTable, m);
+        int item = 1;
+        for (Row l : lines) {
+            l.insert("BillNo", billNo);
+            l.insert("ItemIndex", item++);
+            insertRow(k.lineTable, l);
+        }
+    }
+    void insertRow(const QString& table, const Row& row) {
+        QStringList holders;
+        for (const QString& c : row.keys()) holders << ':' + c;
+        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, row.keys().join(','), holders.join(',')),
+                     row);
+    }
+    QString stockText(const QString& goods, const QString& storage) {
+        const Row r = stock(goods, storage);
+        return QStringLiteral("%1/%2/%3")
+            .arg(r.value("Quantity").toDouble())
+            .arg(r.value("CostSum").toDouble())
+            .arg(r.value("CostPrice").toDouble(), 0, 'f', 2);
+    }
+    QVariant masterValue(int kind, const QString& billNo, const QString& column) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = :b").arg(column, documentQueryKind(kind).masterTable),
+                           {{"b", billNo}});
+    }
+};
+
+TEST_F(BillAuditTest, AVatReceiptPostsItsCostAndTheUnauditTakesItBack) {
+    opening("G1", "CK1", 5, 8);
+    document(K::PurchaseReceipt, "JH1",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 10}, {"Price", 11.7}, {"Sums", 117},
+               {"CostPrice", 10}, {"CostSum", 100}}},
+             {{"Dates", "2026-12-03"}});
+    BillAudit a(db(), K::PurchaseReceipt);
+    ASSERT_TRUE(a.audit("JH1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("15/140/9.33"));
+    EXPECT_EQ(db().scalar("SELECT Dates FROM GsInOutDlt WHERE BillNo = 'JH1'").toString(), QStringLiteral("2026-12-03"));
+    EXPECT_EQ(masterValue(K::PurchaseReceipt, "JH1", "CheckStr").toString(), QStringLiteral("已审核"));
+    EXPECT_EQ(masterValue(K::PurchaseReceipt, "JH1", "isRk").toInt(), 1);
+    EXPECT_TRUE(stockHolds());
+
+    ASSERT_TRUE(a.unaudit("JH1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("反审核成功!"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("5/40/8.00"));
+    EXPECT_EQ(count("GsInOutDlt", "BillNo = 'JH1'"), 0);
+    EXPECT_EQ(masterValue(K::PurchaseReceipt, "JH1", "isRk").toInt(), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, ACountMovesAtCostAndThatAmountBecomesTheLinesAmount) {
+    opening("G1", "CK1", 8, 9.5);
+    document(K::StockCount, "PD1",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 10}, {"Sums", 20}},
+              {{"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 0}, {"Price", 10}, {"Sums", 0}}});
+    BillAudit a(db(), K::StockCount);
+    ASSERT_TRUE(a.audit("PD1"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/95/9.50"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Sums FROM DetailGsC WHERE BillNo = 'PD1' AND GoodsId = 'G1'").toDouble(), 19);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT InCostSum FROM GsInOutDlt WHERE BillNo = 'PD1'").toDouble(), 19);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT InSum FROM GsInOutDlt WHERE BillNo = 'PD1'").toDouble(), 19);
+    EXPECT_EQ(count("GsInOutDlt", "BillNo = 'PD1'"), 1);  // the line of nothing is skipped
+    EXPECT_TRUE(stockHolds());
+    ASSERT_TRUE(a.unaudit("PD1"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("8/76/9.50"));
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, EveryKindPostsAndTakesBackWithTheStockCheckHolding) {
+    opening("G1", "CK1", 10, 6);
+    opening("G1", "CK2", 4, 7);
+    struct Case {
+        int kind;
+        QString no;
+        Row line;
+        QString afterAudit;  // G1 in CK1
+    };
+    const Row one{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}};
+    const QList<Case> cases{
+        {K::PurchaseReturn, "JT1", one, "8/42/5.25"},
+        {K::SalesIssue, "XS1", one, "8/48/6.00"},
+        {K::SalesReturn, "XT1", one, "12/72/6.00"},
+        {K::OtherReceipt, "QJ1", one, "12/72/6.00"},
+        {K::OtherIssue, "QC1", one, "8/48/6.00"},
+        {K::MaterialIssue, "LC1", one, "8/48/6.00"},
+        {K::MaterialReturn, "LR1", one, "12/72/6.00"},
+        {K::ProductionReceipt, "CR1", one, "12/78/6.50"},
+        {K::BorrowedIn, "JR1", one, "12/72/6.00"},
+        {K::LentOut, "JC1", one, "8/48/6.00"},
+        {K::Transfer, "DB1",
+         {{"GoodsId", "G1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}},
+         "8/48/6.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.no.toStdString());
+        document(c.kind, c.no, {c.line});
+        BillAudit a(db(), c.kind);
+        ASSERT_TRUE(a.audit(c.no));
+        EXPECT_EQ(stockText("G1", "CK1"), c.afterAudit);
+        EXPECT_TRUE(stockHolds());
+        ASSERT_TRUE(a.unaudit(c.no));
+        EXPECT_EQ(stockText("G1", "CK1").section('/', 0, 1), QStringLiteral("10/60"));
+        EXPECT_EQ(stockText("G1", "CK2").section('/', 0, 1), QStringLiteral("4/28"));
+        EXPECT_EQ(count("GsInOutDlt"), 0);
+        EXPECT_TRUE(stockHolds());
+    }
+}
+
+TEST_F(BillAuditTest, ASalesIssueWithoutStockCreatesTheRowAndWritesTheCostBack) {
+    document(K::SalesIssue, "XS1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 3}, {"Price", 9}, {"Sums", 27}}},
+             {{"Client", "K1"}});
+    ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("-3/-24/8.00"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT CostSum FROM DetailGsO").toDouble(), 24);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT CostPrice FROM DetailGsO").toDouble(), 8);
+    const Row led = db().row("SELECT OutQty, OutCostSum, OutSum, Client, Dates FROM GsInOutDlt");
+    EXPECT_DOUBLE_EQ(led.value("OutQty").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(led.value("OutSum").toDouble(), 27);
+    EXPECT_EQ(led.value("Client").toString(), QStringLiteral("K1"));
+    EXPECT_EQ(led.value("Dates").toString(), session().workDay().toString("yyyy-MM-dd"));
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, TheStateTableForBothPostingMoments) {
+    struct Case {
+        bool postOnAudit;
+        bool audit;  // else un-audit
+        QString mark;
+        int isRk;
+        QString message;
+        QString markAfter;
+        int isRkAfter;
+        int ledgerRows;
+    };
+    const QList<Case> cases{
+        {true, true, "未审核", 0, "审核成功!", "已审核", 1, 1},
+        {true, true, "未审核", 1, "审核成功!", "已审核", 1, 0},
+        {false, true, "", 0, "审核成功!", "已审核", 0, 0},
+        {true, true, "已审核", 1, "此单据已经审核,不能再审!", "已审核", 1, 0},
+        {true, false, "已审核", 0, "反审核成功!", "未审核", 0, 0},
+        {false, false, "已审核", 1, "反审核成功!", "未审核", 1, 0},
+        {true, false, "", 0, "此单据未审核,不能反审!", "", 0, 0},
+        {false, false, "未审核", 0, "此单据未审核,不能反审!", "未审核", 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString no = QStringLiteral("XS%1").arg(++n);
+        SCOPED_TRACE(no.toStdString());
+        session().PostOnAudit = c.postOnAudit;
+        document(K::SalesIssue, no,
+                 {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}}},
+                 {{"CheckStr", c.mark}, {"isRk", c.isRk}});
+        msgs().clear();
+        BillAudit a(db(), K::SalesIssue);
+        c.audit ? a.audit(no) : a.unaudit(no);
+        EXPECT_EQ(msgs().lastText(), c.message);
+        EXPECT_EQ(masterValue(K::SalesIssue, no, "CheckStr").toString(), c.markAfter);
+        EXPECT_EQ(masterValue(K::SalesIssue, no, "isRk").toInt(), c.isRkAfter);
+        EXPECT_EQ(count("GsInOutDlt", "BillNo = :b", {{"b", no}}), c.ledgerRows);
+        if (c.message.startsWith(QStringLiteral("此单据"))) EXPECT_EQ(msgs().shown().last().caption, QStringLiteral("Error"));
+    }
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillAuditTest, AFailingThirdLineLeavesNothing) {
+    opening("G1", "CK1", 10, 6);
+    document(K::SalesIssue, "XS1",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}},
+              {{"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}},
+              {{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 0}, {"Price", 9}, {"Sums", 0}}});
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/60/6.00"));
+    EXPECT_TRUE(stock("G2", "CK1").isEmpty());
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+    EXPECT_TRUE(db().scalar("SELECT CostSum FROM DetailGsO WHERE GoodsId = 'G2'").toDouble() == 0);
+    EXPECT_EQ(masterValue(K::SalesIssue, "XS1", "CheckStr").toString(), QStringLiteral("未审核"));
+}
+
+TEST_F(BillAuditTest, RightsAreSilentLinksAndClosedMonthsRefuse) {
+    document(K::SalesIssue, "XS1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 9}}});
+    refuseRight("FrmBillOut", "RCheck");
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_TRUE(msgs().shown().isEmpty());
+    db().execute("DELETE FROM UserModule");
+
+    struct Case {
+        Row marks;
+        bool audit;
+        QString message;
+    };
+    const QList<Case> cases{
+        {{{"isRed", 1}, {"ChongNo", "XS9"}}, true, "此单是红冲单,不能审核!"},
+        {{{"ChongNo", "XS9"}}, true, "此单已经红冲过了,不能审核!"},
+        {{{"isRed", 1}, {"ChongNo", "XS9"}, {"CheckStr", "已审核"}}, false, "此单是红冲单,不能反审!"},
+        {{{"ChongNo", "XS9"}, {"CheckStr", "已审核"}}, false, "此单已经红冲过了,不能反审!"},
+        {{{"Confirms", 1}, {"CheckStr", "已审核"}, {"isRk", 1}}, false, "单据已经月结,不能修改!"},
+    };
+    int n = 10;
+    for (const Case& c : cases) {
+        const QString no = QStringLiteral("XS%1").arg(++n);
+        document(K::SalesIssue, no, {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 9}}}, c.marks);
+        msgs().clear();
+        BillAudit a(db(), K::SalesIssue);
+        EXPECT_FALSE(c.audit ? a.audit(no) : a.unaudit(no)) << no.toStdString();
+        EXPECT_EQ(msgs().lastText(), c.message);
+    }
+    // Posting in a closed business month.
+    session().WorkMonthOpen = false;
+    msgs().clear();
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("已经月结,不能再录入数据!")));
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+}
+
+class BillReversalTest : public BillAuditTest {
+protected:
+    void SetUp() override {
+        BillAuditTest::SetUp();
+        session().WorkDate = QDateTime(QDate(2024, 3, 5), QTime(9, 0));
+        session().BillNoFormat = 0;
+    }
+    QString master(int kind, const QString& no, const QString& column) {
+        return masterValue(kind, no, column).toString();
+    }
+};
+
+TEST_F(BillReversalTest, NumbersFollowTheBusinessDateInEveryFormat) {
+    struct Case {
+        int format;
+        QStringList stored;
+        QString next;
+    };
+    const QList<Case> cases{
+        {0, {}, "XS24030500001"},
+        {0, {"XS24030500009", "XS24030400077"}, "XS24030500010"},
+        {1, {}, "XS24030000001"},
+        {1, {"XS24030000041"}, "XS24030000042"},
+        {2, {}, "XS24000000001"},
+        {3, {}, "XS00000000001"},
+        {3, {"XS00000000119"}, "XS00000000120"},
+    };
+    for (const Case& c : cases) {
+        db().execute("DELETE FROM GoodsOut");
+        for (const QString& no : c.stored) insertRow("GoodsOut", {{"BillNo", no}, {"Dates", "2024-01-10"}});
+        session().BillNoFormat = c.format;
+        EXPECT_EQ(BillReversal(db(), K::SalesIssue).nextNumber("XS24011000003"), c.next) << c.format;
+    }
+}
+
+TEST_F(BillReversalTest, ASalesIssueFromAnOrderComesBackIntoStockAndOffTheOrder) {
+    opening("G1", "CK1", 10, 8);
+    insertRow("DetailOutOrder", {{"BillNo", "XD1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"Quantity", 10}, {"BeQuantity", 5}});
+    document(K::SalesIssue, "XS24011000003",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 5}, {"Price", 12}, {"Sums", 60}, {"OrderNo", "XD1"}}},
+             {{"Dates", "2024-01-10"}, {"TotalSum", 60}, {"Client", "K1"}, {"Operator", "甲"}});
+    ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS24011000003"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("5/40/8.00"));
+
+    msgs().clear();
+    const QString no = BillReversal(db(), K::SalesIssue).reverse("XS24011000003");
+    ASSERT_EQ(no, QStringLiteral("XS24030500001"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("红冲成功!"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT BeQuantity FROM DetailOutOrder").toDouble(), 0);
+    const Row led = db().row("SELECT * FROM GsInOutDlt WHERE BillNo = :b", {{"b", no}});
+    EXPECT_DOUBLE_EQ(led.value("OutQty").toDouble(), -5);
+    EXPECT_DOUBLE_EQ(led.value("OutPrice").toDouble(), 8);
+    EXPECT_DOUBLE_EQ(led.value("OutCostSum").toDouble(), -40);
+    EXPECT_DOUBLE_EQ(led.value("OutSum").toDouble(), -60);
+    EXPECT_EQ(led.value("Dates").toString(), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(led.value("OpType").toString(), QStringLiteral("销售出仓"));
+    EXPECT_TRUE(led.value("Brief").toString().startsWith(QStringLiteral("红冲:销货【")));
+
+    // The two documents point at each other; the copy keeps date and operator.
+    EXPECT_EQ(master(K::SalesIssue, "XS24011000003", "ChongNo"), no);
+    EXPECT_EQ(master(K::SalesIssue, no, "ChongNo"), QStringLiteral("XS24011000003"));
+    EXPECT_EQ(master(K::SalesIssue, no, "isRed"), QStringLiteral("1"));
+    EXPECT_EQ(master(K::SalesIssue, no, "Dates"), QStringLiteral("2024-01-10"));
+    EXPECT_EQ(master(K::SalesIssue, no, "Operator"), QStringLiteral("甲"));
+    EXPECT_DOUBLE_EQ(masterValue(K::SalesIssue, no, "TotalSum").toDouble(), -60);
+    const Row line = db().row("SELECT * FROM DetailGsO WHERE BillNo = :b", {{"b", no}});
+    EXPECT_DOUBLE_EQ(line.value("Quantity").toDouble(), -5);
+    EXPECT_DOUBLE_EQ(line.value("Sums").toDouble(), -60);
+    EXPECT_DOUBLE_EQ(line.value("CostSum").toDouble(), -40);
+    EXPECT_DOUBLE_EQ(line.value("Price").toDouble(), 12);
+    EXPECT_TRUE(stockHolds());
+
+    // Neither may be reversed, audited or un-audited again.
+    for (const QString& n : {QStringLiteral("XS24011000003"), no}) {
+        msgs().clear();
+        EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse(n).isEmpty());
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("此单已经红冲过了,不能再冲!"));
+    }
+    EXPECT_FALSE(BillAudit(db(), K::SalesIssue).unaudit("XS24011000003"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("此单已经红冲过了,不能反审!"));
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillReversalTest, ANeverPostedDocumentIsReversedWithoutAStockChange) {
+    opening("G1", "CK1", 10, 8);
+    document(K::PurchaseReceipt, "JH1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 3}, {"Sums", 30}, {"CostSum", 30}}});
+    const QString no = BillReversal(db(), K::PurchaseReceipt).reverse("JH1");
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillReversalTest, AnAssemblyTakesTheProductOutAndTheComponentsBack) {
+    opening("G1", "CK1", 10, 8);
+    TQVExportStock stock(db());
+    // Saved: two G1 components out (16), one G2 product in (16).
+    insertRow("GoodsComb", {{"BillNo", "ZC1"}, {"Dates", "2024-03-01"}, {"TotalInSum", 16}, {"TotalOutSum", 16}});
+    insertRow("DetailComb1", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Sums", 16}, {"CostSum", 16}});
+    insertRow("DetailComb2", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 16}, {"CostSum", 16}});
+    stock.MoveStockWithCost(TQVExportStock::Out, "G1", "CK1", 2, 16);
+    stock.WriteStockLedger(TQVExportStock::Out, QDate(2024, 3, 1), "ZC1", "组拆出仓", "G1", "CK1", 2, 8, 16, "", 1, 16, "", "");
+    stock.MoveStockWithCost(TQVExportStock::In, "G2", "CK1", 1, 16);
+    stock.WriteStockLedger(TQVExportStock::In, QDate(2024, 3, 1), "ZC1", "组拆入仓", "G2", "CK1", 1, 16, 16, "", 1, 16, "", "");
+    ASSERT_TRUE(stockHolds());
+
+    const QString no = BillReversal(db(), K::Assembly).reverse("ZC1");
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_EQ(stockText("G2", "CK1").section('/', 0, 1), QStringLiteral("0/0"));
+    EXPECT_EQ(count("DetailComb1", "BillNo = :b", {{"b", no}}), 1);
+    EXPECT_EQ(count("DetailComb2", "BillNo = :b", {{"b", no}}), 0);
+    EXPECT_DOUBLE_EQ(masterValue(K::Assembly, no, "TotalInSum").toDouble(), 16);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillReversalTest, RefusalsAndAFailureWriteNothing) {
+    opening("G1", "CK1", 10, 8);
+    document(K::StockCount, "PD1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 8}}});
+    EXPECT_TRUE(BillReversal(db(), K::StockCount).reverse("PD1").isEmpty());
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("此种单不能红冲!"));
+
+    document(K::SalesIssue, "XS1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}}});
+    ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS1"));
+    refuseRight("FrmBillOut", "RDelete");
+    msgs().clear();
+    EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse("XS1").isEmpty());
+    EXPECT_EQ(msgs().texts(), QStringList{"对不起,你没有删除权限!"});
+    db().execute("DELETE FROM UserModule");
+
+    const int masters = count("GoodsOut");
+    db().execute("CREATE TEMP TRIGGER fail_red BEFORE INSERT ON main.GsInOutDlt BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse("XS1").isEmpty());
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(count("GoodsOut"), masters);
+    EXPECT_TRUE(master(K::SalesIssue, "XS1", "ChongNo").isEmpty());
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("9/72/8.00"));
+    db().execute("DROP TRIGGER fail_red");
+    EXPECT_TRUE(stockHolds());
+
+    session().WorkMonthOpen = false;
+    msgs().clear();
+    EXPECT_TRUE(BillReversal(db(), K::SalesIssue).reverse("XS1").isEmpty());
+    EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("已经月结,不能再录入数据!")));
+}
+
+// Random saves (posted at once when stock posts at save), audits, un-audits
+// and reversals under both posting moments keep the stock check and an
+// in-test model of the quantities.
+TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
+    const QStringList goods{"G1", "G2"}, stores{"CK1", "CK2"};
+    std::map<QString, double> model;  // "goods/store" -> quantity
+    for (const QString& g : goods)
+        for (const QString& w : stores) {
+            opening(g, w, 50, 8);
+            model[g + '/' + w] = 50;
+        }
+    struct Doc {
+        int kind;
+        QString no;
+        QList<Row> lines;
+        bool audited = false;
+        bool posted = false;
+        bool linked = false;  // reversed or a reversal
+    };
+    // +1 when the kind brings stock in.
+    const std::map<int, int> sign{{K::PurchaseReceipt, 1}, {K::SalesIssue, -1}, {K::SalesReturn, 1},
+                                  {K::OtherReceipt, 1},    {K::OtherIssue, -1}, {K::MaterialIssue, -1},
+                                  {K::ProductionReceipt, 1}, {K::Transfer, 0}};
+    const auto apply = [&](const Doc& d, int direction) {
+        for (const Row& l : d.lines) {
+            const double q = l.value("Quantity").toDouble() * direction;
+            const QString g = l.value("GoodsId").toString();
+            if (d.kind == K::Transfer) {
+                model[g + '/' + l.value("StorageNo1").toString()] -= q;
+                model[g + '/' + l.value("StorageNo2").toString()] += q;
+            } else {
+                model[g + '/' + l.value("StorageNo").toString()] += sign.at(d.kind) * q;
+            }
+        }
+    };
+    QRandomGenerator rnd(20241214);
+    QList<Doc> docs;
+    int made = 0;
+    for (int step = 0; step < 1000; ++step) {
+        session().PostOnAudit = rnd.bounded(4) != 0;
+        const int action = docs.isEmpty() ? 0 : rnd.bounded(4);
+        msgs().clear();
+        if (action == 0) {
+            Doc d;
+            auto it = sign.begin();
+            std::advance(it, rnd.bounded(int(sign.size())));
+            d.kind = it->first;
+            d.no = documentQueryKind(d.kind).prefix + QString::number(++made);
+            for (int n = 1 + rnd.bounded(3); n > 0; --n) {
+                const QString g = goods[rnd.bounded(2)];
+                const double q = 1 + rnd.bounded(5);
+                const double p = 5 + rnd.bounded(10);
+                Row l{{"GoodsId", g}, {"Quantity", q}, {"Price", p}, {"Sums", q * p}, {"CostSum", q * p}};
+                if (d.kind == K::Transfer) {
+                    const int from = rnd.bounded(2);
+                    l.insert("StorageNo1", stores[from]);
+                    l.insert("StorageNo2", stores[1 - from]);
+                } else {
+                    l.insert("StorageNo", stores[rnd.bounded(2)]);
+                }
+                d.lines << l;
+            }
+            document(d.kind, d.no, d.lines);
+            // Saved while stock posts at save: posted at once.
+            if (!session().PostOnAudit) {
+                BillAudit a(db(), d.kind);
+                const Row m = a.storedMaster(d.no);
+                for (Row l : a.storedLines(d.no)) a.postLine(m, l);
+                db().execute(QStringLiteral("UPDATE %1 SET isRk = 1 WHERE BillNo = :b").arg(documentQueryKind(d.kind).masterTable),
+                             {{"b", d.no}});
+                d.posted = true;
+                apply(d, 1);
+            }
+            docs << d;
+        } else {
+            Doc& d = docs[rnd.bounded(docs.size())];
+            if (action == 1) {
+                const bool posts = !d.posted && session().PostOnAudit;
+                if (BillAudit(db(), d.kind).audit(d.no)) {
+                    ASSERT_FALSE(d.audited || d.linked) << d.no.toStdString();
+                    d.audited = true;
+                    if (posts) {
+                        d.posted = true;
+                        apply(d, 1);
+                    }
+                }
+            } else if (action == 2) {
+                const bool takesBack = d.posted && session().PostOnAudit;
+                if (BillAudit(db(), d.kind).unaudit(d.no)) {
+                    ASSERT_TRUE(d.audited && !d.linked) << d.no.toStdString();
+                    d.audited = false;
+                    if (takesBack) {
+                        d.posted = false;
+                        apply(d, -1);
+                    }
+                }
+            } else {
+                const QString red = BillReversal(db(), d.kind).reverse(d.no);
+                if (!red.isEmpty()) {
+                    ASSERT_FALSE(d.linked) << d.no.toStdString();
+                    d.linked = true;
+                    if (d.posted) apply(d, -1);
+                }
+            }
+        }
+        ASSERT_TRUE(stockHolds()) << "step " << step;
+        for (const auto& [key, qty] : model)
+            ASSERT_NEAR(stockQty(key.section('/', 0, 0), key.section('/', 1, 1)), qty, 1e-9) << key.toStdString() << " step " << step;
+    }
+}
+
+}  // namespace

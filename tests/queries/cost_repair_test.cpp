@@ -1,0 +1,171 @@
+// The moving-average cost repair of one goods in one warehouse: the walk,
+// its gates, its transaction, and a stock that agrees with the ledger after.
+#include <gtest/gtest.h>
+
+#include "foundation/session.h"
+#include "queries/stock/cost_repair.h"
+#include "stock_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+class CostRepairTest : public qvtest::StockFixture {
+protected:
+    // A document line a current-cost ledger row was written from.
+    void line(const char* table, const QString& billNo, double qty, double cost) {
+        db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, CostPrice, "
+                                    "CostSum) VALUES (:b, 1, 'G1', 'W1', :q, :p, :c)")
+                         .arg(QString::fromLatin1(table)),
+                     {{"b", billNo}, {"q", qty}, {"p", qty ? cost / qty : 0}, {"c", cost}});
+    }
+    Row lineOf(const char* table, const QString& billNo) {
+        return db().row(QStringLiteral("SELECT CostSum, CostPrice FROM %1 WHERE BillNo = :b").arg(QString::fromLatin1(table)),
+                        {{"b", billNo}});
+    }
+    Row ledgerRow(qint64 id) { return db().row("SELECT * FROM GsInOutDlt WHERE Id = :i", {{"i", id}}); }
+
+    // 3 received for 10.00 (price 3.33), 1 issued, 2 received at the
+    // current cost, then `lastIssue` issued; every cost stale.
+    void example(double lastIssue) {
+        ledger("2024-03-01", "JH1", 1, "进货入仓", "G1", "W1", 3, 10, 0, 0);
+        ledger("2024-03-02", "XS1", 1, "销售出仓", "G1", "W1", 0, 0, 1, 3);
+        line("DetailGsO", "XS1", 1, 3);
+        ledger("2024-03-03", "QJ1", 1, "其他入仓", "G1", "W1", 2, 5, 0, 0);
+        line("DetailOtherIn", "QJ1", 2, 5);
+        ledger("2024-03-04", "XS2", 1, "销售出仓", "G1", "W1", 0, 0, lastIssue, 12);
+        line("DetailGsO", "XS2", lastIssue, 12);
+    }
+
+    CostRepair::Result repair(const QString& goods = "螺丝", const QString& goodsCode = "G1",
+                              const QString& storage = "一号仓", const QString& storageCode = "W1") {
+        return CostRepair(db()).run({goods, goodsCode, storage, storageCode});
+    }
+};
+
+TEST_F(CostRepairTest, IssueOfTheWholeStockTakesTheRemainingAmount) {
+    example(4);
+    ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+    EXPECT_TRUE(msgs().shown().isEmpty());
+    EXPECT_DOUBLE_EQ(lineOf("DetailGsO", "XS1").value("CostSum").toDouble(), 3.33);
+    EXPECT_DOUBLE_EQ(lineOf("DetailGsO", "XS1").value("CostPrice").toDouble(), 3.33);
+    EXPECT_DOUBLE_EQ(lineOf("DetailOtherIn", "QJ1").value("CostSum").toDouble(), 6.66);
+    EXPECT_DOUBLE_EQ(lineOf("DetailGsO", "XS2").value("CostSum").toDouble(), 13.33);
+    const Row s = stock("G1", "W1");
+    EXPECT_DOUBLE_EQ(s.value("Quantity").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(s.value("CostPrice").toDouble(), 6);  // the last purchase price
+    EXPECT_DOUBLE_EQ(s.value("CostSum").toDouble(), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(CostRepairTest, PartialIssueTakesQuantityTimesPrice) {
+    example(3);
+    ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+    EXPECT_DOUBLE_EQ(lineOf("DetailGsO", "XS2").value("CostSum").toDouble(), 9.99);
+    const Row s = stock("G1", "W1");
+    EXPECT_DOUBLE_EQ(s.value("Quantity").toDouble(), 1);
+    EXPECT_NEAR(s.value("CostPrice").toDouble(), 3.34, 1e-9);
+    EXPECT_NEAR(s.value("CostSum").toDouble(), 3.34, 1e-9);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(CostRepairTest, GatesRefuseInOrderAndWriteNothing) {
+    example(3);
+    const QList<Row> before = db().rows("SELECT * FROM GsInOutDlt ORDER BY Id");
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        CostRepairInput input;
+        QString message;
+    };
+    const CostRepairInput good{"螺丝", "G1", "一号仓", "W1"};
+    const QList<Case> cases{
+        {"closed month", [&] { db().execute("INSERT INTO Monstat (years, months) VALUES (2024, 1)"); },
+         [&] { db().execute("DELETE FROM Monstat"); }, good, "已经月结了,请先全部反月结,否则不能进行!"},
+        {"no add right on the cost adjustment", [&] { refuseRight("FrmBillChgPrice", "RAdd"); },
+         [&] { db().execute("DELETE FROM UserModule WHERE ModuleId = 'FrmBillChgPrice'"); }, good,
+         "对不起,你没有新增权限!"},
+        {"no goods", [] {}, [] {}, {"", "G1", "一号仓", "W1"}, "请先选择商品,否则不能进行!"},
+        {"no warehouse", [] {}, [] {}, {"螺丝", "G1", "", "W1"}, "请先选择仓库,否则不能进行!"},
+        {"goods code typed over a pick", [] {}, [] {}, {"螺母", "G1", "一号仓", "W1"},
+         "请重新选择商品和仓库,请选择一个商品,否则不能进行!"},
+        {"warehouse without a stock row", [] {}, [] {}, {"螺丝", "G1", "W2", "W2"},
+         "请重新选择商品和仓库,请选择一个商品,否则不能进行!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        msgs().clear();
+        EXPECT_EQ(CostRepair(db()).run(c.input), CostRepair::Result::Refused);
+        EXPECT_EQ(msgs().texts(), QStringList{c.message});
+        c.mendIt();
+    }
+    EXPECT_EQ(db().rows("SELECT * FROM GsInOutDlt ORDER BY Id"), before);
+    // The code typed into the goods edit names it as well as its name does.
+    EXPECT_EQ(repair("g1"), CostRepair::Result::Repaired);
+}
+
+TEST_F(CostRepairTest, AFailureRollsEverythingBack) {
+    example(3);
+    const QList<Row> ledgerBefore = db().rows("SELECT * FROM GsInOutDlt ORDER BY Id");
+    const QList<Row> linesBefore = db().rows("SELECT * FROM DetailGsO ORDER BY Id");
+    db().execute("CREATE TEMP TRIGGER refuse_stock BEFORE UPDATE ON GoodsStock BEGIN SELECT RAISE(ABORT, 'x'); END");
+    EXPECT_EQ(repair(), CostRepair::Result::Failed);
+    EXPECT_EQ(msgs().texts(), QStringList{"修复失败!"});
+    EXPECT_EQ(db().rows("SELECT * FROM GsInOutDlt ORDER BY Id"), ledgerBefore);
+    EXPECT_EQ(db().rows("SELECT * FROM DetailGsO ORDER BY Id"), linesBefore);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(CostRepairTest, AssemblyAndReversedReturnsKeepTheStockInAgreement) {
+    opening("G1", "W1", 10, 50);
+    ledger("2024-03-01", "ZC1", 1, "组拆入仓", "G1", "W1", 2, 12, 0, 0);      // at document cost
+    ledger("2024-03-02", "ZC2", 1, "组拆出仓", "G1", "W1", 0, 0, 3, 1);       // component, stale cost
+    line("DetailComb1", "ZC2", 3, 1);
+    const qint64 ret = ledger("2024-03-03", "XT1", 1, "销售退货", "G1", "W1", 0, 0, -1, -2);  // a return
+    line("DetailGsOutT", "XT1", 1, 2);
+    ledger("2024-03-04", "XT2", 1, "销售退货", "G1", "W1", -1, -2, 0, 0);     // its red reversal
+    line("DetailGsOutT", "XT2", -1, -2);
+    ledger("2024-03-05", "LR1", 1, "退料入仓", "G1", "W1", 2, 3, 0, 0);       // posted at audit
+    line("DetailMatIn", "LR1", 2, 3);
+    ASSERT_TRUE(stockHolds());
+
+    ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+    EXPECT_TRUE(stockHolds());
+    // 12 for 62.00: price 5.17; the component takes 3 x 5.17.
+    EXPECT_DOUBLE_EQ(lineOf("DetailComb1", "ZC2").value("CostSum").toDouble(), 15.51);
+    // The return comes back at the price, negated on its ledger row and
+    // positive on its line; the reversal takes it out again.
+    EXPECT_DOUBLE_EQ(ledgerRow(ret).value("OutCostSum").toDouble(), -5.17);
+    EXPECT_DOUBLE_EQ(lineOf("DetailGsOutT", "XT1").value("CostSum").toDouble(), 5.17);
+    EXPECT_DOUBLE_EQ(lineOf("DetailGsOutT", "XT2").value("CostSum").toDouble(), -5.17);
+    EXPECT_DOUBLE_EQ(lineOf("DetailMatIn", "LR1").value("CostSum").toDouble(), 10.34);
+    EXPECT_NEAR(stock("G1", "W1").value("Quantity").toDouble(), 11, 1e-9);
+}
+
+TEST_F(CostRepairTest, NothingChangesForALedgerAlreadyRight) {
+    ledger("2024-03-01", "JH1", 1, "进货入仓", "G1", "W1", 4, 10, 0, 0);
+    ledger("2024-03-02", "XS1", 1, "销售出仓", "G1", "W1", 0, 0, 2, 5);
+    line("DetailGsO", "XS1", 2, 5);
+    db().execute("CREATE TEMP TABLE writes (t TEXT)");
+    db().execute("CREATE TEMP TRIGGER w1 AFTER UPDATE ON GsInOutDlt BEGIN INSERT INTO writes VALUES ('ledger'); END");
+    db().execute("CREATE TEMP TRIGGER w2 AFTER UPDATE ON DetailGsO BEGIN INSERT INTO writes VALUES ('line'); END");
+    db().execute("CREATE TEMP TRIGGER w3 AFTER UPDATE ON GoodsStock BEGIN INSERT INTO writes VALUES ('stock'); END");
+    db().execute("UPDATE GoodsStock SET CostPrice = 2.5 WHERE GoodsId = 'G1'");
+    db().execute("DELETE FROM writes");
+    ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM writes").toInt(), 0);
+}
+
+TEST_F(CostRepairTest, TheWalkSearchesTheLedgerByIndex) {
+    QStringList plan;
+    for (const Row& r : db().rows("EXPLAIN QUERY PLAN SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, "
+                                  "OutQty, OutPrice, OutCostSum FROM GsInOutDlt WHERE GoodsId = 'G1' AND "
+                                  "StorageNo = 'W1' ORDER BY Dates, Id"))
+        plan << r.value("detail").toString();
+    EXPECT_TRUE(plan.join('\n').contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods"))
+        << plan.join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The stock ledger and the period stock summary windows through the main
+// window: conditions, pickers, clearing, drill-downs and the cost repair.
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "components/controls/modal_driver.h"
+#include "documents/bill_base_window.h"
+#include "golden_csv.h"
+#include "masterdata/picker_base_dialog.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "queries/stock/ledger_drill.h"
+#include "queries/stock/stock_ledger_window.h"
+#include "queries/stock/stock_total_window.h"
+#include "stock_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+class StockWindowsTest : public qvtest::StockFixture {
+protected:
+    void SetUp() override {
+        StockFixture::SetUp();
+        opening("G1", "W1", 10, 50);
+        opening("G1", "W2", 4, 20);
+        ledger("2024-02-20", "JH24022000001", 1, "进货入仓", "G1", "W2", 1, 5, 0, 0);
+        ledger("2024-03-05", "JH24030500001", 1, "进货入仓", "G1", "W1", 5, 30, 0, 0);
+        ledger("2024-03-05", "XS24030500001", 1, "销售出仓", "G1", "W1", 0, 0, 8, 44);
+        ledger("2024-03-12", "DB24031200001", 1, "调拨出仓", "G1", "W2", 0, 0, 2, 10);
+        ledger("2024-04-02", "JH24040200001", 1, "进货入仓", "G1", "W1", 1, 6, 0, 0);
+        ledger("2024-03-10", "JH24031000001", 1, "进货入仓", "G2", "W1", 1, 1.00004, 0, 0);
+        ledger("2024-03-11", "JH24031100001", 1, "进货入仓", "G2", "W1", 1, 1.00004, 0, 0);
+        opening("G3", "W1", 0, 5);
+        db().execute("UPDATE Goods SET SortCode = '01' WHERE Id IN ('G1', 'G3')");
+        db().execute("INSERT INTO GoodsIn (BillNo, Dates, Supplier, Operator) VALUES ('JH24030500001', '2024-03-05', "
+                     "'', 'admin')");
+        db().execute("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums) VALUES "
+                     "('JH24030500001', 1, 'G1', 'W1', 5, 6, 30)");
+        openMainOn(QDate(2024, 3, 31));
+        msgs().setFallback(Messages::Button::Ok);
+    }
+
+    template <class T>
+    T* window() {
+        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
+    }
+    static void selectRow(TMDIBaseQuery* w, int row) {
+        QTableView* v = w->DBGridEh1->view();
+        v->setCurrentIndex(v->model()->index(row, 0));
+    }
+    // Clicks a picker button and confirms its first row.
+    void pickFirst(QToolButton* button) {
+        driver.onNextModal([](QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtConfirm->click(); });
+        button->click();
+        ASSERT_TRUE(driver.ran());
+    }
+    qvtest::ModalDriver driver;
+};
+
+TEST_F(StockWindowsTest, LedgerDrillOpensTheFourteenKindsOnly) {
+    struct Case {
+        const char* billNo;
+        const char* window;
+    };
+    for (const Case& c : {Case{"PD1", "TFrmBillCheck"}, Case{"TJ1", "TFrmBillChgPrice"}, Case{"JH1", "TFrmBillIn"},
+                          Case{"JT1", "TFrmBillInT"}, Case{"DB1", "TFrmBillMove"}, Case{"QJ1", "TFrmBillOtherIn"},
+                          Case{"QC1", "TFrmBillOtherOut"}, Case{"XS1", "TFrmBillOut"}, Case{"XT1", "TFrmBillOutT"},
+                          Case{"LC1", "TFrmBillMatOut"}, Case{"LR1", "TFrmBillMatIn"}, Case{"CR1", "TFrmBillProdIn"},
+                          Case{"JC1", "TFrmBillBorrOut"}, Case{"JR1", "TFrmBillBorrIn"}}) {
+        const BillKind* k = ledgerDrillKind(QString::fromLatin1(c.billNo));
+        ASSERT_NE(k, nullptr) << c.billNo;
+        EXPECT_EQ(k->windowClass, QString::fromLatin1(c.window));
+    }
+    for (const char* none : {"ZC1", "XD1", "", "期初结存"}) EXPECT_EQ(ledgerDrillKind(QString::fromUtf8(none)), nullptr);
+}
+
+TEST_F(StockWindowsTest, LedgerFromItsOwnConditions) {
+    main_->menuAction("NQryStockDlt")->trigger();
+    TFrmStockDlt* w = window<TFrmStockDlt>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DateFrom->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(w->DateTo->date(), QDate(2024, 3, 31));
+    EXPECT_FALSE(w->ADOQueryBill.isActive());
+
+    msgs().clear();
+    w->BitBtn1->click();
+    EXPECT_EQ(msgs().texts(), QStringList{"请选择商品!"});
+
+    pickFirst(w->SpeedButton2);
+    EXPECT_EQ(w->EditGoods->text(), QStringLiteral("螺丝"));
+    EXPECT_EQ(w->EditGoods->Hint(), QStringLiteral("G1"));
+    pickFirst(w->SpeedButton3);
+    EXPECT_EQ(w->EditStorage->Hint(), QStringLiteral("W1"));
+    w->BitBtn1->click();
+    EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "ledger_g1_w1.csv"));
+    EXPECT_EQ(w->printHeaderLines().mid(3), (QStringList{"日期: 从2024-03-01 到 2024-03-31", "商品:螺丝 仓库:一号仓"}));
+    EXPECT_TRUE(w->DBGridEh1->footerText(0).isEmpty());
+
+    // A title, opening or closing row opens nothing; the receipt opens read-only.
+    selectRow(w, 0);
+    EXPECT_FALSE(w->BtLookClick());
+    selectRow(w, 2);
+    ASSERT_TRUE(w->BtLookClick());
+    auto* receipt = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillIn"));
+    ASSERT_NE(receipt, nullptr);
+    EXPECT_EQ(receipt->EditNo->text(), QStringLiteral("JH24030500001"));
+    EXPECT_FALSE(receipt->BtEdit->isEnabled());
+
+    // Clearing empties texts and rows and keeps the picked codes.
+    w->BtClear->click();
+    EXPECT_TRUE(w->EditGoods->text().isEmpty());
+    EXPECT_EQ(w->EditGoods->Hint(), QStringLiteral("G1"));
+    EXPECT_EQ(w->EditStorage->Hint(), QStringLiteral("W1"));
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), 0);
+}
+
+TEST_F(StockWindowsTest, RepairButtonRepairsAndShowsTheLedgerAgain) {
+    main_->menuAction("NQryStockDlt")->trigger();
+    TFrmStockDlt* w = window<TFrmStockDlt>();
+    ASSERT_NE(w, nullptr);
+    w->EditGoods->setPicked("螺丝", "G1");
+    w->EditStorage->setPicked("一号仓", "W1");
+    msgs().clear();
+    ASSERT_TRUE(w->SbtXfCostClick());
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('\n').toStdString();
+    // 10 for 50 and 5 for 30: 5.33 a piece; the issue of 8 costs 42.64.
+    ASSERT_EQ(w->ADOQueryBill.recordCount(), 5);
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(3, "OutSum").toDouble(), 42.64);
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(3, "StkSum").toDouble(), 37.36);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(StockWindowsTest, SummaryFromTheMenuHidesGoodsWithoutQuantity) {
+    main_->menuAction("NQryStockTotal")->trigger();
+    TFrmStockTotal* w = window<TFrmStockTotal>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DateFrom->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(w->DateTo->date(), QDate(2024, 3, 31));
+    EXPECT_FALSE(w->ChkSelect->isChecked());
+    EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "stock_total_menu.csv"));
+    const int firstSum = w->DBGridEh1->columnOfField("FirstSum");
+    EXPECT_EQ(w->DBGridEh1->footerText(firstSum), QStringLiteral("75"));
+    EXPECT_TRUE(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("GoodsName")).isEmpty());
+    EXPECT_EQ(w->DBGridEh1->columnTitle(firstSum), QStringLiteral("期初|金额"));
+
+    // The query with the box unticked lists every goods.
+    w->BitBtn1->click();
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), 3);
+}
+
+TEST_F(StockWindowsTest, SummaryConditionsFilterTheRows) {
+    main_->menuAction("NQryStockTotal")->trigger();
+    TFrmStockTotal* w = window<TFrmStockTotal>();
+    ASSERT_NE(w, nullptr);
+    w->EditStorage->setPicked("一号仓", "W1");
+    w->BitBtn1->click();
+    EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "stock_total_w1.csv"));
+    EXPECT_EQ(w->CondCaption, QStringLiteral(" 仓库:一号仓"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QStringList goods;
+    };
+    const QList<Case> cases{
+        {"zero option", [&] { w->ChkSelect->setChecked(true); }, {"G1", "G2"}},
+        // A name typed without a pick finds the goods by its name.
+        {"goods by name and not zero",
+         [&] {
+             w->EditGoods->setText("螺丝");
+             w->ChkSelect->setChecked(true);
+         },
+         {"G1"}},
+        {"category with the zero option",
+         [&] {
+             w->Radio2->click();
+             w->EditGoods->setPicked("电子", "01");
+             w->ChkSelect->setChecked(true);
+         },
+         {"G1"}},
+        {"category without the zero option",
+         [&] {
+             w->Radio2->click();
+             w->EditGoods->setPicked("电子", "01");
+         },
+         {"G1", "G3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->Radio1->click();
+        w->ChkSelect->setChecked(false);
+        c.set();
+        w->BitBtn1->click();
+        QStringList got;
+        for (int r = 0; r < w->ADOQueryBill.recordCount(); ++r) got << w->ADOQueryBill.valueAt(r, "GoodsId").toString();
+        EXPECT_EQ(got, c.goods);
+    }
+
+    // Clearing keeps the warehouse code: a typed warehouse still means W1.
+    w->BtClear->click();
+    EXPECT_TRUE(w->EditStorage->text().isEmpty());
+    EXPECT_EQ(w->EditStorage->Hint(), QStringLiteral("W1"));
+    EXPECT_FALSE(w->ADOQueryBill.isActive());
+    EXPECT_EQ(w->DateFrom->date(), QDate(2024, 3, 1));
+    w->EditStorage->setText("x");
+    w->BitBtn1->click();
+    EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "stock_total_w1.csv"));
+}
+
+TEST_F(StockWindowsTest, SummaryOpensTheLedgerWithItsPresentDates) {
+    main_->menuAction("NQryStockTotal")->trigger();
+    TFrmStockTotal* w = window<TFrmStockTotal>();
+    ASSERT_NE(w, nullptr);
+    w->EditStorage->setPicked("一号仓", "W1");
+    w->BitBtn1->click();
+    w->DateFrom->setDate(QDate(2024, 3, 6));
+    selectRow(w, 0);
+    ASSERT_TRUE(w->BtLookClick());
+    TFrmStockDlt* ledger = window<TFrmStockDlt>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->DateFrom->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(ledger->EditGoods->Hint(), QStringLiteral("G1"));
+    EXPECT_EQ(ledger->EditStorage->Hint(), QStringLiteral("W1"));
+    EXPECT_EQ(ledger->CondCaption, QStringLiteral("商品:螺丝 仓库:一号仓"));
+    EXPECT_EQ(ledger->DateCaption, QStringLiteral("日期: 从2024-03-06 到 2024-03-31"));
+    // Opening on the 6th in W1: 7 for 36; no movement after it in March.
+    ASSERT_EQ(ledger->ADOQueryBill.recordCount(), 3);
+    EXPECT_DOUBLE_EQ(ledger->ADOQueryBill.valueAt(1, "StkQty").toDouble(), 7);
+    EXPECT_DOUBLE_EQ(ledger->ADOQueryBill.valueAt(1, "StkSum").toDouble(), 36);
+
+    refuseRight("FrmStockDlt", "RBrow");
+    msgs().clear();
+    EXPECT_FALSE(w->BtLookClick());
+    EXPECT_EQ(msgs().texts(), QStringList{"对不起,你没有查询权限!"});
+}
+
+}  // namespace
