@@ -230,7 +230,7 @@ void TMDIBaseBill::InitForm() {
             });
     connect(&lines, &DataSet::currentChanged, this, [this] {
         syncGridToLines();
-        showStockLabel();
+        AdoqBillDltAfterScroll();
     });
     entry_ = std::make_unique<LineEntry>(db(), lines, *this, ModuleCode, tables_.detailTable);
 
@@ -633,16 +633,16 @@ bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
     });
     entry_->CurrentStorageNo = CurrentStorageNo;
     if (same(field, kGoodsId) || same(field, kGoodsName)) {
-        const LineEntry::Typed typed =
-            same(field, kGoodsId) ? entry_->GoodsIdSetText(text) : entry_->GoodsNameSetText(text);
-        if (typed == LineEntry::Typed::Emptied || typed == LineEntry::Typed::Kept) {
+        const bool declined =
+            same(field, kGoodsId) ? AdoqBillDltGoodsIdSetText(text) : AdoqBillDltGoodsNameSetText(text);
+        if (declined) {
             // Only for the key that handed the text over, which the grid
             // sees right after this.
             goodsPickDeclined_ = true;
             QTimer::singleShot(0, this, [this] { goodsPickDeclined_ = false; });
         }
         syncGridToLines();
-        showStockLabel();
+        AdoqBillDltAfterScroll();
         return true;
     }
     if (LineFieldSetText(field, text)) return true;
@@ -651,6 +651,16 @@ bool TMDIBaseBill::textEntered(const QString& field, const QString& text) {
         return true;
     }
     return false;
+}
+
+bool TMDIBaseBill::AdoqBillDltGoodsIdSetText(const QString& text) {
+    const LineEntry::Typed typed = entry_->GoodsIdSetText(text);
+    return typed == LineEntry::Typed::Emptied || typed == LineEntry::Typed::Kept;
+}
+
+bool TMDIBaseBill::AdoqBillDltGoodsNameSetText(const QString& text) {
+    const LineEntry::Typed typed = entry_->GoodsNameSetText(text);
+    return typed == LineEntry::Typed::Emptied || typed == LineEntry::Typed::Kept;
 }
 
 bool TMDIBaseBill::LineFieldSetText(const QString& field, const QString& text) {
@@ -944,7 +954,7 @@ void TMDIBaseBill::DBGrid1DblClick() {
     if (!isAncestorOf(QApplication::focusWidget())) DBGrid1->setFocus();
 }
 
-void TMDIBaseBill::gridEnter() {
+void TMDIBaseBill::DBGrid1KeyPress() {
     const QString field = currentField();
     if (field.isEmpty()) return;
     if (field == kGoodsId || field == kGoodsName) {
@@ -956,14 +966,7 @@ void TMDIBaseBill::gridEnter() {
             DBGrid1DblClick();
         return;
     }
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    const int visual = header->visualIndex(DBGrid1->currentIndex().column());
-    const bool lastColumn = visual >= header->count() - 1;
-    if (!lastColumn && field != LastEntryField) {
-        const int next = header->logicalIndex(visual + 1);
-        DBGrid1->setCurrentIndex(model_->index(DBGrid1->currentIndex().row(), next));
-        return;
-    }
+    if (field != LastEntryField && focusNextColumn()) return;
     if (!entry_->currentHasGoods()) {
         focusField(kGoodsId);
         return;
@@ -977,12 +980,20 @@ void TMDIBaseBill::gridEnter() {
     focusField(kGoodsId);
 }
 
+bool TMDIBaseBill::focusNextColumn() {
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    const int visual = header->visualIndex(DBGrid1->currentIndex().column());
+    if (visual < 0 || visual >= header->count() - 1) return false;
+    DBGrid1->setCurrentIndex(model_->index(DBGrid1->currentIndex().row(), header->logicalIndex(visual + 1)));
+    return true;
+}
+
 bool TMDIBaseBill::DBGrid1KeyDown(QKeyEvent* event) {
     if (!logic_) return false;
     const int key = event->key();
     DataSet& lines = logic_->lines();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        gridEnter();
+        DBGrid1KeyPress();
         return true;
     }
     if (isPickerKey(event)) {

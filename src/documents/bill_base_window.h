@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 #include "documents/bill_print.h"
 #include "documents/bill_store.h"
@@ -147,9 +148,12 @@ public:
     bool NbgsaveClick() override;
     bool NbgshowClick() override;
 
-    // Line entry.
-    void EditCodeKeyPress();         // Enter in the code box
-    void DBGrid1DblClick();          // double click / the cell's button: pickers
+    // Line entry. A window that enters its goods its own way (the stock
+    // count) overrides the code box, the double click, Enter and the goods
+    // cells.
+    virtual void EditCodeKeyPress();   // Enter in the code box
+    virtual void DBGrid1DblClick();    // double click / the cell's button: pickers
+    virtual void DBGrid1KeyPress();    // Enter in the grid
     bool DBGrid1KeyDown(QKeyEvent* event);  // grid keys; true when handled
     void DBGrid1Exit();              // the grid lost the focus
     // The grid got the focus on a document without lines: one empty line
@@ -157,7 +161,7 @@ public:
     void startFirstLine();
     void DBGrid1TitleClick(int column);
     void N1Click();
-    void N2Click();
+    virtual void N2Click();
     void NExcelClick();
     // The grid's current column changed (keys, mouse, Enter) away from the
     // column of `field`. The base warns about the stock on leaving Quantity
@@ -166,6 +170,8 @@ public:
     // The footer's totals and the stock label, from the lines on screen.
     void DBSumList1SumListChanged();
     void showStockLabel();
+    // The cursor came to rest on a line: the base shows its stock.
+    virtual void AdoqBillDltAfterScroll() { showStockLabel(); }
 
     // The print job of the document on screen.
     virtual BillPrintJob printJob();
@@ -226,6 +232,16 @@ protected:
     virtual bool LineFieldSetText(const QString& field, const QString& text);
     // Makes the "Unit" columns read only in add and edit state.
     virtual void LockUnitColumn();
+    // Text typed into the goods code or name cell of the current line; the
+    // base enters the goods through its line entry. True when the goods
+    // picker came up and chose nothing (the Enter that handed the text over
+    // does not offer it again).
+    virtual bool AdoqBillDltGoodsIdSetText(const QString& text);
+    virtual bool AdoqBillDltGoodsNameSetText(const QString& text);
+    // The header warehouse's code: the stock the quantity column tells and
+    // a new line's default price read (the followed edit's, else
+    // CurrentStorageNo).
+    virtual QString headerStorageCode() const;
 
     // --- hooks of the document base ------------------------------------------
     void InitForm() override;
@@ -291,6 +307,12 @@ protected:
     QString currentField() const;
     // Puts the grid on the dataset's current line in the column of a field.
     void focusField(const QString& field);
+    // The grid's next column on the same line (as the columns stand on
+    // screen); false in the last column.
+    bool focusNextColumn();
+    // Whether the goods text just typed went to the picker, which chose
+    // nothing; asking forgets it.
+    bool takeGoodsPickDeclined() { return std::exchange(goodsPickDeclined_, false); }
     // The header's last editor left by Enter: the grid, on the current
     // line's goods code (an empty document gets its first line).
     void enterLines();
@@ -335,15 +357,12 @@ private:
     void followShownBill();
     void step(BillWindowLogic::Move move, bool leavesEditing);
     bool textEntered(const QString& field, const QString& text);
-    void gridEnter();
     void syncGridToLines();
     void showLineMenu(const QPoint& pos);
     void onFocusChanged(QWidget* old, QWidget* now);
     // Lines still without a warehouse receive CurrentStorageNo.
     void giveLinesStorage();
     void refreshTaxTotal();
-    // The header warehouse's code (the followed edit's, else CurrentStorageNo).
-    QString headerStorageCode() const;
 
     BillTables tables_;
     std::unique_ptr<BillStore> store_;

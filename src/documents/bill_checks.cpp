@@ -88,12 +88,22 @@ void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, c
     }
 }
 
+namespace {
+
+QList<StockLeg> legsOf(const BillLineRules& rules) {
+    if (!rules.legs.isEmpty()) return rules.legs;
+    return {{kStorageNo, rules.direction}};
+}
+
+double legSign(const StockLeg& leg) { return leg.direction == TQVExportStock::Out ? -1.0 : 1.0; }
+
+}  // namespace
+
 bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRules& rules, BillState state,
                        const Row& storedMaster, const QList<Row>& storedLines, const QList<Row>& lines,
                        double* total) {
     const Session& s = session();
-    // +1 for a document that brings stock in, -1 for one that takes it out.
-    const double sign = rules.direction == TQVExportStock::Out ? -1.0 : 1.0;
+    const QList<StockLeg> legs = legsOf(rules);
     const bool checkStock = !s.PostOnAudit && !s.AllowNegativeStock;
 
     // What the posted stored version moved in each warehouse: saving takes
@@ -104,26 +114,28 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
         for (const Row& line : storedLines) {
             const QString goods = rowValue(line, kGoodsId).toString();
             if (sql.isService(stock, goods)) continue;
-            const QString storage = rowValue(line, kStorageNo).toString();
-            const QString key = pairKey(goods, storage);
-            if (!storedMoved.contains(key)) storedPairs.append({goods, storage});
-            storedMoved[key] += sign * rowValue(line, kQuantity).toDouble();
+            for (const StockLeg& leg : legs) {
+                const QString storage = rowValue(line, leg.storageField).toString();
+                const QString key = pairKey(goods, storage);
+                if (!storedMoved.contains(key)) storedPairs.append({goods, storage});
+                storedMoved[key] += legSign(leg) * rowValue(line, kQuantity).toDouble();
+            }
         }
     }
 
     double sum = 0;
-    QHash<QString, double> moved;  // by the earlier lines of this document
+    QHash<QString, double> moved;  // by the earlier lines (and legs) of this document
     for (const Row& line : lines) {
         sum += rowValue(line, QStringLiteral("Sums")).toDouble();
         const QString goods = rowValue(line, kGoodsId).toString();
-        const QString storage = rowValue(line, kStorageNo).toString();
         const double qty = rowValue(line, kQuantity).toDouble();
         if (isZeroQuantity(qty)) {
             lineError(goods + QStringLiteral("数量为零,不能存盘!"));
             return false;
         }
         if (rules.skipServices && sql.isService(stock, goods)) continue;
-        if (storage.isEmpty()) {
+        for (const StockLeg& leg : legs) {
+            if (!rowValue(line, leg.storageField).toString().isEmpty()) continue;
             lineError(goods + QStringLiteral("仓库编码为空,不能存盘!"));
             return false;
         }
@@ -131,17 +143,20 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
         if (rules.beforeStock && !rules.beforeStock(line)) return false;
         if (!checkStock) continue;
 
-        const QString key = pairKey(goods, storage);
-        const StockRow row = readStockRow(sql, goods, storage);
-        const double before = row.quantity - storedMoved.value(key) + moved.value(key);
-        moved[key] += sign * qty;
-        const double after = before + sign * qty;
-        if (after >= 0 || isZeroQuantity(after)) continue;
-        if (state == BillState::Add && !row.exists)
-            lineError(goods + QStringLiteral(" 没有库存数量!"));
-        else
-            lineError(shortageText(goods, QStringLiteral(" 库存数量不足!"), row.quantity, -after));
-        return false;
+        for (const StockLeg& leg : legs) {
+            const QString storage = rowValue(line, leg.storageField).toString();
+            const QString key = pairKey(goods, storage);
+            const StockRow row = readStockRow(sql, goods, storage);
+            const double before = row.quantity - storedMoved.value(key) + moved.value(key);
+            moved[key] += legSign(leg) * qty;
+            const double after = before + legSign(leg) * qty;
+            if (after >= 0 || isZeroQuantity(after)) continue;
+            if (state == BillState::Add && !row.exists)
+                lineError(goods + QStringLiteral(" 没有库存数量!"));
+            else
+                lineError(shortageText(goods, QStringLiteral(" 库存数量不足!"), row.quantity, -after));
+            return false;
+        }
     }
     // A warehouse the stored version brought goods into and no line brings
     // them into any more loses them all.
@@ -158,27 +173,37 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
     return true;
 }
 
-bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
-                           const QList<Row>& storedLines) {
+bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
+                        const QList<Row>& storedLines, const QList<StockLeg>& legs) {
     if (session().AllowNegativeStock || !isTrue(rowValue(storedMaster, QStringLiteral("isRk")))) return true;
-    QHash<QString, double> takenOut;
+    QHash<QString, double> change;  // what the delete moves, by goods and warehouse
     for (const Row& line : storedLines) {
         const QString goods = rowValue(line, kGoodsId).toString();
         if (sql.isService(stock, goods)) continue;
-        const QString storage = rowValue(line, kStorageNo).toString();
-        const QString key = pairKey(goods, storage);
         const double qty = rowValue(line, kQuantity).toDouble();
-        takenOut[key] += qty;
-        const StockRow row = readStockRow(sql, goods, storage);
-        const double after = row.quantity - takenOut.value(key);
-        if (after >= 0 || isZeroQuantity(after) || qty <= 0) continue;
-        if (!row.exists)
-            lineError(goods + QStringLiteral(" 没有库存数量,不能删除!!"));
-        else
-            lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能删除!"), row.quantity, -after));
-        return false;
+        for (const StockLeg& leg : legs) {
+            const QString storage = rowValue(line, leg.storageField).toString();
+            const QString key = pairKey(goods, storage);
+            // Deleting moves each leg the other way.
+            const double step = -legSign(leg) * qty;
+            change[key] += step;
+            if (step >= 0) continue;
+            const StockRow row = readStockRow(sql, goods, storage);
+            const double after = row.quantity + change.value(key);
+            if (after >= 0 || isZeroQuantity(after)) continue;
+            if (!row.exists)
+                lineError(goods + QStringLiteral(" 没有库存数量,不能删除!!"));
+            else
+                lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能删除!"), row.quantity, -after));
+            return false;
+        }
     }
     return true;
+}
+
+bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
+                           const QList<Row>& storedLines) {
+    return billDeleteAccepted(sql, stock, storedMaster, storedLines, {{kStorageNo, TQVExportStock::In}});
 }
 
 }  // namespace qv

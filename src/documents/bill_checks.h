@@ -18,10 +18,21 @@ namespace qv {
 // after the business date only on the user's Yes.
 bool billDateAccepted(Database& db, const QDate& date);
 
+// One warehouse a line moves stock in: the line field holding the
+// warehouse code and the way the line moves it (TQVExportStock::In or Out).
+struct StockLeg {
+    QString storageField;
+    int direction = TQVExportStock::In;
+};
+
 // What the line walk of a document's validation needs to know.
 struct BillLineRules {
     // The way the lines move stock: TQVExportStock::In or Out.
     int direction = TQVExportStock::In;
+    // The warehouses each line moves, in the order they are checked; empty:
+    // the line's StorageNo in `direction`. A transfer takes goods out of
+    // StorageNo1 and brings them into StorageNo2.
+    QList<StockLeg> legs;
     // Purchase receipts and issues skip service lines before the warehouse
     // and stock checks; production receipts check them like any line.
     bool skipServices = true;
@@ -34,8 +45,8 @@ struct BillLineRules {
 
 // Walks the lines in grid order: a quantity of 0, an empty warehouse, and,
 // unless stock moves at audit or negative stock is allowed, a line after
-// which the warehouse's stock of the goods would be below 0. The stock a
-// line meets is the stock row's quantity, less what the stored version of
+// which the warehouse's stock of the goods would be below 0 (each leg of the
+// line in turn). The stock a line meets is the stock row's quantity, less what the stored version of
 // an edited document brought into that warehouse, or plus what it took out
 // (when it is posted), and with what the earlier lines of this document
 // bring in or take out; so two lines of the same goods, or a line moved to
@@ -48,9 +59,14 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
                           const Row& storedMaster, const QList<Row>& storedLines, const QList<Row>& lines,
                           double* total);
 
-// Deleting a posted receipt takes its quantities out of stock again; with
+// Deleting a posted document moves each leg of its lines back; with
 // negative stock forbidden a delete that would leave a warehouse below 0 is
-// refused ("… 库存数量不足,不能删除!" / "… 没有库存数量,不能删除!!").
+// refused ("… 库存数量不足,不能删除!" / "… 没有库存数量,不能删除!!"). Only a leg
+// that takes goods out again can be refused; lines are walked in order, so
+// two lines of one goods count together.
+bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
+                        const QList<Row>& storedLines, const QList<StockLeg>& legs);
+// The same for documents that brought their lines into StorageNo (receipts).
 bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
                            const QList<Row>& storedLines);
 

@@ -55,7 +55,7 @@ QString pickClerkInto(QWidget* owner, TMyEdit* edit, QLineEdit* department) {
     TFrmFindOperationer picker(owner);
     picker.FindCode = edit->text();
     picker.exec();
-    if (!picker.FindCode.isEmpty()) department->setText(picker.FindDepartment);
+    if (!picker.FindCode.isEmpty() && department) department->setText(picker.FindDepartment);
     return takeCode(edit, picker.FindCode);
 }
 
@@ -114,7 +114,10 @@ bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event) {
             }
             if (keys.afterLookup) keys.afterLookup(source);
         }
-        moveTo(at + 1);
+        if (keys.enterRunsLast.contains(source) && keys.lastEnter)
+            keys.lastEnter();
+        else
+            moveTo(at + 1);
         return true;
     }
     if (key == Qt::Key_Down && !keys.keepDown.contains(source)) {

@@ -27,7 +27,8 @@ QLineEdit* footerEdit(QWidget* parent, const char* name);
 // shows the name) and the focus returns to the edit. Each returns the code
 // chosen, empty when nothing was.
 QString pickStorageInto(QWidget* owner, TMyEdit* edit);
-// The clerk; the chosen employee's department goes into `department`.
+// The clerk; the chosen employee's department goes into `department`
+// (when given).
 QString pickClerkInto(QWidget* owner, TMyEdit* edit, QLineEdit* department);
 QString pickDepartmentInto(QWidget* owner, QLineEdit* edit);
 // The session's default warehouse shown in `edit`; its code (empty: none).
@@ -46,6 +47,9 @@ struct HeaderKeys {
     QHash<QWidget*, std::function<bool()>> accepts;
     QSet<QWidget*> keepDown;    // controls that keep Down for themselves
     QSet<QWidget*> keepUp;      // controls that keep Up for themselves
+    // Controls whose Enter (after their look-up) runs `lastEnter`, like the
+    // last control's, instead of moving on.
+    QSet<QWidget*> enterRunsLast;
     std::function<void()> lastEnter;
     std::function<void(QWidget*)> afterLookup;  // after a lookup edit's Enter
 };

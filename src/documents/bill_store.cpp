@@ -108,13 +108,15 @@ bool BillStore::CheckDelete(BillContext&) { return true; }
 void BillStore::DeleteBillLinks(BillContext&) {}
 void BillStore::UndoLine(BillContext&) {}
 
-void BillStore::undoPostedLine(BillContext& ctx, const Row& line, int postedDirection, const QString& storageField) {
+void BillStore::undoPostedLine(BillContext& ctx, const Row& line, int postedDirection, const QString& storageField,
+                               const QString& amountField) {
     if (!ctx.storedPosted()) return;
+    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
+    if (qty == 0) return;
     const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
     if (stock_.IsService(goods)) return;
     const QString storage = rowValue(line, storageField).toString();
-    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
-    const double cost = rowValue(line, QStringLiteral("CostSum")).toDouble();
+    const double cost = rowValue(line, amountField).toDouble();
     const int opposite = postedDirection == TQVExportStock::In ? TQVExportStock::Out : TQVExportStock::In;
     stock_.MoveStockWithCost(opposite, goods, storage, qty, cost);
     stock_.DeleteStockLedger(rowValue(line, tables_.keyField).toString(), goods, storage,
@@ -163,12 +165,16 @@ void BillStore::requireChangeable(const Row& stored, bool forEdit) {
 }
 
 // --- save --------------------------------------------------------------------
-void BillStore::insertLine(const Row& line) {
+void BillStore::insertLine(const Row& line) { insertLineInto(tables_.detailTable, line); }
+
+void BillStore::insertLineInto(const QString& table, const Row& line) {
     static const QStringList kNeverStored{QStringLiteral("ID"), QStringLiteral("GoodsName"), QStringLiteral("Model"),
                                           QStringLiteral("Standard")};
     QStringList cols, marks;
     Params params;
-    for (const QString& c : columnsOf(tables_.detailTable, detailColumns_)) {
+    QStringList& cache = table.compare(tables_.detailTable, Qt::CaseInsensitive) == 0 ? detailColumns_
+                                                                                       : otherColumns_[table.toLower()];
+    for (const QString& c : columnsOf(table, cache)) {
         if (kNeverStored.contains(c, Qt::CaseInsensitive)) continue;
         const QVariant v = rowValue(line, c);
         if (!hasText(v)) continue;
@@ -178,7 +184,7 @@ void BillStore::insertLine(const Row& line) {
         params.insert(mark, storable(v));
     }
     db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(tables_.detailTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 params);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -179,12 +180,18 @@ protected:
     virtual void UndoLine(BillContext& ctx);
 
     // For kinds that post a line as one move followed by its ledger row:
-    // takes the line back when the stored version is posted (ctx.storedPosted)
-    // and the goods is no service: the opposite move with the line's Quantity
-    // and stored CostSum (a stock row that has gone missing is recreated with
-    // the figures taken back), then the line's ledger rows in that warehouse.
+    // takes the line back when the stored version is posted (ctx.storedPosted),
+    // the goods is no service and the line moved something (a quantity other
+    // than 0): the opposite move with the line's Quantity and the amount it
+    // stored (`amountField`, its CostSum unless said otherwise; a stock row
+    // that has gone missing is recreated with the figures taken back), then
+    // the line's ledger rows in that warehouse.
     void undoPostedLine(BillContext& ctx, const Row& line, int postedDirection,
-                        const QString& storageField = QStringLiteral("StorageNo"));
+                        const QString& storageField = QStringLiteral("StorageNo"),
+                        const QString& amountField = QStringLiteral("CostSum"));
+    // Inserts a line into a line table of the program's own (a second grid's
+    // table), with the copying rule of the document's lines.
+    void insertLineInto(const QString& table, const Row& line);
 
 private:
     // Throws unless the stored row may still change (exists, month open,
@@ -205,6 +212,7 @@ private:
     TQVExportStock stock_;
     QStringList masterColumns_;
     QStringList detailColumns_;
+    QHash<QString, QStringList> otherColumns_;
 };
 
 // Row values by column name without regard to letter case.

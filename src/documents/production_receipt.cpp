@@ -1,5 +1,6 @@
 #include "documents/production_receipt.h"
 
+#include "documents/cost_line.h"
 #include "documents/line_pricing.h"
 #include "documents/bill_checks.h"
 #include "foundation/common.h"
@@ -19,7 +20,6 @@ const QString kSums = QStringLiteral("Sums");
 const QString kCostSum = QStringLiteral("CostSum");
 const QString kItemIndex = QStringLiteral("ItemIndex");
 
-bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
 
 }  // namespace
 
@@ -39,35 +39,12 @@ void ProductionReceipt::FillLinePrice(Row& line) {
     setRowValue(line, QStringLiteral("StorageName"), header.storageName);
 }
 
-void ProductionReceipt::recompute(Row& line, const QString& field) {
-    const Session& s = session();
-    for (const QString& f : {kQuantity, kPrice})
-        if (isEmptyValue(rowValue(line, f))) setRowValue(line, f, 0.0);
-    const double qty = rowNumber(line, kQuantity);
-    setRowValue(line, kSums, RoundTo(s.AmountDecimals, rowNumber(line, kPrice) * qty));
-    if (field.compare(kQuantity, Qt::CaseInsensitive) == 0) {
-        const double rate = rowNumber(line, QStringLiteral("QtyRate"));
-        if (rate != 0) setRowValue(line, QStringLiteral("QtyUnit"), RoundTo(s.QuantityDecimals, qty / rate));
-    }
-}
-
 bool ProductionReceipt::QuantitySetText(Row& line, const QString& field, const QString& typed) {
-    const auto v = typedNumber(typed);
-    if (!v) return false;
-    setRowValue(line, field, *v);
-    recompute(line, field);
-    return true;
+    return costLineSetText(line, field, typed);
 }
 
 bool ProductionReceipt::QtyUnitSetText(Row& line, const QString& typed) {
-    const auto v = typedNumber(typed);
-    if (!v) return false;
-    setRowValue(line, QStringLiteral("QtyUnit"), isEmptyValue(*v) ? QVariant(0.0) : *v);
-    setRowValue(line, kQuantity,
-                RoundTo(session().QuantityDecimals,
-                        rowNumber(line, QStringLiteral("QtyUnit")) * rowNumber(line, QStringLiteral("QtyRate"))));
-    recompute(line, kQuantity);
-    return true;
+    return costLineQtyUnitSetText(line, typed, false);
 }
 
 bool ProductionReceipt::SumsSetText(Row& line, const QString& typed) {

@@ -56,9 +56,6 @@ protected:
     void WriteMaster(BillContext& ctx) override;
     bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
-
-private:
-    void recompute(Row& line, const QString& field);
 };
 
 }  // namespace qv

@@ -38,12 +38,14 @@ bool StockBillStore::costPriceAccepted(const Row& line) {
                      {goods, storage, *price});
         return true;
     }
-    if (!session().NoCostPriceHint && row.costPrice < 0) {
-        ShowInfoMsg(goods + QStringLiteral("库存成本价(") + formatNumber(row.costPrice) +
-                    QStringLiteral(")小于0不能保存,请先到\"库存调价(成本)\"调整成本价?"));
-        return false;
-    }
-    return true;
+    return costPriceNotNegative(goods, row.costPrice);
+}
+
+bool StockBillStore::costPriceNotNegative(const QString& goods, double costPrice) {
+    if (session().NoCostPriceHint || costPrice >= 0) return true;
+    ShowInfoMsg(goods + QStringLiteral("库存成本价(") + formatNumber(costPrice) +
+                QStringLiteral(")小于0不能保存,请先到\"库存调价(成本)\"调整成本价?"));
+    return false;
 }
 
 }  // namespace qv

@@ -42,6 +42,9 @@ protected:
     // price is below 0 refuses with its message unless the account set
     // waives the check (NoCostPriceHint).
     bool costPriceAccepted(const Row& line);
+    // A stock row whose cost price is below 0 refuses the goods with its
+    // message, unless the account set waives the check (NoCostPriceHint).
+    static bool costPriceNotNegative(const QString& goods, double costPrice);
 
     ReceiptSql sql_;
 };

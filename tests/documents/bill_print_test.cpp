@@ -51,6 +51,7 @@ TEST_F(BillPrintTest, TheLinesStatementPrintsEveryLayoutRowUnderItsPrintCaption)
     db().execute("INSERT INTO GoodsMove (BillNo, Dates) VALUES ('DB1', '2026-12-03')");
     db().execute("INSERT INTO DetailGsM (BillNo, ItemIndex, GoodsId, StorageNo1, StorageNo2, Quantity) "
                  "VALUES ('DB1', 1, 'G1', 'CK1', 'CK2', 1)");
+    db().execute("DELETE FROM TableStructure WHERE TableCode = 'DetailGsM'");
     db().execute("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsNameb, TableOrder) "
                  "VALUES ('DetailGsM', 'GoodsId', '编号', 1)");
     const PrintStatement move = linePrintStatement(db(), "DetailGsM", "QueryMove", "DB1");

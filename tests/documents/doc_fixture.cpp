@@ -30,6 +30,18 @@ void DocFixture::setStock(const QString& goods, const QString& storage, double q
                   {QStringLiteral("c"), costSum}});
 }
 
+void DocFixture::opening(const QString& goods, const QString& storage, double qty, double sum) {
+    const double price = qty != 0 ? sum / qty : 0;
+    setStock(goods, storage, qty, price, sum);
+    db().execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums) "
+                                "VALUES (:g, :s, :q, :p, :c)"),
+                 {{QStringLiteral("g"), goods},
+                  {QStringLiteral("s"), storage},
+                  {QStringLiteral("q"), qty},
+                  {QStringLiteral("p"), price},
+                  {QStringLiteral("c"), sum}});
+}
+
 qv::Row DocFixture::stock(const QString& goods, const QString& storage) {
     return db().row(QStringLiteral("SELECT * FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :s"),
                     {{QStringLiteral("g"), goods}, {QStringLiteral("s"), storage}});

@@ -16,6 +16,8 @@ protected:
     void addGoods(const QString& id, double lastInPrice = 0, double inPrice = 0,
                   const QString& kind = QStringLiteral("库存商品"));
     void setStock(const QString& goods, const QString& storage, double qty, double costPrice, double costSum);
+    // Stock at the start: a stock row and the opening stock that explains it.
+    void opening(const QString& goods, const QString& storage, double qty, double sum);
     // The stock row (empty when none).
     qv::Row stock(const QString& goods, const QString& storage);
     double stockQty(const QString& goods, const QString& storage);

@@ -32,13 +32,6 @@ protected:
         msgs().setFallback(qv::Messages::Button::Ok);
     }
 
-    // Stock at the start: a stock row and the opening stock that explains it.
-    void opening(const QString& goods, const QString& storage, double qty, double sum) {
-        setStock(goods, storage, qty, qty != 0 ? sum / qty : 0, sum);
-        db().execute("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums) VALUES (:g, :s, :q, :p, :c)",
-                     {{"g", goods}, {"s", storage}, {"q", qty}, {"p", qty != 0 ? sum / qty : 0}, {"c", sum}});
-    }
-
     // A purchase line priced as the window prices it.
     qv::Row inLine(const QString& goods, const QString& storage, double qty, double price, double tax = 0,
                    double rebate = 0, const QString& order = QString()) {

@@ -1,26 +1,16 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <gtest/gtest.h>
-
-#include "foundation/database.h"
-
-namespace qv {
-class DataSet;
-}
+#include "support/fixture.h"
+#include "support/golden_rows.h"
 
 namespace qvtest {
 
-// Holds rows against a CSV file worked out by hand and kept beside the
-// tests (tests/queries/golden/<name>). The file's first line names the
-// fields compared (any subset of the rows' fields, without regard to letter
-// case); each further line is one row, in order. Numbers are compared as
-// numbers (within 1e-6), an empty cell stands for an empty or null value,
-// dates are written "yyyy-MM-dd" (with " HH:mm:ss" when they carry a time).
-// Cells may be quoted ("a,b"). A failure prints expected and actual rows
-// side by side, the differing ones marked.
-::testing::AssertionResult rowsMatchCsv(const qv::DataSet& rows, const QString& csvName);
-::testing::AssertionResult rowsMatchCsv(const QList<qv::Row>& rows, const QString& csvName);
+// Rows held against a CSV file of tests/queries/golden/ (support/golden_rows.h).
+inline ::testing::AssertionResult rowsMatchCsv(const qv::DataSet& rows, const QString& csvName) {
+    return rowsMatchCsvFile(rows, testDataPath(QStringLiteral("golden/") + csvName));
+}
+inline ::testing::AssertionResult rowsMatchCsv(const QList<qv::Row>& rows, const QString& csvName) {
+    return rowsMatchCsvFile(rows, testDataPath(QStringLiteral("golden/") + csvName));
+}
 
 }  // namespace qvtest

@@ -21,8 +21,8 @@ protected:
         AcctSetFixture::SetUp();
         db().execute(QStringLiteral("UPDATE AcctInfo SET CorpName = '甲公司', IfAlert = 1, IsFirstIn = 1, "
                                     "IsOtherUnit = 1, QuantDeci = 3"));
-        // The stock layout of these cases alone (the template ships its own).
-        db().execute(QStringLiteral("DELETE FROM TableStructure WHERE TableCode = 'QryStock'"));
+        // The layouts below stand alone, without the ones the account set ships.
+        db().execute(QStringLiteral("DELETE FROM TableStructure WHERE TableCode IN ('DetailGsM', 'QryStock')"));
         addColumn(QStringLiteral("DetailGsM"), QStringLiteral("GoodsId"), 1, true, true);
         addColumn(QStringLiteral("DetailGsM"), QStringLiteral("Price"), 2, false, false);
         addColumn(QStringLiteral("DetailGsM"), QStringLiteral("Sums"), 3, false, false);

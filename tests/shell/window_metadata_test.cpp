@@ -166,6 +166,8 @@ TEST_F(WindowMetadataTest, LayoutEditorEditsInMemoryUntilApplied) {
 }
 
 TEST_F(WindowMetadataTest, SessionWithoutCostRightKeepsCostColumnsOutOfTheEditor) {
+    // This layout stands alone, without the one the account set ships.
+    db().execute(QStringLiteral("DELETE FROM TableStructure WHERE TableCode = 'DetailGsM'"));
     add(QStringLiteral("DetailGsM"), QStringLiteral("GoodsId"), QStringLiteral("编码"), 60, 1, true, true, true);
     add(QStringLiteral("DetailGsM"), QStringLiteral("Price"), QStringLiteral("单价"), 60, 2, false, true, true);
     session().CostColumnsHidden = true;

@@ -1,4 +1,4 @@
-#include "golden_csv.h"
+#include "support/golden_rows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "foundation/dataset.h"
-#include "support/fixture.h"
 
 namespace qvtest {
 
@@ -89,8 +88,8 @@ bool sameCell(const QString& expected, const QString& actual) {
                                          << report.join(QLatin1Char('\n')).toStdString();
 }
 
-bool readCsv(const QString& csvName, QStringList& header, QList<QStringList>& rows, QString& error) {
-    QFile f(testDataPath(QStringLiteral("golden/") + csvName));
+bool readCsv(const QString& path, QStringList& header, QList<QStringList>& rows, QString& error) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error = QStringLiteral("cannot read ") + f.fileName();
         return false;
@@ -115,7 +114,7 @@ QVariant rowValue(const qv::Row& row, const QString& field) {
 
 }  // namespace
 
-::testing::AssertionResult rowsMatchCsv(const qv::DataSet& ds, const QString& csvName) {
+::testing::AssertionResult rowsMatchCsvFile(const qv::DataSet& ds, const QString& csvName) {
     QStringList header;
     QList<QStringList> expected;
     QString error;
@@ -136,7 +135,7 @@ QVariant rowValue(const qv::Row& row, const QString& field) {
     return compare(header, actual, expected, csvName);
 }
 
-::testing::AssertionResult rowsMatchCsv(const QList<qv::Row>& rows, const QString& csvName) {
+::testing::AssertionResult rowsMatchCsvFile(const QList<qv::Row>& rows, const QString& csvName) {
     QStringList header;
     QList<QStringList> expected;
     QString error;

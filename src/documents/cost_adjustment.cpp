@@ -1,0 +1,174 @@
+#include "documents/cost_adjustment.h"
+
+#include "documents/bill_checks.h"
+#include "documents/cost_line.h"
+#include "foundation/common.h"
+#include "foundation/db_error.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kStorageNo = QStringLiteral("StorageNo");
+const QString kQuantity = QStringLiteral("Quantity");
+const QString kPrice = QStringLiteral("Price");
+const QString kPrice1 = QStringLiteral("Price1");
+const QString kSums = QStringLiteral("Sums");
+const QString kCostPrice = QStringLiteral("CostPrice");
+const QString kCostSum = QStringLiteral("CostSum");
+
+}  // namespace
+
+CostAdjustment::CostAdjustment(Database& db)
+    : StockBillStore(db, {QStringLiteral("GoodsChgPrice"), QStringLiteral("DetailChgPrice"), QStringLiteral("BillNo")},
+                     QStringLiteral("FrmBillChgPrice")) {}
+
+// --- line entry ----------------------------------------------------------
+void CostAdjustment::FillLinePrice(Row& line) {
+    const StockRow row = readStockRow(sql_, rowText(line, kGoodsId), header.storageCode);
+    const double price = row.exists ? pricePlaces(row.costPrice) : 0.0;
+    setRowValue(line, kPrice1, price);
+    setRowValue(line, kPrice, price);
+    setRowValue(line, kQuantity, row.exists ? row.quantity : 0.0);
+    setRowValue(line, kCostPrice, 0.0);
+    setRowValue(line, kStorageNo, header.storageCode);
+}
+
+bool CostAdjustment::QuantitySetText(Row& line, const QString& field, const QString& text) {
+    return costLineSetText(line, field, text);
+}
+
+bool CostAdjustment::QtyUnitSetText(Row& line, const QString& text) { return costLineQtyUnitSetText(line, text, false); }
+
+// --- validation ----------------------------------------------------------
+bool CostAdjustment::ValidateBill(BillContext& ctx) {
+    if (!billDateAccepted(database(), header.date)) return false;
+    if (ctx.lines.isEmpty() || header.storageName.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("输入数据不完整,不能保存!"));
+        return false;
+    }
+    for (const Row& line : ctx.lines) {
+        const QString goods = rowText(line, kGoodsId);
+        const StockRow row = readStockRow(sql_, goods, header.storageCode);
+        if (!row.exists) {
+            ShowInfoMsg(QStringLiteral("本仓库无商品") + goods + QStringLiteral(",不能调整,请删除!"));
+            return false;
+        }
+        if (row.quantity > 0 && row.quantity < rowNumber(line, kQuantity)) {
+            messages().error(goods + QStringLiteral(" 库存数量不足!") + QLatin1Char('\n') + QStringLiteral("库存为:") +
+                             formatNumber(row.quantity));
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- posting -------------------------------------------------------------
+void CostAdjustment::PostLine(BillContext& ctx) {
+    const Session& s = session();
+    Row& line = ctx.line();
+    setRowValue(line, kStorageNo, header.storageCode);
+    const int item = ctx.lineIndex + 1;
+    setRowValue(line, QStringLiteral("ItemIndex"), item);
+    const QString goods = rowText(line, kGoodsId);
+    if (sql_.isService(ctx.stock, goods)) return;
+
+    StockRow row = readStockRow(sql_, goods, header.storageCode);
+    // The row went after the check: the save fails rather than invent one.
+    if (!row.exists) throw DbError(QStringLiteral("本仓库无商品") + goods, {}, QStringLiteral("GoodsStock"));
+    const double oldPrice = row.costPrice;
+    const double q = rowNumber(line, kQuantity);
+    const double p = rowNumber(line, kPrice);
+    const double amount = rowNumber(line, kSums);
+    double change = 0;
+    QString brief;
+    if (isZeroQuantity(q - row.quantity)) {
+        change = money(amount - row.costSum);
+        brief = QStringLiteral("调整【");
+        row.costPrice = p;
+        row.costSum = amount;
+    } else {
+        const double oldValue = RoundTo(s.AmountDecimals, q * oldPrice);
+        change = money(amount - oldValue);
+        brief = QStringLiteral("成本调价【");
+        row.costPrice = isZeroQuantity(q) || isZeroQuantity(row.quantity)
+                            ? p
+                            : pricePlaces((row.costSum - q * oldPrice + amount) / row.quantity);
+        row.costSum = money(row.costSum - oldValue + amount);
+    }
+    writeStockRow(sql_, row, goods, header.storageCode);
+    setRowValue(line, kCostSum, change);
+    setRowValue(line, kCostPrice, oldPrice);
+
+    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
+    if (goodsName.isEmpty())
+        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
+    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, header.storageCode, 0, 0,
+                               change, brief + goodsName + QStringLiteral("】 仓库:") + header.storageName, item,
+                               amount, {}, {});
+}
+
+void CostAdjustment::WriteMaster(BillContext& ctx) {
+    double total = 0;
+    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
+    Row& m = ctx.master;
+    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
+    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
+    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
+    setRowValue(m, QStringLiteral("Department"), header.department);
+    setRowValue(m, QStringLiteral("Remark"), header.remark);
+    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
+}
+
+// --- undo ----------------------------------------------------------------
+bool CostAdjustment::CheckDelete(BillContext& ctx) {
+    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
+        return false;
+    }
+    return true;
+}
+
+void CostAdjustment::UndoLine(BillContext& ctx) {
+    const Row& line = ctx.line();
+    const QString goods = rowText(line, kGoodsId);
+    // A service line posted nothing.
+    if (sql_.isService(ctx.stock, goods)) return;
+    const QString storage = rowText(line, kStorageNo);
+    ctx.stock.DeleteStockLedger(rowText(line, QStringLiteral("BillNo")), goods, storage,
+                                rowValue(line, QStringLiteral("ItemIndex")).toInt());
+    StockRow row = readStockRow(sql_, goods, storage);
+    if (!row.exists) return;  // nothing left to revalue
+    row.costSum = money(row.costSum - rowNumber(line, kCostSum));
+    if (isZeroQuantity(row.quantity - rowNumber(line, kQuantity)))
+        row.costPrice = rowNumber(line, kPrice1);
+    else if (!isZeroQuantity(row.quantity))
+        row.costPrice = pricePlaces(row.costSum / row.quantity);
+    // With no stock left the cost price stays: there is nothing to spread
+    // the value over.
+    writeStockRow(sql_, row, goods, storage);
+}
+
+// --- display -------------------------------------------------------------
+CostAdjustmentHeader CostAdjustment::headerOf(Database& db, const Row& master, const Row& line) {
+    CostAdjustmentHeader h;
+    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
+    h.department = rowText(master, QStringLiteral("Department"));
+    h.remark = rowText(master, QStringLiteral("Remark"));
+    h.storageCode = rowText(line, kStorageNo);
+    const auto name = [&db](const QString& table, const QString& id) {
+        if (id.isEmpty()) return QString();
+        return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    h.storageName = name(QStringLiteral("Storage"), h.storageCode);
+    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
+    return h;
+}
+
+}  // namespace qv

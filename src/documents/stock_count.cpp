@@ -1,0 +1,176 @@
+#include "documents/stock_count.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include "documents/bill_checks.h"
+#include "documents/line_pricing.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kStorageNo = QStringLiteral("StorageNo");
+const QString kQuantity = QStringLiteral("Quantity");
+const QString kQuantity1 = QStringLiteral("Quantity1");
+const QString kQuantity2 = QStringLiteral("Quantity2");
+const QString kPrice = QStringLiteral("Price");
+const QString kSums = QStringLiteral("Sums");
+
+// Above this many lines the warehouse's goods are read once instead of one
+// stock row per line.
+constexpr int kLinesReadOneByOne = 200;
+
+}  // namespace
+
+StockCount::StockCount(Database& db)
+    : StockBillStore(db, {QStringLiteral("GoodsCheck"), QStringLiteral("DetailGsC"), QStringLiteral("BillNo")},
+                     QStringLiteral("FrmBillCheck")) {}
+
+// --- line entry ----------------------------------------------------------
+void StockCount::FillLine(Row& line, const Row& goods) {
+    const auto text = [&goods](const char* name) { return goods.value(QString::fromLatin1(name)).toString(); };
+    setRowValue(line, kGoodsId, text("Id"));
+    setRowValue(line, QStringLiteral("GoodsName"), text("Name"));
+    for (const char* f : {"Unit", "Model", "Standard", "Factory", "Brand"})
+        setRowValue(line, QString::fromLatin1(f), text(f));
+    const StockRow row = readStockRow(sql_, text("Id"), header.storageCode);
+    setRowValue(line, kQuantity1, row.quantity);
+    setRowValue(line, kQuantity2, row.quantity);
+    setRowValue(line, kQuantity, 0.0);
+    setRowValue(line, kSums, 0.0);
+    setRowValue(line, QStringLiteral("ReMarks"), QVariant());
+    FillLinePrice(line);
+}
+
+void StockCount::FillLinePrice(Row& line) {
+    const StockRow row = readStockRow(sql_, rowText(line, kGoodsId), header.storageCode);
+    setRowValue(line, kPrice, row.costPrice);
+}
+
+bool StockCount::Quantity2SetText(Row& line, const QString& text) {
+    const auto v = typedNumber(text);
+    if (!v) return false;
+    const Session& s = session();
+    const double counted = v->isValid() ? v->toDouble() : 0.0;
+    const double difference = RoundTo(s.QuantityDecimals, counted - rowNumber(line, kQuantity1));
+    const double amount = RoundTo(s.AmountDecimals, difference * rowNumber(line, kPrice));
+    if (!FigureFits(amount)) return false;
+    setRowValue(line, kQuantity2, v->isValid() ? *v : QVariant(0.0));
+    setRowValue(line, kQuantity, difference);
+    setRowValue(line, kSums, amount);
+    return true;
+}
+
+// --- validation ----------------------------------------------------------
+bool StockCount::ValidateBill(BillContext& ctx) {
+    refusedLine_ = -1;
+    if (!billDateAccepted(database(), header.date)) return false;
+    if (header.storageName.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入盘点仓,否则不能保存!"));
+        return false;
+    }
+    if (ctx.lines.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        return false;
+    }
+    // Only goods the warehouse holds can be counted there.
+    QSet<QString> held;
+    const bool readOnce = ctx.lines.size() > kLinesReadOneByOne;
+    if (readOnce) {
+        QSqlQuery rows = database().exec(QStringLiteral("SELECT GoodsId FROM GoodsStock WHERE StorageNo = :s"),
+                                         {{QStringLiteral("s"), header.storageCode}});
+        while (rows.next()) held.insert(rows.value(0).toString().toCaseFolded());
+    }
+    for (int i = 0; i < ctx.lines.size(); ++i) {
+        const QString goods = rowText(ctx.lines[i], kGoodsId);
+        const bool found = readOnce ? held.contains(goods.toCaseFolded())
+                                    : readStockRow(sql_, goods, header.storageCode).exists;
+        if (found) continue;
+        refusedLine_ = i;
+        ShowInfoMsg(QStringLiteral("本仓库无商品") + goods + QStringLiteral(",不能盘点,请删除!"));
+        return false;
+    }
+    return true;
+}
+
+bool StockCount::CheckDelete(BillContext& ctx) {
+    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
+        return false;
+    }
+    // Taking a counted gain back must not leave the warehouse short.
+    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
+}
+
+// --- posting -------------------------------------------------------------
+void StockCount::PostLine(BillContext& ctx) {
+    const Session& s = session();
+    Row& line = ctx.line();
+    setRowValue(line, kStorageNo, header.storageCode);
+    const int item = ctx.lineIndex + 1;
+    setRowValue(line, QStringLiteral("ItemIndex"), item);
+    const QString goods = rowText(line, kGoodsId);
+    const double qty = rowNumber(line, kQuantity);
+    if (qty == 0 || s.PostOnAudit || sql_.isService(ctx.stock, goods)) return;
+
+    const QString storage = header.storageCode;
+    const double amount = ctx.stock.MoveStockAtCost(TQVExportStock::In, goods, storage, qty, rowNumber(line, kSums));
+    const double price = ctx.stock.StockCostPrice(goods, storage);
+    setRowValue(line, kSums, amount);
+    setRowValue(line, kPrice, price);
+
+    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
+    if (goodsName.isEmpty())
+        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
+    const QString brief = QStringLiteral("调整【") + goodsName + QStringLiteral("】 仓库:") + header.storageName +
+                          QLatin1Char(':') + header.clerkName;
+    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage, qty,
+                               RoundTo(s.PriceDecimals, amount / qty), amount, brief, item, amount, {}, {});
+}
+
+void StockCount::WriteMaster(BillContext& ctx) {
+    double total = 0;
+    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
+    Row& m = ctx.master;
+    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
+    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
+    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
+    // The footer's amount total: amount decimals.
+    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
+    setRowValue(m, QStringLiteral("Remark"), header.remark);
+    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+}
+
+// --- undo ----------------------------------------------------------------
+void StockCount::UndoStoredBill(BillContext& ctx) {
+    // The window never saves a count twice; a stored version that is saved
+    // again is still taken back first, so its movements never count twice.
+    if (ctx.state != BillState::Edit) return;
+    for (const Row& line : ctx.storedLines) undoPostedLine(ctx, line, TQVExportStock::In, kStorageNo, kSums);
+}
+
+void StockCount::UndoLine(BillContext& ctx) { undoPostedLine(ctx, ctx.line(), TQVExportStock::In, kStorageNo, kSums); }
+
+// --- display -------------------------------------------------------------
+StockCountHeader StockCount::headerOf(Database& db, const Row& master, const Row& line) {
+    StockCountHeader h;
+    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
+    h.remark = rowText(master, QStringLiteral("Remark"));
+    h.storageCode = rowText(line, kStorageNo);
+    h.storageName = db.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = :id"),
+                              {{QStringLiteral("id"), h.storageCode}})
+                        .toString();
+    h.clerkName = db.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = :id"),
+                            {{QStringLiteral("id"), h.clerkCode}})
+                      .toString();
+    return h;
+}
+
+}  // namespace qv

@@ -1,0 +1,260 @@
+#include "documents/stock_transfer.h"
+
+#include "documents/bill_checks.h"
+#include "documents/cost_line.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kOut = QStringLiteral("StorageNo1");
+const QString kIn = QStringLiteral("StorageNo2");
+const QString kQuantity = QStringLiteral("Quantity");
+const QString kPrice = QStringLiteral("Price");
+const QString kSums = QStringLiteral("Sums");
+const QString kCostPrice = QStringLiteral("CostPrice");
+const QString kCostSum = QStringLiteral("CostSum");
+
+QString goodsNameOf(ReceiptSql& sql, const Row& line) {
+    const QString name = rowText(line, QStringLiteral("GoodsName"));
+    if (!name.isEmpty()) return name;
+    return sql.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {rowText(line, kGoodsId)}).toString();
+}
+
+}  // namespace
+
+StockTransfer::StockTransfer(Database& db)
+    : StockBillStore(db, {QStringLiteral("GoodsMove"), QStringLiteral("DetailGsM"), QStringLiteral("BillNo")},
+                     QStringLiteral("FrmBillMove")) {}
+
+// --- line entry ----------------------------------------------------------
+void StockTransfer::FillLinePrice(Row& line) {
+    const QString goods = rowText(line, kGoodsId);
+    const StockRow row = readStockRow(sql_, goods, header.outCode);
+    const double price =
+        row.exists ? row.costPrice
+                   : sql_.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods}).toDouble();
+    setRowValue(line, kPrice, pricePlaces(price));
+    setRowValue(line, kCostPrice, 0.0);
+}
+
+bool StockTransfer::QuantitySetText(Row& line, const QString& field, const QString& text) {
+    return costLineSetText(line, field, text);
+}
+
+bool StockTransfer::QtyUnitSetText(Row& line, const QString& text) { return costLineQtyUnitSetText(line, text, true); }
+
+// --- validation ----------------------------------------------------------
+bool StockTransfer::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
+    // A line keeps no warehouse of its own: both are the header's.
+    for (Row& line : lines) {
+        setRowValue(line, kOut, header.outCode);
+        setRowValue(line, kIn, header.inCode);
+    }
+    return StockBillStore::SaveBill(state, editNo, master, lines);
+}
+
+bool StockTransfer::outCostAccepted(const Row& line) {
+    const QString goods = rowText(line, kGoodsId);
+    const StockRow row = readStockRow(sql_, goods, rowText(line, kOut));
+    if (!row.exists)
+        return messages().question(
+            goods + QStringLiteral("没有库存成本价,是否将\"进货参考价\"做成本价(否则先商品入库)?"), true);
+    return costPriceNotNegative(goods, row.costPrice);
+}
+
+bool StockTransfer::ValidateBill(BillContext& ctx) {
+    if (!billDateAccepted(database(), header.date)) return false;
+    if (header.outName.isEmpty() || header.inName.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入调出仓和调入仓,否则不能保存!"));
+        return false;
+    }
+    if (ctx.lines.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        return false;
+    }
+    Row storedMaster;
+    QList<Row> storedLines;
+    if (ctx.state == BillState::Edit) {
+        storedMaster = StoredMaster(ctx.billNo);
+        storedLines = StoredLines(ctx.billNo);
+    }
+    BillLineRules rules;
+    // Services are checked like any goods, though they move nothing.
+    rules.skipServices = false;
+    rules.legs = {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}};
+    rules.beforeStock = [this](const Row& line) { return outCostAccepted(line); };
+    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
+}
+
+bool StockTransfer::CheckDelete(BillContext& ctx) {
+    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
+        return false;
+    }
+    return billDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo),
+                              {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}});
+}
+
+// --- posting -------------------------------------------------------------
+void StockTransfer::PostLine(BillContext& ctx) {
+    const Session& s = session();
+    Row& line = ctx.line();
+    setRowValue(line, kOut, header.outCode);
+    setRowValue(line, kIn, header.inCode);
+    const int item = ctx.lineIndex + 1;
+    setRowValue(line, QStringLiteral("ItemIndex"), item);
+    const QString goods = rowText(line, kGoodsId);
+    if (s.PostOnAudit || sql_.isService(ctx.stock, goods)) return;
+
+    const double qty = rowNumber(line, kQuantity);
+    const double price = rowNumber(line, kPrice);
+    const double sums = rowNumber(line, kSums);
+
+    // Out leg: at the out-warehouse's cost price, which stays as it was.
+    StockRow out = readStockRow(sql_, goods, header.outCode);
+    double cost = price;
+    double costSum = sums;
+    if (out.exists) {
+        cost = out.costPrice;
+        costSum = RoundTo(s.AmountDecimals, cost * qty);
+        out.quantity -= qty;
+        out.costSum = money(out.costSum - costSum);
+    } else {
+        out.quantity = -qty;
+        out.costPrice = price;
+        out.costSum = -costSum;
+    }
+    setRowValue(line, kCostPrice, cost);
+    setRowValue(line, kCostSum, costSum);
+    writeStockRow(sql_, out, goods, header.outCode);
+
+    // In leg: at the line's own price and amount.
+    StockRow in = readStockRow(sql_, goods, header.inCode);
+    if (in.exists) {
+        const double q = in.quantity + qty;
+        if (isZeroQuantity(q)) {
+            in.costPrice = (in.costPrice + price) / 2;
+            in.quantity = 0;
+        } else {
+            in.costPrice = pricePlaces((in.costSum + sums) / q);
+            in.quantity = q;
+        }
+        in.costSum = money(in.costSum + sums);
+    } else {
+        in.quantity = qty;
+        in.costPrice = price;
+        in.costSum = sums;
+    }
+    writeStockRow(sql_, in, goods, header.inCode);
+
+    const QString goodsName = goodsNameOf(sql_, line);
+    ctx.stock.WriteStockLedger(TQVExportStock::Out, header.date, ctx.billNo, kOutOpType, goods, header.outCode, qty,
+                               cost, costSum,
+                               QStringLiteral("出库【") + goodsName + QStringLiteral("】 仓库:") + header.outName +
+                                   QLatin1Char(':') + header.clerkName,
+                               item, sums, {}, {});
+    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kInOpType, goods, header.inCode, qty,
+                               price, sums,
+                               QStringLiteral("入库【") + goodsName + QStringLiteral("】 仓库:") + header.inName +
+                                   QLatin1Char(':') + header.clerkName,
+                               item, sums, {}, {});
+}
+
+void StockTransfer::WriteMaster(BillContext& ctx) {
+    double total = 0;
+    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
+    Row& m = ctx.master;
+    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
+    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
+    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
+    // The footer's amount total: amount decimals.
+    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
+    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
+    setRowValue(m, QStringLiteral("Department"), header.department);
+    setRowValue(m, QStringLiteral("Remark"), header.remark);
+    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+}
+
+// --- undo ----------------------------------------------------------------
+void StockTransfer::reverseLine(const Row& line) {
+    const QString goods = rowText(line, kGoodsId);
+    if (sql_.isService(ExportStock(), goods)) return;
+    const QString outCode = rowText(line, kOut);
+    const QString inCode = rowText(line, kIn);
+    const double qty = rowNumber(line, kQuantity);
+    const double price = rowNumber(line, kPrice);
+    const double sums = rowNumber(line, kSums);
+    const double costPrice = rowNumber(line, kCostPrice);
+    const double costSum = rowNumber(line, kCostSum);
+
+    // The out-warehouse gets the cost it gave back (a row gone meanwhile
+    // comes back from nothing).
+    StockRow out = readStockRow(sql_, goods, outCode);
+    double q = out.quantity + qty;
+    if (isZeroQuantity(q)) {
+        out.quantity = 0;
+        out.costPrice = (out.costPrice + price) / 2;
+    } else {
+        out.costPrice = pricePlaces((out.costSum + costSum) / q);
+        out.quantity = q;
+    }
+    out.costSum = money(out.costSum + costSum);
+    writeStockRow(sql_, out, goods, outCode);
+
+    // The in-warehouse gives the line's amount back.
+    StockRow in = readStockRow(sql_, goods, inCode);
+    q = in.quantity - qty;
+    if (isZeroQuantity(q)) {
+        in.quantity = 0;
+        in.costPrice = (in.costPrice + costPrice) / 2;
+    } else {
+        in.costPrice = pricePlaces((in.costSum - sums) / q);
+        in.quantity = q;
+    }
+    in.costSum = money(in.costSum - sums);
+    writeStockRow(sql_, in, goods, inCode);
+
+    const QString billNo = rowText(line, QStringLiteral("BillNo"));
+    const int item = rowValue(line, QStringLiteral("ItemIndex")).toInt();
+    ExportStock().DeleteStockLedger(billNo, goods, outCode, item);
+    ExportStock().DeleteStockLedger(billNo, goods, inCode, item);
+}
+
+void StockTransfer::UndoStoredBill(BillContext& ctx) {
+    // A stored transfer that was never posted (saved while stock moved at
+    // audit) has nothing to take back, whatever the posting moment is now.
+    if (ctx.state != BillState::Edit || !ctx.storedPosted()) return;
+    for (const Row& line : ctx.storedLines) reverseLine(line);
+}
+
+void StockTransfer::UndoLine(BillContext& ctx) {
+    if (ctx.storedPosted()) reverseLine(ctx.line());
+}
+
+// --- display -------------------------------------------------------------
+StockTransferHeader StockTransfer::headerOf(Database& db, const Row& master, const Row& line) {
+    StockTransferHeader h;
+    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
+    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    h.department = rowText(master, QStringLiteral("Department"));
+    h.remark = rowText(master, QStringLiteral("Remark"));
+    h.outCode = rowText(line, kOut);
+    h.inCode = rowText(line, kIn);
+    const auto name = [&db](const QString& table, const QString& id) {
+        return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    h.outName = name(QStringLiteral("Storage"), h.outCode);
+    h.inName = name(QStringLiteral("Storage"), h.inCode);
+    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
+    return h;
+}
+
+}  // namespace qv

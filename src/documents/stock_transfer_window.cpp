@@ -1,0 +1,231 @@
+#include "documents/stock_transfer_window.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "documents/line_stock_checks.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "masterdata/lookup_edit_widget.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+TFrmBillMove::TFrmBillMove(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(QStringLiteral("FrmBillMove"));
+    LbCaption->setText(QStringLiteral("调 拨 单"));
+    DateTime = new QDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    DateTime->setCalendarPopup(true);
+    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EditStorageOut = lookupEdit(Panel2, "EditStorageOut", QStringLiteral("Storage"));
+    SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
+    EditStorageIn = lookupEdit(Panel2, "EditStorageIn", QStringLiteral("Storage"));
+    SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
+    EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 30);
+    EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
+    SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
+    EditDept = new QLineEdit(Panel2);
+    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept->setMaxLength(30);
+    SpeedButton4 = pickerButton(Panel2, QStringLiteral("SpeedButton4"));
+    EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
+
+    QGridLayout* grid = Panel2Layout();
+    grid->addWidget(new QLabel(QStringLiteral(" 日期:"), Panel2), 0, 0);
+    grid->addWidget(DateTime, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("调出仓:"), Panel2), 0, 2);
+    grid->addWidget(pickerBox(Panel2, EditStorageOut, SpeedButton3), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("调入仓:"), Panel2), 0, 4);
+    grid->addWidget(pickerBox(Panel2, EditStorageIn, SpeedButton1), 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 1, 0);
+    grid->addWidget(EditOriginal, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 1, 2);
+    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton2), 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("部  门:"), Panel2), 1, 4);
+    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton4), 1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 0);
+    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    BtOrder->hide();
+
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    // The goods picker shows the stock of the warehouse edit left last; a
+    // name typed just before reaches it the next time the edit is left.
+    for (TMyEdit* edit : {EditStorageOut, EditStorageIn})
+        connect(edit, &TMyEdit::exited, this, [this, edit] { CurrentStorageNo = edit->Hint(); });
+
+    HeaderKeys keys;
+    keys.order = {DateTime, EditStorageOut, EditStorageIn, EditOriginal, EditClerk, EditDept, EditRemark};
+    keys.pickers = {{EditStorageOut, [this] { SpeedButton3Click(); }},
+                    {EditStorageIn, [this] { SpeedButton1Click(); }},
+                    {EditClerk, [this] { SpeedButton2Click(); }}};
+    keys.lookups = {EditStorageOut, EditStorageIn, EditClerk};
+    // Enter on the in-warehouse goes on to the lines.
+    keys.enterRunsLast = {EditStorageIn};
+    setHeaderKeys(std::move(keys));
+    warnStockOnQuantityExit(QStringLiteral("DetailGsM"));
+}
+
+TFrmBillMove::~TFrmBillMove() = default;
+
+BillTables TFrmBillMove::DefaultTables() const {
+    return {QStringLiteral("GoodsMove"), QStringLiteral("DetailGsM"), QStringLiteral("BillNo")};
+}
+
+std::unique_ptr<BillStore> TFrmBillMove::CreateStore(Database& db, const BillTables&) {
+    return std::make_unique<StockTransfer>(db);
+}
+
+void TFrmBillMove::InitForm() {
+    ReportFile = QStringLiteral("GoodsMove.rmf");
+    LastEntryField = QStringLiteral("Price");
+    ReportClass = QStringLiteral("GoodsMove");
+    PrintView = QStringLiteral("QueryMove");
+    TMDIBaseBill::InitForm();
+    // The amount total is still kept and saved.
+    if (!CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)) {
+        Edit2->hide();
+        Label9->hide();
+    }
+}
+
+QWidget* TFrmBillMove::FirstHeaderControl() const { return EditStorageOut; }
+
+QString TFrmBillMove::headerStorageCode() const { return EditStorageOut->Hint(); }
+
+void TFrmBillMove::ClearHeader() {
+    // Department and remark stay for the next transfer.
+    DateTime->setDate(session().workDay());
+    for (TMyEdit* e : {EditStorageIn, EditStorageOut, EditClerk, EditOriginal}) {
+        e->clear();
+        e->setHint(QString());
+    }
+}
+
+void TFrmBillMove::CollectHeader() {
+    // A warehouse or clerk typed and not yet resolved counts as chosen.
+    for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk})
+        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    StockTransferHeader& h = bill().header;
+    h.date = DateTime->date();
+    h.outCode = EditStorageOut->Hint();
+    h.outName = EditStorageOut->text();
+    h.inCode = EditStorageIn->Hint();
+    h.inName = EditStorageIn->text();
+    h.clerkCode = EditClerk->Hint();
+    h.clerkName = EditClerk->text();
+    h.originalNo = EditOriginal->text();
+    h.department = EditDept->text();
+    h.remark = EditRemark->text();
+}
+
+void TFrmBillMove::ShowBill() {
+    TMDIBaseBill::ShowBill();
+    const StockTransferHeader h =
+        StockTransfer::headerOf(qv::db(), logic().currentMaster(), currentLineRow(logic().lines()));
+    DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
+    EditClerk->setText(h.clerkName);
+    EditClerk->setHint(h.clerkCode);
+    EditOriginal->setText(h.originalNo);
+    EditDept->setText(h.department);
+    EditRemark->setText(h.remark);
+    EditStorageIn->setText(h.inName);
+    EditStorageIn->setHint(h.inCode);
+    EditStorageOut->setText(h.outName);
+    EditStorageOut->setHint(h.outCode);
+    showAuditMark();
+}
+
+PrintStatement TFrmBillMove::PrintMasterStatement() {
+    // A user who may not see costs prints no amount total either.
+    const QString total = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)
+                              ? QStringLiteral("Sum(b.Sums)")
+                              : QStringLiteral("NULL");
+    return {QStringLiteral("select a.BillNo as 单号,a.Dates as 日期,Sum(b.Quantity) as 总数量,%1 as 总金额,"
+                           "a.Operator as 操作员,c.Name as 经办人,a.OriginalNo as 票号,a.Department as 部门,"
+                           "a.Remark as 备注 from (GoodsMove a inner join DetailGsM b on a.BillNo=b.BillNo) "
+                           "left join Operationer c on a.Clerk=c.Id where a.BillNo=:no "
+                           "group by a.BillNo,a.Dates,a.Operator,c.Name,a.OriginalNo,a.Department,a.Remark")
+                .arg(total),
+            {{QStringLiteral("no"), EditNo->text()}}};
+}
+
+bool TFrmBillMove::BtAddClick() {
+    if (!TMDIBaseBill::BtAddClick()) return false;
+    if (const QString code = showDefaultStorage(EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
+    return true;
+}
+
+bool TFrmBillMove::BtEditClick() {
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
+    return TMDIBaseBill::BtEditClick();
+}
+
+bool TFrmBillMove::BtCopyClick() {
+    if (!logic().master().isActive()) return false;
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
+    return TMDIBaseBill::BtCopyClick();
+}
+
+void TFrmBillMove::SpeedButton3Click() {
+    if (const QString code = pickStorageInto(this, EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
+}
+
+void TFrmBillMove::SpeedButton1Click() { pickStorageInto(this, EditStorageIn); }
+
+void TFrmBillMove::SpeedButton2Click() { pickClerkInto(this, EditClerk, EditDept); }
+
+void TFrmBillMove::SpeedButton4Click() { pickDepartmentInto(this, EditDept); }
+
+bool TFrmBillMove::LineFieldSetText(const QString& field, const QString& text) {
+    if (EditState == DocState::Browse) return true;
+    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    Row row = currentLineRow(logic().lines());
+    bool ok = true;
+    if (is("Quantity") || is("Price"))
+        ok = bill().QuantitySetText(row, field, text);
+    else if (is("QtyUnit"))
+        ok = bill().QtyUnitSetText(row, text);
+    else
+        return false;
+    return storeTypedLine(row, ok, text);
+}
+
+void TFrmBillMove::FillLinePrice(DataSet& lines) {
+    CollectHeader();
+    Row row = currentLineRow(lines);
+    bill().FillLinePrice(row);
+    writeLineRow(lines, row);
+}
+
+void TFrmBillMove::QuantitySetText(DataSet& lines, const QString& text) {
+    Row row = currentLineRow(lines);
+    if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
+}
+
+void TFrmBillMove::DBGrid1ColExit(const QString& field) {
+    // Without an out-warehouse there is no stock to tell.
+    if (EditStorageOut->text().isEmpty()) return;
+    TMDIBaseBill::DBGrid1ColExit(field);
+}
+
+void TFrmBillMove::PopupMenu4Popup() {
+    std::optional<QString> caption;
+    try {
+        caption = billStockCaption(qv::db(), ExportStock(), currentLineRow(logic().lines()), EditStorageOut->Hint(),
+                                   EditStorageOut->text());
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+    }
+    if (caption) NStock->setText(*caption);
+}
+
+}  // namespace qv
