@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -37,39 +38,16 @@ constexpr int kBills = 20000;
 constexpr int kLinesPerBill = 10;  // 200,000 lines
 constexpr int kDays = 400;         // about 15,000 lines a month
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    return s;
-}
-
-std::string code(const char* prefix, int i, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%0*d", prefix, width, i);
-    return buf;
-}
+constexpr auto exec = &qvbench::sqlExec;
+constexpr auto prepare = &qvbench::sqlPrepare;
+constexpr auto code = &qvbench::numbered;
 
 struct BenchSet {
     QTemporaryDir dir;
     QString file;
 
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        const QString acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        QDir().mkpath(acct);
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        const QString acct = qvbench::copyAccountSet(dir.path(), file);
         fill();
 
         qv::setMessages(std::make_shared<qv::MessageRecorder>());

@@ -1,5 +1,6 @@
 #include "admin/admin_registration_ui.h"
 
+#include "admin/acct_file_commands_ui.h"
 #include "admin/activity_log_window.h"
 #include "admin/books_opening_window.h"
 #include "admin/change_password_dialog.h"
@@ -24,6 +25,8 @@ void registerAdminWindows() {
     r.registerWindow(QStringLiteral("TFrmDateStat"), [](QWidget* owner) { return new TFrmDateStat(owner); });
     r.registerWindow(QStringLiteral("TFrmUpData"), [](QWidget* owner) { return new TFrmUpData(db(), owner); });
     r.registerWindow(QStringLiteral("TFrmClearData"), [](QWidget* owner) { return new TFrmClearData(db(), owner); });
+    // 【系统】 > 数据备份, 数据恢复, 修复数据.
+    registerAcctFileCommands();
     r.registerWindow(QStringLiteral("TFrmRightSet"), [](QWidget* owner) { return new TFrmRightSet(db(), owner); });
     r.registerWindow(QStringLiteral("TFrmChangePassword"),
                      [](QWidget* owner) { return new TFrmChangePassword(db(), owner); });

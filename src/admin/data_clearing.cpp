@@ -7,6 +7,7 @@
 #include "foundation/messages.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
+#include "foundation/set_in_use.h"
 
 namespace qv {
 
@@ -111,7 +112,17 @@ bool DataClearing::finish(bool cleared) {
     return true;
 }
 
+// Another program on this or another workstation working in the set would
+// see its data vanish under it.
+bool DataClearing::setHeldElsewhere() {
+    const QString folder = session().AcctDataPath;
+    if (folder.isEmpty() || !setInUseElsewhere(folder)) return false;
+    ShowInfoMsg(QStringLiteral("帐套正被其他用户使用,不能清理!"));
+    return true;
+}
+
 bool DataClearing::clearTables(const QList<Step>& list, int startProgress, const Progress& progress) {
+    if (setHeldElsewhere()) return false;
     try {
         Transaction t(db_);
         report(progress, startProgress);
@@ -209,6 +220,7 @@ DataClearing::Outcome DataClearing::clearUpTo(const QString& yearText, const QSt
         ShowInfoMsg(QStringLiteral("此年月还没有月结,不能清理!"));
         return Outcome::Refused;
     }
+    if (setHeldElsewhere()) return Outcome::Refused;
     try {
         Transaction t(db_);
         report(progress, 0);

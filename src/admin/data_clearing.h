@@ -36,6 +36,7 @@ public:
     Outcome clearUpTo(const QString& yearText, const QString& monthText, const Progress& progress = {});
 
 private:
+    bool setHeldElsewhere();
     bool clearTables(const QList<Step>& steps, int startProgress, const Progress& progress);
     void setOpeningValues(const YearMonth& ym, const Progress& progress);
     void deleteUpTo(const YearMonth& ym, const Progress& progress);

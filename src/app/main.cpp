@@ -19,6 +19,7 @@
 #include "documents/document_registration_ui.h"
 #include "queries/query_registration_ui.h"
 #include "funds/fund_registration_ui.h"
+#include "sms/sms_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
 #include "components/grid/select_window_ui.h"
 #include "shell/acct_set_choice_dialog.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     qv::registerQueryWindows();
     qv::registerFundWindows();
     qv::registerAdminWindows();
+    qv::registerSmsWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

@@ -17,7 +17,7 @@
 #include "documents/assembly_parts_grid_ui.h"
 #include "documents/cost_price_prompt_dialog.h"
 #include "documents/line_stock_checks.h"
-#include "documents/recipe_picker_dialog.h"
+#include "documents/recipe_chooser_dialog.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"

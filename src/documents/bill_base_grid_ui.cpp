@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "foundation/db_error.h"
+#include "shell/column_width_ui.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -74,6 +75,7 @@ QWidget* BillLinesDelegate::createEditor(QWidget* parent, const QStyleOptionView
     QWidget* w = line;
     if (model_) {
         const QList<DataSetModel::Column> cols = model_->columns();
+        if (index.column() < cols.size()) limitToColumn(line, columnTable_, cols[index.column()].field);
         if (index.column() < cols.size() && buttonFields_.contains(cols[index.column()].field.toLower())) {
             QAction* act = line->addAction(QIcon(), QLineEdit::TrailingPosition);
             act->setText(QStringLiteral("..."));

@@ -56,6 +56,8 @@ public:
     explicit BillLinesDelegate(QObject* parent = nullptr);
 
     void setButtonFields(const QSet<QString>& lowerCaseFields) { buttonFields_ = lowerCaseFields; }
+    // The line table: a cell's editor takes no more than its column holds.
+    void setColumnTable(const QString& table) { columnTable_ = table; }
     void setModel(BillLinesModel* model) { model_ = model; }
     void setKeyHandler(KeyHandler handler) { keys_ = std::move(handler); }
     void setButtonHandler(ButtonHandler handler) { button_ = std::move(handler); }
@@ -80,6 +82,7 @@ protected:
 
 private:
     QSet<QString> buttonFields_;
+    QString columnTable_;
     BillLinesModel* model_ = nullptr;
     KeyHandler keys_;
     ButtonHandler button_;

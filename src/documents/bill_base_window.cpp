@@ -21,10 +21,12 @@
 #include "components/report/print_format_manager_window.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_header_ui.h"
+#include "documents/cost_price_prompt_dialog.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
 #include "documents/line_stock_checks.h"
 #include "documents/price_reference_dialog.h"
+#include "documents/stock_bill_store.h"
 #include "masterdata/lookup_edit.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
@@ -193,6 +195,9 @@ void TMDIBaseBill::InitForm() {
     }
     store_ = CreateStore(db(), tables_);
     tables_ = store_->tables();
+    applyHeaderWidths(tables_.masterTable);
+    if (auto* stock = dynamic_cast<StockBillStore*>(store_.get()))
+        stock->AskCostPrice = [this](const QString& goods, const QString& storage) { return askCostPrice(goods, storage); };
     logic_ = std::make_unique<BillWindowLogic>(db(), *store_);
     if (const QString sql = LineStatement(); !sql.isEmpty()) logic_->setLineStatement(sql);
 
@@ -202,6 +207,7 @@ void TMDIBaseBill::InitForm() {
     model_->setTextEntry([this](const QString& field, const QString& text) { return textEntered(field, text); });
     delegate_ = new BillLinesDelegate(this);
     delegate_->setModel(model_);
+    delegate_->setColumnTable(tables_.detailTable);
     delegate_->setKeyHandler([this](QKeyEvent* e) { return DBGrid1KeyDown(e); });
     delegate_->setButtonHandler([this] { DBGrid1DblClick(); });
     DBGrid1->setModel(model_);
@@ -742,6 +748,46 @@ void TMDIBaseBill::QuantitySetText(DataSet& lines, const QString& text) {
     if (pricing_->QuantitySetText(row, kQuantity, text)) writeLineRow(lines, row);
 }
 
+void TMDIBaseBill::takeLines(const QList<Row>& rows, bool reuseEmptyLine, bool fillPrice) {
+    if (!logic_ || !entry_) return;
+    DataSet& lines = logic_->lines();
+    if (!lines.isActive()) logic_->loadLines();
+    if (!lines.isActive()) return;
+    lines.checkBrowseMode();
+    for (const Row& row : rows) {
+        if (!reuseEmptyLine || lines.isEmpty() || entry_->currentHasGoods()) entry_->appendLine();
+        writeLineRow(lines, row);
+        if (fillPrice) FillLinePrice(lines);
+        QuantitySetText(lines, formatNumber(rowValue(row, kQuantity).toDouble()));
+        if (lines.isEditing()) lines.post();
+    }
+    refreshSums();
+    showStockLabel();
+}
+
+void TMDIBaseBill::takeOrder(const OrderForBill& order) {
+    takeOrderHeader(order);
+    takeLines(order.lines, true, false);
+}
+
+void TMDIBaseBill::replaceUnsavedLines(const QList<Row>& rows) {
+    if (!logic_) return;
+    DataSet& lines = logic_->lines();
+    if (logic_->EditNo == kNewBillNo && lines.isActive()) {
+        // A new document (a copy too) has nothing stored yet.
+        lines.checkBrowseMode();
+        while (!lines.isEmpty()) {
+            lines.first();
+            lines.remove();
+        }
+    } else {
+        logic_->loadLines();
+    }
+    takeLines(rows, false, false);
+    if (lines.isActive() && !lines.isEmpty()) lines.first();
+    refreshSums();
+}
+
 void TMDIBaseBill::applyWholeBillDiscount() {
     if (!pricing_ || !logic_ || !inEntryState() || !pricingSetUp_.wholeBillDiscount || discountChecking_) return;
     // The refusal's box takes the focus from the edit, which ends editing
@@ -776,6 +822,15 @@ void TMDIBaseBill::applyWholeBillDiscount() {
 }
 
 bool TMDIBaseBill::execPriceReference(TFrmAboutPrice& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+std::optional<double> TMDIBaseBill::askCostPrice(const QString& goods, const QString& storage) {
+    TFrmInputCostPrice dlg(this);
+    dlg.EditGoods->setText(goods);
+    dlg.EditStorage->setText(storage);
+    dlg.exec();
+    if (!dlg.Confirmed) return std::nullopt;
+    return dlg.CostPrice;
+}
 
 void TMDIBaseBill::chooseReferencePrice(int priceKind, bool showLine) {
     if (!logic_ || !inEntryState()) return;

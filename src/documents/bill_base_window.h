@@ -11,6 +11,7 @@
 #include "documents/bill_window_logic_layout.h"
 #include "documents/line_entry.h"
 #include "documents/line_pricing.h"
+#include "documents/order_bill.h"
 #include "shell/document_base_window.h"
 
 class QAction;
@@ -176,6 +177,11 @@ public:
     // The print job of the document on screen.
     virtual BillPrintJob printJob();
 
+    // A bill made from an order: the window's header from the stored order,
+    // then the order's open lines, each through the line arithmetic as if
+    // its quantity had been typed. Nothing is written.
+    void takeOrder(const OrderForBill& order);
+
     // --- documents opened from query windows -----------------------------------
     // Shows the document `billNo` alone and read-only: a document being
     // entered is dropped without a question, the list holds that document
@@ -220,6 +226,8 @@ protected:
     // The header control that takes the focus when a document is started or
     // opened for editing (none: the focus stays).
     virtual QWidget* FirstHeaderControl() const { return nullptr; }
+    // The header values a bill takes from the order it is made from.
+    virtual void takeOrderHeader(const OrderForBill& order) {}
     // The header print statement (RPrintmst); the base's has none.
     virtual PrintStatement PrintMasterStatement() { return {}; }
     // Before the Quantity column's menu opens (to put the stock into NStock).
@@ -264,6 +272,10 @@ protected:
     CodePick PickStorage(const QString& storageNo) override;
     // The price reference dialog; tests replace it.
     virtual bool execPriceReference(TFrmAboutPrice& dialog);
+    // The cost-price prompt (TFrmInputCostPrice) for a goods in a warehouse,
+    // each as "code/name": the price confirmed, or nothing. A stock
+    // document's save asks it through its store.
+    virtual std::optional<double> askCostPrice(const QString& goods, const QString& storage);
 
     // --- documents that price their lines (purchase and sales) ---------------
     struct PricingSetUp {
@@ -299,6 +311,16 @@ protected:
     void showBillStockMenu();
     void showOrderStockMenu(bool sumOverWarehouses);
 
+    // Lines taken from elsewhere (a returned bill, a recipe, an order): each
+    // row's values go onto a line (the current line when it has no goods and
+    // `reuseEmptyLine`, else a new one; no MaxBillRows limit), then, with
+    // `fillPrice`, the line's default price, and the line's amounts follow
+    // from its quantity as if it had been typed; the line is posted.
+    void takeLines(const QList<Row>& rows, bool reuseEmptyLine, bool fillPrice);
+    // The lines start again from what is stored for the document on screen
+    // (none for a new one: lines not saved are dropped), then `rows` are
+    // taken as above and the first line is current.
+    void replaceUnsavedLines(const QList<Row>& rows);
     // Lays the line grid out from layout columns.
     void applyGridColumns(const QList<BillGridColumn>& columns);
     // The footer sums off and on: totals computed afresh.

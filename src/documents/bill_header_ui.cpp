@@ -7,7 +7,9 @@
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
+#include "masterdata/picker_partner_dialog.h"
 #include "masterdata/picker_storage_dialog.h"
+#include "foundation/data_modules.h"
 #include "foundation/session.h"
 
 namespace qv {
@@ -67,6 +69,30 @@ QString pickDepartmentInto(QWidget* owner, QLineEdit* edit) {
     edit->setText(picker.FindCode);
     edit->setFocus();
     return picker.FindCode;
+}
+
+QString pickClientInto(QWidget* owner, TMyEdit* edit) {
+    TFrmFindClient picker(owner);
+    picker.FindCode = edit->text();
+    picker.exec();
+    return takeCode(edit, picker.FindCode);
+}
+
+QString pickSupplierInto(QWidget* owner, TMyEdit* edit) {
+    TFrmFindSupplier picker(owner);
+    picker.FindCode = edit->text();
+    picker.exec();
+    return takeCode(edit, picker.FindCode);
+}
+
+bool acceptPartner(TMyEdit* edit, const QString& flag) {
+    const QString code = edit->Hint();
+    const bool isFlag = flag == QLatin1String("IsClient") || flag == QLatin1String("IsSupplier");
+    const bool accepted =
+        isFlag && !code.isEmpty() &&
+        db().exists(QStringLiteral("SELECT 1 FROM Client WHERE Id = :i AND %1 <> 0").arg(flag), {{QStringLiteral("i"), code}});
+    if (!accepted) edit->setHint(QString());
+    return accepted;
 }
 
 QString showDefaultStorage(TMyEdit* edit) {

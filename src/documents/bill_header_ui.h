@@ -31,6 +31,13 @@ QString pickStorageInto(QWidget* owner, TMyEdit* edit);
 // (when given).
 QString pickClerkInto(QWidget* owner, TMyEdit* edit, QLineEdit* department);
 QString pickDepartmentInto(QWidget* owner, QLineEdit* edit);
+// The partners: clients only (IsClient) or suppliers only (IsSupplier).
+QString pickClientInto(QWidget* owner, TMyEdit* edit);
+QString pickSupplierInto(QWidget* owner, TMyEdit* edit);
+// Whether a partner edit's resolved code names a partner marked by `flag`
+// ("IsClient" or "IsSupplier"); when not, the edit's code is emptied so
+// the picker takes over.
+bool acceptPartner(TMyEdit* edit, const QString& flag);
 // The session's default warehouse shown in `edit`; its code (empty: none).
 QString showDefaultStorage(TMyEdit* edit);
 

@@ -46,7 +46,7 @@ Condition BillWindowLogic::listCondition() const {
         c.addClause(QStringLiteral("%1 = %2").arg(quoted(tables().keyField), c.bind(scope_.billNo)));
     else if (scope_.kind != BillListScope::Kind::All)
         c.addClause(QStringLiteral("Dates >= %1 AND Dates < %2").arg(c.bind(dateText(from)), c.bind(dateText(to.addDays(1)))));
-    const QString own = ownBillsOperator();
+    const QString own = ownBillsOperator(tables().masterTable);
     if (!own.isEmpty() && db_.hasColumn(tables().masterTable, QStringLiteral("Operator")))
         c.addClause(QStringLiteral("Operator = %1").arg(c.bind(own)));
     return c;
@@ -210,6 +210,9 @@ bool BillWindowLogic::save(BillState state) {
     if (!store_.SaveBill(state, EditNo, m, ls)) return false;
     writeBack(m, ls);
     EditNo = store_.CurrentBillNo();
+    // The stored lines with their new Ids, which an edit of the bill right
+    // after this save relates its lines to.
+    if (lines_.isActive()) loadLines();
     return true;
 }
 

@@ -118,8 +118,8 @@ public:
     // Edit: the store's edit right and guards against the stored row.
     bool beginEdit();
     // Save: the store's save of the rows on screen. On success the rows on
-    // screen take what was stored (the number, what the hooks wrote) and
-    // EditNo the saved number; on failure they stay as they were, and the
+    // screen take what was stored (the number, what the hooks wrote, the
+    // lines read back with their new Ids) and EditNo the saved number; on failure they stay as they were, and the
     // next attempt starts over.
     bool save(BillState state);
     // Delete: the store's delete of the document on screen. True when

@@ -74,7 +74,7 @@ void TFrmInputCostPrice::BtOkClick() {
     const QString text = EditPrice->text();
     const auto v = typedNumber(text);
     if (!v) {
-        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text.trimmed()));
+        ShowInfoMsg(NotANumberText(text.trimmed()));
         return;
     }
     // The edit keeps 6 decimals.

@@ -3,11 +3,15 @@
 #include "documents/assembly_bill_window.h"
 #include "documents/cost_adjustment_window.h"
 #include "documents/line_entry_pickers.h"
+#include "documents/order_window.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
+#include "documents/recipe_bill_window.h"
 #include "documents/stock_count_window.h"
 #include "documents/stock_transfer_window.h"
-#include "documents/recipe_bill_window.h"
+#include "documents/purchase_return_window.h"
+#include "documents/sales_issue_window.h"
+#include "documents/sales_return_window.h"
 #include "masterdata/goods_multi_picker_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "masterdata/import_wizard_dialog.h"
@@ -19,11 +23,16 @@ void registerDocumentWindows() {
     CommandRegistry& r = commands();
     r.registerWindow(QStringLiteral("TFrmBillIn"), [](QWidget* owner) { return new TFrmBillIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillProdIn"), [](QWidget* owner) { return new TFrmBillProdIn(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillMix"), [](QWidget* owner) { return new TFrmBillMix(owner); });
     r.registerWindow(QStringLiteral("TFrmBillMove"), [](QWidget* owner) { return new TFrmBillMove(owner); });
     r.registerWindow(QStringLiteral("TFrmBillCheck"), [](QWidget* owner) { return new TFrmBillCheck(owner); });
     r.registerWindow(QStringLiteral("TFrmBillComb"), [](QWidget* owner) { return new TFrmBillComb(owner); });
     r.registerWindow(QStringLiteral("TFrmBillChgPrice"), [](QWidget* owner) { return new TFrmBillChgPrice(owner); });
-    r.registerWindow(QStringLiteral("TFrmBillMix"), [](QWidget* owner) { return new TFrmBillMix(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillOut"), [](QWidget* owner) { return new TFrmBillOut(owner); });
+    r.registerWindow(QStringLiteral("TFrmOrderOut"), [](QWidget* owner) { return new TFrmOrderOut(owner); });
+    r.registerWindow(QStringLiteral("TFrmOrderIn"), [](QWidget* owner) { return new TFrmOrderIn(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillInT"), [](QWidget* owner) { return new TFrmBillInT(owner); });
+    r.registerWindow(QStringLiteral("TFrmBillOutT"), [](QWidget* owner) { return new TFrmBillOutT(owner); });
 
     // Document lines and the document search dialog pick goods through the
     // goods master data's pickers.

@@ -31,10 +31,12 @@ const QString kLike = QStringLiteral(" ESCAPE '\\'");
 
 }  // namespace
 
-QString ownBillsOperator() {
+QString ownBillsOperator(const QString& masterTable) {
     const Session& s = session();
-    if (s.OwnBillsOnly && s.CurrentUserDuty == QStringLiteral("操作员")) return s.CurrentUserName;
-    return {};
+    if (!s.OwnBillsOnly || s.CurrentUserDuty != QStringLiteral("操作员")) return {};
+    const bool order = masterTable.compare(QStringLiteral("GoodsOutOrder"), Qt::CaseInsensitive) == 0 ||
+                       masterTable.compare(QStringLiteral("GoodsInOrder"), Qt::CaseInsensitive) == 0;
+    return order ? s.CurrentUserCode : s.CurrentUserName;
 }
 
 FindBillGroup findBillGroup(const QString& masterTable) {
@@ -97,7 +99,7 @@ Condition FindBillQuery::condition(const FindBillInput& in) const {
     if (!in.remark.isEmpty())
         c.addClause(QStringLiteral("a.Remark LIKE %1%2").arg(c.bind(likeContains(in.remark)), kLike));
     if (group_ == FindBillGroup::Sales) c.addClause(QStringLiteral("substr(a.BillNo, 1, 1) <> 'L'"));
-    const QString own = ownBillsOperator();
+    const QString own = ownBillsOperator(master_);
     if (!own.isEmpty()) c.addClause(QStringLiteral("a.Operator = %1").arg(c.bind(own)));
     return c;
 }

@@ -16,7 +16,9 @@ class SqlDataSet;
 // and the user's duty is "操作员"; empty when every document is shown. Every
 // list of stock documents (the window's own list, its stepping and the search
 // dialog) applies it, so a restricted user reaches no other user's document.
-QString ownBillsOperator();
+// Orders store the user's code rather than the name, so for the order
+// tables (`masterTable`) the restriction compares the code.
+QString ownBillsOperator(const QString& masterTable = QString());
 
 // The stock-document kinds as the search dialog sorts them by master table.
 enum class FindBillGroup {

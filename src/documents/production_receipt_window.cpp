@@ -30,8 +30,11 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     EditDept = new QLineEdit(Panel2);
     EditDept->setObjectName(QStringLiteral("EditDept"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
-    EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 30);
-    EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
+    EditOriginal = lookupEdit(Panel2, "EditOriginal", QString());
+    EditRemark = lookupEdit(Panel2, "EditRemark", QString());
+    bindHeaderColumn(EditOriginal, QStringLiteral("OriginalNo"));
+    bindHeaderColumn(EditDept, QStringLiteral("Department"));
+    bindHeaderColumn(EditRemark, QStringLiteral("Remark"));
 
     QGridLayout* grid = Panel2Layout();
     grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 0);

@@ -47,7 +47,11 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     EditDept = new QLineEdit(Panel2);
     EditDept->setObjectName(QStringLiteral("EditDept"));
     SpeedButton6 = pickerButton(Panel2, QStringLiteral("SpeedButton6"));
-    EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
+    EditRemark = lookupEdit(Panel2, "EditRemark", QString());
+    // The ticket number takes 15 characters here, fewer than its column.
+    bindHeaderColumn(EditOriginal, QStringLiteral("OriginalNo"));
+    bindHeaderColumn(EditDept, QStringLiteral("Department"));
+    bindHeaderColumn(EditRemark, QStringLiteral("Remark"));
     Btprice = new QPushButton(QStringLiteral("参考价"), Panel2);
     Btprice->setObjectName(QStringLiteral("Btprice"));
     Btprice->setFocusPolicy(Qt::NoFocus);
@@ -103,15 +107,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     keys.keepUp = {EditOperationer};
     // Only partners marked as suppliers are taken; another partner's code or
     // name opens the supplier picker with the text.
-    keys.accepts = {{EditSupplier, [this] {
-                          const QString code = EditSupplier->Hint();
-                          const bool supplier =
-                              !code.isEmpty() &&
-                              qv::db().exists(QStringLiteral("SELECT 1 FROM Client WHERE Id = :i AND IsSupplier <> 0"),
-                                              {{QStringLiteral("i"), code}});
-                          if (!supplier) EditSupplier->setHint(QString());
-                          return supplier;
-                      }}};
+    keys.accepts = {{EditSupplier, [this] { return acceptPartner(EditSupplier, QStringLiteral("IsSupplier")); }}};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
 }
@@ -197,6 +193,18 @@ PrintStatement TFrmBillIn::PrintMasterStatement() {
             {{QStringLiteral("no"), CurrentBillNo()}}};
 }
 
+void TFrmBillIn::takeOrderHeader(const OrderForBill& o) {
+    EditOriginal->setText(o.originalNo);
+    EditSupplier->setHint(o.partnerCode);
+    EditSupplier->setText(o.partnerName);
+    EditOperationer->setHint(o.clerkCode);
+    EditOperationer->setText(o.clerkName);
+    EditDept->setText(o.department);
+    EditRemark->setText(o.remark);
+    EditStorage->setHint(o.storageCode);
+    EditStorage->setText(o.storageName);
+}
+
 // --- states -----------------------------------------------------------------
 
 bool TFrmBillIn::BtAddClick() {
@@ -219,16 +227,7 @@ bool TFrmBillIn::BtCopyClick() {
 
 // --- pickers ----------------------------------------------------------------
 
-void TFrmBillIn::SpeedButton2Click() {
-    TFrmFindSupplier picker(this);
-    picker.FindCode = EditSupplier->text();
-    picker.exec();
-    if (picker.FindCode.isEmpty()) return;
-    EditSupplier->setText(picker.FindCode);
-    EditSupplier->setHint(picker.FindCode);
-    EditSupplier->lookupText();
-    EditSupplier->setFocus();
-}
+void TFrmBillIn::SpeedButton2Click() { pickSupplierInto(this, EditSupplier); }
 
 void TFrmBillIn::SpeedButton1Click() { pickClerkInto(this, EditOperationer, EditDept); }
 

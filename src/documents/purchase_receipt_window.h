@@ -70,6 +70,7 @@ protected:
     QWidget* FirstHeaderControl() const override;
     void CollectHeader() override;
     PrintStatement PrintMasterStatement() override;
+    void takeOrderHeader(const OrderForBill& order) override;
     void QuantityMenuAboutToShow() override { PopupMenu4Popup(); }
 };
 

@@ -10,7 +10,7 @@
 #include "components/controls/number_edit_widget.h"
 #include "documents/code_picker_ui.h"
 #include "documents/line_entry_pickers.h"
-#include "documents/recipe_picker_dialog.h"
+#include "documents/recipe_chooser_dialog.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"

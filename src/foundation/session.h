@@ -65,6 +65,11 @@ struct Session {
     bool OwnBillsOnly = false;
     bool UseAuxUnit = false;
 
+    // SMS gateway account (first NtAcct row), loaded by the SMS windows.
+    QString SmsCorpCode;
+    QString SmsUserName;
+    QString SmsPassword;
+
     bool isSuperUser() const { return CurrentUserDuty == QStringLiteral("超级用户"); }
     QDate workDay() const { return WorkDate.date(); }
 };

@@ -1,12 +1,13 @@
 #include "foundation/spell_codes.h"
 
+#include "foundation/code_page.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QTextCodec>
 
 #include "foundation/session.h"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr int kWbColumn = 7;
 constexpr int kWbhColumn = 13;
 constexpr int kPyColumn = 37;
-
-QTextCodec* gbk() {
-    static QTextCodec* codec = QTextCodec::codecForName("GBK");
-    return codec;
-}
 
 QList<QByteArray> loadLines(const QString& path) {
     QList<QByteArray> lines;
@@ -54,7 +50,7 @@ quint32 pairKey(const char* p, qsizetype available) {
 // Codes are letters; only a byte above ASCII needs the GBK decoder.
 QString decode(const QByteArray& bytes) {
     for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return gbk()->toUnicode(bytes);
+        if (static_cast<unsigned char>(c) >= 0x80) return fromCodePage(bytes);
     return QString::fromLatin1(bytes);
 }
 }  // namespace
@@ -71,8 +67,8 @@ void SpellDictionary::codes(const QString& text, QString& PY, QString& WBH, QStr
     PY.clear();
     WBH.clear();
     WB.clear();
-    if (!gbk()) return;
-    const QByteArray bytes = gbk()->fromUnicode(text);
+    if (!hasCodePage()) return;
+    const QByteArray bytes = toCodePage(text);
     QByteArray py, wbh, wb;
     for (qsizetype pos = 0; pos < bytes.size(); pos += 2) {
         const auto it =

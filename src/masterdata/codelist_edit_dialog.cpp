@@ -15,6 +15,7 @@
 
 #include "components/controls/number_edit_widget.h"
 #include "foundation/common.h"
+#include "shell/column_width_ui.h"
 #include "foundation/data_modules.h"
 
 namespace qv {
@@ -73,6 +74,7 @@ QLabel* TFrmRecordEdit::addRow(const QString& caption, QWidget* control, QGridLa
 
 void TFrmRecordEdit::bindText(QLineEdit* edit, const QString& field, int maxBytes) {
     bindings_.append({Binding::Text, edit, field, 0});
+    limitToColumn(edit, table_, field);
     if (maxBytes > 0) {
         // The limit counts bytes of the code page, not characters.
         connect(edit, &QLineEdit::textEdited, edit, [edit, maxBytes](const QString& text) {
@@ -83,7 +85,10 @@ void TFrmRecordEdit::bindText(QLineEdit* edit, const QString& field, int maxByte
 
 void TFrmRecordEdit::bindCheck(QCheckBox* box, const QString& field) { bindings_.append({Binding::Check, box, field, 0}); }
 
-void TFrmRecordEdit::bindCombo(QComboBox* box, const QString& field) { bindings_.append({Binding::Combo, box, field, 0}); }
+void TFrmRecordEdit::bindCombo(QComboBox* box, const QString& field) {
+    bindings_.append({Binding::Combo, box, field, 0});
+    limitToColumn(box, table_, field);
+}
 
 void TFrmRecordEdit::bindNumber(QLineEdit* edit, const QString& field, int decimals) {
     bindings_.append({Binding::Number, edit, field, decimals});
@@ -91,6 +96,7 @@ void TFrmRecordEdit::bindNumber(QLineEdit* edit, const QString& field, int decim
 
 void TFrmRecordEdit::bindMemo(QPlainTextEdit* memo, const QString& field) {
     bindings_.append({Binding::Memo, memo, field, 0});
+    limitToColumn(memo, table_, field);
 }
 
 void TFrmRecordEdit::bindDate(QDateEdit* edit, const QString& field) { bindings_.append({Binding::Date, edit, field, 0}); }

@@ -1,6 +1,6 @@
 #include "masterdata/goods_code.h"
 
-#include <QTextCodec>
+#include "foundation/code_page.h"
 
 namespace qv {
 
@@ -23,10 +23,6 @@ QString NextCode(const QString& code) {
     return code.left(start) + tail;
 }
 
-int codePageLength(const QString& text) {
-    static QTextCodec* codec = QTextCodec::codecForName("GBK");
-    if (!codec) return text.toLocal8Bit().size();
-    return codec->fromUnicode(text).size();
-}
+int codePageLength(const QString& text) { return toCodePage(text).size(); }
 
 }  // namespace qv

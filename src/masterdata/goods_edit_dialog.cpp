@@ -17,6 +17,7 @@
 
 #include "components/controls/number_edit_widget.h"
 #include "masterdata/category_tree_dialog.h"
+#include "shell/column_width_ui.h"
 #include "masterdata/double_click_ui.h"
 #include "masterdata/goods_code.h"
 #include "masterdata/goods_edit_record.h"
@@ -76,8 +77,8 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     EditName = addText(GroupBase, QStringLiteral("EditName"));
     put(base, row, 0, QStringLiteral("商品编码:"), EditCode);
     put(base, row++, 2, QStringLiteral("商品名称:"), EditName);
-    DBEdit3 = addText(GroupBase, QStringLiteral("DBEdit3"), 30);
-    DBEdit4 = addText(GroupBase, QStringLiteral("DBEdit4"), 30);
+    DBEdit3 = addText(GroupBase, QStringLiteral("DBEdit3"));
+    DBEdit4 = addText(GroupBase, QStringLiteral("DBEdit4"));
     put(base, row, 0, QStringLiteral("商品型号:"), DBEdit3);
     put(base, row++, 2, QStringLiteral("商品规格:"), DBEdit4);
     for (QLineEdit* e : {EditName, DBEdit3, DBEdit4}) e->setToolTip(QString::fromUtf8(kNameHint));
@@ -94,13 +95,13 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
                                                              QStringLiteral("SpeedButton1")));
     put(base, row, 0, QStringLiteral("供应商:"), chooser(EditSupplier, SpeedButton2, QStringLiteral("EditSupplier"),
                                                          QStringLiteral("SpeedButton2")));
-    EditBarcode = addText(GroupBase, QStringLiteral("EditBarcode"), 30);
+    EditBarcode = addText(GroupBase, QStringLiteral("EditBarcode"));
     put(base, row++, 2, QStringLiteral("条形码:"), EditBarcode);
     EditPosition = addText(GroupBase, QStringLiteral("EditPosition"));
-    DBEdit1 = addText(GroupBase, QStringLiteral("DBEdit1"), 30);
+    DBEdit1 = addText(GroupBase, QStringLiteral("DBEdit1"));
     put(base, row, 0, QStringLiteral("货  位"), EditPosition);
     put(base, row++, 2, QStringLiteral("品  牌:"), DBEdit1);
-    EditFactory = addText(GroupBase, QStringLiteral("EditFactory"), 30);
+    EditFactory = addText(GroupBase, QStringLiteral("EditFactory"));
     EditPackage = addText(GroupBase, QStringLiteral("EditPackage"));
     put(base, row, 0, QStringLiteral("产  地:"), EditFactory);
     put(base, row++, 2, QStringLiteral("包  装:"), EditPackage);
@@ -110,7 +111,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     put(base, row, 0, QStringLiteral("商品属性:"), Cbxprop);
     DBEdit2 = addText(GroupBase, QStringLiteral("DBEdit2"));
     put(base, row++, 2, QStringLiteral("计量单位(小):"), DBEdit2);
-    DBEdit5 = addText(GroupBase, QStringLiteral("DBEdit5"), 10);
+    DBEdit5 = addText(GroupBase, QStringLiteral("DBEdit5"));
     DBEdit6 = new TNumberEdit(GroupBase, 8);
     DBEdit6->setObjectName(QStringLiteral("DBEdit6"));
     DBEdit6->setAlignment(Qt::AlignLeft);
@@ -159,6 +160,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
               {EditPosition, QStringLiteral("Positions")}, {DBEdit1, QStringLiteral("Brand")},
               {EditFactory, QStringLiteral("Factory")},  {EditPackage, QStringLiteral("Package")},
               {DBEdit2, QStringLiteral("Unit")},         {DBEdit5, QStringLiteral("Unit1")}};
+    for (const TextBinding& b : texts_) limitToColumn(b.edit, QStringLiteral("Goods"), b.field);
     numbers_ = {{EditPrice, QStringLiteral("InPrice"), 8},          {EditSinglePrice, QStringLiteral("SinglePrice"), 8},
                 {EditBatchPrice, QStringLiteral("BatchPrice"), 8},  {EditSalePrice1, QStringLiteral("SalePrice1"), 8},
                 {EditSalePrice2, QStringLiteral("SalePrice2"), 8},  {EditMaxQuantity, QStringLiteral("MaxQuantity"), 4},
@@ -200,10 +202,9 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
 
 TFrmGoodsDataEdit::~TFrmGoodsDataEdit() = default;
 
-QLineEdit* TFrmGoodsDataEdit::addText(QWidget* box, const QString& name, int maxLength) {
+QLineEdit* TFrmGoodsDataEdit::addText(QWidget* box, const QString& name) {
     auto* e = new QLineEdit(box);
     e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
 }
 

@@ -129,7 +129,7 @@ private:
         int decimals;
     };
 
-    QLineEdit* addText(QWidget* box, const QString& name, int maxLength = 0);
+    QLineEdit* addText(QWidget* box, const QString& name);
     QLineEdit* addNumber(QWidget* box, const QString& name, int decimals);
     QString fieldText(const QString& field) const;
     void setField(const QString& field, const QVariant& value);

@@ -2,6 +2,7 @@
 
 #include "masterdata/goods_edit_dialog.h"
 #include "masterdata/goods_list_window.h"
+#include "masterdata/goods_price_change_window.h"
 #include "shell/command_registry.h"
 
 namespace qv {
@@ -16,6 +17,8 @@ void registerGoodsWindows() {
         dialog->useOwnQuery();
         return dialog;
     });
+    // 【辅助】 > 物价调整.
+    r.registerWindow(QStringLiteral("TFrmChangePrice"), [](QWidget* owner) { return new TFrmChangePrice(owner); });
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "shell/document_base_window.h"
 
+#include "shell/column_width_ui.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -371,6 +373,12 @@ void TMDIBase::closeEvent(QCloseEvent* event) {
         return;
     }
     TFrmBaseD::closeEvent(event);
+}
+
+void TMDIBase::bindHeaderColumn(QWidget* editor, const QString& column) { headerColumns_.append({editor, column}); }
+
+void TMDIBase::applyHeaderWidths(const QString& masterTable) {
+    for (const auto& [editor, column] : std::as_const(headerColumns_)) limitToColumn(editor, masterTable, column);
 }
 
 }  // namespace qv

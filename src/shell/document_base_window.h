@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "shell/document_base.h"
@@ -148,6 +150,12 @@ protected:
     // Makes the line grid editable or read-only.
     void setLineGridReadOnly(bool readOnly);
 
+    // A header editor stands for a column of the document's master table:
+    // typing into it is limited to the column's width (limitToColumn) once
+    // the derived base knows the table and calls applyHeaderWidths.
+    void bindHeaderColumn(QWidget* editor, const QString& column);
+    void applyHeaderWidths(const QString& masterTable);
+
     // The close action: the unsaved-data question outside browse (false
     // keeps the window), the sums switched off and the "退出" row.
     virtual bool FormClose();
@@ -160,6 +168,7 @@ private:
     QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
 
     WindowModule module_;
+    QList<QPair<QWidget*, QString>> headerColumns_;
     bool entered_ = false;
     bool left_ = false;
 };

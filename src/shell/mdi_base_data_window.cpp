@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "components/export/spreadsheet_export_ui.h"
+#include "components/report/print_formats.h"
 #include "components/report/report_data.h"
 #include "components/report/report_designer_window.h"
 #include "components/report/report_renderer_ui.h"
@@ -361,7 +362,7 @@ void TMDIBaseData::runReport(ListReportAction action) {
     const ListReportHandler& handler = reportHandler();
     ListReportJob job;
     const QString folder = session().AppPath.isEmpty() ? programFolder() : session().AppPath;
-    job.templateFile = QDir(QDir(folder).filePath(QStringLiteral("Report"))).filePath(ReportFile);
+    job.templateFile = report::findFileIgnoringCase(QDir(folder).filePath(QStringLiteral("Report")), ReportFile);
     job.title = windowTitle();
     job.data = &print;
     handler(action, job, this);

@@ -41,8 +41,8 @@ QList<MenuEntry> buildTree() {
               item("NStorageSet", "仓库资料"), sep(), item("NGoodsSort", "商品类别"),
               item("NClientSort", "往来单位类别"), sep(), item("NFirstStock", "期初库存")}),
         menu("MenuBill", "【进销存】",
-             {item("Nin", "进货入库"), item("NInT", "进货退货"), item("NFundPay", "付款单"), sep(),
-              item("NOut", "销售出库"), item("NOutT", "销售退货"), item("NFundGet", "收款单"), sep(), item("NMove", "调拨单"), item("NMatOut", "领料出库"),
+             {item("Nin", "进货入库"), item("NInT", "进货退货"), item("NFundPay", "付款单"), item("NInOrder", "进货订单"), sep(),
+              item("NOut", "销售出库"), item("NOutT", "销售退货"), item("NFundGet", "收款单"), item("NOutOrder", "销售订单"), sep(), item("NMove", "调拨单"), item("NMatOut", "领料出库"),
               item("NMatIn", "退料入库"), item("NProdIn", "产品入库"), item("NBorrIn", "借货入库"),
               item("NBorrOut", "借货出库"), sep(), item("NOtherIn", "其他入库"), item("NOtherOut", "其他出库"),
               item("NChgPrice", "库存调价单(成本)"), item("NCheck", "盘点单"), item("NComb", "组拆单"), sep(),
@@ -273,10 +273,10 @@ void defineStandardCommands(CommandRegistry& registry) {
     // Assistance, SMS and help.
     d.modal("NChangePrice", "物价调整", "FrmChangePrice", "Rrun", "TFrmChangePrice");
     d.child("NStockAlert", "启动报警", "FrmMainAlert", "RBrow", "TFrmMainAlert");
-    d.modal("NSmsReg", "帐号登记", "", "", "TFrmNtAcct");
+    d.modal("NSmsReg", "帐号登记", "FrmNtAcct", "Rrun", "TFrmNtAcct");
     d.child("NSmsAdd", "帐号充值", "FrmSmsAddData", "RBrow", "TFrmSmsAddData");
     d.action("NSmsBls", "帐号余额");
-    d.modal("NSmsChgpsw", "更改帐号密码", "", "", "TFrmSmsChgPass");
+    d.modal("NSmsChgpsw", "更改帐号密码", "FrmSmsChgPass", "Rrun", "TFrmSmsChgPass");
     d.child("NSmsSend", "短信发送", "FrmNtSend", "RBrow", "TFrmNtSend");
     d.child("NQrySmsSend", "已发短信查询", "FrmQryNtSend", "RBrow", "TFrmQryNtSend");
     d.action("MenuItemContents", "帮助主题");
@@ -297,8 +297,8 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.document("NFundOtherIn", "其他收入单", "TFrmOtherInCome");
     d.document("NFundOtherOut", "其他支出单", "TFrmOtherOutCome");
     d.document("NFundBank", "银行存取款", "TFrmOtherBank");
-    d.document("NInOrder", "", "TFrmOrderIn");
-    d.document("NOutOrder", "", "TFrmOrderOut");
+    d.document("NInOrder", "进货订单", "TFrmOrderIn");
+    d.document("NOutOrder", "销售订单", "TFrmOrderOut");
     d.child("N5", "", "FrmGetNot", "RBrow", "TFrmGetNot");
     d.child("N32", "", "FrmPayNot", "RBrow", "TFrmPayNot");
     d.child("NOtherBank", "现金银行日记帐", "frmBankDlt", "RBrow", "TFrmBankDlt");

@@ -1,6 +1,8 @@
 // Clearing the account set: everything, the business data, or up to a
 // closed month.
 #include <QLineEdit>
+#include <QLockFile>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +66,25 @@ QStringList names(const QList<DataClearing::Step>& steps) {
 }
 
 }  // namespace
+
+TEST_F(DataClearingTest, ASetAnotherProgramHoldsIsNotCleared) {
+    // Another program's mark in the set's folder, held by a live process.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLockFile other(folder.filePath(QStringLiteral("other-workstation-1.inuse")));
+    ASSERT_TRUE(other.tryLock(0));
+    const QString oldPath = session().AcctDataPath;
+    session().AcctDataPath = folder.path();
+    fillEveryTable();
+    const QMap<QString, int> before = counts();
+    DataClearing clearing(db());
+    EXPECT_FALSE(clearing.clearAll({}));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("帐套正被其他用户使用,不能清理!"));
+    EXPECT_EQ(counts(), before);
+    other.unlock();
+    EXPECT_TRUE(clearing.clearBusinessData({}));
+    session().AcctDataPath = oldPath;
+}
 
 TEST_F(DataClearingTest, EachModeEmptiesExactlyItsTables) {
     struct Case {

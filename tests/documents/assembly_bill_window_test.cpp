@@ -11,7 +11,7 @@
 #include "components/report/report_renderer_ui.h"
 #include "documents/assembly_bill_window.h"
 #include "documents/assembly_parts_grid_ui.h"
-#include "documents/recipe_picker_dialog.h"
+#include "documents/recipe_chooser_dialog.h"
 #include "documents/document_registration_ui.h"
 #include "documents/line_entry_pickers.h"
 #include "shell/command_registry.h"
@@ -153,14 +153,11 @@ TEST_F(AssemblyWindowTest, TheRecipePullFillsBothGridsAndAppendsWhenPulledAgain)
     db().execute("INSERT INTO GoodsMix (BillNo, ProcGoodsId, ProcQty, ProcPrice) VALUES ('PL002', 'G2', 1, 1)");
     open();
     header();
-    qv::SqlDataSet offered;
-    qv::TFrmSelectMixBill::openRecipes(db(), offered, {}, {});
-    ASSERT_EQ(offered.recordCount(), 1);
     w_->onRecipe = [](qv::TFrmSelectMixBill& picker) {
-        picker.MixBillNo = "PL001";
-        picker.MixProcQty = 10;
-        picker.MixProcPrice = 5;
-        picker.MixQty = 3;
+        picker.bt_findClick();
+        ASSERT_EQ(picker.listed().size(), 1);
+        picker.EditQty->setText("3");
+        picker.bt_okClick();
     };
     w_->BtOrder->click();
     ASSERT_EQ(upper().recordCount(), 1);

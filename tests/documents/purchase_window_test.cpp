@@ -415,3 +415,30 @@ TEST_F(PurchaseWindowTest, ButtonsFollowTheDocumentOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchaseWindowTest, HeaderAndCellTypingStopsAtTheColumnsWidth) {
+    struct Case {
+        QLineEdit* edit;
+        int width;
+    } cases[] = {{w_->EditRemark, 200}, {w_->EditDept, 30}, {w_->EditOriginal, 15}};
+    for (const Case& c : cases) {
+        c.edit->clear();
+        QTest::keyClicks(c.edit, QString(c.width + 1, QLatin1Char('r')));
+        EXPECT_EQ(c.edit->text().size(), c.width) << c.edit->objectName().toStdString();
+    }
+    // A line's cell takes no more than its column either.
+    QApplication::setActiveWindow(w_);
+    w_->DBGrid1->setFocus();
+    auto* m = w_->linesModel();
+    const QModelIndex goods = m->index(0, m->columnOfField("GoodsId"));
+    w_->DBGrid1->setCurrentIndex(goods);
+    w_->DBGrid1->edit(goods);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QString(31, QLatin1Char('g')));
+    EXPECT_EQ(editor->text().size(), 30);
+}
+
+}  // namespace

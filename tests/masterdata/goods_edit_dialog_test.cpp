@@ -324,3 +324,16 @@ TEST_F(GoodsEditDialogTest, PricesAreTakenWholeOrRefusedWithNothingWritten) {
         EXPECT_EQ(goods(code).value("SalePrice1").toDouble(), c.price) << c.typed;
     }
 }
+
+TEST_F(GoodsEditDialogTest, ANameLongerThanItsColumnCannotBeTyped) {
+    auto dlg = open(1);
+    type(dlg->EditCode, "LONG");
+    dlg->EditName->clear();
+    QTest::keyClicks(dlg->EditName, QString(101, QLatin1Char('x')));
+    EXPECT_EQ(dlg->EditName->text().size(), 100);
+    dlg->DBEdit5->clear();
+    QTest::keyClicks(dlg->DBEdit5, QString(11, QLatin1Char('u')));  // Unit1 holds 10
+    EXPECT_EQ(dlg->DBEdit5->text().size(), 10);
+    QTest::mouseClick(dlg->BtSaveExit, Qt::LeftButton);
+    EXPECT_EQ(goods("LONG").value("Name").toString(), QString(100, QLatin1Char('x')));
+}

@@ -557,3 +557,38 @@ TEST_F(PartnerDialogTest, OpeningASetAddsTheMissingSupplierRowsOnce) {
 }
 
 }  // namespace
+
+TEST_F(PartnerDialogTest, TypingStopsAtTheColumnsWidth) {
+    struct Case {
+        const char* table;
+        std::function<TFrmRecordEdit*()> make;
+        const char* edit;
+        int width;
+    } cases[] = {
+        {"Storage", [] { return new TFrmStorageDataEdit; }, "EditName", 50},
+        {"Storage", [] { return new TFrmStorageDataEdit; }, "EditRemarks", 200},
+        {"Operationer", [] { return new TFrmOperationerDataEdit; }, "EditName", 10},
+        {"Operationer", [] { return new TFrmOperationerDataEdit; }, "EditCode", 30},
+        {"Client", [] { return new TFrmClientDataEdit; }, "EditAddr", 100},
+        {"Supplier", [] { return new TFrmSupplierDataEdit; }, "EditName", 100},
+        {"Fare", [] { return new TFrmFareDataEdit; }, "EditCode", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.edit);
+        std::unique_ptr<TFrmRecordEdit> dlg(c.make());
+        showDialog(*dlg, 1, QString::fromLatin1(c.table));
+        QLineEdit* edit = child(dlg.get(), c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        typeKeys(edit, QString(c.width + 1, QChar(0x5B57)));
+        EXPECT_EQ(edit->text().size(), c.width);
+        dlg->reject();
+    }
+    // What was typed is stored whole.
+    TFrmStorageDataEdit dlg;
+    showDialog(dlg, 1, QStringLiteral("Storage"));
+    type(dlg.EditCode, QStringLiteral("W1"));
+    typeKeys(dlg.EditName, QString(51, QLatin1Char('n')));
+    dlg.BtSaveExitClick();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = 'W1'")).toString(), QString(50, QLatin1Char('n')));
+}

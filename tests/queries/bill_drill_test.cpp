@@ -51,11 +51,12 @@ TEST_F(BillDrillTest, PrefixesLeadToTheirWindows) {
     EXPECT_EQ(billKindOfNumber("SK2403150001"), nullptr);  // fund documents open elsewhere
     EXPECT_EQ(billKindOfNumber("X"), nullptr);
 
-    // Only the receipts have windows so far.
-    EXPECT_TRUE(TMDIBaseBill::CanOpenBillWindow("TFrmBillIn"));
-    EXPECT_TRUE(TMDIBaseBill::CanOpenBillWindow("TFrmBillProdIn"));
-    EXPECT_FALSE(TMDIBaseBill::CanOpenBillWindow("TFrmBillOut"));
-    EXPECT_EQ(TMDIBaseBill::OpenBillByNumber("XS24030100001"), nullptr);
+    for (const char* w : {"TFrmBillIn", "TFrmBillProdIn", "TFrmBillOut", "TFrmBillInT", "TFrmBillOutT", "TFrmOrderOut",
+                          "TFrmOrderIn"})
+        EXPECT_TRUE(TMDIBaseBill::CanOpenBillWindow(QString::fromLatin1(w))) << w;
+    TMDIBaseBill* issue = TMDIBaseBill::OpenBillByNumber("XS24030100001");
+    ASSERT_NE(issue, nullptr);
+    EXPECT_EQ(issue->EditNo->text(), QStringLiteral("XS24030100001"));
     EXPECT_TRUE(msgs().shown().isEmpty());
 }
 

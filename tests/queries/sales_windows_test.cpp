@@ -16,6 +16,7 @@
 #include "components/controls/modal_driver.h"
 #include "components/report/report_fixture.h"
 #include "components/report/report_renderer_ui.h"
+#include "documents/bill_base_window.h"
 #include "documents/sales_history_link.h"
 #include "foundation/session.h"
 #include "golden_csv.h"
@@ -222,12 +223,16 @@ TEST_F(SalesWindowsTest, DrillChecksTheTargetsRightAndNeedsARow) {
     EXPECT_EQ(window<TFrmOutClientDlt>(), nullptr);
 }
 
-TEST_F(SalesWindowsTest, DetailsCannotOpenSalesDocumentsBeforeTheirWindowsExist) {
+TEST_F(SalesWindowsTest, TheGoodsDetailOpensItsSalesIssue) {
     runMenu("NQryOutGoodsDlt");
     TFrmOutGoodsDlt* w = window<TFrmOutGoodsDlt>();
     ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->BtLook->isEnabled());
-    EXPECT_FALSE(w->BtLookClick());
+    selectRow(w, 0);
+    EXPECT_TRUE(w->BtLook->isEnabled());
+    EXPECT_TRUE(w->BtLookClick());
+    auto* issue = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillOut"));
+    ASSERT_NE(issue, nullptr);
+    EXPECT_EQ(issue->EditNo->text(), w->ADOQueryBill.valueAt(0, "BillNo").toString());
 }
 
 TEST_F(SalesWindowsTest, SalesHistoryListsTheGoodsNewestFirst) {

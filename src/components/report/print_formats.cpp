@@ -48,7 +48,7 @@ QString PrintFormatManager::backupPath() const {
 QList<PrintFormat> PrintFormatManager::formats() const {
     QList<PrintFormat> out;
     const auto rows = db_.rows(QStringLiteral("SELECT ReportCode, ReportName, ReportClass, OrderId FROM Reportbill "
-                                              "WHERE ReportClass = :c ORDER BY OrderId"),
+                                              "WHERE ReportClass = :c COLLATE NOCASE ORDER BY OrderId"),
                                {{QStringLiteral("c"), class_}});
     for (const Row& r : rows)
         out.append({r.value(QStringLiteral("ReportCode")).toString(), r.value(QStringLiteral("ReportName")).toString(),
@@ -56,10 +56,23 @@ QList<PrintFormat> PrintFormatManager::formats() const {
     return out;
 }
 
+QString findFileIgnoringCase(const QString& folder, const QString& fileName) {
+    const QDir dir(folder);
+    const QFileInfo exact(dir.filePath(fileName));
+    if (exact.exists()) return exact.absoluteFilePath();
+    // The tables and the installed files spell some names with different
+    // letter case ("GoodsIncome" / "GoodsInCome.rmf"); on a case-sensitive
+    // file system the exact name would miss the file.
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString& e : entries)
+        if (e.compare(fileName, Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(e);
+    return exact.absoluteFilePath();
+}
+
 QString PrintFormatManager::templateFile(const QString& code) const {
     if (!isSafeReportCode(code)) return {};
     const QDir dir(reportPath());
-    const QFileInfo fi(dir.filePath(code + kExt));
+    const QFileInfo fi(findFileIgnoringCase(reportPath(), code + kExt));
     // Belt and braces: the cleaned path must still name a file directly in
     // the report folder.
     if (QDir::cleanPath(fi.absolutePath()) != QDir::cleanPath(dir.absolutePath())) return {};
@@ -74,8 +87,8 @@ bool PrintFormatManager::hasTemplateFile(const QString& code) const {
 QString PrintFormatManager::proposeCode() const {
     for (int n = 1;; ++n) {
         const QString code = class_ + QString::number(n);
-        if (QFileInfo::exists(QDir(reportPath()).filePath(code + kExt))) continue;
-        if (db_.exists(QStringLiteral("SELECT 1 FROM Reportbill WHERE ReportCode = :c"), {{QStringLiteral("c"), code}}))
+        if (QFileInfo::exists(findFileIgnoringCase(reportPath(), code + kExt))) continue;
+        if (db_.exists(QStringLiteral("SELECT 1 FROM Reportbill WHERE ReportCode = :c COLLATE NOCASE"), {{QStringLiteral("c"), code}}))
             continue;
         return code;
     }

@@ -107,4 +107,8 @@ private:
 // True for a code usable as a file name inside "Report/".
 bool isSafeReportCode(const QString& code);
 
+// The file of that name in the folder, its letter case ignored when no file
+// has the exact name; the exact path when none matches at all.
+QString findFileIgnoringCase(const QString& folder, const QString& fileName);
+
 }  // namespace qv::report

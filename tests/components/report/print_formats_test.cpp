@@ -38,6 +38,25 @@ TEST_F(PrintFormatsTest, NewFormatsTakeTheFirstFreeNumber) {
     EXPECT_EQ(m.proposeCode(), QStringLiteral("GoodsIn5"));
 }
 
+TEST_F(PrintFormatsTest, TemplatesAreFoundWhateverTheLetterCase) {
+    // The tables spell the class "GoodsIncome", the installed files
+    // "GoodsInCome.rmf"; the default and the numbered formats are found
+    // either way, and a taken number stays taken whatever its case.
+    writeFile(QStringLiteral("Report/GoodsInCome.rmf"), templateText(QStringLiteral("其他收入单")));
+    addRow(QStringLiteral("GoodsInCome1"), QStringLiteral("其他收入单"), 1, QStringLiteral("GoodsInCome"));
+    PrintFormatManager m(db(), appPath_, QStringLiteral("GoodsIncome"));
+
+    EXPECT_EQ(QFileInfo(m.defaultTemplateFile()).fileName(), QStringLiteral("GoodsInCome.rmf"));
+    EXPECT_TRUE(m.hasTemplateFile(QStringLiteral("goodsincome1")));
+    EXPECT_EQ(codes(m), QStringList{QStringLiteral("1:GoodsInCome1")});
+    EXPECT_EQ(m.proposeCode(), QStringLiteral("GoodsIncome2"));
+
+    // A name no file has keeps its own spelling, so a new design is saved
+    // under it.
+    EXPECT_EQ(QFileInfo(findFileIgnoringCase(appPath_ + QStringLiteral("Report"), QStringLiteral("Nothing.rmf"))).fileName(),
+              QStringLiteral("Nothing.rmf"));
+}
+
 TEST_F(PrintFormatsTest, DeletingRenumbersTheRestAndCancelKeepsEverything) {
     addRow(QStringLiteral("GoodsIn1"), QStringLiteral("一"), 1);
     addRow(QStringLiteral("GoodsIn2"), QStringLiteral("二"), 2);

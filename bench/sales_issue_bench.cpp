@@ -1,0 +1,133 @@
+// Saving a sales issue of 100 lines through the code the window uses
+// (validation with the stock check, bill number, price memory, stock out at
+// cost, ledger, master), against the same reads and writes done straight
+// on SQLite in one transaction.
+//
+//   build/bench/qv_bench_sales
+//
+// prints both times per bill and their ratio, and exits with 1 when the
+// bill takes more than three times as long as the plain statements.
+#include <chrono>
+
+#include "bench_ratio.h"
+
+#include "documents/line_pricing.h"
+#include "documents/sales_issue.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
+#include "trading_bench_support.h"
+
+namespace qvbench {
+namespace {
+
+// --- the window's save ---------------------------------------------------------
+void BM_SalesIssue100(benchmark::State& state) {
+    qv::Database& db = qv::db();
+    qv::LinePricing pricing(db, qv::LinePricingProfile::salesIssue());
+    double cpu = 0;
+    for (auto _ : state) {
+        QList<qv::Row> lines;
+        for (const auto& p : g_set->picks()) {
+            qv::Row l{{QStringLiteral("GoodsId"), goodsCode(p.goods)},
+                      {QStringLiteral("GoodsName"), QStringLiteral("商品%1").arg(p.goods)}};
+            pricing.FillLinePrice(l, QStringLiteral("KH"), storageCode(p.storage), QStringLiteral("仓库%1").arg(p.storage),
+                                  {});
+            qv::setRowValue(l, QStringLiteral("Price"), p.price);
+            pricing.QuantitySetText(l, QStringLiteral("Quantity"), QString::number(p.qty));
+            lines.append(l);
+        }
+        qv::SalesIssue bill(db);
+        bill.header.date = QDate(2026, 12, 14);
+        bill.header.clientCode = QStringLiteral("KH");
+        bill.header.clientName = QStringLiteral("客户");
+        bill.header.storageCode = storageCode(0);
+        bill.header.storageName = QStringLiteral("仓库0");
+        bill.header.clerkCode = QStringLiteral("E01");
+        bill.header.clerkName = QStringLiteral("业务员");
+        bill.header.invoiceType = QStringLiteral("发票");
+        qv::Row master{{QStringLiteral("BillNo"), qv::kNewBillNo}};
+
+        const double cpuStart = threadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const bool saved = bill.SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines);
+        const auto end = std::chrono::steady_clock::now();
+        cpu += threadSeconds() - cpuStart;
+        if (!saved) {
+            state.SkipWithError("the sales issue was not saved");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// --- the same work, straight on SQLite ------------------------------------------
+void BM_DirectSqlite100(benchmark::State& state) {
+    sqlite3* db = openDirect(g_set->file);
+    if (!db) {
+        state.SkipWithError("cannot open the account set");
+        return;
+    }
+    {
+        // The stock read the validation makes, then the writes of the save.
+        Statement check(db, "SELECT Quantity, CostPrice FROM GoodsStock WHERE GoodsId = ?1 AND StorageNo = ?2");
+        Statement master(db, "INSERT INTO GoodsOut (BillNo, Dates, Client, Operationer, Operator, FormType, TotalSum, "
+                             "isRk) VALUES (?1, '2026-12-14', 'KH', 'E01', 'admin', '发票', ?2, 1)");
+        Statement line(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Rebate, "
+                           "TaxRate, TaxSums, Sums, CostPrice, CostSum) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 0.13, ?7, "
+                           "?8, ?9, ?10)");
+        Statement memory(db, "UPDATE ClientPrice SET Price = ?1, Rebate = 0 WHERE GoodsId = ?2 AND Client = 'KH'");
+        Statement goodsPrice(db, "UPDATE Goods SET LastSalePrice = ?1 WHERE Id = ?2");
+        Statement stock(db, "UPDATE GoodsStock SET Quantity = Quantity - ?3, CostSum = CostSum - ROUND(CostPrice * ?3, 2) "
+                            "WHERE GoodsId = ?1 AND StorageNo = ?2");
+        Statement ledger(db, "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, "
+                             "OutPrice, OutCostSum, OutSum, Brief, Client, ClientName) VALUES ('2026-12-14', ?1, ?2, "
+                             "'销售出仓', ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'KH', '客户')");
+        static int number = 0;  // the function runs several times
+        double cpu = 0;
+        for (auto _ : state) {
+            const auto picks = g_set->picks();
+            const std::string billNo = "ZZ" + std::to_string(++number);
+            const double cpuStart = threadSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            for (const auto& p : picks)
+                check.text(1, goodsCode(p.goods).toStdString()).text(2, storageCode(p.storage).toStdString()).run();
+            exec(db, "BEGIN IMMEDIATE");
+            double total = 0;
+            for (int i = 0; i < kLines; ++i) {
+                const auto& p = picks[i];
+                const std::string goods = goodsCode(p.goods).toStdString();
+                const std::string storage = storageCode(p.storage).toStdString();
+                const double net = p.qty * p.price;
+                const double tax = net * 0.13;
+                const double sums = net + tax;
+                const double cost = p.qty * (1 + p.goods % 50);
+                total += sums;
+                memory.real(1, p.price).text(2, goods).run();
+                goodsPrice.real(1, p.price).text(2, goods).run();
+                stock.text(1, goods).text(2, storage).real(3, p.qty).run();
+                ledger.text(1, billNo).real(2, i + 1).text(3, goods).text(4, storage).real(5, p.qty)
+                    .real(6, 1 + p.goods % 50).real(7, cost).real(8, sums).text(9, "销货【商品】给【客户】").run();
+                line.text(1, billNo).real(2, i + 1).text(3, goods).text(4, storage).real(5, p.qty).real(6, p.price)
+                    .real(7, tax).real(8, sums).real(9, 1 + p.goods % 50).real(10, cost).run();
+            }
+            master.text(1, billNo).real(2, total).run();
+            exec(db, "COMMIT");
+            const auto end = std::chrono::steady_clock::now();
+            cpu += threadSeconds() - cpuStart;
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+        state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+    }
+    sqlite3_close(db);
+}
+
+BENCHMARK(BM_SalesIssue100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectSqlite100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qvbench
+
+int main(int argc, char** argv) {
+    return qvbench::benchMain(argc, argv, qvbench::g_set, {{"BM_SalesIssue100", "BM_DirectSqlite100", 3.0}});
+}

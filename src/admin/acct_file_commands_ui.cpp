@@ -1,0 +1,141 @@
+#include "admin/acct_file_commands_ui.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+
+#include "admin/acct_file_maintenance.h"
+#include "admin/backup_exit.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "shell/busy_window.h"
+#include "shell/command_registry.h"
+
+namespace qv {
+
+namespace {
+
+// Opens the account set's connection again, shared; a failure is shown.
+void reopen() {
+    try {
+        if (!db().isOpen()) DMData().open(session().AcctDataPath);
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+    }
+}
+
+bool okCancel(const QString& text) {
+    return messages().show(text, QStringLiteral("提示！"), Messages::Icon::Question,
+                           {Messages::Button::Ok, Messages::Button::Cancel},
+                           Messages::Button::Cancel) == Messages::Button::Ok;
+}
+
+// Closes every child window of the main window; false when one stayed open
+// (it keeps unsaved data and its user chose to stay).
+bool closeChildWindows(QWidget* owner) {
+    QWidget* top = owner ? owner->window() : nullptr;
+    QMdiArea* area = top ? top->findChild<QMdiArea*>() : nullptr;
+    if (!area) return true;
+    area->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return area->subWindowList().isEmpty();
+}
+
+}  // namespace
+
+std::function<QString(QWidget*, const QString&, const QString&)>& AcctFileCommands::chooseBackupTarget() {
+    static std::function<QString(QWidget*, const QString&, const QString&)> f =
+        [](QWidget* owner, const QString& folder, const QString& proposed) {
+            return QFileDialog::getSaveFileName(owner, QStringLiteral("备份数据"), folder + QLatin1Char('/') + proposed,
+                                                QStringLiteral("Bck file (*.QVB)"));
+        };
+    return f;
+}
+
+std::function<QString(QWidget*, const QString&)>& AcctFileCommands::chooseBackupSource() {
+    static std::function<QString(QWidget*, const QString&)> f = [](QWidget* owner, const QString& folder) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("选择备份文件"), folder,
+                                            QStringLiteral("QVBck file (*.QVB)"));
+    };
+    return f;
+}
+
+std::function<void()>& AcctFileCommands::endProgram() {
+    static std::function<void()> f = [] { QCoreApplication::exit(0); };
+    return f;
+}
+
+void AcctFileCommands::backup(QWidget* owner) {
+    if (!CheckRight(QStringLiteral("SysBackup"), QStringLiteral("Rrun"), true)) return;
+    if (!okCancel(QStringLiteral("是否确定备份数据？"))) return;
+    const Session& s = session();
+    DMData().close();
+    const QString folder = BackupAtExit::backupFolder(s.AppPath);
+    const QString chosen =
+        chooseBackupTarget()(owner, folder, BackupAtExit::defaultFileName(s.CurrentAcctCode, QDate::currentDate()));
+    if (!chosen.isEmpty()) {
+        // copyTo says "备份不成功！" itself.
+        if (BackupAtExit::copyTo(s.AcctDataPath, AcctFileMaintenance::withBackupExtension(chosen)))
+            ShowInfoMsg(QStringLiteral("备份成功！"));
+    }
+    reopen();
+}
+
+void AcctFileCommands::restore(QWidget* owner) {
+    if (!CheckRight(QStringLiteral("SysRestore"), QStringLiteral("Rrun"), true)) return;
+    if (!okCancel(QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"))) return;
+    const Session& s = session();
+    const QString file = chooseBackupSource()(owner, BackupAtExit::backupFolder(s.AppPath));
+    if (file.isEmpty()) return;
+    // Nothing may be left half-entered in a window while its data goes.
+    if (!closeChildWindows(owner)) return;
+    DMData().close();
+    AcctFileMaintenance m(s.AcctDataPath);
+    if (m.restore(file) != AcctFileMaintenance::Result::Done) {
+        ShowInfoMsg(QStringLiteral("恢复不成功！"));
+        reopen();
+        return;
+    }
+    ShowInfoMsg(QStringLiteral("恢复成功,请重新进入系统！"));
+    endProgram()();
+}
+
+void AcctFileCommands::repair(QWidget* owner) {
+    const Session& s = session();
+    auto busy = std::make_unique<TFrmShowProcMess>(owner);
+    busy->Lb->setText(QStringLiteral("正在整理数据，请稍候... ..."));
+    busy->showNow();
+    busy->setPosition(20);
+    DMData().close();
+    AcctFileMaintenance m(s.AcctDataPath);
+    if (m.compact() != AcctFileMaintenance::Result::Done) {
+        busy.reset();
+        reopen();
+        ShowInfoMsg(QStringLiteral("数据整理出错！"));
+        return;
+    }
+    busy->setPosition(40);
+    reopen();
+    try {
+        const int decimals = db().scalar(QStringLiteral("SELECT PriceDeci FROM AcctInfo")).toInt();
+        repairGoodsStock(db(), decimals, [&busy](int p) { busy->setPosition(40 + p * 60 / 100); });
+    } catch (const DbError& e) {
+        busy.reset();
+        ShowInfoMsg(QStringLiteral("数据整理出错！") + QLatin1Char('\n') + e.message());
+        return;
+    }
+    busy->setPosition(100);
+    busy.reset();
+    ShowInfoMsg(QStringLiteral("数据修复成功！"));
+}
+
+void registerAcctFileCommands() {
+    CommandRegistry& r = commands();
+    r.registerAction(QStringLiteral("NBackup"), [](QWidget* owner) { AcctFileCommands::backup(owner); });
+    r.registerAction(QStringLiteral("NRestore"), [](QWidget* owner) { AcctFileCommands::restore(owner); });
+    r.registerAction(QStringLiteral("N23"), [](QWidget* owner) { AcctFileCommands::repair(owner); });
+}
+
+}  // namespace qv

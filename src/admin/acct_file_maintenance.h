@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "foundation/database.h"
+
+namespace qv {
+
+// Backup, restore and repair of an account set's database file, given the
+// set's folder. The caller closes the program's own connection first and
+// opens it again afterwards; nothing here shows a dialog.
+//
+// Replacing the file never leaves a half-written set: the new file is
+// written beside it, flushed to disk and checked (it opens as SQLite,
+// passes the integrity check and carries this program's version tag), and
+// only then renamed over "ZevodAvuzod.mdb" in one step. Whatever fails
+// before that step leaves the old file as it was.
+class AcctFileMaintenance {
+public:
+    explicit AcctFileMaintenance(QString acctDataPath);
+
+    QString dataFile() const;     // "<folder>/ZevodAvuzod.mdb"
+    QString compactFile() const;  // "<folder>/DBtmp.mdb"
+
+    // A backup's file name: ".QVB" appended unless the name already ends in
+    // it (letter case ignored).
+    static QString withBackupExtension(const QString& name);
+
+    // True while another connection, of this or another program or
+    // workstation, holds the database file.
+    static bool heldElsewhere(const QString& databaseFile);
+
+    // Whether a file is a whole account set of this program; `why` says what
+    // is wrong when not.
+    static bool isSoundAccountSet(const QString& file, QString* why = nullptr);
+
+    enum class Result {
+        Done,
+        Busy,     // the set is held by another connection
+        Damaged,  // the new file is not a sound account set
+        Failed,   // writing or replacing failed
+    };
+
+    // Copies `backupFile` over the set.
+    Result restore(const QString& backupFile);
+    // Compacts the set into "DBtmp.mdb" (a stale one is replaced) and puts
+    // the compacted file in its place.
+    Result compact();
+
+    // What the last call failed on, for the error box.
+    QString lastError() const { return error_; }
+
+private:
+    Result replaceWith(const QString& newFile);
+
+    QString folder_;
+    QString error_;
+};
+
+// Rebuilds the stock rows from the opening stock and the stock ledger, in
+// one transaction on `db`:
+// - duplicate rows of one goods and warehouse are deleted, the first by
+//   GoodsId, StorageNo (then Id) kept;
+// - each row's quantity and cost sum (4 decimals) become opening + ledger
+//   receipts - ledger issues, the cost price cost sum / quantity at
+//   `priceDecimals` with halves to the even neighbour; a quantity within
+//   the receipts' zero tolerance counts and is stored as 0;
+// - then a row of quantity 0 takes the goods' LastInPrice, and every cost
+//   price is rounded with RoundTo at `priceDecimals`.
+// No stock row is created; the other columns stay. `progress` gets 0..100.
+// Throws DbError; nothing is changed then.
+void repairGoodsStock(Database& db, int priceDecimals, const std::function<void(int)>& progress = {});
+
+}  // namespace qv

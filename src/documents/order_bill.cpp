@@ -1,0 +1,302 @@
+#include "documents/order_bill.h"
+
+#include "documents/bill_checks.h"
+#include "documents/fund_bill_number.h"
+#include "documents/line_pricing.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+
+BillTables tablesOf(OrderBill::Side side) {
+    if (side == OrderBill::Side::Sales)
+        return {QStringLiteral("GoodsOutOrder"), QStringLiteral("DetailOutOrder"), QStringLiteral("BillNo")};
+    return {QStringLiteral("GoodsInOrder"), QStringLiteral("DetailInOrder"), QStringLiteral("BillNo")};
+}
+
+}  // namespace
+
+OrderBill::OrderBill(Database& db, Side side)
+    : BillStore(db, tablesOf(side), side == Side::Sales ? QStringLiteral("FrmOrderOut") : QStringLiteral("FrmOrderIn")),
+      side_(side) {}
+
+QString OrderBill::partnerField() const {
+    return side_ == Side::Sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
+}
+
+QString OrderBill::fundTable() const {
+    return side_ == Side::Sales ? QStringLiteral("GoodsGet") : QStringLiteral("GoodsPay");
+}
+
+QString OrderBill::fundPrefix() const { return side_ == Side::Sales ? QStringLiteral("SK") : QStringLiteral("FK"); }
+
+QString OrderBill::payType() const {
+    return side_ == Side::Sales ? QStringLiteral("预收款") : QStringLiteral("预付款");
+}
+
+std::optional<double> OrderBill::advanceOf(const QString& text) {
+    const std::optional<QVariant> v = typedNumber(text.trimmed());
+    if (!v) return std::nullopt;
+    return v->isValid() ? v->toDouble() : 0.0;
+}
+
+// --- validation ----------------------------------------------------------
+bool OrderBill::ValidateBill(BillContext& ctx) {
+    const Session& s = session();
+    const QDate start = s.BooksStartDate.date();
+    if (!header.date.isValid() || (start.isValid() && header.date < start)) {
+        ShowInfoMsg(QStringLiteral("录单日期小于建帐日期,请重新输入!"));
+        return false;
+    }
+    if (header.partnerName.isEmpty()) {
+        ShowInfoMsg(side_ == Side::Sales ? QStringLiteral("请输入客户,否则不能保存!")
+                                         : QStringLiteral("请输入供应商,否则不能保存!"));
+        return false;
+    }
+    if (ctx.lines.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        return false;
+    }
+    for (const Row& line : ctx.lines) {
+        if (isZeroQuantity(rowNumber(line, QStringLiteral("Quantity")))) {
+            messages().error(rowText(line, QStringLiteral("GoodsId")) + QStringLiteral("数量为零,不能存盘!"));
+            return false;
+        }
+    }
+    const std::optional<double> advance = advanceOf(header.advanceText);
+    if (!advance || !FigureFits(*advance)) {
+        ShowInfoMsg(NotANumberText(header.advanceText));
+        return false;
+    }
+    // A supplier's advance is booked on the supplier register; one the
+    // register does not hold would be booked nowhere.
+    if (side_ == Side::Purchase && *advance != 0 &&
+        !database()
+             .scalar(QStringLiteral("SELECT 1 FROM Supplier WHERE Id = :s"), {{QStringLiteral("s"), header.partnerCode}})
+             .isValid()) {
+        ShowInfoMsg(QStringLiteral("供应商资料中没有") + header.partnerCode + QStringLiteral(",不能保存预付订金!"));
+        return false;
+    }
+    return true;
+}
+
+bool OrderBill::CheckDelete(BillContext& ctx) {
+    if (rowNumber(ctx.master, QStringLiteral("PaySum")) == 0) return true;
+    ShowInfoMsg(QString::fromUtf8(side_ == Side::Sales ? kSalesDeleteRefusal : kPurchaseDeleteRefusal));
+    return false;
+}
+
+// --- saving ----------------------------------------------------------------
+void OrderBill::PostLine(BillContext& ctx) {
+    Row& line = ctx.line();
+    // Every line goes to the order's warehouse, also when none is chosen.
+    setRowValue(line, QStringLiteral("StorageNo"), header.storageCode);
+    setRowValue(line, QStringLiteral("ItemIndex"), ctx.lineIndex + 1);
+}
+
+void OrderBill::WriteMaster(BillContext& ctx) {
+    Database& db = database();
+    const bool sales = side_ == Side::Sales;
+    const QString fund = fundTable();
+    const QString partner = partnerField();
+    // Every partner balance of a purchase advance lives in the supplier
+    // register; a sales advance in the client's row.
+    const QString partnerTable = sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
+    const double advance = advanceOf(header.advanceText).value_or(0);
+    const bool present = advance != 0;
+    const QString date = dateText(header.date);
+    const QString user = session().CurrentUserCode;
+    const QString remark = QStringLiteral("订单") + ctx.billNo;
+    const QString account = header.accountNo;
+    // Money in through the account for a sales advance, out for a purchase one.
+    const double accountSign = sales ? 1.0 : -1.0;
+
+    QString fundNo;
+    if (ctx.state == BillState::Edit) {
+        const Row old = db.row(QStringLiteral("SELECT FundBillNo, AccountNo, PaySum, %1 AS Partner FROM %2 "
+                                              "WHERE BillNo = :b")
+                                   .arg(partner, MasterTable()),
+                               {{QStringLiteral("b"), ctx.billNo}});
+        const QString oldNo = rowText(old, QStringLiteral("FundBillNo"));
+        if (!oldNo.isEmpty()) {
+            const double oldPay = rowNumber(old, QStringLiteral("PaySum"));
+            if (present) {
+                // A sales advance's bill keeps what the receipt side added to
+                // it; a purchase advance's bill holds the advance alone.
+                const QString paySet = sales ? QStringLiteral("PaySum = IFNULL(PaySum, 0) - :old + :new")
+                                             : QStringLiteral("PaySum = :new");
+                db.execute(QStringLiteral("UPDATE %1 SET Dates = :d, %2 = :p, %3, Operator = :u, AccountNo = :a, "
+                                          "Clerk = :c, Remarks = :r WHERE FundBillNo = :f")
+                               .arg(fund, partner, paySet),
+                           {{QStringLiteral("d"), date},
+                            {QStringLiteral("p"), header.partnerCode},
+                            {QStringLiteral("old"), oldPay},
+                            {QStringLiteral("new"), advance},
+                            {QStringLiteral("u"), user},
+                            {QStringLiteral("a"), account},
+                            {QStringLiteral("c"), header.clerkCode},
+                            {QStringLiteral("r"), remark},
+                            {QStringLiteral("f"), oldNo}});
+            } else {
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :f").arg(fund),
+                           {{QStringLiteral("f"), oldNo}});
+            }
+            const QString oldAccount = rowText(old, QStringLiteral("AccountNo"));
+            if (!oldAccount.isEmpty())
+                db.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = IFNULL(BalanceSum, 0) - :v WHERE Id = :a"),
+                           {{QStringLiteral("v"), accountSign * oldPay}, {QStringLiteral("a"), oldAccount}});
+            db.execute(QStringLiteral("UPDATE %1 SET Balance = IFNULL(Balance, 0) - :v WHERE Id = :p").arg(partnerTable),
+                       {{QStringLiteral("v"), oldPay}, {QStringLiteral("p"), rowText(old, QStringLiteral("Partner"))}});
+            fundNo = oldNo;
+        }
+    }
+    if (fundNo.isEmpty() && present) {
+        fundNo = NextFundBillNo(db, fund, today(), fundPrefix());
+        db.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, Clerk, Operator, "
+                                  "Remarks) VALUES (:f, :d, :p, :t, :v, :a, :c, :u, :r)")
+                       .arg(fund, partner),
+                   {{QStringLiteral("f"), fundNo},
+                    {QStringLiteral("d"), date},
+                    {QStringLiteral("p"), header.partnerCode},
+                    {QStringLiteral("t"), payType()},
+                    {QStringLiteral("v"), advance},
+                    {QStringLiteral("a"), account},
+                    {QStringLiteral("c"), header.clerkCode},
+                    {QStringLiteral("u"), user},
+                    {QStringLiteral("r"), remark}});
+    }
+
+    Row& m = ctx.master;
+    setRowValue(m, partner, header.partnerCode);
+    setRowValue(m, QStringLiteral("Dates"), date);
+    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
+    setRowValue(m, QStringLiteral("GivePlace"), header.givePlace);
+    setRowValue(m, QStringLiteral("GiveDate"), dateText(header.giveDate));
+    setRowValue(m, QStringLiteral("Operator"), user);
+    setRowValue(m, QStringLiteral("Operationer"), header.clerkCode);
+    setRowValue(m, QStringLiteral("PaySum"), present ? advance : 0.0);
+    setRowValue(m, QStringLiteral("AccountNo"), present ? account : QString());
+    setRowValue(m, QStringLiteral("FundBillNo"), present ? fundNo : QString());
+
+    if (present) {
+        if (!account.isEmpty())
+            db.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = IFNULL(BalanceSum, 0) + :v WHERE Id = :a"),
+                       {{QStringLiteral("v"), accountSign * advance}, {QStringLiteral("a"), account}});
+        db.execute(QStringLiteral("UPDATE %1 SET Balance = IFNULL(Balance, 0) + :v WHERE Id = :p").arg(partnerTable),
+                   {{QStringLiteral("v"), advance}, {QStringLiteral("p"), header.partnerCode}});
+    }
+    if (!fundNo.isEmpty()) {
+        TQVExportStock& posting = ctx.stock;
+        posting.FundLedger(2, fundNo, QDate(), QString(), QString(), QString(), QString(), 0, 0, QString());
+        if (present && !account.isEmpty()) {
+            const QString brief = sales ? QStringLiteral("【") + account + QStringLiteral("】从【") + header.partnerName +
+                                              QStringLiteral("】收订货款:") + header.clerkName
+                                        : QStringLiteral("【") + account + QStringLiteral("】订货付款给【") +
+                                              header.partnerName + QStringLiteral("】:") + header.clerkName;
+            posting.FundLedger(1, fundNo, header.date, brief, account, header.originalNo, header.partnerName,
+                               sales ? advance : 0.0, sales ? 0.0 : advance,
+                               sales ? QStringLiteral("销售订货") : QStringLiteral("进货订货"));
+        }
+    }
+}
+
+// --- display and conversion -------------------------------------------------
+OrderHeader OrderBill::headerOf(const Row& master, const QList<Row>& lines) {
+    OrderHeader h;
+    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    h.partnerCode = rowText(master, partnerField());
+    h.clerkCode = rowText(master, QStringLiteral("Operationer"));
+    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    h.giveDate = parseDate(rowValue(master, QStringLiteral("GiveDate")));
+    h.givePlace = rowText(master, QStringLiteral("GivePlace"));
+    const QVariant pay = rowValue(master, QStringLiteral("PaySum"));
+    h.advanceText = pay.isNull() || !pay.isValid() ? QString() : formatNumber(pay.toDouble());
+    h.accountNo = rowText(master, QStringLiteral("AccountNo"));
+    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), QStringLiteral("StorageNo"));
+    auto name = [this](const QString& table, const QString& id) {
+        return database()
+            .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    h.partnerName = name(QStringLiteral("Client"), h.partnerCode);
+    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
+    return h;
+}
+
+QVariant OrderBill::partnerBalance(const QString& code, const QString& text) {
+    const QString view = side_ == Side::Sales ? QStringLiteral("QueryGetAcct") : QStringLiteral("QueryPayAcct");
+    return database().scalar(QStringLiteral("SELECT Sum(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) "
+                                            "FROM %1 WHERE %2 = :c OR %2 = :t")
+                                 .arg(view, partnerField()),
+                             {{QStringLiteral("c"), code}, {QStringLiteral("t"), text}});
+}
+
+OrderForBill OrderBill::forBill(const QString& orderNo) {
+    Database& db = database();
+    const Session& s = session();
+    OrderForBill o;
+    o.orderNo = orderNo;
+    const Row m = StoredMaster(orderNo);
+    o.originalNo = rowText(m, QStringLiteral("OriginalNo"));
+    o.partnerCode = rowText(m, partnerField());
+    o.clerkCode = rowText(m, QStringLiteral("Operationer"));
+    o.givePlace = rowText(m, QStringLiteral("GivePlace"));
+    o.department = rowText(m, QStringLiteral("Department"));
+    o.remark = rowText(m, QStringLiteral("Remark"));
+    o.partnerName = db.scalar(QStringLiteral("SELECT Name FROM Client WHERE Id = :i"), {{QStringLiteral("i"), o.partnerCode}})
+                        .toString();
+    o.clerkName = db.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = :i"),
+                            {{QStringLiteral("i"), o.clerkCode}})
+                      .toString();
+    const QString view = side_ == Side::Sales ? QStringLiteral("QueryOutOrder") : QStringLiteral("QueryInOrder");
+    const QList<Row> lines =
+        db.rows(QStringLiteral("SELECT * FROM %1 WHERE BillNo = :b ORDER BY ItemIndex, Id").arg(view),
+                {{QStringLiteral("b"), orderNo}});
+    if (!lines.isEmpty()) {
+        o.storageCode = rowText(lines.first(), QStringLiteral("StorageNo"));
+        o.storageName = rowText(lines.first(), QStringLiteral("StorageName"));
+    }
+    for (const Row& l : lines) {
+        const double ordered = rowNumber(l, QStringLiteral("Quantity"));
+        const double delivered = rowNumber(l, QStringLiteral("BeQuantity"));
+        if (delivered >= ordered) continue;
+        Row line;
+        for (const char* f : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "StorageNo", "StorageName",
+                              "TaxRate", "Rebate", "Factory"})
+            line.insert(QString::fromLatin1(f), rowValue(l, QString::fromLatin1(f)));
+        line.insert(QStringLiteral("Quantity"), RoundTo(s.QuantityDecimals, ordered - delivered));
+        line.insert(QStringLiteral("Price"), RoundTo(s.PriceDecimals, rowNumber(l, QStringLiteral("Price"))));
+        line.insert(QStringLiteral("OrderNo"), orderNo);
+        line.insert(QStringLiteral("ReMarks"), rowValue(l, QStringLiteral("ReMarks")));
+        o.lines.append(line);
+    }
+    return o;
+}
+
+void OrderBill::fillLinePrice(Row& line, const QString& partnerCode) {
+    Database& db = database();
+    const Session& s = session();
+    const QString goods = rowText(line, QStringLiteral("GoodsId"));
+    const bool sales = side_ == Side::Sales;
+    const Row memory = db.row(sales ? QStringLiteral("SELECT Price, Rebate FROM ClientPrice WHERE GoodsId = :g AND Client = :p")
+                                    : QStringLiteral("SELECT Price, Rebate FROM SupplierPrice WHERE GoodsId = :g AND "
+                                                     "Supplier = :p"),
+                              {{QStringLiteral("g"), goods}, {QStringLiteral("p"), partnerCode}});
+    if (!memory.isEmpty()) {
+        setRowValue(line, QStringLiteral("Price"), RoundTo(s.PriceDecimals, rowNumber(memory, QStringLiteral("Price"))));
+        setRowValue(line, QStringLiteral("Rebate"), rowNumber(memory, QStringLiteral("Rebate")));
+    } else {
+        const QVariant price = db.scalar(sales ? QStringLiteral("SELECT SalePrice1 FROM Goods WHERE Id = :g")
+                                               : QStringLiteral("SELECT InPrice FROM Goods WHERE Id = :g"),
+                                         {{QStringLiteral("g"), goods}});
+        setRowValue(line, QStringLiteral("Price"), RoundTo(s.PriceDecimals, price.toDouble()));
+        setRowValue(line, QStringLiteral("Rebate"), 0.0);
+    }
+    setRowValue(line, QStringLiteral("TaxRate"), s.DefaultTaxRate);
+}
+
+}  // namespace qv

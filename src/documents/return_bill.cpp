@@ -1,0 +1,232 @@
+#include "documents/return_bill.h"
+
+#include "documents/bill_checks.h"
+#include "foundation/common.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "shell/startup.h"
+
+namespace qv {
+
+namespace {
+
+const QString kGoodsId = QStringLiteral("GoodsId");
+const QString kStorageNo = QStringLiteral("StorageNo");
+const QString kQuantity = QStringLiteral("Quantity");
+const QString kSums = QStringLiteral("Sums");
+const QString kCostPrice = QStringLiteral("CostPrice");
+const QString kCostSum = QStringLiteral("CostSum");
+
+}  // namespace
+
+// --- shared --------------------------------------------------------------
+bool ReturnBill::ValidateBill(BillContext& ctx) {
+    if (!billDateAccepted(database(), header.date)) return false;
+    if (header.partnerName.isEmpty() || header.partnerCode.isEmpty()) {
+        ShowInfoMsg(missingPartnerText());
+        return false;
+    }
+    if (ctx.lines.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        return false;
+    }
+    Row storedMaster;
+    QList<Row> storedLines;
+    if (ctx.state == BillState::Edit) {
+        storedMaster = StoredMaster(ctx.billNo);
+        storedLines = StoredLines(ctx.billNo);
+    }
+    BillLineRules rules;
+    rules.direction = direction();
+    rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
+    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
+                             &totalSum_);
+}
+
+void ReturnBill::WriteMaster(BillContext& ctx) {
+    Row& m = ctx.master;
+    setRowValue(m, partnerField(), header.partnerCode);
+    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
+    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
+    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
+    setRowValue(m, QStringLiteral("Operationer"), header.clerkCode);
+    setRowValue(m, sourceField(), sourceNumber(header.sourceBillNo));
+    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
+    setRowValue(m, QStringLiteral("Department"), header.department);
+    setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
+    setRowValue(m, QStringLiteral("Remark"), header.remark);
+    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+}
+
+bool ReturnBill::CheckDelete(BillContext& ctx) {
+    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
+        return false;
+    }
+    return true;
+}
+
+void ReturnBill::prepareLine(BillContext& ctx) {
+    Row& line = ctx.line();
+    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    setRowValue(line, QStringLiteral("OldBillNo"), sourceNumber(header.sourceBillNo));
+    setRowValue(line, QStringLiteral("ItemIndex"), ctx.lineIndex + 1);
+}
+
+void ReturnBill::markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums,
+                                double costSum) {
+    if (sourceNo.isEmpty()) return;
+    // Table names are the program's own.
+    const QString table = sourceDetailTable();
+    const QVariant id = sql_.scalar(
+        QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id LIMIT 1").arg(table),
+        {sourceNo, goods});
+    if (!id.isValid()) return;
+    sql_.execute(QStringLiteral("UPDATE %1 SET BackQty = ?, BackSum = ?, BCostSum = ? WHERE Id = ?").arg(table),
+                 {qty, sums, costSum, id});
+}
+
+QString ReturnBill::goodsName(const Row& line) {
+    const QString name = rowText(line, QStringLiteral("GoodsName"));
+    if (!name.isEmpty()) return name;
+    return sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {rowText(line, kGoodsId)}).toString();
+}
+
+void ReturnBill::UndoStoredBill(BillContext& ctx) {
+    if (ctx.state != BillState::Edit) return;
+    // The stored version's marks go first, so a line dropped while editing
+    // (or a returned bill number changed) leaves no mark behind; the save
+    // then marks the source lines of the lines it stores.
+    const QString storedSource = sourceNumber(rowText(ctx.storedMaster, sourceField()));
+    for (const Row& line : ctx.storedLines) {
+        markSourceLine(storedSource, rowText(line, kGoodsId), 0, 0, 0);
+        undoStock(ctx, line);
+    }
+}
+
+void ReturnBill::UndoLine(BillContext& ctx) {
+    const Row& line = ctx.line();
+    undoStock(ctx, line);
+    markSourceLine(sourceNumber(rowText(ctx.storedMaster, sourceField())), rowText(line, kGoodsId), 0, 0, 0);
+}
+
+ReturnBillHeader ReturnBill::headerOf(const Row& master, const QList<Row>& lines) {
+    ReturnBillHeader h;
+    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    h.partnerCode = rowText(master, partnerField());
+    h.clerkCode = rowText(master, QStringLiteral("Operationer"));
+    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    h.sourceBillNo = rowText(master, sourceField());
+    h.invoiceType = rowText(master, QStringLiteral("FormType"));
+    h.department = rowText(master, QStringLiteral("Department"));
+    h.remark = rowText(master, QStringLiteral("Remark"));
+    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
+    auto name = [this](const QString& table, const QString& id) {
+        return database()
+            .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    h.partnerName = name(QStringLiteral("Client"), h.partnerCode);
+    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
+    h.storageName = name(QStringLiteral("Storage"), h.storageCode);
+    return h;
+}
+
+// --- purchase return ---------------------------------------------------------
+PurchaseReturn::PurchaseReturn(Database& db)
+    : ReturnBill(db, {QStringLiteral("GoodsInT"), QStringLiteral("DetailGsInT"), QStringLiteral("BillNo")},
+                 QStringLiteral("FrmBillInT")) {}
+
+void PurchaseReturn::PostLine(BillContext& ctx) {
+    prepareLine(ctx);
+    Row& line = ctx.line();
+    const QString goods = rowText(line, kGoodsId);
+    const QString storage = rowText(line, kStorageNo);
+    const double qty = rowNumber(line, kQuantity);
+    const double sums = rowNumber(line, kSums);
+
+    // The goods leave at what the line is worth; on a VAT invoice the tax is
+    // reclaimed and not part of it.
+    const bool vat = header.invoiceType == QStringLiteral("增值税发票");
+    const double cost = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
+    const double costPrice = pricePlaces(cost / qty);
+    setRowValue(line, kCostSum, cost);
+    setRowValue(line, kCostPrice, costPrice);
+
+    if (!session().PostOnAudit && !sql_.isService(ctx.stock, goods)) {
+        StockRow row = readStockRow(sql_, goods, storage);
+        if (row.exists) {
+            const double q = row.quantity - qty;
+            row.costPrice = isZeroQuantity(q) ? costPrice : pricePlaces((row.costSum - cost) / q);
+            row.quantity = isZeroQuantity(q) ? 0.0 : q;
+            row.costSum = money(row.costSum - cost);
+        } else {
+            row.quantity = -qty;
+            row.costPrice = costPrice;
+            row.costSum = -cost;
+        }
+        writeStockRow(sql_, row, goods, storage);
+
+        const QString brief = QStringLiteral("进货退货【") + goodsName(line) + QStringLiteral("】给【") +
+                              header.partnerName + QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') +
+                              header.clerkName + QLatin1Char(':') + header.remark;
+        ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage, -qty,
+                                   costPrice, -cost, brief, ctx.lineIndex + 1, -cost, header.partnerCode,
+                                   header.partnerName);
+    }
+    // The purchase return's returned cost is its amount, as the receipt's
+    // cost is.
+    markSourceLine(sourceNumber(header.sourceBillNo), goods, qty, sums, sums);
+}
+
+void PurchaseReturn::undoStock(BillContext& ctx, const Row& line) {
+    undoPostedLine(ctx, line, TQVExportStock::Out);
+}
+
+// --- sales return ------------------------------------------------------------
+SalesReturn::SalesReturn(Database& db)
+    : ReturnBill(db, {QStringLiteral("GoodsOutT"), QStringLiteral("DetailGsOutT"), QStringLiteral("BillNo")},
+                 QStringLiteral("FrmBillOutT")) {}
+
+bool SalesReturn::CheckDelete(BillContext& ctx) {
+    if (!ReturnBill::CheckDelete(ctx)) return false;
+    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
+}
+
+void SalesReturn::PostLine(BillContext& ctx) {
+    prepareLine(ctx);
+    Row& line = ctx.line();
+    const Session& s = session();
+    const QString goods = rowText(line, kGoodsId);
+    const QString storage = rowText(line, kStorageNo);
+    const double qty = rowNumber(line, kQuantity);
+    const double sums = rowNumber(line, kSums);
+
+    if (!s.PostOnAudit && !sql_.isService(ctx.stock, goods)) {
+        double cost = 0;
+        double costPrice = rowNumber(line, kCostPrice);
+        if (costPrice == 0 || ctx.state == BillState::Add) {
+            // Back at the warehouse's moving-average cost as it stands now.
+            cost = ctx.stock.MoveStockAtCost(TQVExportStock::In, goods, storage, qty, sums);
+            costPrice = RoundTo(s.PriceDecimals, cost / qty);
+        } else {
+            // A line of an edited return comes back at the cost it was saved with.
+            cost = RoundTo(s.AmountDecimals, costPrice * qty);
+            ctx.stock.MoveStockWithCost(TQVExportStock::In, goods, storage, qty, cost);
+        }
+        setRowValue(line, kCostSum, cost);
+        setRowValue(line, kCostPrice, costPrice);
+
+        const QString brief = QStringLiteral("退货【") + goodsName(line) + QStringLiteral("】从【") +
+                              header.partnerName + QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') +
+                              header.clerkName + QLatin1Char(':') + header.remark;
+        ctx.stock.WriteStockLedger(TQVExportStock::Out, header.date, ctx.billNo, kOpType, goods, storage, -qty,
+                                   RoundTo(s.PriceDecimals, cost / qty), -cost, brief, ctx.lineIndex + 1, -sums,
+                                   header.partnerCode, header.partnerName);
+    }
+    markSourceLine(sourceNumber(header.sourceBillNo), goods, qty, sums, rowNumber(line, kCostSum));
+}
+
+void SalesReturn::undoStock(BillContext& ctx, const Row& line) { undoPostedLine(ctx, line, TQVExportStock::In); }
+
+}  // namespace qv

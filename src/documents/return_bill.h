@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "documents/stock_bill_store.h"
+
+namespace qv {
+
+// The header of a purchase or sales return as the window holds it.
+struct ReturnBillHeader {
+    QDate date;
+    QString partnerCode;  // supplier or client: the partner edit's code
+    QString partnerName;  // its text
+    QString storageCode;  // header warehouse: lines without one take it
+    QString storageName;
+    QString clerkCode;    // Operationer
+    QString clerkName;
+    QString originalNo;   // ticket number
+    QString sourceBillNo; // the returned receipt or sales issue, as typed
+    QString invoiceType;  // "发票", "收据", "增值税发票" or typed text
+    QString department;
+    QString remark;
+};
+
+// What the purchase return and the sales return share: the header and
+// master row, the save-time checks, the mark a saved line leaves on the
+// line of the bill it returns, and the red-reversal guard of a delete.
+//
+// A saved return line records itself on the first line of the returned bill
+// with the same goods (BackQty, BackSum, BCostSum): the figures are replaced
+// by the latest return line, not added up, and cleared when the return is
+// deleted or saved again without that line.
+class ReturnBill : public StockBillStore {
+public:
+    ReturnBillHeader header;
+
+    // The amount total the last validation worked out (stored as TotalSum).
+    double TotalSum() const { return totalSum_; }
+    // The returned bill's number as it is stored and matched: trimmed and
+    // in upper case.
+    static QString sourceNumber(const QString& typed) { return typed.trimmed().toUpper(); }
+
+    // The master column holding the partner ("Supplier" or "Client") and the
+    // returned bill's number ("BillInno" or "BillOutNo").
+    virtual QString partnerField() const = 0;
+    virtual QString sourceField() const = 0;
+    // The line table of the returned bills (DetailGsIn or DetailGsO).
+    virtual QString sourceDetailTable() const = 0;
+
+    // The header of a loaded return with the names looked up; the warehouse
+    // is the first line's.
+    ReturnBillHeader headerOf(const Row& master, const QList<Row>& lines);
+
+protected:
+    ReturnBill(Database& db, const BillTables& tables, const QString& moduleCode)
+        : StockBillStore(db, tables, moduleCode) {}
+
+    // The way a positive line moves stock (Out for purchase returns, In for
+    // sales returns) and the refusal without a partner.
+    virtual int direction() const = 0;
+    virtual QString missingPartnerText() const = 0;
+
+    bool ValidateBill(BillContext& ctx) override;
+    void WriteMaster(BillContext& ctx) override;
+    bool CheckDelete(BillContext& ctx) override;
+    void UndoStoredBill(BillContext& ctx) override;
+    void UndoLine(BillContext& ctx) override;
+
+    // Common first steps of PostLine: the header warehouse into a line
+    // without one, the returned bill's number and the line's position.
+    void prepareLine(BillContext& ctx);
+    // The mark on the returned bill's line (nothing without a number or
+    // such a line). Clearing writes zeros.
+    void markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums, double costSum);
+    // The goods' name for the ledger's brief.
+    QString goodsName(const Row& line);
+    // Takes one stored line's stock movement back (when the stored version
+    // was posted and the goods is no service).
+    virtual void undoStock(BillContext& ctx, const Row& line) = 0;
+
+private:
+    double totalSum_ = 0;
+};
+
+// The purchase return ("JT", GoodsInT / DetailGsInT): goods sent back to a
+// supplier. A line leaves its warehouse at its own amount (without the tax
+// on a VAT invoice), not at the moving-average cost, and is written to the
+// ledger as a negative receipt ("进货退货").
+class PurchaseReturn : public ReturnBill {
+public:
+    explicit PurchaseReturn(Database& db);
+
+    QString partnerField() const override { return QStringLiteral("Supplier"); }
+    QString sourceField() const override { return QStringLiteral("BillInno"); }
+    QString sourceDetailTable() const override { return QStringLiteral("DetailGsIn"); }
+
+    static inline const QString kOpType = QStringLiteral("进货退货");
+
+protected:
+    int direction() const override { return TQVExportStock::Out; }
+    QString missingPartnerText() const override { return QStringLiteral("请输入供应商,否则不能保存!"); }
+    void PostLine(BillContext& ctx) override;
+    void undoStock(BillContext& ctx, const Row& line) override;
+};
+
+// The sales return ("XT", GoodsOutT / DetailGsOutT): goods a client sends
+// back. A new line comes back at the warehouse's moving-average cost, a line
+// of an edited return at the cost price it was saved with; the ledger shows
+// it as a negative sale ("销售退货"). A negative line takes goods out.
+class SalesReturn : public ReturnBill {
+public:
+    explicit SalesReturn(Database& db);
+
+    QString partnerField() const override { return QStringLiteral("Client"); }
+    QString sourceField() const override { return QStringLiteral("BillOutNo"); }
+    QString sourceDetailTable() const override { return QStringLiteral("DetailGsO"); }
+
+    static inline const QString kOpType = QStringLiteral("销售退货");
+
+protected:
+    int direction() const override { return TQVExportStock::In; }
+    QString missingPartnerText() const override { return QStringLiteral("请输入客户编码,否则不能保存!"); }
+    // Deleting a posted return takes its goods out again: refused where that
+    // would leave too little stock and negative stock is not allowed.
+    bool CheckDelete(BillContext& ctx) override;
+    void PostLine(BillContext& ctx) override;
+    void undoStock(BillContext& ctx, const Row& line) override;
+};
+
+}  // namespace qv

@@ -1,0 +1,235 @@
+#include "documents/return_bill_window.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "documents/return_source_dialog.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
+#include "masterdata/lookup_edit_widget.h"
+
+namespace qv {
+
+TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBaseBill(parent), side_(side) {
+    setObjectName(QString::fromLatin1(side.objectName));
+    LbCaption->setText(side.caption);
+
+    DateTime = new QDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    DateTime->setCalendarPopup(true);
+    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EditPartner = lookupEdit(Panel2, side.partnerEdit, QStringLiteral("Client"));
+    SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
+    EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
+    SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
+    EditDept = new QLineEdit(Panel2);
+    EditDept->setObjectName(QStringLiteral("EditDept"));
+    BtDeptPicker = pickerButton(Panel2, QString::fromLatin1(side.deptButton));
+    EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
+    EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
+    SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
+    // A whole bill number ("JH…" / "XS…" and 11 characters) fits.
+    EditSourceNo = new QLineEdit(Panel2);
+    EditSourceNo->setObjectName(QString::fromLatin1(side.sourceEdit));
+    EditSourceNo->setMaxLength(20);
+    CmbPiao = new QComboBox(Panel2);
+    CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
+    CmbPiao->setEditable(true);
+    CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("增值税发票")});
+    EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
+    BtData = new QPushButton(side.dataCaption, Panel2);
+    BtData->setObjectName(QStringLiteral("BtData"));
+    BtData->setToolTip(side.dataHint);
+    BtData->setFocusPolicy(Qt::NoFocus);
+    BtData->setAutoDefault(false);
+    BtOrder->setText(side.orderCaption);
+
+    QGridLayout* grid = Panel2Layout();
+    const auto label = [this](const QString& text) { return new QLabel(text, Panel2); };
+    grid->addWidget(label(side.partnerLabel), 0, 0);
+    grid->addWidget(pickerBox(Panel2, EditPartner, SpeedButton2), 0, 1);
+    grid->addWidget(label(QStringLiteral("日期:")), 0, 2);
+    grid->addWidget(DateTime, 0, 3);
+    grid->addWidget(label(side.ticketLabel), 0, 4);
+    grid->addWidget(EditOriginal, 0, 5);
+    grid->addWidget(label(side.storageLabel), 1, 0);
+    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
+    grid->addWidget(label(QStringLiteral("业务员:")), 1, 2);
+    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
+    grid->addWidget(label(QStringLiteral("开票类型:")), 1, 4);
+    grid->addWidget(CmbPiao, 1, 5);
+    grid->addWidget(label(QStringLiteral("部门:")), 2, 0);
+    grid->addWidget(pickerBox(Panel2, EditDept, BtDeptPicker), 2, 1);
+    grid->addWidget(label(side.sourceLabel), 2, 2);
+    grid->addWidget(EditSourceNo, 2, 3);
+    grid->addWidget(label(QStringLiteral("备  注:")), 2, 4);
+    grid->addWidget(EditRemark, 2, 5);
+    grid->addWidget(BtData, 0, 6);
+
+    PricingSetUp pricing;
+    pricing.profile = side.profile;
+    pricing.partner = EditPartner;
+    pricing.storageCodeLookup = side.warehouseCell;
+    usePricing(pricing);
+    if (!side.quantityExitTable.isEmpty()) warnStockOnQuantityExit(side.quantityExitTable);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(BtDeptPicker, &QToolButton::clicked, this, [this] { DeptPickerClick(); });
+    connect(BtOrder, &QPushButton::clicked, this, [this] { BtOrderClick(); });
+    connect(BtData, &QPushButton::clicked, this, [this] { BtDataClick(); });
+
+    HeaderKeys keys;
+    keys.order = {EditPartner, DateTime, EditOriginal, EditStorage, EditOperationer,
+                  CmbPiao,     EditDept, EditSourceNo, EditRemark};
+    keys.pickers = {{EditPartner, [this] { SpeedButton2Click(); }},
+                    {EditOperationer, [this] { SpeedButton1Click(); }},
+                    {EditStorage, [this] { SpeedButton3Click(); }}};
+    keys.lookups = {EditPartner, EditOperationer, EditStorage};
+    const QString flag = side.partnerFlag;
+    keys.accepts = {{EditPartner, [this, flag] { return acceptPartner(EditPartner, flag); }}};
+    setHeaderKeys(std::move(keys));
+    followStorageEdit(EditStorage);
+}
+
+TReturnBillWindow::~TReturnBillWindow() = default;
+
+BillTables TReturnBillWindow::DefaultTables() const {
+    return {side_.masterTable, side_.detailTable, QStringLiteral("BillNo")};
+}
+
+void TReturnBillWindow::InitForm() {
+    ReportFile = side_.reportName + QStringLiteral(".rmf");
+    LastEntryField = QStringLiteral("TaxRate");
+    ReportClass = side_.reportName;
+    PrintView = side_.printView;
+    TMDIBaseBill::InitForm();
+}
+
+// --- header -----------------------------------------------------------------
+
+QWidget* TReturnBillWindow::FirstHeaderControl() const { return EditPartner; }
+
+void TReturnBillWindow::ClearHeader() {
+    DateTime->setDate(session().workDay());
+    for (TMyEdit* e : {EditPartner, EditOriginal, EditOperationer, EditStorage, EditRemark}) {
+        e->clear();
+        e->setHint(QString());
+    }
+    CmbPiao->setCurrentIndex(-1);
+    CmbPiao->setEditText(QString());
+    EditSourceNo->clear();
+    EditDept->clear();
+}
+
+void TReturnBillWindow::CollectHeader() {
+    bill().CurrentStorageNo = CurrentStorageNo;
+    ReturnBillHeader& h = bill().header;
+    h.date = DateTime->date();
+    h.partnerCode = EditPartner->Hint();
+    h.partnerName = EditPartner->text();
+    h.storageCode = EditStorage->Hint().isEmpty() ? CurrentStorageNo : EditStorage->Hint();
+    h.storageName = EditStorage->text();
+    h.clerkCode = EditOperationer->Hint();
+    h.clerkName = EditOperationer->text();
+    h.originalNo = EditOriginal->text();
+    h.sourceBillNo = EditSourceNo->text();
+    h.invoiceType = CmbPiao->currentText();
+    h.department = EditDept->text();
+    h.remark = EditRemark->text();
+}
+
+void TReturnBillWindow::ShowBill() {
+    TMDIBaseBill::ShowBill();
+    const ReturnBillHeader h = bill().headerOf(logic().currentMaster(), logic().lineRows());
+    DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
+    EditOriginal->setText(h.originalNo);
+    EditPartner->setText(h.partnerName);
+    EditPartner->setHint(h.partnerCode);
+    EditOperationer->setText(h.clerkName);
+    EditOperationer->setHint(h.clerkCode);
+    EditStorage->setText(h.storageName);
+    EditStorage->setHint(h.storageCode);
+    EditSourceNo->setText(h.sourceBillNo);
+    CmbPiao->setEditText(h.invoiceType);
+    EditDept->setText(h.department);
+    EditRemark->setText(h.remark);
+    showAuditMark();
+}
+
+// --- states -----------------------------------------------------------------
+
+bool TReturnBillWindow::BtAddClick() {
+    if (!TMDIBaseBill::BtAddClick()) return false;
+    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
+    return true;
+}
+
+bool TReturnBillWindow::BtEditClick() {
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
+    return TMDIBaseBill::BtEditClick();
+}
+
+bool TReturnBillWindow::BtCopyClick() {
+    if (!logic().master().isActive()) return false;
+    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
+    return TMDIBaseBill::BtCopyClick();
+}
+
+// --- pickers and buttons ----------------------------------------------------
+
+void TReturnBillWindow::SpeedButton2Click() { pickPartner(); }
+
+void TReturnBillWindow::SpeedButton1Click() { pickClerkInto(this, EditOperationer, EditDept); }
+
+void TReturnBillWindow::SpeedButton3Click() {
+    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
+}
+
+void TReturnBillWindow::DeptPickerClick() { pickDepartmentInto(this, EditDept); }
+
+void TReturnBillWindow::BtDataClick() { showPartnerCard(); }
+
+void TReturnBillWindow::execSourceDialog(TFrmFindReturnBill& dialog) { dialog.exec(); }
+
+void TReturnBillWindow::BtOrderClick() {
+    if (EditState != DocState::Add && EditState != DocState::Edit) return;
+    EditSourceNo->setFocus();
+    std::unique_ptr<TFrmFindReturnBill> dlg = createSourceDialog();
+    if (passesPartnerToChooser()) {
+        dlg->ObjCode = EditPartner->Hint();
+        dlg->ObjName = EditPartner->text();
+    }
+    execSourceDialog(*dlg);
+    if (dlg->SelBillNo.isEmpty()) {
+        EditSourceNo->setFocus();
+        return;
+    }
+    EditSourceNo->setText(dlg->SelBillNo);
+    EditPartner->setText(dlg->ObjName);
+    EditPartner->setHint(dlg->ObjCode);
+
+    // The lines start again from what is stored (nothing for a new return),
+    // then the ticked lines follow, each keeping its bill's warehouse.
+    QList<Row> taken;
+    const QStringList copied{QStringLiteral("GoodsId"), QStringLiteral("GoodsName"), QStringLiteral("Unit"),
+                             QStringLiteral("Standard"), QStringLiteral("Model"),  QStringLiteral("StorageNo"),
+                             QStringLiteral("Quantity"), QStringLiteral("Price"),  QStringLiteral("Rebate"),
+                             QStringLiteral("TaxRate"),  QStringLiteral("Factory"), QStringLiteral("Brand")};
+    for (const Row& source : dlg->AdoqFindDlt) {
+        if (!source.value(QStringLiteral("IsSelect")).toBool()) continue;
+        Row line;
+        for (const QString& f : copied) line.insert(f, source.value(f));
+        taken.append(line);
+    }
+    replaceUnsavedLines(taken);
+    EditSourceNo->setFocus();
+}
+
+}  // namespace qv

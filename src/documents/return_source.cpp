@@ -1,0 +1,56 @@
+#include "documents/return_source.h"
+
+#include <QStringList>
+
+#include "foundation/common.h"
+
+namespace qv {
+
+QString ReturnSourceQuery::view() const {
+    return kind_ == ReturnSourceKind::PurchaseReceipts ? QStringLiteral("QueryInDlt") : QStringLiteral("QueryOutDlt");
+}
+
+QString ReturnSourceQuery::partnerField() const {
+    return kind_ == ReturnSourceKind::PurchaseReceipts ? QStringLiteral("Supplier") : QStringLiteral("Client");
+}
+
+QString ReturnSourceQuery::partnerNameField() const { return partnerField() + QStringLiteral("Name"); }
+
+QList<Row> ReturnSourceQuery::bills(const ReturnSourceSearch& s, bool exactPartner) const {
+    // View and column names are the program's own; every value is bound.
+    const QString partner = partnerField();
+    QStringList where{QStringLiteral("Dates >= :from"), QStringLiteral("Dates <= :to")};
+    Params p{{QStringLiteral("from"), dateText(s.from)}, {QStringLiteral("to"), dateText(s.to)}};
+    const QString like = QStringLiteral(" LIKE :%1 ESCAPE '\\'");
+    if (!s.billText.isEmpty()) {
+        where << QStringLiteral("(BillNo") + like.arg(QStringLiteral("bill")) + QStringLiteral(" OR OriginalNo") +
+                     like.arg(QStringLiteral("bill")) + QLatin1Char(')');
+        p.insert(QStringLiteral("bill"), likeContains(s.billText));
+    }
+    if (exactPartner) {
+        where << partner + QStringLiteral(" = :pcode");
+        p.insert(QStringLiteral("pcode"), s.partnerCode);
+    } else if (!s.partnerText.isEmpty()) {
+        where << QLatin1Char('(') + partner + QStringLiteral(" = :pcode OR ") + partner +
+                     like.arg(QStringLiteral("ptext")) + QLatin1Char(')');
+        p.insert(QStringLiteral("pcode"), s.partnerCode);
+        p.insert(QStringLiteral("ptext"), likeContains(s.partnerText));
+    }
+    if (!s.goodsText.isEmpty()) {
+        where << QStringLiteral("(GoodsId = :gcode OR GoodsId") + like.arg(QStringLiteral("gtext")) +
+                     QLatin1Char(')');
+        p.insert(QStringLiteral("gcode"), s.goodsCode);
+        p.insert(QStringLiteral("gtext"), likeContains(s.goodsText));
+    }
+    const QString sql = QStringLiteral("SELECT DISTINCT Dates, BillNo, %1, %2, TotalSum, OriginalNo FROM %3 WHERE %4 "
+                                       "ORDER BY BillNo DESC")
+                            .arg(partner, partnerNameField(), view(), where.join(QStringLiteral(" AND ")));
+    return db_.rows(sql, p);
+}
+
+QList<Row> ReturnSourceQuery::lines(const QString& billNo) const {
+    return db_.rows(QStringLiteral("SELECT * FROM %1 WHERE BillNo = :b ORDER BY ItemIndex, Id").arg(view()),
+                    {{QStringLiteral("b"), billNo}});
+}
+
+}  // namespace qv

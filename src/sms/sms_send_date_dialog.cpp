@@ -1,0 +1,66 @@
+#include "sms/sms_send_date_dialog.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace qv {
+
+TFrmNtDate::TFrmNtDate(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmNtDate"));
+    setWindowTitle(QStringLiteral("定时发送日期时间"));
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    DtpDate = new QDateEdit(this);
+    DtpDate->setObjectName(QStringLiteral("DtpDate"));
+    DtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtpDate->setCalendarPopup(true);
+    DtpTime = new QTimeEdit(this);
+    DtpTime->setObjectName(QStringLiteral("DtpTime"));
+    DtpTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    grid->addWidget(new QLabel(QStringLiteral("定时发送日期："), this), 0, 0);
+    grid->addWidget(DtpDate, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("定时发送时间："), this), 1, 0);
+    grid->addWidget(DtpTime, 1, 1);
+    outer->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BtOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    BtOK->setObjectName(QStringLiteral("BtOK"));
+    BtOK->setDefault(true);
+    BtCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
+    BtCancel->setAutoDefault(false);
+    buttons->addWidget(BtOK);
+    buttons->addWidget(BtCancel);
+    outer->addLayout(buttons);
+    connect(BtOK, &QPushButton::clicked, this, &TFrmNtDate::BtOKClick);
+    connect(BtCancel, &QPushButton::clicked, this, &TFrmNtDate::BtCancelClick);
+}
+
+void TFrmNtDate::showEvent(QShowEvent* event) {
+    TFrmBaseD::showEvent(event);
+    Confirmed = false;
+    const QDateTime now = QDateTime::currentDateTime();
+    DtpDate->setDate(now.date());
+    DtpTime->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
+void TFrmNtDate::BtOKClick() {
+    Confirmed = true;
+    SendTime = DtpDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+               DtpTime->time().toString(QStringLiteral("HH:mm:ss"));
+    accept();
+}
+
+void TFrmNtDate::BtCancelClick() {
+    Confirmed = false;
+    reject();
+}
+
+}  // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+// Characters of a message as the gateway's 70-character limit counts them,
+// over the text's bytes in the program's double-byte code page: every
+// visible ASCII byte (33..126) counts one, every byte from 127 up half
+// (rounded down at the end), so a Chinese character counts one; blanks,
+// line breaks and other control bytes count nothing.
+int smsCharCount(const QString& text);
+
+// The longest message the send-now checks let through.
+inline constexpr int kSmsMaxChars = 70;
+// The most recipient rows one send may have.
+inline constexpr int kSmsMaxRecipients = 100;
+
+// The entries of a joined mobile list: split at commas and at runs of
+// blanks and control characters; a double-quoted part is one entry, without
+// its quotes (a doubled quote inside stands for one). Empty entries are
+// dropped.
+QStringList splitMobiles(const QString& joined);
+// Every non-empty number joined with ",", then split as above: the entries
+// to send to.
+QStringList mobileEntries(const QStringList& numbers);
+
+}  // namespace qv

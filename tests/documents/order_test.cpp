@@ -1,0 +1,337 @@
+// Purchase and sales orders: their checks, lines and master row, and the
+// advance's fund bill, balances and ledger, against rows written by hand.
+#include "documents/order_bill.h"
+#include "foundation/common.h"
+#include "sales_issue_fixture.h"
+
+using qv::OrderBill;
+using qv::Row;
+using Side = qv::OrderBill::Side;
+
+namespace {
+
+class OrderTest : public qvtest::SalesIssueFixture {
+protected:
+    void SetUp() override {
+        SalesIssueFixture::SetUp();
+        db().execute("INSERT INTO Supplier (Id, Name) VALUES ('S01', '供应商一')");
+        db().execute("INSERT INTO AccountSet (Id, BalanceSum) VALUES ('01', 1000), ('02', 0)");
+        db().execute("INSERT INTO Client (Id, Name, IsClient) VALUES ('C02', '客户二', 1)");
+        qv::session().WorkDate = QDateTime(QDate(2026, 12, 10), QTime());
+    }
+
+    qv::OrderHeader header(Side side, const QString& advance = QString(), const QString& account = QString()) {
+        qv::OrderHeader h;
+        h.date = QDate(2026, 12, 10);
+        h.partnerCode = side == Side::Sales ? "C01" : "S01";
+        h.partnerName = side == Side::Sales ? QStringLiteral("客户一") : QStringLiteral("供应商一");
+        h.clerkCode = "E01";
+        h.clerkName = QStringLiteral("张三");
+        h.storageCode = "CK1";
+        h.originalNo = "P-1";
+        h.giveDate = QDate(2026, 12, 20);
+        h.givePlace = QStringLiteral("仓库门口");
+        h.advanceText = advance;
+        h.accountNo = account;
+        return h;
+    }
+    Row line(const QString& goods, double qty, double price, const QString& storage = "CK2") {
+        return {{"GoodsId", goods}, {"StorageNo", storage}, {"Quantity", qty}, {"Price", price},
+                {"Sums", qty * price}};
+    }
+    // Saves; the number or "" when refused.
+    QString save(Side side, qv::BillState state, const QString& no, QList<Row> lines, const qv::OrderHeader& h,
+                 const QDate& today = QDate(2026, 12, 12)) {
+        OrderBill bill(db(), side);
+        bill.header = h;
+        bill.today = [today] { return today; };
+        Row master = state == qv::BillState::Add ? Row{{"BillNo", qv::kNewBillNo}} : bill.StoredMaster(no);
+        if (!bill.Save(state, state == qv::BillState::Add ? qv::kNewBillNo : no, master, lines)) return {};
+        return bill.CurrentBillNo();
+    }
+    QString add(Side side, const qv::OrderHeader& h, QList<Row> lines = {}) {
+        if (lines.isEmpty()) lines = {line("G1", 10, 5)};
+        return save(side, qv::BillState::Add, {}, lines, h);
+    }
+    bool edit(Side side, const QString& no, const qv::OrderHeader& h) {
+        OrderBill bill(db(), side);
+        return !save(side, qv::BillState::Edit, no, bill.StoredLines(no), h).isEmpty();
+    }
+    Row master(Side side, const QString& no) { return OrderBill(db(), side).StoredMaster(no); }
+    double balance(const QString& sql) { return db().scalar(sql).toDouble(); }
+    double account(const QString& id) {
+        return db().scalar("SELECT BalanceSum FROM AccountSet WHERE Id = :i", {{"i", id}}).toDouble();
+    }
+    double clientBalance(const QString& id) {
+        return db().scalar("SELECT Balance FROM Client WHERE Id = :i", {{"i", id}}).toDouble();
+    }
+};
+
+TEST_F(OrderTest, ChecksInOrderWriteNothing) {
+    qv::session().BooksStartDate = QDateTime(QDate(2026, 1, 1), QTime());
+    struct Case {
+        const char* what;
+        std::function<void(qv::OrderHeader&, QList<Row>&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"before the books", [](auto& h, auto&) { h.date = QDate(2025, 12, 31); h.partnerName.clear(); },
+         QStringLiteral("录单日期小于建帐日期,请重新输入!")},
+        {"no client", [](auto& h, auto&) { h.partnerName.clear(); }, QStringLiteral("请输入客户,否则不能保存!")},
+        {"no lines", [](auto&, auto& l) { l.clear(); }, QStringLiteral("请输入业务明细数据,否则不能保存!")},
+        {"zero quantity", [](auto&, auto& l) { l[1]["Quantity"] = 0.0; }, QStringLiteral("G2数量为零,不能存盘!")},
+        {"advance no number", [](auto& h, auto&) { h.advanceText = "12x"; },
+         QStringLiteral("'12x'不是有效的数值")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs().clear();
+        qv::OrderHeader h = header(Side::Sales);
+        QList<Row> lines{line("G1", 2, 5), line("G2", 1, 5)};
+        c.change(h, lines);
+        EXPECT_TRUE(save(Side::Sales, qv::BillState::Add, {}, lines, h).isEmpty());
+        EXPECT_EQ(msgs().texts(), QStringList{c.message});
+        EXPECT_EQ(count("GoodsOutOrder") + count("DetailOutOrder") + count("GoodsGet"), 0);
+    }
+    // A purchase advance for a partner the supplier register does not hold.
+    msgs().clear();
+    qv::OrderHeader h = header(Side::Purchase, "100");
+    h.partnerCode = "C01";
+    EXPECT_TRUE(add(Side::Purchase, h).isEmpty());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("供应商资料中没有C01,不能保存预付订金!")});
+
+    // A date after the business date saves without a question.
+    msgs().clear();
+    h = header(Side::Purchase);
+    h.date = QDate(2026, 12, 31);
+    EXPECT_FALSE(add(Side::Purchase, h).isEmpty());
+    EXPECT_TRUE(msgs().texts().isEmpty());
+}
+
+TEST_F(OrderTest, LinesTakeTheHeadersWarehouseAndTheOperatorIsTheCode) {
+    loginAs("u01");
+    qv::session().CurrentUserName = QStringLiteral("王五");
+    const QString no = add(Side::Sales, header(Side::Sales), {line("G1", 1, 5, "CK2"), line("G2", 2, 5, "CK3")});
+    ASSERT_FALSE(no.isEmpty()) << msgs().texts().join("|").toStdString();
+    const QList<Row> stored = OrderBill(db(), Side::Sales).StoredLines(no);
+    ASSERT_EQ(stored.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(stored[i].value("StorageNo").toString(), "CK1");
+        EXPECT_EQ(stored[i].value("ItemIndex").toInt(), i + 1);
+    }
+    const Row m = master(Side::Sales, no);
+    EXPECT_EQ(m.value("Operator").toString(), "u01");
+    EXPECT_EQ(m.value("Client").toString(), "C01");
+    EXPECT_EQ(m.value("GiveDate").toString(), "2026-12-20");
+    EXPECT_EQ(m.value("GivePlace").toString(), QStringLiteral("仓库门口"));
+    EXPECT_TRUE(m.value("TotalSum").isNull() || m.value("TotalSum").toDouble() == 0);
+    EXPECT_DOUBLE_EQ(m.value("PaySum").toDouble(), 0);
+    EXPECT_TRUE(m.value("FundBillNo").toString().isEmpty());
+    EXPECT_EQ(count("GoodsGet"), 0);
+    EXPECT_EQ(count("FundGetPayDlt"), 0);
+
+    // Without a header warehouse the lines are stored without one.
+    qv::OrderHeader h = header(Side::Purchase);
+    h.storageCode.clear();
+    const QString p = add(Side::Purchase, h);
+    EXPECT_EQ(OrderBill(db(), Side::Purchase).StoredLines(p).value(0).value("StorageNo").toString(), "");
+}
+
+TEST_F(OrderTest, DefaultLinePrice) {
+    qv::session().PriceDecimals = 2;
+    qv::session().DefaultTaxRate = 0.13;
+    db().execute("UPDATE Goods SET SalePrice1 = 7.456, InPrice = 4.444 WHERE Id = 'G1'");
+    db().execute("INSERT INTO ClientPrice (GoodsId, Client, Price, Rebate) VALUES ('G1', 'C01', 9.876, 0.95)");
+    db().execute("INSERT INTO SupplierPrice (GoodsId, Supplier, Price, Rebate) VALUES ('G1', 'S01', 3.333, 0.9)");
+    struct Case {
+        Side side;
+        QString partner;
+        double price, rebate;
+    };
+    const Case cases[] = {
+        {Side::Sales, "C01", 9.88, 0.95}, {Side::Sales, "C02", 7.46, 0},
+        {Side::Purchase, "S01", 3.33, 0.9}, {Side::Purchase, "S09", 4.44, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.partner.toStdString());
+        Row l{{"GoodsId", "G1"}, {"Price", 1.0}};
+        OrderBill(db(), c.side).fillLinePrice(l, c.partner);
+        EXPECT_DOUBLE_EQ(l.value("Price").toDouble(), c.price);
+        EXPECT_DOUBLE_EQ(l.value("Rebate").toDouble(), c.rebate);
+        EXPECT_DOUBLE_EQ(l.value("TaxRate").toDouble(), 0.13);
+    }
+}
+
+TEST_F(OrderTest, PartnerBalanceFromOpeningDebtAndMovements) {
+    db().execute("UPDATE Client SET firstOwe = 100 WHERE Id = 'C01'");
+    OrderBill bill(db(), Side::Sales);
+    EXPECT_DOUBLE_EQ(bill.partnerBalance("C01", QStringLiteral("客户一")).toDouble(), 100);
+    const QVariant none = bill.partnerBalance("C02", QStringLiteral("客户二"));
+    EXPECT_TRUE(none.isNull() || !none.isValid()) << "nothing to sum";
+}
+
+TEST_F(OrderTest, ASalesAdvanceMakesItsFundBill) {
+    const QString no = add(Side::Sales, header(Side::Sales, " 500 ", "01"));
+    ASSERT_FALSE(no.isEmpty()) << msgs().texts().join("|").toStdString();
+    const Row fund = db().row("SELECT * FROM GoodsGet");
+    EXPECT_EQ(fund.value("FundBillNo").toString(), "SK261212001") << "the computer's date";
+    EXPECT_EQ(fund.value("Dates").toString(), "2026-12-10") << "the order's date";
+    EXPECT_EQ(fund.value("Client").toString(), "C01");
+    EXPECT_EQ(fund.value("PayType").toString(), QStringLiteral("预收款"));
+    EXPECT_DOUBLE_EQ(fund.value("PaySum").toDouble(), 500);
+    EXPECT_EQ(fund.value("AccountNo").toString(), "01");
+    EXPECT_EQ(fund.value("Clerk").toString(), "E01");
+    EXPECT_EQ(fund.value("Remarks").toString(), QStringLiteral("订单") + no);
+    EXPECT_DOUBLE_EQ(account("01"), 1500);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 500);
+    const Row l = db().row("SELECT * FROM FundGetPayDlt");
+    EXPECT_DOUBLE_EQ(l.value("GetSum").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(l.value("PaySum").toDouble(), 0);
+    EXPECT_EQ(l.value("Optype").toString(), QStringLiteral("销售订货"));
+    EXPECT_EQ(l.value("Brief").toString(), QStringLiteral("【01】从【客户一】收订货款:张三"));
+    EXPECT_EQ(l.value("FundBillNo").toString(), "SK261212001");
+    EXPECT_EQ(l.value("OriginalNo").toString(), "P-1");
+    const Row m = master(Side::Sales, no);
+    EXPECT_DOUBLE_EQ(m.value("PaySum").toDouble(), 500);
+    EXPECT_EQ(m.value("FundBillNo").toString(), "SK261212001");
+
+    // 500 -> 800: one bill of 800, +300 net, one ledger row.
+    ASSERT_TRUE(edit(Side::Sales, no, header(Side::Sales, "800", "01")));
+    EXPECT_EQ(count("GoodsGet"), 1);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT PaySum FROM GoodsGet").toDouble(), 800);
+    EXPECT_DOUBLE_EQ(account("01"), 1800);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 800);
+    EXPECT_EQ(count("FundGetPayDlt"), 1);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT GetSum FROM FundGetPayDlt").toDouble(), 800);
+
+    // Another client and account: the old ones lose 800, the new gain it.
+    qv::OrderHeader other = header(Side::Sales, "800", "02");
+    other.partnerCode = "C02";
+    other.partnerName = QStringLiteral("客户二");
+    ASSERT_TRUE(edit(Side::Sales, no, other));
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 0);
+    EXPECT_DOUBLE_EQ(clientBalance("C02"), 800);
+    EXPECT_DOUBLE_EQ(account("01"), 1000);
+    EXPECT_DOUBLE_EQ(account("02"), 800);
+    EXPECT_EQ(db().scalar("SELECT Client FROM GoodsGet").toString(), "C02");
+
+    // The delete is refused while the advance stands.
+    msgs().clear();
+    OrderBill bill(db(), Side::Sales);
+    EXPECT_FALSE(bill.DeleteBill(no, master(Side::Sales, no)));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经预收款,请先到收款单删除!")});
+
+    // Cleared: bill and ledger gone, the order keeps no account or number.
+    ASSERT_TRUE(edit(Side::Sales, no, header(Side::Sales, "", "02")));
+    EXPECT_EQ(count("GoodsGet"), 0);
+    EXPECT_EQ(count("FundGetPayDlt"), 0);
+    EXPECT_DOUBLE_EQ(account("02"), 0);
+    EXPECT_DOUBLE_EQ(clientBalance("C02"), 0);
+    const Row cleared = master(Side::Sales, no);
+    EXPECT_DOUBLE_EQ(cleared.value("PaySum").toDouble(), 0);
+    EXPECT_TRUE(cleared.value("AccountNo").toString().isEmpty());
+    EXPECT_TRUE(cleared.value("FundBillNo").toString().isEmpty());
+    msgs().clear();
+    EXPECT_TRUE(OrderBill(db(), Side::Sales).DeleteBill(no, master(Side::Sales, no)));
+    EXPECT_EQ(count("GoodsOutOrder"), 0);
+}
+
+TEST_F(OrderTest, APurchaseAdvanceIsPaidOut) {
+    db().execute("INSERT INTO GoodsPay (FundBillNo, PaySum) VALUES ('FK261212007', 1)");
+    const QString no = add(Side::Purchase, header(Side::Purchase, "500", "01"));
+    ASSERT_FALSE(no.isEmpty()) << msgs().texts().join("|").toStdString();
+    const Row fund = db().row("SELECT * FROM GoodsPay WHERE FundBillNo <> 'FK261212007'");
+    EXPECT_EQ(fund.value("FundBillNo").toString(), "FK261212008");
+    EXPECT_EQ(fund.value("Supplier").toString(), "S01");
+    EXPECT_EQ(fund.value("PayType").toString(), QStringLiteral("预付款"));
+    EXPECT_DOUBLE_EQ(account("01"), 500);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Balance FROM Supplier WHERE Id = 'S01'").toDouble(), 500);
+    const Row l = db().row("SELECT * FROM FundGetPayDlt");
+    EXPECT_DOUBLE_EQ(l.value("GetSum").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(l.value("PaySum").toDouble(), 500);
+    EXPECT_EQ(l.value("Optype").toString(), QStringLiteral("进货订货"));
+    EXPECT_EQ(l.value("Brief").toString(), QStringLiteral("【01】订货付款给【供应商一】:张三"));
+    msgs().clear();
+    EXPECT_FALSE(OrderBill(db(), Side::Purchase).DeleteBill(no, master(Side::Purchase, no)));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经预付款,请先到收款单删除!")});
+}
+
+TEST_F(OrderTest, AdvanceWithoutAccountAndAccountWithoutAdvance) {
+    const QString a = add(Side::Sales, header(Side::Sales, "300", ""));
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_EQ(db().scalar("SELECT AccountNo FROM GoodsGet").toString(), "");
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 300);
+    EXPECT_DOUBLE_EQ(account("01"), 1000);
+    EXPECT_EQ(count("FundGetPayDlt"), 0);
+
+    const QString b = add(Side::Sales, header(Side::Sales, "0", "01"));
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_EQ(count("GoodsGet"), 1);
+    EXPECT_DOUBLE_EQ(account("01"), 1000);
+    EXPECT_TRUE(master(Side::Sales, b).value("AccountNo").toString().isEmpty());
+}
+
+TEST_F(OrderTest, NumbersRunOutAtTheThousandthAndEverythingRollsBack) {
+    db().execute("INSERT INTO GoodsGet (FundBillNo, PaySum) VALUES ('SK261212999', 1)");
+    msgs().clear();
+    EXPECT_TRUE(add(Side::Sales, header(Side::Sales, "500", "01")).isEmpty());
+    EXPECT_EQ(msgs().texts().size(), 1);
+    EXPECT_EQ(count("GoodsOutOrder"), 0);
+    EXPECT_EQ(count("GoodsGet"), 1);
+    EXPECT_DOUBLE_EQ(account("01"), 1000);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 0);
+    // Another day numbers afresh.
+    EXPECT_FALSE(save(Side::Sales, qv::BillState::Add, {}, {line("G1", 1, 1)}, header(Side::Sales, "5", "01"),
+                      QDate(2026, 12, 13))
+                     .isEmpty());
+    EXPECT_EQ(count("GoodsGet", "FundBillNo = 'SK261213001'"), 1);
+}
+
+TEST_F(OrderTest, AFailureAfterTheFundBillRollsEverythingBack) {
+    // The fund ledger refuses its row: the order, the fund bill and both
+    // balances stay as they were.
+    db().execute("CREATE TEMP TRIGGER refuse_ledger BEFORE INSERT ON FundGetPayDlt "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    msgs().clear();
+    EXPECT_TRUE(add(Side::Sales, header(Side::Sales, "500", "01")).isEmpty());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("存盘失败！")});
+    EXPECT_EQ(count("GoodsOutOrder") + count("DetailOutOrder") + count("GoodsGet"), 0);
+    EXPECT_DOUBLE_EQ(account("01"), 1000);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 0);
+    db().execute("DROP TRIGGER refuse_ledger");
+}
+
+TEST_F(OrderTest, ACopyGetsAFundBillOfItsOwn) {
+    const QString a = add(Side::Sales, header(Side::Sales, "100", "01"));
+    const QString b = add(Side::Sales, header(Side::Sales, "100", "01"));
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_NE(master(Side::Sales, a).value("FundBillNo"), master(Side::Sales, b).value("FundBillNo"));
+    EXPECT_EQ(count("GoodsGet"), 2);
+    EXPECT_DOUBLE_EQ(account("01"), 1200);
+}
+
+TEST_F(OrderTest, ABillMadeFromAnOrderTakesWhatIsStillOpen) {
+    qv::session().QuantityDecimals = 2;
+    const QString no = add(Side::Sales, header(Side::Sales),
+                           {line("G1", 10, 5), line("G2", 5, 6), line("G1", 10, 7)});
+    ASSERT_FALSE(no.isEmpty());
+    db().execute("UPDATE DetailOutOrder SET BeQuantity = 4 WHERE ItemIndex = 1");
+    db().execute("UPDATE DetailOutOrder SET BeQuantity = 5 WHERE ItemIndex = 2");
+    db().execute("UPDATE DetailOutOrder SET BeQuantity = 3.333 WHERE ItemIndex = 3");
+    db().execute("UPDATE GoodsOutOrder SET Department = 'D1', Remark = 'R'");
+    const qv::OrderForBill o = OrderBill(db(), Side::Sales).forBill(no);
+    EXPECT_EQ(o.partnerCode, "C01");
+    EXPECT_EQ(o.partnerName, QStringLiteral("客户一"));
+    EXPECT_EQ(o.clerkName, QStringLiteral("张三"));
+    EXPECT_EQ(o.givePlace, QStringLiteral("仓库门口"));
+    EXPECT_EQ(o.department, "D1");
+    EXPECT_EQ(o.storageCode, "CK1");
+    ASSERT_EQ(o.lines.size(), 2);
+    EXPECT_DOUBLE_EQ(o.lines[0].value("Quantity").toDouble(), 6);
+    EXPECT_EQ(o.lines[0].value("OrderNo").toString(), no);
+    EXPECT_DOUBLE_EQ(o.lines[1].value("Quantity").toDouble(), 6.67);
+    EXPECT_DOUBLE_EQ(o.lines[1].value("Price").toDouble(), 7);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The send window as a user drives it.
+#include <QApplication>
+#include <QDateEdit>
+#include <QPointer>
+#include <QTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "masterdata/picker_employee_dialog.h"
+#include "shell/list_base_grid_widget.h"
+#include "sms/sms_log_query_window.h"
+#include "sms/sms_partner_pickers_dialog.h"
+#include "sms/sms_send_date_dialog.h"
+#include "sms/sms_send_window.h"
+#include "sms_fixture.h"
+
+using namespace qv;
+using namespace qvtest;
+
+namespace {
+
+class SmsSendWindowTest : public SmsFixture {
+protected:
+    void SetUp() override {
+        SmsFixture::SetUp();
+        addPartner("C01", QStringLiteral("甲公司"), "13800000001", true, false, "0001");
+        addPartner("C02", QStringLiteral("乙公司"), "13800000002", true, false, "0001");
+        db().execute("INSERT INTO Operationer (Id, Name, Htel) VALUES ('E1', '小李', '13700000001')");
+        // The window reads the account itself.
+        session().SmsCorpCode.clear();
+        window = new TFrmNtSend;
+        window->show();
+    }
+    void TearDown() override {
+        if (window) window->close();
+        SmsFixture::TearDown();
+    }
+    // Runs `drive` on the modal dialog of type T that `open` shows.
+    template <class T>
+    void withModal(const std::function<void()>& open, const std::function<void(T&)>& drive) {
+        bool seen = false;
+        QTimer::singleShot(0, window, [&] {
+            auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            seen = true;
+            drive(*d);
+        });
+        open();
+        EXPECT_TRUE(seen);
+    }
+    QStringList listed() {
+        QStringList out;
+        for (const Row& r : db().rows("SELECT HandTel, ClientName FROM NtClientTel ORDER BY id"))
+            out << r.value("HandTel").toString() + "/" + r.value("ClientName").toString();
+        return out;
+    }
+    QPointer<TFrmNtSend> window;
+};
+
+}  // namespace
+
+TEST_F(SmsSendWindowTest, RecipientsComeFromThePickersAndTheGrid) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("短信发送"));
+    EXPECT_TRUE(window->lb1->text().isEmpty());
+    withModal<TFrmFindClient1>([this] { window->N3->trigger(); },
+                               [](TFrmFindClient1& p) {
+                                   QTest::keyClicks(p.Edit1, "C02");
+                                   QTest::mouseClick(p.BtConfirm, Qt::LeftButton);
+                               });
+    withModal<TFrmFindOperationer>([this] { window->N7->trigger(); },
+                                   [](TFrmFindOperationer& p) { QTest::mouseClick(p.BtConfirm, Qt::LeftButton); });
+    // A whole category, the same partner twice included.
+    withModal<TFrmFindClient1>([this] { window->N3->trigger(); },
+                               [](TFrmFindClient1& p) { QTest::mouseClick(p.BtSortOk, Qt::LeftButton); });
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("13800000002/乙公司"), QStringLiteral("13700000001/小李"),
+                                     QStringLiteral("13800000001/甲公司"), QStringLiteral("13800000002/乙公司")}));
+    EXPECT_EQ(window->ADOqData().recordCount(), 4);
+
+    // A number typed into a new row is kept.
+    QApplication::setActiveWindow(window);
+    window->NAddClick();
+    window->DBGrid1->SetSelectedField("HandTel");
+    const auto focused = [this] { return QApplication::focusWidget() ? QApplication::focusWidget() : window->DBGrid1; };
+    QTest::keyClick(focused(), Qt::Key_F2);
+    QTest::keyClicks(focused(), "13600000000");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    window->ADOqData().first();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NtClientTel WHERE HandTel = '13600000000'"), 1) << listed().join(' ').toStdString();
+
+    // Deleting the current row asks nothing.
+    window->ADOqData().first();
+    QTest::mouseClick(window->BtFind, Qt::LeftButton);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NtClientTel"), 4);
+    EXPECT_TRUE(msgs().shown().isEmpty());
+
+    // Clearing asks; Cancel keeps the list.
+    msgs().answer(Messages::Button::Cancel);
+    QTest::mouseClick(window->BtDelete, Qt::LeftButton);
+    EXPECT_EQ(msgs().lastText(), "是否清空全部记录？");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NtClientTel"), 4);
+    msgs().answer(Messages::Button::Ok);
+    QTest::mouseClick(window->BtDelete, Qt::LeftButton);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NtClientTel"), 0);
+    EXPECT_EQ(window->ADOqData().recordCount(), 0);
+}
+
+TEST_F(SmsSendWindowTest, AMessageTypedAndSentIsFoundInTheLog) {
+    addRecipient("13800000001", QStringLiteral("甲公司"));
+    window->close();
+    window = new TFrmNtSend;
+    window->show();
+    EXPECT_EQ(session().SmsCorpCode, "E01");
+    window->Memo1->insertPlainText(QStringLiteral("周末促销 a1"));
+    EXPECT_EQ(window->lb1->text(), "6");
+    QTest::mouseClick(window->BtAdd, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{"第一条短信发送成功"});
+    ASSERT_EQ(gateway->requestsTo(kSendPath).size(), 1);
+    EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("CONTENT"), QStringLiteral("周末促销 a1"));
+    EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("ECODE"), "E01");
+
+    session().BooksStartDate = QDateTime(QDate::currentDate().addDays(-1), QTime());
+    session().WorkDate = QDateTime(QDate::currentDate(), QTime());
+    auto* q = new TFrmQryNtSend;
+    q->show();
+    QTest::keyClicks(q->EditHtel, "0001");
+    QTest::keyClick(q->EditHtel, Qt::Key_Tab);
+    QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(q->ADOQueryBill.recordCount(), 1);
+    EXPECT_EQ(q->ADOQueryBill.valueAt(0, "SendMome").toString(), QStringLiteral("周末促销 a1"));
+    EXPECT_EQ(q->ADOQueryBill.valueAt(0, "Remark").toString(), QStringLiteral("发送成功"));
+    q->close();
+}
+
+TEST_F(SmsSendWindowTest, TimedSendAsksTheDateAndCancelSendsNothing) {
+    addRecipient("13800000001");
+    window->askSendTime = [this] {
+        std::optional<QString> chosen;
+        QTimer::singleShot(0, window, [] {
+            auto* d = qobject_cast<TFrmNtDate*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("定时发送日期时间"));
+            QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+        });
+        TFrmNtDate d(window);
+        d.exec();
+        if (d.Confirmed) chosen = d.SendTime;
+        return chosen;
+    };
+    window->Memo2->setPlainText("hi");
+    QTest::mouseClick(window->BtEdit, Qt::LeftButton);
+    EXPECT_TRUE(gateway->requestsTo(kSendPath).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NtSend"), 0);
+
+    window->askSendTime = [this] {
+        TFrmNtDate d(window);
+        QTimer::singleShot(0, &d, [&d] {
+            d.DtpDate->setDate(QDate(2030, 1, 2));
+            d.DtpTime->setTime(QTime(8, 30, 0));
+            QTest::mouseClick(d.BtOK, Qt::LeftButton);
+        });
+        d.exec();
+        return d.Confirmed ? std::optional<QString>(d.SendTime) : std::nullopt;
+    };
+    QTest::mouseClick(window->BtEdit, Qt::LeftButton);
+    ASSERT_EQ(gateway->requestsTo(kSendPath).size(), 1);
+    EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("SENDTIME"), "2030-01-02 08:30:00");
+    EXPECT_EQ(db().scalar("SELECT SendDate FROM NtSend").toString(), "2030-01-02 08:30:00");
+}

@@ -1,0 +1,172 @@
+// Sending the three messages now or at a set time, and the send log.
+#include <gtest/gtest.h>
+
+#include "sms/sms_sender.h"
+#include "sms_fixture.h"
+
+using namespace qv;
+using namespace qvtest;
+
+namespace {
+
+const QString kHan = QStringLiteral("汉");
+
+class SmsSenderTest : public SmsFixture {
+protected:
+    SmsSender::Outcome sendNow(const SmsSender::Memos& memos) { return SmsSender(db()).sendNow(memos); }
+    SmsSender::Outcome sendTimed(const SmsSender::Memos& memos, std::optional<QString> time) {
+        ++askedCount_;
+        return SmsSender(db()).sendTimed(memos, [time] { return time; });
+    }
+    int logRows() { return count("SELECT COUNT(*) FROM NtSend"); }
+    int askedCount_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SmsSenderTest, RefusalsComeInOrderAndSendNothing) {
+    addRecipient("13800000001");
+    addRecipient("13800000002");
+    const struct {
+        const char* what;
+        SmsSender::Memos memos;
+        QByteArray balance;
+        SmsSender::Outcome outcome;
+        const char* text;
+        int balanceRequests;
+    } cases[] = {
+        {"second memo too long", {"ok", kHan.repeated(71), ""}, "100", SmsSender::Outcome::TooLong,
+         "第二条短信超过70字，请修改!", 0},
+        {"third memo too long", {"", "", kHan.repeated(71)}, "100", SmsSender::Outcome::TooLong,
+         "第三条短信超过70字，请修改!", 0},
+        {"balance not a number", {"hi", "", ""}, "oops", SmsSender::Outcome::NoBalance, nullptr, 1},
+        {"authentication", {"hi", "", ""}, "-5", SmsSender::Outcome::Refused, "用户名密码认证失败", 1},
+        {"gateway error", {"hi", "", ""}, "-12", SmsSender::Outcome::Refused,
+         "系统出现异常，导致的通信数据传送错误", 1},
+        {"too little credit", {"hi", "", ""}, "1", SmsSender::Outcome::TooLittleCredit, "余额不足,请先充值!", 1},
+        {"negative code as credit", {"hi", "", ""}, "-13", SmsSender::Outcome::TooLittleCredit,
+         "余额不足,请先充值!", 1},
+    };
+    for (const auto& c : cases) {
+        msgs().clear();
+        gateway->clearRequests();
+        gateway->clearScripts();
+        gateway->script(kBalancePath, c.balance);
+        EXPECT_EQ(sendNow(c.memos), c.outcome) << c.what;
+        EXPECT_EQ(gateway->requestsTo(kBalancePath).size(), c.balanceRequests) << c.what;
+        EXPECT_TRUE(gateway->requestsTo(kSendPath).isEmpty()) << c.what;
+        ASSERT_EQ(msgs().shown().size(), 1) << c.what;
+        EXPECT_EQ(msgs().shown().first().caption, "提示:") << c.what;
+        if (c.text) EXPECT_EQ(msgs().lastText(), QString::fromUtf8(c.text)) << c.what;
+    }
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_F(SmsSenderTest, SeventyCharactersAndACreditEqualToTheRecipientsPass) {
+    addRecipient("13800000001");
+    addRecipient("");
+    addRecipient("13800000003");
+    gateway->script(kBalancePath, "2");
+    EXPECT_EQ(sendNow({kHan.repeated(70), "", ""}), SmsSender::Outcome::Sent);
+    const auto sends = gateway->requestsTo(kSendPath);
+    ASSERT_EQ(sends.size(), 1);
+    EXPECT_EQ(sends.first().query.value("MOBILE"), "13800000001,13800000003");
+    EXPECT_EQ(msgs().texts(), QStringList{"第一条短信发送成功"});
+    // One log row per recipient row, the one without a number included.
+    EXPECT_EQ(logRows(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NtSend WHERE IFNULL(HandTel, '') = ''"), 1);
+}
+
+TEST_F(SmsSenderTest, MoreThanAHundredRowsAreRefusedEvenWithFewNumbers) {
+    for (int i = 0; i < 101; ++i) addRecipient(i < 3 ? QStringLiteral("1380000000%1").arg(i) : QString());
+    gateway->script(kBalancePath, "1000");
+    EXPECT_EQ(sendNow({"hi", "", ""}), SmsSender::Outcome::TooManyRows);
+    EXPECT_EQ(msgs().lastText(), "发送手机数每次不能超过100个!");
+    db().execute("DELETE FROM NtClientTel WHERE id = (SELECT MAX(id) FROM NtClientTel)");
+    msgs().clear();
+    gateway->script(kBalancePath, "1000");
+    EXPECT_EQ(sendNow({"hi", "", ""}), SmsSender::Outcome::Sent);
+}
+
+TEST_F(SmsSenderTest, EachMessageIsSentAndLoggedWithItsResult) {
+    session().CurrentUserName = QStringLiteral("管理员");
+    addRecipient("13800000001", QStringLiteral("李四"));
+    addRecipient("139 1", QStringLiteral("王五"));
+    gateway->script(kBalancePath, "3");
+    gateway->script(kSendPath, "oops");   // first: not a number
+    gateway->script(kSendPath, "0");      // second: a code without text
+    gateway->script(kSendPath, "-13");    // third: a refusal, logged like a success
+    EXPECT_EQ(sendNow({"一", " 二 ", "三"}), SmsSender::Outcome::Sent);
+    EXPECT_EQ(msgs().texts(), (QStringList{"第一条短信发送失败:错误码为oops", "第二条短信", "第三条短信余额不足"}));
+    const auto sends = gateway->requestsTo(kSendPath);
+    ASSERT_EQ(sends.size(), 3);
+    EXPECT_EQ(sends.at(0).query.value("MOBILE"), "13800000001,139,1");
+    // The text goes as typed, blanks included.
+    EXPECT_EQ(sends.at(1).query.value("CONTENT"), " 二 ");
+    const QList<Row> rows = db().rows("SELECT * FROM NtSend ORDER BY rowid");
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(0).value("SendMome").toString(), " 二 ");
+    EXPECT_EQ(rows.at(0).value("Remark").toString(), "");
+    EXPECT_EQ(rows.at(0).value("Sender").toString(), QStringLiteral("管理员"));
+    EXPECT_EQ(rows.at(0).value("UserName").toString(), QStringLiteral("李四"));
+    EXPECT_EQ(rows.at(1).value("HandTel").toString(), "139 1");
+    EXPECT_EQ(rows.at(2).value("Remark").toString(), QStringLiteral("余额不足"));
+    const QDateTime sent = QDateTime::fromString(rows.at(0).value("SendDate").toString(), "yyyy-MM-dd HH:mm:ss");
+    EXPECT_LT(std::abs(sent.secsTo(QDateTime::currentDateTime())), 60);
+}
+
+TEST_F(SmsSenderTest, BlankMessagesAreNotSentNow) {
+    addRecipient("13800000001");
+    EXPECT_EQ(sendNow({"  \r\n", "", ""}), SmsSender::Outcome::Sent);
+    EXPECT_TRUE(gateway->requestsTo(kSendPath).isEmpty());
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_F(SmsSenderTest, AnEmptyListStillAsksTheGatewayAndLogsNothing) {
+    gateway->script(kBalancePath, "0");
+    EXPECT_EQ(sendNow({"hi", "", ""}), SmsSender::Outcome::Sent);
+    ASSERT_EQ(gateway->requestsTo(kSendPath).size(), 1);
+    EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("MOBILE"), "");
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_F(SmsSenderTest, TimedSendSkipsTheLengthCheckSendsBlanksAndLogsTheScheduledTime) {
+    addRecipient("13800000001");
+    EXPECT_EQ(sendTimed({kHan.repeated(71), "   ", ""}, QStringLiteral("2020-01-02 03:04:05")),
+              SmsSender::Outcome::Sent);
+    const auto sends = gateway->requestsTo(kSendPath);
+    ASSERT_EQ(sends.size(), 2);
+    EXPECT_EQ(sends.at(0).query.value("SENDTIME"), "2020-01-02 03:04:05");
+    EXPECT_EQ(sends.at(1).query.value("CONTENT"), "   ");
+    EXPECT_EQ(db().scalar("SELECT MIN(SendDate) FROM NtSend").toString(), "2020-01-02 03:04:05");
+    EXPECT_EQ(db().scalar("SELECT MAX(SendDate) FROM NtSend").toString(), "2020-01-02 03:04:05");
+}
+
+TEST_F(SmsSenderTest, ACancelledTimedSendSendsAndLogsNothing) {
+    addRecipient("13800000001");
+    EXPECT_EQ(sendTimed({"hi", "", ""}, std::nullopt), SmsSender::Outcome::Cancelled);
+    EXPECT_TRUE(gateway->requestsTo(kSendPath).isEmpty());
+    EXPECT_EQ(logRows(), 0);
+    EXPECT_TRUE(msgs().shown().isEmpty());
+}
+
+TEST_F(SmsSenderTest, AFailedLogIsReportedAsSuchAndLeavesNoPartialRows) {
+    addRecipient("13800000001");
+    addRecipient("13800000002");
+    // The second row of the message cannot be written.
+    db().execute("CREATE TRIGGER no_second BEFORE INSERT ON NtSend WHEN NEW.HandTel = '13800000002' "
+                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_EQ(sendNow({"hi", "", ""}), SmsSender::Outcome::Sent);
+    ASSERT_EQ(msgs().texts().size(), 2);
+    EXPECT_EQ(msgs().texts().at(0), "第一条短信发送成功");
+    EXPECT_TRUE(msgs().texts().at(1).startsWith("第一条短信已发送")) << msgs().texts().at(1).toStdString();
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_F(SmsSenderTest, AnUnreachableGatewayEndsTheSendAfterTheClientsBox) {
+    addRecipient("13800000001");
+    gateway->refuse();
+    EXPECT_EQ(sendNow({"hi", "", ""}), SmsSender::Outcome::NoBalance);
+    ASSERT_EQ(msgs().shown().size(), 2);
+    EXPECT_EQ(logRows(), 0);
+}
