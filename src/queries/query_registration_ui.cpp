@@ -14,14 +14,16 @@
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/bank_transfer_list_window.h"
 #include "queries/conditions/sales_cond_dialog.h"
+#include "queries/conditions/stock_cond_dialog.h"
+#include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
 #include "queries/movements/gross_profit_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
+#include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
 #include "queries/alert/main_alert_window.h"
-#include "queries/conditions/stock_cond_dialog.h"
 #include "queries/stock/current_stock_window.h"
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
@@ -87,6 +89,18 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmMoveCondDlt>(r, "TFrmMoveCondDlt");
+    window<TFrmStockCondDlt>(r, "TFrmStockCondDlt");
+    window<TFrmOtherOutCondDlt>(r, "TFrmOtherOutCondDlt");
+    window<TFrmOtherInCondDlt>(r, "TFrmOtherInCondDlt");
+    window<TFrmBorrInOutCondDlt>(r, "TFrmBorrInOutCondDlt");
+    window<TFrmMoveGoods>(r, "TFrmMoveGoods");
+    window<TFrmCheckGoods>(r, "TFrmCheckGoods");
+    window<TFrmChgPriceGoods>(r, "TFrmChgPriceGoods");
+    window<TFrmOtherOutGoods>(r, "TFrmOtherOutGoods");
+    window<TFrmOtherInGoods>(r, "TFrmOtherInGoods");
+    window<TFrmBorrInOutDlt>(r, "TFrmBorrInOutDlt");
+    window<TFrmBorrInOutZ>(r, "TFrmBorrInOutZ");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
     window<TFrmStockCond>(r, "TFrmStockCond");

@@ -467,7 +467,7 @@ CREATE VIEW QueryBorrInOut AS
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeIn AS TypeName,
        a.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand,
        g.SortCode, a.StorageNo, w.Name AS StorageName, a.Quantity AS Inqty, a.Sums AS InSum,
-       0 AS OutQty, 0 AS OutSum
+       0 AS OutQty, 0 AS OutSum, m.TypeIn AS Type, g.Barcode, m.OriginalNo
   FROM DetailBorrIn a
   JOIN GoodsBorrIn m ON m.BillNo = a.BillNo
   LEFT JOIN Goods g ON g.Id = a.GoodsId
@@ -475,7 +475,7 @@ SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeIn AS TypeNa
 UNION ALL
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeOut,
        a.GoodsId, g.Name, g.Unit, g.Model, g.Standard, g.Factory, g.Brand,
-       g.SortCode, a.StorageNo, w.Name, 0, 0, a.Quantity, a.Sums
+       g.SortCode, a.StorageNo, w.Name, 0, 0, a.Quantity, a.Sums, m.TypeOut, g.Barcode, m.OriginalNo
   FROM DetailBorrOut a
   JOIN GoodsBorrOut m ON m.BillNo = a.BillNo
   LEFT JOIN Goods g ON g.Id = a.GoodsId

@@ -7,6 +7,7 @@
 class QDateEdit;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace qv {
@@ -27,6 +28,9 @@ protected:
     QLabel* addPickerRow(const QString& label, TCodeEdit* edit, QToolButton* button);
     // A row without a label (radio groups).
     void addWideRow(QWidget* editor);
+    // Editors of the fields, named for their objectName.
+    QLineEdit* fieldEdit(const char* name);
+    TCodeEdit* fieldCodeEdit(const char* name);
     QGridLayout* fields() const { return fields_; }
 
 private:
