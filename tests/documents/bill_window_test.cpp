@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(BillWindowTest, OpensOnANewDocumentWithTheAddRight) {
-    db().execute("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES ('FrmBillIn', '采购入仓')");
+    db().execute("INSERT OR REPLACE INTO SystemModule (ModuleCode, ModuleName) VALUES ('FrmBillIn', '采购入仓')");
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("采购入仓"));
     EXPECT_EQ(w->EditState, DocState::Add);

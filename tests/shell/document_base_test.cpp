@@ -51,8 +51,7 @@ class DocumentBaseTest : public qvtest::AcctSetFixture {
 protected:
     void SetUp() override {
         AcctSetFixture::SetUp();
-        db().execute(QStringLiteral("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES "
-                                    "('FrmBillIn', '进货入库'), ('FrmBillOut', '销售出库')"));
+        // The captions 进货入库 and 销售出库 come with the schema.
     }
 
     // An open window; the test owns it through the pointer until it closes.

@@ -16,7 +16,7 @@ class WindowMetadataTest : public qvtest::AcctSetFixture {
 protected:
     void SetUp() override {
         AcctSetFixture::SetUp();
-        db().execute(QStringLiteral("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES ('FrmBillIn', '进货入库单')"));
+        db().execute(QStringLiteral("INSERT OR REPLACE INTO SystemModule (ModuleCode, ModuleName) VALUES ('FrmBillIn', '进货入库单')"));
         db().execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) VALUES "
                                     "('FrmBillIn', 'GoodsIn', 1), ('FrmBillIn', 'DetailGsM', 0), "
                                     "('FrmNoLine', 'Odd', NULL)"));

@@ -9,7 +9,7 @@ INSERT OR IGNORE INTO SystemModule (ModuleCode, ModuleName) VALUES
     ('FrmOtherInCome', '其他收入单'),
     ('FrmOtherOutCome', '其他支出单'),
     ('FrmOtherBank', '银行存取款'),
-    ('FrmBillMix', '成品配料单');
+    ('FrmBillMix', '配料单');
 
 INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VALUES
     ('FrmFundPay', 'GoodsPay', 1, '0'),
