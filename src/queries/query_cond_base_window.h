@@ -35,6 +35,10 @@ public:
     QueryStatement OwnStatement;
     QString ConditionDialogClass;
 
+    // Names the window's module, the statement its find runs and its
+    // condition dialog's registered class.
+    void describe(const char* module, const QueryStatement& statement, const QString& dialogClass);
+
     bool BtFindClick() override;
 
     // Shows the rows of a condition handed over by another window: the

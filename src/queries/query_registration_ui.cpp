@@ -13,9 +13,12 @@
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/bank_transfer_list_window.h"
+#include "queries/conditions/purchase_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
 #include "queries/movements/gross_profit_window.h"
+#include "queries/movements/purchase_detail_window.h"
+#include "queries/movements/purchase_summary_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
@@ -83,6 +86,17 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmInCondDlt>(r, "TFrmInCondDlt");
+    window<TFrmINSupplierDlt>(r, "TFrmINSupplierDlt");
+    window<TFrmINGoodsDlt>(r, "TFrmINGoodsDlt");
+    window<TFrmINOperationerDlt>(r, "TFrmINOperationerDlt");
+    window<TFrmINBack>(r, "TFrmINBack");
+    window<TFrmINSupplier>(r, "TFrmINSupplier");
+    window<TFrmINGoods>(r, "TFrmINGoods");
+    window<TFrmINOperationer>(r, "TFrmINOperationer");
+    window<TFrmINDept>(r, "TFrmINDept");
+    window<TFrmBuyBackGoods>(r, "TFrmBuyBackGoods");
+    window<TFrmBuyBackSupplier>(r, "TFrmBuyBackSupplier");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
     window<TFrmStockCond>(r, "TFrmStockCond");

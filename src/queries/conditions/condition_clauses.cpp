@@ -26,6 +26,25 @@ void addCodeOrText(Condition& c, const QString& column, const CodeText& value) {
     c.addClause(QStringLiteral("%1 = %2 OR %1 = %3").arg(column, c.bind(value.code), c.bind(value.text)));
 }
 
+void addCodeOrName(Condition& c, const QString& column, const QString& nameColumn, const CodeText& value) {
+    if (value.text.isEmpty()) return;
+    QStringList parts;
+    if (!value.code.isEmpty() && value.code != value.text)
+        parts << QStringLiteral("%1 = %2").arg(column, c.bind(value.code));
+    const QString text = c.bind(value.text);
+    parts << QStringLiteral("%1 = %2").arg(column, text) << QStringLiteral("%1 = %2").arg(nameColumn, text);
+    c.addClause(parts.join(QStringLiteral(" OR ")));
+}
+
+void addGoodsByCode(Condition& c, const CodeText& goods) {
+    if (goods.text.isEmpty()) return;
+    QStringList parts;
+    if (!goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(goods.code));
+    parts << kLike.arg(QStringLiteral("GoodsId"), c.bind(likeContains(goods.text)));
+    parts << QStringLiteral("Barcode = %1").arg(c.bind(goods.text));
+    c.addClause(parts.join(QStringLiteral(" OR ")));
+}
+
 void addContains(Condition& c, const QString& column, const QString& text) {
     if (text.isEmpty()) return;
     c.addClause(kLike.arg(column, c.bind(likeContains(text))));
