@@ -103,7 +103,8 @@ TMDIBaseQuery* drillInto(const QueryDrill& drill, const Condition& cond, const Q
     if (!CheckRight(drill.targetModule, QStringLiteral("RBrow"), true)) return nullptr;
     auto* target = qobject_cast<TMDIBaseQuery*>(FrmMain()->OpenMdiChild(drill.targetClass));
     if (!target) return nullptr;
-    showQueryCondition(*target, drill.statement, drillCondition(cond, drill.keyField, key), dateCaption, condCaption);
+    showQueryCondition(*target, drill.statement, drillCondition(cond, drill.keyField, key), dateCaption,
+                       drill.keepTargetCaption ? target->CondCaption : condCaption);
     return target;
 }
 

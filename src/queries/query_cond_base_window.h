@@ -73,6 +73,7 @@ struct QueryDrill {
     QString targetModule;      // its module id, whose browse right is checked
     QString keyField;          // the row's key column, also compared in the target
     QueryStatement statement;  // what the target runs
+    bool keepTargetCaption = false;  // the target keeps its condition caption
 
     bool isEmpty() const { return targetClass.isEmpty(); }
 };

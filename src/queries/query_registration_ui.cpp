@@ -13,11 +13,15 @@
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/bank_transfer_list_window.h"
+#include "queries/conditions/clerk_cond_dialog.h"
 #include "queries/conditions/purchase_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
 #include "queries/movements/gross_profit_window.h"
+#include "queries/movements/clerk_sales_window.h"
+#include "queries/movements/order_query_window.h"
 #include "queries/movements/purchase_detail_window.h"
+#include "queries/movements/purchase_price_window.h"
 #include "queries/movements/purchase_summary_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_ranking_window.h"
@@ -97,6 +101,12 @@ void registerQueryWindows() {
     window<TFrmINDept>(r, "TFrmINDept");
     window<TFrmBuyBackGoods>(r, "TFrmBuyBackGoods");
     window<TFrmBuyBackSupplier>(r, "TFrmBuyBackSupplier");
+    window<TFrmOutOrder>(r, "TFrmOutOrder");
+    window<TFrmINOrder>(r, "TFrmINOrder");
+    window<TFrmOutCondOper>(r, "TFrmOutCondOper");
+    window<TFrmOutOperationersa>(r, "TFrmOutOperationersa");
+    window<TFrmInPriceCond>(r, "TFrmInPriceCond");
+    window<TFrmINSupPrice>(r, "TFrmINSupPrice");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
     window<TFrmStockCond>(r, "TFrmStockCond");
@@ -142,6 +152,15 @@ void registerQueryWindows() {
     for (const QueryOpener& o : queryOpeners()) {
         if (o.has(OwnOpening)) continue;
         r.registerQueryFill(o.commandId, [o](QWidget* dialog, QWidget* queryWindow) {
+            fillQueryWindow(o, dialog, queryWindow);
+        });
+    }
+
+    // The order queries' menu items list the open lines: "未完成" is checked.
+    for (const char* id : {"NQryInOrder", "NQryOutOrder"}) {
+        const QueryOpener o = *queryOpener(QString::fromLatin1(id));
+        r.registerQueryFill(o.commandId, [o](QWidget* dialog, QWidget* queryWindow) {
+            if (auto* w = qobject_cast<TQryOrderLines*>(queryWindow)) w->checkOpenLines();
             fillQueryWindow(o, dialog, queryWindow);
         });
     }

@@ -1,5 +1,5 @@
-// The purchase condition: clauses, bound values and the caption, held to
-// the rows they select on the fixture.
+// The purchase condition and the price analysis' condition: clauses, bound
+// values and captions, held to the rows they select on the fixture.
 #include <gtest/gtest.h>
 
 #include "foundation/common.h"
@@ -126,6 +126,76 @@ TEST_F(PurchaseConditionTest, CaptionHasItsOwnOrderAndJoinsWarehouseAndBrand) {
     two.storage = {"总仓", ""};
     two.brand = "ABC";
     EXPECT_EQ(purchaseCondition(two).caption, QStringLiteral("仓库:总仓品牌:ABC"));
+}
+
+class PriceConditionTest : public qvtest::PurchaseFixture {
+protected:
+    // "goods/supplier" of the remembered prices the condition selects.
+    QStringList prices(const Condition& c) {
+        QStringList out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT GoodsId, Supplier FROM QuerySupPrice") + c.whereClause() +
+                                          QStringLiteral(" ORDER BY GoodsId, Supplier"),
+                                      c.params))
+            out << r.value("GoodsId").toString() + QLatin1Char('/') + r.value("Supplier").toString();
+        return out;
+    }
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        // The price memory as purchases leave it: the newest price first.
+        db().execute(QStringLiteral(
+            "INSERT INTO SupplierPrice (Supplier, GoodsId, Price, InDate, Price2, InDate2) VALUES "
+            "('S01', 'G001', 1050, '2024-03-04', 1100, '2024-02-05'), ('S01', 'G004', 2, '2024-03-01 08:15:00', 0, NULL), "
+            "('S02', 'G002', 1800, '2024-03-09', 0, NULL), ('S02', 'G005', 7, '2024-03-09', 0, NULL), "
+            "('S01', 'G003', 5, '2024-03-15 17:30:00', 0, NULL), ('S02', 'G003', 5, '2024-03-02', 0, NULL)"));
+    }
+};
+
+TEST_F(PriceConditionTest, FieldsSelectTheirPricesUpToTheEndDate) {
+    struct Case {
+        const char* name;
+        std::function<void(PriceConditionInput&)> fill;
+        QStringList prices;
+    };
+    const QList<Case> cases{
+        {"all empty", [](auto&) {}, {"G001/S01", "G002/S02", "G003/S02", "G004/S01", "G005/S02"}},
+        {"earlier end date", [](auto& in) { in.to = QDate(2024, 3, 4); }, {"G001/S01", "G003/S02", "G004/S01"}},
+        {"supplier by name", [](auto& in) { in.supplier = {"深圳电子厂", ""}; }, {"G001/S01", "G004/S01"}},
+        {"goods code typed exactly", [](auto& in) { in.goods = {"g002", ""}; }, {"G002/S02"}},
+        {"goods code in part matches nothing", [](auto& in) { in.goods = {"G00", ""}; }, {}},
+        {"goods name typed", [](auto& in) { in.goods = {"饼干", ""}; }, {"G003/S02"}},
+        {"goods bar code typed", [](auto& in) { in.goods = {"6901005", ""}; }, {"G005/S02"}},
+        {"goods picked, name shown", [](auto& in) { in.goods = {"手机A", "G001"}; }, {"G001/S01"}},
+        {"goods category",
+         [](auto& in) {
+             in.goods = {"手机", "0101"};
+             in.goodsByCategory = true;
+         },
+         {"G001/S01"}},
+        {"model and standard", [](auto& in) {
+             in.model = "T";
+             in.standard = "寸";
+         },
+         {"G002/S02"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PriceConditionInput in;
+        in.to = QDate(2024, 3, 15);
+        c.fill(in);
+        EXPECT_EQ(prices(priceCondition(in)), c.prices);
+    }
+}
+
+TEST_F(PriceConditionTest, CaptionFollowsTheClauses) {
+    PriceConditionInput in;
+    in.to = QDate(2024, 3, 15);
+    EXPECT_TRUE(priceCondition(in).caption.isEmpty());
+    in.standard = "y";
+    in.model = "x";
+    EXPECT_EQ(priceCondition(in).caption, QStringLiteral("型号  x 规格  y "));
+    in.goods = {"手机A", "G001"};
+    in.supplier = {"深圳电子厂", "S01"};
+    EXPECT_EQ(priceCondition(in).caption, QStringLiteral("供应商:深圳电子厂  商品:手机A  型号  x 规格  y "));
 }
 
 }  // namespace

@@ -78,16 +78,6 @@ protected:
         QMdiSubWindow* f = main_->mdiArea()->activeSubWindow();
         return f ? f->widget() : nullptr;
     }
-    static void selectRow(TMDIBaseQuery* w, int row) {
-        QTableView* v = w->DBGridEh1->view();
-        v->setCurrentIndex(v->model()->index(row, 0));
-    }
-    static QStringList keys(const TMDIBaseQuery* w, const char* field) {
-        QStringList out;
-        for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)
-            out << w->ADOQueryBill.valueAt(i, QString::fromLatin1(field)).toString();
-        return out;
-    }
 };
 
 TEST_F(PurchaseWindowsTest, WindowsListTheirRows) {
@@ -150,7 +140,7 @@ TEST_F(PurchaseWindowsTest, WindowsListTheirRows) {
         runMenu(c.command, everything);
         EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('\n').toStdString();
     }
-    EXPECT_EQ(keys(window<TFrmINGoods>(), "GoodsId"), QStringList{"G005"});
+    EXPECT_EQ(fieldValues(window<TFrmINGoods>(), "GoodsId"), QStringList{"G005"});
     EXPECT_EQ(window<TFrmINBack>()->ADOQueryBill.recordCount(), 0);  // JT, not JH
 }
 
@@ -189,7 +179,7 @@ TEST_F(PurchaseWindowsTest, DetailsOrderByLineFromTheMenuAndTheSupplierDetailByD
     EXPECT_EQ(supplier->OrderText, kByDate);
     EXPECT_EQ(supplier->ADOQueryBill.recordCount(), 5);
     // One day's rows all there, whatever their order within the day.
-    QStringList day{keys(supplier, "BillNo").mid(3)};
+    QStringList day{fieldValues(supplier, "BillNo").mid(3)};
     EXPECT_EQ(day, (QStringList{"JH24030900001", "JH24030900001"}));
 
     // The goods and clerk details keep the line order after their find.
@@ -215,12 +205,12 @@ TEST_F(PurchaseWindowsTest, SummariesDrillIntoTheirDetailsByDate) {
     // The whole condition travels, and only the key is added.
     auto* goods = openedBy<TFrmINGoods>("NQryInGoods", [](TFrmInCondDlt& d) { d.EditStorage->setText("一号仓"); });
     ASSERT_NE(goods, nullptr);
-    EXPECT_EQ(keys(goods, "GoodsId"), (QStringList{"G001", "G002", "G004"}));
+    EXPECT_EQ(fieldValues(goods, "GoodsId"), (QStringList{"G001", "G002", "G004"}));
     selectRow(goods, 0);
     ASSERT_TRUE(goods->DBGridEh1DblClick());
     auto* goodsDetail = window<TFrmINGoodsDlt>();
     ASSERT_NE(goodsDetail, nullptr);
-    EXPECT_EQ(keys(goodsDetail, "BillNo"), QStringList{"JH24030400001"});
+    EXPECT_EQ(fieldValues(goodsDetail, "BillNo"), QStringList{"JH24030400001"});
     EXPECT_EQ(goodsDetail->OrderText, kByDate);
     EXPECT_EQ(goodsDetail->LbCaption->text(), kMarch);
     EXPECT_EQ(goodsDetail->printHeaderLines(),
@@ -262,13 +252,13 @@ TEST_F(PurchaseWindowsTest, SummariesDrillIntoTheirDetailsByDate) {
     EXPECT_TRUE(qvtest::rowsMatchCsv(returns->ADOQueryBill, "in_back.csv"));
     EXPECT_EQ(returns->OrderText, kByDate);
     ASSERT_TRUE(back->DBGridEh1DblClick());
-    EXPECT_EQ(keys(supplierDetail, "BillNo"), (QStringList{"JH24030200001", "JH24030900001", "JH24030900001"}));
+    EXPECT_EQ(fieldValues(supplierDetail, "BillNo"), (QStringList{"JH24030200001", "JH24030900001", "JH24030900001"}));
 
     // The goods bought and returned in full drills into its return.
     auto* backGoods = openedBy<TFrmBuyBackGoods>("N68");
     selectRow(backGoods, 4);  // G005
     ASSERT_TRUE(backGoods->BtLook1Click());
-    EXPECT_EQ(keys(returns, "BillNo"), QStringList{"JT24031100001"});
+    EXPECT_EQ(fieldValues(returns, "BillNo"), QStringList{"JT24031100001"});
     selectRow(backGoods, 0);  // G001: no return
     ASSERT_TRUE(backGoods->BtLook1Click());
     EXPECT_EQ(returns->ADOQueryBill.recordCount(), 0);
@@ -354,10 +344,10 @@ TEST_F(PurchaseWindowsTest, PrintingPutsFourSummariesBackInKeyOrder) {
         const int col = w->DBGridEh1->columnOfField(QString::fromLatin1(c.sortBy));
         ASSERT_GE(col, 0);
         for (int i = 0; i < c.clicks; ++i) w->DBGridEh1TitleClick(col);
-        EXPECT_EQ(keys(w, c.key).first(), c.firstAfterSort);
+        EXPECT_EQ(fieldValues(w, c.key).first(), c.firstAfterSort);
         driver.onNextModal([](QWidget* dlg) { qobject_cast<QDialog*>(dlg)->reject(); });
         w->N1Click();
-        EXPECT_EQ(keys(w, c.key).first(), c.firstAfterPrint);
+        EXPECT_EQ(fieldValues(w, c.key).first(), c.firstAfterPrint);
     }
 }
 
@@ -389,7 +379,7 @@ TEST_F(PurchaseWindowsTest, MenuAndToolButtonRoadsOfANewUser) {
     QTest::mouseDClick(sv->viewport(), Qt::LeftButton, {}, row.center());
     auto* goods = window<TFrmINGoodsDlt>();
     ASSERT_NE(goods, nullptr);
-    EXPECT_EQ(keys(goods, "GoodsId"), QStringList{"G005"});
+    EXPECT_EQ(fieldValues(goods, "GoodsId"), QStringList{"G005"});
 }
 
 }  // namespace

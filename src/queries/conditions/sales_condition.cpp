@@ -49,4 +49,12 @@ Condition salesCondition(const SalesConditionInput& in) {
     return c;
 }
 
+Condition clerkSalesCondition(const ClerkSalesInput& in) {
+    Condition c;
+    addDateRange(c, in.from, in.to);
+    addCodeOrName(c, QStringLiteral("Client"), QStringLiteral("ClientName"), in.client);
+    addCodeOrText(c, QStringLiteral("Operationer"), in.operationer);
+    return c;
+}
+
 }  // namespace qv

@@ -21,7 +21,9 @@ void TQryBillDetail::InitForm() {
 bool TQryBillDetail::BtLookClick() {
     if (!hasRows() || !BtLook->isEnabled()) return false;
     const QString billNo = currentValue(BillNoField).toString();
-    return TMDIBaseBill::OpenBillInWindow(DocumentWindow, billNo) != nullptr;
+    TMDIBaseBill* shown = LocateInList ? TMDIBaseBill::LocateBillInWindow(DocumentWindow, billNo)
+                                       : TMDIBaseBill::OpenBillInWindow(DocumentWindow, billNo);
+    return shown != nullptr;
 }
 
 }  // namespace qv

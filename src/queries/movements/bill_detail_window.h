@@ -21,6 +21,9 @@ public:
     // the bill number.
     QString DocumentWindow;
     QString BillNoField = QStringLiteral("BillNo");
+    // The document is shown in the document window's own list
+    // (LocateBillInWindow) rather than alone (OpenBillInWindow).
+    bool LocateInList = false;
 
     // Opens the current row's document; false when there is no row, the
     // right is refused or the window is not available.
