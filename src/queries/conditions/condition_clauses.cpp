@@ -1,5 +1,7 @@
 #include "queries/conditions/condition_clauses.h"
 
+#include <QStringList>
+
 #include "foundation/common.h"
 
 namespace qv {
@@ -26,13 +28,12 @@ void addCodeOrText(Condition& c, const QString& column, const CodeText& value) {
     c.addClause(QStringLiteral("%1 = %2 OR %1 = %3").arg(column, c.bind(value.code), c.bind(value.text)));
 }
 
-void addCodeOrName(Condition& c, const QString& column, const QString& nameColumn, const CodeText& value) {
-    if (value.text.isEmpty()) return;
+void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& nameColumn, const CodeText& v) {
+    if (v.text.isEmpty()) return;
     QStringList parts;
-    if (!value.code.isEmpty() && value.code != value.text)
-        parts << QStringLiteral("%1 = %2").arg(column, c.bind(value.code));
-    const QString text = c.bind(value.text);
-    parts << QStringLiteral("%1 = %2").arg(column, text) << QStringLiteral("%1 = %2").arg(nameColumn, text);
+    if (!v.code.isEmpty()) parts << QStringLiteral("%1 = %2").arg(codeColumn, c.bind(v.code));
+    const QString text = c.bind(v.text);
+    parts << QStringLiteral("%1 = %2").arg(codeColumn, text) << QStringLiteral("%1 = %2").arg(nameColumn, text);
     c.addClause(parts.join(QStringLiteral(" OR ")));
 }
 

@@ -30,9 +30,9 @@ void addDateRange(Condition& c, const QDate& from, const QDate& to, const QStrin
 // code that is empty is not compared, so a typed code never also lists the
 // rows without a value.
 void addCodeOrText(Condition& c, const QString& column, const CodeText& value);
-// The column equals the held code or the text, or the name column equals
-// the text: a partner, clerk or warehouse typed by code or by name.
-void addCodeOrName(Condition& c, const QString& column, const QString& nameColumn, const CodeText& value);
+// The code column equals the held code, or the text as a code (code
+// column) or as a name (name column).
+void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& nameColumn, const CodeText& value);
 // Goods read by code: the held code, the typed text anywhere in GoodsId, or
 // the whole bar code.
 void addGoodsByCode(Condition& c, const CodeText& goods);

@@ -17,7 +17,7 @@ Condition purchaseCondition(const PurchaseConditionInput& in) {
         const QString pattern = c.bind(likeContains(in.billNo));
         c.addClause(QStringLiteral("BillNo LIKE %1 ESCAPE '\\' OR OriginalNo LIKE %1 ESCAPE '\\'").arg(pattern));
     }
-    addCodeOrName(c, QStringLiteral("supplier"), QStringLiteral("supplierName"), in.supplier);
+    addCodeTextOrName(c, QStringLiteral("supplier"), QStringLiteral("supplierName"), in.supplier);
     if (!in.goods.isEmpty()) {
         switch (in.goodsBy) {
         case PurchaseConditionInput::GoodsBy::Code:
@@ -31,8 +31,8 @@ Condition purchaseCondition(const PurchaseConditionInput& in) {
             break;
         }
     }
-    addCodeOrName(c, QStringLiteral("Operationer"), QStringLiteral("OPerationerName"), in.operationer);
-    addCodeOrName(c, QStringLiteral("StorageNo"), QStringLiteral("StorageName"), in.storage);
+    addCodeTextOrName(c, QStringLiteral("Operationer"), QStringLiteral("OPerationerName"), in.operationer);
+    addCodeTextOrName(c, QStringLiteral("StorageNo"), QStringLiteral("StorageName"), in.storage);
     addContains(c, QStringLiteral("Model"), in.model);
     addContains(c, QStringLiteral("Standard"), in.standard);
     addContains(c, QStringLiteral("Brand"), in.brand);
@@ -49,7 +49,7 @@ Condition purchaseCondition(const PurchaseConditionInput& in) {
 Condition priceCondition(const PriceConditionInput& in) {
     Condition c;
     c.addClause(QStringLiteral("InDate <= %1").arg(c.bind(dateText(in.to))));
-    addCodeOrName(c, QStringLiteral("supplier"), QStringLiteral("supplierName"), in.supplier);
+    addCodeTextOrName(c, QStringLiteral("supplier"), QStringLiteral("supplierName"), in.supplier);
     if (!in.goods.isEmpty()) {
         if (in.goodsByCategory) {
             addCategory(c, QStringLiteral("SortCode"), in.goods.code);

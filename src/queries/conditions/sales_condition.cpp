@@ -52,7 +52,7 @@ Condition salesCondition(const SalesConditionInput& in) {
 Condition clerkSalesCondition(const ClerkSalesInput& in) {
     Condition c;
     addDateRange(c, in.from, in.to);
-    addCodeOrName(c, QStringLiteral("Client"), QStringLiteral("ClientName"), in.client);
+    addCodeTextOrName(c, QStringLiteral("Client"), QStringLiteral("ClientName"), in.client);
     addCodeOrText(c, QStringLiteral("Operationer"), in.operationer);
     return c;
 }

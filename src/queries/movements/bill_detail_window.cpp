@@ -21,8 +21,10 @@ void TQryBillDetail::InitForm() {
 bool TQryBillDetail::BtLookClick() {
     if (!hasRows() || !BtLook->isEnabled()) return false;
     const QString billNo = currentValue(BillNoField).toString();
-    TMDIBaseBill* shown = LocateInList ? TMDIBaseBill::LocateBillInWindow(DocumentWindow, billNo)
-                                       : TMDIBaseBill::OpenBillInWindow(DocumentWindow, billNo);
+    const QString window = documentWindowFor(billNo);
+    if (window.isEmpty()) return false;
+    TMDIBaseBill* shown = LocateInList ? TMDIBaseBill::LocateBillInWindow(window, billNo)
+                                       : TMDIBaseBill::OpenBillInWindow(window, billNo);
     return shown != nullptr;
 }
 
