@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "documents/cost_price_prompt_dialog.h"
-#include "documents/recipe_picker_dialog.h"
+#include "documents/recipe_chooser_dialog.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
