@@ -18,6 +18,7 @@
 #include "documents/bill_base_grid_ui.h"
 #include "documents/document_registration_ui.h"
 #include "documents/recipe_chooser_dialog.h"
+#include <QTableWidget>
 #include "documents/single_stock_window.h"
 #include "foundation/data_modules.h"
 #include "masterdata/lookup_edit_widget.h"

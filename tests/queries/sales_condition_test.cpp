@@ -111,7 +111,7 @@ TEST_F(SalesConditionTest, FieldsSelectTheirRows) {
         {"goods supplier", [](auto& in) { in.supplier = {"深圳电子厂", "S01"}; },
          {"0100001/1", "0500001/2", "0500001/3"}},
         {"model", [](auto& in) { in.model = "t-2"; }, {"0100001/2", "1500001/1"}},
-        {"specification", [](auto& in) { in.standard = "500"; }, {"0500001/1", "1000001/1"}},
+        {"standard", [](auto& in) { in.standard = "500"; }, {"0500001/1", "1000001/1"}},
         {"brand", [](auto& in) { in.brand = "星"; }, {"0100001/1", "0100001/2", "0500001/3", "1500001/1"}},
         {"bill number part", [](auto& in) { in.billNo = "XS2403100"; }, {"1000001/1", "1000001/2"}},
         // Typed % and _ match themselves, and a quote is a plain letter.

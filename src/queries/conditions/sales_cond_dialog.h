@@ -13,7 +13,7 @@ class TRadioGroup;
 
 // The condition dialog of the sales queries ("查询条件"): the date range,
 // bill number, client (by code or by category, Rg2), goods (by code, name
-// or category, Rg1), model, specification, brand, clerk, warehouse and the
+// or category, Rg1), model, standard, brand, clerk, warehouse and the
 // goods' supplier. Confirming builds the condition (salesCondition) and its
 // caption; it refuses nothing.
 class TFrmOutCondDlt : public TFrmBaseDateCond {

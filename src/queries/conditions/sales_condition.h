@@ -30,7 +30,7 @@ struct SalesConditionInput {
 // The condition of the sales queries: the calendar days from..to, then one
 // clause per filled field (bill number, client or client category, goods by
 // code, name or category, clerk, warehouse, the goods' supplier, model,
-// specification, brand), every value bound. The caption lists bill number,
+// standard, brand), every value bound. The caption lists bill number,
 // client, goods, clerk and warehouse in that order:
 // "单号:…  客户:…  商品:…  业务员:…  仓库:…".
 Condition salesCondition(const SalesConditionInput& in);

@@ -14,7 +14,7 @@ class TCodeEdit;
 class TNumberEdit;
 
 // The condition dialog of the current-stock queries ("查询条件", no dates):
-// goods by code, name or category, model, specification, warehouse,
+// goods by code, name or category, model, standard, warehouse,
 // supplier, two comparisons of the stock quantity, place of origin and
 // brand. Typing in the goods, warehouse or supplier edit drops the picked
 // code; a quantity that is no number is refused and the dialog stays.

@@ -45,10 +45,10 @@ QStringList stockQuantitySigns();
 // (contains) or by category (the key and every category below it), the
 // warehouse (the picked code, or the text as code or name), up to two
 // comparisons of the quantity, the supplier (the picked code, or the text
-// as code or name), model, specification, place of origin and brand
+// as code or name), model, standard, place of origin and brand
 // (contains). Every value is bound; a comparison whose sign names no entry
 // or whose value is no number adds no clause. The caption lists goods,
-// warehouse, both comparisons as typed, supplier, model, specification and
+// warehouse, both comparisons as typed, supplier, model, standard and
 // place of origin: "  商品:…    仓库:…    库存数量:大于等于10  …".
 Condition stockCondition(const StockConditionInput& in);
 
