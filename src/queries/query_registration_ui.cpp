@@ -34,6 +34,10 @@
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_totals_window.h"
 #include "queries/statistics/month_views_window.h"
+#include "queries/statistics/position_statement_window.h"
+#include "queries/statistics/profit_statement_window.h"
+#include "queries/statistics/sales_stat_window.h"
+#include "queries/conditions/sales_stat_cond_dialog.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -127,6 +131,21 @@ void registerQueryWindows() {
     window<TFrmMonStat>(r, "TFrmMonStat");
     window<TFrmMonGainStat>(r, "TFrmMonGainStat");
     window<TFrmMonAcctStat>(r, "TFrmMonAcctStat");
+    window<TFrmMonGainStat1>(r, "TFrmMonGainStat1");
+    window<TFrmMonGainDlt>(r, "TFrmMonGainDlt");
+    window<TFrmMonAcctStat1>(r, "TFrmMonAcctStat1");
+    window<TFrmOutSaleDateCond>(r, "TFrmOutSaleDateCond");
+    window<TFrmOutSaleYearCond>(r, "TFrmOutSaleYearCond");
+    window<TFrmMonSaleStat>(r, "TFrmMonSaleStat");
+    window<TFrmYearSaleStat>(r, "TFrmYearSaleStat");
+    window<TFrmMonGsSale>(r, "TFrmMonGsSale");
+    // The sales statistics take the dialog's caption as both captions.
+    for (const char* id : {"NQryMonSale", "NQryYearSale"})
+        r.registerQueryFill(QString::fromLatin1(id), [](QWidget* dialog, QWidget* queryWindow) {
+            auto* w = qobject_cast<TQrySalesStat*>(queryWindow);
+            const auto* d = qobject_cast<const TFrmBaseCond*>(dialog);
+            if (w && d) w->showStat(d->condition());
+        });
     window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
     window<TFrmOutGain>(r, "TFrmOutGain");
     window<TFrmOutClientGain>(r, "TFrmOutClientGain");

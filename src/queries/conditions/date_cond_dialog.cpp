@@ -15,8 +15,6 @@
 
 namespace qv {
 
-namespace {
-
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
     auto* e = new QDateEdit(date, parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -24,8 +22,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
     e->setCalendarPopup(true);
     return e;
 }
-
-}  // namespace
 
 TFrmBaseFieldCond::TFrmBaseFieldCond(QWidget* parent) : TFrmBaseCond(parent) {
     fields_ = new QGridLayout(Panel1);

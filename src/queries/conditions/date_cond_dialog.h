@@ -54,6 +54,9 @@ public:
     QString dateCaption() const;
 };
 
+// A date picker showing "yyyy-MM-dd" with a calendar to drop down.
+QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date = QDate());
+
 // The date range of a condition dialog by the names of its date pickers
 // ("DateFrom", "DateTo"); invalid dates where the dialog has none.
 QDate conditionDateFrom(const QWidget* dialog);
