@@ -23,9 +23,8 @@ bool TQryBillDetail::BtLookClick() {
     const QString billNo = currentValue(BillNoField).toString();
     const QString window = documentWindowFor(billNo);
     if (window.isEmpty()) return false;
-    TMDIBaseBill* shown = LocateInList ? TMDIBaseBill::LocateBillInWindow(window, billNo)
-                                       : TMDIBaseBill::OpenBillInWindow(window, billNo);
-    return shown != nullptr;
+    return (LocatesBill ? TMDIBaseBill::LocateBillInWindow(window, billNo)
+                        : TMDIBaseBill::OpenBillInWindow(window, billNo)) != nullptr;
 }
 
 }  // namespace qv

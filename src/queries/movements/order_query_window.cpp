@@ -24,7 +24,7 @@ TQryOrderLines::TQryOrderLines(const char* module, const char* openerId, const Q
     : TQryBillDetail(parent) {
     describe(module, openerStatement(QString::fromLatin1(openerId)), dialogClass);
     DocumentWindow = orderWindow;
-    LocateInList = true;
+    LocatesBill = true;
     BtLook->setText(QStringLiteral("查看单据(&L)"));
     DBGridEh1->view()->setToolTip(QStringLiteral("双击查看单据"));
     Rb1 = radio(Panel1, "Rb1", QStringLiteral("全部"));
