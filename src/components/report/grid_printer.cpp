@@ -255,6 +255,8 @@ bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintC
     }
     data_ = data;
     columns_ = columns;
+    fieldIndex_.clear();
+    for (const GridPrintColumn& c : columns) fieldIndex_ << data.columnIndex(c.field);
     landscape_ = false;
 
     masterRows_.clear();
@@ -605,7 +607,8 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
         int sides = grid ? Border::Left | Border::Right | Border::Bottom | (textMode_ ? 0 : Border::Top) : 0;
         for (const PlacedCell& cell : span.cells) {
             const GridPrintColumn& c = columns_.at(cell.column);
-            const QString text = blank ? QStringLiteral(" ") : FieldDisplayText(data_.value(rows.at(row), c.field));
+            const QString text =
+                blank ? QStringLiteral(" ") : FieldDisplayText(data_.value(rows.at(row), fieldIndex_.at(cell.column)));
             PreparedElement e = label(rectPx(cell.left, top, cell.width + 1, h), text, DataFont, c.align);
             e.borders = sides;
             if (cell.fixed && FixedColor != clWhite) e.background = FixedColor;
