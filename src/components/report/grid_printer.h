@@ -170,6 +170,7 @@ public:
         int y = 0;
         int row = -1;           // Row, GroupHeader: position among the master's rows
         int from = 0, to = 0;   // sums: the rows they close
+        int master = 0;         // whose rows
     };
     struct PlanPage {
         int master = 0;

@@ -154,10 +154,23 @@ TEST(GridPrinterBands, MasterRecordsEachStartAPageWithTheirRows) {
     EXPECT_TRUE(find(r.pages[0], QStringLiteral("10")));
     EXPECT_TRUE(find(r.pages[1], QStringLiteral("类别: 电料")));
     EXPECT_TRUE(find(r.pages[1], QStringLiteral("45")));
-    // On one page when each master need not start its own.
+    // On one page when each master need not start its own: each master's
+    // header, rows and total in turn.
     printer.MasterForceNewPage = false;
     ASSERT_TRUE(printer.BuildReport(stock(), narrow()));
-    EXPECT_EQ(printer.PageCount(), 1);
+    const PreparedReport one = printer.AllPages();
+    ASSERT_EQ(one.pages.size(), 1);
+    const PreparedPage& page = one.pages[0];
+    const double g4 = find(page, QStringLiteral("G4"))->rect.top();
+    const double sum1 = find(page, QStringLiteral("10"))->rect.top();
+    const double head2 = find(page, QStringLiteral("类别: 电料"))->rect.top();
+    const double g5 = find(page, QStringLiteral("G5"))->rect.top();
+    EXPECT_LT(find(page, QStringLiteral("类别: 五金"))->rect.top(), g4);
+    EXPECT_LT(g4, sum1);
+    EXPECT_LT(sum1, head2);
+    EXPECT_LT(head2, g5);
+    EXPECT_LT(g5, find(page, QStringLiteral("45"))->rect.top());
+    EXPECT_EQ(count(page, QStringLiteral("编号")), 2);
 }
 
 TEST(GridPrinterBands, TitleGroupsDrawOneUpperCellOverTheirColumns) {
@@ -294,4 +307,25 @@ TEST(GridPrinterBands, PanelOfAWindowBecomesTextsAndBoxes) {
     EXPECT_EQ(texts, QStringList({"仓库:", "总仓", "√ 含税", "□ 赠品", "方式 银行", "08:05:09"}));
     EXPECT_EQ(shapes, 1);
     EXPECT_EQ(g.height, 60);
+}
+
+TEST(GridPrinterBands, ColoursOfFixedTitleAndSumCellsAndTheLastPageFooter) {
+    TWZPrintGrid printer;
+    printer.FixedCols = 1;
+    printer.FixedColor = 0xC0C0C0;
+    printer.GridHeadBColor = 0x808080;
+    printer.SumTotalColumn = {QStringLiteral("Qty,SUM(Qty)")};
+    printer.SumBColor = TWZPrintGrid::clWhite;  // white: no background
+    printer.RowsPerPage = 6;
+    printer.PageFootExpr = {QStringLiteral("'页脚'")};
+    printer.PrintLastPageFooter = false;
+    ASSERT_TRUE(printer.BuildReport(stock(), narrow()));
+    const PreparedReport r = printer.AllPages();
+    ASSERT_EQ(r.pages.size(), 2);
+    EXPECT_EQ(find(r.pages[0], QStringLiteral("G1"))->background, 0xC0C0C0);
+    EXPECT_EQ(find(r.pages[0], QStringLiteral("A"))->background, -1);
+    EXPECT_EQ(find(r.pages[0], QStringLiteral("编号"))->background, 0x808080);
+    EXPECT_EQ(find(r.pages[1], QStringLiteral("55"))->background, -1);
+    EXPECT_TRUE(find(r.pages[0], QStringLiteral("页脚")));
+    EXPECT_FALSE(find(r.pages[1], QStringLiteral("页脚")));
 }
