@@ -757,7 +757,10 @@ void TWZPrintGrid::ExportToText(const QString& fileName, const ReportDataset& da
     } restore{*this, RowsPerPage};
     textMode_ = true;
     if (!BuildReport(data, columns)) return;
-    ExportReportToText(AllPages(), fileName, DataFont.pointSize);
+    next_ = 0;
+    int percent = 0;
+    ExportPagesToText(
+        PageSetupOf(), [&](PreparedPage& page) { return NextPage(page, percent); }, fileName, DataFont.pointSize);
 }
 
 }  // namespace qv::report
