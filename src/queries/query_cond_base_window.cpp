@@ -17,6 +17,12 @@ namespace qv {
 
 TQryCondWindow::TQryCondWindow(QWidget* parent) : TMDIBaseQuery(parent) {}
 
+void TQryCondWindow::describe(const char* module, const QueryStatement& statement, const QString& dialogClass) {
+    setObjectName(QString::fromLatin1(module));
+    OwnStatement = statement;
+    ConditionDialogClass = dialogClass;
+}
+
 QString TQryCondWindow::dialogDateCaption(const QWidget* dialog) const {
     return dateRangeCaption(conditionDateFrom(dialog), conditionDateTo(dialog));
 }
@@ -89,6 +95,26 @@ QToolButton* TQryCondWindow::addToolButton(const char* name, const QString& text
     return b;
 }
 
+void TQryCondWindow::showOwnRows(DataSet& rows, const QList<GridColumn>& columns, const QStringList& summed) {
+    QList<FooterCell> footer;
+    for (int i = 0; i < columns.size(); ++i) {
+        FooterCell cell;
+        if (i == 0) {
+            cell.kind = FooterKind::Text;
+            cell.text = footerSumCaption();
+        } else if (summed.contains(columns[i].field)) {
+            cell.kind = FooterKind::Sum;
+            cell.field = columns[i].field;
+        }
+        footer << cell;
+    }
+    Columns = columns;
+    DBGridEh1->setDataSet(&rows);
+    DBGridEh1->setColumns(columns, footer);
+    DBSumList1->setDataSet(&rows);
+    DBSumList1->setFields(summed);
+}
+
 bool canDrillInto(const QString& windowClass) { return commands().hasWindow(windowClass) && FrmMain(); }
 
 TMDIBaseQuery* drillInto(const QueryDrill& drill, const Condition& cond, const QVariant& key,
@@ -97,7 +123,8 @@ TMDIBaseQuery* drillInto(const QueryDrill& drill, const Condition& cond, const Q
     if (!CheckRight(drill.targetModule, QStringLiteral("RBrow"), true)) return nullptr;
     auto* target = qobject_cast<TMDIBaseQuery*>(FrmMain()->OpenMdiChild(drill.targetClass));
     if (!target) return nullptr;
-    showQueryCondition(*target, drill.statement, drillCondition(cond, drill.keyField, key), dateCaption, condCaption);
+    showQueryCondition(*target, drill.statement, drillCondition(cond, drill.keyField, key), dateCaption,
+                       drill.keepTargetCaption ? target->CondCaption : condCaption);
     return target;
 }
 

@@ -9,22 +9,34 @@
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/conditions/fare_cond_dialog.h"
 #include "queries/funds/fare_cross_window.h"
+#include "queries/funds/partner_debt_opening_ui.h"
 #include "queries/funds/voucher_detail_window.h"
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/bank_transfer_list_window.h"
+#include "queries/conditions/clerk_cond_dialog.h"
+#include "queries/conditions/purchase_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/conditions/stock_cond_dialog.h"
 #include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
+#include "queries/movements/assembly_query_window.h"
 #include "queries/movements/gross_profit_window.h"
+#include "queries/movements/clerk_sales_window.h"
+#include "queries/movements/order_query_window.h"
+#include "queries/movements/purchase_detail_window.h"
+#include "queries/movements/purchase_price_window.h"
+#include "queries/movements/purchase_summary_window.h"
+#include "queries/movements/production_query_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
 #include "queries/alert/main_alert_window.h"
+#include "queries/conditions/stock_fb_cond_dialog.h"
 #include "queries/stock/current_stock_window.h"
+#include "queries/stock/stock_distribution_window.h"
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_totals_window.h"
@@ -89,6 +101,23 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmInCondDlt>(r, "TFrmInCondDlt");
+    window<TFrmINSupplierDlt>(r, "TFrmINSupplierDlt");
+    window<TFrmINGoodsDlt>(r, "TFrmINGoodsDlt");
+    window<TFrmINOperationerDlt>(r, "TFrmINOperationerDlt");
+    window<TFrmINBack>(r, "TFrmINBack");
+    window<TFrmINSupplier>(r, "TFrmINSupplier");
+    window<TFrmINGoods>(r, "TFrmINGoods");
+    window<TFrmINOperationer>(r, "TFrmINOperationer");
+    window<TFrmINDept>(r, "TFrmINDept");
+    window<TFrmBuyBackGoods>(r, "TFrmBuyBackGoods");
+    window<TFrmBuyBackSupplier>(r, "TFrmBuyBackSupplier");
+    window<TFrmOutOrder>(r, "TFrmOutOrder");
+    window<TFrmINOrder>(r, "TFrmINOrder");
+    window<TFrmOutCondOper>(r, "TFrmOutCondOper");
+    window<TFrmOutOperationersa>(r, "TFrmOutOperationersa");
+    window<TFrmInPriceCond>(r, "TFrmInPriceCond");
+    window<TFrmINSupPrice>(r, "TFrmINSupPrice");
     window<TFrmMoveCondDlt>(r, "TFrmMoveCondDlt");
     window<TFrmStockCondDlt>(r, "TFrmStockCondDlt");
     window<TFrmOtherOutCondDlt>(r, "TFrmOtherOutCondDlt");
@@ -101,6 +130,20 @@ void registerQueryWindows() {
     window<TFrmOtherInGoods>(r, "TFrmOtherInGoods");
     window<TFrmBorrInOutDlt>(r, "TFrmBorrInOutDlt");
     window<TFrmBorrInOutZ>(r, "TFrmBorrInOutZ");
+    window<TFrmProdInCond>(r, "TFrmProdInCond");
+    window<TFrmMatOutGoods>(r, "TFrmMatOutGoods");
+    window<TFrmMatInGoods>(r, "TFrmMatInGoods");
+    window<TFrmMatOutDept>(r, "TFrmMatOutDept");
+    window<TFrmProdInGoods>(r, "TFrmProdInGoods");
+    window<TFrmProdInDept>(r, "TFrmProdInDept");
+    window<TFrmMatOutGoodsZ>(r, "TFrmMatOutGoodsZ");
+    window<TFrmMatOutDeptZ>(r, "TFrmMatOutDeptZ");
+    window<TFrmProdInGoodsZ>(r, "TFrmProdInGoodsZ");
+    window<TFrmProdInDeptZ>(r, "TFrmProdInDeptZ");
+    window<TFrmCombCondDlt>(r, "TFrmCombCondDlt");
+    window<TFrmCombGoods>(r, "TFrmCombGoods");
+    window<TFrmStockfbCond>(r, "TFrmStockfbCond");
+    window<TFrmStockfb>(r, "TFrmStockfb");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
     window<TFrmStockCond>(r, "TFrmStockCond");
@@ -164,6 +207,38 @@ void registerQueryWindows() {
             fillQueryWindow(o, dialog, queryWindow);
         });
     }
+
+    // The order queries' menu items list the open lines: "未完成" is checked.
+    for (const char* id : {"NQryInOrder", "NQryOutOrder"}) {
+        const QueryOpener o = *queryOpener(QString::fromLatin1(id));
+        r.registerQueryFill(o.commandId, [o](QWidget* dialog, QWidget* queryWindow) {
+            if (auto* w = qobject_cast<TQryOrderLines*>(queryWindow)) w->checkOpenLines();
+            fillQueryWindow(o, dialog, queryWindow);
+        });
+    }
+
+    // The receivable and payable totals of the business year; their windows
+    // register with the partner debt queries.
+    r.registerQueryFill(QStringLiteral("NQryGetTotal"), [](QWidget*, QWidget* window) {
+        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Receivable);
+    });
+    r.registerQueryFill(QStringLiteral("NQryPayTotal"), [](QWidget*, QWidget* window) {
+        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Payable);
+    });
+
+    // The stock distribution takes the dialog's condition and rebuilds; its
+    // date caption stays as it is.
+    r.registerQueryFill(QStringLiteral("NQryStockfb"), [](QWidget* dialog, QWidget* window) {
+        auto* w = qobject_cast<TFrmStockfb*>(window);
+        const auto* d = qobject_cast<const TFrmBaseCond*>(dialog);
+        if (w && d) w->showDistribution(d->condition());
+    });
+
+    // The assembly query's menu opening lists the lines that entered stock.
+    r.registerQueryFill(QStringLiteral("NQryGoodsComb"), [](QWidget* dialog, QWidget* window) {
+        if (auto* w = qobject_cast<TFrmCombGoods*>(window)) w->checkReceipts();
+        if (const QueryOpener* o = queryOpener(QStringLiteral("NQryGoodsComb"))) fillQueryWindow(*o, dialog, window);
+    });
 
     r.registerQueryFill(QStringLiteral("NQryStockTotal"), [](QWidget*, QWidget* window) {
         if (auto* w = qobject_cast<TFrmStockTotal*>(window)) w->openFromMenu();
