@@ -42,7 +42,6 @@ protected:
         openMain();
         msgs().setFallback(Messages::Button::Ok);
         Database& d = db();
-        d.execute("INSERT INTO Supplier (Id, Name) VALUES ('S01', '深圳电子厂')");
         // Receipts: two allocated rows; an unknown client and clerk; an
         // advance without rows; one without a client; the last day; after it.
         const char* receipts[][6] = {
