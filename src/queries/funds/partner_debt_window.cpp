@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QToolButton>
 
@@ -74,6 +76,11 @@ TFrmPartnerStatement* TFrmPartnerDebts::BtLookClick() {
     const QString code = hasRows() ? currentValue(side_.partnerColumn).toString() : QString();
     const QString name = hasRows() ? currentValue(QStringLiteral("Name")).toString() : QString();
     statement->showStatement(name, code, DateFrom->date(), DateTo->date());
+    // Centred across, a quarter down the main window's client area.
+    if (QMdiSubWindow* frame = TFrmMain::frameOf(statement)) {
+        const QSize area = FrmMain()->mdiArea()->viewport()->size();
+        frame->move((area.width() - frame->width()) / 2, (area.height() - frame->height()) / 4);
+    }
     return statement;
 }
 
