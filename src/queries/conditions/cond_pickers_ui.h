@@ -25,6 +25,7 @@ CondPick pickDepartment(QWidget* owner, const QString& typed);
 // Category trees opened for choosing. Their result is always taken: closing
 // the tree without a choice gives an empty key and name.
 CondPick pickClientCategory(QWidget* owner);
+CondPick pickSupplierCategory(QWidget* owner);
 CondPick pickGoodsCategory(QWidget* owner);
 
 }  // namespace qv
