@@ -9,19 +9,20 @@
 //
 // prints the times and their ratios, and exits with 1 when the entry takes
 // more than three times, or the list more than twice, as long as its plain
-// statements.
+// statements. Each side is timed in processor time (the machine may be
+// busy with other work), the fastest of three repetitions compared.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_ratio.h"
+#include "documents/bill_store.h"
 #include "documents/opening_stock.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -113,7 +114,7 @@ QList<qv::Row> rowsOf(const qv::DataSet& lines) {
 void BM_EntrySave(benchmark::State& state) {
     for (auto _ : state) {
         clearOpening();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = qvbench::threadSeconds();
         qv::SqlDataSet lines;
         openLines(lines);
         const int added = qv::loadOpeningStockLines(qv::db(), qv::Condition(), kStorage, lines);
@@ -121,12 +122,12 @@ void BM_EntrySave(benchmark::State& state) {
         qv::OpeningStockEntry entry(qv::db());
         entry.storageCode = kStorage;
         const bool saved = entry.Check(rows) && entry.Write(rows);
-        const auto end = std::chrono::steady_clock::now();
+        const double end = qvbench::threadSeconds();
         if (added != kGoods || !saved) {
             state.SkipWithError("the entry was not loaded or saved whole");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(end - start);
     }
 }
 
@@ -191,7 +192,7 @@ void BM_PlainEntrySave(benchmark::State& state) {
     };
     for (auto _ : state) {
         clearOpening();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = qvbench::threadSeconds();
         std::vector<PlainLine> lines;
         while (sqlite3_step(goods) == SQLITE_ROW)
             lines.push_back({columnText(goods, 0), columnText(goods, 1), columnText(goods, 2), columnText(goods, 3),
@@ -225,8 +226,8 @@ void BM_PlainEntrySave(benchmark::State& state) {
             run(addFirst);
         }
         exec(db, "COMMIT");
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double end = qvbench::threadSeconds();
+        state.SetIterationTime(end - start);
     }
     for (sqlite3_stmt* s : {goods, kind, readStock, addStock, readFirst, addFirst}) sqlite3_finalize(s);
     sqlite3_close(db);
@@ -251,14 +252,14 @@ void BM_ListOpen(benchmark::State& state) {
     ensureOpening();
     for (auto _ : state) {
         qv::SqlDataSet list;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = qvbench::threadSeconds();
         list.open(qv::db(), QString::fromLatin1(kListSql));
-        const auto end = std::chrono::steady_clock::now();
+        const double end = qvbench::threadSeconds();
         if (list.recordCount() != kGoods) {
             state.SkipWithError("the list is not whole");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(end - start);
     }
 }
 
@@ -274,7 +275,7 @@ void BM_PlainListOpen(benchmark::State& state) {
     const int columns = sqlite3_column_count(s);
     for (auto _ : state) {
         std::vector<std::vector<std::string>> rows;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = qvbench::threadSeconds();
         while (sqlite3_step(s) == SQLITE_ROW) {
             std::vector<std::string> r;
             r.reserve(columns);
@@ -282,9 +283,9 @@ void BM_PlainListOpen(benchmark::State& state) {
             rows.push_back(std::move(r));
         }
         sqlite3_reset(s);
-        const auto end = std::chrono::steady_clock::now();
+        const double end = qvbench::threadSeconds();
         benchmark::DoNotOptimize(rows.data());
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(end - start);
     }
     sqlite3_finalize(s);
     sqlite3_close(db);

@@ -350,7 +350,12 @@ TEST_F(OpeningListWindowTest, TheFilterNarrowsTheListAndAClosedMonthFreezesIt) {
     l.BtFind->click();
     EXPECT_EQ(listed(), QStringList{"G2/CK2"});
     EXPECT_EQ(l.EditSum->text(), "12");
-    l.onFilter = [](qv::TFrmStockFirstCond1&) { return true; };
+    // The dialog stays with the list and keeps what was typed.
+    l.onFilter = [](qv::TFrmStockFirstCond1& d) {
+        EXPECT_EQ(d.EditStorage->text(), "CK2");
+        d.EditStorage->clear();
+        return true;
+    };
     l.BtFind->click();
     EXPECT_EQ(listed().size(), 2);
     delete list_;
