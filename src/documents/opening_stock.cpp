@@ -11,6 +11,7 @@
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/statement_rows.h"
 #include "masterdata/category_tree.h"
 
 namespace qv {
@@ -268,13 +269,15 @@ int loadOpeningStockLines(Database& db, const Condition& condition, const QStrin
     const int sums = lines.fieldIndex(QStringLiteral("Sums"));
     const int storage = lines.fieldIndex(QStringLiteral("StorageNo"));
 
+    const QList<QVariantList> rows = readQueryRows(q, {0, 1, 2, 3, 4, 5, 6, 7, 8}, q.lastQuery());
+
     lines.checkBrowseMode();
     DataSet::ControlsDisabler frozen(lines);
     int added = 0;
-    while (q.next()) {
+    for (const QVariantList& r : rows) {
         lines.append();
         for (int i = 0; i < kCount; ++i)
-            if (copied[i] >= 0) lines.setValue(copied[i], q.value(i));
+            if (copied[i] >= 0) lines.setValue(copied[i], r.at(i));
         if (quantity >= 0) lines.setValue(quantity, 0.0);
         if (sums >= 0) lines.setValue(sums, 0.0);
         if (storage >= 0) lines.setValue(storage, storageCode);

@@ -2,15 +2,13 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <QTime>
-#include <sqlite3.h>
 
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
+#include "foundation/statement_rows.h"
 
 namespace qv {
 
@@ -79,37 +77,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 QString conflictText() { return QStringLiteral("记录已被其他用户修改或删除,无法保存"); }
 
-// The SQLite statement under a query of the SQLite driver that hands its
-// values over as doubles (the driver's default), else null: rows are then
-// read through the query itself.
-sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
-    if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::SQLite || !q.result()) return nullptr;
-    if (q.numericalPrecisionPolicy() != QSql::LowPrecisionDouble && q.numericalPrecisionPolicy() != QSql::HighPrecision)
-        return nullptr;
-    const QVariant h = q.result()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.constData());
-}
-
-// A column of the statement's current row as the driver gives it: by the
-// value's storage class, NULL as a null text.
-QVariant columnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-    default: {
-        const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
-        return QVariant(QString(text, sqlite3_column_bytes16(st, i) / int(sizeof(QChar))));
-    }
-    }
-}
-
 }  // namespace
 
 SqlDataSet::SqlDataSet(QObject* parent) : DataSet(parent) {}
@@ -147,44 +114,38 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
         source << -1;
     }
     // The rows are read whole before the dataset lets go of what it holds,
-    // so a statement failing halfway leaves it as it was. The driver has
-    // fetched the first row while running the statement; the others are
-    // stepped here, without the driver's copy of every row.
+    // so a statement failing halfway leaves it as it was.
     const int n = defs.size();
-    QList<QVariantList> raw;
-    auto readRow = [&](auto&& valueOf) {
-        QVariantList values(n);
-        for (int i = 0; i < n; ++i)
-            if (source.at(i) >= 0) values[i] = valueOf(source.at(i));
-        raw.append(std::move(values));
-    };
-    sqlite3_stmt* st = sqliteStatement(q);
-    if (q.next()) {
-        readRow([&](int c) { return q.value(c); });
-        if (st) {
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) readRow([&](int c) { return columnValue(st, c); });
-            if (rc != SQLITE_DONE)
-                throw DbError(QStringLiteral("执行失败"), sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
-        } else {
-            while (q.next()) readRow([&](int c) { return q.value(c); });
-        }
-    }
+    QList<int> columns;
+    for (int c : source)
+        if (c >= 0) columns << c;
+    QList<QVariantList> raw = readQueryRows(q, columns, sql);
     close();
     setFieldDefs(defs);
     loading_ = true;
     // A text equal to the one above it in its column shares that one's
-    // storage: documents repeat their header on every line.
+    // storage (documents repeat their header on every line), and a text
+    // converted to another type (a date) equal to the one above it is
+    // converted once.
+    QVariantList aboveRaw(n);
     QVariantList above(n);
-    for (QVariantList& values : raw) {
-        for (int i = 0; i < n; ++i) {
+    for (QVariantList& read : raw) {
+        QVariantList values(n);
+        for (int i = 0, k = 0; i < n; ++i) {
             if (source.at(i) < 0) continue;
-            QVariant& v = values[i];
+            QVariant v = std::move(read[k++]);
             if (v.typeId() == QMetaType::QString && above.at(i).typeId() == QMetaType::QString &&
                 *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(above.at(i).constData())) {
-                v = above.at(i);
+                values[i] = above.at(i);
                 continue;
             }
+            if (v.typeId() == QMetaType::QString && aboveRaw.at(i).typeId() == QMetaType::QString &&
+                v.isNull() == aboveRaw.at(i).isNull() &&
+                *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(aboveRaw.at(i).constData())) {
+                values[i] = above.at(i);
+                continue;
+            }
+            aboveRaw[i] = v;
             if (!keepsTimeOfDay(defs.at(i), v)) {
                 try {
                     v = convertValue(i, v);
@@ -193,7 +154,8 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
                     // allows that) is shown as stored and written only if edited.
                 }
             }
-            above[i] = v;
+            values[i] = v;
+            above[i] = std::move(v);
         }
         addRecord(std::move(values));
     }
