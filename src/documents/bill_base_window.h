@@ -350,6 +350,31 @@ protected:
     // current one (CurrentStorageNo). Code and name always belong together;
     // both are empty when no warehouse is chosen.
     CodePick headerStorage();
+    // For windows whose store keeps the header (`store.header`) and prices a
+    // line itself: the header collected with its warehouse resolved
+    // (headerStorage), so the line's warehouse and the stock its price
+    // comes from are one warehouse, never a typed name beside another's code.
+    template <class Store>
+    void collectHeaderInto(Store& store) {
+        CollectHeader();
+        const CodePick storage = headerStorage();
+        store.header.storageCode = storage.code;
+        store.header.storageName = storage.name;
+    }
+    // The current line priced by the store (FillLinePrice), and a typed
+    // quantity worked out by it (QuantitySetText).
+    template <class Store>
+    void fillLinePriceBy(Store& store, DataSet& lines) {
+        collectHeaderInto(store);
+        Row row = currentLineRow(lines);
+        store.FillLinePrice(row);
+        writeLineRow(lines, row);
+    }
+    template <class Store>
+    void quantitySetTextBy(Store& store, DataSet& lines, const QString& text) {
+        Row row = currentLineRow(lines);
+        if (store.QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
+    }
     // A document chosen in a search: the list read again, the document
     // shown from it (alone when the list does not hold it); false when it
     // is not stored.

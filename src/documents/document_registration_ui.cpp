@@ -12,6 +12,7 @@
 #include "documents/purchase_return_window.h"
 #include "documents/sales_issue_window.h"
 #include "documents/sales_return_window.h"
+#include "documents/single_stock_window.h"
 #include "masterdata/goods_multi_picker_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "masterdata/import_wizard_dialog.h"
@@ -33,6 +34,7 @@ void registerDocumentWindows() {
     r.registerWindow(QStringLiteral("TFrmOrderIn"), [](QWidget* owner) { return new TFrmOrderIn(owner); });
     r.registerWindow(QStringLiteral("TFrmBillInT"), [](QWidget* owner) { return new TFrmBillInT(owner); });
     r.registerWindow(QStringLiteral("TFrmBillOutT"), [](QWidget* owner) { return new TFrmBillOutT(owner); });
+    registerSingleStockWindows();
 
     // Document lines and the document search dialog pick goods through the
     // goods master data's pickers.

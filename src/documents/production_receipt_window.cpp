@@ -184,22 +184,9 @@ bool TFrmBillProdIn::LineFieldSetText(const QString& field, const QString& text)
     return storeTypedLine(row, ok, text);
 }
 
-void TFrmBillProdIn::FillLinePrice(DataSet& lines) {
-    CollectHeader();
-    // The line's warehouse, and the stock its price comes from, are one
-    // resolved warehouse, never a typed name beside another's code.
-    const CodePick storage = headerStorage();
-    bill().header.storageCode = storage.code;
-    bill().header.storageName = storage.name;
-    Row row = currentLineRow(lines);
-    bill().FillLinePrice(row);
-    writeLineRow(lines, row);
-}
+void TFrmBillProdIn::FillLinePrice(DataSet& lines) { fillLinePriceBy(bill(), lines); }
 
-void TFrmBillProdIn::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
+void TFrmBillProdIn::QuantitySetText(DataSet& lines, const QString& text) { quantitySetTextBy(bill(), lines, text); }
 
 void TFrmBillProdIn::PopupMenu4Popup() {
     const QString caption = bill().stockCaption(currentLineRow(logic().lines()));

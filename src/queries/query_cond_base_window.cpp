@@ -36,7 +36,7 @@ bool TQryCondWindow::BtFindClick() {
     const QString dateCaption = dialogDateCaption(dialog);
     const Condition cond = dialog->condition();
     owned.reset();
-    showCondition(OwnStatement, cond, dateCaption, cond.caption);
+    showCondition(OwnStatement, cond, dateCaption, FindTakesCaption ? cond.caption : QString());
     return true;
 }
 

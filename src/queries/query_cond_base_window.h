@@ -34,6 +34,9 @@ public:
 
     QueryStatement OwnStatement;
     QString ConditionDialogClass;
+    // Whether the find button's condition brings its caption along (false:
+    // the print then shows the dates alone).
+    bool FindTakesCaption = true;
 
     bool BtFindClick() override;
 

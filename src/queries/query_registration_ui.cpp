@@ -25,19 +25,25 @@
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/bank_transfer_list_window.h"
 #include "queries/conditions/sales_cond_dialog.h"
+#include "queries/conditions/stock_cond_dialog.h"
+#include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
 #include "queries/movements/gross_profit_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
+#include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
 #include "queries/alert/main_alert_window.h"
-#include "queries/conditions/stock_cond_dialog.h"
 #include "queries/stock/current_stock_window.h"
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_totals_window.h"
 #include "queries/statistics/month_views_window.h"
+#include "queries/statistics/position_statement_window.h"
+#include "queries/statistics/profit_statement_window.h"
+#include "queries/statistics/sales_stat_window.h"
+#include "queries/conditions/sales_stat_cond_dialog.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/command_registry.h"
@@ -94,6 +100,18 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmMoveCondDlt>(r, "TFrmMoveCondDlt");
+    window<TFrmStockCondDlt>(r, "TFrmStockCondDlt");
+    window<TFrmOtherOutCondDlt>(r, "TFrmOtherOutCondDlt");
+    window<TFrmOtherInCondDlt>(r, "TFrmOtherInCondDlt");
+    window<TFrmBorrInOutCondDlt>(r, "TFrmBorrInOutCondDlt");
+    window<TFrmMoveGoods>(r, "TFrmMoveGoods");
+    window<TFrmCheckGoods>(r, "TFrmCheckGoods");
+    window<TFrmChgPriceGoods>(r, "TFrmChgPriceGoods");
+    window<TFrmOtherOutGoods>(r, "TFrmOtherOutGoods");
+    window<TFrmOtherInGoods>(r, "TFrmOtherInGoods");
+    window<TFrmBorrInOutDlt>(r, "TFrmBorrInOutDlt");
+    window<TFrmBorrInOutZ>(r, "TFrmBorrInOutZ");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
     window<TFrmStockCond>(r, "TFrmStockCond");
@@ -105,6 +123,21 @@ void registerQueryWindows() {
     window<TFrmMonStat>(r, "TFrmMonStat");
     window<TFrmMonGainStat>(r, "TFrmMonGainStat");
     window<TFrmMonAcctStat>(r, "TFrmMonAcctStat");
+    window<TFrmMonGainStat1>(r, "TFrmMonGainStat1");
+    window<TFrmMonGainDlt>(r, "TFrmMonGainDlt");
+    window<TFrmMonAcctStat1>(r, "TFrmMonAcctStat1");
+    window<TFrmOutSaleDateCond>(r, "TFrmOutSaleDateCond");
+    window<TFrmOutSaleYearCond>(r, "TFrmOutSaleYearCond");
+    window<TFrmMonSaleStat>(r, "TFrmMonSaleStat");
+    window<TFrmYearSaleStat>(r, "TFrmYearSaleStat");
+    window<TFrmMonGsSale>(r, "TFrmMonGsSale");
+    // The sales statistics take the dialog's caption as both captions.
+    for (const char* id : {"NQryMonSale", "NQryYearSale"})
+        r.registerQueryFill(QString::fromLatin1(id), [](QWidget* dialog, QWidget* queryWindow) {
+            auto* w = qobject_cast<TQrySalesStat*>(queryWindow);
+            const auto* d = qobject_cast<const TFrmBaseCond*>(dialog);
+            if (w && d) w->showStat(d->condition());
+        });
     window<TFrmOutGainDlt>(r, "TFrmOutGainDlt");
     window<TFrmOutGain>(r, "TFrmOutGain");
     window<TFrmOutClientGain>(r, "TFrmOutClientGain");

@@ -78,6 +78,7 @@ TEST_F(BillPrintTest, LayoutTextsNeverBecomeStatementText) {
 }
 
 TEST_F(BillPrintTest, CostColumnsStayOffPaperForUsersWhoMayNotSeeThem) {
+    db().execute("DELETE FROM TableStructure WHERE TableCode = 'DetailOtherIn'");
     db().execute("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsNameb, TableOrder) VALUES "
                  "('DetailOtherIn', 'GoodsId', '编号', 1), ('DetailOtherIn', 'Price', '单价', 2), "
                  "('DetailOtherIn', 'Sums', '金额', 3)");

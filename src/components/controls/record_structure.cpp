@@ -9,11 +9,6 @@ namespace qv {
 
 namespace {
 
-QHash<QString, TRecordStructure>& registry() {
-    static QHash<QString, TRecordStructure> structures;
-    return structures;
-}
-
 bool plainName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(name).hasMatch();
@@ -39,23 +34,6 @@ QString comparison(const QString& op, const QString& placeholder, bool& like) {
 }
 
 }  // namespace
-
-int TMstSections::IndexOfField(const QString& fieldName) const {
-    for (int i = 0; i < size(); ++i)
-        if (at(i).FieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
-void RegisterRecordStructure(const TRecordStructure& structure) {
-    registry().insert(structure.Code.toUpper(), structure);
-}
-
-void UnregisterRecordStructure(const QString& code) { registry().remove(code.toUpper()); }
-
-const TRecordStructure* FindRecordStructure(const QString& code) {
-    auto it = registry().constFind(code.toUpper());
-    return it == registry().constEnd() ? nullptr : &it.value();
-}
 
 Condition BuildFindCondition(const TFindsections& rows, Database* db) {
     Condition c;
@@ -96,26 +74,6 @@ Condition BuildFindCondition(const TFindsections& rows, Database* db) {
     }
     c.whereText = parts.join(QStringLiteral(" and "));
     return c;
-}
-
-bool TWZRctStr::LoadStructure(const QString& code) {
-    const TRecordStructure* s = FindRecordStructure(code);
-    if (!s) return false;
-    structure_ = *s;
-    return true;
-}
-
-QString TWZRctStr::BuildSQL(const Condition& condition, int rowLimit) const {
-    QString sql = structure_.SQL.trimmed();
-    if (!condition.isEmpty()) {
-        static const QRegularExpression where(QStringLiteral("\\bwhere\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        sql += (sql.contains(where) ? QStringLiteral(" and (") : QStringLiteral(" where (")) + condition.whereText +
-               QLatin1Char(')');
-    }
-    if (!structure_.OrderBy.trimmed().isEmpty()) sql += QStringLiteral(" order by ") + structure_.OrderBy;
-    if (rowLimit > 0) sql += QStringLiteral(" limit %1").arg(rowLimit);
-    return sql;
 }
 
 int SearchRowLimit(const QString& structureCode) {

@@ -1,6 +1,7 @@
 #include "components/data/db_module.h"
 
 #include "foundation/data_modules.h"
+#include "foundation/messages.h"
 
 namespace qv {
 
@@ -14,6 +15,8 @@ void TdmDatabase::setConnections(Database* first, Database* second) {
 Database& TdmDatabase::SysDBConnection() { return firstDb_ ? *firstDb_ : db(); }
 
 Database& TdmDatabase::BusinessConnection() { return secondDb_ ? *secondDb_ : db(); }
+
+bool TdmDatabase::YesNoBox(const QString& text) { return messages().question(text); }
 
 TdmDatabase& dmDatabase() {
     static TdmDatabase module;

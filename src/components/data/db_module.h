@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 #include "foundation/database.h"
@@ -26,6 +27,13 @@ public:
     // the second.
     SqlDataSet& QryBusinessTemp() { return first_; }
     SqlDataSet& QrySystemTemp() { return second_; }
+
+    // Right keys whose fields the record-structure grids leave out.
+    QStringList HiddenRightKeys;
+    // The item picker filters by model as well when on.
+    bool ModelFilter = false;
+    // The module's yes/no box ("提示！"); true for Yes.
+    bool YesNoBox(const QString& text);
 
 private:
     Database* firstDb_ = nullptr;

@@ -23,22 +23,29 @@ QString quotedName(const QString& name) {
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+// Lower-case names of the columns of `table` declared with a money type.
+QSet<QString> moneyColumns(Database& database, const QString& table) {
+    QSet<QString> out;
+    const QHash<QString, QString> types = DeclaredColumnTypes(database, table);
+    for (auto it = types.constBegin(); it != types.constEnd(); ++it)
+        if (isMoneyType(it.value())) out.insert(it.key());
+    return out;
+}
+
+}  // namespace
+
 bool isMoneyType(const QString& declared) {
     const QString t = declared.toUpper();
     return t.contains(QLatin1String("MONEY")) || t.contains(QLatin1String("CURRENCY")) ||
            t.contains(QLatin1String("DECIMAL")) || t.contains(QLatin1String("NUMERIC"));
 }
 
-// Lower-case names of the columns of `table` declared with a money type.
-QSet<QString> moneyColumns(Database& database, const QString& table) {
-    QSet<QString> out;
+QHash<QString, QString> DeclaredColumnTypes(Database& database, const QString& table) {
+    QHash<QString, QString> out;
     QSqlQuery q = database.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
-    while (q.next())
-        if (isMoneyType(q.value(2).toString())) out.insert(q.value(1).toString().toLower());
+    while (q.next()) out.insert(q.value(1).toString().toLower(), q.value(2).toString());
     return out;
 }
-
-}  // namespace
 
 void TWZADOQuery::setRefreshField(bool) {
     if (!DictTableName.isEmpty()) SetDictDisplayLabels(*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -53,6 +54,11 @@ int QueryFieldValues(const QString& SQL, QVariant& Values, bool UseFirstConnecti
 // anything else, or a dataset with no field the table can hold, throws
 // DbError and changes nothing.
 void CreateServerTable(DataSet& Source, const QString& TableName);
+
+// A column type declared MONEY, CURRENCY, DECIMAL or NUMERIC.
+bool isMoneyType(const QString& declared);
+// The declared type of each column of the table, by lower-case column name.
+QHash<QString, QString> DeclaredColumnTypes(Database& database, const QString& table);
 
 // True when the name is one of the tables or views the program's schema
 // creates (letter case ignored).

@@ -26,6 +26,26 @@ bool writeValue(ComponentStreamWriter& w, const QVariant& v) {
         w.writeInteger(v.toLongLong());
         return true;
     case QMetaType::Double: case QMetaType::Float: w.writeFloat(v.toDouble()); return true;
+    case QMetaType::QVariantList: {
+        // A collection: a list of items, each a list of named values.
+        w.writeListBegin();
+        for (const QVariant& item : v.toList()) {
+            w.writeListBegin();
+            const QVariantMap values = item.toMap();
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+                if (it.value().typeId() == QMetaType::QVariantList) continue;
+                QBuffer probe;
+                probe.open(QIODevice::WriteOnly);
+                ComponentStreamWriter test(&probe);
+                if (!writeValue(test, it.value())) continue;
+                w.writeString(it.key());
+                writeValue(w, it.value());
+            }
+            w.writeListEnd();
+        }
+        w.writeListEnd();
+        return true;
+    }
     default: return false;
     }
 }
@@ -37,6 +57,22 @@ QVariant readValue(ComponentStreamReader& r) {
     case StreamValue::Int8: case StreamValue::Int16: case StreamValue::Int32: case StreamValue::Int64:
         return r.readInteger();
     case StreamValue::Extended: return r.readFloat();
+    case StreamValue::List: {
+        QVariantList items;
+        r.readListBegin();
+        while (!r.endOfList()) {
+            QVariantMap values;
+            r.readListBegin();
+            while (!r.endOfList()) {
+                const QString name = r.readString();
+                values.insert(name, readValue(r));
+            }
+            r.readListEnd();
+            items << values;
+        }
+        r.readListEnd();
+        return items;
+    }
     default: throw StreamError(QStringLiteral("组件流中的属性值无效"));
     }
 }

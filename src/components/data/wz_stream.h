@@ -20,7 +20,8 @@ class DataSet;
 // The format is the program's own, written with the component value stream
 // (components/memtable/component_stream.h): a signature, then per
 // component a list of its class name, its object name and its properties
-// (name and value: text, integer, floating, Boolean), then the end marker.
+// (name and value: text, integer, floating, Boolean, or a collection: a
+// list of items, each a list of named values), then the end marker.
 // Reading creates each component through a factory the owner registers
 // (OnRegister / registerClass) for its class name.
 class TWZStream : public QObject {

@@ -9,29 +9,29 @@ namespace qv {
 
 namespace {
 
-TFieldKind kindOf(const FieldDef& f) {
+TColumnFieldKind kindOf(const FieldDef& f) {
     switch (f.type) {
-    case QMetaType::QString: return TFieldKind::ftString;
-    case QMetaType::Bool: return TFieldKind::ftBoolean;
-    case QMetaType::QDate: return TFieldKind::ftDate;
-    case QMetaType::QTime: return TFieldKind::ftTime;
-    case QMetaType::QDateTime: return TFieldKind::ftDateTime;
-    case QMetaType::QByteArray: return TFieldKind::ftBlob;
+    case QMetaType::QString: return TColumnFieldKind::ftString;
+    case QMetaType::Bool: return TColumnFieldKind::ftBoolean;
+    case QMetaType::QDate: return TColumnFieldKind::ftDate;
+    case QMetaType::QTime: return TColumnFieldKind::ftTime;
+    case QMetaType::QDateTime: return TColumnFieldKind::ftDateTime;
+    case QMetaType::QByteArray: return TColumnFieldKind::ftBlob;
     case QMetaType::Double:
-    case QMetaType::Float: return TFieldKind::ftFloat;
+    case QMetaType::Float: return TColumnFieldKind::ftFloat;
     default: break;
     }
-    return f.isNumeric() ? TFieldKind::ftInteger : TFieldKind::ftUnknown;
+    return f.isNumeric() ? TColumnFieldKind::ftInteger : TColumnFieldKind::ftUnknown;
 }
 
 // Characters a field of each kind shows by default.
 int displayWidthOf(const FieldDef& f) {
     switch (kindOf(f)) {
-    case TFieldKind::ftString: return f.size > 0 ? std::min(f.size, 40) : 20;
-    case TFieldKind::ftBoolean: return 5;
-    case TFieldKind::ftDate: return 10;
-    case TFieldKind::ftTime: return 8;
-    case TFieldKind::ftDateTime: return 18;
+    case TColumnFieldKind::ftString: return f.size > 0 ? std::min(f.size, 40) : 20;
+    case TColumnFieldKind::ftBoolean: return 5;
+    case TColumnFieldKind::ftDate: return 10;
+    case TColumnFieldKind::ftTime: return 8;
+    case TColumnFieldKind::ftDateTime: return 18;
     default: return 10;
     }
 }
@@ -100,7 +100,7 @@ std::optional<TWZFieldInfo> TDBCellHost::FieldInfo(const QString& name) const {
         if (const TWZLookupField* l = FindLookup(name)) {
             TWZFieldInfo info;
             info.fieldName = l->name;
-            info.kind = TFieldKind::ftString;
+            info.kind = TColumnFieldKind::ftString;
             info.displayWidth = 20;
             return info;
         }

@@ -21,6 +21,7 @@
 #include "components/grid/dbgrid_widget.h"
 #include "components/grid/dbvgrid_widget.h"
 #include "components/grid/ime_window_ui.h"
+#include "components/grid/rct_grid_ui.h"
 #include "foundation/database.h"
 #include "foundation/messages.h"
 #include "foundation/sql_dataset.h"
@@ -303,13 +304,13 @@ bool TFrmSelect::GoFind() {
     }
     if (keep >= 0) conditions_->setRecNo(keep);
     Database* db = libraryContext().BusinessConnection;
-    if (!db || conditions_->Structure().SQL.trimmed().isEmpty()) {
+    if (!db || conditions_->MstSQL().trimmed().isEmpty()) {
         ShowInfoMsg(kNoStructure);
         return false;
     }
     try {
         const Condition condition = BuildFindCondition(rows, db);
-        tblSelect_->open(*db, conditions_->BuildSQL(condition, SearchRowLimit(code_)), condition.params);
+        tblSelect_->open(*db, conditions_->SearchSQL(condition, SearchRowLimit(code_)), condition.params);
     } catch (const DataSetError& e) {
         ShowInfoMsg(e.message());
         return false;
@@ -334,11 +335,12 @@ void TFrmSelect::GoConditions() {
 }
 
 void TFrmSelect::setupResultGrid() {
+    if (!conditions_->MstSections().isEmpty()) {
+        SetupGrid(*conditions_, *dbGrid_);
+        return;
+    }
     QList<TWZDBGridColumnDef> defs;
-    for (const TMstSection& s : conditions_->MstSections())
-        if (tblSelect_->hasField(s.FieldName)) defs.append({s.FieldName, s.CFieldName, s.Width, s.Visible, true});
-    if (defs.isEmpty())
-        for (int i = 0; i < tblSelect_->fieldCount(); ++i) defs.append({tblSelect_->fieldDef(i).name, QString(), 0});
+    for (int i = 0; i < tblSelect_->fieldCount(); ++i) defs.append({tblSelect_->fieldDef(i).name, QString(), 0});
     dbGrid_->setColumns(defs);
 }
 

@@ -127,9 +127,9 @@ void TWZColumn::SetButtonStyle(TWZColumnButtonStyle s) {
     // a glyph already set is kept.
     if (s == TWZColumnButtonStyle::cbsEllipsis && glyph_.isEmpty()) {
         if (const auto f = Field()) {
-            if (f->kind == TFieldKind::ftDateTime)
+            if (f->kind == TColumnFieldKind::ftDateTime)
                 glyph_ = QString::fromLatin1(glyphs::Date);
-            else if (f->kind == TFieldKind::ftMemo)
+            else if (f->kind == TColumnFieldKind::ftMemo)
                 glyph_ = QString::fromLatin1(glyphs::Memo);
             else
                 glyph_ = QString::fromLatin1(glyphs::Button);
@@ -158,7 +158,7 @@ void TWZColumn::SetDropDownRows(int rows) {
 
 bool TWZColumn::Expanded() const {
     const auto f = Field();
-    return expanded_ && f && (f->kind == TFieldKind::ftADT || f->kind == TFieldKind::ftArray);
+    return expanded_ && f && (f->kind == TColumnFieldKind::ftADT || f->kind == TColumnFieldKind::ftArray);
 }
 
 void TWZColumn::SetExpanded(bool e) {

@@ -27,7 +27,7 @@ enum class TWZColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
 enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
 
 // Kinds of data-set fields the columns tell apart.
-enum class TFieldKind {
+enum class TColumnFieldKind {
     ftUnknown, ftString, ftInteger, ftFloat, ftCurrency, ftBoolean,
     ftDate, ftTime, ftDateTime, ftMemo, ftBlob,
     ftADT, ftArray, ftDataSet, ftReference,
@@ -37,7 +37,7 @@ enum class TFieldKind {
 struct TWZFieldInfo {
     QString fieldName;
     QString displayLabel;  // empty: the field name is shown
-    TFieldKind kind = TFieldKind::ftString;
+    TColumnFieldKind kind = TColumnFieldKind::ftString;
     int displayWidth = 10;  // in characters
     TAlignment alignment = TAlignment::taLeftJustify;
     bool readOnly = false;

@@ -36,11 +36,14 @@ QSizeF defaultSize(ItemKind k) {
 
 QString designText(const ReportItem& it) {
     switch (it.kind) {
-        case ItemKind::Text: return it.text;
+        case ItemKind::Text:
+        case ItemKind::Label: return it.text;
         case ItemKind::Field:
+        case ItemKind::DBText:
             return QLatin1Char('[') + (it.dataset.isEmpty() ? it.field : it.dataset + QLatin1Char('.') + it.field) +
                    QLatin1Char(']');
-        case ItemKind::Expression: return QLatin1Char('[') + it.text + QLatin1Char(']');
+        case ItemKind::Expression:
+        case ItemKind::ExprLabel: return QLatin1Char('[') + it.text + QLatin1Char(']');
         default: return {};
     }
 }

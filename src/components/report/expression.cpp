@@ -479,6 +479,49 @@ FunctionContext EvalContext::functionContext() const {
 
 // ---- evaluation -----------------------------------------------------------
 
+QVariant aggregateOver(AggregateKind kind, const ExprNode* arg, int rowCount,
+                       const std::function<QVariant(int)>& valueAt) {
+    qlonglong count = 0;
+    double sum = 0;
+    bool whole = true;
+    QVariant best;
+    double bestNum = 0;
+    for (int i = 0; i < rowCount; ++i) {
+        if (!arg) {
+            ++count;
+            continue;
+        }
+        const QVariant v = valueAt(i);
+        if (isError(v)) return v;
+        if (v.isNull()) continue;
+        ++count;
+        if (kind == AggregateKind::Count) continue;
+        double d = 0;
+        if (!toNumber(v, &d)) {
+            if (kind == AggregateKind::Min || kind == AggregateKind::Max) {
+                const QString s = valueText(v);
+                if (best.isNull() || (kind == AggregateKind::Min ? s < valueText(best) : s > valueText(best))) best = s;
+                continue;
+            }
+            return makeError(QStringLiteral("合计的值不是数字"));
+        }
+        if (!(v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) whole = false;
+        sum += d;
+        if (best.isNull() || (kind == AggregateKind::Min ? d < bestNum : d > bestNum)) {
+            best = v;
+            bestNum = d;
+        }
+    }
+    switch (kind) {
+        case AggregateKind::Count: return count;
+        case AggregateKind::Sum: return whole ? QVariant(static_cast<qlonglong>(sum)) : QVariant(sum);
+        case AggregateKind::Average: return count ? QVariant(sum / count) : QVariant();
+        case AggregateKind::Min:
+        case AggregateKind::Max: return best;
+    }
+    return {};
+}
+
 QVariant evaluateNode(const ExprNode* n, const EvalContext& ctx) {
     if (!n) return makeError(QStringLiteral("空表达式"));
     switch (n->kind) {

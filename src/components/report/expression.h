@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "components/report/report_functions.h"
@@ -58,6 +59,12 @@ private:
 };
 
 QVariant evaluateNode(const ExprNode* node, const EvalContext& ctx);
+
+// A total over rows: `valueAt(i)` is its argument evaluated on the i-th
+// row (not called for COUNT() without argument). Nulls are skipped; a text
+// that is no number fails SUM and AVERAGE.
+QVariant aggregateOver(AggregateKind kind, const ExprNode* arg, int rowCount,
+                       const std::function<QVariant(int)>& valueAt);
 
 // Kinds of values as expressions see them.
 bool isNumeric(const QVariant& v);

@@ -4,20 +4,44 @@
 #include <stdexcept>
 
 #include "components/report/expression.h"
+#include "components/report/library_functions.h"
+#include "components/report/report_labels.h"
 #include "components/report/text_export_filter.h"
 
 namespace qv::report {
 
 namespace {
 
-// Expressions of the grid printer read no fields; the page counters only.
-class PageOnlyContext : public EvalContext {
+// Expressions of the grid printer: the fields of the row they stand by (and
+// of its master row), the totals of the rows they close and the page
+// counters.
+class GridContext : public EvalContext {
 public:
-    explicit PageOnlyContext(const FunctionContext& fc) : fc_(fc) {}
-    QVariant field(const QString&, const QString&, bool* found) const override {
+    GridContext(const ReportDataset& data, const ReportDataset* master, int masterRow, const FunctionContext& fc)
+        : data_(data), master_(master), masterRow_(masterRow), fc_(fc) {}
+
+    int row = -1;
+    const QList<int>* scope = nullptr;  // rows the totals add up
+
+    QVariant field(const QString& dataset, const QString& column, bool* found) const override {
         *found = false;
-        return {};
+        auto from = [&](const ReportDataset* ds, int r) -> QVariant {
+            if (!ds) return {};
+            const int c = ds->columnIndex(column);
+            if (c < 0) return {};
+            *found = true;
+            return ds->value(r, c);
+        };
+        if (!dataset.isEmpty()) {
+            if (master_ && dataset.compare(master_->name(), Qt::CaseInsensitive) == 0) return from(master_, masterRow_);
+            if (dataset.compare(data_.name(), Qt::CaseInsensitive) != 0) return {};
+            return from(&data_, row);
+        }
+        const QVariant v = from(&data_, row);
+        if (*found) return v;
+        return from(master_, masterRow_);
     }
+
     QVariant variable(const QString& name, bool* found) const override {
         *found = true;
         if (name.compare(QLatin1String("PAGE"), Qt::CaseInsensitive) == 0) return qlonglong(fc_.pageNumber);
@@ -25,42 +49,103 @@ public:
         *found = false;
         return {};
     }
+
+    QVariant aggregate(AggregateKind kind, const ExprNode* arg) const override {
+        if (!scope) return makeError(QStringLiteral("此处不能使用合计"));
+        GridContext at(data_, master_, masterRow_, fc_);
+        return aggregateOver(kind, arg, int(scope->size()), [&](int i) {
+            at.row = scope->at(i);
+            return evaluateNode(arg, at);
+        });
+    }
+
     FunctionContext functionContext() const override { return fc_; }
 
 private:
+    const ReportDataset& data_;
+    const ReportDataset* master_;
+    int masterRow_;
     FunctionContext fc_;
 };
 
-QString evaluateText(const QString& expr, const FunctionContext& fc) {
+QVariant evaluate(const QString& expr, const GridContext& ctx) {
     const Expression e = Expression::parse(expr);
-    if (!e.isValid()) return QStringLiteral("#错误");
-    const QVariant v = e.evaluate(PageOnlyContext(fc));
-    return isError(v) ? QStringLiteral("#错误") : valueText(v);
+    if (!e.isValid()) return makeError(QStringLiteral("#错误"));
+    return e.evaluate(ctx);
 }
 
-PreparedElement textElement(const QRectF& r, const QString& text, double size, HAlign align, int borders = 0) {
+QString evaluateText(const QString& expr, const GridContext& ctx) {
+    const QVariant v = evaluate(expr, ctx);
+    return isError(v) ? QStringLiteral("#错误") : ExprLabelCaption(v, QString());
+}
+
+PreparedElement label(const QRectF& r, const QString& text, const FontSpec& font, HAlign align,
+                      PreparedElement::Label kind = PreparedElement::Label::Text) {
     PreparedElement e;
     e.kind = PreparedElement::Kind::Text;
     e.rect = r;
     e.text = text;
-    // The default family keeps Latin text searchable in PDF files; Chinese
-    // characters come from the CJK font behind it.
-    e.font.pointSize = size;
+    e.font = font;
     e.hAlign = align;
-    e.borders = borders;
+    e.label = kind;
     return e;
+}
+
+FontSpec font(double size) {
+    FontSpec f;
+    f.pointSize = size;
+    return f;
+}
+
+// The expression of a field in "field,expression" lines (field names
+// without letter case); false when no line names it.
+bool lineFor(const QStringList& lines, const QString& field, QString* value) {
+    for (const QString& line : lines) {
+        const int comma = int(line.indexOf(QLatin1Char(',')));
+        if (comma < 0) continue;
+        if (line.left(comma).trimmed().toUpper() == field.toUpper()) {
+            *value = line.mid(comma + 1).trimmed();
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
-TWZPrintGrid::TWZPrintGrid() {
+GridMeasure::GridMeasure() {
+    textHeight = [](const FontSpec& f) { return int(std::lround(f.pointSize * 96.0 / 72.0)) + 2; };
+    xWidth = [](const FontSpec& f) { return std::max(1, int(std::lround(f.pointSize * 96.0 / 72.0 * 0.58))); };
+}
+
+TWZPrintGrid::TWZPrintGrid()
+    : PageHeadFont(font(9)),
+      PageFootFont(font(9)),
+      PageTitle1Font(font(12)),
+      PageTitle2Font(font(12)),
+      GridHeadExprFont(font(9)),
+      GridFootExprFont(font(9)),
+      GridHeadFont(font(9)),
+      DataFont(font(9)),
+      GroupFont(font(9)),
+      SumFont(font(9)) {
     GridFootExpr << QStringLiteral("'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)',' ')");
 }
 
-double TWZPrintGrid::cellHeightMm() const {
-    const double textPx = DataFontSize * 96.0 / 72.0 + 2;
-    return std::round(textPx * (1 + RowSpace)) * mmPerPixel();
+QString TWZPrintGrid::ColumnsLayoutHint() {
+    return QStringLiteral(
+        "ColumnsLayout属性主要用于手工设置字段的显示顺序和宽度\r格式为：字段名,显示宽度 ;如果定义此值，"
+        "则打印时将按照此顺序和宽度打印\r如果不定义，则按DBGird实际显示,动态设置字段顺序和宽度");
 }
+
+double TWZPrintGrid::mmPerPixel() const {
+    // In a text export one "X" of the data font is one character of the
+    // text page.
+    if (textMode_) return DataFont.pointSize * 25.4 / 72.0 / 1.7 / Measure.xWidth(DataFont);
+    return 25.4 / Measure.pixelsPerInch;
+}
+
+int TWZPrintGrid::cellHeight(const FontSpec& f) const { return int(std::lround(lineHeight(f) * (1 + RowSpace))); }
 
 PageSetup TWZPrintGrid::PageSetupOf() const {
     PageSetup p;
@@ -76,34 +161,122 @@ PageSetup TWZPrintGrid::PageSetupOf() const {
     return p;
 }
 
+bool TWZPrintGrid::pageMode() const { return GroupExpr.trimmed().isEmpty() && (SumOnEachPage || RowsPerPage >= 1); }
+
+bool TWZPrintGrid::totalsFollow() const {
+    return !SumTotalColumn.isEmpty() && (GroupExpr.trimmed().isEmpty() || GroupSumExpr.isEmpty());
+}
+
+namespace {
+
+int panelHeight(const GridPanel& p, int startY, int endY) {
+    if (startY > endY) return 0;
+    return startY == 0 && endY == 0 ? p.height : endY - startY;
+}
+
+}  // namespace
+
+int TWZPrintGrid::gridHeaderHeight() const {
+    int h = 0;
+    for (const auto& [title, f] : {std::pair{PageTitle1, PageTitle1Font}, std::pair{PageTitle2, PageTitle2Font}})
+        if (!title.trimmed().isEmpty()) h += int(std::lround(lineHeight(f) * 1.25));
+    if (GridHeadPanel) return h + panelHeight(*GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY);
+    if (!GridHeadExpr.isEmpty()) h += int(GridHeadExpr.size()) * lineHeight(GridHeadExprFont) + 3;
+    return h;
+}
+
+int TWZPrintGrid::gridFooterLinesHeight() const {
+    if (GridFootPanel) return panelHeight(*GridFootPanel, GridFootPanelStartY, GridFootPanelEndY);
+    return GridFootExpr.isEmpty() ? 0 : int(GridFootExpr.size()) * lineHeight(GridFootExprFont) + 3;
+}
+
+int TWZPrintGrid::titleRowHeight() const {
+    const int h = cellHeight(GridHeadFont);
+    return h - 1 + (!TitleGroup.isEmpty() && !textMode_ ? h : 0);
+}
+
+int TWZPrintGrid::pageFooterHeight() const {
+    const int lines = int(PageFootExpr.size()) * lineHeight(PageFootFont);
+    return pageMode() ? lines + gridFooterLinesHeight() : lines;
+}
+
+bool TWZPrintGrid::NamesPageCount() const {
+    for (const QStringList* list : {&GridFootExpr, &GridHeadExpr, &GroupSumExpr, &PageHeadExpr, &PageFootExpr,
+                                    &SumPageColumn, &SumTotalColumn})
+        for (const QString& line : *list)
+            if (qv::report::NamesPageCount(line)) return true;
+    return qv::report::NamesPageCount(GroupTitleExpr);
+}
+
 bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintColumn>& given) {
+    built_ = false;
+    plan_.reset();
+    next_ = 0;
+    preRunPages_ = 1;
     QList<GridPrintColumn> columns = given;
+    if (columns.isEmpty()) {
+        // A dataset alone: each of its fields, as wide as its widest text.
+        const int charPx = Measure.xWidth(DataFont) + 1;
+        for (const QString& name : data.columns()) {
+            int chars = int(gbkBytes(name).size());
+            bool numeric = data.rowCount() > 0;
+            for (int r = 0; r < std::min(data.rowCount(), 100); ++r) {
+                const QVariant v = data.value(r, name);
+                chars = std::max(chars, int(gbkBytes(FieldDisplayText(v)).size()));
+                numeric = numeric && (v.isNull() || isNumeric(v));
+            }
+            columns << GridPrintColumn{name, name, std::clamp(chars, 4, 40) * charPx, true,
+                                       numeric ? HAlign::Right : HAlign::Left};
+        }
+    }
     if (!ColumnsLayout.isEmpty()) {
+        const QList<GridPrintColumn> source = columns;
         columns.clear();
         for (const QString& line : ColumnsLayout) {
-            const int comma = line.indexOf(QLatin1Char(','));
+            const int comma = int(line.indexOf(QLatin1Char(',')));
             if (comma < 0) continue;
             const QString field = line.left(comma).trimmed();
             const QString widthText = line.mid(comma + 1).trimmed();
             GridPrintColumn c{field, field, 0, false};
-            for (const GridPrintColumn& g : given)
+            for (const GridPrintColumn& g : source)
                 if (g.field == field) {
                     c = g;
                     break;
                 }
+            c.width = 0;
             if (!widthText.isEmpty()) {
                 bool ok = false;
                 c.width = widthText.toInt(&ok);
                 if (!ok) throw std::invalid_argument("'" + widthText.toStdString() + "' is not a valid integer value");
             }
-            c.visible = !widthText.isEmpty() && c.width > 0 && data.hasColumn(field);
+            c.visible = c.width > 0 && data.hasColumn(field);
             columns << c;
         }
     }
     data_ = data;
     columns_ = columns;
-    nextSpan_ = nextPage_ = 0;
     landscape_ = false;
+
+    masterRows_.clear();
+    if (MasterDataSet) {
+        if (MasterDataSet->rowCount() == 0) return false;
+        const int mc = MasterDataSet->columnIndex(MasterField);
+        const int dc = data.columnIndex(DetailField);
+        for (int m = 0; m < MasterDataSet->rowCount(); ++m) {
+            QList<int> rows;
+            for (int r = 0; r < data.rowCount(); ++r)
+                if (mc < 0 || dc < 0 ||
+                    valueText(MasterDataSet->value(m, mc)) == valueText(data.value(r, dc)))
+                    rows << r;
+            masterRows_ << rows;
+        }
+    } else {
+        if (data.rowCount() == 0) return false;
+        QList<int> all;
+        for (int r = 0; r < data.rowCount(); ++r) all << r;
+        masterRows_ << all;
+    }
+
     QList<PrintColumn> print;
     int total = 0;
     for (const GridPrintColumn& c : columns) {
@@ -111,164 +284,467 @@ bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintC
         print << PrintColumn{c.field, c.width, usable};
         if (usable) total += c.width;
     }
-    if (total == 0 || data.rowCount() == 0) return false;
+    if (total == 0) return false;
+    const int keepFixed = FixedCols;
+    if (columns.size() < FixedCols) FixedCols = 0;
     auto widthPx = [this] {
-        const PageSetup p = PageSetupOf();
-        return int(std::floor(p.contentWidth() / mmPerPixel()));
+        if (textMode_ && ExportTxtColsPerRow > 0) return Measure.xWidth(DataFont) * ExportTxtColsPerRow;
+        return int(std::floor(PageSetupOf().contentWidth() / mmPerPixel()));
     };
     // Too wide for a portrait page: the page turns sideways.
     if (AutoPageVertToHorz && Page.orientation() == TPGPage::poPortrait && Page.PaperSize() != QLatin1String("Default") &&
         total > widthPx())
         landscape_ = true;
-    layout_ = LayoutGridColumns(print, widthPx(), FixedCols, ZoomToPageWidth, AllowSpanPage);
-    // Rows per page: as many as fit under the titles and above the footer.
-    const PageSetup p = PageSetupOf();
-    const double titles = (PageTitle1.trimmed().isEmpty() ? 0 : 8) + (PageTitle2.trimmed().isEmpty() ? 0 : 8) +
-                          (PageHeadExpr.size() + GridHeadExpr.size()) * 5;
-    const double footer = (GridFootExpr.size() + PageFootExpr.size()) * 5 + 2;
-    const int fit = int((p.contentHeight() - titles - footer) / cellHeightMm()) - 1;
-    rowsPerPage_ = RowsPerPage >= 1 ? RowsPerPage : std::max(1, fit);
-    pagesPerSpan_ = (data.rowCount() + rowsPerPage_ - 1) / rowsPerPage_;
+    pageWidthPx_ = widthPx();
+    layout_ = LayoutGridColumns(print, pageWidthPx_, FixedCols, ZoomToPageWidth, AllowSpanPage);
+    FixedCols = keepFixed;
+
+    // Page mode: as many rows on every page as fit under the headers and
+    // above the footer, unless the number is given.
+    rowsPerPage_ = RowsPerPage;
+    if (pageMode() && RowsPerPage < 1) {
+        const int content = int(std::floor(PageSetupOf().contentHeight() / mmPerPixel()));
+        const int header = (PageHeadExpr.isEmpty() ? 0 : int(PageHeadExpr.size()) * lineHeight(PageHeadFont) + 5) +
+                           (MasterDataSet ? 0 : gridHeaderHeight());
+        const int available = content - header - pageFooterHeight() - titleRowHeight() -
+                              (SumOnEachPage && !SumPageColumn.isEmpty() ? cellHeight(SumFont) - 1 : 0);
+        rowsPerPage_ = std::max(1, available / (cellHeight(DataFont) - 1) - 1);
+        RowsPerPage = rowsPerPage_;
+    }
+    TwoPassReport = NamesPageCount();
+    built_ = true;
     return true;
 }
 
-void TWZPrintGrid::addExpressionLines(PreparedPage& page, const QStringList& lines, double& y, double width,
-                                      const FunctionContext& fc) const {
-    const PageSetup p = PageSetupOf();
-    for (const QString& line : lines) {
-        const ExpressionLine parts = SplitExpressionLine(line);
-        const QRectF r(p.leftMargin, y, width, 5);
-        if (!parts.left.isEmpty()) page.elements << textElement(r, evaluateText(parts.left, fc), DataFontSize, HAlign::Left);
-        if (!parts.centre.isEmpty())
-            page.elements << textElement(r, evaluateText(parts.centre, fc), DataFontSize, HAlign::Center);
-        if (!parts.right.isEmpty())
-            page.elements << textElement(r, evaluateText(parts.right, fc), DataFontSize, HAlign::Right);
-        y += 5;
+void TWZPrintGrid::plan() {
+    plan_.emplace();
+    if (!built_) return;
+    QList<PlanPage>& pages = *plan_;
+    const int content = int(std::floor(PageSetupOf().contentHeight() / mmPerPixel()));
+    const int limit = content - pageFooterHeight();
+    const int rowH = cellHeight(DataFont) - 1;
+    const int pageHeadH = PageHeadExpr.isEmpty() ? 0 : int(PageHeadExpr.size()) * lineHeight(PageHeadFont) + 5;
+    const int gridHeadH = gridHeaderHeight();
+    const bool grouping = !GroupExpr.trimmed().isEmpty();
+    const bool groupTitles = grouping && !GroupTitleExpr.trimmed().isEmpty();
+    const int titlesH = titleRowHeight();
+    const int groupHeadH = (groupTitles ? int(std::lround(lineHeight(GroupFont) * 1.5)) + titlesH : 0);
+    const int sumH = cellHeight(SumFont) - 1;
+    const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouping);
+    const bool totals = totalsFollow();
+    int groupLinesH = 0;
+    if (grouping)
+        for (int i = 0; i < GroupSumExpr.size(); ++i) groupLinesH += int(std::lround(lineHeight(GroupFont) * 1.25));
+    const int footH = gridFooterLinesHeight() + 20;
+    const bool paged = pageMode();
+    const int R = rowsPerPage_;
+    const int spans = SpanPageCount();
+
+    int y = 0, pageStart = 0;
+    auto place = [&](Band band, int h, int row = -1, int from = 0, int to = 0) {
+        pages.last().items << Placement{band, y, row, from, to};
+        y += h;
+    };
+    // A page with the page header and, without a master, the titles and the
+    // column titles (those go with each group when groups have titles).
+    auto startPage = [&](int m, int s, int row) {
+        PlanPage p;
+        p.master = m;
+        p.span = s;
+        p.pageInSpan = !pages.isEmpty() && pages.last().master == m && pages.last().span == s
+                           ? pages.last().pageInSpan + 1
+                           : 1;
+        p.lastRow = row;
+        pages << p;
+        y = 0;
+        if (pageHeadH) place(Band::PageHeader, pageHeadH);
+        if (gridHeadH) place(Band::GridHeader, gridHeadH);
+        if (!groupTitles) place(Band::Titles, titlesH);
+        pageStart = y;
+    };
+    for (int m = 0; m < masterRows_.size(); ++m) {
+        const QList<int>& rows = masterRows_[m];
+        for (int s = 0; s < spans; ++s) {
+            const bool fresh = pages.isEmpty() || s > 0 || MasterForceNewPage || spans > 1;
+            if (fresh) {
+                startPage(m, s, 0);
+            } else {
+                // The next master goes on under the last one.
+                pages.last().master = m;
+                if (y + gridHeadH + titlesH + rowH > limit) startPage(m, s, 0);
+                else {
+                    if (gridHeadH) place(Band::GridHeader, gridHeadH);
+                    if (!groupTitles) place(Band::Titles, titlesH);
+                }
+            }
+            auto ensureRoom = [&](int h, int row) {
+                if (y + h > limit && y > pageStart) {
+                    startPage(m, s, row);
+                    return true;
+                }
+                return false;
+            };
+            QString group;
+            int groupStart = -1, onPage = 0, pageFrom = 0;
+            bool everFull = false;
+            for (int i = 0; i < rows.size(); ++i) {
+                if (grouping) {
+                    GridContext ctx(data_, MasterDataSet ? &*MasterDataSet : nullptr, m, FunctionContext());
+                    ctx.row = rows[i];
+                    const QString g = valueText(evaluate(GroupExpr, ctx));
+                    if (groupStart < 0 || g != group) {
+                        if (groupStart >= 0 && pageSums) {
+                            ensureRoom(sumH, i);
+                            place(Band::GroupSum, sumH, -1, groupStart, i);
+                        }
+                        if (groupHeadH) {
+                            ensureRoom(groupHeadH + rowH, i);
+                            place(Band::GroupHeader, groupHeadH, i);
+                        }
+                        group = g;
+                        groupStart = i;
+                    }
+                }
+                if (ensureRoom(rowH, i)) {
+                    onPage = 0;
+                    pageFrom = i;
+                }
+                place(Band::Row, rowH, i);
+                pages.last().lastRow = i;
+                ++onPage;
+                if (paged && onPage == R) {
+                    everFull = true;
+                    const bool last = i == rows.size() - 1;
+                    if (SumOnEachPage && pageSums && !(last && totals)) place(Band::PageSum, sumH, -1, pageFrom, i + 1);
+                    if (!last) {
+                        startPage(m, s, i + 1);
+                        onPage = 0;
+                        pageFrom = i + 1;
+                    }
+                }
+            }
+            const int n = int(rows.size());
+            if (grouping && groupStart >= 0 && pageSums) {
+                ensureRoom(sumH, n - 1);
+                place(Band::GroupSum, sumH, -1, groupStart, n);
+            }
+            if (paged && onPage < R) {
+                // Blank rows fill the last page once a page has been full.
+                if (everFull)
+                    for (int k = onPage; k < R - (totals ? 1 : 0); ++k) place(Band::Filler, rowH);
+                if (SumOnEachPage && pageSums) place(Band::PageSum, sumH, -1, pageFrom, n);
+            }
+            if (totals) {
+                ensureRoom(sumH + 1, n - 1);
+                place(Band::Totals, sumH + 1, -1, 0, n);
+            }
+            if (groupLinesH) {
+                ensureRoom(groupLinesH, n - 1);
+                place(Band::GroupSumLines, groupLinesH, -1, 0, n);
+            }
+            if (!paged) {
+                ensureRoom(footH, n - 1);
+                place(Band::GridFooter, footH, -1, 0, n);
+            }
+        }
     }
 }
 
-bool TWZPrintGrid::NextPage(PreparedPage& page, int& percent) {
-    if (nextSpan_ >= SpanPageCount() || pagesPerSpan_ == 0) return false;
-    const SpanPage& span = layout_.spans.at(nextSpan_);
-    const PageSetup p = PageSetupOf();
+void TWZPrintGrid::PreRun() {
+    plan();
+    preRunPages_ = int(plan_->size());
+}
+
+int TWZPrintGrid::PageCount() {
+    if (!plan_) plan();
+    return int(plan_->size());
+}
+
+FunctionContext TWZPrintGrid::functionContext(int index) const {
+    const PlanPage& p = plan_->at(index);
+    const int spans = SpanPageCount();
     FunctionContext fc;
-    fc.pageNumber = nextPage_ + 1;
-    fc.pageCount = pagesPerSpan_;
-    fc.spanPageNumber = nextSpan_ + 1;
-    fc.spanPageCount = SpanPageCount();
-    page = PreparedPage();
-    double y = p.topMargin;
-    const double width = p.contentWidth();
-    addExpressionLines(page, PageHeadExpr, y, width, fc);
-    for (const QString& title : {PageTitle1, PageTitle2}) {
-        if (title.trimmed().isEmpty()) continue;
-        page.elements << textElement(QRectF(p.leftMargin, y, width, 8), title, TitleFontSize, HAlign::Center);
-        y += 8;
-    }
-    addExpressionLines(page, GridHeadExpr, y, width, fc);
-    const double h = cellHeightMm();
-    const int sides = PrintGridLine ? Border::All : (Border::Top | Border::Bottom);
-    for (const PlacedCell& cell : span.cells) {
-        const GridPrintColumn& c = columns_.at(cell.column);
-        page.elements << textElement(QRectF(p.leftMargin + cell.left * mmPerPixel(), y, cell.width * mmPerPixel(), h),
-                                     c.title, DataFontSize, HAlign::Center, sides);
-    }
-    y += h;
-    const int first = nextPage_ * rowsPerPage_;
-    const int last = std::min(data_.rowCount(), first + rowsPerPage_);
-    for (int r = first; r < last; ++r) {
+    fc.pageNumber = MasterDataSet ? (spans > 1 ? (index + 2) / spans : index + 1) : p.pageInSpan;
+    fc.pageCount = std::max(1, TwoPassReport ? (spans >= 2 ? preRunPages_ / spans : preRunPages_) : 1);
+    fc.spanPageNumber = p.span + 1;
+    fc.spanPageCount = spans;
+    return fc;
+}
+
+void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
+    const PlanPage& plan = plan_->at(index);
+    const PageSetup p = PageSetupOf();
+    const double k = mmPerPixel();
+    const SpanPage& span = layout_.spans.at(plan.span);
+    const QList<int>& rows = masterRows_.at(plan.master);
+    const ReportDataset* master = MasterDataSet ? &*MasterDataSet : nullptr;
+    const FunctionContext fc = functionContext(index);
+    GridContext ctx(data_, master, plan.master, fc);
+    ctx.row = rows.isEmpty() ? -1 : rows.value(plan.lastRow, rows.last());
+    // Lines and titles are placed across the band, which is as wide as the
+    // page's columns.
+    const double width = pageWidthPx_ * k;
+    auto rectPx = [&](double left, double top, double w, double h) {
+        return QRectF(p.leftMargin + left * k, p.topMargin + top * k, w * k, h * k);
+    };
+    const bool grid = PrintGridLine;
+    out = PreparedPage();
+
+    // Expression lines: the left, centre and right parts of each line.
+    auto lines = [&](const QStringList& list, const FontSpec& f, int top) {
+        const int h = lineHeight(f);
+        for (const QString& line : list) {
+            const ExpressionLine parts = SplitExpressionLine(line);
+            const QRectF r(p.leftMargin, p.topMargin + top * k, width, h * k);
+            for (const auto& [text, align] : {std::pair{parts.left, HAlign::Left}, std::pair{parts.centre, HAlign::Center},
+                                              std::pair{parts.right, HAlign::Right}}) {
+                if (text.isEmpty()) continue;
+                PreparedElement e = label(r, evaluateText(text, ctx), f, align, PreparedElement::Label::Expression);
+                e.autoSize = true;
+                out.elements << e;
+            }
+            top += h;
+        }
+        return top;
+    };
+    auto panel = [&](const GridPanel& g, int startY, int endY, int top) {
+        if (startY > endY) return;
+        for (const PanelItem& it : g.items) {
+            if (!(startY == 0 && endY == 0) && (it.top < startY || it.top > endY)) continue;
+            const QRectF r = rectPx(it.left, top + it.top - startY, it.width, it.height);
+            if (it.kind == PanelItem::Kind::Shape) {
+                PreparedElement e;
+                e.kind = PreparedElement::Kind::Rect;
+                e.rect = r;
+                out.elements << e;
+                continue;
+            }
+            if (it.text.isEmpty()) continue;
+            PreparedElement e = label(r, it.text, it.font, HAlign::Left);
+            e.autoSize = true;
+            out.elements << e;
+        }
+    };
+    auto titles = [&](int top) {
+        const int h = cellHeight(GridHeadFont);
+        QList<PrintColumn> print;
+        for (const GridPrintColumn& c : columns_) print << PrintColumn{c.field, c.width, c.visible};
+        const bool grouped = !TitleGroup.isEmpty() && !textMode_;
+        const QList<TitleGroupCell> groups = grouped ? TitleGroups(span, print, TitleGroup) : QList<TitleGroupCell>();
+        const int sides = Border::Top | Border::Bottom | (grid ? Border::Left | Border::Right : 0);
+        for (int i = 0; i < span.cells.size(); ++i) {
+            const PlacedCell& cell = span.cells[i];
+            const GridPrintColumn& c = columns_.at(cell.column);
+            int cellTop = top, cellH = h, cellSides = sides;
+            if (grouped) {
+                const TitleGroupCell& g = groups.at(i);
+                if (g.span < 0) {
+                    cellH = 2 * h - 1;
+                } else {
+                    cellTop = top + h - 1;
+                    if (g.span == 0 && !grid) cellSides &= ~Border::Top;
+                    if (g.span > 0) {
+                        int w = 0;
+                        for (int j = i; j < i + g.span; ++j) w += span.cells[j].width;
+                        PreparedElement e = label(rectPx(cell.left, top, w + 1, h), g.caption, GridHeadFont,
+                                                  HAlign::Center);
+                        e.borders = Border::Top | (grid ? Border::Left | Border::Right : 0);
+                        if (GridHeadBColor != clWhite) e.background = GridHeadBColor;
+                        out.elements << e;
+                    }
+                }
+            }
+            PreparedElement e = label(rectPx(cell.left, cellTop, cell.width + 1, cellH), c.title, GridHeadFont,
+                                      c.titleAlign);
+            e.borders = cellSides;
+            if (GridHeadBColor != clWhite) e.background = GridHeadBColor;
+            out.elements << e;
+        }
+    };
+    // A row of sums under the columns: adjacent columns with the same
+    // expression share one cell; a leading "<<", "||" or ">>" aligns it.
+    auto sums = [&](const QStringList& list, int top, int from, int to, bool totalsRow) {
+        QList<int> scope;
+        for (int i = from; i < to; ++i) scope << rows.at(i);
+        GridContext sumCtx(data_, master, plan.master, fc);
+        sumCtx.scope = &scope;
+        sumCtx.row = scope.isEmpty() ? -1 : scope.last();
+        const int h = cellHeight(SumFont);
+        int sides = Border::Bottom | (grid ? Border::Left | Border::Right : 0);
+        if (!(totalsRow && grid && textMode_)) sides |= Border::Top;
+        QString previous;
+        int previousCell = -1;
         for (const PlacedCell& cell : span.cells) {
             const GridPrintColumn& c = columns_.at(cell.column);
-            const QVariant v = data_.value(r, c.field);
-            page.elements << textElement(QRectF(p.leftMargin + cell.left * mmPerPixel(), y, cell.width * mmPerPixel(), h),
-                                         valueText(v), DataFontSize, c.align, PrintGridLine ? Border::All : Border::None);
+            QString expr;
+            const bool named = lineFor(list, c.field, &expr);
+            if (named && previousCell >= 0 && !expr.isEmpty() && expr == previous) {
+                out.elements[previousCell].rect.setRight(out.elements[previousCell].rect.right() + cell.width * k);
+                continue;
+            }
+            HAlign align = c.align;
+            QString body = expr.isEmpty() ? QStringLiteral("' '") : expr;
+            const QString marker = body.left(2);
+            if (marker == QLatin1String("<<") || marker == QLatin1String("||") || marker == QLatin1String(">>")) {
+                align = marker == QLatin1String("<<") ? HAlign::Left
+                        : marker == QLatin1String("||") ? HAlign::Center
+                                                        : HAlign::Right;
+                body = body.mid(2);
+            }
+            PreparedElement e = label(rectPx(cell.left, top, cell.width + 1, h), evaluateText(body, sumCtx), SumFont,
+                                      align, PreparedElement::Label::Expression);
+            e.borders = sides;
+            if (SumBColor != clWhite) e.background = SumBColor;
+            out.elements << e;
+            previousCell = named ? int(out.elements.size()) - 1 : -1;
+            previous = named ? expr : QString();
         }
-        y += h;
+    };
+    auto dataRow = [&](int top, int row, bool blank) {
+        const int h = cellHeight(DataFont);
+        int sides = grid ? Border::Left | Border::Right | Border::Bottom | (textMode_ ? 0 : Border::Top) : 0;
+        for (const PlacedCell& cell : span.cells) {
+            const GridPrintColumn& c = columns_.at(cell.column);
+            const QString text = blank ? QStringLiteral(" ") : FieldDisplayText(data_.value(rows.at(row), c.field));
+            PreparedElement e = label(rectPx(cell.left, top, cell.width + 1, h), text, DataFont, c.align);
+            e.borders = sides;
+            if (cell.fixed && FixedColor != clWhite) e.background = FixedColor;
+            out.elements << e;
+        }
+    };
+
+    for (const Placement& pl : plan.items) {
+        switch (pl.band) {
+            case Band::PageHeader: lines(PageHeadExpr, PageHeadFont, pl.y); break;
+            case Band::GridHeader: {
+                int top = pl.y;
+                for (const auto& [title, f] :
+                     {std::pair{PageTitle1, PageTitle1Font}, std::pair{PageTitle2, PageTitle2Font}}) {
+                    if (title.trimmed().isEmpty()) continue;
+                    PreparedElement e = label(QRectF(p.leftMargin, p.topMargin + top * k, width, lineHeight(f) * k),
+                                              title, f, HAlign::Center);
+                    e.autoSize = true;
+                    out.elements << e;
+                    top += int(std::lround(lineHeight(f) * 1.25));
+                }
+                if (GridHeadPanel) panel(*GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY, top);
+                else lines(GridHeadExpr, GridHeadExprFont, top);
+                break;
+            }
+            case Band::Titles: titles(pl.y); break;
+            case Band::GroupHeader: {
+                GridContext g(data_, master, plan.master, fc);
+                g.row = rows.at(pl.row);
+                const int h = lineHeight(GroupFont);
+                const int bandH = int(std::lround(h * 1.5));
+                PreparedElement e = label(rectPx(0, pl.y + (bandH - h) / 2, 0, h), evaluateText(GroupTitleExpr, g),
+                                          GroupFont, HAlign::Left, PreparedElement::Label::Expression);
+                e.rect.setWidth(width);
+                e.autoSize = true;
+                out.elements << e;
+                titles(pl.y + bandH);
+                break;
+            }
+            case Band::Row: dataRow(pl.y, pl.row, false); break;
+            case Band::Filler: dataRow(pl.y, -1, true); break;
+            case Band::PageSum:
+            case Band::GroupSum: sums(SumPageColumn, pl.y, pl.from, pl.to, false); break;
+            case Band::Totals: sums(SumTotalColumn, pl.y, pl.from, pl.to, true); break;
+            case Band::GroupSumLines: {
+                QList<int> scope;
+                for (int i = pl.from; i < pl.to; ++i) scope << rows.at(i);
+                GridContext g(data_, master, plan.master, fc);
+                g.scope = &scope;
+                g.row = scope.isEmpty() ? -1 : scope.last();
+                int top = pl.y;
+                const int h = lineHeight(GroupFont);
+                for (const QString& line : GroupSumExpr) {
+                    PreparedElement e = label(rectPx(0, top + int(std::lround(h * 0.5 / 2)), 0, h),
+                                              evaluateText(line, g), GroupFont, HAlign::Left,
+                                              PreparedElement::Label::Expression);
+                    e.rect.setWidth(width);
+                    e.autoSize = true;
+                    out.elements << e;
+                    top += int(std::lround(h * 1.25));
+                }
+                break;
+            }
+            case Band::GridFooter: {
+                if (grid) {
+                    int printed = 0;
+                    for (const PlacedCell& cell : span.cells) printed += cell.width;
+                    PreparedElement e;
+                    e.kind = PreparedElement::Kind::Line;
+                    const QRectF r = rectPx(0, pl.y, printed + 1, 0);
+                    e.rect = r;
+                    e.line = QLineF(r.topLeft(), r.topRight());
+                    out.elements << e;
+                }
+                if (GridFootPanel) panel(*GridFootPanel, GridFootPanelStartY, GridFootPanelEndY, pl.y + 3);
+                else lines(GridFootExpr, GridFootExprFont, pl.y + 3);
+                break;
+            }
+        }
     }
-    y += 2;
-    addExpressionLines(page, GridFootExpr, y, width, fc);
-    double footY = p.height - p.bottomMargin - PageFootExpr.size() * 5;
-    addExpressionLines(page, PageFootExpr, footY, width, fc);
-    const int done = nextSpan_ * pagesPerSpan_ + nextPage_ + 1;
-    percent = done * 100 / std::max(1, SpanPageCount() * pagesPerSpan_);
-    if (++nextPage_ >= pagesPerSpan_) {
-        nextPage_ = 0;
-        ++nextSpan_;
+    // The page footer stands at the bottom of the page; in page mode the
+    // grid foot lines open it, right under the page's rows.
+    const bool lastPage = index == plan_->size() - 1;
+    if (lastPage && !PrintLastPageFooter) return;
+    const int content = int(std::floor(p.contentHeight() / k));
+    int top = content - int(PageFootExpr.size()) * lineHeight(PageFootFont);
+    if (pageMode()) {
+        int rowsStart = content;
+        for (const Placement& pl : plan.items)
+            if (pl.band == Band::Row || pl.band == Band::Filler || pl.band == Band::PageSum) {
+                rowsStart = pl.y;
+                break;
+            }
+        const int rowsH = rowsPerPage_ * (cellHeight(DataFont) - 1) +
+                          (SumOnEachPage && !SumPageColumn.isEmpty() ? cellHeight(SumFont) - 1 : 0);
+        top = std::min(content - pageFooterHeight(), rowsStart + rowsH + 3);
+        if (GridFootPanel) panel(*GridFootPanel, GridFootPanelStartY, GridFootPanelEndY, top);
+        else lines(GridFootExpr, GridFootExprFont, top);
+        top += gridFooterLinesHeight();
     }
+    lines(PageFootExpr, PageFootFont, top);
+}
+
+bool TWZPrintGrid::NextPage(PreparedPage& page, int& percent) {
+    if (!plan_) plan();
+    if (next_ >= plan_->size()) return false;
+    renderPage(next_, page);
+    ++next_;
+    percent = int(qint64(next_) * 100 / plan_->size());
     return true;
 }
 
 PreparedReport TWZPrintGrid::AllPages() {
     PreparedReport r;
-    r.name = PageTitle1;
+    r.name = PageTitle2.isEmpty() ? PageTitle1 : PageTitle2;
     r.page = PageSetupOf();
-    nextSpan_ = nextPage_ = 0;
+    next_ = 0;
     PreparedPage page;
     int percent = 0;
     while (NextPage(page, percent)) r.pages << page;
     return r;
 }
 
-
 void TWZPrintGrid::ExportToText(const QString& fileName, const ReportDataset& data,
                                 const QList<GridPrintColumn>& columns) {
     if (fileName.trimmed().isEmpty()) return;
-    // The page is measured in characters: as many as its width holds, or
-    // the number asked for.
-    const int keepRows = RowsPerPage;
-    if (!BuildReport(data, columns)) return;
-    if (ExportTxtColsPerRow > 0) {
-        QList<PrintColumn> print;
-        for (const GridPrintColumn& c : columns_) print << PrintColumn{c.field, c.width, c.visible && data.hasColumn(c.field)};
-        layout_ = LayoutGridColumns(print, ExportTxtColsPerRow * TextCharPixels, FixedCols, ZoomToPageWidth,
-                                    AllowSpanPage);
-    }
-    RowsPerPage = keepRows;
-    TextExportFilter filter(fileName);
-    const PageSetup p = PageSetupOf();
-    filter.Start(p.width * 10, p.height * 10, DataFontSize);
-    const double cw = filter.CharWidth();
-    auto xOf = [cw](int column) { return column * cw / 1.7; };
-    const double px = TextCharPixels;
-    for (int s = 0; s < SpanPageCount(); ++s) {
-        const SpanPage& span = layout_.spans.at(s);
-        for (int pg = 0; pg < pagesPerSpan_; ++pg) {
-            FunctionContext fc;
-            fc.pageNumber = pg + 1;
-            fc.pageCount = pagesPerSpan_;
-            fc.spanPageNumber = s + 1;
-            fc.spanPageCount = SpanPageCount();
-            filter.NewPage();
-            int slot = 0;
-            auto line = [&](const QString& text) { filter.TextOut(xOf(1), slot++ * cw, BlockAlign::Left, text); };
-            for (const QString& l : PageHeadExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
-            for (const QString& t : {PageTitle1, PageTitle2})
-                if (!t.trimmed().isEmpty()) line(t);
-            for (const QString& l : GridHeadExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
-            auto cells = [&](bool title, int row) {
-                for (const PlacedCell& cell : span.cells) {
-                    const GridPrintColumn& c = columns_.at(cell.column);
-                    const QString text = title ? c.title : valueText(data_.value(row, c.field));
-                    const FrameSides frame{title, PrintGridLine, PrintGridLine, PrintGridLine};
-                    const BlockAlign align = title                       ? BlockAlign::Center
-                                             : c.align == HAlign::Right  ? BlockAlign::Right
-                                             : c.align == HAlign::Center ? BlockAlign::Center
-                                                                         : BlockAlign::Left;
-                    const int column = int(std::lround(cell.left / px)) + 1;
-                    filter.TextOut(xOf(column), slot * cw, BlockAlign::Left,
-                                   FrameTextBlock(text, (cell.width + 1) / px * 10, 10, frame, align, false, false));
-                }
-                ++slot;
-            };
-            cells(true, -1);
-            const int first = pg * rowsPerPage_;
-            for (int r = first; r < std::min(data_.rowCount(), first + rowsPerPage_); ++r) cells(false, r);
-            for (const QString& l : GridFootExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
-            for (const QString& l : PageFootExpr) line(evaluateText(SplitExpressionLine(l).left, fc));
-            filter.EndPage();
+    // Text mode: the page measured in characters, no grouping titles, no
+    // top frames on data and total cells.
+    struct Restore {
+        TWZPrintGrid& g;
+        int rows;
+        ~Restore() {
+            g.textMode_ = false;
+            g.RowsPerPage = rows;
         }
-    }
-    filter.Finish();
+    } restore{*this, RowsPerPage};
+    textMode_ = true;
+    if (!BuildReport(data, columns)) return;
+    ExportReportToText(AllPages(), fileName, DataFont.pointSize);
 }
 
 }  // namespace qv::report

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "components/report/grid_print_layout.h"
 #include "components/report/report_data.h"
@@ -12,51 +15,121 @@
 namespace qv::report {
 
 // One column the grid printer prints: the field of the dataset, its title,
-// its width in screen pixels and the alignment of its cells.
+// its width in screen pixels and the alignment of its cells and title.
 struct GridPrintColumn {
     QString field;
     QString title;
     int width = 80;
     bool visible = true;
     HAlign align = HAlign::Left;
+    HAlign titleAlign = HAlign::Center;
+};
+
+// What a panel placed on a window holds, as the grid printer copies it into
+// its grid header or footer: texts and shapes at their place in pixels.
+struct PanelItem {
+    enum class Kind { Text, Shape };
+    Kind kind = Kind::Text;
+    QString text;
+    int left = 0, top = 0, width = 0, height = 0;
+    FontSpec font;
+};
+struct GridPanel {
+    int height = 0;
+    QList<PanelItem> items;
+};
+
+// Sizes of texts as the screen shows them. The defaults estimate them from
+// the point size; the windows give the screen's own (ScreenGridMeasure).
+struct GridMeasure {
+    // Height of "Wg" in pixels.
+    std::function<int(const FontSpec&)> textHeight;
+    // Width of "X" in pixels.
+    std::function<int(const FontSpec&)> xWidth;
+    int pixelsPerInch = 96;
+    // Font families of the screen with their class (0 unknown, 1 roman,
+    // 2 swiss, 3 modern, 4 script, 5 decorative).
+    QList<QPair<QString, int>> fontFamilies;
+    GridMeasure();
 };
 
 // The grid printer: a dataset printed as a ruled table whose columns are
 // laid over span pages when they are wider than the page (each span page
 // repeats every row with its columns, the fixed columns at its left), with
-// page titles, page header and footer lines and the grid-foot lines of
-// report expressions, which read PAGENUM (page within its span page),
-// PAGECOUNT, SPANPAGENUM and SPANPAGECOUNT. Pages come one at a time, span
-// page after span page.
+// page titles, page header and footer lines and grid head and foot lines of
+// report expressions, a title row (with grouping titles over it), totals,
+// page or group sums, a fixed number of rows per page with blank padding
+// rows, and groups or master records over the rows. Expressions read
+// PAGENUM (page within its span page), PAGECOUNT (after a pre-run),
+// SPANPAGENUM and SPANPAGECOUNT, the fields of the row and totals (SUM, ...)
+// of the rows they close.
 class TWZPrintGrid {
 public:
+    static constexpr int clWhite = 0xFFFFFF;  // colours: white means none
+
     TWZPrintGrid();
 
     TPGPage Page;
     int FixedCols = 0;
+    int FixedColor = clWhite;
     bool PrintGridLine = true;
+    // Panels copied into the grid header or footer instead of their
+    // expression lines; the controls between the start and end Y (all when
+    // both are 0).
+    std::optional<GridPanel> GridHeadPanel, GridFootPanel;
+    int GridHeadPanelStartY = 0, GridHeadPanelEndY = 0;
+    int GridFootPanelStartY = 0, GridFootPanelEndY = 0;
     double RowSpace = 0.5;
+    QStringList PageHeadExpr, PageFootExpr;
+    FontSpec PageHeadFont, PageFootFont;
+    QString PageTitle1, PageTitle2;
+    FontSpec PageTitle1Font, PageTitle2Font;
+    QStringList GridHeadExpr, GridFootExpr;
+    FontSpec GridHeadExprFont, GridFootExprFont;
+    FontSpec GridHeadFont;
+    int GridHeadBColor = clWhite;
+    FontSpec DataFont;
     bool ZoomToPageWidth = false;
     bool AllowSpanPage = true;
     bool AutoPageVertToHorz = true;
-    // Data rows per page; 0 fills the page.
+    // Set by printing: whether an expression needs the page count.
+    bool TwoPassReport = false;
+    bool PrintLastPageFooter = true;
+    bool SumOnEachPage = false;
+    // Master records: the rows whose DetailField equals the master row's
+    // MasterField print under each master row.
+    std::optional<ReportDataset> MasterDataSet;
+    QString MasterField, DetailField;
+    bool MasterForceNewPage = true;
+    FontSpec GroupFont;
+    QString GroupExpr, GroupTitleExpr;
+    QStringList GroupSumExpr;
+    // "field,caption", "field,expression" lines.
+    QStringList TitleGroup, SumTotalColumn, SumPageColumn;
+    FontSpec SumFont;
+    int SumBColor = clWhite;
+    // Data rows per page; 0 as many as fit.
     int RowsPerPage = 0;
-    QString PageTitle1, PageTitle2;
-    QStringList PageHeadExpr, PageFootExpr, GridHeadExpr, GridFootExpr;
+    // Text export: page width in characters (0: the page's).
+    int ExportTxtColsPerRow = 0;
     // "field,width" lines: the printed columns, their order and widths,
     // instead of the given columns. A line without a known field or a width
     // above 0 is left out; a width that is no number fails the build.
     QStringList ColumnsLayout;
-    double DataFontSize = 9;
-    double TitleFontSize = 12;
+    static QString ColumnsLayoutHint();
+    GridMeasure Measure;
 
-    // Lays the columns out and counts the pages; false when there is no
-    // visible column or no row; std::invalid_argument for a ColumnsLayout
-    // width that is no number.
+    // Lays the columns out; false when there is no visible column or no row
+    // to print; std::invalid_argument for a ColumnsLayout width that is no
+    // number. No columns given: every column of the dataset.
     bool BuildReport(const ReportDataset& data, const QList<GridPrintColumn>& columns);
+    // Whether any expression of the printer names PAGECOUNT.
+    bool NamesPageCount() const;
+    // Lays every page out (the pre-run), so PAGECOUNT knows the count.
+    void PreRun();
     const GridLayout& Layout() const { return layout_; }
     int SpanPageCount() const { return int(layout_.spans.size()); }
-    int PagesPerSpan() const { return pagesPerSpan_; }
+    int PageCount();
     int RowsOnPage() const { return rowsPerPage_; }
     bool PageSetupLandscape() const { return landscape_; }
 
@@ -66,30 +139,60 @@ public:
     PreparedReport AllPages();
     PageSetup PageSetupOf() const;
 
-    // Text export: page width in characters (0: the page's); "X" is this
-    // many screen pixels wide in the data font.
-    int ExportTxtColsPerRow = 0;
-    int TextCharPixels = 7;
-    // The report as plain text: each page's titles, expression lines and
-    // framed cells laid out by the text filter (box-drawing frames, the
-    // Chinese code page). A blank file name writes nothing;
-    // ReportExportError when the file cannot be written.
+    // The report as plain text through the text filter: titles, expression
+    // lines and framed cells, the frames in box-drawing characters, the page
+    // as wide as ExportTxtColsPerRow characters when set. A blank file name
+    // writes nothing; ReportExportError when the file cannot be written.
     void ExportToText(const QString& fileName, const ReportDataset& data, const QList<GridPrintColumn>& columns);
+    // The grid as an RTF document: a bordered table per span page, a page
+    // break every so many rows. Nothing without columns (a dataset alone).
+    // ReportExportError when the file cannot be written (nothing is left).
+    void ExportToRTF(const QString& fileName, const ReportDataset& data, const QList<GridPrintColumn>& columns);
+
+    // Where a band of the report stands on a page (pixels from the top
+    // margin) and the rows it covers.
+    enum class Band { PageHeader, GridHeader, Titles, GroupHeader, Row, Filler, PageSum, GroupSum, Totals,
+                      GroupSumLines, GridFooter };
+    struct Placement {
+        Band band = Band::Row;
+        int y = 0;
+        int row = -1;           // Row, GroupHeader: position among the master's rows
+        int from = 0, to = 0;   // sums: the rows they close
+    };
+    struct PlanPage {
+        int master = 0;
+        int span = 0;
+        int pageInSpan = 1;
+        int lastRow = 0;  // the row expressions of the page read
+        QList<Placement> items;
+    };
 
 private:
-    double mmPerPixel() const { return 25.4 / 96.0; }
-    double cellHeightMm() const;
-    void addExpressionLines(PreparedPage& page, const QStringList& lines, double& y, double width,
-                            const FunctionContext& fc) const;
+    int cellHeight(const FontSpec& f) const;
+    int lineHeight(const FontSpec& f) const { return Measure.textHeight(f); }
+    double mmPerPixel() const;
+    int gridHeaderHeight() const;
+    int gridFooterLinesHeight() const;
+    int titleRowHeight() const;
+    int pageFooterHeight() const;
+    bool pageMode() const;
+    bool totalsFollow() const;
+    void plan();
+    void renderPage(int index, PreparedPage& out);
+    FunctionContext functionContext(int index) const;
 
     ReportDataset data_;
     QList<GridPrintColumn> columns_;
     GridLayout layout_;
+    bool textMode_ = false;
+    bool built_ = false;
     int rowsPerPage_ = 0;
-    int pagesPerSpan_ = 0;
-    int nextSpan_ = 0;
-    int nextPage_ = 0;
+    int pageWidthPx_ = 0;
     bool landscape_ = false;
+    int preRunPages_ = 1;
+    std::optional<QList<PlanPage>> plan_;
+    QList<QList<int>> masterRows_;  // rows of the dataset under each master row (one entry without master)
+    int next_ = 0;
 };
 
 }  // namespace qv::report

@@ -338,8 +338,9 @@ void ReportDesignerWindow::loadProperties() {
     bandBox_->setEnabled(band != nullptr);
     if (it) {
         kindLabel_->setText(itemKindCaption(it->kind));
-        const bool hasText = it->kind == ItemKind::Text || it->kind == ItemKind::Expression;
-        const bool isField = it->kind == ItemKind::Field;
+        const bool hasText = it->kind == ItemKind::Text || it->kind == ItemKind::Expression ||
+                             it->kind == ItemKind::Label || it->kind == ItemKind::ExprLabel;
+        const bool isField = it->kind == ItemKind::Field || it->kind == ItemKind::DBText;
         const bool isShape = it->kind == ItemKind::Line || it->kind == ItemKind::Frame;
         text_->setEnabled(hasText);
         text_->setText(hasText ? it->text : QString());
@@ -393,8 +394,10 @@ void ReportDesignerWindow::applyItemProperties() {
     ReportItem* it = canvas_->currentItem();
     if (!it) return;
     ReportItem before = *it;
-    if (it->kind == ItemKind::Text || it->kind == ItemKind::Expression) it->text = text_->text();
-    if (it->kind == ItemKind::Field) {
+    if (it->kind == ItemKind::Text || it->kind == ItemKind::Expression || it->kind == ItemKind::Label ||
+        it->kind == ItemKind::ExprLabel)
+        it->text = text_->text();
+    if (it->kind == ItemKind::Field || it->kind == ItemKind::DBText) {
         it->dataset = dataset_->currentText().trimmed();
         it->field = field_->currentText().trimmed();
     }

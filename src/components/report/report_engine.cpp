@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "components/report/expression.h"
+#include "components/report/report_labels.h"
 #include "components/report/table_report.h"
 #include "components/report/value_format.h"
 
@@ -198,47 +199,11 @@ public:
         if (!scope) return makeError(QStringLiteral("此处不能使用合计"));
         BandContext row(t_, data_, fc_);
         row.band = BandKind::Detail;
-        qlonglong count = 0;
-        double sum = 0;
-        bool whole = true;
-        QVariant best;
-        double bestNum = 0;
-        for (const RowRef& r : *scope) {
-            if (!arg) {
-                ++count;
-                continue;
-            }
-            row.master = r.master;
-            row.detail = r.detail;
-            const QVariant v = evaluateNode(arg, row);
-            if (isError(v)) return v;
-            if (v.isNull()) continue;
-            ++count;
-            if (kind == AggregateKind::Count) continue;
-            double d = 0;
-            if (!toNumber(v, &d)) {
-                if (kind == AggregateKind::Min || kind == AggregateKind::Max) {
-                    const QString s = valueText(v);
-                    if (best.isNull() || (kind == AggregateKind::Min ? s < valueText(best) : s > valueText(best))) best = s;
-                    continue;
-                }
-                return makeError(QStringLiteral("合计的值不是数字"));
-            }
-            if (!(v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) whole = false;
-            sum += d;
-            if (best.isNull() || (kind == AggregateKind::Min ? d < bestNum : d > bestNum)) {
-                best = v;
-                bestNum = d;
-            }
-        }
-        switch (kind) {
-            case AggregateKind::Count: return count;
-            case AggregateKind::Sum: return whole ? QVariant(static_cast<qlonglong>(sum)) : QVariant(sum);
-            case AggregateKind::Average: return count ? QVariant(sum / count) : QVariant();
-            case AggregateKind::Min:
-            case AggregateKind::Max: return best;
-        }
-        return {};
+        return aggregateOver(kind, arg, int(scope->size()), [&](int i) {
+            row.master = scope->at(i).master;
+            row.detail = scope->at(i).detail;
+            return evaluateNode(arg, row);
+        });
     }
 
     FunctionContext functionContext() const override { return fc_; }
@@ -287,7 +252,9 @@ PreparedReport ReportEngine::prepare() {
         if (it != totals.end()) return it.value();
         bool any = false;
         for (const ReportItem& item : b->items)
-            if (item.kind == ItemKind::Expression && expressionOf(item).hasAggregate()) any = true;
+            if ((item.kind == ItemKind::Expression || item.kind == ItemKind::ExprLabel) &&
+                expressionOf(item).hasAggregate())
+                any = true;
         totals.insert(b, any);
         return any;
     };
@@ -346,6 +313,8 @@ PreparedReport ReportEngine::prepare() {
                 e.wordWrap = it.wordWrap;
                 e.borders = it.borders;
                 e.lineWidth = it.lineWidth;
+                e.autoSize = it.autoSize;
+                e.background = it.background;
                 switch (it.kind) {
                     case ItemKind::Text: e.text = it.text; break;
                     case ItemKind::Field: {
@@ -364,7 +333,23 @@ PreparedReport ReportEngine::prepare() {
                         }
                         break;
                     case ItemKind::Frame: e.kind = PreparedElement::Kind::Rect; break;
+                    case ItemKind::Label:
+                        e.text = it.text;
+                        e.label = PreparedElement::Label::Text;
+                        break;
+                    case ItemKind::ExprLabel:
+                        e.text = ExprLabelCaption(expressionOf(it).evaluate(ctx), it.format);
+                        e.label = PreparedElement::Label::Expression;
+                        break;
+                    case ItemKind::DBText: {
+                        bool found = false;
+                        const QVariant v = ctx.field(it.dataset, it.field, &found);
+                        e.text = found ? FieldDisplayText(v) : QString();
+                        e.label = PreparedElement::Label::Text;
+                        break;
+                    }
                 }
+                if (onPrint_ && e.label != PreparedElement::Label::None && !e.text.isEmpty()) onPrint_(it, e.text);
                 page.elements.append(e);
             }
         }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 #include "components/report/report_data.h"
 #include "components/report/report_template.h"
@@ -25,6 +26,12 @@ struct PreparedElement {
     bool wordWrap = false;
     int borders = Border::None;
     double lineWidth = 0.2;
+    // Printed by a label: a text export takes its lines as framed text
+    // blocks (an expression label's one character wider).
+    enum class Label { None, Text, Expression };
+    Label label = Label::None;
+    bool autoSize = false;
+    int background = -1;  // 0xRRGGBB, -1 none
 };
 
 struct PreparedPage {
@@ -55,9 +62,14 @@ struct PreparedReport {
 // footer; the master row's rows in the master band; the rows so far of the
 // master in the detail band (running totals); all rows in the title and
 // summary.
+// Called before a label (Label, ExprLabel, DBText) prints a caption that is
+// not empty; the handler may replace the caption for that print.
+using LabelPrintHandler = std::function<void(const ReportItem& item, QString& caption)>;
+
 class ReportEngine {
 public:
     ReportEngine(const ReportTemplate& t, const ReportData& data);
+    void setOnPrint(LabelPrintHandler handler) { onPrint_ = std::move(handler); }
     // The time DATE and TIME print (the moment of preparing by default).
     void setNow(const QDateTime& now) { now_ = now; }
     PreparedReport prepare();
@@ -66,6 +78,7 @@ private:
     ReportTemplate template_;
     const ReportData& data_;
     QDateTime now_;
+    LabelPrintHandler onPrint_;
 };
 
 PreparedReport prepareReport(const ReportTemplate& t, const ReportData& data);

@@ -11,13 +11,16 @@ namespace {
 
 constexpr int kHeaderSize = 128;
 const QByteArray kMagic("QVRP");
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 
 QDataStream& operator<<(QDataStream& s, const FontSpec& f) {
-    return s << f.family << f.pointSize << f.bold << f.italic << f.underline;
+    return s << f.family << f.pointSize << f.bold << f.italic << f.underline << qint32(f.color);
 }
 QDataStream& operator>>(QDataStream& s, FontSpec& f) {
-    return s >> f.family >> f.pointSize >> f.bold >> f.italic >> f.underline;
+    qint32 color = 0;
+    s >> f.family >> f.pointSize >> f.bold >> f.italic >> f.underline >> color;
+    f.color = color;
+    return s;
 }
 
 void writeReport(QDataStream& s, const PreparedReport& r) {
@@ -29,7 +32,8 @@ void writeReport(QDataStream& s, const PreparedReport& r) {
         s << qint32(page.elements.size());
         for (const PreparedElement& e : page.elements)
             s << qint32(e.kind) << e.rect << e.line << e.text << e.font << qint32(e.hAlign) << qint32(e.vAlign)
-              << e.wordWrap << qint32(e.borders) << e.lineWidth;
+              << e.wordWrap << qint32(e.borders) << e.lineWidth << qint32(e.label) << e.autoSize
+              << qint32(e.background);
     }
 }
 
@@ -46,8 +50,11 @@ bool readReport(QDataStream& s, PreparedReport& r) {
         s >> n;
         for (qint32 k = 0; k < n && s.status() == QDataStream::Ok; ++k) {
             PreparedElement e;
-            qint32 kind = 0, h = 0, v = 0, borders = 0;
-            s >> kind >> e.rect >> e.line >> e.text >> e.font >> h >> v >> e.wordWrap >> borders >> e.lineWidth;
+            qint32 kind = 0, h = 0, v = 0, borders = 0, label = 0, background = -1;
+            s >> kind >> e.rect >> e.line >> e.text >> e.font >> h >> v >> e.wordWrap >> borders >> e.lineWidth >> label >>
+                e.autoSize >> background;
+            e.label = PreparedElement::Label(label);
+            e.background = background;
             e.kind = PreparedElement::Kind(kind);
             e.hAlign = HAlign(h);
             e.vAlign = VAlign(v);
@@ -89,7 +96,8 @@ std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* 
         return std::nullopt;
     }
     const QByteArray header = f.read(kHeaderSize);
-    if (header.size() != kHeaderSize || !header.startsWith(kMagic)) {
+    if (header.size() != kHeaderSize || !header.startsWith(kMagic) ||
+        qFromLittleEndian<quint32>(header.constData() + 4) != kVersion) {
         if (error) *error = QStringLiteral("不是报表文件");
         return std::nullopt;
     }

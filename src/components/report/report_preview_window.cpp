@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/report/report_labels.h"
 #include "components/report/report_pages.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/text_export_filter.h"
@@ -80,22 +82,33 @@ TRptPrintForm::TRptPrintForm(int pageCount, QWidget* parent) : QDialog(parent) {
     auto* printerBox = new QGroupBox(QStringLiteral("打印机"), this);
     printerBox->setObjectName(QStringLiteral("GroupBox1"));
     auto* pf = new QFormLayout(printerBox);
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     CB1 = new QComboBox(printerBox);
     CB1->setObjectName(QStringLiteral("CB1"));
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) CB1->addItem(info.printerName());
     const QString def = QPrinterInfo::defaultPrinterName();
     if (!def.isEmpty()) CB1->setCurrentIndex(std::max(0, CB1->findText(def)));
+    if (!CB1->currentText().isEmpty()) printer_->setPrinterName(CB1->currentText());
+    PropButton = new QPushButton(QStringLiteral("属性(&P)"), printerBox);
+    PropButton->setObjectName(QStringLiteral("PropButton"));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(CB1, 1);
+    nameRow->addWidget(PropButton);
     lblStatus = new QLabel(printerBox);
     lblType = new QLabel(printerBox);
     lblPosition = new QLabel(printerBox);
     lblCommon = new QLabel(printerBox);
-    pf->addRow(QStringLiteral("名称(&N):"), CB1);
+    pf->addRow(QStringLiteral("名称(&N):"), nameRow);
     pf->addRow(QStringLiteral("状态:"), lblStatus);
     pf->addRow(QStringLiteral("型号:"), lblType);
     pf->addRow(QStringLiteral("位置:"), lblPosition);
     pf->addRow(QStringLiteral("备注:"), lblCommon);
     layout->addWidget(printerBox);
-    connect(CB1, &QComboBox::currentIndexChanged, this, [this] { showPrinterInfo(); });
+    connect(CB1, &QComboBox::currentIndexChanged, this, [this] {
+        if (!CB1->currentText().isEmpty()) printer_->setPrinterName(CB1->currentText());
+        showPrinterInfo();
+    });
+    connect(PropButton, &QPushButton::clicked, this, [this] { ShowPrinterProperties(); });
 
     auto* rangeBox = new QGroupBox(QStringLiteral("打印范围"), this);
     rangeBox->setObjectName(QStringLiteral("GroupBox2"));
@@ -156,7 +169,18 @@ TRptPrintForm::TRptPrintForm(int pageCount, QWidget* parent) : QDialog(parent) {
     showPrinterInfo();
 }
 
+TRptPrintForm::~TRptPrintForm() = default;
+
 QString TRptPrintForm::PrinterName() const { return CB1->currentText(); }
+
+void TRptPrintForm::ShowPrinterProperties() {
+    QPageSetupDialog setup(printer_.get(), this);
+    setup.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    setup.exec();
+    const int at = CB1->findText(printer_->printerName());
+    if (at >= 0) CB1->setCurrentIndex(at);
+    showPrinterInfo();
+}
 
 bool TRptPrintForm::Collate() const { return chkCollate->isChecked(); }
 
@@ -501,16 +525,7 @@ bool TfrmNetScapePreview::OpenFile(const QString& fileName) {
 bool TfrmNetScapePreview::SaveFile(const QString& fileName, bool textExport) {
     if (!textExport) return SaveReportPages(report_, fileName);
     try {
-        TextExportFilter filter(fileName);
-        filter.Start(report_.page.width * 10, report_.page.height * 10, 9);
-        for (const PreparedPage& page : report_.pages) {
-            filter.NewPage();
-            for (const PreparedElement& e : page.elements)
-                if (e.kind == PreparedElement::Kind::Text && !e.text.isEmpty())
-                    filter.TextOut(e.rect.left() * 10, e.rect.top() * 10, BlockAlign::Left, e.text);
-            filter.EndPage();
-        }
-        filter.Finish();
+        ExportReportToText(report_, fileName);
     } catch (const ReportExportError& e) {
         ShowInfoMsg(e.text());
         return false;
@@ -524,13 +539,8 @@ void TfrmNetScapePreview::PrintClick() {
     if (dialog.exec() != QDialog::Accepted) return;
     int first = dialog.FirstPage(), last = dialog.LastPage();
     if (first == -1) first = last = pageNumber_;
-    std::unique_ptr<QPrinter> own;
     QPrinter* printer = PrinterFactory ? PrinterFactory() : nullptr;
-    if (!printer) {
-        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!dialog.PrinterName().isEmpty()) own->setPrinterName(dialog.PrinterName());
-        printer = own.get();
-    }
+    if (!printer) printer = &dialog.Printer();
     configurePrinter(*printer, report_.page);
     PrintWithCopies(report_, *printer, first, last, dialog.Copies(), dialog.Collate());
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "components/report/report_engine.h"
 
@@ -11,6 +12,7 @@ class QLineEdit;
 class QMenu;
 class QPrinter;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QCheckBox;
 class QComboBox;
@@ -37,8 +39,12 @@ class TRptPrintForm : public QDialog {
     Q_OBJECT
 public:
     TRptPrintForm(int pageCount, QWidget* parent = nullptr);
+    ~TRptPrintForm() override;
 
     QString PrinterName() const;
+    // The dialog's own printer: the one chosen, with what its set-up
+    // ("属性(&P)") changed.
+    QPrinter& Printer() { return *printer_; }
     int Copies() const { return copies_; }
     // 0 and 0: every page; -1 and -1: the current page.
     int FirstPage() const { return first_; }
@@ -51,6 +57,7 @@ public:
     QLineEdit* FromEdt = nullptr;
     QLineEdit* ToEdt = nullptr;
     QComboBox* CB1 = nullptr;
+    QPushButton* PropButton = nullptr;
     QSpinBox* E1 = nullptr;
     QCheckBox* chkCollate = nullptr;
     QLabel* lblStatus = nullptr;
@@ -59,10 +66,13 @@ public:
     QLabel* lblCommon = nullptr;
 
     void accept() override;
+    // The printer's set-up dialog, then the printer shown again.
+    void ShowPrinterProperties();
 
 private:
     void showPrinterInfo();
 
+    std::unique_ptr<QPrinter> printer_;
     int copies_ = 1;
     int first_ = 0;
     int last_ = 0;

@@ -63,6 +63,7 @@ void paintElement(QPainter& p, const PreparedElement& e, double k, double fontSc
             return;
         case PreparedElement::Kind::Text: break;
     }
+    if (e.background >= 0) p.fillRect(r, QColor(QRgb(e.background)));
     if (!e.text.isEmpty()) {
         int flags = 0;
         switch (e.hAlign) {
@@ -81,7 +82,7 @@ void paintElement(QPainter& p, const PreparedElement& e, double k, double fontSc
         p.save();
         p.setClipRect(r);
         p.setFont(toQFont(e.font, fontScale));
-        p.setPen(Qt::black);
+        p.setPen(QColor(QRgb(e.font.color)));
         p.drawText(inner, flags, e.text);
         p.restore();
     }

@@ -51,7 +51,8 @@ struct ItemInfo {
 const ItemInfo kItems[] = {
     {ItemKind::Text, "text", "文本"},           {ItemKind::Field, "field", "字段"},
     {ItemKind::Expression, "expression", "表达式"}, {ItemKind::Line, "line", "线条"},
-    {ItemKind::Frame, "frame", "方框"},
+    {ItemKind::Frame, "frame", "方框"},           {ItemKind::Label, "label", "标签"},
+    {ItemKind::ExprLabel, "exprLabel", "表达式标签"}, {ItemKind::DBText, "dbText", "字段标签"},
 };
 int bandOrder(BandKind k) { return static_cast<int>(k); }
 }  // namespace

@@ -27,6 +27,13 @@ enum class ItemKind {
     Expression,  // a computed value (fields, operators, functions, totals)
     Line,        // a straight line across the item's box
     Frame,       // a rectangle
+    // Labels as the grid printer builds them. They print like Text,
+    // Expression and Field; a text export receives each of their lines as a
+    // framed text block (see ExportReportToText).
+    Label,      // its text
+    ExprLabel,  // an expression; number results, and texts of only digits,
+                // blanks and commas, take `format` as their mask
+    DBText,     // a field's display text; empty when the field cannot be read
 };
 
 enum class HAlign { Left, Center, Right };
@@ -48,6 +55,7 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    int color = 0;  // 0xRRGGBB
     bool operator==(const FontSpec&) const = default;
 };
 
@@ -65,6 +73,10 @@ struct ReportItem {
     double lineWidth = 0.2;      // mm, for borders, lines and frames
     LineDir lineDir = LineDir::Horizontal;
     bool wordWrap = false;
+    // Labels: as wide as their text in a text export (otherwise the box's
+    // width counts).
+    bool autoSize = false;
+    int background = -1;  // 0xRRGGBB filled behind the item; -1 none
     bool operator==(const ReportItem&) const = default;
 };
 

@@ -62,6 +62,7 @@ QJsonObject fontJson(const FontSpec& f) {
     if (f.bold) o[QStringLiteral("bold")] = true;
     if (f.italic) o[QStringLiteral("italic")] = true;
     if (f.underline) o[QStringLiteral("underline")] = true;
+    if (f.color != 0) o[QStringLiteral("color")] = f.color;
     return o;
 }
 
@@ -85,6 +86,8 @@ QJsonObject itemJson(const ReportItem& it) {
     if (it.lineWidth != d.lineWidth) o[QStringLiteral("lineWidth")] = it.lineWidth;
     if (it.kind == ItemKind::Line && it.lineDir != d.lineDir) o[QStringLiteral("line")] = lineName(it.lineDir);
     if (it.wordWrap) o[QStringLiteral("wrap")] = true;
+    if (it.autoSize) o[QStringLiteral("autoSize")] = true;
+    if (it.background >= 0) o[QStringLiteral("background")] = it.background;
     return o;
 }
 
@@ -131,7 +134,14 @@ struct Reader {
         const QJsonObject fo = v.toObject();
         return text(fo, "family", &f->family, where) && number(fo, "size", &f->pointSize, 1, 200, where) &&
                flag(fo, "bold", &f->bold, where) && flag(fo, "italic", &f->italic, where) &&
-               flag(fo, "underline", &f->underline, where);
+               flag(fo, "underline", &f->underline, where) && color(fo, &f->color, where);
+    }
+
+    bool color(const QJsonObject& o, int* out, const QString& where) {
+        double c = *out;
+        if (!number(o, "color", &c, 0, 0xFFFFFF, where)) return false;
+        *out = int(c);
+        return true;
     }
 
     bool item(const QJsonObject& o, ReportItem* it, const QString& where) {
@@ -146,8 +156,11 @@ struct Reader {
         if (!text(o, "text", &it->text, where) || !text(o, "dataset", &it->dataset, where) ||
             !text(o, "field", &it->field, where) || !text(o, "format", &it->format, where) ||
             !font(o, &it->font, where) || !number(o, "lineWidth", &it->lineWidth, 0, 10, where) ||
-            !flag(o, "wrap", &it->wordWrap, where))
+            !flag(o, "wrap", &it->wordWrap, where) || !flag(o, "autoSize", &it->autoSize, where))
             return false;
+        double background = -1;
+        if (!number(o, "background", &background, -1, 0xFFFFFF, where)) return false;
+        it->background = int(background);
         QString s;
         if (!text(o, "align", &s, where)) return false;
         if (!s.isEmpty()) {
@@ -184,7 +197,7 @@ struct Reader {
             else if (s == QLatin1String("diagonal")) it->lineDir = LineDir::Diagonal;
             else return fail(QStringLiteral("%1: 未知的线条方向 \"%2\"").arg(where, s));
         }
-        if (it->kind == ItemKind::Field && it->field.isEmpty()) return fail(where + QStringLiteral(": 字段项目没有字段名"));
+        if ((it->kind == ItemKind::Field || it->kind == ItemKind::DBText) && it->field.isEmpty()) return fail(where + QStringLiteral(": 字段项目没有字段名"));
         return true;
     }
 };

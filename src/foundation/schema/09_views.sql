@@ -334,20 +334,57 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Operator, q.Departm
 CREATE VIEW QueryOperationer AS
 SELECT * FROM QueryOutDlt;
 
+-- Sales issue lines of the computer's present calendar year, the amount and
+-- quantity of each line in the column of its month (returns not counted).
 CREATE VIEW QueryMonGsSale AS
-SELECT q.*,
-       CAST(strftime('%Y', q.Dates) AS INTEGER) AS cyear,
-       CAST(strftime('%m', q.Dates) AS INTEGER) AS cmonth
-  FROM QueryOutDlt q;
+SELECT q.GoodsId, q.GoodsName, q.Model, q.Standard, q.Unit,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 1 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum1,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 2 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum2,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 3 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum3,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 4 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum4,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 5 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum5,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 6 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum6,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 7 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum7,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 8 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum8,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 9 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum9,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 10 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum10,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 11 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum11,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 12 THEN IFNULL(q.Sums, 0) ELSE 0 END AS OutSum12,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 1 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty1,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 2 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty2,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 3 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty3,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 4 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty4,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 5 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty5,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 6 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty6,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 7 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty7,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 8 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty8,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 9 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty9,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 10 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty10,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 11 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty11,
+       CASE WHEN CAST(strftime('%m', q.Dates) AS INTEGER) = 12 THEN IFNULL(q.Quantity, 0) ELSE 0 END AS OutQty12
+  FROM QueryOutDlt q
+ WHERE q.Dates >= strftime('%Y', 'now', 'localtime') || '-01-01'
+   AND q.Dates < printf('%04d-01-01', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) + 1);
 
+-- Sales and sales returns by day: an issue line on its issue date (Sums,
+-- CostSum) and a return line on its own date (BackSum, BCostSum), each
+-- counted once.
 CREATE VIEW QueryDateStat AS
 SELECT CAST(strftime('%Y', Dates) AS INTEGER) AS cyear,
        CAST(strftime('%m', Dates) AS INTEGER) AS cmonth,
        CAST(strftime('%d', Dates) AS INTEGER) AS cDay,
        Dates, BillNo, Client, ClientName, Operationer, OperationerName, Department, GoodsId,
-       GoodsName, SortCode, StorageNo, StorageName, Quantity, Sums, CostSum, BackQty, BackSum,
-       BCostSum
-  FROM QueryOutGain;
+       GoodsName, SortCode, Model, Standard, StorageNo, StorageName, Quantity,
+       IFNULL(Sums, 0) AS Sums, IFNULL(CostSum, 0) AS CostSum, 0 AS BackQty, 0 AS BackSum, 0 AS BCostSum
+  FROM QueryOutDlt
+UNION ALL
+SELECT CAST(strftime('%Y', Dates) AS INTEGER),
+       CAST(strftime('%m', Dates) AS INTEGER),
+       CAST(strftime('%d', Dates) AS INTEGER),
+       Dates, BillNo, Client, ClientName, Operationer, OperationerName, Department, GoodsId,
+       GoodsName, SortCode, Model, Standard, StorageNo, StorageName, 0,
+       0, 0, Quantity, IFNULL(Sums, 0), IFNULL(CostSum, 0)
+  FROM QueryOutBack;
 
 -- Purchase price analysis: every purchase line with its supplier and price.
 CREATE VIEW QuerySupPrice AS
@@ -430,7 +467,7 @@ CREATE VIEW QueryBorrInOut AS
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeIn AS TypeName,
        a.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand,
        g.SortCode, a.StorageNo, w.Name AS StorageName, a.Quantity AS Inqty, a.Sums AS InSum,
-       0 AS OutQty, 0 AS OutSum
+       0 AS OutQty, 0 AS OutSum, m.TypeIn AS Type, g.Barcode, m.OriginalNo
   FROM DetailBorrIn a
   JOIN GoodsBorrIn m ON m.BillNo = a.BillNo
   LEFT JOIN Goods g ON g.Id = a.GoodsId
@@ -438,7 +475,7 @@ SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeIn AS TypeNa
 UNION ALL
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, m.TypeOut,
        a.GoodsId, g.Name, g.Unit, g.Model, g.Standard, g.Factory, g.Brand,
-       g.SortCode, a.StorageNo, w.Name, 0, 0, a.Quantity, a.Sums
+       g.SortCode, a.StorageNo, w.Name, 0, 0, a.Quantity, a.Sums, m.TypeOut, g.Barcode, m.OriginalNo
   FROM DetailBorrOut a
   JOIN GoodsBorrOut m ON m.BillNo = a.BillNo
   LEFT JOIN Goods g ON g.Id = a.GoodsId

@@ -1,5 +1,7 @@
 #include "queries/conditions/condition_clauses.h"
 
+#include <QStringList>
+
 #include "foundation/common.h"
 
 namespace qv {
@@ -24,6 +26,15 @@ void addCodeOrText(Condition& c, const QString& column, const CodeText& value) {
         return;
     }
     c.addClause(QStringLiteral("%1 = %2 OR %1 = %3").arg(column, c.bind(value.code), c.bind(value.text)));
+}
+
+void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& nameColumn, const CodeText& v) {
+    if (v.text.isEmpty()) return;
+    QStringList parts;
+    if (!v.code.isEmpty()) parts << QStringLiteral("%1 = %2").arg(codeColumn, c.bind(v.code));
+    const QString text = c.bind(v.text);
+    parts << QStringLiteral("%1 = %2").arg(codeColumn, text) << QStringLiteral("%1 = %2").arg(nameColumn, text);
+    c.addClause(parts.join(QStringLiteral(" OR ")));
 }
 
 void addContains(Condition& c, const QString& column, const QString& text) {

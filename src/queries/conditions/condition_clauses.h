@@ -30,6 +30,9 @@ void addDateRange(Condition& c, const QDate& from, const QDate& to, const QStrin
 // code that is empty is not compared, so a typed code never also lists the
 // rows without a value.
 void addCodeOrText(Condition& c, const QString& column, const CodeText& value);
+// The code column equals the held code, or the text as a code (code
+// column) or as a name (name column).
+void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& nameColumn, const CodeText& value);
 // The column contains the text anywhere.
 void addContains(Condition& c, const QString& column, const QString& text);
 // The column begins with the key: a category with every category below it.

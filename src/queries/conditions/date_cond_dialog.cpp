@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "foundation/session.h"
@@ -14,8 +15,6 @@
 
 namespace qv {
 
-namespace {
-
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
     auto* e = new QDateEdit(date, parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -23,8 +22,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
     e->setCalendarPopup(true);
     return e;
 }
-
-}  // namespace
 
 TFrmBaseFieldCond::TFrmBaseFieldCond(QWidget* parent) : TFrmBaseCond(parent) {
     fields_ = new QGridLayout(Panel1);
@@ -70,6 +67,18 @@ QLabel* TFrmBaseFieldCond::addPickerRow(const QString& label, TCodeEdit* edit, Q
 }
 
 void TFrmBaseFieldCond::addWideRow(QWidget* editor) { fields_->addWidget(editor, fields_->rowCount(), 1); }
+
+QLineEdit* TFrmBaseFieldCond::fieldEdit(const char* name) {
+    auto* e = new QLineEdit(Panel1);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+TCodeEdit* TFrmBaseFieldCond::fieldCodeEdit(const char* name) {
+    auto* e = new TCodeEdit(Panel1);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
 
 QDate conditionDateFrom(const QWidget* dialog) {
     const auto* e = dialog ? dialog->findChild<QDateTimeEdit*>(QStringLiteral("DateFrom")) : nullptr;

@@ -14,18 +14,6 @@ namespace qv {
 
 namespace {
 
-QLineEdit* plainEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-TCodeEdit* codeEdit(QWidget* parent, const char* name) {
-    auto* e = new TCodeEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 // A record picker's choice goes into the edit (text first, then the code);
 // a cancelled picker leaves the edit as it was.
 void takeRecord(TCodeEdit* edit, const CondPick& p, bool showName) {
@@ -41,37 +29,37 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
 
-    EditBillNo = plainEdit(Panel1, "EditBillNo");
+    EditBillNo = fieldEdit("EditBillNo");
     addRow(QStringLiteral("单  号："), EditBillNo);
 
-    EditClient = codeEdit(Panel1, "EditClient");
+    EditClient = fieldCodeEdit("EditClient");
     SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
     addPickerRow(QStringLiteral("客  户："), EditClient, SpeedButton1);
     Rg2 = new TRadioGroup({QStringLiteral("按客户编号"), QStringLiteral("按客户类别")}, 2, Panel1);
     Rg2->setObjectName(QStringLiteral("Rg2"));
     addWideRow(Rg2);
 
-    EditGoods = codeEdit(Panel1, "EditGoods");
+    EditGoods = fieldCodeEdit("EditGoods");
     SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
     addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
     Rg1 = new TRadioGroup({QStringLiteral("按编号"), QStringLiteral("按名称"), QStringLiteral("按类别")}, 3, Panel1);
     Rg1->setObjectName(QStringLiteral("Rg1"));
     addWideRow(Rg1);
 
-    EditModel = plainEdit(Panel1, "EditModel");
+    EditModel = fieldEdit("EditModel");
     addRow(QStringLiteral("型  号："), EditModel);
-    EditStd = plainEdit(Panel1, "EditStd");
+    EditStd = fieldEdit("EditStd");
     addRow(QStringLiteral("规  格："), EditStd);
-    EditBrand = plainEdit(Panel1, "EditBrand");
+    EditBrand = fieldEdit("EditBrand");
     addRow(QStringLiteral("品  牌："), EditBrand);
 
-    EditOperationer = codeEdit(Panel1, "EditOperationer");
+    EditOperationer = fieldCodeEdit("EditOperationer");
     SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
     addPickerRow(QStringLiteral("业务员："), EditOperationer, SpeedButton3);
-    EditStorage = codeEdit(Panel1, "EditStorage");
+    EditStorage = fieldCodeEdit("EditStorage");
     SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
     addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
-    EditSupplier = codeEdit(Panel1, "EditSupplier");
+    EditSupplier = fieldCodeEdit("EditSupplier");
     SpeedButton5 = pickerButton(Panel1, QStringLiteral("SpeedButton5"));
     addPickerRow(QStringLiteral("商品供应商："), EditSupplier, SpeedButton5);
 

@@ -17,16 +17,6 @@ void addComparison(Condition& c, const QuantityComparison& q) {
     c.addClause(QStringLiteral("Quantity %1 %2").arg(QLatin1String(ops[q.signIndex]), c.bind(*q.value)));
 }
 
-// A picked code, or the text as a code or as a name.
-void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& nameColumn, const CodeText& v) {
-    if (v.text.isEmpty()) return;
-    QStringList parts;
-    if (!v.code.isEmpty()) parts << QStringLiteral("%1 = %2").arg(codeColumn, c.bind(v.code));
-    const QString text = c.bind(v.text);
-    parts << QStringLiteral("%1 = %2").arg(codeColumn, text) << QStringLiteral("%1 = %2").arg(nameColumn, text);
-    c.addClause(parts.join(QStringLiteral(" OR ")));
-}
-
 }  // namespace
 
 Condition stockCondition(const StockConditionInput& in) {

@@ -21,7 +21,9 @@ void TQryBillDetail::InitForm() {
 bool TQryBillDetail::BtLookClick() {
     if (!hasRows() || !BtLook->isEnabled()) return false;
     const QString billNo = currentValue(BillNoField).toString();
-    return TMDIBaseBill::OpenBillInWindow(DocumentWindow, billNo) != nullptr;
+    const QString window = documentWindowFor(billNo);
+    if (window.isEmpty()) return false;
+    return TMDIBaseBill::OpenBillInWindow(window, billNo) != nullptr;
 }
 
 }  // namespace qv

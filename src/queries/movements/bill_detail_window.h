@@ -28,6 +28,8 @@ public:
 
 protected:
     void InitForm() override;
+    // The document window of a row's bill number (empty: none opens).
+    virtual QString documentWindowFor(const QString& /*billNo*/) const { return DocumentWindow; }
 };
 
 }  // namespace qv

@@ -21,18 +21,21 @@ QVariant gainRate(const QVariant& sums, const QVariant& backSum, const QVariant&
     return RoundTo(2, gainSum.toDouble() / d * 100);
 }
 
-void addGainRateField(SqlDataSet& rows) {
-    FieldDef rate;
-    rate.name = QStringLiteral("GainRate");
-    rate.type = QMetaType::Double;
-    rate.calculated = true;
+void addCalculatedField(SqlDataSet& rows, const QString& name, std::function<QVariant(CalcRecord&)> value) {
+    FieldDef field;
+    field.name = name;
+    field.type = QMetaType::Double;
+    field.calculated = true;
     QList<FieldDef> declared = rows.declaredFields();
-    declared << rate;
+    declared << field;
     rows.declareFields(declared);
-    rows.events().onCalcFields = [](CalcRecord& r) {
-        r.setValue(QStringLiteral("GainRate"), gainRate(r.value(QStringLiteral("Sums")), r.value(QStringLiteral("BackSum")),
-                                                        r.value(QStringLiteral("GainSum"))));
-    };
+    rows.events().onCalcFields = [name, value = std::move(value)](CalcRecord& r) { r.setValue(name, value(r)); };
+}
+
+void addGainRateField(SqlDataSet& rows) {
+    addCalculatedField(rows, QStringLiteral("GainRate"), [](CalcRecord& r) {
+        return gainRate(r.value(QStringLiteral("Sums")), r.value(QStringLiteral("BackSum")), r.value(QStringLiteral("GainSum")));
+    });
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <functional>
 
 #include "foundation/sql_dataset.h"
 #include "queries/query_openers.h"
@@ -23,5 +24,8 @@ QVariant gainRate(const QVariant& sums, const QVariant& backSum, const QVariant&
 
 // Gives a result set the calculated column GainRate, filled per row.
 void addGainRateField(SqlDataSet& rows);
+// Gives a result set a calculated number column `name`, filled per row by
+// `value` from the row's other columns.
+void addCalculatedField(SqlDataSet& rows, const QString& name, std::function<QVariant(CalcRecord&)> value);
 
 }  // namespace qv

@@ -10,34 +10,19 @@
 #include <QToolButton>
 
 #include "foundation/session.h"
+#include "queries/statistics/number_box_ui.h"
 
 namespace qv {
 
-namespace {
-// A number box whose lowest value shows empty: "not given".
-QSpinBox* numberBox(QWidget* parent, const char* name, int low, int high) {
-    auto* b = new QSpinBox(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setRange(low - 1, high);
-    b->setSpecialValueText(QStringLiteral(" "));
-    b->setGroupSeparatorShown(false);
-    return b;
-}
-std::optional<int> given(const QSpinBox* b) {
-    if (b->value() == b->minimum()) return std::nullopt;
-    return b->value();
-}
-}  // namespace
-
 TQryMonthView::TQryMonthView(MonthTable table, QWidget* parent) : TMDIBaseQuery(parent), kind_(monthViewKind(table)) {
     setObjectName(kind_.module);
-    BtFind->hide();
+    hideToolButton(BtFind);
     LbCaption->hide();
     GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* h = new QHBoxLayout(GroupBox1);
-    EditYear = numberBox(GroupBox1, "EditYear", 1900, 3000);
-    EditMonth = numberBox(GroupBox1, "EditMonth", 1, 12);
+    EditYear = optionalNumberBox(GroupBox1, "EditYear", 1900, 3000);
+    EditMonth = optionalNumberBox(GroupBox1, "EditMonth", 1, 12);
     BitBtn1 = new QPushButton(QStringLiteral("查询"), GroupBox1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
@@ -53,8 +38,8 @@ TQryMonthView::TQryMonthView(MonthTable table, QWidget* parent) : TMDIBaseQuery(
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFindClick(); });
 }
 
-std::optional<int> TQryMonthView::year() const { return given(EditYear); }
-std::optional<int> TQryMonthView::month() const { return given(EditMonth); }
+std::optional<int> TQryMonthView::year() const { return optionalNumber(EditYear); }
+std::optional<int> TQryMonthView::month() const { return optionalNumber(EditMonth); }
 
 void TQryMonthView::InitForm() {
     TMDIBaseQuery::InitForm();

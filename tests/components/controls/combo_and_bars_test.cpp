@@ -26,6 +26,23 @@ using namespace qv;
 
 namespace {
 
+// A field section by the values these tests set.
+TMstSection section(const QString& field, const QString& caption, bool visible, bool canNull,
+                    const QString& action = QString(), int width = 0) {
+    TMstSection s;
+    s.FieldName = field;
+    s.CFieldName = caption;
+    s.Visible = visible;
+    s.CanNull = canNull;
+    s.ActionType = action;
+    s.displaySize = width;
+    return s;
+}
+}  // namespace
+
+
+namespace {
+
 QString artifactsDir() {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
     QDir().mkpath(dir);
@@ -198,8 +215,8 @@ TEST(LabelEditTest, CaptionPassTakesTheStructureSection) {
     rct.setFieldDefs({def("ItemCode"), def("ItemName"), def("Memo")});
     TRecordStructure s;
     s.Code = QStringLiteral("BMaterial");
-    s.MstSections.append({QStringLiteral("ItemCode"), QStringLiteral("商品编号"), true, false, QString()});
-    s.MstSections.append({QStringLiteral("ItemName"), QStringLiteral("商品名称"), false, true, QString()});
+    s.MstSections.append(section(QStringLiteral("ItemCode"), QStringLiteral("商品编号"), true, false, QString()));
+    s.MstSections.append(section(QStringLiteral("ItemName"), QStringLiteral("商品名称"), false, true, QString()));
     rct.setStructure(s);
     rct.open();
     DataSet plain;

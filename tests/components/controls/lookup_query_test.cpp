@@ -39,7 +39,7 @@ protected:
         rct.setStructure(s);
         const Condition c = BuildFindCondition(rows, &db_);
         QStringList out;
-        for (const Row& r : db_.rows(rct.BuildSQL(c, 0), c.params)) out << r.value("Code").toString();
+        for (const Row& r : db_.rows(rct.SearchSQL(c, 0), c.params)) out << r.value("Code").toString();
         return out;
     }
 
@@ -125,9 +125,9 @@ TEST_F(LookupQueryTest, StatementJoinsTheStructuresOwnWhereAndLimit) {
     s.OrderBy = QStringLiteral("Code DESC");
     rct.setStructure(s);
     const Condition c = BuildFindCondition({row("Name", "包含于", "布")}, &db_);
-    const QString sql = rct.BuildSQL(c, 1);
-    EXPECT_EQ(sql, QStringLiteral("SELECT Code FROM tGoods WHERE Stop = 0 and (tGoods.Name LIKE :fc1 ESCAPE '\\') "
-                                  "order by Code DESC limit 1"));
+    const QString sql = rct.SearchSQL(c, 1);
+    EXPECT_EQ(sql, QStringLiteral("SELECT Code FROM tGoods WHERE tGoods.Name LIKE :fc1 ESCAPE '\\' and  Stop = 0 "
+                                  "order by Code DESC LIMIT 1"));
     const auto rows = db_.rows(sql, c.params);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("Code").toString(), QStringLiteral("B01"));

@@ -51,7 +51,7 @@ public:
     QList<Write> written;
 };
 
-TWZFieldInfo Field(const QString& name, TFieldKind kind, int displayWidth = 10, const QString& label = {}) {
+TWZFieldInfo Field(const QString& name, TColumnFieldKind kind, int displayWidth = 10, const QString& label = {}) {
     TWZFieldInfo f;
     f.fieldName = name;
     f.kind = kind;
@@ -83,7 +83,7 @@ TEST(Column, DefaultsWithoutAGrid) {
 
 TEST(Column, DefaultsFromGridAndField) {
     FakeGrid grid;
-    grid.fields = {Field("Qty", TFieldKind::ftFloat, 6, "数量"), Field("Code", TFieldKind::ftString, 20)};
+    grid.fields = {Field("Qty", TColumnFieldKind::ftFloat, 6, "数量"), Field("Code", TColumnFieldKind::ftString, 20)};
     grid.fields[0].alignment = TAlignment::taRightJustify;
     grid.fields[1].readOnly = true;
     TWZDBGridColumns cols(&grid);
@@ -145,8 +145,8 @@ TEST(Column, WidthRules) {
 
 TEST(Column, ButtonGlyphByFieldType) {
     FakeGrid grid;
-    grid.fields = {Field("When", TFieldKind::ftDateTime), Field("Day", TFieldKind::ftDate),
-                   Field("Note", TFieldKind::ftMemo), Field("Code", TFieldKind::ftString)};
+    grid.fields = {Field("When", TColumnFieldKind::ftDateTime), Field("Day", TColumnFieldKind::ftDate),
+                   Field("Note", TColumnFieldKind::ftMemo), Field("Code", TColumnFieldKind::ftString)};
     TWZDBGridColumns cols(&grid);
     const struct {
         const char* field;
@@ -216,7 +216,7 @@ TEST(Column, AssignCopiesAssignedValuesAndRestoreDefaultsForgetsThem) {
 
 TEST(Column, ColumnThatFollowsTheDataSetWritesToItsField) {
     FakeGrid grid;
-    grid.fields = {Field("Name", TFieldKind::ftString, 10)};
+    grid.fields = {Field("Name", TColumnFieldKind::ftString, 10)};
     TWZDBGridColumns cols(&grid);
     TWZColumn* c = cols.Add();
     c->SetStored(false);
@@ -243,7 +243,7 @@ TEST(Column, ColumnThatFollowsTheDataSetWritesToItsField) {
 
 TEST(Columns, StatesUpdatesAndMoves) {
     FakeGrid grid;
-    grid.fields = {Field("A", TFieldKind::ftString), Field("B", TFieldKind::ftInteger)};
+    grid.fields = {Field("A", TColumnFieldKind::ftString), Field("B", TColumnFieldKind::ftInteger)};
     TWZDBGridColumns cols(&grid);
     EXPECT_EQ(cols.State(), TWZDBGridColumns::TColumnsState::csDefault);
     cols.SetState(TWZDBGridColumns::TColumnsState::csCustomized);

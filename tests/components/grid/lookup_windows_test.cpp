@@ -27,6 +27,23 @@
 #include "foundation/sql_dataset.h"
 
 using namespace qv;
+
+namespace {
+
+// A field section by the values these tests set.
+TMstSection section(const QString& field, const QString& caption, bool visible, bool canNull,
+                    const QString& action = QString(), int width = 0) {
+    TMstSection s;
+    s.FieldName = field;
+    s.CFieldName = caption;
+    s.Visible = visible;
+    s.CanNull = canNull;
+    s.ActionType = action;
+    s.displaySize = width;
+    return s;
+}
+}  // namespace
+
 using qvtest::ModalDriver;
 
 namespace {
@@ -55,9 +72,9 @@ protected:
         goods.Code = QStringLiteral("BGoods");
         goods.SQL = QStringLiteral("SELECT ItemCode, ItemName, Price, PY FROM tGoods");
         goods.OrderBy = QStringLiteral("ItemCode");
-        goods.MstSections.append({QStringLiteral("ItemCode"), QStringLiteral("编号"), true, false, QString(), 60});
-        goods.MstSections.append({QStringLiteral("ItemName"), QStringLiteral("名称"), true, true, QString(), 100});
-        goods.MstSections.append({QStringLiteral("Price"), QStringLiteral("单价"), true, true, QString(), 60});
+        goods.MstSections.append(section(QStringLiteral("ItemCode"), QStringLiteral("编号"), true, false, QString(), 60));
+        goods.MstSections.append(section(QStringLiteral("ItemName"), QStringLiteral("名称"), true, true, QString(), 100));
+        goods.MstSections.append(section(QStringLiteral("Price"), QStringLiteral("单价"), true, true, QString(), 60));
         TFindsection byName;
         byName.FieldName = QStringLiteral("ItemName");
         byName.CFieldName = QStringLiteral("名称");
@@ -250,8 +267,8 @@ TEST_F(LookupWindowsTest, DataEditLookupByTheFieldsSection) {
     memo.name = QStringLiteral("Memo");
     rct.setFieldDefs({code, customer, memo});
     TRecordStructure s;
-    s.MstSections.append({QStringLiteral("ItemCode"), QStringLiteral("编号"), true, true, QStringLiteral("BOpen")});
-    s.MstSections.append({QStringLiteral("CName"), QStringLiteral("客户"), true, true, QStringLiteral("BPYWB")});
+    s.MstSections.append(section(QStringLiteral("ItemCode"), QStringLiteral("编号"), true, true, QStringLiteral("BOpen")));
+    s.MstSections.append(section(QStringLiteral("CName"), QStringLiteral("客户"), true, true, QStringLiteral("BPYWB")));
     rct.setStructure(s);
     rct.open();
     rct.append();
@@ -295,7 +312,7 @@ TEST_F(LookupWindowsTest, VerticalGridCellOpensTheSelectWindowOfItsField) {
     code.name = QStringLiteral("ItemCode");
     rct.setFieldDefs({code});
     TRecordStructure s;
-    s.MstSections.append({QStringLiteral("ItemCode"), QStringLiteral("编号"), true, true, QStringLiteral("BOpen")});
+    s.MstSections.append(section(QStringLiteral("ItemCode"), QStringLiteral("编号"), true, true, QStringLiteral("BOpen")));
     rct.setStructure(s);
     rct.open();
     rct.append();

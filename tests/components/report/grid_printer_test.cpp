@@ -37,7 +37,7 @@ TEST(GridPrinter, WideGridPrintsOverSpanPagesWithContinuedFooters) {
     ASSERT_TRUE(printer.BuildReport(goods(60), wideColumns()));
     EXPECT_TRUE(printer.PageSetupLandscape());
     EXPECT_EQ(printer.SpanPageCount(), 2);
-    EXPECT_EQ(printer.PagesPerSpan(), 3);
+    EXPECT_EQ(printer.PageCount(), 6);
     const PreparedReport report = printer.AllPages();
     ASSERT_EQ(report.pages.size(), 6);
     QTemporaryDir dir;
@@ -135,6 +135,7 @@ TEST(GridPrinter, APrintUnderWayIsNotEnteredAgain) {
 TEST(GridPrinter, TextExportDrawsTheTableInBoxCharacters) {
     TWZPrintGrid printer;
     printer.RowsPerPage = 2;
+    printer.ExportTxtColsPerRow = 20;
     printer.PageTitle1 = QStringLiteral("商品");
     printer.GridFootExpr = {QStringLiteral("'第 '+PAGENUM+' 页'")};
     QTemporaryDir dir;
@@ -148,7 +149,7 @@ TEST(GridPrinter, TextExportDrawsTheTableInBoxCharacters) {
     const QString text = fromGbk(f.readAll());
     // Box characters take two bytes, as the marks they replace: the rows
     // keep their columns in the Chinese code page.
-    EXPECT_EQ(text, QStringLiteral("商品\r\n"
+    EXPECT_EQ(text, QStringLiteral("        商品\r\n"
                                    "┌-──┬-───┬──┐\r\n"
                                    "│编号 │名称   │数量│\r\n"
                                    "├-──┼-───┼──┤\r\n"

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -148,6 +150,18 @@ TEST_F(ReportPagesTest, PrintDialogRangeRules) {
     dialog.accept();
     EXPECT_EQ(dialog.FirstPage(), 2);
     EXPECT_EQ(dialog.LastPage(), 4);
+    // The printer's set-up opens on the dialog's own printer and leaves the
+    // dialog usable.
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = w->objectName();
+            w->close();
+        }
+    });
+    dialog.PropButton->click();
+    EXPECT_EQ(opened, QStringLiteral("PrinterSetupDialog"));
+    EXPECT_EQ(dialog.PropButton->text(), QStringLiteral("属性(&P)"));
     TRptPrintForm current(7);
     current.RB2->setChecked(true);
     current.accept();

@@ -1,0 +1,204 @@
+#include "queries/conditions/stock_doc_cond_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "masterdata/picker_button_ui.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "queries/conditions/cond_pickers_ui.h"
+#include "queries/conditions/goods_selector_ui.h"
+#include "queries/conditions/radio_group_widget.h"
+
+namespace qv {
+
+namespace {
+
+QComboBox* typeCombo(QWidget* parent, const char* name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+    return c;
+}
+
+// The department picker puts the chosen department's code into the edit.
+QToolButton* departmentButton(QWidget* owner, QWidget* panel, QLineEdit* edit) {
+    QToolButton* b = pickerButton(panel, QStringLiteral("SpeedButton1"));
+    QObject::connect(b, &QToolButton::clicked, owner, [owner, edit] {
+        const CondPick p = pickDepartment(owner, edit->text());
+        if (p.chosen && !p.code.isEmpty()) edit->setText(p.code);
+        edit->setFocus();
+    });
+    return b;
+}
+
+}  // namespace
+
+// --- the shared fields ---------------------------------------------------------------
+
+TFrmStockDocCond::TFrmStockDocCond(QWidget* parent) : TFrmBaseDateCond(parent) {
+    BtConfirm->setText(QStringLiteral("确定(&C)"));
+    BtCancel->setText(QStringLiteral("取消(&E)"));
+}
+
+void TFrmStockDocCond::addHeadRows(const QString& billLabel) {
+    EditBillNo = fieldEdit("EditBillNo");
+    addRow(billLabel, EditBillNo);
+    Goods = new TGoodsSelector(Panel1);
+    EditGoods = Goods->EditGoods;
+    addPickerRow(QStringLiteral("商  品："), EditGoods, Goods->SpeedButton2);
+    addWideRow(Goods->Rg);
+}
+
+TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button, const QString& label,
+                                           QToolButton** picker) {
+    TCodeEdit* edit = fieldCodeEdit(name);
+    *picker = pickerButton(Panel1, QString::fromLatin1(button));
+    addPickerRow(label, edit, *picker);
+    // A warehouse picked: its name shown, its code held.
+    connect(*picker, &QToolButton::clicked, this, [this, edit] {
+        const CondPick p = pickStorage(this);
+        if (p.chosen && !p.code.isEmpty()) edit->setPicked(p.name, p.code);
+        edit->setFocus();
+    });
+    return edit;
+}
+
+void TFrmStockDocCond::addDescriptionRows() {
+    EditModel = fieldEdit("EditModel");
+    addRow(QStringLiteral("型  号："), EditModel);
+    EditStd = fieldEdit("EditStd");
+    addRow(QStringLiteral("规  格："), EditStd);
+    EditBrand = fieldEdit("EditBrand");
+    addRow(QStringLiteral("品  牌："), EditBrand);
+}
+
+StockDocInput TFrmStockDocCond::input() const {
+    StockDocInput in;
+    in.from = from();
+    in.to = to();
+    in.billNo = EditBillNo->text();
+    in.goods = Goods->value();
+    in.goodsBy = Goods->choice();
+    in.model = EditModel->text();
+    in.standard = EditStd->text();
+    in.brand = EditBrand->text();
+    return in;
+}
+
+// --- single warehouse ------------------------------------------------------------------
+
+TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
+    setObjectName(QStringLiteral("FrmStockCondDlt"));
+    addHeadRows(QStringLiteral("单号/票号："));
+    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
+    addDescriptionRows();
+}
+
+StockDocInput TFrmStockCondDlt::input() const {
+    StockDocInput in = TFrmStockDocCond::input();
+    in.storage = EditStorage->value();
+    return in;
+}
+
+bool TFrmStockCondDlt::makeCondition(Condition& cond) {
+    cond = stockDocCondition(input());
+    return true;
+}
+
+// --- transfer --------------------------------------------------------------------------
+
+TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
+    setObjectName(QStringLiteral("FrmMoveCondDlt"));
+    addHeadRows(QStringLiteral("单号/票号："));
+    EditStorage1 = addStorageRow("EditStorage1", "SpeedButton4", QStringLiteral("调出仓："), &SpeedButton4);
+    EditStorage2 = addStorageRow("EditStorage2", "SpeedButton1", QStringLiteral("调入仓："), &SpeedButton1);
+    addDescriptionRows();
+}
+
+StockDocInput TFrmMoveCondDlt::input() const {
+    StockDocInput in = TFrmStockDocCond::input();
+    in.storageOut = EditStorage1->value();
+    in.storageIn = EditStorage2->value();
+    return in;
+}
+
+bool TFrmMoveCondDlt::makeCondition(Condition& cond) {
+    cond = moveCondition(input());
+    return true;
+}
+
+// --- other receipts and issues ---------------------------------------------------------
+
+TFrmOtherStockCondDlt::TFrmOtherStockCondDlt(bool issue, QWidget* parent) : TFrmStockCondDlt(parent), issue_(issue) {
+    setObjectName(issue ? QStringLiteral("FrmOtherOutCondDlt") : QStringLiteral("FrmOtherInCondDlt"));
+    EditType = typeCombo(Panel1, "EditType",
+                         issue ? QStringList{QStringLiteral("报损"), QStringLiteral("借出"), QStringLiteral("借入还出"),
+                                             QStringLiteral("赠送"), QStringLiteral("委外销售"), QStringLiteral("其他出仓")}
+                               : QStringList{QStringLiteral("报溢"), QStringLiteral("借入"), QStringLiteral("借出还入"),
+                                             QStringLiteral("受赠"), QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
+    addRow(issue ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
+    EditDept = fieldEdit("EditDept");
+    // The department button opens the department picker, as the production
+    // query's dialog does.
+    SpeedButton1 = departmentButton(this, Panel1, EditDept);
+    addRow(issue ? QStringLiteral("部  门:") : QStringLiteral("部  门："), pickerBox(Panel1, EditDept, SpeedButton1));
+    EditClerk = fieldCodeEdit("EditClerk");
+    EditClerk->DropsCodeOnTyping = false;
+    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
+    addPickerRow(issue ? QStringLiteral("经办人:") : QStringLiteral("经办人："), EditClerk, SpeedButton3);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmOtherStockCondDlt::SpeedButton3Click);
+}
+
+void TFrmOtherStockCondDlt::SpeedButton3Click() {
+    const CondPick p = pickOperationer(this);
+    if (p.chosen && !p.code.isEmpty()) EditClerk->setPicked(p.name, p.code);
+    EditClerk->setFocus();
+}
+
+StockDocInput TFrmOtherStockCondDlt::input() const {
+    StockDocInput in = TFrmStockCondDlt::input();
+    in.type = EditType->currentText();
+    in.department = EditDept->text();
+    in.clerk = EditClerk->value();
+    return in;
+}
+
+bool TFrmOtherStockCondDlt::makeCondition(Condition& cond) {
+    cond = otherStockCondition(input(), issue_);
+    return true;
+}
+
+// --- borrowing -------------------------------------------------------------------------
+
+TFrmBorrInOutCondDlt::TFrmBorrInOutCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
+    setObjectName(QStringLiteral("FrmBorrInOutCondDlt"));
+    addHeadRows(QStringLiteral("单  号："));
+    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
+    CbxInType = typeCombo(Panel1, "CbxInType",
+                          {QStringLiteral("借入"), QStringLiteral("借出还入"), QStringLiteral("借出"), QStringLiteral("借入还出")});
+    addRow(QStringLiteral(" 出入库类型:"), CbxInType);
+    EditDept = fieldEdit("EditDept");
+    SpeedButton1 = departmentButton(this, Panel1, EditDept);
+    addRow(QStringLiteral("对方单位:"), pickerBox(Panel1, EditDept, SpeedButton1));
+    addDescriptionRows();
+}
+
+StockDocInput TFrmBorrInOutCondDlt::input() const {
+    StockDocInput in = TFrmStockDocCond::input();
+    in.storage = EditStorage->value();
+    in.type = CbxInType->currentText();
+    in.counterParty = EditDept->text();
+    return in;
+}
+
+bool TFrmBorrInOutCondDlt::makeCondition(Condition& cond) {
+    cond = borrowCondition(input());
+    return true;
+}
+
+}  // namespace qv

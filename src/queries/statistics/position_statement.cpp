@@ -1,0 +1,122 @@
+#include "queries/statistics/position_statement.h"
+
+#include "foundation/common.h"
+#include "foundation/saved_queries.h"
+#include "queries/conditions/condition_clauses.h"
+
+namespace qv {
+
+namespace {
+
+Fixed4 unitsOf(const QVariant& v) { return Fixed4::fromUnits(v.isNull() ? 0 : v.toLongLong()); }
+
+Fixed4 unitsSum(Database& db, const QString& expression, const QString& from, const Condition& where) {
+    return unitsOf(db.scalar(QStringLiteral("SELECT SUM(%1) FROM %2").arg(Fixed4::unitsSql(expression), from) +
+                                 where.whereClause(),
+                             where.params));
+}
+
+// In and Out cost of the ledger rows under `where`.
+std::pair<Fixed4, Fixed4> ledgerCost(Database& db, const Condition& where) {
+    const Row r = db.row(QStringLiteral("SELECT SUM(%1) AS I, SUM(%2) AS O FROM GsInOutDlt")
+                                 .arg(Fixed4::unitsSql(QStringLiteral("InCostSum")),
+                                      Fixed4::unitsSql(QStringLiteral("OutCostSum"))) +
+                             where.whereClause(),
+                         where.params);
+    return {unitsOf(r.value(QStringLiteral("I"))), unitsOf(r.value(QStringLiteral("O")))};
+}
+
+// Debt before the start day and at the end of the end day, from the
+// partners' opening debts and the movements of their statement view.
+std::pair<Fixed4, Fixed4> debts(Database& db, const QString& partners, const QString& movements, const QDate& from,
+                                const QDate& to) {
+    const Fixed4 opening = unitsSum(db, QStringLiteral("FirstOwe"), partners, Condition{});
+    Condition before;
+    before.addClause(QStringLiteral("Dates < %1").arg(before.bind(dateText(from))));
+    const QString moved = QStringLiteral("TotalSum - PaySum");
+    const Fixed4 start = opening + unitsSum(db, moved, movements, before);
+    const Fixed4 end = start + unitsSum(db, moved, movements, periodDays(from, to));
+    return {start, end};
+}
+
+StatementLine line(const QString& caption, Fixed4 start, Fixed4 end) { return {caption, start, end}; }
+
+PartnerDebtStatement partnerDebts(const char* key, const char* partners, const char* movements, const QDate& from,
+                                  const QDate& to) {
+    PartnerDebtStatement s;
+    const QString f = s.condition.bind(dateText(from));
+    const QString after = s.condition.bind(dateText(to.addDays(1)));
+    const QString k = QLatin1String(key);
+    s.statement.select =
+        QStringLiteral(
+            "SELECT a.Id AS %1, a.Name, IFNULL(a.FirstOwe, 0) + IFNULL(b.Lastnotpay, 0) AS lastnotpay, "
+            "IFNULL(c.TotalSum, 0) AS TotalSum, IFNULL(c.PaySum, 0) AS Bepay, "
+            "IFNULL(a.FirstOwe, 0) + IFNULL(b.Lastnotpay, 0) + IFNULL(c.TotalSum, 0) - IFNULL(c.PaySum, 0) AS Thisnotpay "
+            "FROM %2 a "
+            "LEFT JOIN (SELECT %1, SUM(TotalSum - PaySum) AS Lastnotpay FROM %3 WHERE Dates < %4 GROUP BY %1) b "
+            "ON b.%1 = a.Id "
+            "LEFT JOIN (SELECT %1, SUM(TotalSum) AS TotalSum, SUM(PaySum) AS PaySum FROM %3 "
+            "WHERE Dates >= %4 AND Dates < %5 GROUP BY %1) c ON c.%1 = a.Id")
+            .arg(k, QLatin1String(partners), QLatin1String(movements), f, after);
+    s.statement.order = QStringLiteral(" ORDER BY a.Id");
+    return s;
+}
+
+}  // namespace
+
+QString stockValueCaption() { return QStringLiteral("【库存商品总值】"); }
+QString cashTotalCaption() { return QStringLiteral("【现金银行余额】"); }
+QString receivablesCaption() { return QStringLiteral("【期末欠收款】"); }
+QString payablesCaption() { return QStringLiteral("【期末欠付款】"); }
+
+QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows) {
+    QList<StatementLine> lines;
+
+    // Stock: the present value less what came in and plus what went out
+    // after the end day gives the end; the period's movements taken back
+    // from it give the start.
+    const Fixed4 present = unitsSum(db, QStringLiteral("CostSum"), QStringLiteral("GoodsStock"), Condition{});
+    Condition later;
+    later.addClause(QStringLiteral("Dates >= %1").arg(later.bind(dateText(to.addDays(1)))));
+    const auto [laterIn, laterOut] = ledgerCost(db, later);
+    const Fixed4 end = present - laterIn + laterOut;
+    const auto [periodIn, periodOut] = ledgerCost(db, periodDays(from, to));
+    lines << line(stockValueCaption(), end - periodIn + periodOut, end);
+    if (blankRows) lines << StatementLine::blank();
+
+    const QList<Row> accounts =
+        runSavedQuery(db, QStringLiteral("StkGetPayTotal"),
+                      {{QStringLiteral("StartDate"), from}, {QStringLiteral("EndDate"), to}});
+    Fixed4 first, last;
+    for (const Row& a : accounts) {
+        first += Fixed4::fromVariant(a.value(QStringLiteral("FirstSum")));
+        last += Fixed4::fromVariant(a.value(QStringLiteral("LastSum")));
+    }
+    lines << line(cashTotalCaption(), first, last);
+    for (const Row& a : accounts)
+        lines << line(a.value(QStringLiteral("AccountNo")).toString(), Fixed4::fromVariant(a.value(QStringLiteral("FirstSum"))),
+                      Fixed4::fromVariant(a.value(QStringLiteral("LastSum"))));
+
+    const auto [getStart, getEnd] = debts(db, QStringLiteral("Client"), QStringLiteral("QueryGetAcct"), from, to);
+    lines << line(receivablesCaption(), getStart, getEnd);
+    if (blankRows) lines << StatementLine::blank();
+    const auto [payStart, payEnd] = debts(db, QStringLiteral("Supplier"), QStringLiteral("QueryPayAcct"), from, to);
+    lines << line(payablesCaption(), payStart, payEnd);
+    return lines;
+}
+
+QList<StatementLine> BuildPositionStatement(Database& db, const QDate& from, const QDate& to, bool blankRows) {
+    const QList<StatementLine> lines = positionStatementLines(db, from, to, blankRows);
+    writeStatementLines(db, lines);
+    return lines;
+}
+
+PartnerDebtStatement receivablesByClient(const QDate& from, const QDate& to) {
+    return partnerDebts("Client", "Client", "QueryGetAcct", from, to);
+}
+
+PartnerDebtStatement payablesBySupplier(const QDate& from, const QDate& to) {
+    return partnerDebts("Supplier", "Supplier", "QueryPayAcct", from, to);
+}
+
+}  // namespace qv

@@ -1,0 +1,113 @@
+#include "queries/statistics/sales_stat.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include <QStringList>
+
+#include "queries/movements/gross_profit.h"
+
+namespace qv {
+
+namespace {
+
+const char* const kStatSums =
+    "sum(Sums) as Sums,sum(BackSum) as BackSum,sum(CostSum) as CostSum,sum(BCostSum) as BCostSum,"
+    "sum(Sums)-sum(CostSum)-sum(BackSum)+sum(BCostSum) as GainSum,sum(Sums)-sum(BackSum) as NetSum";
+
+}  // namespace
+
+Condition salesStatCondition(const SalesStatInput& in) {
+    Condition c;
+    const QString gap = QStringLiteral("  ");
+    if (in.year) {
+        c.addClause(QStringLiteral("cyear = %1").arg(c.bind(*in.year)));
+        c.addCaption(QStringLiteral(" 年=%1").arg(*in.year));
+    }
+    if (in.month) {
+        c.addClause(QStringLiteral("cmonth = %1").arg(c.bind(*in.month)));
+        c.addCaption(QStringLiteral(" 月=%1").arg(*in.month));
+    }
+    if (!in.client.isEmpty()) {
+        addCodeTextOrName(c, QStringLiteral("Client"), QStringLiteral("ClientName"), in.client);
+        c.addCaption(QStringLiteral("客户:") + in.client.text + gap);
+    }
+    if (!in.goods.isEmpty()) {
+        if (in.goodsByCategory)
+            addCategory(c, QStringLiteral("SortCode"), in.goods.code);
+        else
+            addCodeTextOrName(c, QStringLiteral("GoodsId"), QStringLiteral("GoodsName"), in.goods);
+        c.addCaption(QStringLiteral("商品:") + in.goods.text + gap);
+    }
+    if (!in.operationer.isEmpty()) {
+        addCodeTextOrName(c, QStringLiteral("Operationer"), QStringLiteral("OperationerName"), in.operationer);
+        c.addCaption(QStringLiteral("业务员:") + in.operationer.text + gap);
+    }
+    if (!in.storage.isEmpty()) {
+        addCodeTextOrName(c, QStringLiteral("StorageNo"), QStringLiteral("StorageName"), in.storage);
+        c.addCaption(QStringLiteral("仓库:") + in.storage.text);
+    }
+    addContains(c, QStringLiteral("Model"), in.model);
+    addContains(c, QStringLiteral("Standard"), in.standard);
+    return c;
+}
+
+QueryStatement dailySalesStatement() {
+    return {QStringLiteral("SELECT cyear,cmonth,cDay,%1 FROM QueryDateStat").arg(QLatin1String(kStatSums)),
+            QStringLiteral(" group by cyear,cmonth,cDay order by cyear,cmonth,cDay")};
+}
+
+QueryStatement monthlySalesStatement() {
+    return {QStringLiteral("SELECT cyear,cmonth,%1 FROM QueryDateStat").arg(QLatin1String(kStatSums)),
+            QStringLiteral(" group by cyear,cmonth order by cyear,cmonth")};
+}
+
+double roundHalfEven(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    const double f = std::pow(10.0, decimals);
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value * f) / f;
+    if (mode != FE_TONEAREST) std::fesetround(mode);
+    return r;
+}
+
+QVariant costGainRate(const QVariant& gainSum, const QVariant& costSum) {
+    const double cost = costSum.toDouble();
+    if (cost == 0 || gainSum.isNull() || !gainSum.isValid()) return QVariant();
+    return roundHalfEven(gainSum.toDouble() / cost * 100, 2);
+}
+
+void addCostGainRateField(SqlDataSet& rows) {
+    addCalculatedField(rows, QStringLiteral("GainRate"), [](CalcRecord& r) {
+        return costGainRate(r.value(QStringLiteral("GainSum")), r.value(QStringLiteral("CostSum")));
+    });
+}
+
+QueryStatement monthGoodsSalesStatement() {
+    QStringList sums, qtys, sumTotal, qtyTotal;
+    for (int m = 1; m <= 12; ++m) {
+        sums << QStringLiteral("sum(OutSum%1) as OutSum%1").arg(m);
+        qtys << QStringLiteral("sum(OutQty%1) as OutQty%1").arg(m);
+        sumTotal << QStringLiteral("OutSum%1").arg(m);
+        qtyTotal << QStringLiteral("OutQty%1").arg(m);
+    }
+    return {QStringLiteral("SELECT GoodsId,GoodsName,Model,Standard,Unit,%1,sum(%2) as OutSumhj,%3,sum(%4) as OutQtyhj "
+                           "FROM QueryMonGsSale")
+                .arg(sums.join(QLatin1Char(',')), sumTotal.join(QLatin1Char('+')), qtys.join(QLatin1Char(',')),
+                     qtyTotal.join(QLatin1Char('+'))),
+            QStringLiteral(" group by GoodsId,GoodsName,Model,Standard,Unit order by GoodsId")};
+}
+
+QueryStatement goodsMonthChartStatement(Condition& cond, const QString& goodsId, int year) {
+    cond = Condition{};
+    cond.addClause(QStringLiteral("GoodsId = %1").arg(cond.bind(goodsId)));
+    cond.addClause(QStringLiteral("Dates >= %1 AND Dates < %2")
+                       .arg(cond.bind(QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'))),
+                            cond.bind(QStringLiteral("%1-01-01").arg(year + 1, 4, 10, QLatin1Char('0')))));
+    return {QStringLiteral("SELECT CAST(strftime('%m', Dates) AS INTEGER) AS cMonth, sum(Quantity) AS OutQty, "
+                           "sum(Sums) AS OutSum FROM QueryOutDlt"),
+            QStringLiteral(" GROUP BY CAST(strftime('%m', Dates) AS INTEGER) ORDER BY cMonth")};
+}
+
+}  // namespace qv

@@ -1,0 +1,326 @@
+// The profit statement, its line detail and the financial position
+// statement: figures worked by hand on small ledgers, exact to the fourth
+// decimal.
+#include <QHash>
+#include <gtest/gtest.h>
+
+#include "foundation/common.h"
+#include "golden_csv.h"
+#include "queries/statistics/position_statement.h"
+#include "queries/statistics/profit_statement.h"
+#include "stock_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+const QDate kFrom(2024, 3, 1);
+const QDate kTo(2024, 3, 31);
+
+class StatementsTest : public qvtest::StockFixture {
+protected:
+    // A ledger row with its sums and costs as given.
+    void move(const char* date, const char* bill, const char* op, double inSum, double inCost, double outSum,
+              double outCost) {
+        db().execute("INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InSum, InCostSum, "
+                     "OutSum, OutCostSum) VALUES (:d, :b, 1, :o, 'G1', 'W1', :is, :ic, :os, :oc)",
+                     {{"d", date}, {"b", bill}, {"o", QString::fromUtf8(op)}, {"is", inSum}, {"ic", inCost},
+                      {"os", outSum}, {"oc", outCost}});
+    }
+    void voucher(const char* table, const char* no, const char* date, double sum) {
+        db().execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, FareSum) VALUES (:n, :d, :s)").arg(QLatin1String(table)),
+                     {{"n", no}, {"d", date}, {"s", sum}});
+    }
+    static QHash<QString, double> byCaption(const QList<StatementLine>& lines) {
+        QHash<QString, double> out;
+        for (const StatementLine& l : lines) out.insert(l.caption, l.amount ? l.amount->toDouble() : 0);
+        return out;
+    }
+    static Fixed4 amount(const QList<StatementLine>& lines, const char* caption) {
+        for (const StatementLine& l : lines)
+            if (l.caption == QString::fromUtf8(caption)) return l.amount.value_or(Fixed4());
+        ADD_FAILURE() << "no line " << caption;
+        return {};
+    }
+    // Income less expense is the profit, and each group is the sum of its
+    // items, to the last of the four decimals.
+    static ::testing::AssertionResult balanced(const QList<StatementLine>& l) {
+        const auto a = [&](const char* c) { return amount(l, c); };
+        if (l.size() != 17) return ::testing::AssertionFailure() << l.size() << " lines";
+        if (a("【收入类】") - a("【支出类】") != a("【利润】"))
+            return ::testing::AssertionFailure() << "income - expense != profit";
+        if (a("     [商品类其他收入]") != a("        其他入库收入") + a("        库存调价收入") + a("        库存盘点收入") +
+                                          a("        调拨差价收入") + a("        产品入仓收入"))
+            return ::testing::AssertionFailure() << "goods income group";
+        if (a("     [商品类其他支出]") != a("        其他出库支出") + a("        领料出库支出"))
+            return ::testing::AssertionFailure() << "goods expense group";
+        if (a("【收入类】") != a("     [销售收入]") + a("     [商品类其他收入]") + a("     [其他收入]"))
+            return ::testing::AssertionFailure() << "income total";
+        if (a("【支出类】") != a("     [销售成本]") + a("     [商品类其他支出]") + a("     [费用支出]") + a("     [其他支出]"))
+            return ::testing::AssertionFailure() << "expense total";
+        return ::testing::AssertionSuccess();
+    }
+    QList<StatementLine> build(const QDate& from = kFrom, const QDate& to = kTo) {
+        const QList<StatementLine> lines = BuildProfitStatement(db(), from, to);
+        EXPECT_TRUE(balanced(lines));
+        return lines;
+    }
+    QList<Row> table() { return db().rows(statementLinesSelect()); }
+};
+
+// --- profit statement --------------------------------------------------------
+
+TEST_F(StatementsTest, PeriodWithoutMovementsGivesSeventeenZeroLines) {
+    move("2024-02-29", "XS24022900001", "销售出仓", 0, 0, 500, 300);  // before the period
+    voucher("GoodsFare", "FY240401001", "2024-04-01", 9);              // after it
+    build();
+    EXPECT_TRUE(qvtest::rowsMatchCsv(table(), "profit_empty.csv"));
+}
+
+TEST_F(StatementsTest, OneSaleOfHundredAtCostSixty) {
+    move("2024-03-05", "XS24030500001", "销售出仓", 0, 0, 100, 60);
+    build();
+    EXPECT_TRUE(qvtest::rowsMatchCsv(table(), "profit_one_sale.csv"));
+}
+
+TEST_F(StatementsTest, EachMovementLandsOnItsLine) {
+    struct Move {
+        const char* op;
+        double inSum, inCost, outSum, outCost;
+    };
+    struct Case {
+        const char* name;
+        QList<Move> moves;
+        QList<std::pair<const char*, double>> voucherSums;  // table, sum
+        QHash<QString, double> expected;                   // the lines not 0
+    };
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const QList<Case> cases = {
+        {"sales return kept in the Out columns negated",
+         {{"销售出仓", 0, 0, 100, 60}, {"销售退货", 0, 0, -20, -12}},
+         {},
+         {{u("【收入类】"), 80}, {u("     [销售收入]"), 80}, {u("【支出类】"), 48}, {u("     [销售成本]"), 48}, {u("【利润】"), 32}}},
+        {"material issue",
+         {{"领料出仓", 0, 0, 30, 30}},
+         {},
+         {{u("【支出类】"), 30}, {u("     [商品类其他支出]"), 30}, {u("        领料出库支出"), 30}, {u("【利润】"), -30}}},
+        {"material return in the In columns",
+         {{"领料出仓", 0, 0, 30, 30}, {"退料入仓", 10, 10, 0, 0}},
+         {},
+         {{u("【支出类】"), 20}, {u("     [商品类其他支出]"), 20}, {u("        领料出库支出"), 20}, {u("【利润】"), -20}}},
+        {"material return in the Out columns negated",
+         {{"领料出仓", 0, 0, 30, 30}, {"退料入仓", 0, 0, -10, -10}},
+         {},
+         {{u("【支出类】"), 20}, {u("     [商品类其他支出]"), 20}, {u("        领料出库支出"), 20}, {u("【利润】"), -20}}},
+        {"goods income items and other issues",
+         {{"其他入仓", 7, 7, 0, 0},
+          {"成本调价", 5, 5, 1, 1},
+          {"调整库存", 3, 3, 0, 0},
+          {"调整库存", -1, -1, 0, 0},
+          {"调拨出仓", 0, 0, 50, 50},
+          {"调拨入仓", 52, 52, 0, 0},
+          {"产品入仓", 9, 9, 0, 0},
+          {"其他出仓", 0, 0, 6, 6},
+          {"进货入仓", 999, 999, 0, 0}},  // purchases are no income
+         {},
+         {{u("【收入类】"), 24},
+          {u("     [商品类其他收入]"), 24},
+          {u("        其他入库收入"), 7},
+          {u("        库存调价收入"), 4},
+          {u("        库存盘点收入"), 2},
+          {u("        调拨差价收入"), 2},
+          {u("        产品入仓收入"), 9},
+          {u("【支出类】"), 6},
+          {u("     [商品类其他支出]"), 6},
+          {u("        其他出库支出"), 6},
+          {u("【利润】"), 18}}},
+        {"vouchers",
+         {},
+         {{"GoodsIncome", 11}, {"GoodsOutcome", 5}, {"GoodsFare", 6.5}},
+         {{u("【收入类】"), 11},
+          {u("     [其他收入]"), 11},
+          {u("【支出类】"), 11.5},
+          {u("     [费用支出]"), 6.5},
+          {u("     [其他支出]"), 5},
+          {u("【利润】"), -0.5}}},
+    };
+    int bill = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute("DELETE FROM GsInOutDlt");
+        for (const char* t : {"GoodsFare", "GoodsIncome", "GoodsOutcome"}) db().execute(QStringLiteral("DELETE FROM ") + t);
+        for (const Move& m : c.moves)
+            move("2024-03-10", QStringLiteral("XX%1").arg(++bill).toLatin1().constData(), m.op, m.inSum, m.inCost,
+                 m.outSum, m.outCost);
+        for (const auto& [t, sum] : c.voucherSums)
+            voucher(t, QStringLiteral("V%1").arg(++bill).toLatin1().constData(), "2024-03-10", sum);
+        const QHash<QString, double> got = byCaption(build());
+        for (auto it = got.begin(); it != got.end(); ++it)
+            EXPECT_DOUBLE_EQ(it.value(), c.expected.value(it.key(), 0)) << it.key().toStdString();
+    }
+}
+
+TEST_F(StatementsTest, AmountsKeepFourDecimalsAndAddUpExactly) {
+    // Ten sales of 0.1001 and costs of 0.0001 steps: binary sums would drift,
+    // the statement's do not; two decimals of the set round nothing.
+    for (int i = 1; i <= 10; ++i)
+        move("2024-03-02", "XS24030200001", "销售出仓", 0, 0, 0.1001, 0.0001 * i);
+    voucher("GoodsFare", "FY240302001", "2024-03-02", 0.0049);
+    const QList<StatementLine> lines = build();
+    EXPECT_EQ(amount(lines, "     [销售收入]").units(), 10010);
+    EXPECT_EQ(amount(lines, "     [销售成本]").units(), 55);
+    EXPECT_EQ(amount(lines, "     [费用支出]").units(), 49);
+    EXPECT_EQ(amount(lines, "【利润】").units(), 10010 - 55 - 49);
+    // The working table holds the same figures.
+    const QList<Row> rows = table();
+    ASSERT_EQ(rows.size(), 17);
+    EXPECT_EQ(Fixed4::fromVariant(rows.last().value("ItemSum")).units(), 9906);
+    EXPECT_TRUE(rows.last().value("TotalSum").isNull());
+}
+
+TEST_F(StatementsTest, StartAfterEndIsNotRefusedAndGivesZeros) {
+    move("2024-03-10", "XS24031000001", "销售出仓", 0, 0, 100, 60);
+    for (const StatementLine& l : build(QDate(2024, 3, 20), QDate(2024, 3, 1)))
+        EXPECT_TRUE(l.amount->isZero()) << l.caption.toStdString();
+}
+
+TEST_F(StatementsTest, BothEndDaysBelongToThePeriodWholly) {
+    move("2024-03-01", "XS1", "销售出仓", 0, 0, 1, 0);
+    move("2024-03-31 16:20:00", "XS2", "销售出仓", 0, 0, 2, 0);
+    move("2024-04-01", "XS3", "销售出仓", 0, 0, 4, 0);
+    move("2024-02-29 23:59:59", "XS4", "销售出仓", 0, 0, 8, 0);
+    EXPECT_EQ(amount(build(), "     [销售收入]").toDouble(), 3);
+}
+
+// --- line detail -------------------------------------------------------------
+
+TEST_F(StatementsTest, LineDetailOfSalesAndOfExpenses) {
+    move("2024-03-05", "XS24030500001", "销售出仓", 0, 0, 100, 60);
+    move("2024-03-05", "JH24030500001", "进货入仓", 70, 70, 0, 0);
+    voucher("GoodsFare", "FY240320001", "2024-03-20", 12.5);
+    voucher("GoodsFare", "FY240303001", "2024-03-03", 7.25);
+    voucher("GoodsFare", "FY240401001", "2024-04-01", 1000);
+    const auto rowsOf = [&](const char* caption) {
+        const auto d = profitLineDetail(QString::fromUtf8(caption), kFrom, kTo);
+        EXPECT_TRUE(d.has_value()) << caption;
+        return d ? db().rows(d->statement.select + d->condition.whereClause() + d->statement.order, d->condition.params)
+                 : QList<Row>{};
+    };
+    const QList<Row> sales = rowsOf("     [销售收入]");
+    ASSERT_EQ(sales.size(), 1);
+    EXPECT_EQ(sales[0].value("Dates").toString(), "2024-03-05");
+    EXPECT_EQ(sales[0].value("BillNo").toString(), "XS24030500001");
+    EXPECT_EQ(sales[0].value("Optype").toString(), "销售出仓");
+    EXPECT_DOUBLE_EQ(sales[0].value("AddSum").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(sales[0].value("DecSum").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(rowsOf("     [销售成本]").value(0).value("AddSum").toDouble(), 60);
+
+    const QList<Row> fares = rowsOf("     [费用支出]");
+    ASSERT_EQ(fares.size(), 2);
+    EXPECT_EQ(fares[0].value("BillNo").toString(), "FY240303001");
+    EXPECT_EQ(fares[1].value("BillNo").toString(), "FY240320001");
+    EXPECT_EQ(fares[1].value("Optype").toString(), "费用支出");
+    EXPECT_DOUBLE_EQ(fares[0].value("AddSum").toDouble() + fares[1].value("AddSum").toDouble(),
+                     amount(build(), "     [费用支出]").toDouble());
+
+    // Every line but the totals and goods groups has its detail.
+    int details = 0;
+    for (const StatementLine& l : build()) {
+        const bool total = isProfitTotalLine(l.caption);
+        EXPECT_EQ(profitLineDetail(l.caption, kFrom, kTo).has_value(), !total) << l.caption.toStdString();
+        details += total ? 0 : 1;
+    }
+    EXPECT_EQ(details, 12);
+}
+
+TEST(ProfitDetailBills, PrefixSelectsWhatOpens) {
+    using K = ProfitDetailBill;
+    const QList<std::pair<const char*, K>> cases = {
+        {"PD1", K::StockDocument}, {"XS24030500001", K::StockDocument}, {"xs24030500001", K::StockDocument},
+        {"XT1", K::StockDocument}, {"QJ1", K::StockDocument},          {"QC1", K::StockDocument},
+        {"DB1", K::StockDocument}, {"TJ1", K::StockDocument},          {"LC1", K::StockDocument},
+        {"LR1", K::StockDocument}, {"CR1", K::StockDocument},          {"QS240301001", K::Voucher},
+        {"qz240301001", K::Voucher}, {"FY240301001", K::Voucher},     {"JH1", K::None},
+        {"SK240301001", K::None},  {"X", K::None},                     {"", K::None}};
+    for (const auto& [bill, kind] : cases) EXPECT_EQ(profitDetailBill(QString::fromLatin1(bill)), kind) << bill;
+}
+
+// --- financial position --------------------------------------------------------
+
+TEST_F(StatementsTest, StockValueIsWorkedBackFromThePresentStock) {
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES ('G1', 'W1', 10, 600), "
+                 "('G2', 'W2', 5, 400)");
+    move("2024-04-02", "JH1", "进货入仓", 200, 200, 0, 0);
+    move("2024-04-03", "XS1", "销售出仓", 0, 0, 80, 50);
+    move("2024-03-10", "JH2", "进货入仓", 300, 300, 0, 0);
+    move("2024-03-11", "XS2", "销售出仓", 0, 0, 150, 100);
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        const QList<StatementLine> lines = BuildPositionStatement(db(), kFrom, kTo, asked);
+        ASSERT_EQ(lines.size(), asked ? 6 : 4);
+        EXPECT_EQ(lines[0].caption, stockValueCaption());
+        EXPECT_DOUBLE_EQ(lines[0].amount->toDouble(), 650);
+        EXPECT_DOUBLE_EQ(lines[0].total->toDouble(), 850);
+        // No accounts: the cash line reads 0 and 0 and no account lines follow.
+        const StatementLine& cash = lines[asked ? 2 : 1];
+        EXPECT_EQ(cash.caption, cashTotalCaption());
+        EXPECT_TRUE(cash.amount->isZero() && cash.total->isZero());
+        EXPECT_EQ(lines[asked ? 3 : 2].caption, receivablesCaption());
+        EXPECT_EQ(lines.last().caption, payablesCaption());
+        if (asked) {
+            EXPECT_TRUE(lines[1].caption.isEmpty() && !lines[1].amount && !lines[1].total);
+            EXPECT_TRUE(lines[4].caption.isEmpty() && !lines[4].amount);
+        }
+    }
+    // A start after the end: the period is empty, so start equals end.
+    const QList<StatementLine> odd = BuildPositionStatement(db(), QDate(2024, 3, 20), QDate(2024, 3, 5), false);
+    EXPECT_DOUBLE_EQ(odd[0].amount->toDouble(), odd[0].total->toDouble());
+    EXPECT_DOUBLE_EQ(odd[0].total->toDouble(), 1000 - 500 + 150);  // everything after 03-05 taken back
+}
+
+class PositionTest : public StatementsTest {
+protected:
+    void SetUp() override {
+        StatementsTest::SetUp();
+        db().execute("INSERT INTO AccountSet (Id, FirstSum) VALUES ('A01', 1000), ('A02', 10)");
+        for (const char* f : {"('2024-02-20', 'A01', 30, 0)", "('2024-03-05', 'A01', 200, 0)", "('2024-03-06', 'A01', 0, 50)",
+                              "('2024-04-02', 'A01', 0, 7)", "('2024-03-07', 'A02', 0.0001, 0)"})
+            db().execute(QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, GetSum, PaySum) VALUES ") +
+                         QLatin1String(f));
+        db().execute("INSERT INTO Client (Id, Name, firstOwe, FirstDate) VALUES ('C2', '乙店', 0, NULL), "
+                     "('C1', '甲店', 100, '2024-01-01'), ('C3', '丙店', 5, '2024-01-01')");
+        db().execute("INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('XS1', '2024-02-10', 'C1', 150), "
+                     "('XS2', '2024-03-12', 'C1', 80), ('XS3', '2024-04-02', 'C2', 999)");
+        db().execute("INSERT INTO GoodsOutT (BillNo, Dates, Client, TotalSum) VALUES ('XT1', '2024-03-13', 'C1', 10)");
+        db().execute("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PaySum, DecSum, PayType) VALUES "
+                     "('SK1', '2024-03-14', 'C1', 60, 0, '现金')");
+        db().execute("INSERT INTO Supplier (Id, Name, FirstOwe, FirstDate) VALUES ('S1', '原料厂', 50, '2024-01-01')");
+        db().execute("INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum) VALUES ('JH1', '2024-03-02', 'S1', 234)");
+        db().execute("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PaySum, DecSum, PayType) VALUES "
+                     "('FK1', '2024-02-15', 'S1', 20, 0, '现金'), ('FK2', '2024-03-20', 'S1', 100, 4, '现金')");
+    }
+};
+
+TEST_F(PositionTest, AccountsReceivablesAndPayables) {
+    BuildPositionStatement(db(), kFrom, kTo, true);
+    EXPECT_TRUE(qvtest::rowsMatchCsv(table(), "position_asked.csv"));
+
+    // Per partner: every client, ordered by code, zero lines too.
+    for (const auto& [s, csv] : {std::pair{receivablesByClient(kFrom, kTo), "position_receivables.csv"},
+                                 std::pair{payablesBySupplier(kFrom, kTo), "position_payables.csv"}}) {
+        SCOPED_TRACE(csv);
+        EXPECT_TRUE(qvtest::rowsMatchCsv(
+            db().rows(s.statement.select + s.condition.whereClause() + s.statement.order, s.condition.params), csv));
+    }
+}
+
+TEST_F(PositionTest, FailedBuildKeepsTheTableAsItWas) {
+    BuildPositionStatement(db(), kFrom, kTo, false);
+    const QList<Row> before = table();
+    db().execute("CREATE TEMP TRIGGER no_lines BEFORE INSERT ON TmpMonstat WHEN NEW.ItemName = '【期末欠付款】' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(BuildPositionStatement(db(), kTo, kTo, true), DbError);
+    EXPECT_EQ(table(), before);
+}
+
+}  // namespace
