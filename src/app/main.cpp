@@ -21,6 +21,7 @@
 #include "funds/fund_registration_ui.h"
 #include "sms/sms_registration_ui.h"
 #include "components/controls/message_boxes_ui.h"
+#include "components/data/rct_dialogs_ui.h"
 #include "components/grid/select_window_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
     qv::InstallLookupWindows();
+    qv::InstallRctDialogs();
 
     auto* splash = new qv::TFrmStartup;
     qv::FrmStartup() = splash;

@@ -1,16 +1,24 @@
 // The single-warehouse document windows: header, entry, saving, copying,
 // deleting and printing, the recipe pull, and the six menu items.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include "components/controls/number_edit_widget.h"
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../masterdata/picker_test_support.h"
 #include "bill_window_fixture.h"
+#include "documents/find_bill_dialog.h"
+#include "masterdata/goods_multi_picker_dialog.h"
+#include "masterdata/goods_stock_dialog.h"
+#include "foundation/dataset_model.h"
 #include "components/report/print_formats.h"
 #include "components/report/report_engine.h"
 #include "../components/report/report_fixture.h"
@@ -93,6 +101,25 @@ protected:
         ASSERT_TRUE(type(w, row, "GoodsId", goods));
         ASSERT_TRUE(type(w, row, "Quantity", qty));
         ASSERT_TRUE(type(w, row, "Price", price));
+    }
+
+    // A cell typed by keys: the first key opens the cell's editor, the rest
+    // go into it, Enter finishes the cell.
+    static void typeIntoCell(TFrmBillSingleStock* w, int row, const QString& field, const QString& text) {
+        auto* m = w->linesModel();
+        const QModelIndex at = m->index(row, m->columnOfField(field));
+        ASSERT_TRUE(at.isValid()) << field.toStdString();
+        QApplication::setActiveWindow(w->window());
+        w->DBGrid1->setFocus();
+        w->DBGrid1->setCurrentIndex(at);
+        QTest::sendKeyEvent(QTest::Click, w->DBGrid1, Qt::Key_unknown, QString(text.front()), Qt::NoModifier);
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || !w->DBGrid1->isAncestorOf(editor))
+            for (QLineEdit* e : w->DBGrid1->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) editor = e;
+        ASSERT_TRUE(editor && w->DBGrid1->isAncestorOf(editor)) << "typing opens the cell's editor";
+        qvtest::typeText(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
     }
 
     double lineValue(TFrmBillSingleStock* w, int row, const char* field) {
@@ -354,26 +381,125 @@ protected:
     std::unique_ptr<qv::TFrmMain> main_;
 };
 
-TEST_F(SingleStockMenuTest, EachMenuItemOpensItsWindow) {
+TEST_F(SingleStockMenuTest, EachMenuItemOpensItsWindowWhereADocumentIsTypedSavedFoundCopiedAndDeleted) {
     setStock("G1", "CK1", 10, 2, 20);
-    const QList<std::pair<const char*, const char*>> items{
-        {"NOtherIn", "TFrmBillOtherIn"}, {"NOtherOut", "TFrmBillOtherOut"}, {"NMatOut", "TFrmBillMatOut"},
-        {"NMatIn", "TFrmBillMatIn"},     {"NBorrIn", "TFrmBillBorrIn"},     {"NBorrOut", "TFrmBillBorrOut"}};
-    for (const auto& [item, windowClass] : items) {
+    db().execute("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums) VALUES ('G1', 'CK1', 10, 2, 20)");
+    struct Item {
+        const char* item;
+        const char* windowClass;
+        const char* title;
+    };
+    const Item items[] = {{"NOtherIn", "TFrmBillOtherIn", "其他入库"},  {"NOtherOut", "TFrmBillOtherOut", "其他出库"},
+                          {"NMatOut", "TFrmBillMatOut", "领料出库"},    {"NMatIn", "TFrmBillMatIn", "退料入库"},
+                          {"NBorrIn", "TFrmBillBorrIn", "借货入库"},    {"NBorrOut", "TFrmBillBorrOut", "借货出库"}};
+    for (const auto& [item, windowClass, title] : items) {
         SCOPED_TRACE(item);
         main_->menuAction(QString::fromLatin1(item))->trigger();
         auto* w = qobject_cast<TFrmBillSingleStock*>(main_->findMdiChild(QString::fromLatin1(windowClass)));
         ASSERT_TRUE(w);
         EXPECT_EQ(w->kind().windowClass, QString::fromLatin1(windowClass));
+        // The window's caption is its module's name.
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(title));
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_TRUE(sub && sub->mdiArea());
+        sub->mdiArea()->setActiveSubWindow(sub);
         ASSERT_EQ(w->EditState, DocState::Add);
+        const qv::SingleStockKind& k = w->kind();
+        const double before = stockQty("G1", "CK1");
+
+        // Typed: the warehouse into the header, goods, quantity and price
+        // into the line's cells.
         chooseStorage(w, "CK1");
-        typeLine(w, 0, "G1", "1", "2");
+        if (w->linesModel()->rowCount() == 0) w->lineEntry().appendLine();
+        typeIntoCell(w, 0, "GoodsId", "G1");
+        typeIntoCell(w, 0, "Quantity", "2");
+        typeIntoCell(w, 0, "Price", "3");
+        EXPECT_DOUBLE_EQ(lineValue(w, 0, "Sums"), 6);
         w->BtSave->click();
-        EXPECT_TRUE(w->logic().EditNo.startsWith(w->kind().prefix)) << msgs().texts().join("|").toStdString();
+        const QString no = w->logic().EditNo;
+        ASSERT_TRUE(no.startsWith(k.prefix)) << msgs().texts().join("|").toStdString();
+        ASSERT_EQ(w->EditState, DocState::Browse);
+        const double moved = stockQty("G1", "CK1") - before;
+        EXPECT_NE(moved, 0);
+
+        // Found through the find dialog.
+        qvtest::onNextModal([&](QDialog* d) {
+            auto* find = qobject_cast<qv::TFrmFindBill*>(d);
+            ASSERT_TRUE(find);
+            ASSERT_EQ(find->DSFind->rowCount(), 1);
+            find->DBGrid1->setCurrentIndex(find->DSFind->index(0, 0));
+            find->bt_ok->click();
+        });
+        w->BtFind->click();
+        EXPECT_EQ(w->EditNo->text(), no);
+        EXPECT_EQ(w->EditStorage->text(), QStringLiteral("一号库"));
+        ASSERT_EQ(w->linesModel()->rowCount(), 1);
+
+        // Copied under a new number, moving the stock once more.
+        w->BtCopy->click();
+        ASSERT_EQ(w->EditState, DocState::Add);
+        w->BtSave->click();
+        const QString copy = w->logic().EditNo;
+        ASSERT_TRUE(copy.startsWith(k.prefix) && copy != no) << msgs().texts().join("|").toStdString();
+        EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), before + 2 * moved);
+
+        // The copy deleted: its stock goes back, the first stays.
+        w->BtDelete->click();
+        EXPECT_EQ(count(k.masterTable, "BillNo = :b", {{"b", copy}}), 0);
+        EXPECT_EQ(count(k.masterTable, "BillNo = :b", {{"b", no}}), 1);
+        EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), before + moved);
+        EXPECT_TRUE(stockHolds());
+
         // The same item brings the same window back.
         main_->menuAction(QString::fromLatin1(item))->trigger();
         EXPECT_EQ(main_->findMdiChild(QString::fromLatin1(windowClass)), w);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The other issue's goods come from the goods picker, opened by F5 in the
+// goods cell: it shows the stock of the header's warehouse, and its stock
+// popup the stock of every warehouse.
+TEST_F(SingleStockMenuTest, OtherIssueTakesGoodsFromThePickerThatShowsTheStock) {
+    setStock("G1", "CK1", 10, 2, 20);
+    main_->menuAction("NOtherOut")->trigger();
+    auto* w = qobject_cast<TFrmBillSingleStock*>(main_->findMdiChild("TFrmBillOtherOut"));
+    ASSERT_TRUE(w);
+    chooseStorage(w, "CK1");
+    if (w->linesModel()->rowCount() == 0) w->lineEntry().appendLine();
+    auto* m = w->linesModel();
+    w->DBGrid1->setFocus();
+    w->DBGrid1->setCurrentIndex(m->index(0, m->columnOfField("GoodsId")));
+    bool stockSeen = false;
+    qvtest::onNextModal([&](QDialog* d) {
+        auto* picker = qobject_cast<qv::TFrmFindGoodsA*>(d);
+        ASSERT_TRUE(picker) << "F5 in the goods cell opens the goods picker";
+        EXPECT_EQ(picker->StorageNo, "CK1");
+        qv::DataSetModel* rows = picker->DataSource1;
+        int row = -1;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (rows->index(r, rows->columnOfField("Id")).data().toString() == "G1") row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_DOUBLE_EQ(rows->index(row, rows->columnOfField("Quantity")).data(Qt::EditRole).toDouble(), 10);
+        picker->DBGridEh1->setCurrentIndex(rows->index(row, rows->columnOfField("Id")));
+        qvtest::onNextModal([&](QDialog* popup) {
+            auto* stock = qobject_cast<qv::TFrmShowStock*>(popup);
+            ASSERT_TRUE(stock);
+            QAbstractItemModel* sm = stock->DBGrid1->model();
+            ASSERT_EQ(sm->rowCount(), 1);
+            EXPECT_EQ(sm->index(0, 1).data().toString(), QStringLiteral("一号库"));
+            EXPECT_DOUBLE_EQ(sm->index(0, 2).data(Qt::EditRole).toDouble(), 10);
+            stockSeen = true;
+            stock->BitBtn1->click();
+        });
+        picker->BtStock->click();
+        picker->BtOk->click();
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+    EXPECT_TRUE(stockSeen);
+    EXPECT_EQ(w->logic().lines().valueAt(0, "GoodsId").toString(), "G1");
+    EXPECT_DOUBLE_EQ(lineValue(w, 0, "Price"), 2);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "funds/select_bill_dialog.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "shell/command_registry.h"
+#include "shell/login.h"
+#include "shell/main_window.h"
 #include "shell/menu_tree.h"
 
 using qv::TFrmFundGet;
@@ -334,6 +336,68 @@ TEST_F(FundWindowTest, PaymentsAndReceiptsOpenFromTheTradingMenuInAnOpenMonth) {
     qv::session().WorkMonthOpen = false;
     EXPECT_FALSE(qv::commands().admit("NFundPay"));
     EXPECT_EQ(msgs().lastText(), QStringLiteral("2026年12月已经月结,不能再录入数据!"));
+    qv::commands().clearRegistrations();
+}
+
+// A new user's road: "付款单" from the main window's menu pays a purchase
+// receipt, typed and clicked as on the desktop.
+TEST_F(FundWindowTest, PaymentFromTheMenuPaysAPurchaseReceipt) {
+    purchaseBill("JH26121000001", {2026, 12, 10}, "S01", {120, 80});
+    db().execute("UPDATE AcctInfo SET IfAlert = 0, IsFirstIn = 0, IfBackup = 0");
+    qv::registerFundWindows();
+    qv::session().CurrentUserCode.clear();
+    qv::TFrmMain::loginDialog() = [] { return qv::LoginCheck(qv::db()).login("admin", {}); };
+    qv::TFrmMain::businessDateDialog() = [] {};
+    {
+        qv::TFrmMain main;
+        main.resize(1200, 900);
+        main.show();
+        [&] { QTRY_VERIFY(main.isSessionOpen()); }();
+        msgs().clear();
+
+        main.menuAction("NFundPay")->trigger();
+        auto* w = qobject_cast<TFrmFundPay*>(main.findMdiChild("TFrmFundPay"));
+        ASSERT_NE(w, nullptr);
+        activate(&main);
+        QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+        ASSERT_EQ(w->EditState, qv::DocState::Add);
+        ASSERT_TRUE(w->EditSupplier->hasFocus());
+        typeText(w->EditSupplier, "S01");
+        key(w, Qt::Key_Return);
+        EXPECT_EQ(w->EditSupplier->text(), QStringLiteral("华东五金"));
+        key(w, Qt::Key_Return);  // the payment type as offered
+        typeText(w->EditAccount, "A");
+        key(w, Qt::Key_Return);
+        tickOnNextDialog({"JH26121000001"});
+        QTest::mouseClick(w->BtSelectBill, Qt::LeftButton);
+        ASSERT_EQ(w->allocation().rows().recordCount(), 1);
+        QTest::mouseClick(w->BtPay, Qt::LeftButton);
+        EXPECT_EQ(w->EditPay->text(), "200");
+        QTest::mouseClick(w->BtSave, Qt::LeftButton);
+        ASSERT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
+        EXPECT_EQ(w->EditNo->text(), "FK261214001");
+        EXPECT_DOUBLE_EQ(value("SELECT ThisPay FROM DetailPay WHERE BillNo = 'JH26121000001'"), 200);
+        EXPECT_DOUBLE_EQ(accountBalance("A"), 800);
+        EXPECT_TRUE(moneyHolds());
+
+        // Paid in full: the receipt is no longer offered.
+        QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+        typeText(w->EditSupplier, "S01");
+        key(w, Qt::Key_Return);
+        bool offered = true;
+        qvtest::onNextModal([&](QDialog* d) {
+            auto* dlg = qobject_cast<qv::TFrmSelectPartnerBill*>(d);
+            ASSERT_NE(dlg, nullptr);
+            offered = dlg->DataSource1->rowCount() > 0;
+            QTest::mouseClick(dlg->bt_cancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->BtSelectBill, Qt::LeftButton);
+        EXPECT_FALSE(offered);
+        msgs().setFallback(qv::Messages::Button::Yes);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qv::TFrmMain::loginDialog() = nullptr;
+    qv::TFrmMain::businessDateDialog() = nullptr;
     qv::commands().clearRegistrations();
 }
 

@@ -359,6 +359,51 @@ TEST_F(StockQueryWindowsTest, MenuAndQueryButtonOrderAndCaption) {
     EXPECT_EQ(borrow->ADOQueryBill.recordCount(), 2);
 }
 
+TEST_F(StockQueryWindowsTest, EachRouteKeepsItsOrder) {
+    // The menu orders by date, bill and line; the query button by date
+    // alone, except the other receipt and issue (date, bill and line on
+    // both); borrowing by date on both.
+    struct Case {
+        const char* item;
+        const char* windowClass;
+        const char* menuOrder;
+        const char* buttonOrder;
+    };
+    const Case cases[] = {
+        {"NQryMoveGoods", "TFrmMoveGoods", "order by dates,billno,itemindex", "order by dates"},
+        {"N36", "TFrmCheckGoods", "order by dates,billno,itemindex", "order by dates"},
+        {"NQryChgPriceGoods", "TFrmChgPriceGoods", "order by dates,billno,itemindex", "order by dates"},
+        {"NQryOtherOutGoods", "TFrmOtherOutGoods", "order by dates,billno,itemindex", "order by dates,billno,itemindex"},
+        {"NQryOtherInGoods", "TFrmOtherInGoods", "order by dates,billno,itemindex", "order by dates,billno,itemindex"},
+        {"NQryBorrInOut", "TFrmBorrInOutDlt", "order by dates", "order by dates"},
+    };
+    const auto squeezed = [](const QString& order) { return order.simplified().remove(' ').toLower(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        runMenu(c.item);
+        auto* w = qobject_cast<TMDIBaseQuery*>(main_->findMdiChild(QString::fromLatin1(c.windowClass)));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(squeezed(w->OrderText), squeezed(QString::fromLatin1(c.menuOrder)));
+        const int menuRows = w->ADOQueryBill.recordCount();
+        requery(w);
+        EXPECT_EQ(squeezed(w->OrderText), squeezed(QString::fromLatin1(c.buttonOrder)));
+        EXPECT_EQ(w->ADOQueryBill.recordCount(), menuRows);
+    }
+
+    // The other receipt prints its condition line after the menu, and none
+    // after the query button.
+    const auto typed = [](TFrmBaseDateCond& d) {
+        static_cast<TFrmOtherInCondDlt&>(d).EditType->setEditText(QStringLiteral("报溢"));
+    };
+    runMenu("NQryOtherInGoods", typed);
+    auto* in = window<TFrmOtherInGoods>();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->printHeaderLines().last(), QStringLiteral(" 入库类型:报溢"));
+    requery(in, typed);
+    EXPECT_EQ(in->ADOQueryBill.recordCount(), 1);
+    EXPECT_FALSE(in->printHeaderLines().contains(QStringLiteral(" 入库类型:报溢")));
+}
+
 TEST_F(StockQueryWindowsTest, RowsOpenTheirDocuments) {
     // Borrowing rows by the prefix, with regard to case.
     const QList<std::pair<QString, QString>> prefixes{{"JR24030800001", "TFrmBillBorrIn"},
@@ -368,17 +413,25 @@ TEST_F(StockQueryWindowsTest, RowsOpenTheirDocuments) {
                                                       {"", ""}};
     for (const auto& [no, window] : prefixes) EXPECT_EQ(TFrmBorrInOutDlt::documentWindowOf(no), window) << no.toStdString();
 
-    // Each detail window's document, opened read-only in its own window.
+    // Each detail window's document, opened read-only in its own window:
+    // the document's module and master table, the row's bill shown.
     struct Case {
         const char* item;
         const char* windowClass;
         const char* document;
+        const char* module;
+        const char* masterTable;
         const char* billNo;
     };
     const Case cases[] = {
-        {"NQryOtherOutGoods", "TFrmOtherOutGoods", "TFrmBillOtherOut", "QC24030600001"},
-        {"NQryOtherInGoods", "TFrmOtherInGoods", "TFrmBillOtherIn", "QJ24030600001"},
-        {"NQryBorrInOut", "TFrmBorrInOutDlt", "TFrmBillBorrIn", "JR24030800001"},
+        {"NQryMoveGoods", "TFrmMoveGoods", "TFrmBillMove", "FrmBillMove", "GoodsMove", "DB24030200001"},
+        {"N36", "TFrmCheckGoods", "TFrmBillCheck", "FrmBillCheck", "GoodsCheck", "PD24030300001"},
+        {"NQryChgPriceGoods", "TFrmChgPriceGoods", "TFrmBillChgPrice", "FrmBillChgPrice", "GoodsChgPrice",
+         "TJ24030400001"},
+        {"NQryOtherOutGoods", "TFrmOtherOutGoods", "TFrmBillOtherOut", "FrmBillOtherOut", "GoodsOtherOut",
+         "QC24030600001"},
+        {"NQryOtherInGoods", "TFrmOtherInGoods", "TFrmBillOtherIn", "FrmBillOtherIn", "GoodsOtherIn", "QJ24030600001"},
+        {"NQryBorrInOut", "TFrmBorrInOutDlt", "TFrmBillBorrIn", "FrmBillBorrIn", "GoodsBorrIn", "JR24030800001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -390,8 +443,20 @@ TEST_F(StockQueryWindowsTest, RowsOpenTheirDocuments) {
         ASSERT_TRUE(w->BtLookClick()) << msgs().texts().join("|").toStdString();
         auto* doc = qobject_cast<TMDIBaseBill*>(main_->findMdiChild(QString::fromLatin1(c.document)));
         ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->objectName().compare(QString::fromLatin1(c.module), Qt::CaseInsensitive), 0)
+            << doc->objectName().toStdString();
+        EXPECT_EQ(doc->MasterTable(), QString::fromLatin1(c.masterTable));
         EXPECT_EQ(doc->EditNo->text(), QString::fromLatin1(c.billNo));
+        EXPECT_EQ(doc->EditState, DocState::Browse);
     }
+    // A lent-out row opens the lent-out window.
+    runMenu("NQryBorrInOut", [](TFrmBaseDateCond& d) {
+        static_cast<TFrmBorrInOutCondDlt&>(d).EditBillNo->setText("JC240309");
+    });
+    ASSERT_TRUE(window<TFrmBorrInOutDlt>()->BtLookClick()) << msgs().texts().join("|").toStdString();
+    auto* lent = qobject_cast<TMDIBaseBill*>(main_->findMdiChild(QStringLiteral("TFrmBillBorrOut")));
+    ASSERT_TRUE(lent);
+    EXPECT_EQ(lent->EditNo->text(), QStringLiteral("JC24030900001"));
     // The browse right of the document's module is checked.
     refuseRight("frmBillBorrOut", "RBrow");
     runMenu("NQryBorrInOut", [](TFrmBaseDateCond& d) {
@@ -400,10 +465,6 @@ TEST_F(StockQueryWindowsTest, RowsOpenTheirDocuments) {
     msgs().clear();
     EXPECT_FALSE(window<TFrmBorrInOutDlt>()->BtLookClick());
     EXPECT_FALSE(msgs().texts().isEmpty());
-
-    // Documents whose windows are not built yet keep their drill disabled.
-    runMenu("NQryMoveGoods");
-    EXPECT_EQ(window<TFrmMoveGoods>()->BtLook->isEnabled(), TMDIBaseBill::CanOpenBillWindow("TFrmBillMove"));
 }
 
 TEST_F(StockQueryWindowsTest, SummaryDrillListsThatGoodsWithTheSameConditions) {

@@ -129,6 +129,33 @@ protected:
         store(QStringLiteral("BillRow"), s);
     }
 
+    // The item structure "EMaterial" of the new-item dialog: code, name and
+    // model in the first vertical grid, parts and level codes in the second,
+    // supplier and price in the third.
+    void storeMaterialStructure() {
+        qv::TWZRctStr s;
+        s.setMstTableName(QStringLiteral("tMaterial"));
+        s.setSQLMstSQL(QStringLiteral("Select * from tMaterial"));
+        auto add = [&](const char* field, const char* caption, const char* control, bool canNull = true) {
+            qv::TMstSection x = section(field, caption);
+            x.DBControl = QString::fromLatin1(control);
+            x.CanNull = canNull;
+            s.MstSections() << x;
+            return &s.MstSections().last();
+        };
+        add("ItemCode", "编号", "DBVBase");
+        add("ItemName", "名称", "DBVBase", false);
+        add("Model", "型号", "DBVBase");
+        add("PartsCode", "零件号", "Base2");
+        add("LevelCode", "级别码", "Base2")->IsReadOnly = true;
+        add("PY", "拼音", "");
+        add("WBH", "五笔划", "");
+        add("WB", "五笔", "");
+        add("Supplier", "供应商", "dbvPlus")->ActionType = QStringLiteral("BClient");
+        add("Price", "单价", "dbvPlus");
+        store(QStringLiteral("EMaterial"), s);
+    }
+
     // A set-text path through the lookups, as the lookup windows install it.
     static void useLookupFill(qv::TWZRctStr& t) {
         t.OnWZSetText = [](qv::TWZRctStr& table, int field, const QString& text) { table.FillFromLookup(field, text); };

@@ -2,6 +2,15 @@
 -- (other receipt and issue, material issue and return, goods borrowed in
 -- and lent out). Rows already present are kept as they are.
 
+-- The windows' captions: the module names of the rights template.
+INSERT OR IGNORE INTO SystemModule (ModuleCode, ModuleName) VALUES
+    ('FrmBillOtherIn', '其他入库'),
+    ('FrmBillOtherOut', '其他出库'),
+    ('FrmBillMatOut', '领料出库'),
+    ('FrmBillMatIn', '退料入库'),
+    ('FrmBillBorrIn', '借货入库'),
+    ('FrmBillBorrOut', '借货出库');
+
 INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VALUES
     ('FrmBillOtherIn', 'GoodsOtherIn', 1, '0'),
     ('FrmBillOtherIn', 'DetailOtherIn', 0, '1'),
