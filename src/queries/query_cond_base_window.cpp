@@ -89,6 +89,26 @@ QToolButton* TQryCondWindow::addToolButton(const char* name, const QString& text
     return b;
 }
 
+void TQryCondWindow::showOwnRows(DataSet& rows, const QList<GridColumn>& columns, const QStringList& summed) {
+    QList<FooterCell> footer;
+    for (int i = 0; i < columns.size(); ++i) {
+        FooterCell cell;
+        if (i == 0) {
+            cell.kind = FooterKind::Text;
+            cell.text = footerSumCaption();
+        } else if (summed.contains(columns[i].field)) {
+            cell.kind = FooterKind::Sum;
+            cell.field = columns[i].field;
+        }
+        footer << cell;
+    }
+    Columns = columns;
+    DBGridEh1->setDataSet(&rows);
+    DBGridEh1->setColumns(columns, footer);
+    DBSumList1->setDataSet(&rows);
+    DBSumList1->setFields(summed);
+}
+
 bool canDrillInto(const QString& windowClass) { return commands().hasWindow(windowClass) && FrmMain(); }
 
 TMDIBaseQuery* drillInto(const QueryDrill& drill, const Condition& cond, const QVariant& key,
@@ -97,7 +117,8 @@ TMDIBaseQuery* drillInto(const QueryDrill& drill, const Condition& cond, const Q
     if (!CheckRight(drill.targetModule, QStringLiteral("RBrow"), true)) return nullptr;
     auto* target = qobject_cast<TMDIBaseQuery*>(FrmMain()->OpenMdiChild(drill.targetClass));
     if (!target) return nullptr;
-    showQueryCondition(*target, drill.statement, drillCondition(cond, drill.keyField, key), dateCaption, condCaption);
+    showQueryCondition(*target, drill.statement, drillCondition(cond, drill.keyField, key), dateCaption,
+                       drill.keepTargetCaption ? target->CondCaption : condCaption);
     return target;
 }
 

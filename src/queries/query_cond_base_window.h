@@ -59,6 +59,9 @@ protected:
     virtual QString dialogDateCaption(const QWidget* dialog) const;
     // A tool button added after the find button (the drill-down buttons).
     QToolButton* addToolButton(const char* name, const QString& text, const QString& hint);
+    // The grid shows `rows` (a memory table the window fills itself) in
+    // `columns`, with "合计:" under the first and the sums of `summed`.
+    void showOwnRows(DataSet& rows, const QList<GridColumn>& columns, const QStringList& summed);
 };
 
 // Hands a query window a statement, a condition and the two captions, shows
@@ -72,6 +75,8 @@ struct QueryDrill {
     QString targetModule;      // its module id, whose browse right is checked
     QString keyField;          // the row's key column, also compared in the target
     QueryStatement statement;  // what the target runs
+    // The target prints its own condition caption, not the summary's.
+    bool keepTargetCaption = false;
 
     bool isEmpty() const { return targetClass.isEmpty(); }
 };

@@ -20,6 +20,7 @@
 #include "queries/conditions/payment_cond_dialog.h"
 #include "queries/funds/partner_statement_window.h"
 #include "queries/funds/fare_cross_window.h"
+#include "queries/funds/partner_debt_opening_ui.h"
 #include "queries/funds/voucher_detail_window.h"
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
@@ -28,14 +29,18 @@
 #include "queries/conditions/stock_cond_dialog.h"
 #include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
+#include "queries/movements/assembly_query_window.h"
 #include "queries/movements/gross_profit_window.h"
+#include "queries/movements/production_query_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_ranking_window.h"
 #include "queries/movements/sales_summary_window.h"
 #include "queries/movements/stock_detail_window.h"
 #include "queries/query_openers.h"
 #include "queries/alert/main_alert_window.h"
+#include "queries/conditions/stock_fb_cond_dialog.h"
 #include "queries/stock/current_stock_window.h"
+#include "queries/stock/stock_distribution_window.h"
 #include "queries/stock/print_goods_dialog.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "queries/stock/stock_totals_window.h"
@@ -112,6 +117,20 @@ void registerQueryWindows() {
     window<TFrmOtherInGoods>(r, "TFrmOtherInGoods");
     window<TFrmBorrInOutDlt>(r, "TFrmBorrInOutDlt");
     window<TFrmBorrInOutZ>(r, "TFrmBorrInOutZ");
+    window<TFrmProdInCond>(r, "TFrmProdInCond");
+    window<TFrmMatOutGoods>(r, "TFrmMatOutGoods");
+    window<TFrmMatInGoods>(r, "TFrmMatInGoods");
+    window<TFrmMatOutDept>(r, "TFrmMatOutDept");
+    window<TFrmProdInGoods>(r, "TFrmProdInGoods");
+    window<TFrmProdInDept>(r, "TFrmProdInDept");
+    window<TFrmMatOutGoodsZ>(r, "TFrmMatOutGoodsZ");
+    window<TFrmMatOutDeptZ>(r, "TFrmMatOutDeptZ");
+    window<TFrmProdInGoodsZ>(r, "TFrmProdInGoodsZ");
+    window<TFrmProdInDeptZ>(r, "TFrmProdInDeptZ");
+    window<TFrmCombCondDlt>(r, "TFrmCombCondDlt");
+    window<TFrmCombGoods>(r, "TFrmCombGoods");
+    window<TFrmStockfbCond>(r, "TFrmStockfbCond");
+    window<TFrmStockfb>(r, "TFrmStockfb");
     window<TFrmStockDlt>(r, "TFrmStockDlt");
     window<TFrmStockTotal>(r, "TFrmStockTotal");
     window<TFrmStockCond>(r, "TFrmStockCond");
@@ -175,15 +194,6 @@ void registerQueryWindows() {
     window<TFrmClientAcctCond>(r, "TFrmClientAcctCond");
     window<TFrmSupplierAcctCond>(r, "TFrmSupplierAcctCond");
     window<TFrmPayNot>(r, "TFrmPayNot");
-    // Receivables and payables open on every partner from the first day of
-    // the business year.
-    for (const char* id : {"NQryGetTotal", "NQryPayTotal"})
-        r.registerQueryFill(QString::fromLatin1(id), [](QWidget*, QWidget* queryWindow) {
-            if (auto* w = qobject_cast<TFrmPartnerDebts*>(queryWindow)) {
-                const QDate day = session().workDay();
-                w->openForPeriod(QDate(day.year(), 1, 1), day);
-            }
-        });
     // The cross tables build their rows themselves from the condition.
     for (const char* id : {"N66", "N67"})
         r.registerQueryFill(QString::fromLatin1(id), [](QWidget* dialog, QWidget* queryWindow) {
@@ -217,6 +227,29 @@ void registerQueryWindows() {
             }
         });
     }
+
+    // The receivable and payable totals of the business year; their windows
+    // register with the partner debt queries.
+    r.registerQueryFill(QStringLiteral("NQryGetTotal"), [](QWidget*, QWidget* window) {
+        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Receivable);
+    });
+    r.registerQueryFill(QStringLiteral("NQryPayTotal"), [](QWidget*, QWidget* window) {
+        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Payable);
+    });
+
+    // The stock distribution takes the dialog's condition and rebuilds; its
+    // date caption stays as it is.
+    r.registerQueryFill(QStringLiteral("NQryStockfb"), [](QWidget* dialog, QWidget* window) {
+        auto* w = qobject_cast<TFrmStockfb*>(window);
+        const auto* d = qobject_cast<const TFrmBaseCond*>(dialog);
+        if (w && d) w->showDistribution(d->condition());
+    });
+
+    // The assembly query's menu opening lists the lines that entered stock.
+    r.registerQueryFill(QStringLiteral("NQryGoodsComb"), [](QWidget* dialog, QWidget* window) {
+        if (auto* w = qobject_cast<TFrmCombGoods*>(window)) w->checkReceipts();
+        if (const QueryOpener* o = queryOpener(QStringLiteral("NQryGoodsComb"))) fillQueryWindow(*o, dialog, window);
+    });
 
     r.registerQueryFill(QStringLiteral("NQryStockTotal"), [](QWidget*, QWidget* window) {
         if (auto* w = qobject_cast<TFrmStockTotal*>(window)) w->openFromMenu();

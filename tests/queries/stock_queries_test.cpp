@@ -24,6 +24,7 @@
 #include "queries/conditions/stock_doc_condition.h"
 #include "queries/movements/stock_detail_window.h"
 #include "query_fixture.h"
+#include "stock_doc_rows.h"
 #include "shell/footer_sums_grid_widget.h"
 #include "shell/main_window.h"
 
@@ -75,23 +76,8 @@ protected:
                   "('JC24030900001', 1, 'G001', 'W01', 1, 90, 90), ('JC24031000001', 1, 'G003', 'W02', 4, 3, 12)");
     }
 
-    StockDocInput march() const {
-        StockDocInput in;
-        in.from = QDate(2024, 3, 1);
-        in.to = QDate(2024, 3, 15);
-        return in;
-    }
-
-    // "BillNo/ItemIndex" of the view's rows the condition selects.
-    QStringList rows(const char* view, const Condition& c) {
-        QStringList out;
-        for (const Row& r : db().rows(QStringLiteral("SELECT BillNo, ItemIndex FROM %1").arg(QString::fromLatin1(view)) +
-                                          c.whereClause() + QStringLiteral(" ORDER BY Dates, BillNo, ItemIndex"),
-                                      c.params))
-            out << r.value("BillNo").toString().left(2) + r.value("BillNo").toString().mid(6, 2) + QLatin1Char('/') +
-                       r.value("ItemIndex").toString();
-        return out;
-    }
+    StockDocInput march() const { return qvtest::marchInput(); }
+    QStringList rows(const char* view, const Condition& c) { return qvtest::docLines(db(), view, c); }
 };
 
 // --- conditions --------------------------------------------------------------------
@@ -272,12 +258,7 @@ protected:
         return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
     }
 
-    QStringList billColumn(const TMDIBaseQuery* w) {
-        QStringList out;
-        for (int r = 0; r < w->ADOQueryBill.recordCount(); ++r)
-            out << w->ADOQueryBill.valueAt(r, "BillNo").toString() + "/" + w->ADOQueryBill.valueAt(r, "ItemIndex").toString();
-        return out;
-    }
+    static QStringList billColumn(const TMDIBaseQuery* w) { return qvtest::billLines(*w); }
 };
 
 TEST_F(StockQueryWindowsTest, EachWindowFromItsMenuHoldsItsGoldenRows) {

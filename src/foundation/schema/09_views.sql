@@ -280,7 +280,7 @@ SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Departm
        g.QtyRate, g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions,
        g.SortCode, g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit,
        a.Price, a.Sums, a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3,
-       a.Remarks4, a.Remarks5, 0 AS IsSelect
+       a.Remarks4, a.Remarks5, 0 AS IsSelect, m.Clerk AS Operationer, o.Name AS OperationerName
   FROM DetailComb1 a
   JOIN GoodsComb m ON m.BillNo = a.BillNo
   LEFT JOIN Operationer o ON o.Id = m.Clerk
@@ -295,7 +295,7 @@ SELECT a.Id, a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Operator, m.Departm
        g.QtyRate, g.Barcode, g.Model, g.Standard, g.Factory, g.Brand, g.Package, g.Positions,
        g.SortCode, g.SortName, a.StorageNo, w.Name AS StorageName, a.Quantity, a.QtyUnit,
        a.Price, a.Sums, a.CostPrice, a.CostSum, a.ReMarks, a.Remarks1, a.Remarks2, a.Remarks3,
-       a.Remarks4, a.Remarks5, 0 AS IsSelect
+       a.Remarks4, a.Remarks5, 0 AS IsSelect, m.Clerk AS Operationer, o.Name AS OperationerName
   FROM DetailComb2 a
   JOIN GoodsComb m ON m.BillNo = a.BillNo
   LEFT JOIN Operationer o ON o.Id = m.Clerk
@@ -446,19 +446,23 @@ SELECT a.BillNo, a.ItemIndex, m.Dates, m.OriginalNo, m.Department, m.Client,
 
 -- Material issues (Quantity, Sums) with material returns (BackQty, BackSum).
 CREATE VIEW QueryMatOutIn AS
+-- Every row carries numbers in both pairs: the summaries subtract them.
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, a.GoodsId, g.Name AS GoodsName,
        g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
-       w.Name AS StorageName, a.Quantity, a.Sums, 0 AS BackQty, 0 AS BackSum
+       w.Name AS StorageName, COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Sums, 0) AS Sums,
+       0 AS BackQty, 0 AS BackSum, m.OriginalNo, g.Barcode, o.Name AS ClerkName
   FROM DetailMatOut a
   JOIN GoodsMatOut m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
   LEFT JOIN Goods g ON g.Id = a.GoodsId
   LEFT JOIN Storage w ON w.Id = a.StorageNo
 UNION ALL
 SELECT a.BillNo, a.ItemIndex, m.Dates, m.Department, m.Clerk, a.GoodsId, g.Name,
        g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode, a.StorageNo,
-       w.Name, 0, 0, a.Quantity, a.Sums
+       w.Name, 0, 0, COALESCE(a.Quantity, 0), COALESCE(a.Sums, 0), m.OriginalNo, g.Barcode, o.Name
   FROM DetailMatIn a
   JOIN GoodsMatIn m ON m.BillNo = a.BillNo
+  LEFT JOIN Operationer o ON o.Id = m.Clerk
   LEFT JOIN Goods g ON g.Id = a.GoodsId
   LEFT JOIN Storage w ON w.Id = a.StorageNo;
 

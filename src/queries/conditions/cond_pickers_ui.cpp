@@ -27,9 +27,9 @@ CondPick record(QWidget* owner, const QString& typed = {}) {
 }
 
 template <class Tree>
-CondPick category(QWidget* owner) {
+CondPick category(QWidget* owner, bool choosing = true) {
     Tree tree(owner);
-    tree.SelectMode = 1;
+    tree.SelectMode = choosing ? 1 : 0;
     tree.exec();
     return {true, tree.ChosenKey, tree.ChosenName};
 }
@@ -44,6 +44,6 @@ CondPick pickStorage(QWidget* owner) { return record<TFrmFindStorage>(owner); }
 CondPick pickDepartment(QWidget* owner, const QString& typed) { return record<TFrmFindDepartment>(owner, typed); }
 CondPick pickClientCategory(QWidget* owner) { return category<TFrmClientSort>(owner); }
 CondPick pickSupplierCategory(QWidget* owner) { return category<TFrmSupplierSort>(owner); }
-CondPick pickGoodsCategory(QWidget* owner) { return category<TFrmGoodsSort>(owner); }
+CondPick pickGoodsCategory(QWidget* owner, bool choosing) { return category<TFrmGoodsSort>(owner, choosing); }
 
 }  // namespace qv

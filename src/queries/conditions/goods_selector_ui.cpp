@@ -10,21 +10,34 @@
 
 namespace qv {
 
-TGoodsSelector::TGoodsSelector(QWidget* parent) : QObject(parent), owner_(parent) {
+TGoodsSelector::TGoodsSelector(QWidget* parent, bool twoChoices)
+    : QObject(parent), owner_(parent), twoChoices_(twoChoices) {
     EditGoods = new TCodeEdit(parent);
     EditGoods->setObjectName(QStringLiteral("EditGoods"));
     SpeedButton2 = pickerButton(parent, QStringLiteral("SpeedButton2"));
+    connect(SpeedButton2, &QToolButton::clicked, this, &TGoodsSelector::SpeedButton2Click);
+    const auto emptiesEdit = [this](int i) {
+        connect(Rg->button(i), &QRadioButton::clicked, this, [this] { EditGoods->setPicked(QString(), QString()); });
+    };
+    if (twoChoices) {
+        Rg = new TRadioGroup({QStringLiteral("按商品编码"), QStringLiteral("按商品类别")}, 2, parent);
+        Rg->setObjectName(QStringLiteral("RgGoods"));
+        Rg->button(0)->setObjectName(QStringLiteral("Radio1"));
+        Rg->button(1)->setObjectName(QStringLiteral("Radio2"));
+        emptiesEdit(0);
+        return;
+    }
     Rg = new TRadioGroup({QStringLiteral("按编码"), QStringLiteral("按名称"), QStringLiteral("按类别")}, 3, parent);
     Rg->setObjectName(QStringLiteral("RgGoods"));
     Rg->button(0)->setObjectName(QStringLiteral("Radio1"));
     Rg->button(1)->setObjectName(QStringLiteral("Radio3"));
     Rg->button(2)->setObjectName(QStringLiteral("Radio2"));
-    connect(SpeedButton2, &QToolButton::clicked, this, &TGoodsSelector::SpeedButton2Click);
-    for (int i : {0, 1})
-        connect(Rg->button(i), &QRadioButton::clicked, this, [this] { EditGoods->setPicked(QString(), QString()); });
+    emptiesEdit(0);
+    emptiesEdit(1);
 }
 
 GoodsChoice TGoodsSelector::choice() const {
+    if (twoChoices_) return Rg->ItemIndex() == 1 ? GoodsChoice::Category : GoodsChoice::Code;
     switch (Rg->ItemIndex()) {
     case 1:
         return GoodsChoice::Name;
@@ -39,12 +52,12 @@ CodeText TGoodsSelector::value() const { return EditGoods->value(); }
 
 void TGoodsSelector::SpeedButton2Click() {
     if (choice() == GoodsChoice::Category) {
-        const CondPick p = pickGoodsCategory(owner_);
+        const CondPick p = pickGoodsCategory(owner_, !twoChoices_);
         EditGoods->setPicked(p.name, p.code);
     } else {
         const CondPick p = pickGoods(owner_);
         if (p.chosen && !p.code.isEmpty())
-            EditGoods->setPicked(choice() == GoodsChoice::Name ? p.name : p.code, p.code);
+            EditGoods->setPicked(choice() == GoodsChoice::Name || twoChoices_ ? p.name : p.code, p.code);
     }
     EditGoods->setFocus();
 }

@@ -19,10 +19,14 @@ class TRadioGroup;
 // the category tree for the third (name and key, taken as they come).
 // Choosing "按编码" or "按名称" empties the edit; "按类别" keeps it, so a goods
 // picked before filters by its code as a category key.
+//
+// The two-choice form (`twoChoices`) offers "按商品编码" (Radio1) and
+// "按商品类别" (Radio2): the goods picker shows the name, the category tree
+// opens in its ordinary mode, and only "按商品编码" empties the edit.
 class TGoodsSelector : public QObject {
     Q_OBJECT
 public:
-    explicit TGoodsSelector(QWidget* parent);
+    explicit TGoodsSelector(QWidget* parent, bool twoChoices = false);
 
     TCodeEdit* EditGoods;
     QToolButton* SpeedButton2;
@@ -34,6 +38,7 @@ public:
 
 private:
     QWidget* owner_;
+    bool twoChoices_;
 };
 
 }  // namespace qv

@@ -25,17 +25,6 @@ QComboBox* typeCombo(QWidget* parent, const char* name, const QStringList& items
     return c;
 }
 
-// The department picker puts the chosen department's code into the edit.
-QToolButton* departmentButton(QWidget* owner, QWidget* panel, QLineEdit* edit) {
-    QToolButton* b = pickerButton(panel, QStringLiteral("SpeedButton1"));
-    QObject::connect(b, &QToolButton::clicked, owner, [owner, edit] {
-        const CondPick p = pickDepartment(owner, edit->text());
-        if (p.chosen && !p.code.isEmpty()) edit->setText(p.code);
-        edit->setFocus();
-    });
-    return b;
-}
-
 }  // namespace
 
 // --- the shared fields ---------------------------------------------------------------
@@ -46,12 +35,48 @@ TFrmStockDocCond::TFrmStockDocCond(QWidget* parent) : TFrmBaseDateCond(parent) {
 }
 
 void TFrmStockDocCond::addHeadRows(const QString& billLabel) {
+    addBillRow(billLabel);
+    addGoodsRows(false);
+}
+
+void TFrmStockDocCond::addBillRow(const QString& label) {
     EditBillNo = fieldEdit("EditBillNo");
-    addRow(billLabel, EditBillNo);
-    Goods = new TGoodsSelector(Panel1);
+    addRow(label, EditBillNo);
+}
+
+void TFrmStockDocCond::addGoodsRows(bool twoChoices) {
+    Goods = new TGoodsSelector(Panel1, twoChoices);
     EditGoods = Goods->EditGoods;
     addPickerRow(QStringLiteral("商  品："), EditGoods, Goods->SpeedButton2);
     addWideRow(Goods->Rg);
+}
+
+QLineEdit* TFrmStockDocCond::addDepartmentRow(const QString& label, const char* button, QToolButton** picker) {
+    QLineEdit* edit = fieldEdit("EditDept");
+    *picker = pickerButton(Panel1, QString::fromLatin1(button));
+    addRow(label, pickerBox(Panel1, edit, *picker));
+    connect(*picker, &QToolButton::clicked, this, [this, edit] {
+        const CondPick p = pickDepartment(this, edit->text());
+        if (p.chosen && !p.code.isEmpty()) edit->setText(p.code);
+        edit->setFocus();
+    });
+    departmentEdit_ = edit;
+    return edit;
+}
+
+TCodeEdit* TFrmStockDocCond::addClerkRow(const QString& label, const char* button, bool keepsCode,
+                                         QToolButton** picker) {
+    TCodeEdit* edit = fieldCodeEdit("EditClerk");
+    edit->DropsCodeOnTyping = !keepsCode;
+    *picker = pickerButton(Panel1, QString::fromLatin1(button));
+    addPickerRow(label, edit, *picker);
+    connect(*picker, &QToolButton::clicked, this, [this, edit] {
+        const CondPick p = pickOperationer(this);
+        if (p.chosen && !p.code.isEmpty()) edit->setPicked(p.name, p.code);
+        edit->setFocus();
+    });
+    clerkEdit_ = edit;
+    return edit;
 }
 
 TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button, const QString& label,
@@ -77,16 +102,25 @@ void TFrmStockDocCond::addDescriptionRows() {
     addRow(QStringLiteral("品  牌："), EditBrand);
 }
 
-StockDocInput TFrmStockDocCond::input() const {
-    StockDocInput in;
+void TFrmStockDocCond::readCommon(StockDocInput& in) const {
     in.from = from();
     in.to = to();
-    in.billNo = EditBillNo->text();
-    in.goods = Goods->value();
-    in.goodsBy = Goods->choice();
-    in.model = EditModel->text();
-    in.standard = EditStd->text();
-    in.brand = EditBrand->text();
+    if (EditBillNo) in.billNo = EditBillNo->text();
+    if (Goods) {
+        in.goods = Goods->value();
+        in.goodsBy = Goods->choice();
+    }
+    if (storageEdit_) in.storage = storageEdit_->value();
+    if (departmentEdit_) in.department = departmentEdit_->text();
+    if (clerkEdit_) in.clerk = clerkEdit_->value();
+    if (EditModel) in.model = EditModel->text();
+    if (EditStd) in.standard = EditStd->text();
+    if (EditBrand) in.brand = EditBrand->text();
+}
+
+StockDocInput TFrmStockDocCond::input() const {
+    StockDocInput in;
+    readCommon(in);
     return in;
 }
 
@@ -96,14 +130,11 @@ TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
     setObjectName(QStringLiteral("FrmStockCondDlt"));
     addHeadRows(QStringLiteral("单号/票号："));
     EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
+    storageEdit_ = EditStorage;
     addDescriptionRows();
 }
 
-StockDocInput TFrmStockCondDlt::input() const {
-    StockDocInput in = TFrmStockDocCond::input();
-    in.storage = EditStorage->value();
-    return in;
-}
+StockDocInput TFrmStockCondDlt::input() const { return TFrmStockDocCond::input(); }
 
 bool TFrmStockCondDlt::makeCondition(Condition& cond) {
     cond = stockDocCondition(input());
@@ -142,29 +173,17 @@ TFrmOtherStockCondDlt::TFrmOtherStockCondDlt(bool issue, QWidget* parent) : TFrm
                                : QStringList{QStringLiteral("报溢"), QStringLiteral("借入"), QStringLiteral("借出还入"),
                                              QStringLiteral("受赠"), QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
     addRow(issue ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
-    EditDept = fieldEdit("EditDept");
     // The department button opens the department picker, as the production
     // query's dialog does.
-    SpeedButton1 = departmentButton(this, Panel1, EditDept);
-    addRow(issue ? QStringLiteral("部  门:") : QStringLiteral("部  门："), pickerBox(Panel1, EditDept, SpeedButton1));
-    EditClerk = fieldCodeEdit("EditClerk");
-    EditClerk->DropsCodeOnTyping = false;
-    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
-    addPickerRow(issue ? QStringLiteral("经办人:") : QStringLiteral("经办人："), EditClerk, SpeedButton3);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmOtherStockCondDlt::SpeedButton3Click);
-}
-
-void TFrmOtherStockCondDlt::SpeedButton3Click() {
-    const CondPick p = pickOperationer(this);
-    if (p.chosen && !p.code.isEmpty()) EditClerk->setPicked(p.name, p.code);
-    EditClerk->setFocus();
+    EditDept = addDepartmentRow(issue ? QStringLiteral("部  门:") : QStringLiteral("部  门："), "SpeedButton1",
+                                &SpeedButton1);
+    EditClerk = addClerkRow(issue ? QStringLiteral("经办人:") : QStringLiteral("经办人："), "SpeedButton3", true,
+                            &SpeedButton3);
 }
 
 StockDocInput TFrmOtherStockCondDlt::input() const {
     StockDocInput in = TFrmStockCondDlt::input();
     in.type = EditType->currentText();
-    in.department = EditDept->text();
-    in.clerk = EditClerk->value();
     return in;
 }
 
@@ -182,9 +201,8 @@ TFrmBorrInOutCondDlt::TFrmBorrInOutCondDlt(QWidget* parent) : TFrmStockDocCond(p
     CbxInType = typeCombo(Panel1, "CbxInType",
                           {QStringLiteral("借入"), QStringLiteral("借出还入"), QStringLiteral("借出"), QStringLiteral("借入还出")});
     addRow(QStringLiteral(" 出入库类型:"), CbxInType);
-    EditDept = fieldEdit("EditDept");
-    SpeedButton1 = departmentButton(this, Panel1, EditDept);
-    addRow(QStringLiteral("对方单位:"), pickerBox(Panel1, EditDept, SpeedButton1));
+    EditDept = addDepartmentRow(QStringLiteral("对方单位:"), "SpeedButton1", &SpeedButton1);
+    departmentEdit_ = nullptr;  // the counterparty, not a department
     addDescriptionRows();
 }
 
@@ -198,6 +216,40 @@ StockDocInput TFrmBorrInOutCondDlt::input() const {
 
 bool TFrmBorrInOutCondDlt::makeCondition(Condition& cond) {
     cond = borrowCondition(input());
+    return true;
+}
+
+// --- production receipts and material issues and returns -------------------------------
+
+TFrmProdInCond::TFrmProdInCond(QWidget* parent) : TFrmStockDocCond(parent) {
+    setObjectName(QStringLiteral("FrmProdInCond"));
+    addHeadRows(QStringLiteral("单号/票号："));
+    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
+    storageEdit_ = EditStorage;
+    EditDept = addDepartmentRow(QStringLiteral("部  门:"), "SpeedButton1", &SpeedButton1);
+    EditClerk = addClerkRow(QStringLiteral("经办人:"), "SpeedButton3", true, &SpeedButton3);
+    addDescriptionRows();
+}
+
+bool TFrmProdInCond::makeCondition(Condition& cond) {
+    cond = prodInCondition(input());
+    return true;
+}
+
+// --- assembly --------------------------------------------------------------------------
+
+TFrmCombCondDlt::TFrmCombCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
+    setObjectName(QStringLiteral("FrmCombCondDlt"));
+    addGoodsRows(true);
+    EditStorage = addStorageRow("EditStorage", "SpeedButton4", QStringLiteral("仓  库："), &SpeedButton4);
+    storageEdit_ = EditStorage;
+    EditClerk = addClerkRow(QStringLiteral("经办人："), "SpeedButton1", false, &SpeedButton1);
+    EditDept = addDepartmentRow(QStringLiteral("部  门："), "SpeedButton3", &SpeedButton3);
+    addBillRow(QStringLiteral("单号/票号："));
+}
+
+bool TFrmCombCondDlt::makeCondition(Condition& cond) {
+    cond = combCondition(input());
     return true;
 }
 

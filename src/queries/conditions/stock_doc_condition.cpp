@@ -29,14 +29,29 @@ void addStorage(Condition& c, const CodeText& storage) {
     c.addClause(parts.join(QStringLiteral(" OR ")));
 }
 
-// A transfer warehouse: by the held code or by its name (a typed code
-// matches nothing, as the dialog always compared names).
+// A warehouse by the held code or by its name (a typed code
+// matches nothing, as the transfer and assembly dialogs compare names).
 void addMoveStorage(Condition& c, const CodeText& storage, const QString& codeColumn, const QString& nameColumn) {
     if (storage.isEmpty()) return;
     QStringList parts;
     if (!storage.code.isEmpty()) parts << QStringLiteral("%1 = %2").arg(codeColumn, c.bind(storage.code));
     parts << QStringLiteral("%1 = %2").arg(nameColumn, c.bind(storage.text));
     c.addClause(parts.join(QStringLiteral(" OR ")));
+}
+
+// A clerk: the typed text as a code or a name, or the code picked before
+// (an edit that keeps its code when typed over).
+void addClerk(Condition& c, const CodeText& clerk, const QString& codeColumn, const QString& nameColumn) {
+    if (clerk.isEmpty()) return;
+    const QString t = c.bind(clerk.text);
+    QStringList parts{QStringLiteral("%1 = %2").arg(codeColumn, t)};
+    if (!clerk.code.isEmpty()) parts << QStringLiteral("%1 = %2").arg(codeColumn, c.bind(clerk.code));
+    parts << QStringLiteral("%1 = %2").arg(nameColumn, t);
+    c.addClause(parts.join(QStringLiteral(" OR ")));
+}
+
+void addDepartment(Condition& c, const QString& department) {
+    if (!department.isEmpty()) c.addClause(QStringLiteral("Department = %1").arg(c.bind(department)));
 }
 
 void addDescription(Condition& c, const StockDocInput& in) {
@@ -106,16 +121,8 @@ Condition otherStockCondition(const StockDocInput& in, bool issue) {
     if (!in.type.isEmpty())
         c.addClause(QStringLiteral("%1 = %2").arg(issue ? QStringLiteral("TypeOut") : QStringLiteral("TypeIn"),
                                                    c.bind(in.type)));
-    if (!in.department.isEmpty()) c.addClause(QStringLiteral("Department = %1").arg(c.bind(in.department)));
-    if (!in.clerk.isEmpty()) {
-        // The clerk edit keeps a picked code when typed over: the typed
-        // text as a code or a name, or the code picked before.
-        const QString t = c.bind(in.clerk.text);
-        QStringList parts{QStringLiteral("Clerk = %1").arg(t)};
-        if (!in.clerk.code.isEmpty()) parts << QStringLiteral("Clerk = %1").arg(c.bind(in.clerk.code));
-        parts << QStringLiteral("ClerkName = %1").arg(t);
-        c.addClause(parts.join(QStringLiteral(" OR ")));
-    }
+    addDepartment(c, in.department);
+    addClerk(c, in.clerk, QStringLiteral("Clerk"), QStringLiteral("ClerkName"));
     addLike(c, QStringLiteral("Brand"), in.brand);
     if (!in.billNo.isEmpty()) c.addCaption(QStringLiteral("单号:") + in.billNo + kGap);
     if (!in.goods.isEmpty()) c.addCaption(QStringLiteral(" 商品:") + in.goods.text);
@@ -135,6 +142,47 @@ Condition borrowCondition(const StockDocInput& in) {
     if (!in.type.isEmpty()) c.addClause(QStringLiteral("Type = %1").arg(c.bind(in.type)));
     addLike(c, QStringLiteral("Department"), in.counterParty);
     addDescription(c, in);
+    return c;
+}
+
+Condition prodInCondition(const StockDocInput& in) {
+    Condition c = head(in);
+    addStorage(c, in.storage);
+    addDepartment(c, in.department);
+    addClerk(c, in.clerk, QStringLiteral("Clerk"), QStringLiteral("ClerkName"));
+    addDescription(c, in);
+    if (!in.billNo.isEmpty()) c.addCaption(QStringLiteral("单号/票号:") + in.billNo + kGap);
+    if (!in.goods.isEmpty()) c.addCaption(QStringLiteral("商品:") + in.goods.text + kGap);
+    if (!in.storage.isEmpty()) c.addCaption(QStringLiteral("仓库:") + in.storage.text + kGap);
+    if (!in.department.isEmpty()) c.addCaption(QStringLiteral("部门:") + in.department + kGap);
+    if (!in.clerk.isEmpty()) c.addCaption(QStringLiteral("经办人:") + in.clerk.text);
+    if (!in.brand.isEmpty()) c.addCaption(QStringLiteral("品牌:") + in.brand);
+    return c;
+}
+
+Condition combCondition(const StockDocInput& in) {
+    Condition c;
+    addCalendarDays(c, in.from, in.to);
+    if (!in.goods.isEmpty()) {
+        if (in.goodsBy == GoodsChoice::Category) {
+            addCategory(c, QStringLiteral("SortCode"), in.goods.code);
+        } else {
+            // The picked goods, or a name typed in full.
+            QStringList parts;
+            if (!in.goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(in.goods.code));
+            parts << QStringLiteral("GoodsName = %1").arg(c.bind(in.goods.text));
+            c.addClause(parts.join(QStringLiteral(" OR ")));
+        }
+    }
+    addMoveStorage(c, in.storage, QStringLiteral("StorageNo"), QStringLiteral("StorageName"));
+    addClerk(c, in.clerk, QStringLiteral("Operationer"), QStringLiteral("OperationerName"));
+    addDepartment(c, in.department);
+    addBillOrOriginal(c, in.billNo);
+    if (!in.goods.isEmpty()) c.addCaption(QStringLiteral("商品:") + in.goods.text + kGap);
+    if (!in.storage.isEmpty()) c.addCaption(QStringLiteral("仓库:") + in.storage.text + kGap);
+    if (!in.clerk.isEmpty()) c.addCaption(QStringLiteral("经办人:") + in.clerk.text);
+    if (!in.department.isEmpty()) c.addCaption(QStringLiteral("部门：") + in.department);
+    if (!in.billNo.isEmpty()) c.addCaption(QStringLiteral("单号/票号:") + in.billNo + kGap);
     return c;
 }
 

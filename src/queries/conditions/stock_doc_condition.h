@@ -55,5 +55,17 @@ Condition otherStockCondition(const StockDocInput& in, bool issue);
 // type (exact), counterparty (contained), model, standard, brand; no
 // caption.
 Condition borrowCondition(const StockDocInput& in);
+// The production receipt and material queries: dates, bill or original
+// number, goods, warehouse (held code, typed code or name), department
+// (exact), clerk (typed code or name, or the code picked before), model,
+// standard, brand. Caption "单号/票号:…  商品:…  仓库:…  部门:…  经办人:…品牌:…"
+// (model and standard are not captioned).
+Condition prodInCondition(const StockDocInput& in);
+// The assembly query: dates; goods by the held code or the exact name
+// (GoodsChoice::Code) or by category; warehouse by the held code or its
+// name; clerk (Operationer) by the held code, the typed code or the name;
+// department (exact); bill or original number. Caption
+// "商品:…  仓库:…  经办人:…部门：…单号/票号:…  ".
+Condition combCondition(const StockDocInput& in);
 
 }  // namespace qv

@@ -44,28 +44,15 @@ void TQryFareCross::InitForm() {
     TblMain.open();
     // The grid shows the memory table, titled by code or name.
     QList<GridColumn> columns{{kItem, QStringLiteral("费用类型"), 90}};
-    QList<FooterCell> footer;
-    FooterCell caption;
-    caption.kind = FooterKind::Text;
-    caption.text = footerSumCaption();
-    footer << caption;
     QStringList summed;
     const auto add = [&](const QString& field, const QString& title) {
         columns.append({field, title, 80});
-        FooterCell sum;
-        sum.kind = FooterKind::Sum;
-        sum.field = field;
-        footer << sum;
         summed << field;
     };
     for (int i = 0; i < columns_.size(); ++i) add(cellField(i), columns_[i]);
     add(kOther, QStringLiteral("其他"));
     add(kTotal, QStringLiteral("合计"));
-    Columns = columns;
-    DBGridEh1->setDataSet(&TblMain);
-    DBGridEh1->setColumns(columns, footer);
-    DBSumList1->setDataSet(&TblMain);
-    DBSumList1->setFields(summed);
+    showOwnRows(TblMain, columns, summed);
 }
 
 bool TQryFareCross::buildCross() {

@@ -23,7 +23,8 @@ bool TQryBillDetail::BtLookClick() {
     const QString billNo = currentValue(BillNoField).toString();
     const QString window = documentWindowFor(billNo);
     if (window.isEmpty()) return false;
-    return TMDIBaseBill::OpenBillInWindow(window, billNo) != nullptr;
+    return (LocatesBill ? TMDIBaseBill::LocateBillInWindow(window, billNo)
+                        : TMDIBaseBill::OpenBillInWindow(window, billNo)) != nullptr;
 }
 
 }  // namespace qv

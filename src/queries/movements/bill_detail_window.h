@@ -21,6 +21,9 @@ public:
     // the bill number.
     QString DocumentWindow;
     QString BillNoField = QStringLiteral("BillNo");
+    // The document is looked up in the list its window holds
+    // (TMDIBaseBill::LocateBillInWindow) instead of being shown alone.
+    bool LocatesBill = false;
 
     // Opens the current row's document; false when there is no row, the
     // right is refused or the window is not available.

@@ -205,8 +205,10 @@ TFrmStockDlt* TFrmStockDlt::openLedger(const LedgerOpening& o) {
     w->DateCaption = dateRangeCaption(o.from, o.to);
     w->EditGoods->setHint(o.goods.id);
     w->EditGoods->setText(o.goods.name);
-    w->EditStorage->setHint(o.storageCode);
-    w->EditStorage->setText(o.storageText);
+    if (!o.keepStorageEdit) {
+        w->EditStorage->setHint(o.storageCode);
+        w->EditStorage->setText(o.storageText);
+    }
     w->CondCaption = o.condCaption;
     if (w->CondCaption.isEmpty()) {
         w->CondCaption = QStringLiteral("商品:") + o.goods.name;

@@ -24,6 +24,9 @@ struct LedgerOpening {
     QString storageText;
     QString storageCode;
     bool byStorage = false;
+    // The warehouse edit keeps what it shows (the ledger still covers every
+    // warehouse unless byStorage).
+    bool keepStorageEdit = false;
     // The printed condition (empty: "商品:…" and " 仓库:…" from the edits).
     QString condCaption;
 };

@@ -1,0 +1,149 @@
+// The stock distribution cross table on 10,000 goods in 20 warehouses
+// (200,000 stock rows): the whole build through the program's code against
+// one plain SQLite select of the same stock rows with their warehouse
+// names, ordered by goods, every value read.
+//
+//   build/bench/qv_bench_stock_distribution
+//
+// prints the processor times and the ratio, and exits with 1 when the build
+// takes more than three times as long as the plain select.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "bench_ratio.h"
+#include "bench_set.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "queries/stock/stock_distribution.h"
+
+namespace {
+
+constexpr int kGoods = 10000;
+constexpr int kStorages = 20;
+
+constexpr auto exec = &qvbench::sqlExec;
+constexpr auto prepare = &qvbench::sqlPrepare;
+constexpr auto code = &qvbench::numbered;
+
+struct BenchSet {
+    QTemporaryDir dir;
+    QString file;
+
+    void open() {
+        const QString acct = qvbench::copyAccountSet(dir.path(), file);
+        fill();
+        qv::setMessages(std::make_shared<qv::MessageRecorder>());
+        auto& s = qv::session();
+        s.WorkDate = QDateTime(QDate(2024, 1, 31), QTime(0, 0));
+        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
+        qv::DMData().open(acct);
+    }
+
+    // Every goods in every warehouse, written straight into the file.
+    void fill() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the set");
+        exec(db, "BEGIN");
+        sqlite3_stmt* w = prepare(db, "INSERT INTO Storage (Id, Name) VALUES (?1, ?2)");
+        for (int i = 0; i < kStorages; ++i) {
+            const std::string id = code("W", i, 2);
+            const std::string name = "仓库" + std::to_string(i);
+            sqlite3_bind_text(w, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(w, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(w);
+            sqlite3_reset(w);
+        }
+        sqlite3_finalize(w);
+        sqlite3_stmt* g = prepare(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, SortCode) "
+                                      "VALUES (?1, ?2, '个', 'M', 'S', '01')");
+        sqlite3_stmt* s = prepare(db, "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
+                                      "VALUES (?1, ?2, ?3, 2, ?4)");
+        for (int i = 0; i < kGoods; ++i) {
+            const std::string id = code("G", i, 5);
+            const std::string name = "商品" + std::to_string(i);
+            sqlite3_bind_text(g, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(g, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(g);
+            sqlite3_reset(g);
+            for (int k = 0; k < kStorages; ++k) {
+                const std::string storage = code("W", k, 2);
+                const double qty = (i + k) % 50;
+                sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(s, 2, storage.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_double(s, 3, qty);
+                sqlite3_bind_double(s, 4, qty * 2);
+                sqlite3_step(s);
+                sqlite3_reset(s);
+            }
+        }
+        sqlite3_finalize(g);
+        sqlite3_finalize(s);
+        exec(db, "COMMIT");
+        exec(db, "ANALYZE");
+        sqlite3_close(db);
+    }
+
+    void close() {
+        qv::DMData().close();
+        qv::setMessages(nullptr);
+    }
+};
+
+BenchSet* g_set = nullptr;
+
+void BM_DistributionBuild(benchmark::State& state) {
+    const QStringList columns = qv::StockDistribution::columnsOf(qv::db());
+    int lines = 0;
+    for (auto _ : state) {
+        const double start = qvbench::threadSeconds();
+        const qv::StockDistribution d = qv::StockDistribution::build(qv::db(), columns, {});
+        lines = int(d.lines.size());
+        state.SetIterationTime(qvbench::threadSeconds() - start);
+    }
+    state.counters["lines"] = lines;
+}
+
+void BM_DistributionPlain(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(g_set->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the account set");
+        return;
+    }
+    int rows = 0;
+    double checksum = 0;
+    for (auto _ : state) {
+        const double start = qvbench::threadSeconds();
+        sqlite3_stmt* s = prepare(db, "SELECT s.GoodsId, w.Name, s.Quantity, s.CostSum FROM GoodsStock s "
+                                      "LEFT JOIN Storage w ON w.Id = s.StorageNo ORDER BY s.GoodsId");
+        rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++rows;
+            checksum += sqlite3_column_bytes(s, 0) + sqlite3_column_bytes(s, 1) + sqlite3_column_double(s, 2) +
+                        sqlite3_column_double(s, 3);
+        }
+        sqlite3_finalize(s);
+        state.SetIterationTime(qvbench::threadSeconds() - start);
+    }
+    benchmark::DoNotOptimize(checksum);
+    state.counters["rows"] = rows;
+    sqlite3_close(db);
+}
+
+#define QV_DISTRIBUTION_BENCHMARK(f)                                                                          \
+    BENCHMARK(f)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics(          \
+        "min", qvbench::minimum)
+QV_DISTRIBUTION_BENCHMARK(BM_DistributionBuild);
+QV_DISTRIBUTION_BENCHMARK(BM_DistributionPlain);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qvbench::benchMain(argc, argv, g_set, {{"BM_DistributionBuild", "BM_DistributionPlain", 3.0}});
+}

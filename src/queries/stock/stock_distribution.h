@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "foundation/condition.h"
+#include "foundation/database.h"
+#include "queries/conditions/condition_clauses.h"
+
+namespace qv {
+
+// The stock distribution cross table: one line per goods with a stock row,
+// in code order, and per warehouse column its quantity and cost value, then
+// the totals over every stock row of the goods. A stock row counts in a
+// warehouse column when its warehouse's name equals the column's exactly
+// (case counts); one whose warehouse has no column (renamed since the
+// columns were read, or gone) counts in the totals alone. Warehouse columns
+// without stock hold 0.
+struct StockDistribution {
+    struct Line {
+        QString goodsId;
+        QString goodsName;
+        QString model;
+        QString standard;
+        QString unit;
+        QList<double> qty;  // one per column
+        QList<double> sum;
+        double totalQty = 0;
+        double totalSum = 0;
+    };
+    QStringList columns;  // warehouse names
+    QList<Line> lines;
+
+    // The warehouses' names in the order of their codes, each name once.
+    static QStringList columnsOf(Database& db);
+    // The lines of the goods the condition selects (over QueryStock's goods
+    // columns), read in one statement.
+    static StockDistribution build(Database& db, const QStringList& columns, const Condition& cond);
+};
+
+// The distribution dialog's goods condition: by code, the held code, the
+// text as a whole code or contained in the name; by category, the held key
+// as the beginning of the category (an empty key: every goods that has a
+// category). No caption.
+Condition stockDistributionCondition(const CodeText& goods, bool byCategory);
+
+}  // namespace qv
