@@ -15,6 +15,7 @@
 
 #include "components/controls/wz_edit_widget.h"
 #include "components/export/export_error.h"
+#include "components/export/grid_print_routine_ui.h"
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/export/word_export_ui.h"
 #include "foundation/messages.h"
@@ -140,6 +141,9 @@ void TFrmTranOut::BtnOKClick() {
         }
         break;
     }
+    case ItemPrint:
+        if (grid_) PrintGridReport(*grid_, QString(), QString(), true, QString(), this);
+        break;
     default:
         break;
     }

@@ -23,8 +23,9 @@ class TWZEdit;
 class TFrmTranOut : public QDialog {
     Q_OBJECT
 public:
-    // The items of RGPSelect, in their order.
-    enum Item { ItemWord = 0, ItemExcel = 1, ItemTxt = 2, ItemHtml = 3, ItemDbf = 4 };
+    // The items of RGPSelect, in their order. The print item is never
+    // offered; its routine is PrintGridReport.
+    enum Item { ItemWord = 0, ItemExcel = 1, ItemTxt = 2, ItemHtml = 3, ItemDbf = 4, ItemPrint = 5 };
 
     // The grid must outlive the dialog.
     explicit TFrmTranOut(const ExportSource* grid, QWidget* parent = nullptr);

@@ -36,6 +36,14 @@ bool PaperSizeOf(const QString& name, double* width, double* length) {
     return false;
 }
 
+int PaperSizeOrdinal(const QString& name) {
+    if (name == QLatin1String("Default")) return 0;
+    const int count = int(std::size(kPapers));
+    for (int i = 0; i < count; ++i)
+        if (name == QLatin1String(kPapers[i].name)) return i + 1;
+    return name == QLatin1String("Custom") ? count + 1 : -1;
+}
+
 void TPGPage::setPaperSize(const QString& name) {
     double w = 0, l = 0;
     if (PaperSizeOf(name, &w, &l)) {
@@ -93,10 +101,13 @@ ExpressionLine SplitExpressionLine(const QString& line) {
 }
 
 bool NamesPageCount(const QString& text) {
+    // Every occurrence counts, so a text naming SPANPAGECOUNT before
+    // PAGECOUNT still gets its page count.
     const QString u = text.toUpper();
-    const int at = u.indexOf(QLatin1String("PAGECOUNT"));
-    if (at < 0) return false;
-    return at == 0 || u.at(at - 1) != QLatin1Char('N');
+    for (int at = int(u.indexOf(QLatin1String("PAGECOUNT"))); at >= 0;
+         at = int(u.indexOf(QLatin1String("PAGECOUNT"), at + 1)))
+        if (at == 0 || u.at(at - 1) != QLatin1Char('N')) return true;
+    return false;
 }
 
 GridLayout LayoutGridColumns(const QList<PrintColumn>& columns, int pageWidth, int fixedCols, bool zoomToPageWidth,

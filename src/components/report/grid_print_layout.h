@@ -40,6 +40,9 @@ private:
 // The portrait sizes the printer knows by name, in millimetres; false for
 // another name.
 bool PaperSizeOf(const QString& name, double* width, double* length);
+// The position of a paper size in the list of sizes ("Default" 0, "Letter"
+// 1, ... "Custom" 27); -1 for an unknown name.
+int PaperSizeOrdinal(const QString& name);
 
 // An expression line split by "<<" (left), "||" (centre) and ">>" (right)
 // into three trimmed parts; text before any marker is the left part; a line
@@ -49,8 +52,8 @@ struct ExpressionLine {
 };
 ExpressionLine SplitExpressionLine(const QString& line);
 
-// Whether a text names PAGECOUNT: its first occurrence (letter case
-// ignored) does not follow an "N", so SPANPAGECOUNT does not count.
+// Whether a text names PAGECOUNT: an occurrence (letter case ignored) that
+// does not follow an "N", so SPANPAGECOUNT does not count.
 bool NamesPageCount(const QString& text);
 
 // One column of the grid printer's source.

@@ -22,6 +22,7 @@ public:
 
     int row = -1;
     const QList<int>* scope = nullptr;  // rows the totals add up
+    void setMasterRow(int m) { masterRow_ = m; }
 
     QVariant field(const QString& dataset, const QString& column, bool* found) const override {
         *found = false;
@@ -255,6 +256,8 @@ bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintC
     }
     data_ = data;
     columns_ = columns;
+    fieldIndex_.clear();
+    for (const GridPrintColumn& c : columns) fieldIndex_ << data.columnIndex(c.field);
     landscape_ = false;
 
     masterRows_.clear();
@@ -341,8 +344,9 @@ void TWZPrintGrid::plan() {
     const int spans = SpanPageCount();
 
     int y = 0, pageStart = 0;
+    int m = 0;
     auto place = [&](Band band, int h, int row = -1, int from = 0, int to = 0) {
-        pages.last().items << Placement{band, y, row, from, to};
+        pages.last().items << Placement{band, y, row, from, to, m};
         y += h;
     };
     // A page with the page header and, without a master, the titles and the
@@ -362,7 +366,7 @@ void TWZPrintGrid::plan() {
         if (!groupTitles) place(Band::Titles, titlesH);
         pageStart = y;
     };
-    for (int m = 0; m < masterRows_.size(); ++m) {
+    for (m = 0; m < masterRows_.size(); ++m) {
         const QList<int>& rows = masterRows_[m];
         for (int s = 0; s < spans; ++s) {
             const bool fresh = pages.isEmpty() || s > 0 || MasterForceNewPage || spans > 1;
@@ -476,6 +480,9 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
     const PageSetup p = PageSetupOf();
     const double k = mmPerPixel();
     const SpanPage& span = layout_.spans.at(plan.span);
+    // Each band reads the rows of its own master (masters may share a page).
+    int curMaster = plan.master;
+    const QList<int>* rowsOf = &masterRows_.at(curMaster);
     const QList<int>& rows = masterRows_.at(plan.master);
     const ReportDataset* master = MasterDataSet ? &*MasterDataSet : nullptr;
     const FunctionContext fc = functionContext(index);
@@ -565,8 +572,8 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
     // expression share one cell; a leading "<<", "||" or ">>" aligns it.
     auto sums = [&](const QStringList& list, int top, int from, int to, bool totalsRow) {
         QList<int> scope;
-        for (int i = from; i < to; ++i) scope << rows.at(i);
-        GridContext sumCtx(data_, master, plan.master, fc);
+        for (int i = from; i < to; ++i) scope << rowsOf->at(i);
+        GridContext sumCtx(data_, master, curMaster, fc);
         sumCtx.scope = &scope;
         sumCtx.row = scope.isEmpty() ? -1 : scope.last();
         const int h = cellHeight(SumFont);
@@ -605,7 +612,8 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
         int sides = grid ? Border::Left | Border::Right | Border::Bottom | (textMode_ ? 0 : Border::Top) : 0;
         for (const PlacedCell& cell : span.cells) {
             const GridPrintColumn& c = columns_.at(cell.column);
-            const QString text = blank ? QStringLiteral(" ") : FieldDisplayText(data_.value(rows.at(row), c.field));
+            const QString text =
+                blank ? QStringLiteral(" ") : FieldDisplayText(data_.value(rowsOf->at(row), fieldIndex_.at(cell.column)));
             PreparedElement e = label(rectPx(cell.left, top, cell.width + 1, h), text, DataFont, c.align);
             e.borders = sides;
             if (cell.fixed && FixedColor != clWhite) e.background = FixedColor;
@@ -614,6 +622,11 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
     };
 
     for (const Placement& pl : plan.items) {
+        curMaster = pl.master;
+        rowsOf = &masterRows_.at(curMaster);
+        ctx.setMasterRow(curMaster);
+        if (pl.row >= 0) ctx.row = rowsOf->at(pl.row);
+        else if (pl.to > 0) ctx.row = rowsOf->at(pl.to - 1);
         switch (pl.band) {
             case Band::PageHeader: lines(PageHeadExpr, PageHeadFont, pl.y); break;
             case Band::GridHeader: {
@@ -633,8 +646,8 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
             }
             case Band::Titles: titles(pl.y); break;
             case Band::GroupHeader: {
-                GridContext g(data_, master, plan.master, fc);
-                g.row = rows.at(pl.row);
+                GridContext g(data_, master, curMaster, fc);
+                g.row = rowsOf->at(pl.row);
                 const int h = lineHeight(GroupFont);
                 const int bandH = int(std::lround(h * 1.5));
                 PreparedElement e = label(rectPx(0, pl.y + (bandH - h) / 2, 0, h), evaluateText(GroupTitleExpr, g),
@@ -652,8 +665,8 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
             case Band::Totals: sums(SumTotalColumn, pl.y, pl.from, pl.to, true); break;
             case Band::GroupSumLines: {
                 QList<int> scope;
-                for (int i = pl.from; i < pl.to; ++i) scope << rows.at(i);
-                GridContext g(data_, master, plan.master, fc);
+                for (int i = pl.from; i < pl.to; ++i) scope << rowsOf->at(i);
+                GridContext g(data_, master, curMaster, fc);
                 g.scope = &scope;
                 g.row = scope.isEmpty() ? -1 : scope.last();
                 int top = pl.y;
@@ -744,7 +757,10 @@ void TWZPrintGrid::ExportToText(const QString& fileName, const ReportDataset& da
     } restore{*this, RowsPerPage};
     textMode_ = true;
     if (!BuildReport(data, columns)) return;
-    ExportReportToText(AllPages(), fileName, DataFont.pointSize);
+    next_ = 0;
+    int percent = 0;
+    ExportPagesToText(
+        PageSetupOf(), [&](PreparedPage& page) { return NextPage(page, percent); }, fileName, DataFont.pointSize);
 }
 
 }  // namespace qv::report

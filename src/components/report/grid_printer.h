@@ -36,8 +36,15 @@ struct PanelItem {
 };
 struct GridPanel {
     int height = 0;
+    FontSpec font;
     QList<PanelItem> items;
 };
+
+// A panel's texts as lines of text: the items whose Top lies between
+// startY and endY (all when both are 0) sorted by Top and Left, those whose
+// Top falls within the first one's height on one line, each at the column
+// of its Left over `unit` pixels. Nothing when startY > endY.
+QStringList PanelToLines(const GridPanel& panel, int startY, int endY, int unit);
 
 // Sizes of texts as the screen shows them. The defaults estimate them from
 // the point size; the windows give the screen's own (ScreenGridMeasure).
@@ -149,6 +156,11 @@ public:
     // ReportExportError when the file cannot be written (nothing is left).
     void ExportToRTF(const QString& fileName, const ReportDataset& data, const QList<GridPrintColumn>& columns);
 
+    // Replace the grid head (foot) lines by the lines of the panel, when
+    // there is one.
+    void GridHeadPanelToExpr();
+    void GridFootPanelToExpr();
+
     // Where a band of the report stands on a page (pixels from the top
     // margin) and the rows it covers.
     enum class Band { PageHeader, GridHeader, Titles, GroupHeader, Row, Filler, PageSum, GroupSum, Totals,
@@ -158,6 +170,7 @@ public:
         int y = 0;
         int row = -1;           // Row, GroupHeader: position among the master's rows
         int from = 0, to = 0;   // sums: the rows they close
+        int master = 0;         // whose rows
     };
     struct PlanPage {
         int master = 0;
@@ -183,6 +196,7 @@ private:
 
     ReportDataset data_;
     QList<GridPrintColumn> columns_;
+    QList<int> fieldIndex_;  // dataset column of each printed column
     GridLayout layout_;
     bool textMode_ = false;
     bool built_ = false;

@@ -1,5 +1,20 @@
 #include "components/report/grid_printer_window.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPrinter>
+#include <QScreen>
+
 #include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "foundation/messages.h"
@@ -8,13 +23,13 @@ namespace qv::report {
 
 namespace {
 
-// Clears the printing flag and gives RowsPerPage back however the run ends.
-struct RunGuard {
+// Holds the printing flag and gives RowsPerPage back when the run ends.
+struct RunState {
     bool& flag;
     TWZPrintGrid& printer;
     int rows;
-    RunGuard(bool& f, TWZPrintGrid& p) : flag(f), printer(p), rows(p.RowsPerPage) { flag = true; }
-    ~RunGuard() {
+    RunState(bool& f, TWZPrintGrid& p) : flag(f), printer(p), rows(p.RowsPerPage) { flag = true; }
+    ~RunState() {
         flag = false;
         printer.RowsPerPage = rows;
     }
@@ -22,45 +37,161 @@ struct RunGuard {
 
 }  // namespace
 
-bool TGridPrintRun::build(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns) {
+GridMeasure ScreenGridMeasure() {
+    GridMeasure m;
+    m.textHeight = [](const FontSpec& f) { return QFontMetrics(toQFont(f)).boundingRect(QStringLiteral("Wg")).height(); };
+    m.xWidth = [](const FontSpec& f) { return std::max(1, QFontMetrics(toQFont(f)).horizontalAdvance(QLatin1Char('X'))); };
+    if (const QScreen* s = QGuiApplication::primaryScreen()) m.pixelsPerInch = int(std::lround(s->logicalDotsPerInchX()));
+    // Qt does not tell a family's class beyond its pitch: fixed pitch is
+    // "modern", the rest unknown.
+    for (const QString& family : QFontDatabase::families())
+        m.fontFamilies << qMakePair(family, QFontDatabase::isFixedPitch(family) ? 3 : 0);
+    return m;
+}
+
+namespace {
+
+FontSpec fontSpecOf(const QWidget& w) {
+    FontSpec f;
+    f.family = w.font().family();
+    f.pointSize = w.font().pointSizeF() > 0 ? w.font().pointSizeF() : 9;
+    f.bold = w.font().bold();
+    f.italic = w.font().italic();
+    f.underline = w.font().underline();
+    f.color = int(w.palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
+    return f;
+}
+
+}  // namespace
+
+GridPanel PanelFromWidget(const QWidget& panel) {
+    GridPanel out;
+    out.height = panel.height();
+    out.font = fontSpecOf(panel);
+    for (QObject* o : panel.children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isHidden()) continue;
+        PanelItem it;
+        it.left = w->x();
+        it.top = w->y();
+        it.width = w->width();
+        it.height = w->height();
+        it.font = fontSpecOf(*w);
+        // Edits show their text in the middle of their height.
+        const int centred = (w->height() - QFontMetrics(w->font()).boundingRect(QStringLiteral("Wg")).height()) / 2;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            it.text = l->text();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            it.text = e->text();
+            it.top += centred;
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            it.text = (c->isChecked() ? QStringLiteral("√ ") : QStringLiteral("□ ")) + c->text();
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            it.text = (r->isChecked() ? QStringLiteral("⊙ ") : QStringLiteral("○ ")) + r->text();
+        } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+            it.text = cb->currentText();
+            it.top += centred;
+        } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+            it.text = qobject_cast<QTimeEdit*>(w) ? d->time().toString(QStringLiteral("hh:mm:ss"))
+                                                  : d->date().toString(QStringLiteral("yyyy-MM-dd"));
+            it.top += centred;
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            QString chosen;
+            for (QRadioButton* b : g->findChildren<QRadioButton*>())
+                if (b->isChecked()) chosen = b->text();
+            it.text = g->title() + QLatin1Char(' ') + chosen;
+            it.top += 3;
+        } else if (auto* f = qobject_cast<QFrame*>(w); f && f->frameShape() != QFrame::NoFrame) {
+            it.kind = PanelItem::Kind::Shape;
+        } else {
+            continue;
+        }
+        if (it.kind == PanelItem::Kind::Text && it.text.isEmpty()) continue;
+        out.items << it;
+    }
+    return out;
+}
+
+bool TGridPrintRun::prepare(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool built = false;
     try {
-        return printer.BuildReport(data, columns);
+        built = printer.BuildReport(data, columns);
     } catch (const std::exception&) {
+        QApplication::restoreOverrideCursor();
         messages().error(QStringLiteral("建立报表时，发生错误！"), QStringLiteral("错误"));
         return false;
     }
+    if (built && printer.TwoPassReport) {
+        // The page count needs every page laid out first.
+        QDialog info(nullptr, Qt::Dialog);
+        info.setObjectName(QStringLiteral("PreRunInfo"));
+        info.setWindowTitle(QStringLiteral("信息"));
+        info.setFixedSize(180, 70);
+        auto* text = new QLabel(QStringLiteral("正在预处理报表..."), &info);
+        text->move(35, 13);
+        info.show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        try {
+            printer.PreRun();
+        } catch (const std::exception&) {
+            info.close();
+            QApplication::restoreOverrideCursor();
+            messages().error(QStringLiteral("预处理报表时，发生错误！"), QStringLiteral("错误"));
+            return false;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    return built;
 }
 
 TfrmNetScapePreview* TGridPrintRun::Preview(TWZPrintGrid& printer, const ReportDataset& data,
-                                            const QList<GridPrintColumn>& columns, QWidget* parent) {
+                                            const QList<GridPrintColumn>& columns, QWidget* owner) {
     if (printing_) return nullptr;
-    RunGuard guard(printing_, printer);
-    if (!build(printer, data, columns)) return nullptr;
-    // The pages are laid out now; the preview pulls them one by one.
-    const PreparedReport all = printer.AllPages();
-    auto* preview = new TfrmNetScapePreview(parent);
+    auto state = std::make_shared<RunState>(printing_, printer);
+    if (!prepare(printer, data, columns)) return nullptr;
+    auto* preview = new TfrmNetScapePreview(nullptr);
     preview->setAttribute(Qt::WA_DeleteOnClose, true);
-    auto pages = std::make_shared<PreparedReport>(all);
-    auto next = std::make_shared<int>(0);
-    preview->generate(printer.PageTitle1, all.page, [pages, next](PreparedPage& page, int& percent) {
-        if (*next >= pages->pages.size()) return false;
-        page = pages->pages.at((*next)++);
-        percent = *next * 100 / int(pages->pages.size());
-        return true;
+    QPointer<QWidget> ownerWindow = owner ? owner->window() : nullptr;
+    if (ownerWindow && ownerWindow->isVisible()) ownerWindow->setEnabled(false);
+    // The printer stays busy until the preview is gone; the pages are
+    // drawn one by one as the preview asks for them.
+    QObject::connect(preview, &QObject::destroyed, [state, ownerWindow]() mutable {
+        if (ownerWindow) {
+            ownerWindow->setEnabled(true);
+            ownerWindow->activateWindow();
+        }
+        state.reset();
     });
+    preview->generate(printer.PageTitle2.isEmpty() ? printer.PageTitle1 : printer.PageTitle2, printer.PageSetupOf(),
+                      [&printer](PreparedPage& page, int& percent) { return printer.NextPage(page, percent); });
     preview->showMaximized();
     return preview;
 }
 
 bool TGridPrintRun::Print(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns,
-                          QPrinter& target, QWidget* parent) {
+                          QPrinter& target, QWidget* owner) {
     if (printing_) return false;
-    RunGuard guard(printing_, printer);
-    if (!build(printer, data, columns)) return false;
+    RunState state(printing_, printer);
+    if (!prepare(printer, data, columns)) return false;
     const PreparedReport all = printer.AllPages();
     configurePrinter(target, all.page);
-    PrintWithProgress(all, target, parent);
+    PrintWithProgress(all, target, owner);
     return true;
+}
+
+void TGridPrintRun::PrintReport(TWZPrintGrid& printer, const ReportDataset& data,
+                                const QList<GridPrintColumn>& columns, bool preview, QWidget* owner) {
+    if (!preview) {
+        QPrinter target(QPrinter::HighResolution);
+        Print(printer, data, columns, target, owner);
+        return;
+    }
+    QPointer<TfrmNetScapePreview> window = Preview(printer, data, columns, owner);
+    if (!window) return;
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace qv::report

@@ -11,22 +11,39 @@ namespace qv::report {
 
 class TfrmNetScapePreview;
 
-// Printing with the grid printer: the report is built, then previewed page
-// by page (the preview returned, shown, freeing itself when closed) or
-// printed with the progress window. A print already under way is not
-// entered again; a build that fails shows "建立报表时，发生错误！" captioned
-// "错误" and leaves nothing behind. RowsPerPage keeps the value it had.
+// The screen's own text sizes and font families, for the grid printer.
+GridMeasure ScreenGridMeasure();
+
+// What a panel of a window shows, for the grid printer's grid header or
+// footer: labels by their text, edits, combo boxes and date edits by their
+// text (centred on the edit's height), check boxes and radio buttons with
+// "√ "/"□ " and "⊙ "/"○ " before their text, a group of radio buttons by
+// its title and the chosen button, frames drawn as boxes; only the visible
+// controls directly on the panel.
+GridPanel PanelFromWidget(const QWidget& panel);
+
+// Printing with the grid printer: the report is built, pre-run when an
+// expression names PAGECOUNT (the "信息" window "正在预处理报表..." shows
+// meanwhile), then previewed page by page or printed with the progress
+// window. A print under way (a preview still open included) is not entered
+// again; a build or pre-run that fails shows "建立报表时，发生错误！" or
+// "预处理报表时，发生错误！" captioned "错误" and leaves nothing behind.
+// RowsPerPage keeps the value it had.
 class TGridPrintRun {
 public:
-    // Preview: the preview window, or nullptr when nothing was built.
+    // Opens the preview (returned, freeing itself when closed; the owner is
+    // disabled until then), or nullptr when nothing was built.
     static TfrmNetScapePreview* Preview(TWZPrintGrid& printer, const ReportDataset& data,
-                                        const QList<GridPrintColumn>& columns, QWidget* parent = nullptr);
+                                        const QList<GridPrintColumn>& columns, QWidget* owner = nullptr);
     static bool Print(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns,
-                      QPrinter& target, QWidget* parent = nullptr);
+                      QPrinter& target, QWidget* owner = nullptr);
+    // Preview and wait until it is closed, or print on the default printer.
+    static void PrintReport(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns,
+                            bool preview, QWidget* owner = nullptr);
     static bool Printing() { return printing_; }
 
 private:
-    static bool build(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns);
+    static bool prepare(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns);
     static inline bool printing_ = false;
 };
 

@@ -53,13 +53,26 @@ QString FieldDisplayText(const QVariant& value) {
 }
 
 void ExportReportToText(const PreparedReport& report, const QString& fileName, double fontSize) {
+    int next = 0;
+    ExportPagesToText(
+        report.page,
+        [&](PreparedPage& page) {
+            if (next >= report.pages.size()) return false;
+            page = report.pages.at(next++);
+            return true;
+        },
+        fileName, fontSize);
+}
+
+void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage&)>& next, const QString& fileName,
+                       double fontSize) {
     TextExportFilter filter(fileName);
-    const PageSetup& p = report.page;
     filter.Start(p.width * 10, p.height * 10, fontSize);
     // One character of the page, in report units (0.1 mm); the count of a
     // label is taken in finer units so that it matches the columns.
     const double column = filter.CharWidth() / 1.7;
-    for (const PreparedPage& page : report.pages) {
+    PreparedPage page;
+    while (next(page)) {
         filter.NewPage();
         for (const PreparedElement& e : page.elements) {
             if (e.kind != PreparedElement::Kind::Text) continue;

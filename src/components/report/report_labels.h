@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "components/report/report_engine.h"
 
@@ -27,5 +28,8 @@ QString FieldDisplayText(const QVariant& value);
 // as box-drawing characters. `fontSize` sets the character cell. Throws
 // ReportExportError when the file cannot be written.
 void ExportReportToText(const PreparedReport& report, const QString& fileName, double fontSize = 9);
+// The same with the pages taken one by one (false when none is left).
+void ExportPagesToText(const PageSetup& page, const std::function<bool(PreparedPage&)>& next,
+                       const QString& fileName, double fontSize = 9);
 
 }  // namespace qv::report

@@ -149,3 +149,38 @@ TEST_F(TranOutDialog, WordAsksForTheFileAndOpensIt) {
     EXPECT_EQ(opened_, QStringList{path("grid.odt")});
     EXPECT_TRUE(odfContent(path("grid.odt")).contains("垫圈"));
 }
+
+#include <QApplication>
+#include <QTimer>
+
+#include "components/export/grid_print_routine_ui.h"
+#include "components/report/report_preview_window.h"
+
+// The print choice the dialog never offers: its routine previews the grid
+// through the grid printer with the titles and footer text given, and
+// returns once the preview is closed.
+TEST_F(TranOutDialog, PrintRoutinePreviewsTheGridWithItsTitles) {
+    QStringList texts;
+    int pages = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<report::TfrmNetScapePreview*>(w);
+            if (!preview || !preview->isVisible() || preview->state() != report::TfrmNetScapePreview::State::Finished)
+                continue;
+            pages = preview->PageCount();
+            for (const report::PreparedPage& p : preview->report().pages) texts << p.texts();
+            preview->close();
+        }
+    });
+    poll.start(10);
+    PrintGridReport(source_, QStringLiteral("商品一览"), QString(), true, QStringLiteral("'打印人: 张三'"), dlg_.get());
+    poll.stop();
+    EXPECT_EQ(pages, 1);
+    for (const char* t : {"商品一览", "编号", "螺丝", "垫圈", "1.5", "第 1 页 ", "打印人: 张三"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << " in " << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dlg_->isEnabled());
+    const QList<report::GridPrintColumn> columns = GridPrintColumns(source_);
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns[2].align, report::HAlign::Right);
+}

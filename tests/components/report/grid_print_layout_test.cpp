@@ -79,7 +79,8 @@ TEST(GridPrintPage, ExpressionLinesAndPageCount) {
         {"'共 '+pagecount+' 页'", true},
         {"SPANPAGECOUNT", false},
         {"PAGENUM", false},
-        {"'x'+SPANPAGECOUNT+PAGECOUNT", false},
+        {"'x'+SPANPAGECOUNT+PAGECOUNT", true},
+        {"'x'+SPANPAGECOUNT+' '+SPANPAGECOUNT", false},
     };
     for (const Named& n : named) EXPECT_EQ(NamesPageCount(QString::fromUtf8(n.text)), n.names) << n.text;
 }
