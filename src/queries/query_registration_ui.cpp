@@ -20,6 +20,7 @@
 #include "queries/conditions/payment_cond_dialog.h"
 #include "queries/funds/partner_statement_window.h"
 #include "queries/funds/fare_cross_window.h"
+#include "queries/funds/partner_debt_opening_ui.h"
 #include "queries/funds/voucher_detail_window.h"
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
@@ -193,15 +194,6 @@ void registerQueryWindows() {
     window<TFrmClientAcctCond>(r, "TFrmClientAcctCond");
     window<TFrmSupplierAcctCond>(r, "TFrmSupplierAcctCond");
     window<TFrmPayNot>(r, "TFrmPayNot");
-    // Receivables and payables open on every partner from the first day of
-    // the business year.
-    for (const char* id : {"NQryGetTotal", "NQryPayTotal"})
-        r.registerQueryFill(QString::fromLatin1(id), [](QWidget*, QWidget* queryWindow) {
-            if (auto* w = qobject_cast<TFrmPartnerDebts*>(queryWindow)) {
-                const QDate day = session().workDay();
-                w->openForPeriod(QDate(day.year(), 1, 1), day);
-            }
-        });
     // The cross tables build their rows themselves from the condition.
     for (const char* id : {"N66", "N67"})
         r.registerQueryFill(QString::fromLatin1(id), [](QWidget* dialog, QWidget* queryWindow) {
@@ -235,6 +227,15 @@ void registerQueryWindows() {
             }
         });
     }
+
+    // The receivable and payable totals of the business year; their windows
+    // register with the partner debt queries.
+    r.registerQueryFill(QStringLiteral("NQryGetTotal"), [](QWidget*, QWidget* window) {
+        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Receivable);
+    });
+    r.registerQueryFill(QStringLiteral("NQryPayTotal"), [](QWidget*, QWidget* window) {
+        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Payable);
+    });
 
     // The stock distribution takes the dialog's condition and rebuilds; its
     // date caption stays as it is.

@@ -206,6 +206,7 @@ TEST_F(PartnerDebtTest, ReceivablesConditions) {
 TEST_F(PartnerDebtTest, PayablesAgreeWithTheBills) {
     auto* w = child<TFrmPay>("NQryPayTotal", "TFrmPay");
     ASSERT_NE(w, nullptr);
+    w->BitBtn1->click();
     EXPECT_EQ(col(w, "Supplier"), (QStringList{"S01", "S02"}));
     for (const QString& s : col(w, "Supplier")) {
         EXPECT_NEAR(value(w, s, "Supplier", "Thisnotpay"), supplierDebt(s, "2024-03-15"), 1e-9) << s.toStdString();
