@@ -17,6 +17,12 @@ namespace qv {
 
 TQryCondWindow::TQryCondWindow(QWidget* parent) : TMDIBaseQuery(parent) {}
 
+void TQryCondWindow::describe(const char* module, const QueryStatement& statement, const QString& dialogClass) {
+    setObjectName(QString::fromLatin1(module));
+    OwnStatement = statement;
+    ConditionDialogClass = dialogClass;
+}
+
 QString TQryCondWindow::dialogDateCaption(const QWidget* dialog) const {
     return dateRangeCaption(conditionDateFrom(dialog), conditionDateTo(dialog));
 }

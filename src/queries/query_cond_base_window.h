@@ -38,6 +38,10 @@ public:
     // the print then shows the dates alone).
     bool FindTakesCaption = true;
 
+    // Names the window's module, the statement its find runs and its
+    // condition dialog's registered class.
+    void describe(const char* module, const QueryStatement& statement, const QString& dialogClass);
+
     bool BtFindClick() override;
 
     // Shows the rows of a condition handed over by another window: the

@@ -207,6 +207,11 @@ const QueryOpener* queryOpener(const QString& commandId) {
     return nullptr;
 }
 
+QueryStatement openerStatement(const QString& commandId) {
+    const QueryOpener* o = queryOpener(commandId);
+    return o ? QueryStatement{o->selectText, o->orderText} : QueryStatement{};
+}
+
 QString endDateCaption(const QDate& to) { return QStringLiteral("结束日期到 ") + dateText(to); }
 
 }  // namespace qv

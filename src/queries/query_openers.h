@@ -54,6 +54,10 @@ const QList<QueryOpener>& queryOpeners();
 // The opener of a command id; null when the command is no query opener.
 const QueryOpener* queryOpener(const QString& commandId);
 
+// The statement an opener runs (select and order text), which its window's
+// own find runs again.
+QueryStatement openerStatement(const QString& commandId);
+
 // "结束日期到 2024-05-31": the date caption of the openers marked EndDateCaption.
 QString endDateCaption(const QDate& to);
 

@@ -25,12 +25,19 @@
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/bank_transfer_list_window.h"
+#include "queries/conditions/clerk_cond_dialog.h"
+#include "queries/conditions/purchase_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/conditions/stock_cond_dialog.h"
 #include "queries/conditions/stock_doc_cond_dialog.h"
 #include "queries/documents/document_query_window.h"
 #include "queries/movements/assembly_query_window.h"
 #include "queries/movements/gross_profit_window.h"
+#include "queries/movements/clerk_sales_window.h"
+#include "queries/movements/order_query_window.h"
+#include "queries/movements/purchase_detail_window.h"
+#include "queries/movements/purchase_price_window.h"
+#include "queries/movements/purchase_summary_window.h"
 #include "queries/movements/production_query_window.h"
 #include "queries/movements/sales_detail_window.h"
 #include "queries/movements/sales_ranking_window.h"
@@ -105,6 +112,23 @@ void registerQueryWindows() {
     window<TFrmOutDept>(r, "TFrmOutDept");
     window<TFrmSaleBackGoods>(r, "TFrmSaleBackGoods");
     window<TFrmSaleBackClient>(r, "TFrmSaleBackClient");
+    window<TFrmInCondDlt>(r, "TFrmInCondDlt");
+    window<TFrmINSupplierDlt>(r, "TFrmINSupplierDlt");
+    window<TFrmINGoodsDlt>(r, "TFrmINGoodsDlt");
+    window<TFrmINOperationerDlt>(r, "TFrmINOperationerDlt");
+    window<TFrmINBack>(r, "TFrmINBack");
+    window<TFrmINSupplier>(r, "TFrmINSupplier");
+    window<TFrmINGoods>(r, "TFrmINGoods");
+    window<TFrmINOperationer>(r, "TFrmINOperationer");
+    window<TFrmINDept>(r, "TFrmINDept");
+    window<TFrmBuyBackGoods>(r, "TFrmBuyBackGoods");
+    window<TFrmBuyBackSupplier>(r, "TFrmBuyBackSupplier");
+    window<TFrmOutOrder>(r, "TFrmOutOrder");
+    window<TFrmINOrder>(r, "TFrmINOrder");
+    window<TFrmOutCondOper>(r, "TFrmOutCondOper");
+    window<TFrmOutOperationersa>(r, "TFrmOutOperationersa");
+    window<TFrmInPriceCond>(r, "TFrmInPriceCond");
+    window<TFrmINSupPrice>(r, "TFrmINSupPrice");
     window<TFrmMoveCondDlt>(r, "TFrmMoveCondDlt");
     window<TFrmStockCondDlt>(r, "TFrmStockCondDlt");
     window<TFrmOtherOutCondDlt>(r, "TFrmOtherOutCondDlt");
@@ -225,6 +249,15 @@ void registerQueryWindows() {
                 book->Rb1->setChecked(true);
                 book->Rb1Click();
             }
+        });
+    }
+
+    // The order queries' menu items list the open lines: "未完成" is checked.
+    for (const char* id : {"NQryInOrder", "NQryOutOrder"}) {
+        const QueryOpener o = *queryOpener(QString::fromLatin1(id));
+        r.registerQueryFill(o.commandId, [o](QWidget* dialog, QWidget* queryWindow) {
+            if (auto* w = qobject_cast<TQryOrderLines*>(queryWindow)) w->checkOpenLines();
+            fillQueryWindow(o, dialog, queryWindow);
         });
     }
 

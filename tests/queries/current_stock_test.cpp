@@ -65,10 +65,6 @@ protected:
         main_->menuAction("NQryStockQuick")->trigger();
         return qobject_cast<TFrmStock*>(main_->findMdiChild("TFrmStock"));
     }
-    static void selectRow(TMDIBaseQuery* w, int row) {
-        QTableView* v = w->DBGridEh1->view();
-        v->setCurrentIndex(v->model()->index(row, 0));
-    }
     static int rowOf(TMDIBaseQuery* w, const QString& goods) {
         for (int r = 0; r < w->ADOQueryBill.recordCount(); ++r)
             if (w->ADOQueryBill.valueAt(r, "GoodsId").toString() == goods) return r;

@@ -46,10 +46,6 @@ protected:
     T* window() {
         return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
     }
-    static void selectRow(TMDIBaseQuery* w, int row) {
-        QTableView* v = w->DBGridEh1->view();
-        v->setCurrentIndex(v->model()->index(row, 0));
-    }
 };
 
 TEST(GainRate, PercentOfTheNetAmount) {

@@ -1,6 +1,7 @@
 #include "main_window_support.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 
 #include "documents/document_registration_ui.h"
@@ -10,6 +11,7 @@
 #include "queries/query_registration_ui.h"
 #include "shell/command_registry.h"
 #include "shell/login.h"
+#include "shell/query_base_window.h"
 
 using namespace qv;
 
@@ -37,6 +39,18 @@ void MainWindowUser::closeMain() {
     TFrmMain::loginDialog() = nullptr;
     TFrmMain::businessDateDialog() = nullptr;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainWindowUser::selectRow(qv::TMDIBaseQuery* w, int row) {
+    QTableView* v = w->DBGridEh1->view();
+    v->setCurrentIndex(v->model()->index(row, 0));
+}
+
+QStringList MainWindowUser::fieldValues(const qv::TMDIBaseQuery* w, const char* field) {
+    QStringList out;
+    for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)
+        out << w->ADOQueryBill.valueAt(i, QString::fromLatin1(field)).toString();
+    return out;
 }
 
 }  // namespace qvtest

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QStringList>
 #include <memory>
 
 #include "shell/main_window.h"
+
+namespace qv {
+class TMDIBaseQuery;
+}
 
 namespace qvtest {
 
@@ -18,6 +23,11 @@ protected:
     void closeMain();
 
     std::unique_ptr<qv::TFrmMain> main_;
+
+    // Puts a query window's grid on a row, as a click does.
+    static void selectRow(qv::TMDIBaseQuery* w, int row);
+    // A column of the query window's rows, as text, in row order.
+    static QStringList fieldValues(const qv::TMDIBaseQuery* w, const char* field);
 };
 
 }  // namespace qvtest

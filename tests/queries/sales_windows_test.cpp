@@ -63,11 +63,6 @@ protected:
         return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
     }
 
-    // Puts the grid on a row, as a click does.
-    static void selectRow(TMDIBaseQuery* w, int row) {
-        QTableView* v = w->DBGridEh1->view();
-        v->setCurrentIndex(v->model()->index(row, 0));
-    }
 };
 
 TEST_F(SalesWindowsTest, MenuRouteChecksTheRightAsksAndReusesTheWindow) {

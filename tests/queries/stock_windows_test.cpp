@@ -52,10 +52,6 @@ protected:
     T* window() {
         return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
     }
-    static void selectRow(TMDIBaseQuery* w, int row) {
-        QTableView* v = w->DBGridEh1->view();
-        v->setCurrentIndex(v->model()->index(row, 0));
-    }
     // Clicks a picker button and confirms its first row.
     void pickFirst(QToolButton* button) {
         driver.onNextModal([](QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtConfirm->click(); });

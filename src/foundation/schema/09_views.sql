@@ -330,9 +330,26 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Operator, q.Departm
   FROM QueryOutDlt q
   JOIN DetailGsO d ON d.Id = q.Id;
 
--- Sales per clerk, per month of goods, and per day.
+-- Sales per clerk: one row per issue line with its amount (SaleSum), what
+-- was returned against it, its cost and gross profit (GraspSum). The bill's
+-- payment (PaySum) and what is still open of it (NotPaySum = total - paid -
+-- discount) stand on the bill's first line only, so sums per clerk count
+-- each bill once.
 CREATE VIEW QueryOperationer AS
-SELECT * FROM QueryOutDlt;
+SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Department, q.Client, q.ClientName, q.ClientSort,
+       q.Operationer, q.OperationerName, q.GoodsId, q.GoodsName, q.Unit, q.Barcode, q.Model, q.Standard, q.Factory,
+       q.Brand, q.SortCode, q.SortName, q.Supplier, q.StorageNo, q.StorageName, q.Quantity, q.Price,
+       IFNULL(q.Sums, 0) AS SaleSum, IFNULL(q.BackQty, 0) AS BackQty, IFNULL(q.BackSum, 0) AS BackSum,
+       IFNULL(q.CostSum, 0) AS CostSum, q.BCostSum,
+       IFNULL(q.Sums, 0) - IFNULL(q.BackSum, 0) - IFNULL(q.CostSum, 0) + q.BCostSum AS GraspSum,
+       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.PaySum, 0) ELSE 0 END AS PaySum,
+       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.TotalSum, 0) - IFNULL(m.PaySum, 0) - IFNULL(m.DecSum, 0) ELSE 0 END
+           AS NotPaySum
+  FROM QueryOutGain q
+  JOIN GoodsOut m ON m.BillNo = q.BillNo
+  JOIN (SELECT BillNo, MIN(Id) AS FirstId FROM DetailGsO GROUP BY BillNo) f ON f.BillNo = q.BillNo;
+
+-- Sales per month of goods, and per day.
 
 -- Sales issue lines of the computer's present calendar year, the amount and
 -- quantity of each line in the column of its month (returns not counted).
@@ -386,9 +403,16 @@ SELECT CAST(strftime('%Y', Dates) AS INTEGER),
        0, 0, Quantity, IFNULL(Sums, 0), IFNULL(CostSum, 0)
   FROM QueryOutBack;
 
--- Purchase price analysis: every purchase line with its supplier and price.
+-- Purchase price analysis: the prices remembered per goods and supplier,
+-- the newest (Price, InDate) first and the four before it, with the goods'
+-- and the supplier's names.
 CREATE VIEW QuerySupPrice AS
-SELECT * FROM QueryInDlt;
+SELECT sp.Supplier, p.Name AS SupplierName, sp.GoodsId, g.Name AS GoodsName, g.Unit, g.Barcode, g.Model,
+       g.Standard, g.Factory, g.Brand, g.SortCode, g.SortName, sp.Price, sp.InDate, sp.Price2, sp.InDate2,
+       sp.Price3, sp.InDate3, sp.Price4, sp.InDate4, sp.Price5, sp.InDate5, sp.avrgprice
+  FROM SupplierPrice sp
+  LEFT JOIN Client p ON p.Id = sp.Supplier
+  LEFT JOIN Goods g ON g.Id = sp.GoodsId;
 
 -- Purchases and their returns, one row per receipt line (InQty, InSum) or
 -- return line (BackQty, BackSum), with the supplier's card.

@@ -14,15 +14,6 @@
 
 namespace qv {
 
-namespace {
-TCodeEdit* codeEdit(QWidget* parent, const char* name, bool dropsCode) {
-    auto* e = new TCodeEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->DropsCodeOnTyping = dropsCode;
-    return e;
-}
-}  // namespace
-
 TFrmBillCondBase::TFrmBillCondBase(QWidget* parent, Partner partner, bool salesman, Stores stores,
                                    bool salesmanIsClerk, const QString& lineTable)
     : TFrmBaseDateCond(parent), partner_(partner), salesmanIsClerk_(salesmanIsClerk), stores_(stores),

@@ -13,4 +13,32 @@ void TCodeEdit::setPicked(const QString& text, const QString& code) {
     hint_ = code;
 }
 
+QLineEdit* plainEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+TCodeEdit* codeEdit(QWidget* parent, const char* name, bool dropsCodeOnTyping) {
+    auto* e = new TCodeEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->DropsCodeOnTyping = dropsCodeOnTyping;
+    return e;
+}
+
+void takeRecord(TCodeEdit* edit, const CondPick& pick, bool showName) {
+    if (!pick.chosen || pick.code.isEmpty()) return;
+    edit->setPicked(showName ? pick.name : pick.code, pick.code);
+}
+
+void pickGoodsInto(TCodeEdit* edit, QWidget* owner, bool byCategory, bool showName) {
+    if (byCategory) {
+        const CondPick p = pickGoodsCategory(owner);
+        edit->setPicked(p.name, p.code);
+    } else {
+        takeRecord(edit, pickGoods(owner), showName);
+    }
+    edit->setFocus();
+}
+
 }  // namespace qv

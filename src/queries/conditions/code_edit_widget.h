@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "queries/conditions/cond_pickers_ui.h"
 #include "queries/conditions/condition_clauses.h"
 
 namespace qv {
@@ -31,5 +32,16 @@ public:
 private:
     QString hint_;
 };
+
+// The edits of the condition dialogs, named after their component.
+QLineEdit* plainEdit(QWidget* parent, const char* name);
+TCodeEdit* codeEdit(QWidget* parent, const char* name, bool dropsCodeOnTyping = true);
+// A record picker's choice goes into the edit (text first, then the code),
+// showing the name or the code; a cancelled picker leaves the edit as it was.
+void takeRecord(TCodeEdit* edit, const CondPick& pick, bool showName);
+// The goods button of a condition dialog: the goods category tree, whose
+// result is always taken, or the goods picker showing the name or the code;
+// the focus goes back to the edit.
+void pickGoodsInto(TCodeEdit* edit, QWidget* owner, bool byCategory, bool showName);
 
 }  // namespace qv

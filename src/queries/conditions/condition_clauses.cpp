@@ -37,6 +37,15 @@ void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& n
     c.addClause(parts.join(QStringLiteral(" OR ")));
 }
 
+void addGoodsByCode(Condition& c, const CodeText& goods) {
+    if (goods.text.isEmpty()) return;
+    QStringList parts;
+    if (!goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(goods.code));
+    parts << kLike.arg(QStringLiteral("GoodsId"), c.bind(likeContains(goods.text)));
+    parts << QStringLiteral("Barcode = %1").arg(c.bind(goods.text));
+    c.addClause(parts.join(QStringLiteral(" OR ")));
+}
+
 void addContains(Condition& c, const QString& column, const QString& text) {
     if (text.isEmpty()) return;
     c.addClause(kLike.arg(column, c.bind(likeContains(text))));

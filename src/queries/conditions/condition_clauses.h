@@ -33,6 +33,9 @@ void addCodeOrText(Condition& c, const QString& column, const CodeText& value);
 // The code column equals the held code, or the text as a code (code
 // column) or as a name (name column).
 void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& nameColumn, const CodeText& value);
+// Goods read by code: the held code, the typed text anywhere in GoodsId, or
+// the whole bar code.
+void addGoodsByCode(Condition& c, const CodeText& goods);
 // The column contains the text anywhere.
 void addContains(Condition& c, const QString& column, const QString& text);
 // The column begins with the key: a category with every category below it.

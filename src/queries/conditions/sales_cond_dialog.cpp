@@ -12,17 +12,6 @@
 
 namespace qv {
 
-namespace {
-
-// A record picker's choice goes into the edit (text first, then the code);
-// a cancelled picker leaves the edit as it was.
-void takeRecord(TCodeEdit* edit, const CondPick& p, bool showName) {
-    if (!p.chosen || p.code.isEmpty()) return;
-    edit->setPicked(showName ? p.name : p.code, p.code);
-}
-
-}  // namespace
-
 TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
     setObjectName(QStringLiteral("FrmOutCondDlt"));
     resize(420, 430);
@@ -87,13 +76,7 @@ void TFrmOutCondDlt::SpeedButton1Click() {
 }
 
 void TFrmOutCondDlt::SpeedButton2Click() {
-    if (Rg1->ItemIndex() == 2) {
-        const CondPick p = pickGoodsCategory(this);
-        EditGoods->setPicked(p.name, p.code);
-    } else {
-        takeRecord(EditGoods, pickGoods(this), Rg1->ItemIndex() == 1);
-    }
-    EditGoods->setFocus();
+    pickGoodsInto(EditGoods, this, Rg1->ItemIndex() == 2, Rg1->ItemIndex() == 1);
 }
 
 void TFrmOutCondDlt::SpeedButton3Click() { takeRecord(EditOperationer, pickOperationer(this), true); }

@@ -22,16 +22,9 @@ Condition salesCondition(const SalesConditionInput& in) {
     }
     if (!in.goods.isEmpty()) {
         switch (in.goodsBy) {
-        case SalesConditionInput::GoodsBy::Code: {
-            // A picked goods by its code; typed text anywhere in the code, or
-            // the whole bar code.
-            QStringList parts;
-            if (!in.goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(in.goods.code));
-            parts << QStringLiteral("GoodsId LIKE %1 ESCAPE '\\'").arg(c.bind(likeContains(in.goods.text)));
-            parts << QStringLiteral("Barcode = %1").arg(c.bind(in.goods.text));
-            c.addClause(parts.join(QStringLiteral(" OR ")));
+        case SalesConditionInput::GoodsBy::Code:
+            addGoodsByCode(c, in.goods);
             break;
-        }
         case SalesConditionInput::GoodsBy::Name:
             addContains(c, QStringLiteral("GoodsName"), in.goods.text);
             break;
@@ -53,6 +46,14 @@ Condition salesCondition(const SalesConditionInput& in) {
     addContains(c, QStringLiteral("Model"), in.model);
     addContains(c, QStringLiteral("Standard"), in.standard);
     addContains(c, QStringLiteral("Brand"), in.brand);
+    return c;
+}
+
+Condition clerkSalesCondition(const ClerkSalesInput& in) {
+    Condition c;
+    addDateRange(c, in.from, in.to);
+    addCodeTextOrName(c, QStringLiteral("Client"), QStringLiteral("ClientName"), in.client);
+    addCodeOrText(c, QStringLiteral("Operationer"), in.operationer);
     return c;
 }
 

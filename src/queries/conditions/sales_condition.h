@@ -35,4 +35,17 @@ struct SalesConditionInput {
 // "单号:…  客户:…  商品:…  业务员:…  仓库:…".
 Condition salesCondition(const SalesConditionInput& in);
 
+// What the clerk sales statistics' own dialog (TFrmOutCondOper) collects.
+struct ClerkSalesInput {
+    QDate from;
+    QDate to;
+    CodeText client;
+    CodeText operationer;
+};
+
+// Dates from..to on the stored text, the client by code or name
+// (ClientName), the clerk by code; no caption. It names only Dates,
+// Client, ClientName and Operationer, so it fits the clerk detail too.
+Condition clerkSalesCondition(const ClerkSalesInput& in);
+
 }  // namespace qv

@@ -14,22 +14,6 @@
 
 namespace qv {
 
-namespace {
-
-TCodeEdit* codeEdit(QWidget* parent, const char* name) {
-    auto* e = new TCodeEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-// A picked record shows its name and keeps its code; a cancelled picker
-// changes nothing.
-void takeRecord(TCodeEdit* edit, const CondPick& p) {
-    if (p.chosen && !p.code.isEmpty()) edit->setPicked(p.name, p.code);
-}
-
-}  // namespace
-
 TFrmOutSaleDateCond::TFrmOutSaleDateCond(bool withMonth, QWidget* parent) : TFrmBaseFieldCond(parent) {
     setObjectName(QStringLiteral("FrmOutSaleDateCond"));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -83,22 +67,13 @@ void TFrmOutSaleDateCond::InitForm() {
     Radio1->setChecked(true);
 }
 
-void TFrmOutSaleDateCond::SpeedButton1Click() { takeRecord(EditClient, pickClient(this)); }
+void TFrmOutSaleDateCond::SpeedButton1Click() { takeRecord(EditClient, pickClient(this), true); }
 
-void TFrmOutSaleDateCond::SpeedButton2Click() {
-    if (Radio1->isChecked()) {
-        takeRecord(EditGoods, pickGoods(this));
-    } else {
-        // The tree's answer is taken as it comes, an empty one too.
-        const CondPick p = pickGoodsCategory(this);
-        EditGoods->setPicked(p.name, p.code);
-    }
-    EditGoods->setFocus();
-}
+void TFrmOutSaleDateCond::SpeedButton2Click() { pickGoodsInto(EditGoods, this, !Radio1->isChecked(), true); }
 
-void TFrmOutSaleDateCond::SpeedButton3Click() { takeRecord(EditOperationer, pickOperationer(this)); }
+void TFrmOutSaleDateCond::SpeedButton3Click() { takeRecord(EditOperationer, pickOperationer(this), true); }
 
-void TFrmOutSaleDateCond::SpeedButton4Click() { takeRecord(EditStorage, pickStorage(this)); }
+void TFrmOutSaleDateCond::SpeedButton4Click() { takeRecord(EditStorage, pickStorage(this), true); }
 
 void TFrmOutSaleDateCond::Radio1Click() { EditGoods->setPicked(QString(), QString()); }
 

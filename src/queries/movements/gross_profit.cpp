@@ -4,16 +4,9 @@
 
 namespace qv {
 
-namespace {
-QueryStatement openerStatement(const char* commandId) {
-    const QueryOpener* o = queryOpener(QString::fromLatin1(commandId));
-    return o ? QueryStatement{o->selectText, o->orderText} : QueryStatement{};
-}
-}  // namespace
-
-QueryStatement gainDetailStatement() { return openerStatement("N45"); }
-QueryStatement gainGoodsStatement() { return openerStatement("NQryOutGain"); }
-QueryStatement gainClientStatement() { return openerStatement("NOutClientGain"); }
+QueryStatement gainDetailStatement() { return openerStatement(QStringLiteral("N45")); }
+QueryStatement gainGoodsStatement() { return openerStatement(QStringLiteral("NQryOutGain")); }
+QueryStatement gainClientStatement() { return openerStatement(QStringLiteral("NOutClientGain")); }
 
 QVariant gainRate(const QVariant& sums, const QVariant& backSum, const QVariant& gainSum) {
     const double d = sums.toDouble() - backSum.toDouble();

@@ -8,10 +8,8 @@ namespace {
 
 // What the three windows share: the sales condition dialog, the margin per
 // row and the profit and cost footers.
-void describe(TQryCondWindow& w, const char* module, const QueryStatement& statement) {
-    w.setObjectName(QString::fromLatin1(module));
-    w.OwnStatement = statement;
-    w.ConditionDialogClass = QStringLiteral("TFrmOutCondDlt");
+void describeGain(TQryCondWindow& w, const char* module, const QueryStatement& statement) {
+    w.describe(module, statement, QStringLiteral("TFrmOutCondDlt"));
     w.FooterSumFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
     addGainRateField(w.ADOQueryBill);
 }
@@ -26,16 +24,16 @@ const QString kLook = QStringLiteral("查看明细");
 }  // namespace
 
 TFrmOutGainDlt::TFrmOutGainDlt(QWidget* parent) : TQryCondWindow(parent) {
-    describe(*this, "FrmOutGainDlt", gainDetailStatement());
+    describeGain(*this, "FrmOutGainDlt", gainDetailStatement());
 }
 
 TFrmOutGain::TFrmOutGain(QWidget* parent) : TQrySummary(kLook, {}, parent) {
-    describe(*this, "FrmOutGain", gainGoodsStatement());
+    describeGain(*this, "FrmOutGain", gainGoodsStatement());
     LookDrill = toDetail("GoodsId");
 }
 
 TFrmOutClientGain::TFrmOutClientGain(QWidget* parent) : TQrySummary(kLook, {}, parent) {
-    describe(*this, "FrmOutClientGain", gainClientStatement());
+    describeGain(*this, "FrmOutClientGain", gainClientStatement());
     LookDrill = toDetail("Client");
 }
 

@@ -12,9 +12,7 @@ namespace {
 const QString kSalesCondition = QStringLiteral("TFrmOutCondDlt");
 
 void describeSalesDetail(TQryBillDetail& w, const char* module, const QString& document) {
-    w.setObjectName(QString::fromLatin1(module));
-    w.OwnStatement = salesDetailStatement();
-    w.ConditionDialogClass = kSalesCondition;
+    w.describe(module, salesDetailStatement(), kSalesCondition);
     w.DocumentWindow = document;
 }
 

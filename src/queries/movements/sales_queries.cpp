@@ -6,21 +6,13 @@
 
 namespace qv {
 
-namespace {
-// The windows' own query runs the statement of their menu opener.
-QueryStatement openerStatement(const char* commandId) {
-    const QueryOpener* o = queryOpener(QString::fromLatin1(commandId));
-    return {o->selectText, o->orderText};
-}
-}  // namespace
-
-QueryStatement salesDetailStatement() { return openerStatement("NQryOutGoodsDlt"); }
-QueryStatement salesReturnDetailStatement() { return openerStatement("NQryOutBack"); }
-QueryStatement salesGoodsSummaryStatement() { return openerStatement("NQryOutGoods"); }
-QueryStatement salesClientSummaryStatement() { return openerStatement("NQryOutClient"); }
-QueryStatement salesDeptSummaryStatement() { return openerStatement("NQryOutDept"); }
-QueryStatement saleBackGoodsStatement() { return openerStatement("NQrySaleBack"); }
-QueryStatement saleBackClientStatement() { return openerStatement("NQrySaleBackClient"); }
+QueryStatement salesDetailStatement() { return openerStatement(QStringLiteral("NQryOutGoodsDlt")); }
+QueryStatement salesReturnDetailStatement() { return openerStatement(QStringLiteral("NQryOutBack")); }
+QueryStatement salesGoodsSummaryStatement() { return openerStatement(QStringLiteral("NQryOutGoods")); }
+QueryStatement salesClientSummaryStatement() { return openerStatement(QStringLiteral("NQryOutClient")); }
+QueryStatement salesDeptSummaryStatement() { return openerStatement(QStringLiteral("NQryOutDept")); }
+QueryStatement saleBackGoodsStatement() { return openerStatement(QStringLiteral("NQrySaleBack")); }
+QueryStatement saleBackClientStatement() { return openerStatement(QStringLiteral("NQrySaleBackClient")); }
 
 QString drillOrder() { return QStringLiteral(" order by dates"); }
 

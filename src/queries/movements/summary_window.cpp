@@ -3,6 +3,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "queries/movements/sales_queries.h"
+
 namespace qv {
 
 TQrySummary::TQrySummary(const QString& lookText, const QString& look1Text, QWidget* parent)
@@ -44,6 +46,11 @@ bool TQrySummary::N1Click() {
         ADOQueryBill.setSort(PrintSortField + QStringLiteral(" ASC"));
     }
     return printed;
+}
+
+QueryDrill detailDrill(const char* target, const char* module, const char* key, const QueryStatement& detail) {
+    return {QString::fromLatin1(target), QString::fromLatin1(module), QString::fromLatin1(key),
+            {detail.select, drillOrder()}};
 }
 
 }  // namespace qv

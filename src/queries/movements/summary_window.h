@@ -36,4 +36,9 @@ private:
     bool drill(const QueryDrill& d);
 };
 
+// A summary's drill into a detail window (registered class, module whose
+// browse right is checked, key column), which then lists the rows of the
+// detail's select by date only.
+QueryDrill detailDrill(const char* target, const char* module, const char* key, const QueryStatement& detail);
+
 }  // namespace qv
