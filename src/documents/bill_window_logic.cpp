@@ -42,6 +42,10 @@ Condition BillWindowLogic::listCondition() const {
         from = QDate(work.year(), work.month(), 1);
         to = from.addMonths(1).addDays(-1);
     }
+    if (scope_.kind == BillListScope::Kind::None) {
+        c.addClause(QStringLiteral("0 = 1"));
+        return c;
+    }
     if (scope_.kind == BillListScope::Kind::Bill)
         c.addClause(QStringLiteral("%1 = %2").arg(quoted(tables().keyField), c.bind(scope_.billNo)));
     else if (scope_.kind != BillListScope::Kind::All)
@@ -55,7 +59,8 @@ Condition BillWindowLogic::listCondition() const {
 void BillWindowLogic::openList(const BillListScope& scope) {
     scope_ = scope;
     const Condition c = listCondition();
-    master_.open(db_, QStringLiteral("SELECT * FROM %1%2 ORDER BY Dates, rowid").arg(quoted(tables().masterTable), c.whereClause()),
+    const QString order = scope.kind == BillListScope::Kind::None ? QStringLiteral("rowid") : QStringLiteral("Dates, rowid");
+    master_.open(db_, QStringLiteral("SELECT * FROM %1%2 ORDER BY %3").arg(quoted(tables().masterTable), c.whereClause(), order),
                  c.params);
 }
 
@@ -63,6 +68,8 @@ void BillWindowLogic::openMonthList() {
     BillListScope s;
     s.kind = tables().masterTable.compare(kRecipeTable, Qt::CaseInsensitive) == 0 ? BillListScope::Kind::All
                                                                                  : BillListScope::Kind::Month;
+    // A master without dates keeps no documents to step through.
+    if (!db_.hasColumn(tables().masterTable, QStringLiteral("Dates"))) s.kind = BillListScope::Kind::None;
     openList(s);
 }
 

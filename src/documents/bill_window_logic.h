@@ -17,6 +17,7 @@ struct BillListScope {
         Range,  // the date range of the last search
         All,    // every document (the recipe bill)
         Bill,   // one document by its number (opened from a query)
+        None,   // no stored documents (an entry without dated masters: the opening stock)
     };
     Kind kind = Kind::Month;
     QDate from;

@@ -3,6 +3,7 @@
 #include "documents/assembly_bill_window.h"
 #include "documents/cost_adjustment_window.h"
 #include "documents/line_entry_pickers.h"
+#include "documents/opening_stock_list_window.h"
 #include "documents/order_window.h"
 #include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
@@ -29,6 +30,7 @@ void registerDocumentWindows() {
     r.registerWindow(QStringLiteral("TFrmBillCheck"), [](QWidget* owner) { return new TFrmBillCheck(owner); });
     r.registerWindow(QStringLiteral("TFrmBillComb"), [](QWidget* owner) { return new TFrmBillComb(owner); });
     r.registerWindow(QStringLiteral("TFrmBillChgPrice"), [](QWidget* owner) { return new TFrmBillChgPrice(owner); });
+    r.registerWindow(QStringLiteral("TFrmFirstStock"), [](QWidget* owner) { return new TFrmFirstStock(owner); });
     r.registerWindow(QStringLiteral("TFrmBillOut"), [](QWidget* owner) { return new TFrmBillOut(owner); });
     r.registerWindow(QStringLiteral("TFrmOrderOut"), [](QWidget* owner) { return new TFrmOrderOut(owner); });
     r.registerWindow(QStringLiteral("TFrmOrderIn"), [](QWidget* owner) { return new TFrmOrderIn(owner); });

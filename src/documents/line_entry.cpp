@@ -88,7 +88,9 @@ Row LineEntry::goodsById(const QString& code) {
 bool LineEntry::acceptsGoods(const QString& goodsId) {
     static const QStringList tradingWindows{QStringLiteral("FrmBillIn"),  QStringLiteral("FrmBillInT"),
                                             QStringLiteral("FrmBillOut"), QStringLiteral("FrmBillOutT"),
-                                            QStringLiteral("FrmOrderIn"), QStringLiteral("FrmOrderOut")};
+                                            QStringLiteral("FrmOrderIn"), QStringLiteral("FrmOrderOut"),
+                                            // opening stock: services stay on the lines and are not saved
+                                            QStringLiteral("FrmBillFirstStock")};
     if (tradingWindows.contains(module_, Qt::CaseInsensitive)) return true;
     TQVExportStock stock(db_);
     return !stock.IsService(goodsId);
@@ -105,7 +107,7 @@ void LineEntry::fillLine(const Row& goods) {
     // duplicate test knows lines added since the document was loaded.
     setField(QStringLiteral("Barcode"), text("Barcode"));
     setField(QStringLiteral("QtyRate"), goods.value(QStringLiteral("QtyRate")).toDouble());
-    setField(kQuantity, 1);
+    setField(kQuantity, NewLineQuantity);
     setField(QStringLiteral("Remarks"), QString());
     hooks_.FillLinePrice(lines_);
     if (lines_.hasField(kQuantity)) {

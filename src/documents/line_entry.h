@@ -76,6 +76,8 @@ public:
 
     // The header's warehouse, shown as the goods picker's stock.
     QString CurrentStorageNo;
+    // The quantity a goods placed on a line starts with.
+    double NewLineQuantity = 1;
 
     // What became of a typed goods code or name.
     enum class Typed {

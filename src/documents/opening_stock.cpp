@@ -1,6 +1,7 @@
 #include "documents/opening_stock.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 #include "documents/bill_checks.h"
 #include "documents/bill_store.h"
@@ -10,6 +11,8 @@
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/statement_rows.h"
+#include "masterdata/category_tree.h"
 
 namespace qv {
 
@@ -22,6 +25,19 @@ QString pairKey(const QString& goods, const QString& storage) {
 }
 
 }  // namespace
+
+OpeningStockFigures replaceOpening(double quantity, double costSum, double oldFirstQty, double oldFirstSum, double q,
+                                   double s, double priceAtZero) {
+    OpeningStockFigures f;
+    f.quantity = quantity + (q - oldFirstQty);
+    f.costSum = money(costSum + (s - oldFirstSum));
+    f.costPrice = priceAtZero;
+    if (isZeroQuantity(f.quantity))
+        f.quantity = 0;
+    else
+        f.costPrice = RoundTo(session().PriceDecimals, f.costSum / f.quantity);
+    return f;
+}
 
 bool OpeningStockEntry::QuantitySetText(Row& line, const QString& field, const QString& text) {
     return costLineSetText(line, field, text);
@@ -43,6 +59,12 @@ bool OpeningStockEntry::Check(QList<Row>& lines) {
         ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
         return false;
     }
+    // Every line is saved under the header's warehouse: without one, no
+    // stock row could say where the goods are.
+    if (storageCode.trimmed().isEmpty()) {
+        messages().error(rowText(lines.first(), kGoodsId) + QStringLiteral("仓库编码为空,不能存盘!"));
+        return false;
+    }
     if (session().HasClosedMonths)
         OverwriteExisting = false;
     else
@@ -51,7 +73,6 @@ bool OpeningStockEntry::Check(QList<Row>& lines) {
 }
 
 bool OpeningStockEntry::Write(const QList<Row>& lines) {
-    const Session& s = session();
     try {
         Transaction t(db_);
         ReceiptSql sql(db_);
@@ -95,16 +116,12 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
             if (!OverwriteExisting && !noOpening) continue;
             const double oldQty = noOpening ? 0 : row.value(QStringLiteral("FirstQty")).toDouble();
             const double oldSum = noOpening ? 0 : row.value(QStringLiteral("FirstSum")).toDouble();
-            double qty = row.value(QStringLiteral("Quantity")).toDouble() + (q - oldQty);
-            const double costSum = money(row.value(QStringLiteral("CostSum")).toDouble() + (amount - oldSum));
-            double price = p;
-            if (isZeroQuantity(qty))
-                qty = 0;
-            else
-                price = RoundTo(s.PriceDecimals, costSum / qty);
+            const OpeningStockFigures f =
+                replaceOpening(row.value(QStringLiteral("Quantity")).toDouble(),
+                               row.value(QStringLiteral("CostSum")).toDouble(), oldQty, oldSum, q, amount, p);
             sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = ?, "
                                        "FirstPrice = ?, FirstSum = ? WHERE Id = ?"),
-                        {qty, costSum, price, q, p, amount, row.value(QStringLiteral("Id"))});
+                        {f.quantity, f.costSum, f.costPrice, q, p, amount, row.value(QStringLiteral("Id"))});
         }
         // Then the opening rows.
         for (const auto& [goods, q, p, amount] : openings) {
@@ -127,6 +144,148 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
     }
     ShowInfoMsg(QStringLiteral("存盘失败！"));
     return false;
+}
+
+// --- the list -------------------------------------------------------------------
+
+bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QString& remark) {
+    try {
+        Transaction t(db_);
+        const Row first = db_.row(QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = :id"),
+                                  {{QStringLiteral("id"), id}});
+        if (first.isEmpty()) throw DbError(QStringLiteral("期初库存记录不存在"), {});
+        const QString goods = rowText(first, kGoodsId);
+        const QString storage = rowText(first, QStringLiteral("StorageNo"));
+        const Row stock = db_.row(QStringLiteral("SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock "
+                                                 "WHERE GoodsId = :g AND StorageNo = :w"),
+                                  {{QStringLiteral("g"), goods}, {QStringLiteral("w"), storage}});
+        if (stock.isEmpty()) {
+            db_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
+                                       "FirstQty, FirstPrice, FirstSum) VALUES (:g, :w, :q, :p, :s, :q2, :p2, :s2)"),
+                        {{QStringLiteral("g"), goods}, {QStringLiteral("w"), storage}, {QStringLiteral("q"), q},
+                         {QStringLiteral("p"), p}, {QStringLiteral("s"), s}, {QStringLiteral("q2"), q},
+                         {QStringLiteral("p2"), p}, {QStringLiteral("s2"), s}});
+        } else {
+            const OpeningStockFigures f =
+                replaceOpening(stock.value(QStringLiteral("Quantity")).toDouble(),
+                               stock.value(QStringLiteral("CostSum")).toDouble(),
+                               stock.value(QStringLiteral("FirstQty")).toDouble(),
+                               stock.value(QStringLiteral("FirstSum")).toDouble(), q, s, p);
+            db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :cs, CostPrice = :cp, "
+                                       "FirstQty = :fq, FirstPrice = :fp, FirstSum = :fs WHERE Id = :id"),
+                        {{QStringLiteral("q"), f.quantity}, {QStringLiteral("cs"), f.costSum},
+                         {QStringLiteral("cp"), f.costPrice}, {QStringLiteral("fq"), q}, {QStringLiteral("fp"), p},
+                         {QStringLiteral("fs"), s}, {QStringLiteral("id"), stock.value(QStringLiteral("Id"))}});
+        }
+        db_.execute(QStringLiteral("UPDATE FirstStock SET Quantity = :q, Price = :p, Sums = :s, Remark = :r "
+                                   "WHERE Id = :id"),
+                    {{QStringLiteral("q"), q}, {QStringLiteral("p"), p}, {QStringLiteral("s"), s},
+                     {QStringLiteral("r"), remark}, {QStringLiteral("id"), id}});
+        t.commit();
+        return true;
+    } catch (const DbError&) {
+    } catch (const std::exception&) {
+    }
+    ShowInfoMsg(QStringLiteral("存盘失败！"));
+    return false;
+}
+
+bool OpeningStockList::DeleteRow(qint64 id) {
+    try {
+        Transaction t(db_);
+        const Row first = db_.row(QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = :id"),
+                                  {{QStringLiteral("id"), id}});
+        if (first.isEmpty()) throw DbError(QStringLiteral("期初库存记录不存在"), {});
+        const Row stock = db_.row(QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice, FirstQty, FirstSum "
+                                                 "FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :w"),
+                                  {{QStringLiteral("g"), rowText(first, kGoodsId)},
+                                   {QStringLiteral("w"), rowText(first, QStringLiteral("StorageNo"))}});
+        if (!stock.isEmpty()) {
+            const OpeningStockFigures f =
+                replaceOpening(stock.value(QStringLiteral("Quantity")).toDouble(),
+                               stock.value(QStringLiteral("CostSum")).toDouble(),
+                               stock.value(QStringLiteral("FirstQty")).toDouble(),
+                               stock.value(QStringLiteral("FirstSum")).toDouble(), 0, 0,
+                               stock.value(QStringLiteral("CostPrice")).toDouble());
+            db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :cs, CostPrice = :cp, "
+                                       "FirstQty = 0, FirstPrice = 0, FirstSum = 0 WHERE Id = :id"),
+                        {{QStringLiteral("q"), f.quantity}, {QStringLiteral("cs"), f.costSum},
+                         {QStringLiteral("cp"), f.costPrice}, {QStringLiteral("id"), stock.value(QStringLiteral("Id"))}});
+        }
+        db_.execute(QStringLiteral("DELETE FROM FirstStock WHERE Id = :id"), {{QStringLiteral("id"), id}});
+        t.commit();
+        return true;
+    } catch (const DbError&) {
+    } catch (const std::exception&) {
+    }
+    ShowInfoMsg(QStringLiteral("删除出错！"));
+    return false;
+}
+
+namespace {
+
+// The code picked, or else the text typed as a code.
+void addCodeClause(Condition& c, const QString& column, const QString& code, const QString& text) {
+    if (text.isEmpty()) return;
+    c.addClause(QStringLiteral("%1 = %2 OR %1 = %3").arg(column, c.bind(code), c.bind(text)));
+}
+
+void addCategoryClause(Condition& c, const QString& key, const QString& text) {
+    if (text.isEmpty() || key == kCategoryRootKey) return;
+    c.addClause(QStringLiteral("SortCode LIKE %1 ESCAPE '\\'").arg(c.bind(likeBeginsWith(key))));
+}
+
+}  // namespace
+
+Condition openingListCondition(const OpeningListCriteria& c) {
+    Condition cond;
+    addCodeClause(cond, QStringLiteral("StorageNo"), c.storageCode, c.storageText);
+    addCodeClause(cond, QStringLiteral("GoodsId"), c.goodsCode, c.goodsText);
+    addCategoryClause(cond, c.categoryKey, c.categoryText);
+    return cond;
+}
+
+Condition openingGoodsCondition(const OpeningGoodsCriteria& c) {
+    Condition cond;
+    addCodeClause(cond, QStringLiteral("Supplier"), c.supplierCode, c.supplierText);
+    if (!c.goodsCode.isEmpty()) cond.addClause(QStringLiteral("Id = %1").arg(cond.bind(c.goodsCode)));
+    if (!c.namePart.isEmpty())
+        cond.addClause(QStringLiteral("Name LIKE %1 ESCAPE '\\'").arg(cond.bind(likeContains(c.namePart))));
+    addCategoryClause(cond, c.categoryKey, c.categoryText);
+    return cond;
+}
+
+int loadOpeningStockLines(Database& db, const Condition& condition, const QString& storageCode, DataSet& lines) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Id, Name, Unit, Model, Standard, Barcode, Factory, Brand, InPrice "
+                                         "FROM Goods") +
+                              condition.whereClause() + QStringLiteral(" ORDER BY Id"),
+                          condition.params);
+    static const char* const kCopied[] = {"GoodsId", "GoodsName", "Unit",    "Model", "Standard",
+                                          "Barcode", "Factory",   "Brand",   "Price"};
+    constexpr int kCount = 9;
+    int copied[kCount];
+    for (int i = 0; i < kCount; ++i) copied[i] = lines.fieldIndex(QString::fromLatin1(kCopied[i]));
+    const int quantity = lines.fieldIndex(QStringLiteral("Quantity"));
+    const int sums = lines.fieldIndex(QStringLiteral("Sums"));
+    const int storage = lines.fieldIndex(QStringLiteral("StorageNo"));
+
+    const QList<QVariantList> rows = readQueryRows(q, {0, 1, 2, 3, 4, 5, 6, 7, 8}, q.lastQuery());
+
+    lines.checkBrowseMode();
+    DataSet::ControlsDisabler frozen(lines);
+    int added = 0;
+    for (const QVariantList& r : rows) {
+        lines.append();
+        for (int i = 0; i < kCount; ++i)
+            if (copied[i] >= 0) lines.setValue(copied[i], r.at(i));
+        if (quantity >= 0) lines.setValue(quantity, 0.0);
+        if (sums >= 0) lines.setValue(sums, 0.0);
+        if (storage >= 0) lines.setValue(storage, storageCode);
+        lines.post();
+        ++added;
+    }
+    if (!lines.isEmpty()) lines.first();
+    return added;
 }
 
 }  // namespace qv

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include "foundation/condition.h"
 #include "foundation/database.h"
+#include "foundation/dataset.h"
 
 namespace qv {
 
@@ -44,5 +46,69 @@ public:
 private:
     Database& db_;
 };
+
+// A stock row whose opening values give way to new ones: the old opening
+// quantity and amount come out of its stock and the new ones go in, so
+// what documents moved since stays. The cost price is re-averaged (price
+// decimals); where nothing is left it becomes `priceAtZero`, never a
+// division by zero. Quantity and cost sum are not rounded.
+struct OpeningStockFigures {
+    double quantity = 0;
+    double costSum = 0;
+    double costPrice = 0;
+};
+OpeningStockFigures replaceOpening(double quantity, double costSum, double oldFirstQty, double oldFirstSum,
+                                   double q, double s, double priceAtZero);
+
+// The opening stock list ("期初库存"): one row of FirstStock changed or
+// deleted together with the opening values of its stock row, each in one
+// transaction.
+class OpeningStockList {
+public:
+    explicit OpeningStockList(Database& db) : db_(db) {}
+
+    // The row dialog's save: the FirstStock row `id` takes q, p, s and the
+    // remark, and its stock row (same goods and warehouse) the overwrite
+    // rule of the entry, whatever the months; a pair without a stock row
+    // gets one holding the opening values. False after "存盘失败！" (nothing
+    // written), also when the row is gone.
+    bool SaveRow(qint64 id, double q, double p, double s, const QString& remark);
+    // Deletes the FirstStock row `id` and takes its opening values back out
+    // of the stock row (the cost price kept where nothing is left). False
+    // after "删除出错！" (nothing written).
+    bool DeleteRow(qint64 id);
+
+private:
+    Database& db_;
+};
+
+// The list's filter ("选择条件"): the warehouse (the picked code, or the
+// text as a code), the goods (likewise) and a goods category with all its
+// sub-categories (the key as a prefix; the root leaves none out). Values
+// bound, over the view QueryFirstStock.
+struct OpeningListCriteria {
+    QString storageCode, storageText;
+    QString goodsCode, goodsText;
+    QString categoryKey, categoryText;
+};
+Condition openingListCondition(const OpeningListCriteria& c);
+
+// The entry's goods loader ("批量录入商品"): goods of a supplier (picked
+// code or text as a code), a code, names containing a part (% and _ match
+// themselves) and a category with its sub-categories, over Goods.
+struct OpeningGoodsCriteria {
+    QString supplierCode, supplierText;
+    QString goodsCode;
+    QString namePart;
+    QString categoryKey, categoryText;
+};
+Condition openingGoodsCondition(const OpeningGoodsCriteria& c);
+
+// Appends one entry line per goods the condition selects, in code order:
+// code, name, unit, model, standard, barcode, factory and brand, quantity
+// 0, the goods' purchase price as stored (unrounded), amount 0 and
+// `storageCode`. Lines already there stay; no line limit. Returns the
+// lines added.
+int loadOpeningStockLines(Database& db, const Condition& condition, const QString& storageCode, DataSet& lines);
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "documents/line_pricing.h"
+#include "foundation/statement_rows.h"
 #include "masterdata/category_tree.h"
 
 namespace qv {
@@ -12,8 +13,10 @@ std::optional<Condition> stockCountCondition(const StockCountCriteria& c, QStrin
     if (!c.storageText.isEmpty()) {
         // The view's warehouse name is the Storage row's: asking for the
         // warehouse codes of that name lets the stock rows' index serve.
-        cond.addClause(QStringLiteral("StorageNo = %1 OR StorageNo = %2 OR StorageNo IN "
-                                      "(SELECT Id FROM Storage WHERE Name = %2)")
+        // One IN list (the code, the text, the codes of that name) lets the
+        // stock rows' warehouse index serve where ORs would merge three.
+        cond.addClause(QStringLiteral("StorageNo IN (SELECT %1 UNION ALL SELECT %2 UNION ALL "
+                                      "SELECT Id FROM Storage WHERE Name = %2)")
                            .arg(cond.bind(c.storageCode), cond.bind(c.storageText)));
         cond.addCaption(QStringLiteral("仓库:") + c.storageText + QLatin1Char(' '));
     }
@@ -54,20 +57,22 @@ int loadStockCountLines(Database& db, const Condition& condition, DataSet& lines
     const int quantity = lines.fieldIndex(QStringLiteral("Quantity"));
     const int price = lines.fieldIndex(QStringLiteral("Price"));
 
+    const QList<QVariantList> rows = readQueryRows(q, {0, 1, 2, 3, 4, 5, 6, 7, 8}, q.lastQuery());
+
     lines.checkBrowseMode();
     DataSet::ControlsDisabler frozen(lines);
     int added = 0;
-    while (q.next()) {
+    for (const QVariantList& r : rows) {
         lines.append();
         for (int i = 0; i < 7; ++i)
-            if (copied[i] >= 0) lines.setValue(copied[i], q.value(i));
-        const QVariant stock = q.value(7);
+            if (copied[i] >= 0) lines.setValue(copied[i], r.at(i));
+        const QVariant stock = r.at(7);
         if (quantity1 >= 0) lines.setValue(quantity1, stock);
         if (quantity2 >= 0) lines.setValue(quantity2, stock);
         if (quantity >= 0) lines.setValue(quantity, 0.0);
-        if (price >= 0) lines.setValue(price, q.value(8));
+        if (price >= 0) lines.setValue(price, r.at(8));
         lines.post();
-        goodsList.append(q.value(0).toString());
+        goodsList.append(r.at(0).toString());
         ++added;
     }
     if (!lines.isEmpty()) lines.first();

@@ -1,6 +1,7 @@
 #include "foundation/database.h"
 
 #include "foundation/common.h"
+#include "foundation/statement_rows.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -164,14 +165,28 @@ QVariant Database::scalar(const QString& sql, const Params& params) {
 
 QList<Row> Database::rows(const QString& sql, const Params& params) {
     QSqlQuery& q = cached(sql, params);
-    QList<Row> out;
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        Row r;
-        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
-        out.append(r);
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    QList<int> columns;
+    for (int i = 0; i < rec.count(); ++i) {
+        names << rec.fieldName(i);
+        columns << i;
+    }
+    QList<QVariantList> read;
+    try {
+        read = readQueryRows(q, columns, sql);
+    } catch (...) {
+        q.finish();
+        throw;
     }
     q.finish();
+    QList<Row> out;
+    out.reserve(read.size());
+    for (const QVariantList& values : std::as_const(read)) {
+        Row r;
+        for (int i = 0; i < names.size(); ++i) r.insert(names.at(i), values.at(i));
+        out.append(std::move(r));
+    }
     return out;
 }
 

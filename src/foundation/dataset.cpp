@@ -533,7 +533,8 @@ void DataSet::beginNew(bool appendAtEnd) {
         insertBefore_ = view_.at(cur_);
     }
     buffer_ = Record{id, QVariantList(fields_.size())};
-    oldValues_ = QVariantList(fields_.size());
+    // A new record has no values before its edit (oldValue() answers null).
+    oldValues_.clear();
     const bool quiet = disabled_ > 0;
     {
         RowChange change(rowChanges_);

@@ -8,6 +8,7 @@
 
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
+#include "foundation/statement_rows.h"
 
 namespace qv {
 
@@ -112,25 +113,39 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
         defs << d;
         source << -1;
     }
-    // The statement ran; from here on nothing fails, so the rows go straight
-    // into the records instead of through a copy of the whole result. A
-    // text equal to the one above it in its column shares that one's
-    // storage: documents repeat their header on every line.
+    // The rows are read whole before the dataset lets go of what it holds,
+    // so a statement failing halfway leaves it as it was.
+    const int n = defs.size();
+    QList<int> columns;
+    for (int c : source)
+        if (c >= 0) columns << c;
+    QList<QVariantList> raw = readQueryRows(q, columns, sql);
     close();
     setFieldDefs(defs);
     loading_ = true;
-    const int n = defs.size();
+    // A text equal to the one above it in its column shares that one's
+    // storage (documents repeat their header on every line), and a text
+    // converted to another type (a date) equal to the one above it is
+    // converted once.
+    QVariantList aboveRaw(n);
     QVariantList above(n);
-    while (q.next()) {
+    for (QVariantList& read : raw) {
         QVariantList values(n);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0, k = 0; i < n; ++i) {
             if (source.at(i) < 0) continue;
-            QVariant v = q.value(source.at(i));
+            QVariant v = std::move(read[k++]);
             if (v.typeId() == QMetaType::QString && above.at(i).typeId() == QMetaType::QString &&
                 *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(above.at(i).constData())) {
                 values[i] = above.at(i);
                 continue;
             }
+            if (v.typeId() == QMetaType::QString && aboveRaw.at(i).typeId() == QMetaType::QString &&
+                v.isNull() == aboveRaw.at(i).isNull() &&
+                *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(aboveRaw.at(i).constData())) {
+                values[i] = above.at(i);
+                continue;
+            }
+            aboveRaw[i] = v;
             if (!keepsTimeOfDay(defs.at(i), v)) {
                 try {
                     v = convertValue(i, v);

@@ -1,13 +1,24 @@
 #include "queries/query_registration_ui.h"
 
 #include <QLabel>
+#include <QRadioButton>
 
 #include "documents/sales_history_link.h"
 #include "foundation/data_modules.h"
+#include "foundation/session.h"
 #include "queries/conditions/bill_cond_dialog.h"
 #include "queries/conditions/bank_cond_dialog.h"
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/conditions/fare_cond_dialog.h"
+#include "queries/conditions/fund_bill_cond_dialog.h"
+#include "queries/funds/fund_bill_query_window.h"
+#include "queries/funds/outstanding_bills_window.h"
+#include "queries/funds/partner_debt_window.h"
+#include "queries/funds/payment_detail_window.h"
+#include "queries/funds/partner_book_window.h"
+#include "queries/conditions/partner_acct_cond_dialog.h"
+#include "queries/conditions/payment_cond_dialog.h"
+#include "queries/funds/partner_statement_window.h"
 #include "queries/funds/fare_cross_window.h"
 #include "queries/funds/partner_debt_opening_ui.h"
 #include "queries/funds/voucher_detail_window.h"
@@ -188,6 +199,25 @@ void registerQueryWindows() {
     window<TFrmFareZong>(r, "TFrmFareZong");
     window<TFrmFareDept>(r, "TFrmFareDept");
     window<TFrmFareOpr>(r, "TFrmFareOpr");
+    r.registerWindow(QStringLiteral("TFrmQryFundBill"), [](QWidget* owner) { return new TFrmQryFundBill(db(), owner); });
+    window<TFrmGetCondDlt1>(r, "TFrmGetCondDlt1");
+    window<TFrmPayCondDlt1>(r, "TFrmPayCondDlt1");
+    window<TFrmFareCondDlt1>(r, "TFrmFareCondDlt1");
+    window<TFrmInComeCondDlt1>(r, "TFrmInComeCondDlt1");
+    window<TFrmGet>(r, "TFrmGet");
+    window<TFrmPay>(r, "TFrmPay");
+    window<TFrmGetClientDlt>(r, "TFrmGetClientDlt");
+    window<TFrmPaySupplierDlt>(r, "TFrmPaySupplierDlt");
+    window<TFrmGetNot>(r, "TFrmGetNot");
+    window<TFrmGetDlt>(r, "TFrmGetDlt");
+    window<TFrmPayDlt>(r, "TFrmPayDlt");
+    window<TFrmGetCondDlt>(r, "TFrmGetCondDlt");
+    window<TFrmPayCondDlt>(r, "TFrmPayCondDlt");
+    window<TFrmClientAcct>(r, "TFrmClientAcct");
+    window<TFrmSupplierAcct>(r, "TFrmSupplierAcct");
+    window<TFrmClientAcctCond>(r, "TFrmClientAcctCond");
+    window<TFrmSupplierAcctCond>(r, "TFrmSupplierAcctCond");
+    window<TFrmPayNot>(r, "TFrmPayNot");
     // The cross tables build their rows themselves from the condition.
     for (const char* id : {"N66", "N67"})
         r.registerQueryFill(QString::fromLatin1(id), [](QWidget* dialog, QWidget* queryWindow) {
@@ -205,6 +235,20 @@ void registerQueryWindows() {
         if (o.has(OwnOpening)) continue;
         r.registerQueryFill(o.commandId, [o](QWidget* dialog, QWidget* queryWindow) {
             fillQueryWindow(o, dialog, queryWindow);
+        });
+    }
+
+    // The menu shows the books one row per document, whichever view the
+    // open window had.
+    for (const char* id : {"N20", "N21"}) {
+        const QueryOpener o = *queryOpener(QString::fromLatin1(id));
+        r.registerQueryFill(o.commandId, [o](QWidget* dialog, QWidget* queryWindow) {
+            fillQueryWindow(o, dialog, queryWindow);
+            auto* book = qobject_cast<TFrmPartnerBook*>(queryWindow);
+            if (book && !book->Rb1->isChecked()) {
+                book->Rb1->setChecked(true);
+                book->Rb1Click();
+            }
         });
     }
 

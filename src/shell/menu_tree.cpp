@@ -48,12 +48,15 @@ QList<MenuEntry> buildTree() {
               item("NChgPrice", "库存调价单(成本)"), item("NCheck", "盘点单"), item("NComb", "组拆单"), sep(),
               item("NBillMix", "配料单")}),
         menu("MenuQuery", "【查帐】",
-             {menu("MenuQryBill", "单据查询", {item("N48", "业务单据")}),
+             {menu("MenuQryBill", "单据查询", {item("N48", "业务单据"), item("N49", "资金单据")}),
               menu("MenuFundReport", "资金报表",
                    {item("NOtherBank", "现金银行日记帐"), item("NOtherBankTotal", "帐户余额"),
                     item("NOtherBankDlt", "存取款明细"), sep(), item("NOtherFare", "费用明细"),
                     item("NOtherInCome", "其他收入明细"), item("NOtherOutCome", "其他支出明细"), sep(),
-                    item("NQryFareType", "费用汇总"), item("N66", "部门费用汇总"), item("N67", "员工费用汇总")}),
+                    item("NQryFareType", "费用汇总"), item("N66", "部门费用汇总"), item("N67", "员工费用汇总"), sep(),
+                    item("NQryGetDlt", "收款明细"), item("NQryPayDlt", "付款明细"), sep(),
+                    item("NQryGetTotal", "应收款汇总"), item("NQryPayTotal", "应付款汇总"), item("N5", "应收款查询"),
+                    item("N32", "应付款查询"), sep(), item("N20", "客户对帐单"), item("N21", "供应商对帐单")}),
               sep(),
               menu("MenuInReport", "进货入库报表",
                    {item("NQryInSupplierDlt", "供应商进货明细"), item("NQryInSupplier", "供应商进货汇总"),
@@ -299,21 +302,21 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.document("NFundBank", "银行存取款", "TFrmOtherBank");
     d.document("NInOrder", "进货订单", "TFrmOrderIn");
     d.document("NOutOrder", "销售订单", "TFrmOrderOut");
-    d.child("N5", "", "FrmGetNot", "RBrow", "TFrmGetNot");
-    d.child("N32", "", "FrmPayNot", "RBrow", "TFrmPayNot");
+    d.child("N5", "应收款查询", "FrmGetNot", "RBrow", "TFrmGetNot");
+    d.child("N32", "应付款查询", "FrmPayNot", "RBrow", "TFrmPayNot");
     d.child("NOtherBank", "现金银行日记帐", "frmBankDlt", "RBrow", "TFrmBankDlt");
     d.child("NOtherBankTotal", "帐户余额", "FrmOtherAccount", "RBrow", "TFrmOtherAccount");
-    d.modal("N49", "", "FrmQryFundBill", "RBrow", "TFrmQryFundBill");
+    d.modal("N49", "资金单据", "FrmQryFundBill", "RBrow", "TFrmQryFundBill");
     d.child("N50", "月利润统计", "FrmMonGainstat", "RBrow", "TFrmMonGainStat");
     d.child("N53", "月资产统计", "FrmMonAcctStat", "RBrow", "TFrmMonAcctStat");
     d.child("NMonGainStat", "利润表", "FrmMonGainstat1", "RBrow", "TFrmMonGainStat1");
     d.child("NMonAcctStat", "资产负债表", "FrmMonAcctStat1", "RBrow", "TFrmMonAcctStat1");
     d.modal("NPrintCheck", "打印盘点空表", "", "", "TFrmPrintGoods");
     d.modal("NStartAcct", "", "FrmStartAcct", "Rrun", "TFrmStartAcct");
-    d.query("NQryGetDlt", "", "FrmGetDlt", "TFrmGetCondDlt", "TFrmGetDlt", true);
-    d.query("NQryPayDlt", "", "FrmPayDlt", "TFrmPayCondDlt", "TFrmPayDlt", true);
-    d.query("NQryGetTotal", "", "FrmGet", "", "TFrmGet");
-    d.query("NQryPayTotal", "", "FrmPay", "", "TFrmPay");
+    d.query("NQryGetDlt", "收款明细", "FrmGetDlt", "TFrmGetCondDlt", "TFrmGetDlt", true);
+    d.query("NQryPayDlt", "付款明细", "FrmPayDlt", "TFrmPayCondDlt", "TFrmPayDlt", true);
+    d.query("NQryGetTotal", "应收款汇总", "FrmGet", "", "TFrmGet");
+    d.query("NQryPayTotal", "应付款汇总", "FrmPay", "", "TFrmPay");
     d.query("NOtherFare", "费用明细", "FrmFareDlt", "TFrmFareCondDlt", "TFrmFareDlt");
     d.query("NQryFareType", "费用汇总", "FrmFareZong", "TFrmFareCondDlt", "TFrmFareZong");
     d.query("N66", "部门费用汇总", "FrmFareDept", "TFrmFareCondDlt", "TFrmFareDept");
@@ -321,8 +324,8 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.query("NOtherInCome", "其他收入明细", "FrmInComeDlt", "TFrmInComeCondDlt", "TFrmInComeDlt");
     d.query("NOtherOutCome", "其他支出明细", "FrmOutComeDlt", "TFrmInComeCondDlt", "TFrmOutComeDlt");
     d.query("NOtherBankDlt", "存取款明细", "FrmOtherBankDlt", "TFrmBankCond", "TFrmOtherBankDlt");
-    d.query("N20", "", "FrmClientAcct", "TFrmClientAcctCond", "TFrmClientAcct");
-    d.query("N21", "", "FrmSupplierAcct", "TFrmSupplierAcctCond", "TFrmSupplierAcct");
+    d.query("N20", "客户对帐单", "FrmClientAcct", "TFrmClientAcctCond", "TFrmClientAcct");
+    d.query("N21", "供应商对帐单", "FrmSupplierAcct", "TFrmSupplierAcctCond", "TFrmSupplierAcct");
     d.query("N60", "部门领料明细", "FrmMatOutDept", "TFrmProdInCond", "TFrmMatOutDept");
     d.query("NQryProdIn", "", "FrmProdInGoods", "TFrmProdInCond", "TFrmProdInGoods");
     d.query("NQryOutOperationer", "业务员销售统计", "FrmOutOperationersa", "TFrmOutCondDlt", "TFrmOutOperationersa");

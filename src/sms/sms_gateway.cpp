@@ -167,8 +167,8 @@ SmsExchange smsPost(const QByteArray& url, int timeoutMs) {
     // whatever happens.
     QNetworkAccessManager manager;
     QNetworkRequest req(u);
-    // The header's name is sent without the trailing colon of the original
-    // client: a colon inside a header name is not valid on the wire.
+    // The header's name is sent without a trailing colon: a colon inside a
+    // header name is not valid on the wire.
     req.setRawHeader("Content-type", "text/xml;charset=UTF-8");
     req.setTransferTimeout(std::max(1, timeoutMs));
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

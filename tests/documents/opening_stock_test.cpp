@@ -1,7 +1,9 @@
 // Saving opening stock: both tables, the overwrite answer and the closed
 // months.
 #include "documents/opening_stock.h"
+#include "foundation/sql_dataset.h"
 #include "stock_documents_fixture.h"
+#include "support/golden_rows.h"
 
 namespace {
 
@@ -105,6 +107,165 @@ TEST_F(OpeningStockTest, TheCheckRefusesEmptyEntriesAndLinesWithoutAWarehouse) {
     EXPECT_EQ(msgs().lastText(), QStringLiteral("G2仓库编码为空,不能存盘!"));
     EXPECT_EQ(msgs().shown().last().icon, qv::Messages::Icon::Error);
     EXPECT_EQ(count("FirstStock"), 0);
+}
+
+TEST_F(OpeningStockTest, TheHeaderWarehouseIsRequiredEvenWhenEveryLineNamesOne) {
+    qv::OpeningStockEntry entry(db());
+    QList<Row> lines{line("G1", 1, 1)};
+    EXPECT_FALSE(entry.Check(lines));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("G1仓库编码为空,不能存盘!"));
+    EXPECT_EQ(count("GoodsStock"), 0);
+}
+
+// --- the list: one row changed or deleted with its stock row ------------------------
+
+class OpeningListTest : public OpeningStockTest {
+protected:
+    qint64 idOf(const QString& goods) { return first(goods).value("Id").toLongLong(); }
+};
+
+TEST_F(OpeningListTest, DeletingTakesTheOpeningBackOutOfTheStock) {
+    // 10 / 50 opening, then 15 / 90 bought: 25 / 140.
+    ASSERT_TRUE(save({line("G1", 10, 5), line("G2", 4, 3)}));
+    ASSERT_FALSE(addIn({inLine("G1", "CK1", 15, 6)}).isEmpty()) << msgs().lastText().toStdString();
+    ASSERT_DOUBLE_EQ(stockCost("G1", "CK1"), 140);
+    msgs().clear();
+    ASSERT_TRUE(qv::OpeningStockList(db()).DeleteRow(idOf("G1")));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 15);
+    EXPECT_DOUBLE_EQ(stockCost("G1", "CK1"), 90);
+    EXPECT_DOUBLE_EQ(costPrice("G1", "CK1"), 6);
+    EXPECT_DOUBLE_EQ(stock("G1", "CK1").value("FirstQty").toDouble(), 0);
+    EXPECT_TRUE(first("G1").isEmpty());
+    // Nothing moved since: the stock row stays at 0 with its cost price.
+    ASSERT_TRUE(qv::OpeningStockList(db()).DeleteRow(idOf("G2")));
+    EXPECT_DOUBLE_EQ(stockQty("G2", "CK1"), 0);
+    EXPECT_DOUBLE_EQ(stockCost("G2", "CK1"), 0);
+    EXPECT_DOUBLE_EQ(costPrice("G2", "CK1"), 3);
+    EXPECT_TRUE(msgs().shown().isEmpty());
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(OpeningListTest, TheRowDialogOverwritesWhateverTheMonths) {
+    ASSERT_TRUE(save({line("G1", 10, 5)}));
+    ASSERT_FALSE(addIn({inLine("G1", "CK1", 15, 6)}).isEmpty()) << msgs().lastText().toStdString();
+    qv::session().HasClosedMonths = true;
+    ASSERT_TRUE(qv::OpeningStockList(db()).SaveRow(idOf("G1"), 12, 5, 60, QStringLiteral("改")));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 27);
+    EXPECT_DOUBLE_EQ(stockCost("G1", "CK1"), 150);
+    EXPECT_DOUBLE_EQ(costPrice("G1", "CK1"), 5.56);
+    EXPECT_DOUBLE_EQ(stock("G1", "CK1").value("FirstQty").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(first("G1").value("Sums").toDouble(), 60);
+    EXPECT_EQ(first("G1").value("Remark").toString(), QStringLiteral("改"));
+    EXPECT_TRUE(stockHolds());
+    // A pair whose stock row went meanwhile gets one holding the opening.
+    db().execute("DELETE FROM GsInOutDlt");
+    db().execute("DELETE FROM GoodsStock");
+    ASSERT_TRUE(qv::OpeningStockList(db()).SaveRow(idOf("G1"), 2, 4, 8, {}));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 2);
+    EXPECT_DOUBLE_EQ(costPrice("G1", "CK1"), 4);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(OpeningListTest, FailuresRollBothTablesBack) {
+    ASSERT_TRUE(save({line("G1", 10, 5)}));
+    const qint64 id = idOf("G1");
+    db().execute("CREATE TEMP TRIGGER no_first_change BEFORE UPDATE ON FirstStock BEGIN SELECT RAISE(ABORT, 'x'); END");
+    db().execute("CREATE TEMP TRIGGER no_first_delete BEFORE DELETE ON FirstStock BEGIN SELECT RAISE(ABORT, 'x'); END");
+    msgs().clear();
+    EXPECT_FALSE(qv::OpeningStockList(db()).SaveRow(id, 12, 5, 60, {}));
+    EXPECT_FALSE(qv::OpeningStockList(db()).DeleteRow(id));
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("存盘失败！"), QStringLiteral("删除出错！")}));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 10);
+    EXPECT_DOUBLE_EQ(stock("G1", "CK1").value("FirstQty").toDouble(), 10);
+    EXPECT_EQ(count("FirstStock"), 1);
+    // A row deleted meanwhile is no row to save.
+    db().execute("DROP TRIGGER no_first_delete");
+    db().execute("DELETE FROM FirstStock");
+    EXPECT_FALSE(qv::OpeningStockList(db()).SaveRow(id, 1, 1, 1, {}));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 10);
+}
+
+// --- the filters and the goods loader -----------------------------------------------
+
+class OpeningFilterTest : public OpeningStockTest {
+protected:
+    void SetUp() override {
+        OpeningStockTest::SetUp();
+        db().execute("UPDATE Goods SET SortCode = '0101', Supplier = 'S1', InPrice = 2.345 WHERE Id = 'G1'");
+        db().execute("UPDATE Goods SET SortCode = '01', Name = '50%铜管', InPrice = 3 WHERE Id = 'G2'");
+        db().execute("UPDATE Goods SET SortCode = '02', Name = '50铜管' WHERE Id = 'SV'");
+        qv::OpeningStockEntry entry(db());
+        entry.storageCode = "CK1";
+        QList<Row> ck1{line("G1", 10, 5), line("G2", 4, 3)};
+        msgs().answerYes();
+        ASSERT_TRUE(entry.Check(ck1) && entry.Write(ck1));
+        entry.storageCode = "CK2";
+        QList<Row> ck2{line("G2", 1, 3, "CK2")};
+        ASSERT_TRUE(entry.Check(ck2) && entry.Write(ck2));
+    }
+    QList<Row> listed(const qv::OpeningListCriteria& c) {
+        const qv::Condition cond = qv::openingListCondition(c);
+        return db().rows("SELECT GoodsId, StorageNo, Quantity, Sums FROM QueryFirstStock" + cond.whereClause() +
+                             " ORDER BY Id",
+                         cond.params);
+    }
+    static QString golden(const char* name) {
+        return qvtest::testDataPath(QStringLiteral("golden/") + QString::fromLatin1(name));
+    }
+};
+
+TEST_F(OpeningFilterTest, TheListFilterTakesPickedCodesOrTypedCodes) {
+    struct Case {
+        const char* what;
+        qv::OpeningListCriteria c;
+        const char* csv;
+    };
+    const QList<Case> cases{
+        {"nothing: every row", {}, "first_all.csv"},
+        {"a picked warehouse", {"CK2", "CK2"}, "first_ck2.csv"},
+        {"a warehouse typed as a code", {{}, "CK2"}, "first_ck2.csv"},
+        {"a warehouse name typed is no code", {{}, "二号仓"}, "first_none.csv"},
+        {"a goods picked (its name shown)", {{}, {}, "G2", QStringLiteral("50%铜管")}, "first_g2.csv"},
+        {"a category with its sub-categories", {{}, {}, {}, {}, "01", QStringLiteral("五金")}, "first_all.csv"},
+        {"a sub-category alone", {{}, {}, {}, {}, "0101", QStringLiteral("螺丝")}, "first_g1.csv"},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(qvtest::rowsMatchCsvFile(listed(c.c), golden(c.csv))) << c.what;
+}
+
+TEST_F(OpeningFilterTest, TheLoaderTakesEveryMatchingGoodsInCodeOrderAtItsPurchasePrice) {
+    qv::SqlDataSet lines;
+    lines.open(db(), "SELECT f.GoodsId, g.Name AS GoodsName, g.Unit, g.Barcode, g.Standard, g.Model, g.Factory, g.Brand, "
+                     "f.Quantity, f.Price, f.Sums, f.StorageNo, f.Remark FROM FirstStock f "
+                     "LEFT JOIN Goods g ON g.Id = f.GoodsId WHERE f.Id = 0");
+    struct Case {
+        const char* what;
+        qv::OpeningGoodsCriteria c;
+        QStringList goods;
+    };
+    const QList<Case> cases{
+        {"nothing: every goods", {}, {"G1", "G2", "SV"}},
+        {"a supplier picked", {"S1", QStringLiteral("供应商")}, {"G1"}},
+        {"a code", {{}, {}, "G2"}, {"G2"}},
+        {"a % in the name is a %", {{}, {}, {}, "50%"}, {"G2"}},
+        {"a category with its sub-categories", {{}, {}, {}, {}, "01", QStringLiteral("五金")}, {"G1", "G2"}},
+    };
+    for (const Case& c : cases) {
+        lines.close();
+        lines.open(db(), lines.sql());
+        EXPECT_EQ(qv::loadOpeningStockLines(db(), qv::openingGoodsCondition(c.c), "CK2", lines), c.goods.size()) << c.what;
+        QStringList got;
+        for (int r = 0; r < lines.recordCount(); ++r) got << lines.valueAt(r, "GoodsId").toString();
+        EXPECT_EQ(got, c.goods) << c.what;
+    }
+    // Loaded at the stored price, quantity and amount 0, the given warehouse.
+    lines.close();
+    lines.open(db(), lines.sql());
+    qv::loadOpeningStockLines(db(), qv::Condition(), "CK2", lines);
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, "Price").toDouble(), 2.345);
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, "Quantity").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, "Sums").toDouble(), 0);
+    EXPECT_EQ(lines.valueAt(0, "StorageNo").toString(), "CK2");
+    EXPECT_EQ(lines.valueAt(1, "GoodsName").toString(), QStringLiteral("50%铜管"));
 }
 
 }  // namespace

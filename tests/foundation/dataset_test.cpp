@@ -841,3 +841,42 @@ TEST_F(DataSetTest, AViewMovingTheCursorWhileARowGoesCannotDropItTwice) {
     EXPECT_EQ(ds.recordCount(), before - 1);
     EXPECT_EQ(ds.state(), DataSet::Browse);
 }
+
+// Rows after the first are stepped straight from SQLite: every value, of
+// every storage class a column may hold, must be what the driver gives for
+// a first row (each row read alone as the first one).
+TEST_F(DataSetTest, EveryRowLoadsAsTheDriverGivesTheFirst) {
+    db_.runScript(QStringLiteral(
+        "CREATE TABLE Mix (K INTEGER, T TEXT, R REAL, I INTEGER, B BLOB, D TEXT);\n"
+        "INSERT INTO Mix VALUES (1, 'x', 1.5, 7, x'00ff', '2026-01-01');\n"
+        "INSERT INTO Mix VALUES (2, NULL, NULL, NULL, NULL, NULL);\n"
+        "INSERT INTO Mix VALUES (3, 3, '2.5', 'z', 4.0, '2026-02-30');\n"
+        "INSERT INTO Mix VALUES (4, '', 0, -9007199254740993, '', '');\n"
+        "INSERT INTO Mix VALUES (5, '螺丝', 1e300, 0, x'', '2026-03-01 10:20:30');\n"
+        "INSERT INTO Mix VALUES (6, '螺丝', -0.1, 1, NULL, '2026-03-01');\n"));
+    // (A column without a declared type takes its type from the first row,
+    // so each column here has one.)
+    const QString sql = QStringLiteral("SELECT K, T, R, I, B, D, T || '' AS TT FROM Mix ORDER BY K");
+    SqlDataSet all;
+    all.declareFields({FieldDef{QStringLiteral("D"), QMetaType::QDate}});
+    all.open(db_, sql);
+    ASSERT_EQ(all.recordCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        SqlDataSet one;
+        one.declareFields({FieldDef{QStringLiteral("D"), QMetaType::QDate}});
+        one.open(db_, sql + QStringLiteral(" LIMIT 1 OFFSET %1").arg(row));
+        ASSERT_EQ(one.recordCount(), 1);
+        for (int f = 0; f < all.fieldCount(); ++f) {
+            const QVariant a = all.valueAt(row, f), b = one.valueAt(0, f);
+            EXPECT_EQ(a.typeId(), b.typeId()) << "row " << row << " field " << f;
+            EXPECT_EQ(a.isNull(), b.isNull()) << "row " << row << " field " << f;
+            EXPECT_EQ(a, b) << "row " << row << " field " << f;
+        }
+    }
+    // A statement that fails while its rows are read leaves the dataset as
+    // it was.
+    all.declareFields({});
+    EXPECT_THROW(all.open(db_, QStringLiteral("SELECT K, CASE WHEN K = 3 THEN abs(-9223372036854775807 - 1) END FROM Mix")),
+                 DbError);
+    EXPECT_EQ(all.recordCount(), 6);
+}

@@ -159,14 +159,17 @@ TEST_F(ViewsTest, PartnerDebtsStatementsAndOpenBills) {
     EXPECT_DOUBLE_EQ(num(getNot[0], "PaySum"), 60);
     EXPECT_EQ(getNot[1].value("BillNo").toString(), "期初欠收");
     EXPECT_DOUBLE_EQ(num(getNot[1], "TotalSum"), 100);
-    const QList<Row> payNot = db().rows("SELECT * FROM QueryPayNot");
+    // Settled bills are listed too: the purchase with nothing left to pay.
+    const QString stillDue = "SELECT * FROM QueryPayNot WHERE round(TotalSum - BackSum - PaySum, 4) <> 0";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM QueryPayNot").toInt(), 2);
+    const QList<Row> payNot = db().rows(stillDue);
     ASSERT_EQ(payNot.size(), 1);
     EXPECT_EQ(payNot[0].value("BillNo").toString(), "期初欠付");
     EXPECT_DOUBLE_EQ(num(payNot[0], "TotalSum"), 50);
     // Paying the opening debt closes it.
     db().execute("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PaySum) VALUES ('FK261212001', '2026-12-12', 'S1', 50)");
     db().execute("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay) VALUES ('FK261212001', '期初欠付', 50)");
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM QueryPayNot").toInt(), 0);
+    EXPECT_TRUE(db().rows(stillDue).isEmpty());
 }
 
 TEST_F(ViewsTest, ParameterisedStockQueries) {

@@ -566,15 +566,15 @@ END;
 -- discount counts. FundBillNo holds the number of the document of the row.
 CREATE VIEW QueryGetAcctDlt AS
 SELECT m.Client, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '销售出库' AS Brief,
-       IFNULL(m.TotalSum, 0) AS GetSum, 0 AS PaySum
+       IFNULL(m.TotalSum, 0) AS GetSum, 0 AS PaySum, m.Operationer
   FROM GoodsOut m
 UNION ALL
 SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售退货',
-       -IFNULL(m.TotalSum, 0), 0
+       -IFNULL(m.TotalSum, 0), 0, m.Operationer
   FROM GoodsOutT m
 UNION ALL
 SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), 0,
-       CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0)
+       CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0), f.Clerk
   FROM GoodsGet f;
 
 -- Statement lines of suppliers, seen from the supplier: PaySum raises what
@@ -582,16 +582,16 @@ SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayT
 -- (payments and discounts), so a running balance is -GetSum + PaySum.
 CREATE VIEW QueryPayAcctDlt AS
 SELECT m.Supplier, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '进货入库' AS Brief,
-       0 AS GetSum, IFNULL(m.TotalSum, 0) AS PaySum
+       0 AS GetSum, IFNULL(m.TotalSum, 0) AS PaySum, m.Operationer
   FROM GoodsIn m
 UNION ALL
 SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货退货',
-       0, -IFNULL(m.TotalSum, 0)
+       0, -IFNULL(m.TotalSum, 0), m.Operationer
   FROM GoodsInT m
 UNION ALL
 SELECT f.Supplier, f.Dates, f.FundBillNo, f.OriginalNo, '付款:' || IFNULL(f.PayType, ''),
        CASE WHEN f.PayType = '预付转应付' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0),
-       0
+       0, f.Clerk
   FROM GoodsPay f;
 
 -- Movements of a partner's debt: TotalSum raises it, PaySum lowers it. One
@@ -615,85 +615,143 @@ SELECT s.Id, s.FirstDate, '期初欠付', '期初欠付', 0, 0, IFNULL(s.FirstOw
   FROM Supplier s
  WHERE IFNULL(s.FirstOwe, 0) <> 0;
 
--- Client and supplier books: the movements with the partner's name.
+-- Client and supplier books: the movements with the partner's and the
+-- clerk's names, one row per document.
 CREATE VIEW QueryClientAcct AS
 SELECT q.Client, c.Name AS ClientName, c.Tel, c.SortCode AS Sortcode, q.Dates, q.FundBillNo,
        q.FundBillNo AS BillNo, q.OriginalNo, q.Brief, q.GetSum, q.PaySum,
-       q.GetSum AS TotalSum
+       q.GetSum AS TotalSum, q.Operationer, o.Name AS OperationerName
   FROM QueryGetAcctDlt q
-  LEFT JOIN Client c ON c.Id = q.Client;
+  LEFT JOIN Client c ON c.Id = q.Client
+  LEFT JOIN Operationer o ON o.Id = q.Operationer;
 
 CREATE VIEW QuerySupplierAcct AS
 SELECT q.Supplier, COALESCE(s.Name, c.Name) AS SupplierName, COALESCE(s.Tel, c.Tel) AS Tel,
        COALESCE(s.SortCode, c.SortCode) AS Sortcode, q.Dates, q.FundBillNo,
        q.FundBillNo AS BillNo, q.OriginalNo, q.Brief, q.GetSum, q.PaySum,
-       q.PaySum AS TotalSum
+       q.PaySum AS TotalSum, q.Operationer, o.Name AS OperationerName
   FROM QueryPayAcctDlt q
   LEFT JOIN Supplier s ON s.Id = q.Supplier
-  LEFT JOIN Client c ON c.Id = q.Supplier;
+  LEFT JOIN Client c ON c.Id = q.Supplier
+  LEFT JOIN Operationer o ON o.Id = q.Operationer;
 
--- Open sales bills and the open opening debt ("期初欠收"). Dates is the due
--- date (bill date plus the days of credit); PaySum is what receipts
--- allocated to the bill, DecSum the discount granted on it. A bill is open
--- while its amount less returns, discount and payments is not zero.
+-- The books one row per goods line of the bills (with the warehouse) and
+-- one row per receipt or payment (no goods, no warehouse).
+CREATE VIEW QueryClientAcctdlt AS
+SELECT q.*, c.Name AS ClientName, o.Name AS OperationerName, g.Name AS GoodsName, w.Name AS StorageName
+  FROM (SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售出库' AS Brief, m.Operationer, d.GoodsId,
+               d.StorageNo, d.Quantity, d.Price, IFNULL(d.Sums, 0) AS GetSum, 0 AS PaySum
+          FROM GoodsOut m JOIN DetailGsO d ON d.BillNo = m.BillNo
+        UNION ALL
+        SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售退货', m.Operationer, d.GoodsId,
+               d.StorageNo, -d.Quantity, d.Price, -IFNULL(d.Sums, 0), 0
+          FROM GoodsOutT m JOIN DetailGsOutT d ON d.BillNo = m.BillNo
+        UNION ALL
+        SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), f.Clerk, NULL,
+               NULL, NULL, NULL, 0,
+               CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0)
+          FROM GoodsGet f) q
+  LEFT JOIN Client c ON c.Id = q.Client
+  LEFT JOIN Operationer o ON o.Id = q.Operationer
+  LEFT JOIN Goods g ON g.Id = q.GoodsId
+  LEFT JOIN Storage w ON w.Id = q.StorageNo;
+
+CREATE VIEW QuerySupplierAcctdlt AS
+SELECT q.*, COALESCE(s.Name, c.Name) AS SupplierName, o.Name AS OperationerName, g.Name AS GoodsName,
+       w.Name AS StorageName
+  FROM (SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货入库' AS Brief, m.Operationer, d.GoodsId,
+               d.StorageNo, d.Quantity, d.Price, 0 AS GetSum, IFNULL(d.Sums, 0) AS PaySum
+          FROM GoodsIn m JOIN DetailGsIn d ON d.BillNo = m.BillNo
+        UNION ALL
+        SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货退货', m.Operationer, d.GoodsId,
+               d.StorageNo, -d.Quantity, d.Price, 0, -IFNULL(d.Sums, 0)
+          FROM GoodsInT m JOIN DetailGsInT d ON d.BillNo = m.BillNo
+        UNION ALL
+        SELECT f.Supplier, f.Dates, f.FundBillNo, f.OriginalNo, '付款:' || IFNULL(f.PayType, ''), f.Clerk, NULL,
+               NULL, NULL, NULL,
+               CASE WHEN f.PayType = '预付转应付' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0), 0
+          FROM GoodsPay f) q
+  LEFT JOIN Supplier s ON s.Id = q.Supplier
+  LEFT JOIN Client c ON c.Id = q.Supplier
+  LEFT JOIN Operationer o ON o.Id = q.Operationer
+  LEFT JOIN Goods g ON g.Id = q.GoodsId
+  LEFT JOIN Storage w ON w.Id = q.StorageNo;
+
+-- Sales bills with what is still to be received, settled or not, and the
+-- opening debt ("期初欠收"). Dates is the due date (bill date plus the
+-- days of credit); PaySum is what receipts allocated to the bill plus the
+-- discount granted on it, so TotalSum - BackSum - PaySum is what is still due.
 CREATE VIEW QueryGetNot AS
-SELECT * FROM (
-    SELECT m.BillNo, date(m.Dates, '+' || IFNULL(m.limitday, 0) || ' days') AS Dates,
-           m.Dates AS BillDate, m.Client, c.Name, c.SortCode AS Sortcode,
-           SUM(IFNULL(a.Sums, 0)) AS TotalSum, SUM(IFNULL(a.BackSum, 0)) AS BackSum,
-           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM DetailGet d WHERE d.BillNo = m.BillNo) AS PaySum,
-           IFNULL(m.DecSum, 0) AS DecSum
-      FROM GoodsOut m
-      JOIN DetailGsO a ON a.BillNo = m.BillNo
-      LEFT JOIN Client c ON c.Id = m.Client
-     GROUP BY m.BillNo
-    UNION ALL
-    SELECT '期初欠收', c.FirstDate, c.FirstDate, c.Id, c.Name, c.SortCode, IFNULL(c.firstOwe, 0), 0,
-           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM GoodsGet f JOIN DetailGet d ON d.FundBillNo = f.FundBillNo
-             WHERE f.Client = c.Id AND d.BillNo = '期初欠收'),
-           0
-      FROM Client c
-     WHERE IFNULL(c.firstOwe, 0) <> 0
-)
- WHERE round(TotalSum - BackSum - DecSum - PaySum, 4) <> 0;
+SELECT m.BillNo, date(m.Dates, '+' || IFNULL(m.limitday, 0) || ' days') AS Dates,
+       m.Dates AS BillDate, m.Client, c.Name, c.SortCode AS Sortcode,
+       SUM(IFNULL(a.Sums, 0)) AS TotalSum, SUM(IFNULL(a.BackSum, 0)) AS BackSum,
+       (SELECT IFNULL(SUM(d.ThisPay), 0) FROM DetailGet d WHERE d.BillNo = m.BillNo) + IFNULL(m.DecSum, 0) AS PaySum,
+       IFNULL(m.DecSum, 0) AS DecSum
+  FROM GoodsOut m
+  JOIN DetailGsO a ON a.BillNo = m.BillNo
+  LEFT JOIN Client c ON c.Id = m.Client
+ GROUP BY m.BillNo
+UNION ALL
+SELECT '期初欠收', c.FirstDate, c.FirstDate, c.Id, c.Name, c.SortCode, IFNULL(c.firstOwe, 0), 0,
+       (SELECT IFNULL(SUM(d.ThisPay), 0) FROM GoodsGet f JOIN DetailGet d ON d.FundBillNo = f.FundBillNo
+         WHERE f.Client = c.Id AND d.BillNo = '期初欠收'),
+       0
+  FROM Client c
+ WHERE IFNULL(c.firstOwe, 0) <> 0;
 
 CREATE VIEW QueryPayNot AS
-SELECT * FROM (
-    SELECT m.BillNo, m.Dates, m.Dates AS BillDate, m.Supplier, c.Name, c.SortCode AS Sortcode,
-           SUM(IFNULL(a.Sums, 0)) AS TotalSum, SUM(IFNULL(a.BackSum, 0)) AS BackSum,
-           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM DetailPay d WHERE d.BillNo = m.BillNo) AS PaySum,
-           IFNULL(m.DecSum, 0) AS DecSum
-      FROM GoodsIn m
-      JOIN DetailGsIn a ON a.BillNo = m.BillNo
-      LEFT JOIN Client c ON c.Id = m.Supplier
-     GROUP BY m.BillNo
-    UNION ALL
-    SELECT '期初欠付', s.FirstDate, s.FirstDate, s.Id, s.Name, s.SortCode, IFNULL(s.FirstOwe, 0), 0,
-           (SELECT IFNULL(SUM(d.ThisPay), 0) FROM GoodsPay f JOIN DetailPay d ON d.FundBillNo = f.FundBillNo
-             WHERE f.Supplier = s.Id AND d.BillNo = '期初欠付'),
-           0
-      FROM Supplier s
-     WHERE IFNULL(s.FirstOwe, 0) <> 0
-)
- WHERE round(TotalSum - BackSum - DecSum - PaySum, 4) <> 0;
+SELECT m.BillNo, m.Dates, m.Dates AS BillDate, m.Supplier, COALESCE(s.Name, c.Name) AS Name,
+       COALESCE(s.SortCode, c.SortCode) AS Sortcode,
+       SUM(IFNULL(a.Sums, 0)) AS TotalSum, SUM(IFNULL(a.BackSum, 0)) AS BackSum,
+       (SELECT IFNULL(SUM(d.ThisPay), 0) FROM DetailPay d WHERE d.BillNo = m.BillNo) + IFNULL(m.DecSum, 0) AS PaySum,
+       IFNULL(m.DecSum, 0) AS DecSum
+  FROM GoodsIn m
+  JOIN DetailGsIn a ON a.BillNo = m.BillNo
+  LEFT JOIN Supplier s ON s.Id = m.Supplier
+  LEFT JOIN Client c ON c.Id = m.Supplier
+ GROUP BY m.BillNo
+UNION ALL
+SELECT '期初欠付', s.FirstDate, s.FirstDate, s.Id, s.Name, s.SortCode, IFNULL(s.FirstOwe, 0), 0,
+       (SELECT IFNULL(SUM(d.ThisPay), 0) FROM GoodsPay f JOIN DetailPay d ON d.FundBillNo = f.FundBillNo
+         WHERE f.Supplier = s.Id AND d.BillNo = '期初欠付'),
+       0
+  FROM Supplier s
+ WHERE IFNULL(s.FirstOwe, 0) <> 0;
 
--- Receipts and payments with partner, clerk and the amount allocated.
+-- Receipts and payments one row per allocation to a bill, PaySum the
+-- amount allocated; an advance (no allocation) gives one row without a
+-- bill and with its whole amount.
 CREATE VIEW QueryGet AS
-SELECT f.FundBillNo, f.Dates, f.Client, c.Name AS ClientName, f.Clerk, o.Name AS ClerkName,
-       f.Operator, f.OriginalNo, f.AccountNo, f.PayType, f.PaySum, f.DecSum, f.Remarks,
-       f.Confirms
+SELECT f.FundBillNo, f.Dates, f.Client, c.Name, d.BillNo, d.ThisPay AS PaySum, f.PayType, f.AccountNo,
+       f.Clerk, o.Name AS ClerkName, f.Operator, f.OriginalNo, f.Remarks
+  FROM GoodsGet f
+  JOIN DetailGet d ON d.FundBillNo = f.FundBillNo
+  LEFT JOIN Client c ON c.Id = f.Client
+  LEFT JOIN Operationer o ON o.Id = f.Clerk
+UNION ALL
+SELECT f.FundBillNo, f.Dates, f.Client, c.Name, '', f.PaySum, f.PayType, f.AccountNo,
+       f.Clerk, o.Name, f.Operator, f.OriginalNo, f.Remarks
   FROM GoodsGet f
   LEFT JOIN Client c ON c.Id = f.Client
-  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+  LEFT JOIN Operationer o ON o.Id = f.Clerk
+ WHERE NOT EXISTS (SELECT 1 FROM DetailGet d WHERE d.FundBillNo = f.FundBillNo);
 
 CREATE VIEW QueryPay AS
-SELECT f.FundBillNo, f.Dates, f.Supplier, COALESCE(s.Name, c.Name) AS SupplierName, f.Clerk,
-       o.Name AS ClerkName, f.Operator, f.OriginalNo, f.AccountNo, f.PayType, f.PaySum,
-       f.DecSum, f.Remarks, f.Confirms
+SELECT f.FundBillNo, f.Dates, f.Supplier, COALESCE(s.Name, c.Name) AS Name, d.BillNo, d.ThisPay AS PaySum,
+       f.PayType, f.AccountNo, f.Clerk, o.Name AS ClerkName, f.Operator, f.OriginalNo, f.Remarks
+  FROM GoodsPay f
+  JOIN DetailPay d ON d.FundBillNo = f.FundBillNo
+  LEFT JOIN Supplier s ON s.Id = f.Supplier
+  LEFT JOIN Client c ON c.Id = f.Supplier
+  LEFT JOIN Operationer o ON o.Id = f.Clerk
+UNION ALL
+SELECT f.FundBillNo, f.Dates, f.Supplier, COALESCE(s.Name, c.Name), '', f.PaySum, f.PayType, f.AccountNo,
+       f.Clerk, o.Name, f.Operator, f.OriginalNo, f.Remarks
   FROM GoodsPay f
   LEFT JOIN Supplier s ON s.Id = f.Supplier
   LEFT JOIN Client c ON c.Id = f.Supplier
-  LEFT JOIN Operationer o ON o.Id = f.Clerk;
+  LEFT JOIN Operationer o ON o.Id = f.Clerk
+ WHERE NOT EXISTS (SELECT 1 FROM DetailPay d WHERE d.FundBillNo = f.FundBillNo);
 
 -- Voucher lines: expenses, other income, other expenses.
 CREATE VIEW QueryFare AS

@@ -43,6 +43,7 @@ CondPick pickOperationer(QWidget* owner) { return record<TFrmFindOperationer>(ow
 CondPick pickStorage(QWidget* owner) { return record<TFrmFindStorage>(owner); }
 CondPick pickDepartment(QWidget* owner, const QString& typed) { return record<TFrmFindDepartment>(owner, typed); }
 CondPick pickClientCategory(QWidget* owner) { return category<TFrmClientSort>(owner); }
+CondPick pickSupplierCategory(QWidget* owner) { return category<TFrmSupplierSort>(owner); }
 CondPick pickGoodsCategory(QWidget* owner, bool choosing) { return category<TFrmGoodsSort>(owner, choosing); }
 
 }  // namespace qv

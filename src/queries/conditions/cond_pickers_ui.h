@@ -28,6 +28,7 @@ CondPick pickDepartment(QWidget* owner, const QString& typed);
 // on, a choice does not close it, and the last category chosen before the
 // user closes it is the result.
 CondPick pickClientCategory(QWidget* owner);
+CondPick pickSupplierCategory(QWidget* owner);
 CondPick pickGoodsCategory(QWidget* owner, bool choosing = true);
 
 }  // namespace qv

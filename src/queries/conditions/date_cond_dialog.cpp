@@ -43,6 +43,12 @@ TFrmBaseDateCond::TFrmBaseDateCond(QWidget* parent) : TFrmBaseFieldCond(parent) 
     addRow(QStringLiteral("日期从："), range);
 }
 
+void TFrmBaseDateCond::useComputerDate() {
+    const QDate today = QDate::currentDate();
+    DateFrom->setDate(QDate(today.year(), today.month(), 1));
+    DateTo->setDate(today);
+}
+
 QDate TFrmBaseDateCond::from() const { return DateFrom->date(); }
 QDate TFrmBaseDateCond::to() const { return DateTo->date(); }
 QString TFrmBaseDateCond::dateCaption() const { return dateRangeCaption(from(), to()); }

@@ -52,6 +52,11 @@ public:
     QDate to() const;
     // "日期: 从… 到 …" for the query window.
     QString dateCaption() const;
+
+protected:
+    // The range from the first day of the computer date's month to the
+    // computer date, for the dialogs that follow the clock.
+    void useComputerDate();
 };
 
 // A date picker showing "yyyy-MM-dd" with a calendar to drop down.

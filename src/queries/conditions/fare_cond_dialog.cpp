@@ -53,9 +53,7 @@ TFrmInComeCondDlt::TFrmInComeCondDlt(QWidget* parent) : TFrmFareCondDlt(parent) 
     setObjectName(QStringLiteral("FrmInComeCondDlt"));
     itemCaption_ = QStringLiteral("  收入类型：");
     if (auto* label = findChild<QLabel*>(QStringLiteral("Label4"))) label->setText(QStringLiteral("收入类型："));
-    const QDate today = QDate::currentDate();
-    DateFrom->setDate(QDate(today.year(), today.month(), 1));
-    DateTo->setDate(today);
+    useComputerDate();
 }
 
 QString TFrmInComeCondDlt::pickItem(const QString& typed) {

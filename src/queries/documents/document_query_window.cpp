@@ -1,351 +1,82 @@
 #include "queries/documents/document_query_window.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <tuple>
-#include <memory>
 
-#include "components/export/spreadsheet_export_ui.h"
-#include "components/report/grid_print_ui.h"
 #include "documents/bill_audit.h"
-#include "documents/bill_base_window.h"
-#include "documents/bill_kinds.h"
 #include "documents/bill_reversal.h"
-#include "shell/main_window.h"
 #include "documents/document_query_kinds.h"
-#include "foundation/common.h"
-#include "foundation/data_modules.h"
-#include "foundation/dataset_model.h"
-#include "foundation/db_error.h"
-#include "foundation/messages.h"
-#include "foundation/session.h"
 #include "foundation/sql_dataset.h"
 #include "queries/conditions/bill_cond_dialog.h"
-#include "shell/command_registry.h"
+#include "queries/document_drill_ui.h"
 #include "queries/documents/document_query.h"
-#include "shell/grid_layout.h"
-#include "shell/layout_editor_dialog.h"
-#include "shell/query_base.h"
-#include "shell/window_metadata.h"
 
 namespace qv {
 
 namespace {
-const QString kModuleName = QStringLiteral("业务单据");
-
-void paint(QWidget* w, const QColor& c) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
+QStringList kindNames() {
+    QStringList names;
+    for (const DocumentQueryKind& k : documentQueryKinds()) names << k.name;
+    return names;
 }
-
-QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* model) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    return grid;
-}
-
 }  // namespace
 
-TFrmQryBill::TFrmQryBill(Database& database, QWidget* parent) : TFrmBaseD(parent), db_(database) {
+TFrmQryBill::TFrmQryBill(Database& database, QWidget* parent)
+    : TFrmBaseKindQuery(database, kindNames(), parent) {
     setObjectName(QStringLiteral("frmQryBill"));
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    const auto tool = [this, bar](const char* name, const QString& text, const QString& hint) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
-        return b;
-    };
-    BtPrint = tool("BtPrint", QStringLiteral(" 打印(&P) "), QStringLiteral("打印表格数据,快捷键[Alt+P]"));
-    BtInterface = tool("BtInterface", QStringLiteral(" 界面(&I) "), QStringLiteral("界面显示控制及保存,,快捷键[Alt+I]"));
-    BtExit = tool("BtExit", QStringLiteral(" 关闭(&E) "), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
-    BtHelp = tool("BtHelp", QStringLiteral(" 帮助(&H) "), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
-    PopupMenu2 = new QMenu(this);
-    N1 = PopupMenu2->addAction(QStringLiteral("打印报表"));
-    N4 = PopupMenu2->addAction(QStringLiteral("打印预览"));
-    N7 = PopupMenu2->addAction(QStringLiteral("导入Excel"));
-    BtPrint->setMenu(PopupMenu2);
-    BtPrint->setPopupMode(QToolButton::InstantPopup);
-    PopupMenu1 = new QMenu(this);
-    N2 = PopupMenu1->addAction(QStringLiteral("界面保存"));
-    N3 = PopupMenu1->addAction(QStringLiteral("上表格控制"));
-    N5 = PopupMenu1->addAction(QStringLiteral("下表格控制"));
-    BtInterface->setMenu(PopupMenu1);
-    BtInterface->setPopupMode(QToolButton::InstantPopup);
-    layout->addWidget(bar);
-
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto* row = new QHBoxLayout(panel);
-    row->addWidget(new QLabel(QStringLiteral("选择单据类型:"), panel));
-    CmbType = new QComboBox(panel);
-    CmbType->setObjectName(QStringLiteral("CmbType"));
-    for (const DocumentQueryKind& k : documentQueryKinds()) CmbType->addItem(k.name);
-    row->addWidget(CmbType);
-    const auto button = [panel, row](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    BtFind = button("BtFind", QStringLiteral("查询条件"));
-    SbtCheck = button("SbtCheck", QStringLiteral("审核"));
-    SbtCheckt = button("SbtCheckt", QStringLiteral("反审核"));
-    BtChong = button("BtChong", QStringLiteral("红冲"));
-    SBtLook = button("SBtLook", QStringLiteral("查看单据"));
-    LbCaption = new QLabel(QStringLiteral("日期："), panel);
-    LbCaption->setObjectName(QStringLiteral("LbCaption"));
+    logModule_ = QStringLiteral("业务单据");
+    // Masters sort descending by the clicked title, lines ascending.
+    masterSortOrder_ = QStringLiteral(" DESC");
+    printNeedsRight_ = true;
+    SbtCheck = addPanelButton("SbtCheck", QStringLiteral("审核"));
+    SbtCheckt = addPanelButton("SbtCheckt", QStringLiteral("反审核"));
+    BtChong = addPanelButton("BtChong", QStringLiteral("红冲"));
+    SBtLook = addPanelButton("SBtLook", QStringLiteral("查看单据"));
     LbCaption->hide();
-    row->addWidget(LbCaption);
-    row->addStretch(1);
-    layout->addWidget(panel);
-
-    AdoqBillMast = new SqlDataSet(this);
-    AdoqBillDlt = new SqlDataSet(this);
-    masterModel_ = new DataSetModel(AdoqBillMast, this);
-    masterModel_->setReadOnly(true);
-    lineModel_ = new DataSetModel(AdoqBillDlt, this);
-    lineModel_->setReadOnly(true);
-    auto* split = new QSplitter(Qt::Vertical, this);
-    DBGridEh1 = readOnlyGrid(split, "DBGridEh1", masterModel_);
-    DBGridEh2 = readOnlyGrid(split, "DBGridEh2", lineModel_);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    layout->addWidget(split, 1);
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel3"));
-    auto* bottomRow = new QHBoxLayout(bottom);
-    LbBillQty = new QLabel(QStringLiteral("共计单据数:"), bottom);
-    LbBillQty->setObjectName(QStringLiteral("LbBillQty"));
-    bottomRow->addWidget(LbBillQty);
-    bottomRow->addStretch(1);
-    layout->addWidget(bottom);
-    for (QWidget* w : {panel, bottom}) paint(w, QColor(220, 232, 251));
-    paint(bar, QColor(242, 228, 185));
     resize(900, 600);
 
-    // The kind's own condition dialog, registered under its class name.
-    askCondition = [this](int kind) -> std::optional<std::pair<Condition, QString>> {
-        const DocumentQueryKind& k = documentQueryKind(kind);
-        const WindowFactory make = commands().windowFactory(k.condDialog);
-        std::unique_ptr<QWidget> made(make ? make(this) : nullptr);
-        auto* dlg = qobject_cast<TFrmBaseDateCond*>(made.get());
-        if (!dlg) return std::nullopt;
-        if (auto* bill = qobject_cast<TFrmBillCondBase*>(dlg)) bill->setLineTable(k.lineTable);
-        if (auto c = dlg->ask()) return std::make_pair(*c, dlg->dateCaption());
-        return std::nullopt;
-    };
-    exportFileName = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出"), QString(), QStringLiteral("Excel (*.xlsx)"));
-    };
-
-    connect(CmbType, qOverload<int>(&QComboBox::activated), this, &TFrmQryBill::CmbTypeClick);
-    connect(BtFind, &QPushButton::clicked, this, &TFrmQryBill::BtFindClick);
     connect(SbtCheck, &QPushButton::clicked, this, &TFrmQryBill::SbtCheckClick);
     connect(SbtCheckt, &QPushButton::clicked, this, &TFrmQryBill::SbtChecktClick);
     connect(BtChong, &QPushButton::clicked, this, &TFrmQryBill::BtChongClick);
     connect(SBtLook, &QPushButton::clicked, this, &TFrmQryBill::DBGridEh1DblClick);
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TFrmQryBill::DBGridEh1DblClick);
-    connect(BtExit, &QToolButton::clicked, this, &TFrmQryBill::closeForm);
-    connect(BtHelp, &QToolButton::clicked, this, [this] { openHelpFile(helpFileName()); });
-    connect(N1, &QAction::triggered, this, &TFrmQryBill::N1Click);
-    connect(N4, &QAction::triggered, this, &TFrmQryBill::N4Click);
-    connect(N7, &QAction::triggered, this, &TFrmQryBill::N7Click);
-    connect(N2, &QAction::triggered, this, &TFrmQryBill::N2Click);
-    connect(N3, &QAction::triggered, this, [this] {
-        if (ShowSetInterfaceT(documentQueryKind(kind_).masterTable)) layoutGrids();
-    });
-    connect(N5, &QAction::triggered, this, [this] {
-        if (ShowSetInterfaceT(documentQueryKind(kind_).lineTable)) layoutGrids();
-    });
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid() && i.row() != masterModel_->currentRow()) masterModel_->setCurrentRow(i.row());
-    });
-    connect(masterModel_, &DataSetModel::currentRowChanged, this, [this](int) { loadLines(); });
-    // Masters sort descending by the clicked title, lines ascending.
-    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        const QString f = masterModel_->columns().value(c).field;
-        if (!f.isEmpty() && AdoqBillMast->isActive()) AdoqBillMast->setSort(f + QStringLiteral(" DESC"));
-    });
-    connect(DBGridEh2->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        const QString f = lineModel_->columns().value(c).field;
-        if (!f.isEmpty() && AdoqBillDlt->isActive()) AdoqBillDlt->setSort(f + QStringLiteral(" ASC"));
-    });
 }
 
-TFrmQryBill::~TFrmQryBill() {
-    DBGridEh1->setModel(nullptr);
-    DBGridEh2->setModel(nullptr);
+void TFrmQryBill::applyKind(int kind) {
+    const DocumentQueryKind& k = documentQueryKind(kind);
+    MastTableCode = k.masterTable;
+    DltTableCode = k.lineTable;
+    setWindowTitle(k.caption());
 }
 
-void TFrmQryBill::InitForm() {
-    TFrmBaseD::InitForm();
-    if (!logged_) {
-        writeLog(kModuleName, QStringLiteral("进入"));
-        logged_ = true;
-    }
-    kind_ = 0;
-    CmbType->setCurrentIndex(0);
-    setWindowTitle(printTitle());
-    layoutGrids();
+QString TFrmQryBill::masterStatement(const Condition& c) const {
+    return DocumentQuery::masterStatement(documentQueryKind(kindIndex()), c);
 }
 
-void TFrmQryBill::closeEvent(QCloseEvent* event) {
-    if (logged_) {
-        writeLog(kModuleName, QStringLiteral("退出"));
-        logged_ = false;
-    }
-    TFrmBaseD::closeEvent(event);
-}
+QString TFrmQryBill::lineStatement() const { return documentQueryKind(kindIndex()).lineSelect; }
 
-QString TFrmQryBill::printTitle() const { return documentQueryKind(kind_).caption(); }
+QString TFrmQryBill::conditionDialogClass() const { return documentQueryKind(kindIndex()).condDialog; }
 
-void TFrmQryBill::layoutGrids() {
-    WindowMetadata meta(db_);
-    const DocumentQueryKind& k = documentQueryKind(kind_);
-    masterModel_->setColumns(WindowMetadata::modelColumns(meta.gridColumns(k.masterTable)));
-    lineModel_->setColumns(WindowMetadata::modelColumns(meta.gridColumns(k.lineTable)));
-    for (auto [grid, model] : {std::pair{DBGridEh1, masterModel_}, std::pair{DBGridEh2, lineModel_}})
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->columnWidth(c) > 0) grid->setColumnWidth(c, model->columnWidth(c));
-}
-
-void TFrmQryBill::CmbTypeClick() {
-    AdoqBillMast->close();
-    AdoqBillDlt->close();
-    kind_ = CmbType->currentIndex();
-    setWindowTitle(printTitle());
-    layoutGrids();
-}
-
-void TFrmQryBill::BtFindClick() {
-    if (auto chosen = askCondition(kind_)) runFind(chosen->first, chosen->second);
-    LbBillQty->setText(DocumentQuery::countText(AdoqBillMast->isActive() ? AdoqBillMast->recordCount() : 0));
-}
-
-void TFrmQryBill::runFind(const Condition& c, const QString& caption) {
-    dateCaption_ = caption;
-    LbCaption->setText(caption);
-    try {
-        AdoqBillMast->open(db_, DocumentQuery::masterStatement(documentQueryKind(kind_), c), c.params);
-        AdoqBillMast->first();
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    loadLines();
-    LbBillQty->setText(DocumentQuery::countText(AdoqBillMast->isActive() ? AdoqBillMast->recordCount() : 0));
-}
-
-QString TFrmQryBill::currentBillNo() const {
-    if (!AdoqBillMast->isActive() || AdoqBillMast->isEmpty()) return {};
-    return AdoqBillMast->value(QStringLiteral("BillNo")).toString();
-}
-
-void TFrmQryBill::loadLines() {
-    const QString no = currentBillNo();
-    if (no.isEmpty()) {
-        AdoqBillDlt->close();
-        return;
-    }
-    try {
-        AdoqBillDlt->open(db_, documentQueryKind(kind_).lineSelect, {{QStringLiteral("BillNo"), no}});
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
+void TFrmQryBill::prepareDialog(QWidget* dialog) {
+    if (auto* bill = qobject_cast<TFrmBillCondBase*>(dialog)) bill->setLineTable(documentQueryKind(kindIndex()).lineTable);
 }
 
 void TFrmQryBill::DBGridEh1DblClick() {
-    const QString no = currentBillNo();
-    if (no.isEmpty()) return;
-    // Showing the document drops what its window holds unsaved: ask first.
-    if (const BillKind* k = billKindOfNumber(no); k && FrmMain()) {
-        auto* open = qobject_cast<TMDIBaseBill*>(FrmMain()->findMdiChild(k->windowClass));
-        if (open && open->EditState != DocState::Browse &&
-            !messages().question(QStringLiteral("数据未存盘，是否继续？"), false))
-            return;
-    }
-    TMDIBaseBill::OpenBillByNumber(no);
-}
-
-void TFrmQryBill::refreshList() {
-    const int row = AdoqBillMast->currentRow();
-    AdoqBillMast->refresh();
-    if (row >= 0) AdoqBillMast->setRecNo(row + 1);
-    loadLines();
+    const QString no = currentKey();
+    if (!no.isEmpty()) openStockDocument(no);
 }
 
 void TFrmQryBill::SbtCheckClick() {
-    if (BillAudit(db_, kind_).audit(currentBillNo())) refreshList();
+    if (BillAudit(database(), kindIndex()).audit(currentKey())) refreshList();
 }
 
 void TFrmQryBill::SbtChecktClick() {
-    if (BillAudit(db_, kind_).unaudit(currentBillNo())) refreshList();
+    if (BillAudit(database(), kindIndex()).unaudit(currentKey())) refreshList();
 }
 
 void TFrmQryBill::BtChongClick() {
-    if (!BillReversal(db_, kind_).reverse(currentBillNo()).isEmpty()) refreshList();
-}
-
-void TFrmQryBill::N2Click() {
-    const DocumentQueryKind& k = documentQueryKind(kind_);
-    for (auto [grid, model, table] : {std::tuple{DBGridEh1, masterModel_, k.masterTable},
-                                      std::tuple{DBGridEh2, lineModel_, k.lineTable}}) {
-        QList<GridColumnState> present;
-        for (int v = 0; v < grid->horizontalHeader()->count(); ++v) {
-            const int c = grid->horizontalHeader()->logicalIndex(v);
-            const QString field = model->columns().value(c).field;
-            if (!field.isEmpty()) present << GridColumnState{field, grid->columnWidth(c)};
-        }
-        // Each grid on its own: a failure leaves the other to be written.
-        try {
-            if (!present.isEmpty()) GridLayoutStore::write(db_, table, present);
-        } catch (const DbError&) {
-        }
-    }
-}
-
-void TFrmQryBill::N1Click() {
-    if (!CheckRight(objectName(), QStringLiteral("RPrint"))) return;
-    report::printGrid(this, *DBGridEh1, printTitle(), dateCaption_);
-}
-
-void TFrmQryBill::N4Click() {
-    if (!CheckRight(objectName(), QStringLiteral("RPrint"))) return;
-    report::previewGrid(this, *DBGridEh1, printTitle(), dateCaption_);
-}
-
-void TFrmQryBill::N7Click() {
-    if (!CheckRight(objectName(), QStringLiteral("RPrint"))) return;
-    const QString file = exportFileName();
-    if (file.isEmpty()) return;
-    TWZExcelExport().ExportGrid(QString(), QString(), ExportSource(masterModel_), file);
+    if (!BillReversal(database(), kindIndex()).reverse(currentKey()).isEmpty()) refreshList();
 }
 
 }  // namespace qv

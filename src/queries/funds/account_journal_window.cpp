@@ -24,58 +24,23 @@
 
 namespace qv {
 
-namespace {
-
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-}  // namespace
-
-TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TQryCondWindow(parent) {
+TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TQryBoxWindow(parent, QStringLiteral("从：")) {
     setObjectName(QStringLiteral("frmBankDlt"));
-    // A fill of its own, apart from every other window's.
-    owner_ = QStringLiteral("journal-%1").arg(reinterpret_cast<quintptr>(this));
-    GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    DateFrom = dateEdit(GroupBox1, "DateFrom");
-    DateTo = dateEdit(GroupBox1, "DateTo");
     EditAccount = new QLineEdit(GroupBox1);
     EditAccount->setObjectName(QStringLiteral("EditAccount"));
     EditAccount->setMaxLength(20);
     SpeedButton1 = pickerButton(GroupBox1, QStringLiteral("SpeedButton1"));
-    BtClear = new QPushButton(QStringLiteral("清理数据"), GroupBox1);
-    BtClear->setObjectName(QStringLiteral("BtClear"));
-    BitBtn1 = new QPushButton(QStringLiteral("查询确定"), GroupBox1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    addBoxField(QStringLiteral("帐户："), pickerBox(GroupBox1, EditAccount, SpeedButton1));
     BtCalc = new QPushButton(QStringLiteral("计算器"), GroupBox1);
     BtCalc->setObjectName(QStringLiteral("BtCalc"));
     BtCalc->setToolTip(QStringLiteral("计算器"));
-    for (QPushButton* b : {BtClear, BitBtn1, BtCalc}) b->setAutoDefault(false);
-    auto* row = new QHBoxLayout(GroupBox1);
-    row->addWidget(new QLabel(QStringLiteral("从："), GroupBox1));
-    row->addWidget(DateFrom);
-    row->addWidget(new QLabel(QStringLiteral("到"), GroupBox1));
-    row->addWidget(DateTo);
-    row->addWidget(new QLabel(QStringLiteral("帐户："), GroupBox1));
-    row->addWidget(pickerBox(GroupBox1, EditAccount, SpeedButton1));
-    row->addWidget(BtClear);
-    row->addWidget(BitBtn1);
-    row->addWidget(BtCalc);
-    row->addStretch(1);
-    if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertWidget(1, GroupBox1);
+    BtCalc->setAutoDefault(false);
+    addBoxTail(BtCalc);
 
-    BtFind->hide();
     BtLook = addToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("查看单据"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     connect(BtLook, &QToolButton::clicked, this, [this] { BtLookClick(); });
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] { BtLookClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFindClick(); });
-    connect(BtClear, &QPushButton::clicked, this, [this] { BtClearDataClick(); });
     connect(BtCalc, &QPushButton::clicked, this, [this] { CaculateClick(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 }
@@ -83,18 +48,9 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TQryCondWindow(parent) {
 TFrmBankDlt::~TFrmBankDlt() = default;
 
 void TFrmBankDlt::InitForm() {
-    TQryCondWindow::InitForm();
-    OwnStatement.select = QStringLiteral(
-        "SELECT Dates, OriginalNo, Brief, GetSum, PaySum, Balance, FundBillNo FROM TmpGetDlt");
-    OwnStatement.order = QStringLiteral(" ORDER BY rowid");
+    TQryBoxWindow::InitForm();
     sumColumnsInFooter(*this, {QStringLiteral("GetSum"), QStringLiteral("PaySum")});
-    resetDates();
-}
-
-void TFrmBankDlt::resetDates() {
-    const QDate day = session().workDay();
-    DateFrom->setDate(QDate(day.year(), day.month(), 1));
-    DateTo->setDate(day);
+    resetDatesToMonth();
 }
 
 bool TFrmBankDlt::showJournal(const QString& account, const QDate& from, const QDate& to, bool withClosing) {
@@ -102,13 +58,10 @@ bool TFrmBankDlt::showJournal(const QString& account, const QDate& from, const Q
     DateTo->setDate(to);
     EditAccount->setText(account);
     bool filled = false;
-    guardedAction([&] { filled = FillAccountJournal(db(), owner_, account, from, to, withClosing); });
+    guardedAction([&] { filled = FillAccountJournal(db(), fillOwner(), account, from, to, withClosing); });
     // The grid shows the window's rows again, the new ones or, after a
     // failure, those of the previous fill.
-    Condition own;
-    own.addClause(QStringLiteral("Owner = %1").arg(own.bind(owner_)));
-    const QString caption = withClosing ? QStringLiteral("帐户：") + account : QString();
-    showCondition(OwnStatement, own, dateRangeCaption(from, to), caption);
+    showOwnRows(dateRangeCaption(from, to), withClosing ? QStringLiteral("帐户：") + account : QString());
     return filled;
 }
 
@@ -124,8 +77,8 @@ bool TFrmBankDlt::BtFindClick() {
 
 void TFrmBankDlt::BtClearDataClick() {
     BtClearClick();
-    resetDates();
-    guardedAction([&] { clearAccountJournal(db(), owner_); });
+    resetDatesToMonth();
+    clearOwnRows();
     EditAccount->clear();
 }
 
@@ -141,11 +94,6 @@ bool TFrmBankDlt::BtLookClick() {
     if (!hasRows()) return false;
     return openFundDocument(currentValue(QStringLiteral("FundBillNo")).toString(),
                             currentValue(QStringLiteral("Brief")).toString());
-}
-
-bool TFrmBankDlt::FormClose() {
-    guardedAction([&] { clearAccountJournal(db(), owner_); });
-    return TQryCondWindow::FormClose();
 }
 
 }  // namespace qv

@@ -3,10 +3,8 @@
 #include <QDate>
 #include <QString>
 
-#include "queries/query_cond_base_window.h"
+#include "queries/query_box_window.h"
 
-class QDateEdit;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -17,30 +15,22 @@ namespace qv {
 // account over a period, between its opening and closing balance, each
 // with the running balance. "查看单据" and a double click open the document
 // behind a movement in its own window.
-class TFrmBankDlt : public TQryCondWindow {
+class TFrmBankDlt : public TQryBoxWindow {
     Q_OBJECT
 public:
     explicit TFrmBankDlt(QWidget* parent = nullptr);
     ~TFrmBankDlt() override;
 
-    QGroupBox* GroupBox1;   // "查询条件"
-    QDateEdit* DateFrom;
-    QDateEdit* DateTo;
     QLineEdit* EditAccount;
     QToolButton* SpeedButton1;  // account picker
-    QPushButton* BtClear;       // "清理数据"
-    QPushButton* BitBtn1;       // "查询确定"
     QPushButton* BtCalc;        // calculator
     QToolButton* BtLook;        // "查看单据"
-
-    // The window's own rows in the working table.
-    const QString& fillOwner() const { return owner_; }
 
     // "查询确定": the journal of the account over the dates, with its
     // closing row.
     bool BtFindClick() override;
     // "清理数据": the dates back to the business month, no account, no rows.
-    void BtClearDataClick();
+    void BtClearDataClick() override;
     void SpeedButton1Click();
     // "查看单据": the current row's document.
     bool BtLookClick();
@@ -51,12 +41,7 @@ public:
 
 protected:
     void InitForm() override;
-    bool FormClose() override;
     virtual QString pickAccount(const QString& typed);
-
-private:
-    void resetDates();
-    QString owner_;
 };
 
 }  // namespace qv

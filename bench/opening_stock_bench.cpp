@@ -1,0 +1,304 @@
+// Opening stock of one warehouse for 10,000 goods: every goods loaded into
+// the entry through its goods loader ("批量录入商品") and saved through the
+// entry's save (both tables, one transaction), against the same reads and
+// the same two-table writes as plain SQLite statements in one transaction;
+// then the opening stock list opened over those rows through the dataset
+// the list window reads, against the same SELECT stepped by plain SQLite.
+//
+//   build/bench/qv_bench_opening_stock
+//
+// prints the times and their ratios, and exits with 1 when the entry takes
+// more than three times, or the list more than twice, as long as its plain
+// statements. Each side is timed in processor time (the machine may be
+// busy with other work), the fastest of three repetitions compared.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "documents/bill_store.h"
+#include "documents/opening_stock.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+#include "foundation/sql_dataset.h"
+
+namespace {
+
+constexpr int kGoods = 10000;
+const QString kStorage = QStringLiteral("CK1");
+
+QString goodsCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+struct BenchSet {
+    QTemporaryDir dir;
+    QString file;
+
+    void open() {
+        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
+        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
+        const QString acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
+        QDir().mkpath(acct);
+        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
+            throw std::runtime_error("the account-set template is missing; build the program first");
+
+        qv::setMessages(std::make_shared<qv::MessageRecorder>());
+        auto& s = qv::session();
+        s.WorkDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+        s.WorkMonthOpen = true;
+        s.QuantityDecimals = 2;
+        s.PriceDecimals = 4;
+        s.AmountDecimals = 2;
+        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
+        s.CurrentUserDuty = QStringLiteral("超级用户");
+        qv::DMData().open(acct);
+
+        qv::Database& db = qv::db();
+        qv::Transaction t(db);
+        db.execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK1', '一号仓')"));
+        for (int i = 0; i < kGoods; ++i)
+            db.execute(QStringLiteral("INSERT INTO Goods (Id, Name, Unit, Model, Standard, Barcode, Factory, Brand, "
+                                      "InPrice, GsProp, SortCode) VALUES (:i, :n, '个', 'M1', 'S1', :b, '杭州', "
+                                      "'QV', :p, '库存商品', '01')"),
+                       {{QStringLiteral("i"), goodsCode(i)},
+                        {QStringLiteral("n"), QStringLiteral("商品%1").arg(i)},
+                        {QStringLiteral("b"), QStringLiteral("69%1").arg(i, 8, 10, QLatin1Char('0'))},
+                        {QStringLiteral("p"), 1 + i % 50}});
+        t.commit();
+    }
+
+    void close() {
+        qv::DMData().close();
+        qv::setMessages(nullptr);
+    }
+};
+
+BenchSet* g_set = nullptr;
+
+void clearOpening() {
+    qv::Transaction t(qv::db());
+    qv::db().execute(QStringLiteral("DELETE FROM FirstStock"));
+    qv::db().execute(QStringLiteral("DELETE FROM GoodsStock"));
+    t.commit();
+}
+
+// The entry's line dataset as the window opens it.
+void openLines(qv::SqlDataSet& lines) {
+    lines.open(qv::db(), QStringLiteral("SELECT f.GoodsId, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+                                        "g.Standard AS Standard, g.Model AS Model, g.Factory AS Factory, "
+                                        "g.Brand AS Brand, f.Quantity, f.Price, f.Sums, f.StorageNo, f.Remark "
+                                        "FROM FirstStock f LEFT JOIN Goods g ON g.Id = f.GoodsId "
+                                        "WHERE f.Id = 0 AND f.GoodsId = :BillNo"),
+               {{QStringLiteral("BillNo"), qv::kNewBillNo}});
+}
+
+QList<qv::Row> rowsOf(const qv::DataSet& lines) {
+    QList<qv::Row> out;
+    out.reserve(lines.recordCount());
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        qv::Row r;
+        for (int i = 0; i < lines.fieldCount(); ++i) r.insert(lines.fieldDef(i).name, lines.valueAt(row, i));
+        out.append(r);
+    }
+    return out;
+}
+
+// --- the entry ------------------------------------------------------------------
+void BM_EntrySave(benchmark::State& state) {
+    for (auto _ : state) {
+        clearOpening();
+        const double start = qvbench::threadSeconds();
+        qv::SqlDataSet lines;
+        openLines(lines);
+        const int added = qv::loadOpeningStockLines(qv::db(), qv::Condition(), kStorage, lines);
+        QList<qv::Row> rows = rowsOf(lines);
+        qv::OpeningStockEntry entry(qv::db());
+        entry.storageCode = kStorage;
+        const bool saved = entry.Check(rows) && entry.Write(rows);
+        const double end = qvbench::threadSeconds();
+        if (added != kGoods || !saved) {
+            state.SkipWithError("the entry was not loaded or saved whole");
+            break;
+        }
+        state.SetIterationTime(end - start);
+    }
+}
+
+sqlite3* openPlain() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(g_set->file.toUtf8().constData(), &db) != SQLITE_OK) return nullptr;
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 15000);
+    return db;
+}
+
+std::string columnText(sqlite3_stmt* s, int i) {
+    const auto* t = sqlite3_column_text(s, i);
+    return t ? reinterpret_cast<const char*>(t) : std::string();
+}
+
+void exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string e = err ? err : "?";
+        sqlite3_free(err);
+        throw std::runtime_error(e);
+    }
+}
+
+struct PlainLine {
+    std::string goods, name, unit, model, standard, barcode, factory, brand;
+    double price;
+};
+
+void BM_PlainEntrySave(benchmark::State& state) {
+    sqlite3* db = openPlain();
+    if (!db) {
+        state.SkipWithError("cannot open the account set");
+        return;
+    }
+    auto prepare = [db](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+        return s;
+    };
+    auto run = [db](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+    };
+    sqlite3_stmt* goods = prepare("SELECT Id, Name, Unit, Model, Standard, Barcode, Factory, Brand, InPrice "
+                                  "FROM Goods ORDER BY Id");
+    sqlite3_stmt* kind = prepare("SELECT GsProp FROM Goods WHERE Id = ?1");
+    sqlite3_stmt* readStock = prepare("SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock "
+                                      "WHERE GoodsId = ?1 AND StorageNo = ?2");
+    sqlite3_stmt* addStock = prepare("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
+                                     "FirstQty, FirstPrice, FirstSum) VALUES (?1, ?2, ?3, ?4, ?5, ?3, ?4, ?5)");
+    sqlite3_stmt* readFirst = prepare("SELECT Id FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = ?2");
+    sqlite3_stmt* addFirst = prepare("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums, Remark) "
+                                     "VALUES (?1, ?2, ?3, ?4, ?5, '')");
+    const std::string storage = kStorage.toStdString();
+    auto bindPair = [&](sqlite3_stmt* s, const std::string& g) {
+        sqlite3_bind_text(s, 1, g.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, storage.c_str(), -1, SQLITE_TRANSIENT);
+    };
+    for (auto _ : state) {
+        clearOpening();
+        const double start = qvbench::threadSeconds();
+        std::vector<PlainLine> lines;
+        while (sqlite3_step(goods) == SQLITE_ROW)
+            lines.push_back({columnText(goods, 0), columnText(goods, 1), columnText(goods, 2), columnText(goods, 3),
+                             columnText(goods, 4), columnText(goods, 5), columnText(goods, 6), columnText(goods, 7),
+                             sqlite3_column_double(goods, 8)});
+        sqlite3_reset(goods);
+        exec(db, "BEGIN IMMEDIATE");
+        for (const PlainLine& l : lines) {
+            sqlite3_bind_text(kind, 1, l.goods.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(kind);
+            sqlite3_reset(kind);
+            bindPair(readStock, l.goods);
+            const bool found = sqlite3_step(readStock) == SQLITE_ROW;
+            sqlite3_reset(readStock);
+            if (found) continue;
+            bindPair(addStock, l.goods);
+            sqlite3_bind_double(addStock, 3, 0);
+            sqlite3_bind_double(addStock, 4, l.price);
+            sqlite3_bind_double(addStock, 5, 0);
+            run(addStock);
+        }
+        for (const PlainLine& l : lines) {
+            bindPair(readFirst, l.goods);
+            const bool found = sqlite3_step(readFirst) == SQLITE_ROW;
+            sqlite3_reset(readFirst);
+            if (found) continue;
+            bindPair(addFirst, l.goods);
+            sqlite3_bind_double(addFirst, 3, 0);
+            sqlite3_bind_double(addFirst, 4, l.price);
+            sqlite3_bind_double(addFirst, 5, 0);
+            run(addFirst);
+        }
+        exec(db, "COMMIT");
+        const double end = qvbench::threadSeconds();
+        state.SetIterationTime(end - start);
+    }
+    for (sqlite3_stmt* s : {goods, kind, readStock, addStock, readFirst, addFirst}) sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// --- the list ---------------------------------------------------------------------
+const char* const kListSql = "SELECT * FROM QueryFirstStock ORDER BY Id";
+
+void ensureOpening() {
+    if (qv::db().scalar(QStringLiteral("SELECT count(*) FROM FirstStock")).toInt() == kGoods) return;
+    clearOpening();
+    qv::SqlDataSet lines;
+    openLines(lines);
+    qv::loadOpeningStockLines(qv::db(), qv::Condition(), kStorage, lines);
+    QList<qv::Row> rows = rowsOf(lines);
+    qv::OpeningStockEntry entry(qv::db());
+    entry.storageCode = kStorage;
+    if (!entry.Check(rows) || !entry.Write(rows)) throw std::runtime_error("the opening stock was not saved");
+}
+
+void BM_ListOpen(benchmark::State& state) {
+    ensureOpening();
+    for (auto _ : state) {
+        qv::SqlDataSet list;
+        const double start = qvbench::threadSeconds();
+        list.open(qv::db(), QString::fromLatin1(kListSql));
+        const double end = qvbench::threadSeconds();
+        if (list.recordCount() != kGoods) {
+            state.SkipWithError("the list is not whole");
+            break;
+        }
+        state.SetIterationTime(end - start);
+    }
+}
+
+void BM_PlainListOpen(benchmark::State& state) {
+    ensureOpening();
+    sqlite3* db = openPlain();
+    if (!db) {
+        state.SkipWithError("cannot open the account set");
+        return;
+    }
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, kListSql, -1, &s, nullptr);
+    const int columns = sqlite3_column_count(s);
+    for (auto _ : state) {
+        std::vector<std::vector<std::string>> rows;
+        const double start = qvbench::threadSeconds();
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::vector<std::string> r;
+            r.reserve(columns);
+            for (int i = 0; i < columns; ++i) r.push_back(columnText(s, i));
+            rows.push_back(std::move(r));
+        }
+        sqlite3_reset(s);
+        const double end = qvbench::threadSeconds();
+        benchmark::DoNotOptimize(rows.data());
+        state.SetIterationTime(end - start);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+BENCHMARK(BM_EntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainEntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_ListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qvbench::benchMain(argc, argv, g_set,
+                              {{"BM_EntrySave", "BM_PlainEntrySave", 3.0}, {"BM_ListOpen", "BM_PlainListOpen", 2.0}});
+}

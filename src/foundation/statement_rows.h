@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+class QSqlQuery;
+
+namespace qv {
+
+// The rows of a forward-only query that has just run, each as the values of
+// `columns` (result column numbers) in that order, exactly as the SQLite
+// driver hands them over: by the value's storage class (text, integer,
+// double, blob), NULL as a null text. After the first row, which the driver
+// fetched while running the statement, the rows are stepped straight from
+// the SQLite statement, without the driver's copy of every row (queries of
+// another driver are read through the query). A step that fails throws
+// DbError with `sql`; what was read is then dropped.
+QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const QString& sql);
+
+}  // namespace qv

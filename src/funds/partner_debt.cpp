@@ -1,0 +1,122 @@
+#include "funds/partner_debt.h"
+
+#include "foundation/common.h"
+#include "foundation/messages.h"
+
+namespace qv {
+
+namespace {
+
+// The whole-day part of a stored date (documents may carry a time).
+const QString kDay = QStringLiteral("substr(Dates, 1, 10)");
+
+// Every partner with its four figures; :pdFrom and :pdTo bound by the caller.
+QString debtsOfPartners(const PartnerDebtSide& s) {
+    return QStringLiteral(
+               "SELECT a.Id AS %2, a.Name, a.Tel, a.Addr, a.SortCode AS Sortcode, "
+               "       IFNULL(a.FirstOwe, 0) + IFNULL(b.Lastnotpay, 0) AS lastnotpay, "
+               "       IFNULL(c.TotalSum, 0) AS TotalSum, IFNULL(c.PaySum, 0) AS Bepay, "
+               "       IFNULL(a.FirstOwe, 0) + IFNULL(b.Lastnotpay, 0) + IFNULL(c.TotalSum, 0) - IFNULL(c.PaySum, 0) "
+               "           AS Thisnotpay "
+               "  FROM %1 a "
+               "  LEFT JOIN (SELECT %2 AS k, SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) AS Lastnotpay FROM %3 "
+               "              WHERE %4 < :pdFrom GROUP BY %2) b ON b.k = a.Id "
+               "  LEFT JOIN (SELECT %2 AS k, SUM(IFNULL(TotalSum, 0)) AS TotalSum, SUM(IFNULL(PaySum, 0)) AS PaySum "
+               "               FROM %3 WHERE %4 >= :pdFrom AND %4 <= :pdTo GROUP BY %2) c ON c.k = a.Id")
+        .arg(s.partnerTable, s.partnerColumn, s.totalsView, kDay);
+}
+
+Params period(const QDate& from, const QDate& to) {
+    return {{QStringLiteral("pdFrom"), dateText(from)}, {QStringLiteral("pdTo"), dateText(to)}};
+}
+
+}  // namespace
+
+const PartnerDebtSide& PartnerDebtSide::of(Kind kind) {
+    static const PartnerDebtSide clients{Clients,
+                                         QStringLiteral("Client"),
+                                         QStringLiteral("Client"),
+                                         QStringLiteral("QueryGetAcct"),
+                                         QStringLiteral("QueryGetAcctDlt"),
+                                         1};
+    static const PartnerDebtSide suppliers{Suppliers,
+                                           QStringLiteral("Supplier"),
+                                           QStringLiteral("Supplier"),
+                                           QStringLiteral("QueryPayAcct"),
+                                           QStringLiteral("QueryPayAcctDlt"),
+                                           -1};
+    return kind == Clients ? clients : suppliers;
+}
+
+QString partnerDebtSelect(const PartnerDebtSide& side) {
+    return QStringLiteral("SELECT * FROM (") + debtsOfPartners(side) + QStringLiteral(")");
+}
+
+Condition partnerDebtPeriod(const QDate& from, const QDate& to) {
+    Condition c;
+    c.addClause(QStringLiteral("round(lastnotpay, 4) <> 0 OR round(TotalSum, 4) <> 0 OR round(Bepay, 4) <> 0 OR "
+                               "round(Thisnotpay, 4) <> 0"),
+                period(from, to));
+    return c;
+}
+
+PartnerDebt partnerDebt(Database& db, const PartnerDebtSide& side, const QString& code, const QDate& from,
+                        const QDate& to) {
+    Params p = period(from, to);
+    p.insert(QStringLiteral("pdCode"), code);
+    // The one partner's movements only, not every partner's sums.
+    const Row r = db.row(
+        QStringLiteral("SELECT IFNULL(a.FirstOwe, 0) AS FirstOwe, "
+                       "       (SELECT SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) FROM %3 "
+                       "         WHERE %2 = :pdCode AND %4 < :pdFrom) AS Earlier, "
+                       "       (SELECT SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) FROM %3 "
+                       "         WHERE %2 = :pdCode AND %4 >= :pdFrom AND %4 <= :pdTo) AS Moved "
+                       "  FROM %1 a WHERE a.Id = :pdCode")
+            .arg(side.partnerTable, side.partnerColumn, side.totalsView, kDay),
+        p);
+    if (r.isEmpty()) return {};
+    PartnerDebt d;
+    d.opening = r.value(QStringLiteral("FirstOwe")).toDouble() + r.value(QStringLiteral("Earlier")).toDouble();
+    d.closing = d.opening + r.value(QStringLiteral("Moved")).toDouble();
+    return d;
+}
+
+bool RunStatement(Database& db, const PartnerDebtSide& side, const QString& owner, const QString& code,
+                  const QDate& from, const QDate& to) {
+    try {
+        Transaction transaction(db);
+        const Params o{{QStringLiteral("o"), owner}};
+        db.execute(QStringLiteral("DELETE FROM TmpGetDlt WHERE Owner = :o"), o);
+        const PartnerDebt debt = partnerDebt(db, side, code, from, to);
+        const QString insertEnd = QStringLiteral("INSERT INTO TmpGetDlt (Owner, Dates, Balance) VALUES (:o, :d, :b)");
+        db.execute(insertEnd, {{QStringLiteral("o"), owner},
+                               {QStringLiteral("d"), dateText(from)},
+                               {QStringLiteral("b"), debt.opening}});
+        // The movements by date and brief, each with the opening debt plus
+        // every movement up to it.
+        db.execute(QStringLiteral(
+                       "INSERT INTO TmpGetDlt (Owner, Dates, OriginalNo, Brief, GetSum, PaySum, Balance, FundBillNo) "
+                       "SELECT :o, Dates, OriginalNo, Brief, GetSum, PaySum, "
+                       "       :first + :sign * SUM(IFNULL(GetSum, 0) - IFNULL(PaySum, 0)) "
+                       "           OVER (ORDER BY Dates, Brief, FundBillNo ROWS UNBOUNDED PRECEDING), FundBillNo "
+                       "  FROM %1 WHERE %2 = :code AND %3 >= :f AND %3 <= :t "
+                       " ORDER BY Dates, Brief, FundBillNo")
+                       .arg(side.movementView, side.partnerColumn, kDay),
+                   {{QStringLiteral("o"), owner},
+                    {QStringLiteral("first"), debt.opening},
+                    {QStringLiteral("sign"), side.sign},
+                    {QStringLiteral("code"), code},
+                    {QStringLiteral("f"), dateText(from)},
+                    {QStringLiteral("t"), dateText(to)}});
+        db.execute(insertEnd, {{QStringLiteral("o"), owner},
+                               {QStringLiteral("d"), dateText(to)},
+                               {QStringLiteral("b"), debt.closing}});
+        transaction.commit();
+    } catch (...) {
+        ShowInfoMsg(QStringLiteral("统计失败,请重新统计！"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+#include "queries/funds/payment_detail_window.h"
+
+#include "queries/funds/fund_query_support_ui.h"
+
+namespace qv {
+
+TFrmPaymentDetail::TFrmPaymentDetail(QWidget* parent, bool receipts) : TQryCondWindow(parent) {
+    OwnStatement = {receipts ? QStringLiteral("SELECT * from QueryGet") : QStringLiteral("SELECT * from QueryPay"),
+                    QStringLiteral(" order by dates")};
+    ConditionDialogClass = receipts ? QStringLiteral("TFrmGetCondDlt") : QStringLiteral("TFrmPayCondDlt");
+}
+
+void TFrmPaymentDetail::InitForm() {
+    TQryCondWindow::InitForm();
+    sumColumnsInFooter(*this, {QStringLiteral("PaySum")});
+    // The condition the menu's dialog gave, with its dates in the label.
+    showCondition(OwnStatement, Where, DateCaption, QString());
+}
+
+TFrmGetDlt::TFrmGetDlt(QWidget* parent) : TFrmPaymentDetail(parent, true) { setObjectName(QStringLiteral("FrmGetDlt")); }
+
+TFrmPayDlt::TFrmPayDlt(QWidget* parent) : TFrmPaymentDetail(parent, false) { setObjectName(QStringLiteral("FrmPayDlt")); }
+
+}  // namespace qv

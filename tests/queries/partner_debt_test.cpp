@@ -1,0 +1,425 @@
+// Receivables and payables per partner and the partner statements: the
+// figures against the debt worked out from the bills and fund documents.
+#include <QApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include "documents/bill_base_window.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
+#include "funds/fund_registration_ui.h"
+#include "funds/partner_debt.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "components/controls/modal_driver.h"
+#include "queries/conditions/partner_acct_condition.h"
+#include "queries/conditions/payment_cond_dialog.h"
+#include "queries/conditions/payment_condition.h"
+#include "queries/funds/outstanding_bills_window.h"
+#include "queries/funds/partner_book_window.h"
+#include "queries/funds/partner_debt_window.h"
+#include "queries/funds/payment_detail_window.h"
+#include "queries/funds/partner_statement_window.h"
+#include "query_fixture.h"
+#include "shell/main_window.h"
+
+using namespace qv;
+
+namespace {
+
+class PartnerDebtTest : public qvtest::QueryFixture {
+protected:
+    void SetUp() override {
+        QueryFixture::SetUp();
+        msgs().setFallback(Messages::Button::Ok);
+        Database& d = db();
+        d.execute("UPDATE Client SET firstOwe = 1000, FirstDate = '2023-12-31' WHERE Id = 'C001'");
+        d.execute("INSERT INTO Client (Id, Name, IsClient) VALUES ('C005', '新客户', 1)");
+        d.execute("INSERT INTO Supplier (Id, Name, Tel, Addr, FirstOwe, SortCode) VALUES "
+                  "('S01', '深圳电子厂', '0755-1', '深圳', 300, '01'), ('S02', '广州食品厂', '020-2', '广州', 0, '02')");
+        // Receipts of every kind: settling bills with a discount, an advance,
+        // an advance applied to bills (moves no money, only its discount),
+        // a receipt for a return.
+        receipt("SK240301001", "2024-03-01", "C001", "应收款", 500, 20);
+        receipt("SK240306001", "2024-03-06", "C002", "预收款", 200, 0);
+        receipt("SK240307001", "2024-03-07", "C002", "预收转应收", 150, 5);
+        receipt("SK240220001", "2024-02-20", "C001", "应收款", 100, 0);
+        receipt("SK240316001", "2024-03-16", "C001", "应收款", 70, 0);
+        d.execute("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum, DecSum) VALUES "
+                  "('FK240303001', '2024-03-03', 'S02', '应付款', 100, 2), "
+                  "('FK240210001', '2024-02-10', 'S01', '应付款', 400, 0)");
+        registerFundWindows();
+        openMain();
+    }
+    void receipt(const char* no, const char* date, const char* client, const char* type, double sum, double dec) {
+        db().execute("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum, DecSum) VALUES "
+                     "(:n, :d, :c, :t, :s, :e)",
+                     {{"n", no}, {"d", date}, {"c", client}, {"t", QString::fromUtf8(type)}, {"s", sum}, {"e", dec}});
+    }
+    // What a client owes at the end of `day` (whole days), from the base
+    // tables: opening debt + sales - returns - receipts and discounts.
+    double clientDebt(const QString& client, const QString& day) {
+        const Params p{{"c", client}, {"d", day}};
+        return db().scalar("SELECT IFNULL(firstOwe, 0) FROM Client WHERE Id = :c", p).toDouble() +
+               db().scalar("SELECT IFNULL(SUM(TotalSum), 0) FROM GoodsOut WHERE Client = :c AND "
+                           "substr(Dates, 1, 10) <= :d", p).toDouble() -
+               db().scalar("SELECT IFNULL(SUM(TotalSum), 0) FROM GoodsOutT WHERE Client = :c AND "
+                           "substr(Dates, 1, 10) <= :d", p).toDouble() -
+               db().scalar("SELECT IFNULL(SUM(CASE WHEN PayType = '预收转应收' THEN 0 ELSE PaySum END + DecSum), 0) "
+                           "FROM GoodsGet WHERE Client = :c AND Dates <= :d", p).toDouble();
+    }
+    double supplierDebt(const QString& supplier, const QString& day) {
+        const Params p{{"s", supplier}, {"d", day}};
+        return db().scalar("SELECT IFNULL(FirstOwe, 0) FROM Supplier WHERE Id = :s", p).toDouble() +
+               db().scalar("SELECT IFNULL(SUM(TotalSum), 0) FROM GoodsIn WHERE Supplier = :s AND "
+                           "substr(Dates, 1, 10) <= :d", p).toDouble() -
+               db().scalar("SELECT IFNULL(SUM(TotalSum), 0) FROM GoodsInT WHERE Supplier = :s AND "
+                           "substr(Dates, 1, 10) <= :d", p).toDouble() -
+               db().scalar("SELECT IFNULL(SUM(CASE WHEN PayType = '预付转应付' THEN 0 ELSE PaySum END + DecSum), 0) "
+                           "FROM GoodsPay WHERE Supplier = :s AND Dates <= :d", p).toDouble();
+    }
+    template <class W>
+    W* child(const char* command, const char* windowClass) {
+        main_->menuAction(command)->trigger();
+        return qobject_cast<W*>(main_->findMdiChild(windowClass));
+    }
+    static QStringList col(TMDIBaseQuery* w, const char* field) {
+        QStringList out;
+        for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)
+            out << w->ADOQueryBill.valueAt(i, QString::fromLatin1(field)).toString();
+        return out;
+    }
+    static double value(TMDIBaseQuery* w, const QString& key, const char* keyField, const char* field) {
+        for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)
+            if (w->ADOQueryBill.valueAt(i, QString::fromLatin1(keyField)).toString() == key)
+                return w->ADOQueryBill.valueAt(i, QString::fromLatin1(field)).toDouble();
+        ADD_FAILURE() << "no row " << key.toStdString();
+        return 0;
+    }
+    void period(TFrmPartnerDebts* w, const QDate& from, const QDate& to) {
+        w->DateFrom->setDate(from);
+        w->DateTo->setDate(to);
+    }
+};
+
+TEST_F(PartnerDebtTest, ReceivablesAgreeWithTheBillsAndTheStatements) {
+    auto* w = child<TFrmGet>("NQryGetTotal", "TFrmGet");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DateFrom->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(w->DateTo->date(), QDate(2024, 3, 15));
+    // Every client with a debt or a movement, by code; the new client with
+    // nothing is left out.
+    EXPECT_EQ(col(w, "Client"), (QStringList{"C001", "C002", "C003", "C004"}));
+
+    period(w, QDate(2024, 3, 1), QDate(2024, 3, 15));
+    w->BitBtn1->click();
+    for (const QString& c : col(w, "Client")) {
+        SCOPED_TRACE(c.toStdString());
+        const double opening = clientDebt(c, "2024-02-29");
+        const double closing = clientDebt(c, "2024-03-15");
+        EXPECT_NEAR(value(w, c, "Client", "lastnotpay"), opening, 1e-9);
+        EXPECT_NEAR(value(w, c, "Client", "Thisnotpay"), closing, 1e-9);
+        EXPECT_NEAR(value(w, c, "Client", "lastnotpay") + value(w, c, "Client", "TotalSum") -
+                        value(w, c, "Client", "Bepay"),
+                    closing, 1e-9);
+
+        // The statement of the row: opening and closing rows, the running
+        // balance ending on the closing debt.
+        w->DBGridEh1->view()->setCurrentIndex(
+            w->DBGridEh1->view()->model()->index(col(w, "Client").indexOf(c), 0));
+        TFrmPartnerStatement* s = w->BtLookClick();
+        ASSERT_NE(s, nullptr);
+        const QStringList balance = col(s, "Balance");
+        ASSERT_GE(balance.size(), 2);
+        EXPECT_NEAR(balance.first().toDouble(), opening, 1e-9);
+        EXPECT_NEAR(balance.last().toDouble(), closing, 1e-9);
+        EXPECT_NEAR(balance.at(balance.size() - 2).toDouble(), closing, 1e-9) << "last running balance";
+        EXPECT_EQ(s->EditPartner->Hint(), c);
+    }
+    // The sale at 16:20 on the last day counts in the period.
+    EXPECT_NEAR(value(w, "C004", "Client", "TotalSum"), 2600, 1e-9);
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+}
+
+TEST_F(PartnerDebtTest, ReceivablesConditions) {
+    auto* w = child<TFrmGet>("NQryGetTotal", "TFrmGet");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* what;
+        QString partner, code, sort, sortKey;
+        QStringList expected;
+        QString caption;
+    } cases[] = {
+        {"a typed code", "c002", "", "", "", {"C002"}, "客户:c002"},
+        {"the exact name", "广州超市", "", "", "", {"C003"}, "客户:广州超市"},
+        {"a picked client", "上海百货", "C001", "", "", {"C001"}, "客户:上海百货"},
+        {"part of a name matches nothing", "上海", "", "", "", {}, "客户:上海"},
+        {"a category with every category below it", "", "", "华东", "01", {"C001", "C002"}, " 客户类别:华东"},
+        {"a sub-category", "", "", "上海", "0101", {"C001"}, " 客户类别:上海"},
+    };
+    for (const Case& c : cases) {
+        w->EditPartner->setPicked(c.partner, c.code);
+        w->EditPartnerSort->setPicked(c.sort, c.sortKey);
+        w->BitBtn1->click();
+        EXPECT_EQ(col(w, "Client"), c.expected) << c.what;
+        EXPECT_EQ(w->CondCaption, c.caption) << c.what;
+        EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-03-15")) << c.what;
+    }
+
+    // Movements only before the period: opening = closing, nothing moved.
+    w->EditPartner->setPicked("", "");
+    w->EditPartnerSort->setPicked("", "");
+    period(w, QDate(2024, 3, 17), QDate(2024, 3, 31));
+    w->BitBtn1->click();
+    EXPECT_EQ(value(w, "C003", "Client", "TotalSum"), 0);
+    EXPECT_EQ(value(w, "C003", "Client", "Bepay"), 0);
+    EXPECT_DOUBLE_EQ(value(w, "C003", "Client", "lastnotpay"), value(w, "C003", "Client", "Thisnotpay"));
+    // From after to: nothing in the period, the closing is the opening.
+    period(w, QDate(2024, 3, 10), QDate(2024, 3, 1));
+    w->BitBtn1->click();
+    for (const QString& c : col(w, "Client")) {
+        EXPECT_EQ(value(w, c, "Client", "TotalSum"), 0);
+        EXPECT_DOUBLE_EQ(value(w, c, "Client", "Thisnotpay"), clientDebt(c, "2024-03-09"));
+    }
+
+    // Entering one edit empties the other; clearing empties the partner only.
+    w->EditPartnerSort->setPicked("华东", "01");
+    w->EditPartner->setText("C001");
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(w->EditPartner, &in);
+    EXPECT_TRUE(w->EditPartnerSort->text().isEmpty());
+    QApplication::sendEvent(w->EditPartnerSort, &in);
+    EXPECT_TRUE(w->EditPartner->text().isEmpty());
+    w->EditPartner->setText("C001");
+    w->EditPartnerSort->setText("华东");
+    w->BtClear->click();
+    EXPECT_TRUE(w->EditPartner->text().isEmpty());
+    EXPECT_EQ(w->EditPartnerSort->text(), QStringLiteral("华东"));
+    EXPECT_FALSE(w->ADOQueryBill.isActive());
+}
+
+TEST_F(PartnerDebtTest, PayablesAgreeWithTheBills) {
+    auto* w = child<TFrmPay>("NQryPayTotal", "TFrmPay");
+    ASSERT_NE(w, nullptr);
+    w->BitBtn1->click();
+    EXPECT_EQ(col(w, "Supplier"), (QStringList{"S01", "S02"}));
+    for (const QString& s : col(w, "Supplier")) {
+        EXPECT_NEAR(value(w, s, "Supplier", "Thisnotpay"), supplierDebt(s, "2024-03-15"), 1e-9) << s.toStdString();
+        EXPECT_NEAR(value(w, s, "Supplier", "lastnotpay"), supplierDebt(s, "2023-12-31"), 1e-9) << s.toStdString();
+    }
+    // The supplier statement runs the balance the other way round and
+    // prints the dates of its own search.
+    w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(0, 0));
+    TFrmPartnerStatement* s = w->BtLookClick();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->DateCaption.isEmpty()) << "none after a double click";
+    s->BitBtn1->click();
+    EXPECT_EQ(s->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-03-15"));
+    EXPECT_EQ(col(s, "FundBillNo"), (QStringList{"", "JH24020500001", "FK240210001", ""}));
+    EXPECT_EQ(col(s, "Balance"), (QStringList{"300", "5800", "5400", "5400"}));
+}
+
+TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
+    main_->menuAction("NQryGetTotal")->trigger();
+    auto* s = qobject_cast<TFrmGetClientDlt*>(main_->OpenMdiChild("TFrmGetClientDlt"));
+    ASSERT_NE(s, nullptr);
+    msgs().clear();
+    s->BitBtn1->click();
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("请先选择客户!"));
+
+    // A name typed without the picker carries no code: two rows of 0.
+    s->EditPartner->setText("上海百货");
+    s->BitBtn1->click();
+    EXPECT_EQ(col(s, "Balance"), (QStringList{"0", "0"}));
+    EXPECT_TRUE(s->DateCaption.isEmpty()) << "the client statement prints no dates";
+
+    s->pick = [](QWidget*) { return CondPick{true, "C001", "上海百货"}; };
+    s->SpeedButton1->click();
+    s->DateFrom->setDate(QDate(2024, 3, 1));
+    s->BitBtn1->click();
+    // Opening, then by date and, within a day, by brief ("收款:…" before
+    // "销售出库"), closing.
+    const QStringList numbers = col(s, "FundBillNo");
+    EXPECT_EQ(numbers.first(), "");
+    EXPECT_EQ(numbers.last(), "");
+    EXPECT_EQ(numbers.mid(1, numbers.size() - 2),
+              (QStringList{"SK240301001", "XS24030100001", "XT24031400001"}));
+    const QStringList balance = col(s, "Balance");
+    ASSERT_EQ(balance.size(), 5);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(balance[i].toDouble(),
+                    balance[i - 1].toDouble() + s->ADOQueryBill.valueAt(i, "GetSum").toDouble() -
+                        s->ADOQueryBill.valueAt(i, "PaySum").toDouble(),
+                    1e-9)
+            << i;
+    EXPECT_NEAR(balance[0].toDouble(), clientDebt("C001", "2024-02-29"), 1e-9);
+
+    // The opening row opens nothing; the sale opens in its own window.
+    s->DBGridEh1->view()->setCurrentIndex(s->DBGridEh1->view()->model()->index(0, 0));
+    EXPECT_FALSE(s->BtLookClick());
+    s->DBGridEh1->view()->setCurrentIndex(s->DBGridEh1->view()->model()->index(2, 0));
+    ASSERT_TRUE(s->BtLookClick());
+    auto* bill = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillOut"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->EditNo->text(), QStringLiteral("XS24030100001"));
+    EXPECT_FALSE(bill->BtEdit->isEnabled());
+
+    // Title clicks keep the statement order.
+    s->DBGridEh1TitleClick(3);
+    EXPECT_EQ(col(s, "FundBillNo"), numbers);
+
+    // A statement without movements: the opening and the closing row.
+    s->DateFrom->setDate(QDate(2024, 3, 20));
+    s->DateTo->setDate(QDate(2024, 3, 25));
+    s->BitBtn1->click();
+    EXPECT_EQ(col(s, "Balance").size(), 2);
+    EXPECT_EQ(col(s, "Balance")[0], col(s, "Balance")[1]);
+}
+
+TEST_F(PartnerDebtTest, OutstandingBillsUnderEachFilter) {
+    Database& d = db();
+    // XS24030100001 settled exactly, XS24030500001 overpaid, XS24031000001
+    // partly paid (its return counts too), the others untouched.
+    d.execute("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) SELECT 'SK240301001', BillNo, TotalSum FROM "
+              "GoodsOut WHERE BillNo = 'XS24030100001'");
+    d.execute("UPDATE DetailGsO SET BackSum = NULL WHERE BillNo = 'XS24030100001'");
+    d.execute("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) SELECT 'SK240307001', BillNo, TotalSum + 10 FROM "
+              "GoodsOut WHERE BillNo = 'XS24030500001'");
+    d.execute("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) VALUES ('SK240307001', 'XS24031000001', 1)");
+    d.execute("UPDATE Client SET FirstDate = '2024-01-05' WHERE Id = 'C001'");
+    main_->menuAction("N5")->trigger();
+    auto* w = qobject_cast<TFrmGetNot*>(main_->findMdiChild("TFrmGetNot"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DateCaption, QStringLiteral("期限日期: 从2024-01-01 到 2024-03-15"));
+    const QStringList all{"期初欠收", "XS24021000001", "XS24030100001", "XS24030500001", "XS24031000001",
+                          "XS24031500001"};
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(sorted(col(w, "BillNo")), sorted(all)) << "every bill of the dates, the opening debt too";
+    for (const QString& no : col(w, "BillNo"))
+        EXPECT_NEAR(value(w, no, "BillNo", "NotPaySum"),
+                    value(w, no, "BillNo", "TotalSum") - value(w, no, "BillNo", "BackSum") -
+                        value(w, no, "BillNo", "PaySum"),
+                    1e-9);
+    w->Radio2->click();
+    EXPECT_EQ(sorted(col(w, "BillNo")),
+              sorted({"期初欠收", "XS24021000001", "XS24031000001", "XS24031500001"}));
+    w->Radio3->click();
+    EXPECT_EQ(col(w, "BillNo"), QStringList{"XS24030100001"}) << "the overpaid bill only under 全部";
+
+    // The partner of the last query stays when a radio is clicked.
+    w->Radio1->click();
+    w->EditPartner->setText("C001");
+    w->BitBtn1->click();
+    EXPECT_EQ(sorted(col(w, "BillNo")), sorted({"期初欠收", "XS24021000001", "XS24030100001"}));
+    EXPECT_EQ(w->CondCaption, QStringLiteral("客户:C001"));
+    w->EditPartner->setText("C003");
+    w->Radio2->click();
+    EXPECT_EQ(sorted(col(w, "BillNo")), sorted({"期初欠收", "XS24021000001"}));
+
+    // The opening debt opens nothing; a bill opens in the sales window.
+    const int opening = col(w, "BillNo").indexOf("期初欠收");
+    w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(opening, 0));
+    EXPECT_FALSE(w->BtLookClick());
+    w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(1 - opening, 0));
+    ASSERT_TRUE(w->BtLookClick());
+    auto* bill = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillOut"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->EditNo->text(), QStringLiteral("XS24021000001"));
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+}
+
+TEST_F(PartnerDebtTest, ReceiptDetailsFromTheMenu) {
+    db().execute("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) VALUES ('SK240301001', 'XS24021000001', 300), "
+                 "('SK240301001', 'XS24030100001', 220), ('SK240307001', 'XS24030500001', 155)");
+    qvtest::ModalDriver dialog, window;
+    QStringList numbers, bills, sums;
+    QString label;
+    dialog.onNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<TFrmGetCondDlt*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->DateFrom->date(), QDate(2024, 3, 1));
+        window.onNextModal([&](QWidget* q) {
+            auto* g = qobject_cast<TFrmGetDlt*>(q);
+            ASSERT_NE(g, nullptr);
+            numbers = col(g, "FundBillNo");
+            bills = col(g, "BillNo");
+            sums = col(g, "PaySum");
+            label = g->LbCaption->text();
+            EXPECT_TRUE(g->CondCaption.isEmpty());
+            g->close();
+        });
+        d->BtConfirm->click();
+    });
+    main_->menuAction("NQryGetDlt")->trigger();
+    ASSERT_TRUE(window.ran());
+    // One row per allocation, an advance as one row without a bill, by date.
+    EXPECT_EQ(numbers, (QStringList{"SK240301001", "SK240301001", "SK240306001", "SK240307001"}));
+    EXPECT_EQ(bills, (QStringList{"XS24021000001", "XS24030100001", "", "XS24030500001"}));
+    EXPECT_EQ(sums, (QStringList{"300", "220", "200", "155"}));
+    EXPECT_EQ(label, QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
+
+    struct Case {
+        const char* what;
+        CodeText client;
+        QString bill, fund;
+        int rows;
+        QString caption;
+    } cases[] = {
+        {"the exact name", {"杭州商城", ""}, "", "", 2, "客户：杭州商城"},
+        {"a typed code", {"C001", ""}, "", "", 2, "客户：C001"},
+        {"a picked name typed over keeps no code", {"上海", ""}, "", "", 0, "客户：上海"},
+        {"bill and receipt both", {}, "XS24030100001", "SK240301001", 1,
+         "  销售单号:XS24030100001  收款单号:SK240301001"},
+        {"bill and another receipt", {}, "XS24030100001", "SK240307001", 0,
+         "  销售单号:XS24030100001  收款单号:SK240307001"},
+    };
+    for (const Case& c : cases) {
+        const Condition cond =
+            paymentDetailCondition(true, QDate(2024, 3, 1), QDate(2024, 3, 15), c.client, c.bill, c.fund);
+        EXPECT_EQ(db().rows("SELECT * FROM QueryGet" + cond.whereClause(), cond.params).size(), c.rows) << c.what;
+        EXPECT_EQ(cond.caption, c.caption) << c.what;
+    }
+}
+
+TEST_F(PartnerDebtTest, ClientBookViewsAndDrillDown) {
+    auto* w = qobject_cast<TFrmClientAcct*>(main_->OpenMdiChild("TFrmClientAcct"));
+    ASSERT_NE(w, nullptr);
+    const Condition cond = partnerAcctCondition(QDate(2024, 3, 1), QDate(2024, 3, 15), "2403", "Client", "客户:",
+                                                {"上海百货", "C001"}, {}, {});
+    EXPECT_EQ(cond.caption, QStringLiteral("单号:2403  客户:上海百货  "));
+    w->showCondition(w->OwnStatement, cond, "d", cond.caption);
+    EXPECT_EQ(col(w, "BillNo"), (QStringList{"XS24030100001", "SK240301001", "XT24031400001"}));
+
+    // The per-line view runs the same condition at once, one row per line.
+    w->Rb2->click();
+    EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcctDlt"));
+    EXPECT_EQ(col(w, "BillNo").count("XS24030100001"),
+              db().scalar("SELECT COUNT(*) FROM DetailGsO WHERE BillNo = 'XS24030100001'").toInt());
+    EXPECT_FALSE(col(w, "GoodsId").first().isEmpty());
+    // A warehouse and whole days: the sale at 16:20 on the last day counts.
+    const Condition lines = partnerAcctCondition(QDate(2024, 3, 15), QDate(2024, 3, 15), "", "Client", "客户:", {},
+                                                 {}, {"一号仓", "W01"});
+    w->showCondition(w->OwnStatement, lines, "d", lines.caption);
+    EXPECT_EQ(col(w, "BillNo"), QStringList{"XS24031500001"});
+    EXPECT_EQ(lines.caption, QStringLiteral("仓库:一号仓"));
+
+    w->Rb1->click();
+    w->showCondition(w->OwnStatement, cond, "d", cond.caption);
+    w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(2, 0));
+    ASSERT_TRUE(w->BtLookClick());
+    auto* bill = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillOutT"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->EditNo->text(), QStringLiteral("XT24031400001"));
+    EXPECT_TRUE(bill->BtPrint->isEnabled());
+    EXPECT_FALSE(bill->BtEdit->isEnabled());
+}
+
+}  // namespace
