@@ -571,6 +571,55 @@ void TWZCustomMemTable::EmptyTable() {
     }
 }
 
+int TWZCustomMemTable::AppendRecords(QList<QVariantList> records) {
+    if (!isActive()) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (isReadOnly()) throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
+    checkBrowseMode();
+    if (records.isEmpty()) return 0;
+    const int n = fieldCount();
+    const QList<TWZCustomMemTable*> others = [this] {
+        QList<TWZCustomMemTable*> out = group();
+        out.removeOne(this);
+        return out;
+    }();
+    QList<RecordId> added;
+    added.reserve(records.size());
+    try {
+        for (QVariantList& values : records) {
+            values.resize(n);
+            for (int i = 0; i < n; ++i) values[i] = fieldDef(i).calculated ? QVariant() : convertValue(i, values.at(i));
+            const RecordId id = allocateRecordId();
+            try {
+                recalc(id, values);
+                validateRecord(Record{id, values}, true);
+            } catch (...) {
+                releaseRecordId(id);
+                throw;
+            }
+            addRecord(std::move(values), -1, id);
+            added << id;
+            const Record& rec = *storedRecord(id);
+            indexInserted(rec);
+            for (TWZCustomMemTable* t : others) t->mirrorPosted(rec, true, {});
+        }
+    } catch (...) {
+        // Taken back newest first, so the ids are handed out again in the
+        // order they were taken.
+        for (auto it = added.crbegin(); it != added.crend(); ++it) {
+            const Record rec = *storedRecord(*it);
+            indexDeleted(rec);
+            for (TWZCustomMemTable* t : others) t->mirrorDeleted(rec);
+            dropRecord(*it);
+        }
+        throw;
+    }
+    rebuildRows();
+    if (attachedAutoRefresh_)
+        for (TWZCustomMemTable* t : others)
+            if (t->isActive() && t->state() == Browse) t->rebuildRows();
+    return int(added.size());
+}
+
 // --- order, filter, master / detail ------------------------------------------------
 
 void TWZCustomMemTable::orderRows(QList<RecordId>& ids) const {
