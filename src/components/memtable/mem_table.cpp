@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/messages.h"
 
@@ -60,6 +61,15 @@ int defaultWidth(TFieldType t, int size) {
 }
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// A number or text that a field takes unchanged: converting it would only
+// copy it.
+bool fitsAsItIs(const FieldDef& f, const QVariant& v) {
+    if (v.typeId() != f.type) return false;
+    if (f.type == QMetaType::Double) return std::isfinite(*static_cast<const double*>(v.constData()));
+    if (f.type == QMetaType::QString) return f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size;
+    return false;
+}
 
 // Holds back this table's event handlers for the duration of a copy.
 class EventsSilencer {
@@ -587,7 +597,11 @@ int TWZCustomMemTable::AppendRecords(QList<QVariantList> records) {
     try {
         for (QVariantList& values : records) {
             values.resize(n);
-            for (int i = 0; i < n; ++i) values[i] = fieldDef(i).calculated ? QVariant() : convertValue(i, values.at(i));
+            for (int i = 0; i < n; ++i) {
+                const FieldDef& f = fieldDef(i);
+                if (f.calculated) values[i] = QVariant();
+                else if (!fitsAsItIs(f, values.at(i))) values[i] = convertValue(i, values.at(i));
+            }
             const RecordId id = allocateRecordId();
             try {
                 recalc(id, values);
