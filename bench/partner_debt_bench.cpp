@@ -64,6 +64,8 @@ struct Stmt {
 
 std::string day(int i) { return kFrom.addDays(i % 365).toString(Qt::ISODate).toStdString(); }
 std::string client(int i) { return qvbench::numbered("C", i, 5); }
+// The clients other than the busy one, in turn.
+int other(int i) { return 1 + i % (kClients - 1); }
 
 struct BenchSet {
     QTemporaryDir dir;
@@ -93,7 +95,7 @@ struct BenchSet {
                           "VALUES (?1, ?2, 'G1', 'W1', 1, 20, 20)");
             for (int i = 0; i < kIssues; ++i) {
                 const std::string no = qvbench::numbered("XS26", i, 9);
-                const int c = i < kBusyIssues ? 0 : i % kClients;
+                const int c = i < kBusyIssues ? 0 : other(i);
                 head.text(1, no).text(2, day(i)).text(3, client(c)).real(4, 20.0 * kLines).run();
                 for (int k = 0; k < kLines; ++k) {
                     sqlite3_bind_int(line.s, 2, k);
@@ -105,7 +107,7 @@ struct BenchSet {
             Stmt alloc(db, "INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) VALUES (?1, ?2, 60)");
             for (int i = 0; i < kReceipts; ++i) {
                 const std::string no = qvbench::numbered("SK", i, 9);
-                const int c = i < kBusyReceipts ? 0 : i % kClients;
+                const int c = i < kBusyReceipts ? 0 : other(i);
                 receipt.text(1, no).text(2, day(i)).text(3, client(c)).run();
                 alloc.text(1, no).text(2, qvbench::numbered("XS26", i * 2, 9)).run();
             }
