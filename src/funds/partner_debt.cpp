@@ -70,14 +70,14 @@ PartnerDebt partnerDebt(Database& db, const PartnerDebtSide& side, const QString
                         const QDate& to) {
     Params p = period(from, to);
     p.insert(QStringLiteral("pdCode"), code);
-    // The one partner's movements only, not every partner's sums.
+    // The one partner's movements only, not every partner's sums, in one
+    // pass.
     const Row r = db.row(
-        QStringLiteral("SELECT IFNULL(a.FirstOwe, 0) AS FirstOwe, "
-                       "       (SELECT SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) FROM %3 "
-                       "         WHERE %2 = :pdCode AND %4) AS Earlier, "
-                       "       (SELECT SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) FROM %3 "
-                       "         WHERE %2 = :pdCode AND %5) AS Moved "
-                       "  FROM %1 a WHERE a.Id = :pdCode")
+        QStringLiteral("SELECT IFNULL(a.FirstOwe, 0) AS FirstOwe, m.Earlier, m.Moved FROM %1 a, "
+                       "       (SELECT SUM(CASE WHEN %4 THEN d END) AS Earlier, SUM(CASE WHEN %5 THEN d END) AS Moved "
+                       "          FROM (SELECT Dates, IFNULL(TotalSum, 0) - IFNULL(PaySum, 0) AS d FROM %3 "
+                       "                 WHERE %2 = :pdCode)) m "
+                       " WHERE a.Id = :pdCode")
             .arg(side.partnerTable, side.partnerColumn, side.totalsView, kBefore, kInPeriod),
         p);
     if (r.isEmpty()) return {};
