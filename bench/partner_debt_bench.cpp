@@ -9,7 +9,8 @@
 //   of the same sums from the base tables (at most 3 times);
 // - the statement of a client with 20,000 movements through RunStatement,
 //   its rows read back as the window shows them, against a plain SELECT of
-//   the same movements (at most 3 times);
+//   the same rows (the movements in statement order with their running
+//   balance) from the base tables (at most 3 times);
 // - the outstanding sales bills of the year against a plain grouped SELECT
 //   of the bills' lines and what was received against them (at most 3
 //   times).
@@ -179,19 +180,24 @@ void BM_Statement(benchmark::State& state) {
     });
 }
 
-// The client's sales, returns and receipts of the period in date order.
+// The same rows straight from the base tables: the client's sales, returns
+// and receipts of the period in statement order, each with its brief and
+// the running balance from the opening debt.
 void BM_PlainStatement(benchmark::State& state) {
     const qv::Params p{{QStringLiteral("c"), QString::fromStdString(client(0))},
                        {QStringLiteral("f"), qv::dateText(kFrom)},
                        {QStringLiteral("a"), qv::dateText(kTo.addDays(1))}};
     timed(state, [&] {
         const auto rows = qv::db().rows(
-            QStringLiteral("SELECT Dates, OriginalNo, BillNo, TotalSum, 0 FROM GoodsOut WHERE Client = :c AND Dates "
-                           ">= :f AND Dates < :a UNION ALL "
-                           "SELECT Dates, OriginalNo, BillNo, -TotalSum, 0 FROM GoodsOutT WHERE Client = :c AND "
-                           "Dates >= :f AND Dates < :a UNION ALL "
-                           "SELECT Dates, OriginalNo, FundBillNo, 0, PaySum + DecSum FROM GoodsGet WHERE Client = :c "
-                           "AND Dates >= :f AND Dates < :a ORDER BY 1"),
+            QStringLiteral(
+                "SELECT Dates, OriginalNo, Brief, G, P, (SELECT IFNULL(firstOwe, 0) FROM Client WHERE Id = :c) + "
+                "SUM(G - P) OVER (ORDER BY Dates, Brief, No ROWS UNBOUNDED PRECEDING), No FROM ("
+                "SELECT Dates, OriginalNo, '销售出库' AS Brief, TotalSum AS G, 0 AS P, BillNo AS No FROM GoodsOut "
+                "WHERE Client = :c AND Dates >= :f AND Dates < :a UNION ALL "
+                "SELECT Dates, OriginalNo, '销售退货', -TotalSum, 0, BillNo FROM GoodsOutT "
+                "WHERE Client = :c AND Dates >= :f AND Dates < :a UNION ALL "
+                "SELECT Dates, OriginalNo, '收款:' || PayType, 0, PaySum + DecSum, FundBillNo FROM GoodsGet "
+                "WHERE Client = :c AND Dates >= :f AND Dates < :a) ORDER BY Dates, Brief, No"),
             p);
         if (rows.size() != kBusyIssues + kBusyReceipts) state.SkipWithError("wrong rows");
     });
