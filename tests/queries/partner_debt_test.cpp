@@ -502,25 +502,36 @@ TEST_F(PartnerDebtTest, ReceiptDetailsFromTheMenu) {
     EXPECT_EQ(sums, (QStringList{"300", "220", "200", "155"}));
     EXPECT_EQ(label, QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
 
+    db().execute("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay) VALUES ('FK240303001', 'JH24030200001', 98)");
     struct Case {
         const char* what;
-        CodeText client;
+        bool receipts;
+        CodeText partner;
         QString bill, fund;
         int rows;
         QString caption;
     } cases[] = {
-        {"the exact name", {"杭州商城", ""}, "", "", 2, "客户：杭州商城"},
-        {"a typed code", {"C001", ""}, "", "", 2, "客户：C001"},
-        {"a picked name typed over keeps no code", {"上海", ""}, "", "", 0, "客户：上海"},
-        {"bill and receipt both", {}, "XS24030100001", "SK240301001", 1,
+        {"the exact name", true, {"杭州商城", ""}, "", "", 2, "客户：杭州商城"},
+        {"a typed code", true, {"C001", ""}, "", "", 2, "客户：C001"},
+        {"a picked name typed over keeps no code", true, {"上海", ""}, "", "", 0, "客户：上海"},
+        {"bill and receipt both", true, {}, "XS24030100001", "SK240301001", 1,
          "  销售单号:XS24030100001  收款单号:SK240301001"},
-        {"bill and another receipt", {}, "XS24030100001", "SK240307001", 0,
+        {"bill and another receipt", true, {}, "XS24030100001", "SK240307001", 0,
          "  销售单号:XS24030100001  收款单号:SK240307001"},
+        {"a picked supplier", false, {"广州食品厂", "S02"}, "", "", 1, "供应商：广州食品厂"},
+        {"the payment outside the dates", false, {"S01", ""}, "", "", 0, "供应商：S01"},
+        {"bill and payment both", false, {}, "JH24030200001", "FK240303001", 1,
+         " 进货单号：JH24030200001  付款单号：FK240303001"},
     };
     for (const Case& c : cases) {
         const Condition cond =
-            paymentDetailCondition(true, QDate(2024, 3, 1), QDate(2024, 3, 15), c.client, c.bill, c.fund);
-        EXPECT_EQ(db().rows("SELECT * FROM QueryGet" + cond.whereClause(), cond.params).size(), c.rows) << c.what;
+            paymentDetailCondition(c.receipts, QDate(2024, 3, 1), QDate(2024, 3, 15), c.partner, c.bill, c.fund);
+        EXPECT_EQ(db().rows(QStringLiteral("SELECT * FROM ") + (c.receipts ? "QueryGet" : "QueryPay") +
+                                cond.whereClause(),
+                            cond.params)
+                      .size(),
+                  c.rows)
+            << c.what;
         EXPECT_EQ(cond.caption, c.caption) << c.what;
     }
 }
