@@ -569,4 +569,32 @@ TEST_F(PartnerDebtTest, ClientBookViewsAndDrillDown) {
     EXPECT_FALSE(bill->BtEdit->isEnabled());
 }
 
+TEST_F(PartnerDebtTest, SupplierBookViewsAndDrillDown) {
+    db().execute("INSERT INTO GoodsInT (BillNo, Dates, Supplier, TotalSum) VALUES ('JT24030400001', '2024-03-04', "
+                 "'S01', 100)");
+    auto* w = qobject_cast<TFrmSupplierAcct*>(main_->OpenMdiChild("TFrmSupplierAcct"));
+    ASSERT_NE(w, nullptr);
+    const Condition cond = partnerAcctCondition(QDate(2024, 2, 1), QDate(2024, 3, 15), "", "Supplier", "供应商:",
+                                                {"深圳电子厂", "S01"}, {}, {});
+    EXPECT_EQ(cond.caption, QStringLiteral("供应商:深圳电子厂  "));
+    w->showCondition(w->OwnStatement, cond, "d", cond.caption);
+    EXPECT_EQ(col(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001", "JT24030400001"}));
+    EXPECT_EQ(col(w, "TotalSum"), (QStringList{"5500", "0", "-100"}));
+
+    // Per line: the receipt's one line with its warehouse, the payment, and
+    // no line of the return that has none.
+    w->Rb2->click();
+    EXPECT_EQ(w->TableCode, QStringLiteral("QrySupplierAcctDlt"));
+    EXPECT_EQ(col(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001"}));
+    EXPECT_EQ(col(w, "StorageNo").first(), QStringLiteral("W01"));
+
+    w->Rb1->click();
+    w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(0, 0));
+    ASSERT_TRUE(w->BtLookClick());
+    auto* bill = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillIn"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->EditNo->text(), QStringLiteral("JH24020500001"));
+    EXPECT_FALSE(bill->BtEdit->isEnabled());
+}
+
 }  // namespace
