@@ -319,7 +319,7 @@ QString TWZCustomDBGrid::GetEditText(int col, int row) const {
     if (IsBooleanColumn(c)) return {};
     if (LookupOf(c)) return CellText(c, r);
     const int f = FieldOf(c);
-    return f < 0 ? QString() : EditTextOf(ds_->fieldDef(f), ds_->valueAt(r, f));
+    return f < 0 ? QString() : FieldEditText(f, ds_->valueAt(r, f));
 }
 
 void TWZCustomDBGrid::SetEditText(int col, int row, const QString& value) {
@@ -332,11 +332,8 @@ void TWZCustomDBGrid::SetEditText(int col, int row, const QString& value) {
     if (IsBooleanColumn(c) || LookupOf(c) || !CellModifiable(c)) return;
     const int f = FieldOf(c);
     if (f < 0) return;
-    if (value == EditTextOf(ds_->fieldDef(f), ds_->value(f))) return;
-    editFailed_ = !Guarded([&] {
-        if (!ds_->isEditing()) ds_->edit();
-        ds_->setValue(f, value);
-    });
+    if (value == FieldEditText(f, ds_->value(f))) return;
+    editFailed_ = !Guarded([&] { WriteField(f, value); });
 }
 
 int TWZCustomDBGrid::GetEditLimit() const {
@@ -393,9 +390,15 @@ bool TWZCustomDBGrid::WriteCellValue(const QVariant& value) {
     int f = FieldOf(c);
     if (const TWZLookupField* l = LookupOf(c)) f = ds_->fieldIndex(l->keyField);
     if (f < 0) return false;
+    // A lookup column writes its key field's value; any other cell is typed
+    // text, read by the field's set-text handler where it has one.
     const bool ok = Guarded([&] {
-        if (!ds_->isEditing()) ds_->edit();
-        ds_->setValue(f, value);
+        if (LookupOf(c)) {
+            if (!ds_->isEditing()) ds_->edit();
+            ds_->setValue(f, value);
+        } else {
+            WriteField(f, value);
+        }
     });
     if (ok) ReloadEditor();
     InvalidateRow(Row());
