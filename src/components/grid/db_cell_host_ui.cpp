@@ -170,10 +170,10 @@ QString TDBCellHost::FieldEditText(int field, const QVariant& value) const {
     return text;
 }
 
-void TDBCellHost::WriteField(int field, const QVariant& value) {
+void TDBCellHost::WriteField(int field, const QVariant& value, bool asText) {
     DataSet* ds = dataSet();
     if (!ds->isEditing()) ds->edit();
-    if (TFieldTextHandlers* h = TextHandlers(); h && h->HasSetTextHandler(field))
+    if (TFieldTextHandlers* h = asText ? TextHandlers() : nullptr; h && h->HasSetTextHandler(field))
         h->SetFieldText(field, value.isNull() ? QString() : value.toString());
     else
         ds->setValue(field, value);

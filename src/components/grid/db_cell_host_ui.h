@@ -77,10 +77,11 @@ public:
     // The text an editor starts with for a value of the field, through the
     // field's get-text handler when it has one.
     QString FieldEditText(int field, const QVariant& value) const;
-    // Puts the current record in edit and writes into the field: a field
-    // with a set-text handler takes the value as text through it, any other
-    // the value as it is. Throws as the data set or the handler does.
-    void WriteField(int field, const QVariant& value);
+    // Puts the current record in edit and writes into the field: typed or
+    // picked text (`asText`) goes through the field's set-text handler when
+    // it has one; anything else (a lookup's key value) is written as it is.
+    // Throws as the data set or the handler does.
+    void WriteField(int field, const QVariant& value, bool asText = true);
 
 private:
     TFieldTextHandlers* textHandlers_ = nullptr;

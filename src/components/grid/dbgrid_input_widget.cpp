@@ -390,16 +390,9 @@ bool TWZCustomDBGrid::WriteCellValue(const QVariant& value) {
     int f = FieldOf(c);
     if (const TWZLookupField* l = LookupOf(c)) f = ds_->fieldIndex(l->keyField);
     if (f < 0) return false;
-    // A lookup column writes its key field's value; any other cell is typed
-    // text, read by the field's set-text handler where it has one.
-    const bool ok = Guarded([&] {
-        if (LookupOf(c)) {
-            if (!ds_->isEditing()) ds_->edit();
-            ds_->setValue(f, value);
-        } else {
-            WriteField(f, value);
-        }
-    });
+    // A lookup column writes its key field's value; other cells take the
+    // picked text as typed text.
+    const bool ok = Guarded([&] { WriteField(f, value, !LookupOf(c)); });
     if (ok) ReloadEditor();
     InvalidateRow(Row());
     return ok;

@@ -671,16 +671,9 @@ bool TWZCustomDBVGrid::WriteCellValue(const QVariant& value) {
     int f = FieldOf(c);
     if (const TWZLookupField* l = LookupOf(c)) f = ds_->fieldIndex(l->keyField);
     if (f < 0) return false;
-    // As in the data grid: a lookup column writes its key field's value,
-    // other cells go through the field's set-text handler where it has one.
-    const bool ok = Guarded([&] {
-        if (LookupOf(c)) {
-            if (!ds_->isEditing()) ds_->edit();
-            ds_->setValue(f, value);
-        } else {
-            WriteField(f, value);
-        }
-    });
+    // A lookup column writes its key field's value; other cells take the
+    // picked text as typed text.
+    const bool ok = Guarded([&] { WriteField(f, value, !LookupOf(c)); });
     if (ok && InplaceEditor() && InplaceEditor()->isVisible()) {
         InplaceEditor()->UpdateContents();
         InplaceEditor()->selectAll();

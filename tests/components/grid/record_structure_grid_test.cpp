@@ -228,6 +228,15 @@ TEST_F(RecordStructureCellTest, TypingInTheDataGridRunsTheFieldsSetTextPath) {
     EXPECT_EQ(field("CName"), QStringLiteral("华东商贸"));
     table_.post();
     EXPECT_EQ(table_.valueAt(0, QStringLiteral("Phone")).toString(), QStringLiteral("021-1"));
+
+    // A value picked from a list, the pad or the date dialog takes the same road.
+    recorder_->clear();
+    grid_->SetSelectedIndex(gridIndex("Supplier"));
+    EXPECT_FALSE(grid_->WriteCellValue(QStringLiteral("C7")));
+    EXPECT_EQ(recorder_->texts(), QStringList{QStringLiteral("客户编号 C7 不存在")});
+    EXPECT_EQ(field("Supplier"), QStringLiteral("C1"));
+    EXPECT_TRUE(grid_->WriteCellValue(QStringLiteral("C2")));
+    EXPECT_EQ(field("Phone"), QStringLiteral("020-2"));
 }
 
 TEST_F(RecordStructureCellTest, TypingInTheVerticalGridRunsTheFieldsSetTextPath) {
