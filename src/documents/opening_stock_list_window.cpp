@@ -166,6 +166,9 @@ bool TFrmFirstStock::BtAddClick() {
     const QVariant current = ds.isActive() && !ds.isEmpty() ? ds.value(kId) : QVariant();
     {
         TFrmBillFirstStock entry(this);
+        // A document window frees itself when closed; this one lives on the
+        // stack for the length of its modal run.
+        entry.setAttribute(Qt::WA_DeleteOnClose, false);
         entry.setWindowModality(Qt::ApplicationModal);
         execEntry(entry);
     }
