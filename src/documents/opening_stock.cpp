@@ -1,7 +1,9 @@
 #include "documents/opening_stock.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 #include "documents/bill_checks.h"
 #include "documents/bill_store.h"
@@ -13,6 +15,7 @@
 #include "foundation/session.h"
 #include "foundation/statement_rows.h"
 #include "masterdata/category_tree.h"
+#include "shell/window_metadata.h"
 
 namespace qv {
 
@@ -23,6 +26,38 @@ const QString kGoodsId = QStringLiteral("GoodsId");
 QString pairKey(const QString& goods, const QString& storage) {
     return goods.toCaseFolded() + QChar(0x1f) + storage.toCaseFolded();
 }
+
+// The stock row of a pair, read once per line of a long entry: one
+// statement prepared for the whole save, its columns read by position.
+class StockRowReader {
+public:
+    explicit StockRowReader(Database& db) : q_(db.handle()) {
+        q_.setForwardOnly(true);
+        if (!q_.prepare(QString::fromLatin1(kSql))) throw DbError(QStringLiteral("语句准备失败"), kSql, q_.lastError().text());
+    }
+    struct Stock {
+        QVariant id;
+        double quantity = 0, costSum = 0, firstQty = 0, firstSum = 0;
+    };
+    // Empty when the pair has no stock row.
+    std::optional<Stock> read(const QString& goods, const QString& storage) {
+        q_.bindValue(0, goods);
+        q_.bindValue(1, storage);
+        if (!q_.exec()) throw DbError(QStringLiteral("执行失败"), kSql, q_.lastError().text());
+        std::optional<Stock> out;
+        if (q_.next())
+            out = Stock{q_.value(0), q_.value(1).toDouble(), q_.value(2).toDouble(), q_.value(3).toDouble(),
+                        q_.value(4).toDouble()};
+        // Finished at once: a read left open would keep its snapshot.
+        q_.finish();
+        return out;
+    }
+
+private:
+    static constexpr const char* kSql =
+        "SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?";
+    QSqlQuery q_;
+};
 
 }  // namespace
 
@@ -93,14 +128,13 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
         }
         QSet<QString> touched;
         // The stock rows first, while the opening rows still stand as before.
+        StockRowReader stockRow(db_);
         for (const auto& [goods, q, p, amount] : openings) {
-            const Row row = sql.row(QStringLiteral("SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock "
-                                                   "WHERE GoodsId = ? AND StorageNo = ?"),
-                                    {goods, w});
+            const std::optional<StockRowReader::Stock> row = stockRow.read(goods, w);
             const QString key = pairKey(goods, w);
             const bool firstTime = !touched.contains(key);
             touched.insert(key);
-            if (row.isEmpty()) {
+            if (!row) {
                 sql.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
                                            "FirstQty, FirstPrice, FirstSum) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                             {goods, w, q, p, amount, q, p, amount});
@@ -109,25 +143,21 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
             // Stock moved by documents before any opening row: the opening
             // goes in on top of it, whatever the answer.
             const bool noOpening =
-                firstTime && !sql.row(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"),
-                                      {goods, w})
-                                   .value(QStringLiteral("Id"))
-                                   .isValid();
+                firstTime &&
+                !sql.scalar(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"), {goods, w})
+                     .isValid();
             if (!OverwriteExisting && !noOpening) continue;
-            const double oldQty = noOpening ? 0 : row.value(QStringLiteral("FirstQty")).toDouble();
-            const double oldSum = noOpening ? 0 : row.value(QStringLiteral("FirstSum")).toDouble();
-            const OpeningStockFigures f =
-                replaceOpening(row.value(QStringLiteral("Quantity")).toDouble(),
-                               row.value(QStringLiteral("CostSum")).toDouble(), oldQty, oldSum, q, amount, p);
+            const double oldQty = noOpening ? 0 : row->firstQty;
+            const double oldSum = noOpening ? 0 : row->firstSum;
+            const OpeningStockFigures f = replaceOpening(row->quantity, row->costSum, oldQty, oldSum, q, amount, p);
             sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = ?, "
                                        "FirstPrice = ?, FirstSum = ? WHERE Id = ?"),
-                        {f.quantity, f.costSum, f.costPrice, q, p, amount, row.value(QStringLiteral("Id"))});
+                        {f.quantity, f.costSum, f.costPrice, q, p, amount, row->id});
         }
         // Then the opening rows.
         for (const auto& [goods, q, p, amount] : openings) {
-            const QVariant id = sql.row(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"),
-                                        {goods, w})
-                                    .value(QStringLiteral("Id"));
+            const QVariant id =
+                sql.scalar(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"), {goods, w});
             if (!id.isValid())
                 sql.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums, Remark) "
                                            "VALUES (?, ?, ?, ?, ?, ?)"),
@@ -236,6 +266,33 @@ void addCategoryClause(Condition& c, const QString& key, const QString& text) {
 }
 
 }  // namespace
+
+QString OpeningStockList::ListStatement(Database& db) {
+    const QString view = QStringLiteral("QueryFirstStock");
+    // Names from the layout are taken only where the view has them.
+    const QStringList viewColumns = db.columns(view);
+    QStringList names;
+    const auto take = [&](const QString& name) {
+        for (const QString& c : viewColumns)
+            if (c.compare(name, Qt::CaseInsensitive) == 0 && !names.contains(c, Qt::CaseInsensitive)) names << c;
+    };
+    for (const char* own : {"Id", "GoodsId", "StorageNo", "Quantity", "Price", "Sums", "Remark"})
+        take(QString::fromLatin1(own));
+    for (const ColumnDef& c : WindowMetadata(db).columns(view)) take(c.code);
+    QStringList quoted;
+    for (QString n : names) quoted << QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const QString list = quoted.isEmpty() ? QStringLiteral("*") : quoted.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + view + QStringLiteral(" ORDER BY Id");
+}
+
+double OpeningStockList::CostSum(const DataSet& rows) {
+    double sum = 0;
+    if (!rows.isActive()) return sum;
+    const int f = rows.fieldIndex(QStringLiteral("Sums"));
+    if (f < 0) return sum;
+    for (int r = 0, n = rows.recordCount(); r < n; ++r) sum += rows.valueAt(r, f).toDouble();
+    return sum;
+}
 
 Condition openingListCondition(const OpeningListCriteria& c) {
     Condition cond;

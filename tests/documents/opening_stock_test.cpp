@@ -185,6 +185,22 @@ TEST_F(OpeningListTest, FailuresRollBothTablesBack) {
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 10);
 }
 
+TEST_F(OpeningListTest, TheListReadsWhatItsLayoutHoldsAndWhatItUses) {
+    ASSERT_TRUE(save({line("G1", 10, 5), line("G2", 4, 3)}));
+    // A hidden layout column is read; a layout name the view lacks is not
+    // (nor can it reach the statement).
+    db().execute("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, TableOrder, IsVisible) VALUES "
+                 "('QueryFirstStock', 'Model', 'M', 12, 0), ('QueryFirstStock', 'Gone\" FROM Goods --', 'X', 13, 1)");
+    qv::SqlDataSet ds;
+    ds.open(db(), qv::OpeningStockList::ListStatement(db()));
+    for (const char* f : {"Id", "GoodsId", "GoodsName", "StorageName", "Quantity", "Price", "Sums", "Remark", "Model"})
+        EXPECT_TRUE(ds.hasField(QString::fromLatin1(f))) << f;
+    EXPECT_FALSE(ds.hasField("Barcode"));
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.valueAt(1, "GoodsId").toString(), "G2");
+    EXPECT_DOUBLE_EQ(qv::OpeningStockList::CostSum(ds), 62);
+}
+
 // --- the filters and the goods loader -----------------------------------------------
 
 class OpeningFilterTest : public OpeningStockTest {
