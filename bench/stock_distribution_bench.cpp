@@ -1,7 +1,7 @@
 // The stock distribution cross table on 10,000 goods in 20 warehouses
-// (200,000 stock rows): the whole build through the program's code against
-// one plain SQLite select of the same stock rows with their warehouse
-// names, ordered by goods, every value read.
+// (200,000 stock rows): the whole build through the program's code, the
+// window's memory table filled, against one plain SQLite select of the same
+// stock rows with their warehouse names, ordered by goods, every value read.
 //
 //   build/bench/qv_bench_stock_distribution
 //
@@ -18,6 +18,7 @@
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "components/memtable/mem_table.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -98,16 +99,20 @@ struct BenchSet {
 
 BenchSet* g_set = nullptr;
 
+// As the window builds: its memory table defined once when it opens, then
+// each run reads the stock and refills the table.
 void BM_DistributionBuild(benchmark::State& state) {
     const QStringList columns = qv::StockDistribution::columnsOf(qv::db());
-    int lines = 0;
+    qv::TWzMemTable table;
+    qv::StockDistribution::defineTable(table, columns);
     for (auto _ : state) {
         const double start = qvbench::threadSeconds();
-        const qv::StockDistribution d = qv::StockDistribution::build(qv::db(), columns, {});
-        lines = int(d.lines.size());
+        qv::StockDistribution::build(qv::db(), columns, {}).fillTable(table);
         state.SetIterationTime(qvbench::threadSeconds() - start);
     }
-    state.counters["lines"] = lines;
+    if (table.recordCount() != kGoods || table.fieldCount() != 5 + 2 * kStorages + 2)
+        state.SkipWithError("the table does not hold every goods");
+    state.counters["lines"] = table.recordCount();
 }
 
 void BM_DistributionPlain(benchmark::State& state) {

@@ -218,8 +218,12 @@ void BillPartsGrid::pick() {
     if (lines_.isEmpty()) guarded([&] { entry_->appendLine(); });
     entry_->CurrentStorageNo = hooks_.pickerStorage ? hooks_.pickerStorage() : QString();
     const QString cellText = view_->currentIndex().data(Qt::DisplayRole).toString();
-    guarded([&] { entry_->PickInGrid(field, cellText); });
+    bool picked = false;
+    guarded([&] { picked = entry_->PickInGrid(field, cellText); });
     syncView();
+    // Goods chosen in the picker go on to their quantity, as a typed code
+    // does on Enter.
+    if (picked) focusField(kQuantity);
     showStock();
     if (QWidget* top = view_->window(); top && !top->isAncestorOf(QApplication::focusWidget())) view_->setFocus();
 }

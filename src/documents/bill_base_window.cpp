@@ -1001,8 +1001,12 @@ void TMDIBaseBill::DBGrid1DblClick() {
     if (delegate_) delegate_->dropEditing();
     entry_->CurrentStorageNo = CurrentStorageNo;
     const QString cellText = DBGrid1->currentIndex().data(Qt::DisplayRole).toString();
-    guarded([&] { entry_->PickInGrid(field, cellText); });
+    bool picked = false;
+    guarded([&] { picked = entry_->PickInGrid(field, cellText); });
     syncGridToLines();
+    // Goods chosen in the picker go on to their quantity, as a typed code
+    // does on Enter.
+    if (picked) focusField(kQuantity);
     showStockLabel();
     // The picker took the focus with it; the grid has it back, so leaving
     // the grid later drops a line the picker left empty.

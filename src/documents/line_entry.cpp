@@ -222,11 +222,11 @@ QString LineEntry::CodeBoxEnter(const QString& text) {
     return {};
 }
 
-void LineEntry::PickInGrid(const QString& field, const QString& cellText) {
-    if (!lines_.isActive()) return;
+bool LineEntry::PickInGrid(const QString& field, const QString& cellText) {
+    if (!lines_.isActive()) return false;
     if (field == kGoodsId || field == kGoodsName) {
         const GoodsPickResult pick = hooks_.PickGoods({0, cellText, CurrentStorageNo});
-        if (!pick.ok) return;
+        if (!pick.ok) return false;
         DataSet::ControlsDisabler frozen(lines_);
         if (pick.PickMode == 1) {
             placeTicked(pick.ticked);
@@ -234,17 +234,18 @@ void LineEntry::PickInGrid(const QString& field, const QString& cellText) {
             const Row goods = goodsById(pick.FindCode);
             if (!goods.isEmpty()) fillLine(goods);
         }
-        return;
+        return currentHasGoods();
     }
     if (sameText(field, QStringLiteral("StorageNo")) || sameText(field, QStringLiteral("StorageName"))) {
         const QString current =
             lines_.recNo() > 0 && lines_.hasField(QStringLiteral("StorageNo")) ? lines_.value(QStringLiteral("StorageNo")).toString() : QString();
         const CodePick pick = hooks_.PickStorage(current);
-        if (pick.code.isEmpty()) return;
+        if (pick.code.isEmpty()) return false;
         ensureEditing();
         setField(QStringLiteral("StorageNo"), pick.code);
         setField(QStringLiteral("StorageName"), pick.name);
     }
+    return false;
 }
 
 void LineEntry::StorageNoSetText(const QString& text) {

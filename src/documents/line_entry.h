@@ -101,8 +101,10 @@ public:
 
     // The grid's picker on the current cell's field: goods for
     // GoodsId/GoodsName, the warehouse for StorageNo/StorageName. `cellText`
-    // is the text the goods picker starts from.
-    void PickInGrid(const QString& field, const QString& cellText);
+    // is the text the goods picker starts from. True when the goods picker
+    // put goods on the lines (the cursor then moves on to the quantity, as
+    // after a typed code).
+    bool PickInGrid(const QString& field, const QString& cellText);
     // A warehouse code typed into the current line: the warehouse with that
     // code (its name beside it); else the warehouse picker opens with the
     // text, which stays when the picker chooses nothing.

@@ -279,7 +279,11 @@ void TFrmBillCheck::EditCodeKeyPress() {
 void TFrmBillCheck::DBGrid1DblClick() {
     if (EditState != DocState::Add || currentField() != kGoodsId) return;
     const QString cellText = DBGrid1->currentIndex().data(Qt::DisplayRole).toString();
-    entering([&] { countEntry_->PickInGrid(cellText, EditStorage->text()); });
+    bool picked = false;
+    entering([&] { picked = countEntry_->PickInGrid(cellText, EditStorage->text()); });
+    // Goods chosen in the picker go on to the counted quantity, as a typed
+    // code does on Enter.
+    if (picked) focusField(kQuantity2);
     // The picker took the focus with it.
     if (!isAncestorOf(QApplication::focusWidget())) DBGrid1->setFocus();
 }

@@ -197,6 +197,18 @@ TEST_F(AssemblyWindowTest, TheUpperGridKeepsToTheLinesLimitExceptForF4) {
     EXPECT_EQ(w_->goodsAsked[0].StorageNo, "CK1");
     ASSERT_EQ(upper().recordCount(), 2);
     EXPECT_EQ(upper().valueAt(1, "GoodsId").toString(), "G2");
+    // The picker from the code cell ends on the quantity, as a typed code
+    // does; closed without a choice it leaves the cursor where it was.
+    upper().first();
+    parts().focusField("GoodsId");
+    w_->goodsAnswer = {};
+    key(view, Qt::Key_F5);
+    EXPECT_EQ(parts().currentField(), "GoodsId");
+    w_->goodsAnswer = {true, 2, {}, "P1"};
+    key(view, Qt::Key_F5);
+    EXPECT_EQ(upper().valueAt(0, "GoodsId").toString(), "P1");
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(parts().currentField(), "Quantity");
     // The menu and Down stop at the limit, F4 does not.
     w_->parts().addItem()->trigger();
     key(view, Qt::Key_Down);

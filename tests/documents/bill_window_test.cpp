@@ -1,4 +1,5 @@
 // The stock-document window base offscreen, on a small receipt-like window.
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -246,6 +247,76 @@ TEST_F(BillWindowTest, GridKeysAddAndDeleteLines) {
     EXPECT_EQ(column(w, "GoodsId"), (QStringList{"G2", "G3"}));  // the limit drops G1
     w->N2Click();
     EXPECT_EQ(column(w, "ItemIndex"), QStringList{"1"});
+}
+
+TEST_F(BillWindowTest, GoodsChosenInThePickerGoOnToTheQuantityLikeATypedCode) {
+    // Every road to the goods picker from the code cell; a choice ends on the
+    // quantity of the line it filled, as a typed code and Enter do.
+    struct Road {
+        const char* name;
+        std::function<void(TestBillWindow*)> open;
+    };
+    const auto openEditor = [](TestBillWindow* w) {
+        w->DBGrid1->edit(w->DBGrid1->currentIndex());
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    };
+    const QList<Road> roads = {
+        {"F5", [](TestBillWindow* w) { QTest::keyClick(w->DBGrid1, Qt::Key_F5); }},
+        {"Enter on an empty code cell", [](TestBillWindow* w) { QTest::keyClick(w->DBGrid1, Qt::Key_Return); }},
+        {"double click",
+         [](TestBillWindow* w) {
+             const QRect cell = w->DBGrid1->visualRect(w->DBGrid1->currentIndex());
+             QTest::mouseDClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+         }},
+        {"F5 in the open cell",
+         [&](TestBillWindow* w) {
+             QLineEdit* editor = openEditor(w);
+             ASSERT_NE(editor, nullptr);
+             QTest::keyClick(editor, Qt::Key_F5);
+         }},
+        {"the cell's button",
+         [&](TestBillWindow* w) {
+             QLineEdit* editor = openEditor(w);
+             ASSERT_NE(editor, nullptr);
+             auto* button = editor->findChild<QAction*>("EllipsisButton");
+             ASSERT_NE(button, nullptr);
+             button->trigger();
+             QCoreApplication::processEvents();  // the picker opens after the editor closed
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto w = open();
+        QApplication::setActiveWindow(w);
+        w->DBGrid1->setFocus();
+        w->focusField("GoodsId");
+
+        // Closed without a choice: the cursor stays on the code.
+        w->goodsAnswer = {};
+        road.open(w);
+        EXPECT_EQ(w->goodsAsked, 1);
+        EXPECT_EQ(w->currentField(), "GoodsId");
+
+        w->goodsAnswer = {true, 2, {}, "G2"};
+        road.open(w);
+        EXPECT_EQ(w->goodsAsked, 2);
+        EXPECT_EQ(column(w, "GoodsId"), QStringList{"G2"});
+        EXPECT_EQ(w->DBGrid1->currentIndex().row(), 0);
+        EXPECT_EQ(w->currentField(), "Quantity");
+
+        // Ticked goods: the last line they filled, on its quantity.
+        lines(w).append();
+        w->focusField("GoodsId");
+        w->goodsAnswer = {true, 1, {"G3", "G1"}, {}};
+        road.open(w);
+        EXPECT_EQ(column(w, "GoodsId"), (QStringList{"G2", "G3", "G1"}));
+        EXPECT_EQ(w->DBGrid1->currentIndex().row(), 2);
+        EXPECT_EQ(w->currentField(), "Quantity");
+
+        w->SetEditState(DocState::Browse);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(BillWindowTest, DownInAnOpenCellStoresItAndMovesOn) {

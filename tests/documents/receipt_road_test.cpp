@@ -364,8 +364,7 @@ TEST_F(ReceiptRoadTest, NewUserEntersMasterDataReceivesGoodsAndSeesTheStock) {
     EXPECT_EQ(bill->lbkcqty->text(), QStringLiteral("库存数量:10"));
     activate(bill);
     ASSERT_TRUE(bill->DBGrid1->hasFocus());
-    typeKey(bill, Qt::Key_Return);
-    ASSERT_EQ(field(bill), "Quantity");
+    ASSERT_EQ(field(bill), "Quantity") << "the chosen goods goes on to its quantity";
     typeIntoCell(bill, QStringLiteral("5"));
     typeIntoCell(bill, QStringLiteral("3"));
     // The second goods by its barcode in the code box.

@@ -163,6 +163,9 @@ TEST_F(CountWindowTest, TickedGoodsStopAtTheLinesLimit) {
     w_->DBGrid1DblClick();
     EXPECT_EQ(goodsColumn(), (QStringList{"G1", "G2", "G3"}));
     EXPECT_TRUE(msgs().shown().isEmpty());
+    // The cursor goes on to the last filled line's count, as after a typed code.
+    EXPECT_EQ(w_->DBGrid1->currentIndex().row(), 2);
+    EXPECT_EQ(w_->currentField(), "Quantity2");
     // The double click only works on the goods code.
     go(0, "GoodsName");
     w_->DBGrid1DblClick();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
+#include "components/memtable/mem_table.h"
 #include "foundation/data_modules.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/goods_selector_ui.h"
@@ -81,6 +82,42 @@ TEST_F(StockDistributionTest, StockSpreadsOverTheWarehousesWithTotals) {
     const StockDistribution shared = build();
     EXPECT_EQ(shared.columns, (QStringList{"一号仓", "二号库"}));
     EXPECT_EQ(lines(shared).first(), "G1: 5/53 0/0; 5/53");
+}
+
+TEST_F(StockDistributionTest, StockRowsMeetTheirGoodsByCodeWithoutRegardToCase) {
+    // G1's code written in small letters on one stock row; a stock code whose
+    // goods is gone; a goods with no stock row at all.
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES ('g1', 'W2', 7, 70)");
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES ('G25', 'W1', 1, 5)");
+    db().execute("INSERT INTO Goods (Id, Name) VALUES ('G4', 'none')");
+    const StockDistribution d = build();
+    EXPECT_EQ(lines(d), (QStringList{"G1: 2/20 7/70 3/33; 12/123", "G2: 0/0 1/10 0/0; 5/50",
+                                     "G25: 1/5 0/0 0/0; 1/5", "G3: 0/0 0/0 0/0; 0/0"}));
+    EXPECT_EQ(d.lines[0].goodsName, QStringLiteral("螺丝"));
+    EXPECT_EQ(d.lines[1].goodsName, QStringLiteral("螺母"));
+    EXPECT_TRUE(d.lines[2].goodsName.isEmpty());
+    EXPECT_EQ(d.lines[3].goodsName, QStringLiteral("垫片"));
+    // A condition over a stock row's own column picks those rows alone.
+    Condition inFirst;
+    inFirst.addClause(QStringLiteral("StorageName = %1").arg(inFirst.bind(QStringLiteral("一号仓"))));
+    EXPECT_EQ(lines(build(inFirst)), (QStringList{"G1: 2/20 0/0 0/0; 2/20", "G25: 1/5 0/0 0/0; 1/5",
+                                                  "G3: 0/0 0/0 0/0; 0/0"}));
+
+    // The memory table takes the lines field by field, in the window's order.
+    TWzMemTable t;
+    StockDistribution::defineTable(t, d.columns);
+    d.fillTable(t);
+    EXPECT_EQ(t.fieldNames(), (QStringList{"GoodsId", "GoodsName", "Model", "Standard", "Unit", "一号仓Qty",
+                                           "一号仓Sum", "二号仓Qty", "二号仓Sum", "三号仓Qty", "三号仓Sum", "hjQty",
+                                           "hjSum"}));
+    ASSERT_EQ(t.recordCount(), 4);
+    EXPECT_EQ(t.recNo(), 1);
+    QStringList first;
+    for (int f = 0; f < t.fieldCount(); ++f) first << t.valueAt(0, f).toString();
+    EXPECT_EQ(first.join('|'), QStringLiteral("G1|螺丝|M6|20mm|个|2|20|7|70|3|33|12|123"));
+    // A second fill replaces the records.
+    build(inFirst).fillTable(t);
+    EXPECT_EQ(t.recordCount(), 3);
 }
 
 TEST_F(StockDistributionTest, GoodsConditionSelectsItsGoods) {

@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/messages.h"
 
@@ -60,6 +61,15 @@ int defaultWidth(TFieldType t, int size) {
 }
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// A number or text that a field takes unchanged: converting it would only
+// copy it.
+bool fitsAsItIs(const FieldDef& f, const QVariant& v) {
+    if (v.typeId() != f.type) return false;
+    if (f.type == QMetaType::Double) return std::isfinite(*static_cast<const double*>(v.constData()));
+    if (f.type == QMetaType::QString) return f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size;
+    return false;
+}
 
 // Holds back this table's event handlers for the duration of a copy.
 class EventsSilencer {
@@ -569,6 +579,59 @@ void TWZCustomMemTable::EmptyTable() {
         rebuildRows();
         first();
     }
+}
+
+int TWZCustomMemTable::AppendRecords(QList<QVariantList> records) {
+    if (!isActive()) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (isReadOnly()) throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
+    checkBrowseMode();
+    if (records.isEmpty()) return 0;
+    const int n = fieldCount();
+    const QList<TWZCustomMemTable*> others = [this] {
+        QList<TWZCustomMemTable*> out = group();
+        out.removeOne(this);
+        return out;
+    }();
+    QList<RecordId> added;
+    added.reserve(records.size());
+    try {
+        for (QVariantList& values : records) {
+            values.resize(n);
+            for (int i = 0; i < n; ++i) {
+                const FieldDef& f = fieldDef(i);
+                if (f.calculated) values[i] = QVariant();
+                else if (!fitsAsItIs(f, values.at(i))) values[i] = convertValue(i, values.at(i));
+            }
+            const RecordId id = allocateRecordId();
+            try {
+                recalc(id, values);
+                validateRecord(Record{id, values}, true);
+            } catch (...) {
+                releaseRecordId(id);
+                throw;
+            }
+            addRecord(std::move(values), -1, id);
+            added << id;
+            const Record& rec = *storedRecord(id);
+            indexInserted(rec);
+            for (TWZCustomMemTable* t : others) t->mirrorPosted(rec, true, {});
+        }
+    } catch (...) {
+        // Taken back newest first, so the ids are handed out again in the
+        // order they were taken.
+        for (auto it = added.crbegin(); it != added.crend(); ++it) {
+            const Record rec = *storedRecord(*it);
+            indexDeleted(rec);
+            for (TWZCustomMemTable* t : others) t->mirrorDeleted(rec);
+            dropRecord(*it);
+        }
+        throw;
+    }
+    rebuildRows();
+    if (attachedAutoRefresh_)
+        for (TWZCustomMemTable* t : others)
+            if (t->isActive() && t->state() == Browse) t->rebuildRows();
+    return int(added.size());
 }
 
 // --- order, filter, master / detail ------------------------------------------------

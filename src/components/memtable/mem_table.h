@@ -76,6 +76,17 @@ public:
     // the table stays open. Tables sharing the records are emptied with it.
     void EmptyTable();
 
+    // Appends records in one go, each given as its values in field order
+    // (missing values are null; calculated fields are computed). Values are
+    // converted as setValue() converts them and each record is checked as
+    // post() checks it (required fields, unique indexes); read-only fields
+    // are filled, as loading a file fills them. The insert and post handlers
+    // do not run, and the controls get one reset at the end instead of a
+    // notification per record. A refused record throws and leaves the table
+    // as it was before the call. A pending edit is posted first; the cursor
+    // stays on its record. Returns the number of records appended.
+    int AppendRecords(QList<QVariantList> records);
+
     // --- indexes ------------------------------------------------------------
     QString IndexName() const { return indexName_; }
     // On an open table the index must exist ("Index %s does not exist").

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class TWZCustomMemTable;
+
 // The stock distribution cross table: one line per goods with a stock row,
 // in code order, and per warehouse column its quantity and cost value, then
 // the totals over every stock row of the goods. A stock row counts in a
@@ -34,9 +36,18 @@ struct StockDistribution {
 
     // The warehouses' names in the order of their codes, each name once.
     static QStringList columnsOf(Database& db);
-    // The lines of the goods the condition selects (over QueryStock's goods
-    // columns), read in one statement.
+    // The lines of the stock rows the condition selects (over QueryStock's
+    // columns).
     static StockDistribution build(Database& db, const QStringList& columns, const Condition& cond);
+
+    // The cross table's fields, in this order (the window and the fill rely
+    // on it): GoodsId, GoodsName, Model, Standard, Unit (text of 30, 100,
+    // 30, 30, 10), per warehouse column "<name>Qty" and "<name>Sum", then
+    // hjQty and hjSum (floating). The table is created and opened.
+    static void defineTable(TWZCustomMemTable& t, const QStringList& columns);
+    // Empties a table so defined for these columns and fills it with one
+    // record per line, in the lines' order; the cursor on the first.
+    void fillTable(TWZCustomMemTable& t) const;
 };
 
 // The distribution dialog's goods condition: by code, the held code, the

@@ -15,15 +15,6 @@
 
 namespace qv {
 
-namespace {
-
-const QStringList kGoodsFields{QStringLiteral("GoodsId"), QStringLiteral("GoodsName"), QStringLiteral("Model"),
-                               QStringLiteral("Standard"), QStringLiteral("Unit")};
-const QString kTotalQty = QStringLiteral("hjQty");
-const QString kTotalSum = QStringLiteral("hjSum");
-
-}  // namespace
-
 TFrmStockfb::TFrmStockfb(QWidget* parent) : TQryCondWindow(parent) {
     setObjectName(QStringLiteral("FrmStockfb"));
     ConditionDialogClass = QStringLiteral("TFrmStockfbCond");
@@ -37,10 +28,7 @@ TFrmStockfb::TFrmStockfb(QWidget* parent) : TQryCondWindow(parent) {
 void TFrmStockfb::InitForm() {
     TQryCondWindow::InitForm();
     guardedAction([&] { columns_ = StockDistribution::columnsOf(db()); });
-    TblMain.close();
-    TblMain.FieldDefs().clear();
-    const int sizes[] = {30, 100, 30, 30, 10};
-    for (int i = 0; i < kGoodsFields.size(); ++i) TblMain.AddFieldDef(kGoodsFields[i], ftString, sizes[i]);
+    StockDistribution::defineTable(TblMain, columns_);
     QList<GridColumn> columns{{QStringLiteral("GoodsId"), QStringLiteral("商品信息|编码"), 80},
                               {QStringLiteral("GoodsName"), QStringLiteral("商品信息|名称"), 120},
                               {QStringLiteral("Model"), QStringLiteral("商品信息|型号"), 60},
@@ -48,7 +36,6 @@ void TFrmStockfb::InitForm() {
                               {QStringLiteral("Unit"), QStringLiteral("商品信息|单位"), 60}};
     QStringList summed;
     const auto add = [&](const QString& field, const QString& title) {
-        TblMain.AddFieldDef(field, ftFloat);
         columns.append({field, title, 60});
         summed << field;
     };
@@ -56,30 +43,13 @@ void TFrmStockfb::InitForm() {
         add(name + QStringLiteral("Qty"), name + QStringLiteral("|数量"));
         add(name + QStringLiteral("Sum"), name + QStringLiteral("|金额"));
     }
-    add(kTotalQty, QStringLiteral("合计|数量"));
-    add(kTotalSum, QStringLiteral("合计|金额"));
-    TblMain.CreateTable();
-    TblMain.open();
+    add(QStringLiteral("hjQty"), QStringLiteral("合计|数量"));
+    add(QStringLiteral("hjSum"), QStringLiteral("合计|金额"));
     showOwnRows(TblMain, columns, summed);
 }
 
 bool TFrmStockfb::buildDistribution() {
-    StockDistribution d;
-    if (!guardedAction([&] { d = StockDistribution::build(db(), columns_, Where); })) return false;
-    TblMain.EmptyTable();
-    for (const StockDistribution::Line& l : d.lines) {
-        TblMain.append();
-        const QString goods[] = {l.goodsId, l.goodsName, l.model, l.standard, l.unit};
-        for (int i = 0; i < kGoodsFields.size(); ++i) TblMain.setValue(kGoodsFields[i], goods[i]);
-        for (int i = 0; i < columns_.size(); ++i) {
-            TblMain.setValue(columns_[i] + QStringLiteral("Qty"), l.qty[i]);
-            TblMain.setValue(columns_[i] + QStringLiteral("Sum"), l.sum[i]);
-        }
-        TblMain.setValue(kTotalQty, l.totalQty);
-        TblMain.setValue(kTotalSum, l.totalSum);
-        TblMain.post();
-    }
-    if (!TblMain.isEmpty()) TblMain.first();
+    if (!guardedAction([&] { StockDistribution::build(db(), columns_, Where).fillTable(TblMain); })) return false;
     DBSumList1->setDataSet(&TblMain);
     return true;
 }

@@ -465,3 +465,58 @@ TEST(MemTable, CopyWithoutEvents) {
     EXPECT_EQ(dest.t.LoadFromDataSet(&src.t, &dest.t, 0), 2);
     EXPECT_EQ(posts, 3);
 }
+
+TEST(MemTable, AppendRecordsInOneGo) {
+    Goods g({{"ByCode", "Code", ixUnique}});
+    TWzMemTable view;
+    view.setAttachedTo(&g.t);
+    view.open();
+    g.add("M", "kept", 1);
+    g.t.setIndexName("ByCode");
+    int posts = 0;
+    g.t.events().afterPost = [&](DataSet&) { ++posts; };
+    QSignalSpy resets(&g.t, &DataSet::reset);
+    QSignalSpy inserted(&g.t, &DataSet::rowsInserted);
+
+    // Values are converted as typed ones (text to a number, text cut to the
+    // field's size); missing values stay null.
+    EXPECT_EQ(g.t.AppendRecords({{"Z", "last", "7"}, {"A", "a name longer than twenty", 2.0}, {"B"}}), 3);
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(g.column("Code"), QStringList({"A", "B", "M", "Z"}));  // the index order
+    EXPECT_EQ(g.column("Qty"), QStringList({"2", "<null>", "1", "7"}));
+    EXPECT_EQ(g.t.valueAt(0, "Name").toString(), "a name longer than t");
+    EXPECT_EQ(g.t.indexes().find("ByCode")->count(), 4);
+    EXPECT_EQ(view.recordCount(), 4);
+
+    // A pending edit is posted first and the cursor stays on its record.
+    ASSERT_TRUE(g.t.Locate("Code", "M"));
+    g.t.edit();
+    g.t.setValue("Name", "edited");
+    EXPECT_EQ(g.t.AppendRecords({{"K"}}), 1);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(g.t.value("Code").toString(), "M");
+    EXPECT_EQ(g.t.value("Name").toString(), "edited");
+
+    // A refused record (a key held, here by a record of the same call)
+    // leaves nothing behind, in this table, its index and the attached one,
+    // and the ids it took are handed out again in order.
+    const QStringList codes = g.column("Code");
+    const QVector<MemRecordId> entries = g.t.indexes().find("ByCode")->entries;
+    const MemRecordId nextId = g.t.idCounter();
+    EXPECT_THROW(g.t.AppendRecords({{"C"}, {"D"}, {"C"}, {"E"}}), EMemTableError);
+    EXPECT_THROW(g.t.AppendRecords({{"F"}, {"G", {}, "many"}}), DataSetError);
+    EXPECT_EQ(g.column("Code"), codes);
+    EXPECT_EQ(g.t.indexes().find("ByCode")->entries, entries);
+    EXPECT_EQ(view.recordCount(), codes.size());
+    EXPECT_EQ(g.add("N"), nextId);
+    EXPECT_EQ(g.add("O"), nextId + 1);
+
+    // A closed or read-only table takes nothing.
+    view.setReadOnly(true);
+    EXPECT_THROW(view.AppendRecords({{"P"}}), DataSetError);
+    TWzMemTable closed;
+    closed.AddFieldDef("Code", ftString, 10);
+    EXPECT_THROW(closed.AppendRecords({{"P"}}), DataSetError);
+}
