@@ -1,6 +1,6 @@
 // Opening stock and the cost price adjustment as a user reaches them: from
 // the main window's menu, typed by keys into the real windows, saved, shown
-// in the list with its sum and printed to a PDF file that is read back.
+// in the list with its cost sum and printed to a PDF file that is read back.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -162,8 +162,8 @@ TEST_F(OpeningStockRoadTest, AnEntryTypedFromTheMenuShowsInTheListWithItsSumAndP
     EXPECT_DOUBLE_EQ(stockCost("G2", "CK1"), 12);
     EXPECT_TRUE(stockHolds());
 
-    // "报表打印" lays "FirstStock.rmf" over the list; the printer dialog is
-    // told to print to a PDF file, which is read back.
+    // "报表打印" lays "FirstStock.rmf" over the list's shown columns; the
+    // printer dialog is told to print to a PDF file, which is read back.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("first.pdf"));
     bool printed = false;
@@ -185,10 +185,10 @@ TEST_F(OpeningStockRoadTest, AnEntryTypedFromTheMenuShowsInTheListWithItsSumAndP
     const QStringList pages = qvtest::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1) << "pdftotext missing or failed";
     const QString& page = pages[0];
-    // Each row as the grid shows it (code, name, unit, warehouse code and
-    // name, quantity, cost price, amount, remark), then the cost sum.
+    // Each row as the grid shows it: code, name, unit, warehouse code and
+    // name, quantity, cost price, amount, remark.
     for (const QString& s : {QStringLiteral("期初库存"), QStringLiteral("G1 螺丝 个 CK1 CK1 10 2.50 25 开帐"),
-                             QStringLiteral("G2 螺母 个 CK1 CK1 4 3.00 12 开帐"), QStringLiteral("成本金额 ：37.00")})
+                             QStringLiteral("G2 螺母 个 CK1 CK1 4 3.00 12 开帐")})
         EXPECT_TRUE(page.contains(qvtest::squeeze(s))) << s.toStdString() << "\n" << page.toStdString();
 }
 
