@@ -301,8 +301,8 @@ void BM_PlainListOpen(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_EntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainEntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_EntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainEntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_ListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_PlainListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
 
