@@ -1,9 +1,8 @@
 #include "documents/opening_stock.h"
 
+#include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <optional>
 
 #include "documents/bill_checks.h"
 #include "documents/bill_store.h"
@@ -13,6 +12,7 @@
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
 #include "masterdata/category_tree.h"
 #include "shell/window_metadata.h"
@@ -27,37 +27,6 @@ QString pairKey(const QString& goods, const QString& storage) {
     return goods.toCaseFolded() + QChar(0x1f) + storage.toCaseFolded();
 }
 
-// The stock row of a pair, read once per line of a long entry: one
-// statement prepared for the whole save, its columns read by position.
-class StockRowReader {
-public:
-    explicit StockRowReader(Database& db) : q_(db.handle()) {
-        q_.setForwardOnly(true);
-        if (!q_.prepare(QString::fromLatin1(kSql))) throw DbError(QStringLiteral("语句准备失败"), kSql, q_.lastError().text());
-    }
-    struct Stock {
-        QVariant id;
-        double quantity = 0, costSum = 0, firstQty = 0, firstSum = 0;
-    };
-    // Empty when the pair has no stock row.
-    std::optional<Stock> read(const QString& goods, const QString& storage) {
-        q_.bindValue(0, goods);
-        q_.bindValue(1, storage);
-        if (!q_.exec()) throw DbError(QStringLiteral("执行失败"), kSql, q_.lastError().text());
-        std::optional<Stock> out;
-        if (q_.next())
-            out = Stock{q_.value(0), q_.value(1).toDouble(), q_.value(2).toDouble(), q_.value(3).toDouble(),
-                        q_.value(4).toDouble()};
-        // Finished at once: a read left open would keep its snapshot.
-        q_.finish();
-        return out;
-    }
-
-private:
-    static constexpr const char* kSql =
-        "SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?";
-    QSqlQuery q_;
-};
 
 }  // namespace
 
@@ -110,62 +79,86 @@ bool OpeningStockEntry::Check(QList<Row>& lines) {
 bool OpeningStockEntry::Write(const QList<Row>& lines) {
     try {
         Transaction t(db_);
-        ReceiptSql sql(db_);
-        ReceiptSql::Batch batch(sql);
-        TQVExportStock stock(db_);
         const QString w = storageCode;
+        // An entry can hold every goods of the books: each statement is
+        // prepared once for the save and run line by line with its figures
+        // bound as they are.
+        SqliteStatement kind(db_, QStringLiteral("SELECT GsProp FROM Goods WHERE Id = ?1 LIMIT 1"));
+        SqliteStatement readStock(db_, QStringLiteral("SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock "
+                                                      "WHERE GoodsId = ?1 AND StorageNo = ?2"));
+        SqliteStatement addStock(db_, QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, "
+                                                     "CostSum, FirstQty, FirstPrice, FirstSum) "
+                                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?3, ?4, ?5)"));
+        SqliteStatement changeStock(db_, QStringLiteral("UPDATE GoodsStock SET Quantity = ?1, CostSum = ?2, CostPrice = ?3, "
+                                                        "FirstQty = ?4, FirstPrice = ?5, FirstSum = ?6 WHERE Id = ?7"));
+        SqliteStatement readFirst(db_, QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = ?2"));
+        SqliteStatement addFirst(db_, QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums, "
+                                                     "Remark) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        SqliteStatement changeFirst(db_, QStringLiteral("UPDATE FirstStock SET Quantity = ?1, Price = ?2, Sums = ?3, "
+                                                        "Remark = ?4 WHERE Id = ?5"));
+        // The id of the pair's opening row; 0 when it has none.
+        const auto firstId = [&](const QString& goods) {
+            readFirst.bind(1, goods).bind(2, w);
+            const qint64 id = readFirst.next() ? readFirst.integer(0) : 0;
+            readFirst.reset();
+            return id;
+        };
+
         // The goods lines (services are kept nowhere) and their figures.
         struct Opening {
             QString goods;
             double q, p, amount;
         };
         QList<Opening> openings;
+        QHash<QString, bool> services;  // by goods code, case folded
         for (const Row& line : lines) {
             const QString goods = rowText(line, kGoodsId);
-            if (sql.isService(stock, goods)) continue;
-            openings.append({goods, rowNumber(line, QStringLiteral("Quantity")), rowNumber(line, QStringLiteral("Price")),
-                             rowNumber(line, QStringLiteral("Sums"))});
+            auto known = services.constFind(goods.toCaseFolded());
+            if (known == services.constEnd()) {
+                kind.bind(1, goods);
+                const bool service = kind.next() && kind.text(0) == QStringLiteral("服务/劳务");
+                kind.reset();
+                known = services.insert(goods.toCaseFolded(), service);
+            }
+            if (known.value()) continue;
+            const Opening o{goods, rowNumber(line, QStringLiteral("Quantity")), rowNumber(line, QStringLiteral("Price")),
+                            rowNumber(line, QStringLiteral("Sums"))};
+            for (double figure : {o.q, o.p, o.amount}) RequireFigure(figure);
+            openings.append(o);
         }
         QSet<QString> touched;
         // The stock rows first, while the opening rows still stand as before.
-        StockRowReader stockRow(db_);
         for (const auto& [goods, q, p, amount] : openings) {
-            const std::optional<StockRowReader::Stock> row = stockRow.read(goods, w);
+            readStock.bind(1, goods).bind(2, w);
+            const bool exists = readStock.next();
+            const qint64 id = exists ? readStock.integer(0) : 0;
+            const double quantity = exists ? readStock.real(1) : 0, costSum = exists ? readStock.real(2) : 0;
+            const double firstQty = exists ? readStock.real(3) : 0, firstSum = exists ? readStock.real(4) : 0;
+            readStock.reset();
             const QString key = pairKey(goods, w);
             const bool firstTime = !touched.contains(key);
             touched.insert(key);
-            if (!row) {
-                sql.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
-                                           "FirstQty, FirstPrice, FirstSum) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {goods, w, q, p, amount, q, p, amount});
+            if (!exists) {
+                addStock.bind(1, goods).bind(2, w).bind(3, q).bind(4, p).bind(5, amount).run();
                 continue;
             }
             // Stock moved by documents before any opening row: the opening
             // goes in on top of it, whatever the answer.
-            const bool noOpening =
-                firstTime &&
-                !sql.scalar(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"), {goods, w})
-                     .isValid();
+            const bool noOpening = firstTime && firstId(goods) == 0;
             if (!OverwriteExisting && !noOpening) continue;
-            const double oldQty = noOpening ? 0 : row->firstQty;
-            const double oldSum = noOpening ? 0 : row->firstSum;
-            const OpeningStockFigures f = replaceOpening(row->quantity, row->costSum, oldQty, oldSum, q, amount, p);
-            sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = ?, "
-                                       "FirstPrice = ?, FirstSum = ? WHERE Id = ?"),
-                        {f.quantity, f.costSum, f.costPrice, q, p, amount, row->id});
+            const OpeningStockFigures f =
+                replaceOpening(quantity, costSum, noOpening ? 0 : firstQty, noOpening ? 0 : firstSum, q, amount, p);
+            for (double figure : {f.quantity, f.costSum, f.costPrice}) RequireFigure(figure);
+            changeStock.bind(1, f.quantity).bind(2, f.costSum).bind(3, f.costPrice).bind(4, q).bind(5, p).bind(6, amount);
+            changeStock.bind(7, id).run();
         }
         // Then the opening rows.
         for (const auto& [goods, q, p, amount] : openings) {
-            const QVariant id =
-                sql.scalar(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"), {goods, w});
-            if (!id.isValid())
-                sql.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums, Remark) "
-                                           "VALUES (?, ?, ?, ?, ?, ?)"),
-                            {goods, w, q, p, amount, remark});
+            const qint64 id = firstId(goods);
+            if (id == 0)
+                addFirst.bind(1, goods).bind(2, w).bind(3, q).bind(4, p).bind(5, amount).bind(6, remark).run();
             else if (OverwriteExisting)
-                sql.execute(QStringLiteral("UPDATE FirstStock SET Quantity = ?, Price = ?, Sums = ?, Remark = ? "
-                                           "WHERE Id = ?"),
-                            {q, p, amount, remark, id});
+                changeFirst.bind(1, q).bind(2, p).bind(3, amount).bind(4, remark).bind(5, id).run();
         }
         t.commit();
         return true;

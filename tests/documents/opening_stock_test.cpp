@@ -97,6 +97,19 @@ TEST_F(OpeningStockTest, StockMovedBeforeAnyOpeningTakesTheOpeningOnTop) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(OpeningStockTest, AFailedWriteLeavesBothTablesAsTheyWere) {
+    ASSERT_TRUE(save({line("G1", 10, 5)}));
+    db().execute("CREATE TEMP TRIGGER no_new_first BEFORE INSERT ON FirstStock BEGIN SELECT RAISE(ABORT, 'x'); END");
+    msgs().clear();
+    EXPECT_FALSE(save({line("G1", 12, 5), line("G2", 4, 3)}));
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("如果同仓库同商品数据,是否覆盖以前的数据？"),
+                                           QStringLiteral("存盘失败！")}));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 10);
+    EXPECT_TRUE(stock("G2", "CK1").isEmpty());
+    EXPECT_EQ(count("FirstStock"), 1);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(OpeningStockTest, TheCheckRefusesEmptyEntriesAndLinesWithoutAWarehouse) {
     qv::OpeningStockEntry entry(db());
     QList<Row> none;
