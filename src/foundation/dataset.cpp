@@ -950,6 +950,12 @@ RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
     return id;
 }
 
+void DataSet::reserveRecords(qsizetype count) {
+    if (count <= 0) return;
+    store_.reserve(store_.size() + count);
+    natural_.reserve(natural_.size() + count);
+}
+
 void DataSet::dropRecord(RecordId id) {
     if (!store_.contains(id)) return;
     if (isEditing() && buffer_.id == id) {

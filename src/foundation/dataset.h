@@ -439,6 +439,8 @@ protected:
     // Adds a record at natural position `pos` (-1: at the end) without hooks;
     // takes a new id unless one is given. Call rebuildRows() when done.
     RecordId addRecord(QVariantList values, int pos = -1, RecordId id = kNoRecord);
+    // Makes room for `count` more records before a loader adds them.
+    void reserveRecords(qsizetype count);
     // Removes a record without hooks. Call rebuildRows() when done.
     void dropRecord(RecordId id);
     // Drops every record (pending edits cancelled) without hooks; released
