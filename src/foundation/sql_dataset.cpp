@@ -204,6 +204,8 @@ void SqlDataSet::recordDeleted(const Record& rec) {
     deleted_.append(rec);
 }
 
+void SqlDataSet::aboutToAppend(qsizetype count) { changes_.reserve(changes_.size() + count); }
+
 void SqlDataSet::recordsCleared() {
     changes_.clear();
     deleted_.clear();
