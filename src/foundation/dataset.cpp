@@ -316,13 +316,13 @@ void DataSet::setValue(int field, const QVariant& v) {
     if (!isEditing()) throw DataSetError(notEditingText());
     const FieldDef& f = fields_.at(field);
     if (f.calculated || (!loading_ && (f.readOnly || f.autoInc))) throw DataSetError(readOnlyText(f));
-    writeBuffer(field, v);
+    writeBuffer(field, v, hasCalculated());
 }
 
-void DataSet::writeBuffer(int field, const QVariant& v) {
+void DataSet::writeBuffer(int field, const QVariant& v, bool calculate) {
     buffer_.values[field] = convertValue(field, v);
     modified_ = true;
-    recalc(buffer_.id, buffer_.values);
+    if (calculate) recalc(buffer_.id, buffer_.values);
     fieldChanged(field);
     if (disabled_ > 0)
         pendingReset_ = true;
@@ -634,6 +634,7 @@ int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, R
     const bool whole = layout == RowValues::WholeRecords;
     const int n = int(fields_.size());
     QVariantList given(fields.size());
+    const bool calculate = hasCalculated();
     try {
         for (QVariantList& row : rows) {
             // What append() does for a record at the end, with the controls
@@ -660,10 +661,10 @@ int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, R
             bof_ = eof_ = false;
             setState(Insert);
             onNewRecord();
-            recalc(id, buffer_.values);
+            if (calculate) recalc(id, buffer_.values);
             modified_ = false;
             afterInsert();
-            for (int k = 0; k < fields.size(); ++k) writeBuffer(fields.at(k), given.at(k));
+            for (int k = 0; k < fields.size(); ++k) writeBuffer(fields.at(k), given.at(k), calculate);
             post();
             added.append(id);
         }
@@ -683,7 +684,11 @@ int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, R
         }
         for (auto it = added.crbegin(); it != added.crend(); ++it) {
             const Record gone = store_.take(*it);
-            natural_.removeOne(*it);
+            // Appended last, they are taken from the end.
+            if (!natural_.isEmpty() && natural_.last() == *it)
+                natural_.removeLast();
+            else
+                natural_.removeOne(*it);
             recordDeleted(gone);
             releaseRecordId(*it);
         }

@@ -498,8 +498,9 @@ private:
     void beginNew(bool appendAtEnd);
     int requireField(const QString& name) const;
     void moveTo(int row, bool bofFlag, bool eofFlag);
-    // setValue() on the edit buffer once the field is known to be writable.
-    void writeBuffer(int field, const QVariant& v);
+    // setValue() on the edit buffer once the field is known to be writable
+    // (`calculate`: whether the dataset has calculated fields to update).
+    void writeBuffer(int field, const QVariant& v, bool calculate);
     const QVariantList* valuesOf(int row) const;
     void invalidateRowIndex() const { rowIndexValid_ = false; }
     bool hasCalculated() const;
