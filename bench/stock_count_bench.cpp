@@ -3,7 +3,9 @@
 // the window uses, against the same rows read by one plain SQLite statement;
 // saving that count through the window's save (validation, number, postings
 // of the differences, ledger, master), against the same inserts and updates
-// written straight to SQLite in one transaction.
+// written straight to SQLite in one transaction. Loading compares the
+// processor time of the fastest runs, saving (which waits for the disk) the
+// time on the clock.
 //
 //   build/bench/qv_bench_stock_count
 //
@@ -116,14 +118,14 @@ void BM_CountLoad(benchmark::State& state) {
         qv::SqlDataSet lines;
         openLines(lines);
         QStringList goodsList;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = qvbench::threadSeconds();
         const int added = qv::loadStockCountLines(qv::db(), cond, lines, goodsList);
-        const auto end = std::chrono::steady_clock::now();
+        const double end = qvbench::threadSeconds();
         if (added != kRowsPerStorage) {
             state.SkipWithError("the warehouse did not load whole");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(end - start);
     }
 }
 
@@ -160,16 +162,16 @@ void BM_PlainLoad(benchmark::State& state) {
     const std::string storage = kCounted.toStdString();
     for (auto _ : state) {
         std::vector<PlainLine> rows;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = qvbench::threadSeconds();
         sqlite3_bind_text(s, 1, storage.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(s) == SQLITE_ROW)
             rows.push_back({columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4),
                             columnText(s, 5), columnText(s, 6), sqlite3_column_double(s, 7),
                             sqlite3_column_double(s, 8)});
         sqlite3_reset(s);
-        const auto end = std::chrono::steady_clock::now();
+        const double end = qvbench::threadSeconds();
         benchmark::DoNotOptimize(rows.data());
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(end - start);
     }
     sqlite3_finalize(s);
     sqlite3_close(db);
@@ -314,8 +316,13 @@ void BM_PlainSave(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_CountLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Loading reads from the page cache: its processor time, the fastest of five
+// runs, is what the code costs on a machine busy with other work.
+#define QV_LOAD_BENCHMARK(f)                                                                                    \
+    BENCHMARK(f)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics( \
+        "min", qvbench::minimum)
+QV_LOAD_BENCHMARK(BM_CountLoad);
+QV_LOAD_BENCHMARK(BM_PlainLoad);
 BENCHMARK(BM_CountSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PlainSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

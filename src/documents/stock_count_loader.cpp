@@ -45,36 +45,38 @@ std::optional<Condition> stockCountCondition(const StockCountCriteria& c, QStrin
 }
 
 int loadStockCountLines(Database& db, const Condition& condition, DataSet& lines, QStringList& goodsList) {
+    // The book quantity is both the stock and the counted one, no difference
+    // yet.
     QSqlQuery q = db.exec(QStringLiteral("SELECT GoodsId, GoodsName, Unit, Model, Standard, Factory, Brand, Quantity, "
-                                         "CostPrice FROM QueryStock") +
+                                         "CostPrice, 0.0 AS NoDifference FROM QueryStock") +
                               condition.whereClause() + QStringLiteral(" ORDER BY GoodsId"),
                           condition.params);
-    static const char* const kCopied[] = {"GoodsId", "GoodsName", "Unit", "Model", "Standard", "Factory", "Brand"};
-    int copied[7];
-    for (int i = 0; i < 7; ++i) copied[i] = lines.fieldIndex(QString::fromLatin1(kCopied[i]));
-    const int quantity1 = lines.fieldIndex(QStringLiteral("Quantity1"));
-    const int quantity2 = lines.fieldIndex(QStringLiteral("Quantity2"));
-    const int quantity = lines.fieldIndex(QStringLiteral("Quantity"));
-    const int price = lines.fieldIndex(QStringLiteral("Price"));
+    static const std::pair<const char*, int> kFilled[] = {
+        {"GoodsId", 0},   {"GoodsName", 1}, {"Unit", 2},      {"Model", 3},    {"Standard", 4}, {"Factory", 5},
+        {"Brand", 6},     {"Quantity1", 7}, {"Quantity2", 7}, {"Quantity", 9}, {"Price", 8}};
+    // Each row is read straight into the list its line keeps: a column at
+    // the place of the field it fills, the goods code after them all when
+    // the lines have no field for it.
+    QList<int> fields;
+    QList<int> columns(lines.fieldCount(), -1);
+    for (const auto& [name, column] : kFilled) {
+        const int f = lines.fieldIndex(QString::fromLatin1(name));
+        if (f < 0) continue;
+        fields << f;
+        columns[f] = column;
+    }
+    int code = lines.fieldIndex(QStringLiteral("GoodsId"));
+    if (code < 0) {
+        code = int(columns.size());
+        columns << 0;
+    }
 
-    const QList<QVariantList> rows = readQueryRows(q, {0, 1, 2, 3, 4, 5, 6, 7, 8}, q.lastQuery());
-
+    QList<QVariantList> rows = readQueryRows(q, columns, q.lastQuery());
+    goodsList.reserve(goodsList.size() + rows.size());
+    for (const QVariantList& r : std::as_const(rows)) goodsList.append(r.at(code).toString());
     lines.checkBrowseMode();
     DataSet::ControlsDisabler frozen(lines);
-    int added = 0;
-    for (const QVariantList& r : rows) {
-        lines.append();
-        for (int i = 0; i < 7; ++i)
-            if (copied[i] >= 0) lines.setValue(copied[i], r.at(i));
-        const QVariant stock = r.at(7);
-        if (quantity1 >= 0) lines.setValue(quantity1, stock);
-        if (quantity2 >= 0) lines.setValue(quantity2, stock);
-        if (quantity >= 0) lines.setValue(quantity, 0.0);
-        if (price >= 0) lines.setValue(price, r.at(8));
-        lines.post();
-        goodsList.append(r.at(0).toString());
-        ++added;
-    }
+    const int added = lines.appendRecords(fields, std::move(rows), DataSet::RowValues::WholeRecords);
     if (!lines.isEmpty()) lines.first();
     return added;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/common.h"
@@ -315,9 +316,13 @@ void DataSet::setValue(int field, const QVariant& v) {
     if (!isEditing()) throw DataSetError(notEditingText());
     const FieldDef& f = fields_.at(field);
     if (f.calculated || (!loading_ && (f.readOnly || f.autoInc))) throw DataSetError(readOnlyText(f));
+    writeBuffer(field, v, hasCalculated());
+}
+
+void DataSet::writeBuffer(int field, const QVariant& v, bool calculate) {
     buffer_.values[field] = convertValue(field, v);
     modified_ = true;
-    recalc(buffer_.id, buffer_.values);
+    if (calculate) recalc(buffer_.id, buffer_.values);
     fieldChanged(field);
     if (disabled_ > 0)
         pendingReset_ = true;
@@ -603,6 +608,99 @@ void DataSet::post() {
     else if (row >= 0)
         emit rowChanged(row);
     afterPost();
+}
+
+int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, RowValues layout) {
+    checkActive();
+    checkCanModify();
+    for (int field : fields) {
+        if (field < 0 || field >= fields_.size())
+            throw DataSetError(QStringLiteral("Field index %1 out of range").arg(field));
+        const FieldDef& f = fields_.at(field);
+        if (f.calculated || (!loading_ && (f.readOnly || f.autoInc))) throw DataSetError(readOnlyText(f));
+    }
+    checkBrowseMode();
+    if (rows.isEmpty()) return 0;
+    const int rowBefore = cur_;
+    const bool bofBefore = bof_, eofBefore = eof_;
+    const qsizetype viewBefore = view_.size();
+    ControlsDisabler quiet(*this);
+    reserveRecords(rows.size());
+    aboutToAppend(rows.size());
+    view_.reserve(view_.size() + rows.size());
+    QList<RecordId> added;
+    added.reserve(rows.size());
+    RecordId making = kNoRecord;
+    const bool whole = layout == RowValues::WholeRecords;
+    const int n = int(fields_.size());
+    QVariantList given(fields.size());
+    const bool calculate = hasCalculated();
+    try {
+        for (QVariantList& row : rows) {
+            // What append() does for a record at the end, with the controls
+            // already told nothing.
+            beforeInsert();
+            const RecordId id = making = allocateRecordId();
+            QVariantList values;
+            if (whole) {
+                // The given values wait aside while the row, emptied, is the
+                // new record's buffer for the defaults.
+                values = std::move(row);
+                if (values.size() != n) values.resize(n);
+                for (int k = 0; k < fields.size(); ++k) given[k] = std::exchange(values[fields.at(k)], QVariant());
+            } else {
+                values = QVariantList(n);
+                for (int k = 0; k < fields.size(); ++k) given[k] = row.value(k);
+            }
+            buffer_ = Record{id, std::move(values)};
+            oldValues_.clear();
+            insertBefore_ = kNoRecord;
+            view_.append(id);
+            invalidateRowIndex();
+            cur_ = int(view_.size()) - 1;
+            bof_ = eof_ = false;
+            setState(Insert);
+            onNewRecord();
+            if (calculate) recalc(id, buffer_.values);
+            modified_ = false;
+            afterInsert();
+            for (int k = 0; k < fields.size(); ++k) writeBuffer(fields.at(k), given.at(k), calculate);
+            post();
+            added.append(id);
+        }
+    } catch (...) {
+        // The record being made, then those stored, go again, last first so
+        // a member reusing ids gets them back in its own order.
+        if (isEditing()) {
+            const RecordId pending = buffer_.id;
+            buffer_ = Record{};
+            oldValues_.clear();
+            modified_ = false;
+            insertBefore_ = kNoRecord;
+            setState(Browse);
+            releaseRecordId(pending);
+        } else if (making != kNoRecord && (added.isEmpty() || added.last() != making) && store_.contains(making)) {
+            added.append(making);  // stored, then refused by a hook after the post
+        }
+        for (auto it = added.crbegin(); it != added.crend(); ++it) {
+            const Record gone = store_.take(*it);
+            // Appended last, they are taken from the end.
+            if (!natural_.isEmpty() && natural_.last() == *it)
+                natural_.removeLast();
+            else
+                natural_.removeOne(*it);
+            recordDeleted(gone);
+            releaseRecordId(*it);
+        }
+        view_.resize(viewBefore);
+        invalidateRowIndex();
+        cur_ = rowBefore;
+        bof_ = bofBefore;
+        eof_ = eofBefore;
+        throw;
+    }
+    notifyCurrent();
+    return int(added.size());
 }
 
 void DataSet::cancel() {
@@ -950,6 +1048,12 @@ RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
     return id;
 }
 
+void DataSet::reserveRecords(qsizetype count) {
+    if (count <= 0) return;
+    store_.reserve(store_.size() + count);
+    natural_.reserve(natural_.size() + count);
+}
+
 void DataSet::dropRecord(RecordId id) {
     if (!store_.contains(id)) return;
     if (isEditing() && buffer_.id == id) {
@@ -1024,6 +1128,8 @@ void DataSet::recordPosted(const Record&, bool, const QVariantList&) {}
 void DataSet::recordDeleted(const Record&) {}
 
 void DataSet::recordsCleared() {}
+
+void DataSet::aboutToAppend(qsizetype) {}
 
 // --- default hooks: the assigned handlers ---------------------------------------------
 

@@ -299,6 +299,26 @@ public:
     void post();
     // Drops the edit buffer (a record being inserted disappears).
     void cancel();
+    // How appendRecords() finds a row's values: OfFields, one per field of
+    // `fields` in that order (values past them are not read); WholeRecords,
+    // at each field's own place in a row as wide as the record (or wider:
+    // the rest is dropped), other places empty. A whole row becomes the
+    // record's own storage, which spares a loader of many rows an
+    // allocation and a copy of each.
+    enum class RowValues { OfFields, WholeRecords };
+    // Appends one record per row, as append(), setValue() of each of
+    // `fields` (each once) to the row's value, and post() would, one record
+    // after the other: the same hooks run for every record (beforeInsert,
+    // onNewRecord, afterInsert, fieldChanged, beforePost, the record checks,
+    // afterPost), but the controls get one reset at the end instead of
+    // signals for each record, and the cursor then stands on the last one
+    // (afterScroll runs once, there). For loaders of many rows. All or
+    // nothing: when a value does not fit its field or a record is refused,
+    // the records this call stored are taken out again (as remove() would)
+    // and the error is thrown, leaving the records, the cursor and the state
+    // as they were (what hooks did elsewhere stays). A pending edit is
+    // posted first, as append() does. Returns the records appended.
+    int appendRecords(const QList<int>& fields, QList<QVariantList> rows, RowValues layout = RowValues::OfFields);
     // Deletes the current record; beforeDelete() may refuse by throwing
     // (a pending edit then stays). An insert in progress is cancelled instead.
     // The cursor stays on the same row (the next record), eof() is set when
@@ -420,6 +440,9 @@ protected:
     virtual void recordDeleted(const Record& rec);
     // After clearRecords() dropped every record (close, reload).
     virtual void recordsCleared();
+    // appendRecords() is about to add this many records: room for the side
+    // structures that recordPosted() fills.
+    virtual void aboutToAppend(qsizetype count);
     // Whether a record is shown; the default applies the filter.
     virtual bool acceptRecord(const RecordRef& rec) const;
     // Puts accepted ids (given in natural order) into the shown order; the
@@ -439,6 +462,8 @@ protected:
     // Adds a record at natural position `pos` (-1: at the end) without hooks;
     // takes a new id unless one is given. Call rebuildRows() when done.
     RecordId addRecord(QVariantList values, int pos = -1, RecordId id = kNoRecord);
+    // Makes room for `count` more records before a loader adds them.
+    void reserveRecords(qsizetype count);
     // Removes a record without hooks. Call rebuildRows() when done.
     void dropRecord(RecordId id);
     // Drops every record (pending edits cancelled) without hooks; released
@@ -473,6 +498,9 @@ private:
     void beginNew(bool appendAtEnd);
     int requireField(const QString& name) const;
     void moveTo(int row, bool bofFlag, bool eofFlag);
+    // setValue() on the edit buffer once the field is known to be writable
+    // (`calculate`: whether the dataset has calculated fields to update).
+    void writeBuffer(int field, const QVariant& v, bool calculate);
     const QVariantList* valuesOf(int row) const;
     void invalidateRowIndex() const { rowIndexValid_ = false; }
     bool hasCalculated() const;

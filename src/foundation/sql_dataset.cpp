@@ -114,51 +114,49 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
         source << -1;
     }
     // The rows are read whole before the dataset lets go of what it holds,
-    // so a statement failing halfway leaves it as it was.
+    // so a statement failing halfway leaves it as it was. Each is read
+    // straight into the list its record keeps (calculated fields left empty).
     const int n = defs.size();
-    QList<int> columns;
-    for (int c : source)
-        if (c >= 0) columns << c;
-    QList<QVariantList> raw = readQueryRows(q, columns, sql);
+    QList<QVariantList> raw = readQueryRows(q, source, sql);
     close();
     setFieldDefs(defs);
+    reserveRecords(raw.size());
     loading_ = true;
-    // A text equal to the one above it in its column shares that one's
-    // storage (documents repeat their header on every line), and a text
-    // converted to another type (a date) equal to the one above it is
-    // converted once.
+    // A text converted to another type (a date) equal to the one above it
+    // is converted once and shares that one's value (texts themselves
+    // already share the storage of an equal one above them).
     QVariantList aboveRaw(n);
     QVariantList above(n);
-    for (QVariantList& read : raw) {
-        QVariantList values(n);
-        for (int i = 0, k = 0; i < n; ++i) {
+    for (QVariantList& values : raw) {
+        QVariant* v = values.data();
+        for (int i = 0; i < n; ++i) {
             if (source.at(i) < 0) continue;
-            QVariant v = std::move(read[k++]);
-            if (v.typeId() == QMetaType::QString && above.at(i).typeId() == QMetaType::QString &&
-                *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(above.at(i).constData())) {
-                values[i] = above.at(i);
+            const int type = defs.at(i).type;
+            // A value already of its field's kind is kept as read (the
+            // conversion would give it back, or refuse a number that is not
+            // finite, which is then kept as read too).
+            if (v[i].typeId() == type && (type != QMetaType::QString || defs.at(i).size <= 0)) continue;
+            if (v[i].typeId() == QMetaType::QString && aboveRaw.at(i).typeId() == QMetaType::QString &&
+                v[i].isNull() == aboveRaw.at(i).isNull() &&
+                *static_cast<const QString*>(v[i].constData()) ==
+                    *static_cast<const QString*>(aboveRaw.at(i).constData())) {
+                v[i] = above.at(i);
                 continue;
             }
-            if (v.typeId() == QMetaType::QString && aboveRaw.at(i).typeId() == QMetaType::QString &&
-                v.isNull() == aboveRaw.at(i).isNull() &&
-                *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(aboveRaw.at(i).constData())) {
-                values[i] = above.at(i);
-                continue;
-            }
-            aboveRaw[i] = v;
-            if (!keepsTimeOfDay(defs.at(i), v)) {
+            aboveRaw[i] = v[i];
+            if (!keepsTimeOfDay(defs.at(i), v[i])) {
                 try {
-                    v = convertValue(i, v);
+                    v[i] = convertValue(i, v[i]);
                 } catch (const DataSetError&) {
                     // A stored value of another kind than the column's (SQLite
                     // allows that) is shown as stored and written only if edited.
                 }
             }
-            values[i] = v;
-            above[i] = std::move(v);
+            above[i] = v[i];
         }
         addRecord(std::move(values));
     }
+    raw.clear();
     loading_ = false;
     db_ = &db;
     sql_ = sql;
@@ -205,6 +203,8 @@ void SqlDataSet::recordDeleted(const Record& rec) {
     }
     deleted_.append(rec);
 }
+
+void SqlDataSet::aboutToAppend(qsizetype count) { changes_.reserve(changes_.size() + count); }
 
 void SqlDataSet::recordsCleared() {
     changes_.clear();

@@ -87,6 +87,7 @@ protected:
     void recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) override;
     void recordDeleted(const Record& rec) override;
     void recordsCleared() override;
+    void aboutToAppend(qsizetype count) override;
 
 private:
     struct Change {

@@ -3,7 +3,9 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <cstring>
 #include <sqlite3.h>
+#include <vector>
 
 #include "foundation/db_error.h"
 
@@ -22,8 +24,17 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
     return *static_cast<sqlite3_stmt* const*>(h.constData());
 }
 
+// The last text read in one column, as stored (UTF-8) and as handed over:
+// lists repeat their units, warehouses, dates and names row after row, and
+// a repeated text then costs neither a conversion nor an allocation.
+struct LastText {
+    std::vector<char> bytes;
+    QVariant value;
+    bool valid = false;
+};
+
 // A column of the statement's current row as the driver gives it.
-QVariant columnValue(sqlite3_stmt* st, int i) {
+QVariant columnValue(sqlite3_stmt* st, int i, LastText& last) {
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(st, i)));
@@ -34,8 +45,17 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
     default: {
-        const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
-        return QVariant(QString(text, sqlite3_column_bytes16(st, i) / int(sizeof(QChar))));
+        // Read as stored: the driver's UTF-16 form would make SQLite convert
+        // (and allocate) in the statement first. The text the program writes
+        // is valid UTF-8, which reads to the same characters either way.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int size = sqlite3_column_bytes(st, i);
+        if (last.valid && last.bytes.size() == size_t(size) && (size == 0 || std::memcmp(last.bytes.data(), text, size) == 0))
+            return last.value;
+        last.bytes.assign(text, text + size);
+        last.value = QVariant(QString::fromUtf8(text, size));
+        last.valid = true;
+        return last.value;
     }
     }
 }
@@ -46,22 +66,24 @@ QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const
     QList<QVariantList> rows;
     const int n = columns.size();
     auto read = [&](auto&& valueOf) {
-        QVariantList values;
-        values.reserve(n);
-        for (int c : columns) values.append(valueOf(c));
+        QVariantList values(n);
+        QVariant* out = values.data();
+        for (int k = 0; k < n; ++k)
+            if (columns.at(k) >= 0) out[k] = valueOf(k, columns.at(k));
         rows.append(std::move(values));
     };
     sqlite3_stmt* st = sqliteStatement(q);
     // The driver has fetched the first row while running the statement (or
     // reset it when there was none: it must not be stepped then).
     if (!q.next()) return rows;
-    read([&](int c) { return q.value(c); });
+    read([&](int, int c) { return q.value(c); });
     if (!st) {
-        while (q.next()) read([&](int c) { return q.value(c); });
+        while (q.next()) read([&](int, int c) { return q.value(c); });
         return rows;
     }
+    std::vector<LastText> last(n);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) read([&](int c) { return columnValue(st, c); });
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) read([&](int k, int c) { return columnValue(st, c, last[k]); });
     if (rc != SQLITE_DONE)
         throw DbError(QStringLiteral("执行失败"), sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
     return rows;

@@ -11,11 +11,14 @@ namespace qv {
 // The rows of a forward-only query that has just run, each as the values of
 // `columns` (result column numbers) in that order, exactly as the SQLite
 // driver hands them over: by the value's storage class (text, integer,
-// double, blob), NULL as a null text. After the first row, which the driver
-// fetched while running the statement, the rows are stepped straight from
-// the SQLite statement, without the driver's copy of every row (queries of
-// another driver are read through the query). A step that fails throws
-// DbError with `sql`; what was read is then dropped.
+// double, blob), NULL as a null text. A column number of -1 leaves an
+// empty (invalid) value at its place, so a caller can read rows straight
+// into lists wider than the statement (a dataset's records). After the
+// first row, which the driver fetched while running the statement, the rows
+// are stepped straight from the SQLite statement, without the driver's copy
+// of every row (queries of another driver are read through the query); a
+// text equal to the one above it in its column shares that one's storage. A
+// step that fails throws DbError with `sql`; what was read is then dropped.
 QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const QString& sql);
 
 }  // namespace qv

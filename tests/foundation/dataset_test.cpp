@@ -880,3 +880,98 @@ TEST_F(DataSetTest, EveryRowLoadsAsTheDriverGivesTheFirst) {
                  DbError);
     EXPECT_EQ(all.recordCount(), 6);
 }
+
+// Appending many rows in one step leaves what appending them one by one
+// leaves: the same records, values of the same types (converted from what
+// the rows hold), defaults from the new-record hook that counts the rows,
+// change log and cursor; only the controls hear of it once.
+TEST_F(DataSetTest, AppendingRowsInOneStepEqualsAppendingThemOneByOne) {
+    const QList<QVariantList> rows{{"S11", "eleven", "2.5", "2026-02-01"},
+                                   {"S12", "twelve", 4, QVariant()},
+                                   {"S13", "thirteen", QVariant(), "2026-02-03"}};
+    auto prepare = [this](SqlDataSet& ds) {
+        openStorage(ds);
+        ds.events().onNewRecord = [](DataSet& d) { d.setValue("Cat", QStringLiteral("n%1").arg(d.recordCount())); };
+        ds.last();
+    };
+    SqlDataSet byRow;
+    prepare(byRow);
+    const QStringList given{"Id", "Name", "Qty", "Dates"};
+    for (const QVariantList& r : rows) {
+        byRow.append();
+        for (int k = 0; k < given.size(); ++k) byRow.setValue(given.at(k), r.at(k));
+        byRow.post();
+    }
+
+    for (const DataSet::RowValues layout : {DataSet::RowValues::OfFields, DataSet::RowValues::WholeRecords}) {
+        SCOPED_TRACE(layout == DataSet::RowValues::OfFields ? "values of the fields" : "whole records");
+        SqlDataSet bulk;
+        prepare(bulk);
+        QList<int> fields;
+        for (const QString& f : given) fields << bulk.fieldIndex(f);
+        QList<QVariantList> input = rows;
+        if (layout == DataSet::RowValues::WholeRecords)
+            for (QVariantList& r : input) {
+                QVariantList whole(bulk.fieldCount());
+                for (int k = 0; k < fields.size(); ++k) whole[fields.at(k)] = r.at(k);
+                r = whole;
+            }
+        int scrolls = 0;
+        bulk.events().afterScroll = [&](DataSet&) { ++scrolls; };
+        QSignalSpy resets(&bulk, &DataSet::reset);
+        QSignalSpy inserted(&bulk, &DataSet::rowsInserted);
+
+        EXPECT_EQ(bulk.appendRecords(fields, input, layout), 3);
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(inserted.count(), 0);
+        EXPECT_EQ(scrolls, 1);
+        EXPECT_EQ(bulk.state(), DataSet::Browse);
+        EXPECT_EQ(bulk.recNo(), byRow.recNo());
+        EXPECT_EQ(bulk.value("Id"), byRow.value("Id"));
+        ASSERT_EQ(bulk.recordCount(), byRow.recordCount());
+        for (int row = 0; row < bulk.recordCount(); ++row) {
+            for (int f = 0; f < bulk.fieldCount(); ++f) {
+                const QVariant a = bulk.valueAt(row, f), b = byRow.valueAt(row, f);
+                EXPECT_EQ(a.typeId(), b.typeId()) << "row " << row << " field " << f;
+                EXPECT_EQ(a, b) << "row " << row << " field " << f;
+            }
+            EXPECT_EQ(bulk.updateStatus(bulk.idAt(row)), byRow.updateStatus(byRow.idAt(row)));
+        }
+        EXPECT_EQ(bulk.valueAt(5, "Cat").toString(), "n6");  // the hook saw each new row counted
+        EXPECT_EQ(bulk.valueAt(5, "Dates").toDate(), QDate(2026, 2, 1));
+        EXPECT_EQ(bulk.valueAt(6, "Qty").typeId(), QMetaType::Double);
+    }
+    Transaction t(db_);
+    EXPECT_EQ(byRow.applyUpdates(db_), 3);
+    t.commit();
+    EXPECT_EQ(dbIds(), (QStringList{"S01", "S02", "S03", "S04", "S05", "S11", "S12", "S13"}));
+}
+
+// A value that does not fit, or a record refused (the required name), takes
+// back what the step had appended: records, cursor, change log.
+TEST_F(DataSetTest, ARefusedRowAppendsNothing) {
+    struct Case {
+        const char* what;
+        QVariantList bad;
+    };
+    const QList<Case> cases{{"a required name missing", {"S12", ""}},
+                            {"a number that is none", {"S12", "twelve", "abc"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SqlDataSet ds;
+        openStorage(ds);
+        ds.setRecNo(2);
+        QList<int> fields{ds.fieldIndex("Id"), ds.fieldIndex("Name"), ds.fieldIndex("Qty")};
+        QVariantList bad = c.bad;
+        while (bad.size() < 3) bad << QVariant();
+        EXPECT_THROW(ds.appendRecords(fields, {{"S11", "eleven", 1}, bad, {"S13", "thirteen", 3}}), DataSetError);
+        EXPECT_EQ(ds.recordCount(), 5);
+        EXPECT_EQ(ds.recNo(), 2);
+        EXPECT_EQ(ds.state(), DataSet::Browse);
+        EXPECT_FALSE(ds.hasPendingChanges());
+        EXPECT_EQ(column(ds, "Id"), (QStringList{"S01", "S02", "S03", "S04", "S05"}));
+        // The dataset goes on as before.
+        EXPECT_EQ(ds.appendRecords(fields, {{"S11", "eleven", 1}}), 1);
+        EXPECT_EQ(ds.recordCount(), 6);
+    }
+}

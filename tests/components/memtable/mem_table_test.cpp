@@ -519,4 +519,22 @@ TEST(MemTable, AppendRecordsInOneGo) {
     TWzMemTable closed;
     closed.AddFieldDef("Code", ftString, 10);
     EXPECT_THROW(closed.AppendRecords({{"P"}}), DataSetError);
+// Rows appended in one step pass the unique index one by one; a duplicate
+// among them takes the step's records out of the table and its index again.
+TEST(MemTable, AppendingRowsInOneStepKeepsTheUniqueIndex) {
+    Goods g({{"ByCode", "Code", ixUnique}});
+    g.add("A", "first", 1);
+    const QVector<MemRecordId> before = g.t.indexes().find("ByCode")->entries;
+    const QList<int> fields{g.t.fieldIndex("Code"), g.t.fieldIndex("Qty")};
+    EXPECT_THROW(g.t.appendRecords(fields, {{"B", 2}, {"C", 3}, {"B", 4}}), EMemTableError);
+    EXPECT_EQ(g.column("Code"), QStringList({"A"}));
+    EXPECT_EQ(g.t.indexes().find("ByCode")->entries, before);
+    EXPECT_THROW(g.t.appendRecords(fields, {{"B", 2}, {"A", 3}}), EMemTableError);
+    EXPECT_EQ(g.column("Code"), QStringList({"A"}));
+
+    EXPECT_EQ(g.t.appendRecords(fields, {{"C", 3}, {"B", 2}}), 2);
+    EXPECT_EQ(g.column("Code"), QStringList({"A", "C", "B"}));
+    EXPECT_EQ(g.t.value("Code").toString(), "B");
+    g.t.setIndexName("ByCode");
+    EXPECT_EQ(g.column("Code"), QStringList({"A", "B", "C"}));
 }
