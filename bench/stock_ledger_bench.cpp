@@ -33,6 +33,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bench_ratio.h"
@@ -405,11 +407,12 @@ void BM_RepairBackDated(benchmark::State& state) {
         t.rollback();
     }
 }
-// The same: one ordered read, and the updates the walk makes, worked out
-// here and written with prepared statements.
+// The same: one ordered read of the whole ledger, and the updates the walk
+// makes worked out during that read (the first warehouse of each goods) and
+// written with prepared statements.
 void BM_PlainReadAndUpdates(benchmark::State& state) {
     Plain p;
-    std::map<std::string, const Op*> ops;
+    std::unordered_map<std::string_view, const Op*> ops;
     for (const Op& op : kOps) ops[op.type] = &op;
     ops[kCostAdjustment.type] = &kCostAdjustment;
     for (auto _ : state) {
@@ -419,11 +422,10 @@ void BM_PlainReadAndUpdates(benchmark::State& state) {
             for (int g = 0; g < kGoods; ++g) receipt.text(1, "JHB" + std::to_string(g)).text(2, goodsCode(g)).run();
         }
         const auto start = std::chrono::steady_clock::now();
-        orderedRead(p.db);
         {
+            Statement rows(p.db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, "
+                                 "OutCostSum, GoodsId, StorageNo FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
             Statement firstRow(p.db, "SELECT Quantity, Price, Sums FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = 'W0'");
-            Statement rows(p.db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, InCostSum, OutQty FROM GsInOutDlt "
-                                 "WHERE GoodsId = ?1 AND StorageNo = 'W0' ORDER BY Dates, Id");
             Statement outRow(p.db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
             Statement inRow(p.db, "UPDATE GsInOutDlt SET InCostSum = ?1, Inprice = ?2 WHERE Id = ?3");
             Statement stockRow(p.db, "UPDATE GoodsStock SET Quantity = ?1, CostPrice = ?2, CostSum = ?3 "
@@ -435,39 +437,57 @@ void BM_PlainReadAndUpdates(benchmark::State& state) {
                         p.db, (std::string("UPDATE ") + op.table + " SET " + op.sumCol + " = ?1, " + op.priceCol +
                                " = ?2 WHERE GoodsId = ?3 AND ItemIndex = ?4 AND BillNo = ?5")
                                   .c_str());
-            for (int g = 0; g < kGoods; ++g) {
-                const std::string gc = goodsCode(g);
-                double q = 0, pr = 0, s = 0;
-                if (firstRow.text(1, gc).step()) q = firstRow.real(0), pr = firstRow.real(1), s = firstRow.real(2);
-                firstRow.reset();
-                rows.text(1, gc);
-                while (rows.step()) {
-                    const Op* op = ops[rows.text(3)];
-                    const double inQty = rows.real(4), outQty = rows.real(6);
-                    if (!op->table) {
-                        q += inQty - outQty;
-                        s += rows.real(5);
-                        pr = q != 0 ? qv::RoundTo(4, s / q) : pr;
-                        continue;
+            std::vector<Statement*> lineOf;  // by the index of the op in kOps
+            for (const Op& op : kOps) lineOf.push_back(op.table ? lineUpdates[op.table].get() : nullptr);
+            std::string pair, gc;
+            bool walking = false;
+            double q = 0, pr = 0, s = 0, other = 0;
+            auto finish = [&] {
+                if (walking) stockRow.real(1, q).real(2, q != 0 ? s / q : pr).real(3, s).text(4, gc).run();
+                walking = false;
+            };
+            while (rows.step()) {
+                // Every column the walk reads, for every row.
+                const std::string goods = rows.text(10), storage = rows.text(11);
+                const std::string opType = rows.text(3), billNo = rows.text(1);
+                const double inQty = rows.real(4), outQty = rows.real(7);
+                other += rows.real(5) + rows.real(6) + rows.real(8) + rows.real(9) + double(rows.integer(0) + rows.integer(2));
+                if (goods + '\x01' + storage != pair) {
+                    finish();
+                    pair = goods + '\x01' + storage;
+                    if (storage == "W0") {
+                        walking = true;
+                        gc = goods;
+                        q = pr = s = 0;
+                        if (firstRow.text(1, gc).step()) q = firstRow.real(0), pr = firstRow.real(1), s = firstRow.real(2);
+                        firstRow.reset();
                     }
-                    double cost;
-                    if (!op->in) {
-                        cost = outQty == q ? s : qv::RoundTo(2, outQty * pr);
-                        q -= outQty;
-                        s -= cost;
-                        outRow.real(1, cost).real(2, pr).integer(3, rows.integer(0)).run();
-                    } else {
-                        cost = qv::RoundTo(2, inQty * pr);
-                        q += inQty;
-                        s += cost;
-                        inRow.real(1, cost).real(2, pr).integer(3, rows.integer(0)).run();
-                    }
-                    lineUpdates[op->table]->real(1, std::fabs(cost)).real(2, pr).text(3, gc)
-                        .integer(4, rows.integer(2)).text(5, rows.text(1)).run();
                 }
-                rows.reset();
-                stockRow.real(1, q).real(2, q != 0 ? s / q : pr).real(3, s).text(4, gc).run();
+                if (!walking) continue;
+                const Op* op = ops[opType];
+                if (!op->table) {
+                    q += inQty - outQty;
+                    s += rows.real(6) - rows.real(9);
+                    pr = q != 0 ? qv::RoundTo(4, s / q) : pr;
+                    continue;
+                }
+                double cost;
+                if (!op->in) {
+                    cost = outQty == q ? s : qv::RoundTo(2, outQty * pr);
+                    q -= outQty;
+                    s -= cost;
+                    outRow.real(1, cost).real(2, pr).integer(3, rows.integer(0)).run();
+                } else {
+                    cost = qv::RoundTo(2, inQty * pr);
+                    q += inQty;
+                    s += cost;
+                    inRow.real(1, cost).real(2, pr).integer(3, rows.integer(0)).run();
+                }
+                lineOf[op - kOps]->real(1, std::fabs(cost)).real(2, pr).text(3, gc).integer(4, rows.integer(2))
+                    .text(5, billNo).run();
             }
+            finish();
+            benchmark::DoNotOptimize(other);
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         exec(p.db, "ROLLBACK");

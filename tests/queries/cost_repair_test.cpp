@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/session.h"
+#include "foundation/sqlite_statement.h"
 #include "queries/stock/cost_repair.h"
 #include "stock_fixture.h"
 
@@ -158,14 +159,13 @@ TEST_F(CostRepairTest, NothingChangesForALedgerAlreadyRight) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM writes").toInt(), 0);
 }
 
-TEST_F(CostRepairTest, TheWalkSearchesTheLedgerByIndex) {
+TEST_F(CostRepairTest, TheWalkSearchesTheLedgerByIndexWithoutASort) {
     QStringList plan;
-    for (const Row& r : db().rows("EXPLAIN QUERY PLAN SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, "
-                                  "OutQty, OutPrice, OutCostSum FROM GsInOutDlt WHERE GoodsId = 'G1' AND "
-                                  "StorageNo = 'W1' ORDER BY Dates, Id"))
-        plan << r.value("detail").toString();
-    EXPECT_TRUE(plan.join('\n').contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods"))
-        << plan.join('\n').toStdString();
+    SqliteStatement explain(db(), "EXPLAIN QUERY PLAN " + CostRepair::walkStatement());
+    while (explain.next()) plan << explain.text(3);
+    const QString text = plan.join('\n');
+    EXPECT_TRUE(text.contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods")) << text.toStdString();
+    EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
 }
 
 }  // namespace

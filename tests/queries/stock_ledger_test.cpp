@@ -2,6 +2,7 @@
 // and closing, per goods, in fixed point.
 #include <gtest/gtest.h>
 
+#include "foundation/sqlite_statement.h"
 #include "golden_csv.h"
 #include "queries/fixed4.h"
 #include "queries/stock/stock_ledger.h"
@@ -47,8 +48,8 @@ TEST(Fixed4, RoundsToFourDecimalsTiesToEven) {
     EXPECT_EQ((Fixed4::fromDouble(0.1) + Fixed4::fromDouble(0.2)).toDouble(), 0.3);
 }
 
-// The running balances are summed inside a statement: its rounding must be
-// the one Fixed4 does, ties and signs included.
+// Statements that sum in fixed point must round as Fixed4 does, ties and
+// signs included.
 TEST_F(StockLedgerTest, StatementRoundsAsFixed4) {
     for (const QVariant& v : {QVariant(1.23456), QVariant(-1.23456), QVariant(0.00125), QVariant(0.00375),
                               QVariant(-0.00125), QVariant(-0.00375), QVariant(2.00005), QVariant(1.00004),
@@ -86,11 +87,13 @@ TEST_F(StockLedgerTest, GoodsWithNothingToShowGetNoRows) {
 }
 
 TEST_F(StockLedgerTest, OneGoodsIsSearchedByIndex) {
-    QStringList plan;
-    for (const Row& r : db().rows("EXPLAIN QUERY PLAN SELECT OpType FROM QueryInOutDlt WHERE GoodsId = 'G1' AND "
-                                  "Dates >= '2024-03-01' AND Dates < '2024-04-01' ORDER BY Dates, Id"))
-        plan << r.value("detail").toString();
-    EXPECT_TRUE(plan.join('\n').contains("ix_GsInOutDlt")) << plan.join('\n').toStdString();
+    for (bool byStorage : {false, true}) {
+        QStringList plan;
+        SqliteStatement explain(db(), "EXPLAIN QUERY PLAN " + StockLedger::movementsStatement(byStorage));
+        while (explain.next()) plan << explain.text(3);
+        EXPECT_TRUE(plan.join('\n').contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods"))
+            << plan.join('\n').toStdString();
+    }
 }
 
 }  // namespace

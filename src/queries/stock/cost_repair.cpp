@@ -1,13 +1,14 @@
 #include "queries/stock/cost_repair.h"
 
-#include <QHash>
-#include <QSqlQuery>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/sqlite_statement.h"
 
 namespace qv {
 
@@ -27,7 +28,7 @@ struct CostTarget {
     const char* priceColumn;
 };
 
-CostTarget targetOf(const QString& opType) {
+CostTarget targetOf(QByteArrayView opType) {
     struct Entry {
         const char* opType;
         CostTarget target;
@@ -51,13 +52,15 @@ CostTarget targetOf(const QString& opType) {
         {"借货入仓", {Kind::CurrentCost, "DetailBorrIn", "CostSum", "CostPrice"}},
         {"调整库存", {Kind::CurrentCost, "DetailGsC", "Sums", "Price"}},
     };
-    // Operation types compare without regard to case, as the column does.
-    static const QHash<QString, CostTarget> byType = [] {
-        QHash<QString, CostTarget> h;
-        for (const Entry& e : entries) h.insert(QString::fromUtf8(e.opType).toCaseFolded(), e.target);
+    // The column compares without regard to case; these names have no
+    // letters that have a case, so their stored bytes are the only match.
+    static const std::unordered_map<std::string_view, CostTarget> byType = [] {
+        std::unordered_map<std::string_view, CostTarget> h;
+        for (const Entry& e : entries) h.emplace(e.opType, e.target);
         return h;
     }();
-    return byType.value(opType.toCaseFolded(), CostTarget{Kind::DocumentCost, nullptr, nullptr, nullptr});
+    const auto it = byType.find(std::string_view(opType.data(), size_t(opType.size())));
+    return it != byType.end() ? it->second : CostTarget{Kind::DocumentCost, nullptr, nullptr, nullptr};
 }
 
 // Quantities within this of zero count as zero: sums of stored decimals
@@ -66,9 +69,51 @@ constexpr double kZero = 1e-9;
 bool isZero(double v) { return std::fabs(v) < kZero; }
 bool same(double a, double b) { return std::fabs(a - b) < kZero; }
 
-double num(const Row& r, const char* field) { return r.value(QString::fromLatin1(field)).toDouble(); }
-
 }  // namespace
+
+// The walk's statements, prepared on first use and kept for every goods the
+// object repairs.
+struct CostRepair::Statements {
+    explicit Statements(Database& db)
+        : first(db, QStringLiteral("SELECT SUM(Quantity), SUM(Sums), (SELECT Price FROM FirstStock WHERE GoodsId = ?1 "
+                                   "AND StorageNo = ?2 ORDER BY Id LIMIT 1) "
+                                   "FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = ?2")),
+          ledger(db, walkStatement()),
+          outRow(db, QStringLiteral("UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3")),
+          inRow(db, QStringLiteral("UPDATE GsInOutDlt SET InCostSum = ?1, InPrice = ?2 WHERE Id = ?3")),
+          stock(db, QStringLiteral("SELECT Id, Quantity, CostPrice, CostSum, LastInPrice FROM GoodsStock "
+                                   "WHERE GoodsId = ?1 AND StorageNo = ?2")),
+          stockUpdate(db, QStringLiteral("UPDATE GoodsStock SET Quantity = ?1, CostPrice = ?2, CostSum = ?3 WHERE Id = ?4")),
+          db_(db) {}
+
+    // The update of the document lines of one table, in their own sign: a
+    // return line holds a positive quantity where its ledger row holds a
+    // negated one.
+    SqliteStatement& lineUpdate(const CostTarget& t) {
+        std::unique_ptr<SqliteStatement>& s = lines[t.table];
+        if (!s)
+            s = std::make_unique<SqliteStatement>(
+                db_, QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (?1 < 0)) "
+                                    "THEN -?2 ELSE ?2 END, %3 = ?3 WHERE GoodsId = ?4 AND ItemIndex = ?5 AND BillNo = ?6")
+                         .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn),
+                              QString::fromLatin1(t.priceColumn)));
+        return *s;
+    }
+
+    SqliteStatement first, ledger, outRow, inRow, stock, stockUpdate;
+    std::unordered_map<std::string_view, std::unique_ptr<SqliteStatement>> lines;
+
+private:
+    Database& db_;
+};
+
+CostRepair::CostRepair(Database& db) : db_(db) {}
+
+QString CostRepair::walkStatement() {
+    return QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum "
+                          "FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id");
+}
+CostRepair::~CostRepair() = default;
 
 bool CostRepair::names(const QString& table, const QString& code, const QString& text) {
     return db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE Id = :c AND (Id = :t OR Name = :t)").arg(table),
@@ -117,89 +162,83 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
     const Session& s = session();
     const int priceDecimals = s.PriceDecimals;
     const int amountDecimals = s.AmountDecimals;
-    const Params key{{QStringLiteral("g"), goodsId}, {QStringLiteral("w"), storageNo}};
+    if (!statements_) statements_ = std::make_unique<Statements>(db_);
+    Statements& st = *statements_;
 
     // The opening stock (every opening row of the pair counts, as the stock
     // check counts them).
-    const Row first = db_.row(QStringLiteral("SELECT SUM(Quantity) AS Quantity, SUM(Sums) AS Sums, "
-                                             "(SELECT Price FROM FirstStock WHERE GoodsId = :g AND StorageNo = :w "
-                                             "ORDER BY Id LIMIT 1) AS Price "
-                                             "FROM FirstStock WHERE GoodsId = :g AND StorageNo = :w"),
-                              key);
-    double q = num(first, "Quantity");
-    double p = num(first, "Price");
-    double sum = num(first, "Sums");
-
-    // Read by position: the walk may pass a great many rows.
-    QSqlQuery ledger = db_.exec(
-        QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum "
-                       "FROM GsInOutDlt WHERE GoodsId = :g AND StorageNo = :w ORDER BY Dates, Id"),
-        key);
-    enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum };
-    while (ledger.next()) {
-        const double inQty = ledger.value(InQty).toDouble(), outQty = ledger.value(OutQty).toDouble();
-        const CostTarget target = targetOf(ledger.value(OpType).toString());
-        if (target.kind == Kind::DocumentCost) {
-            q += inQty - outQty;
-            sum += ledger.value(InCostSum).toDouble() - ledger.value(OutCostSum).toDouble();
-            if (!isZero(q))
-                p = RoundTo(priceDecimals, sum / q);
-            else
-                p = (!isZero(inQty) ? ledger.value(InPrice) : ledger.value(OutPrice)).toDouble();
-            continue;
-        }
-
-        // At the current cost: valued where its quantity stands.
-        const bool out = !isZero(outQty) || isZero(inQty);
-        const double ledgerQty = out ? outQty : inQty;
-        double cost;
-        if (out) {
-            cost = same(outQty, q) ? sum : RoundTo(amountDecimals, outQty * p);
-            q -= outQty;
-            sum -= cost;
-            if (isZero(q)) {
-                q = 0;
-                sum = 0;
-            }
-        } else {
-            cost = RoundTo(amountDecimals, inQty * p);
-            q += inQty;
-            sum += cost;
-        }
-        // A row that holds its cost already is left, and so is its line,
-        // which the posting wrote with it.
-        const double heldCost = ledger.value(out ? OutCostSum : InCostSum).toDouble();
-        const double heldPrice = ledger.value(out ? OutPrice : InPrice).toDouble();
-        if (same(heldCost, cost) && same(heldPrice, p)) continue;
-        db_.execute(out ? QStringLiteral("UPDATE GsInOutDlt SET OutCostSum = :c, OutPrice = :p WHERE Id = :id")
-                        : QStringLiteral("UPDATE GsInOutDlt SET InCostSum = :c, InPrice = :p WHERE Id = :id"),
-                    {{QStringLiteral("c"), cost}, {QStringLiteral("p"), p}, {QStringLiteral("id"), ledger.value(Id)}});
-        // The document line, in its own sign: a return line holds a
-        // positive quantity where its ledger row holds a negated one.
-        db_.execute(QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (:lq < 0)) "
-                                   "THEN -:c ELSE :c END, %3 = :p WHERE GoodsId = :g AND ItemIndex = :i AND BillNo = :b")
-                        .arg(QString::fromLatin1(target.table), QString::fromLatin1(target.sumColumn),
-                             QString::fromLatin1(target.priceColumn)),
-                    {{QStringLiteral("lq"), ledgerQty},
-                     {QStringLiteral("c"), cost},
-                     {QStringLiteral("p"), p},
-                     {QStringLiteral("g"), goodsId},
-                     {QStringLiteral("i"), ledger.value(ItemIndex)},
-                     {QStringLiteral("b"), ledger.value(BillNo)}});
+    double q = 0, p = 0, sum = 0;
+    st.first.bind(1, goodsId).bind(2, storageNo);
+    if (st.first.next()) {
+        q = st.first.real(0);
+        sum = st.first.real(1);
+        p = st.first.real(2);
+        st.first.reset();
     }
 
-    const Row stock = db_.row(QStringLiteral("SELECT Id, Quantity, CostPrice, CostSum, LastInPrice FROM GoodsStock "
-                                             "WHERE GoodsId = :g AND StorageNo = :w"),
-                              key);
-    if (stock.isEmpty()) return;
-    const double costPrice = isZero(q) ? num(stock, "LastInPrice") : sum / q;
-    if (same(num(stock, "Quantity"), q) && same(num(stock, "CostSum"), sum) && same(num(stock, "CostPrice"), costPrice))
-        return;
-    db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostPrice = :p, CostSum = :s WHERE Id = :id"),
-                {{QStringLiteral("q"), isZero(q) ? 0.0 : q},
-                 {QStringLiteral("p"), costPrice},
-                 {QStringLiteral("s"), sum},
-                 {QStringLiteral("id"), stock.value(QStringLiteral("Id"))}});
+    // One pass over the pair's rows in the order they happened; values are
+    // read only where the row needs them.
+    SqliteStatement& ledger = st.ledger;
+    ledger.bind(1, goodsId).bind(2, storageNo);
+    enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum };
+    try {
+        while (ledger.next()) {
+            const double inQty = ledger.real(InQty), outQty = ledger.real(OutQty);
+            const CostTarget target = targetOf(ledger.utf8(OpType));
+            if (target.kind == Kind::DocumentCost) {
+                q += inQty - outQty;
+                sum += ledger.real(InCostSum) - ledger.real(OutCostSum);
+                if (!isZero(q))
+                    p = RoundTo(priceDecimals, sum / q);
+                else
+                    p = !isZero(inQty) ? ledger.real(InPrice) : ledger.real(OutPrice);
+                continue;
+            }
+
+            // At the current cost: valued where its quantity stands.
+            const bool out = !isZero(outQty) || isZero(inQty);
+            const double ledgerQty = out ? outQty : inQty;
+            double cost;
+            if (out) {
+                cost = same(outQty, q) ? sum : RoundTo(amountDecimals, outQty * p);
+                q -= outQty;
+                sum -= cost;
+                if (isZero(q)) {
+                    q = 0;
+                    sum = 0;
+                }
+            } else {
+                cost = RoundTo(amountDecimals, inQty * p);
+                q += inQty;
+                sum += cost;
+            }
+            // A row that holds its cost already is left, and so is its line,
+            // which the posting wrote with it.
+            const double heldCost = ledger.real(out ? OutCostSum : InCostSum);
+            const double heldPrice = ledger.real(out ? OutPrice : InPrice);
+            if (same(heldCost, cost) && same(heldPrice, p)) continue;
+            (out ? st.outRow : st.inRow).bind(1, cost).bind(2, p).bindColumn(3, ledger, Id).run();
+            st.lineUpdate(target)
+                .bind(1, ledgerQty)
+                .bind(2, cost)
+                .bind(3, p)
+                .bind(4, goodsId)
+                .bindColumn(5, ledger, ItemIndex)
+                .bindColumn(6, ledger, BillNo)
+                .run();
+        }
+    } catch (...) {
+        ledger.reset();
+        throw;
+    }
+
+    st.stock.bind(1, goodsId).bind(2, storageNo);
+    if (!st.stock.next()) return;
+    const double costPrice = isZero(q) ? st.stock.real(4) : sum / q;
+    const bool held = same(st.stock.real(1), q) && same(st.stock.real(3), sum) && same(st.stock.real(2), costPrice);
+    if (!held) st.stockUpdate.bind(1, isZero(q) ? 0.0 : q).bind(2, costPrice).bind(3, sum).bindColumn(4, st.stock, 0);
+    st.stock.reset();
+    if (!held) st.stockUpdate.run();
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "foundation/database.h"
 
@@ -39,7 +40,8 @@ struct CostRepairInput {
 // transaction; any failure rolls it back and shows "修复失败!".
 class CostRepair {
 public:
-    explicit CostRepair(Database& db) : db_(db) {}
+    explicit CostRepair(Database& db);
+    ~CostRepair();
 
     enum class Result {
         Repaired,  // committed
@@ -56,13 +58,18 @@ public:
     Result run(const CostRepairInput& input);
 
     // The walk alone, inside the caller's transaction (no gates, no
-    // messages). Throws DbError.
+    // messages). Throws DbError. Its statements are prepared once per
+    // object, so walking many goods with one object stays cheap.
     void repair(const QString& goodsId, const QString& storageNo);
+    // The statement the walk reads the rows of one goods and warehouse by.
+    static QString walkStatement();
 
 private:
+    struct Statements;
     bool names(const QString& table, const QString& code, const QString& text);
 
     Database& db_;
+    std::unique_ptr<Statements> statements_;
 };
 
 }  // namespace qv

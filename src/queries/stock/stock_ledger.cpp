@@ -2,6 +2,7 @@
 
 #include "foundation/common.h"
 #include "foundation/saved_queries.h"
+#include "foundation/sqlite_statement.h"
 #include "queries/fixed4.h"
 
 namespace qv {
@@ -30,6 +31,13 @@ QList<LedgerGoods> StockLedger::goodsFor(const QString& typed, const QString& he
 QList<LedgerGoods> StockLedger::goodsOf(const QString& id) { return goodsFor(id, id); }
 
 QString StockLedger::rowsStatement() { return QStringLiteral("SELECT * FROM TempStockDlt ORDER BY rowid"); }
+
+QString StockLedger::movementsStatement(bool byStorage) {
+    return QStringLiteral("SELECT OpType, Dates, BillNo, GoodsId, (SELECT Name FROM Goods WHERE Id = ?1), InQty, "
+                          "InCostSum, OutQty, OutCostSum, Inprice, OutPrice, Brief FROM GsInOutDlt "
+                          "WHERE GoodsId = ?1 AND Dates >= ?2 AND Dates < ?3%1 ORDER BY Dates, Id")
+        .arg(byStorage ? QStringLiteral(" AND StorageNo = ?4") : QString());
+}
 
 void StockLedger::read(SqlDataSet& rows) { rows.open(db_, rowsStatement()); }
 
@@ -81,23 +89,28 @@ void StockLedger::buildOne(const LedgerGoods& g, const LedgerScope& scope) {
                                  {QStringLiteral("q"), firstQty.toDouble()},
                                  {QStringLiteral("s"), firstSum.toDouble()}});
     if (moved) {
-        // The running balance is summed in whole ten-thousandths inside the
-        // statement, each figure rounded as Fixed4 rounds it, so a long
-        // ledger is written in one pass.
-        m.insert(QStringLiteral("fq"), qlonglong(firstQty.units()));
-        m.insert(QStringLiteral("fs"), qlonglong(firstSum.units()));
-        db_.execute(
-            QStringLiteral(
-                "INSERT INTO TempStockDlt (OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InSum, OutQty, OutSum, "
-                "InPrice, OutPrice, Brief, StkQty, StkSum) "
-                "SELECT OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InCostSum, OutQty, OutCostSum, InPrice, "
-                "OutPrice, Brief, (:fq + SUM(dq) OVER w) / 10000.0, (:fs + SUM(ds) OVER w) / 10000.0 "
-                "FROM (SELECT *, %2 - %3 AS dq, %4 - %5 AS ds FROM QueryInOutDlt "
-                "WHERE GoodsId = :g AND Dates >= :f AND Dates < :t%1) "
-                "WINDOW w AS (ORDER BY Dates, Id ROWS UNBOUNDED PRECEDING) ORDER BY Dates, Id")
-                .arg(filter, Fixed4::unitsSql(QStringLiteral("InQty")), Fixed4::unitsSql(QStringLiteral("OutQty")),
-                     Fixed4::unitsSql(QStringLiteral("InCostSum")), Fixed4::unitsSql(QStringLiteral("OutCostSum"))),
-            m);
+        // One pass over the goods' rows: each is copied as it stands and
+        // the running balance is carried in whole ten-thousandths beside it.
+        SqliteStatement rows(db_, movementsStatement(scope.byStorage));
+        rows.bind(1, g.id).bind(2, dateText(scope.from)).bind(3, dateText(scope.to.addDays(1)));
+        if (scope.byStorage) rows.bind(4, scope.storageNo);
+        SqliteStatement insert(
+            db_, QStringLiteral("INSERT INTO TempStockDlt (OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InSum, "
+                                "OutQty, OutSum, InPrice, OutPrice, Brief, StkQty, StkSum) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"));
+        enum { InQty = 5, InCostSum, OutQty, OutCostSum, Columns = 12 };
+        Fixed4 qty = firstQty, sum = firstSum;
+        try {
+            while (rows.next()) {
+                for (int c = 0; c < Columns; ++c) insert.bindColumn(c + 1, rows, c);
+                qty += Fixed4::fromDouble(rows.real(InQty)) - Fixed4::fromDouble(rows.real(OutQty));
+                sum += Fixed4::fromDouble(rows.real(InCostSum)) - Fixed4::fromDouble(rows.real(OutCostSum));
+                insert.bind(13, qty.toDouble()).bind(14, sum.toDouble()).run();
+            }
+        } catch (...) {
+            rows.reset();
+            throw;
+        }
     }
     db_.execute(kInsertBalance, {{QStringLiteral("g"), g.id},
                                  {QStringLiteral("op"), QStringLiteral("期末结存")},

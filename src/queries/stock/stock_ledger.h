@@ -57,6 +57,9 @@ public:
     // Reads the ledger back, in the order it was written, for the grid.
     void read(SqlDataSet& rows);
     static QString rowsStatement();
+    // The statement reading one goods' movements of a period (bound: goods,
+    // first day, day after the last, and the warehouse when byStorage).
+    static QString movementsStatement(bool byStorage);
 
 private:
     void buildOne(const LedgerGoods& g, const LedgerScope& scope);

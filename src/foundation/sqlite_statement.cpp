@@ -1,0 +1,103 @@
+#include "foundation/sqlite_statement.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+#include "foundation/database.h"
+
+namespace qv {
+
+namespace {
+
+sqlite3* connectionOf(Database& db, const QString& sql) {
+    const QSqlDatabase h = db.handle();
+    const QVariant v = h.driver() ? h.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("语句准备失败"), sql, QStringLiteral("not an SQLite connection"));
+    sqlite3* c = *static_cast<sqlite3* const*>(v.constData());
+    if (!c) throw DbError(QStringLiteral("语句准备失败"), sql, QStringLiteral("the database is not open"));
+    return c;
+}
+
+}  // namespace
+
+SqliteStatement::SqliteStatement(Database& db, const QString& sql) : db_(connectionOf(db, sql)), sql_(sql) {
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK) {
+        const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw DbError(QStringLiteral("语句准备失败"), sql_, err);
+    }
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+void SqliteStatement::fail() const {
+    const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(stmt_);
+    throw DbError(QStringLiteral("执行失败"), sql_, err);
+}
+
+void SqliteStatement::rewind() {
+    if (sqlite3_stmt_busy(stmt_)) sqlite3_reset(stmt_);
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const QString& value) {
+    rewind();
+    const QByteArray text = value.toUtf8();
+    if (sqlite3_bind_text(stmt_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) fail();
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, double value) {
+    rewind();
+    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) fail();
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, qint64 value) {
+    rewind();
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail();
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindColumn(int index, const SqliteStatement& from, int column) {
+    rewind();
+    if (sqlite3_bind_value(stmt_, index, sqlite3_column_value(from.stmt_, column)) != SQLITE_OK) fail();
+    return *this;
+}
+
+bool SqliteStatement::next() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) fail();
+    sqlite3_reset(stmt_);
+    return false;
+}
+
+int SqliteStatement::run() {
+    while (next()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+void SqliteStatement::reset() { sqlite3_reset(stmt_); }
+
+bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+double SqliteStatement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+QString SqliteStatement::text(int column) const {
+    const QByteArrayView t = utf8(column);
+    return QString::fromUtf8(t);
+}
+
+QByteArrayView SqliteStatement::utf8(int column) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return t ? QByteArrayView(t, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
+
+}  // namespace qv

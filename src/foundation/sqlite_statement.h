@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv {
+
+class Database;
+
+// One statement prepared on the SQLite connection under a Database and run
+// many times with values bound by position (?1, ?2, ...). For walks over
+// many thousands of rows, where wrapping every bound and read value in a
+// variant would cost more than the statement itself. It runs inside the
+// database's transaction like every other statement of the connection.
+//
+// Every failure throws DbError with the statement. The object must not
+// outlive the connection it was prepared on: keep it for one job.
+class SqliteStatement {
+public:
+    SqliteStatement(Database& db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binding starts the statement afresh when it is in the middle of a walk.
+    SqliteStatement& bind(int index, const QString& value);
+    SqliteStatement& bind(int index, double value);
+    SqliteStatement& bind(int index, qint64 value);
+    // The value of a column of another statement's current row, with its
+    // storage class (text, integer, real, blob or null) kept.
+    SqliteStatement& bindColumn(int index, const SqliteStatement& from, int column);
+
+    // Steps to the next row: false at the end, when the statement is reset
+    // and ready to run again (bound values stay).
+    bool next();
+    // Runs a statement that returns no rows; the rows it changed.
+    int run();
+    // Stops a walk before its end.
+    void reset();
+
+    bool isNull(int column) const;
+    double real(int column) const;  // null and text that is no number: 0
+    qint64 integer(int column) const;
+    QString text(int column) const;
+    // The column's UTF-8 text, valid until the next step.
+    QByteArrayView utf8(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+    void rewind();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+}  // namespace qv
