@@ -42,10 +42,7 @@ bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillComb"));
     LbCaption->setText(QStringLiteral("组 拆 单"));
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditStorageOut = lookupEdit(Panel2, "EditStorageOut", QStringLiteral("Storage"));
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     EditStorageIn = lookupEdit(Panel2, "EditStorageIn", QStringLiteral("Storage"));
@@ -59,21 +56,13 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral(" 日期:"), Panel2), 0, 0);
-    grid->addWidget(DateTime, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("出货仓:"), Panel2), 0, 2);
-    grid->addWidget(pickerBox(Panel2, EditStorageOut, SpeedButton1), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("入货仓:"), Panel2), 0, 4);
-    grid->addWidget(pickerBox(Panel2, EditStorageIn, SpeedButton3), 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton4), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("部  门:"), Panel2), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton2), 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 1, 4);
-    grid->addWidget(EditOriginal, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 0);
-    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    placeHeader({{{QStringLiteral(" 日期:"), DateTime},
+                  {QStringLiteral("出货仓:"), EditStorageOut, SpeedButton1},
+                  {QStringLiteral("入货仓:"), EditStorageIn, SpeedButton3}},
+                 {{QStringLiteral("经办人:"), EditClerk, SpeedButton4},
+                  {QStringLiteral("部  门:"), EditDept, SpeedButton2},
+                  {QStringLiteral("票  号:"), EditOriginal}},
+                 {{QStringLiteral("备  注:"), EditRemark, nullptr, 5}}});
     BtOrder->setText(QStringLiteral("调配料单(&O)"));
     BtOrder->show();
 

@@ -174,6 +174,8 @@ TMDIBaseBill::~TMDIBaseBill() {
 
 QGridLayout* TMDIBaseBill::Panel2Layout() const { return qobject_cast<QGridLayout*>(Panel2->layout()); }
 
+void TMDIBaseBill::placeHeader(const QList<QList<HeaderField>>& rows) { placeHeaderFields(Panel2Layout(), Panel2, rows); }
+
 QString TMDIBaseBill::CurrentBillNo() const { return store_ ? store_->CurrentBillNo() : QString(); }
 
 std::unique_ptr<BillStore> TMDIBaseBill::CreateStore(Database& db, const BillTables& tables) {

@@ -109,6 +109,8 @@ public:
 
     // The grid of Panel2, where windows place their header controls.
     QGridLayout* Panel2Layout() const;
+    // Lays the window's header fields out on Panel2, one list a row.
+    void placeHeader(const QList<QList<HeaderField>>& rows);
     // Types a value into a field of the current line as the grid would
     // (a goods code fills the line, a quantity its amounts); false when the
     // window refused it, after its message.

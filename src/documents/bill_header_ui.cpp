@@ -1,6 +1,9 @@
 #include "documents/bill_header_ui.h"
 
+#include <QDateEdit>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -21,6 +24,27 @@ TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int
     if (!table.isEmpty()) e->TableKey = QStringLiteral("Id");
     if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
+}
+
+QDateEdit* headerDateEdit(QWidget* parent, const char* name) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return e;
+}
+
+void placeHeaderFields(QGridLayout* grid, QWidget* panel, const QList<QList<HeaderField>>& rows) {
+    for (int row = 0; row < rows.size(); ++row) {
+        int column = 0;
+        for (const HeaderField& f : rows[row]) {
+            grid->addWidget(new QLabel(f.caption, panel), row, column);
+            auto* edit = qobject_cast<QLineEdit*>(f.control);
+            QWidget* control = f.picker && edit ? pickerBox(panel, edit, f.picker) : f.control;
+            grid->addWidget(control, row, column + 1, 1, f.span);
+            column += 1 + f.span;
+        }
+    }
 }
 
 QLineEdit* footerEdit(QWidget* parent, const char* name) {

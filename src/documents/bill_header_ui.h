@@ -7,6 +7,8 @@
 
 #include "masterdata/picker_button_ui.h"
 
+class QDateEdit;
+class QGridLayout;
 class QKeyEvent;
 class QLineEdit;
 class QToolButton;
@@ -21,6 +23,21 @@ class TMyEdit;
 // Picker buttons and the picker key: picker_button_ui.h.
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
+// The header's document date: a calendar drop-down showing "yyyy-MM-dd".
+QDateEdit* headerDateEdit(QWidget* parent, const char* name = "DateTime");
+
+// One field of a document header: its caption, and its control with its
+// picker button right beside it (pickerBox) when it has one. The control
+// takes `span` grid columns.
+struct HeaderField {
+    QString caption;
+    QWidget* control = nullptr;
+    QToolButton* picker = nullptr;
+    int span = 1;
+};
+// Lays header fields out on `grid`, one list a row: each field's caption
+// and then its control, left to right.
+void placeHeaderFields(QGridLayout* grid, QWidget* panel, const QList<QList<HeaderField>>& rows);
 
 // The header pickers: the edit's text goes to the picker as its search; a
 // chosen code comes back as the edit's text and code (a lookup edit then

@@ -21,10 +21,7 @@ namespace qv {
 TFrmBillChgPrice::TFrmBillChgPrice(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillChgPrice"));
     LbCaption->setText(QStringLiteral("调 价 单"));
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
@@ -35,17 +32,11 @@ TFrmBillChgPrice::TFrmBillChgPrice(QWidget* parent) : TMDIBaseBill(parent) {
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral(" 日期:"), Panel2), 0, 0);
-    grid->addWidget(DateTime, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 0, 2);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 0, 4);
-    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton4), 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("部  门:"), Panel2), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton2), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 1, 2);
-    grid->addWidget(EditRemark, 1, 3, 1, 3);
+    placeHeader({{{QStringLiteral(" 日期:"), DateTime},
+                  {QStringLiteral("仓  库:"), EditStorage, SpeedButton3},
+                  {QStringLiteral("经办人:"), EditClerk, SpeedButton4}},
+                 {{QStringLiteral("部  门:"), EditDept, SpeedButton2},
+                  {QStringLiteral("备  注:"), EditRemark, nullptr, 3}}});
     // A stored adjustment is only ever deleted.
     for (QPushButton* b : {BtOrder, BtEdit, BtCopy}) b->hide();
 

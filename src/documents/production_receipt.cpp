@@ -18,7 +18,6 @@ const QString kQuantity = QStringLiteral("Quantity");
 const QString kPrice = QStringLiteral("Price");
 const QString kSums = QStringLiteral("Sums");
 const QString kCostSum = QStringLiteral("CostSum");
-const QString kItemIndex = QStringLiteral("ItemIndex");
 
 
 }  // namespace
@@ -84,44 +83,21 @@ bool ProductionReceipt::CheckDelete(BillContext& ctx) {
 // --- posting -------------------------------------------------------------
 void ProductionReceipt::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
-    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    placeLine(ctx, header.storageCode);
     const QString goods = rowText(line, kGoodsId);
-    const QString storage = rowText(line, kStorageNo);
-    const double qty = rowNumber(line, kQuantity);
     const double price = rowNumber(line, kPrice);
     const double sums = rowNumber(line, kSums);
-    const int item = ctx.lineIndex + 1;
     setRowValue(line, QStringLiteral("CostPrice"), price);
     setRowValue(line, kCostSum, sums);
-    setRowValue(line, kItemIndex, item);
 
     if (session().PostOnAudit || sql_.isService(ctx.stock, goods)) return;
 
-    StockRow row = readStockRow(sql_, goods, storage);
-    if (row.exists) {
-        const double q = row.quantity + qty;
-        if (isZeroQuantity(q)) {
-            row.costPrice = (price + row.costPrice) / 2;
-            row.quantity = 0;
-        } else {
-            row.costPrice = pricePlaces((sums + row.costSum) / q);
-            row.quantity = q;
-        }
-        row.costSum = money(row.costSum + sums);
-    } else {
-        row.quantity = qty;
-        row.costPrice = pricePlaces(sums / qty);
-        row.costSum = sums;
-    }
-    writeStockRow(sql_, row, goods, storage);
-
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
-    const QString brief = QStringLiteral("产品【") + goodsName + QStringLiteral("】入仓,仓库:") + header.storageName +
-                          QLatin1Char(':') + header.clerkName;
-    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage,
-                               qty, pricePlaces(sums / qty), sums, brief, item, sums, {}, {});
+    // The line comes in at its amount; when the stock comes to nothing, the
+    // cost price is the mean of the row's and the line's price.
+    const QString brief = QStringLiteral("产品【") + lineGoodsName(line) + QStringLiteral("】入仓,仓库:") +
+                          header.storageName + QLatin1Char(':') + header.clerkName;
+    ctx.stock.ReceiveLine(linePosting(ctx, header.date, kOpType, brief), sums,
+                          pricePlaces(sums / rowNumber(line, kQuantity)), QVariant(), price);
 }
 
 void ProductionReceipt::WriteMaster(BillContext& ctx) {

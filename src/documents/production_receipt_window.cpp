@@ -19,10 +19,7 @@ namespace qv {
 TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillProdIn"));
     LbCaption->setText(QStringLiteral("产品入仓单"));
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
@@ -36,19 +33,12 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     bindHeaderColumn(EditDept, QStringLiteral("Department"));
     bindHeaderColumn(EditRemark, QStringLiteral("Remark"));
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 0);
-    grid->addWidget(DateTime, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 0, 2);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 0, 4);
-    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton1), 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("部  门:"), Panel2), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton2), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 1, 2);
-    grid->addWidget(EditOriginal, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 1, 4);
-    grid->addWidget(EditRemark, 1, 5);
+    placeHeader({{{QStringLiteral("日期:"), DateTime},
+                  {QStringLiteral("仓  库:"), EditStorage, SpeedButton3},
+                  {QStringLiteral("经办人:"), EditClerk, SpeedButton1}},
+                 {{QStringLiteral("部  门:"), EditDept, SpeedButton2},
+                  {QStringLiteral("票  号:"), EditOriginal},
+                  {QStringLiteral("备  注:"), EditRemark}}});
     BtOrder->hide();
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });

@@ -16,7 +16,6 @@ const QString kQuantity = QStringLiteral("Quantity");
 const QString kPrice = QStringLiteral("Price");
 const QString kCostPrice = QStringLiteral("CostPrice");
 const QString kCostSum = QStringLiteral("CostSum");
-const QString kItemIndex = QStringLiteral("ItemIndex");
 
 }  // namespace
 
@@ -106,10 +105,8 @@ void PurchaseReceipt::addOrderReceived(const Row& line, double sign) {
 }
 
 void PurchaseReceipt::PostLine(BillContext& ctx) {
-    const Session& s = session();
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
-    const double qty = rowNumber(line, kQuantity);
     const double price = rowNumber(line, kPrice);
     const double sums = rowNumber(line, QStringLiteral("Sums"));
 
@@ -119,18 +116,16 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
     // part of what the goods cost; freight is, either way.
     const bool vat = header.invoiceType == kVatInvoice;
     const double cost = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
-    const double costPrice = pricePlaces(cost / qty);
+    const double costPrice = pricePlaces(cost / rowNumber(line, kQuantity));
     setRowValue(line, kCostSum, cost);
     setRowValue(line, kCostPrice, costPrice);
-    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    placeLine(ctx, header.storageCode);
     const QString storage = rowText(line, kStorageNo);
-    const int item = ctx.lineIndex + 1;
-    setRowValue(line, kItemIndex, item);
 
     // The last purchase prices. A stock row the line is about to move gets
     // its price with the move; one that does not exist yet stays without.
     sql_.execute(QStringLiteral("UPDATE Goods SET LastInPrice = ? WHERE Id = ?"), {price, goods});
-    const bool moves = !s.PostOnAudit && !sql_.isService(ctx.stock, goods);
+    const bool moves = !session().PostOnAudit && !sql_.isService(ctx.stock, goods);
     if (!moves)
         sql_.execute(QStringLiteral("UPDATE GoodsStock SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?"),
                      {price, goods, storage});
@@ -139,27 +134,11 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
 
     if (!moves) return;
 
-    StockRow row = readStockRow(sql_, goods, storage);
-    if (row.exists) {
-        const double q = row.quantity + qty;
-        row.costPrice = isZeroQuantity(q) ? costPrice : pricePlaces((row.costSum + cost) / q);
-        row.quantity = isZeroQuantity(q) ? 0.0 : q;
-        row.costSum = money(row.costSum + cost);
-    } else {
-        row.quantity = qty;
-        row.costPrice = costPrice;
-        row.costSum = cost;
-    }
-    writeStockRow(sql_, row, goods, storage, price);
-
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
-    const QString brief = QStringLiteral("从【") + header.supplierName + QStringLiteral("】进货【") + goodsName +
-                          QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') + header.clerkName +
-                          QLatin1Char(':') + header.remark;
-    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage, qty, costPrice,
-                               cost, brief, item, sums, header.supplierCode, header.supplierName);
+    const QString brief = QStringLiteral("从【") + header.supplierName + QStringLiteral("】进货【") +
+                          lineGoodsName(line) + QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') +
+                          header.clerkName + QLatin1Char(':') + header.remark;
+    ctx.stock.ReceiveLine(linePosting(ctx, header.date, kOpType, brief, header.supplierCode, header.supplierName),
+                          cost, costPrice, price);
 }
 
 void PurchaseReceipt::WriteMaster(BillContext& ctx) {

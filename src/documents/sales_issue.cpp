@@ -76,46 +76,27 @@ void SalesIssue::addOrderDelivered(const Row& line, double sign) {
 }
 
 void SalesIssue::PostLine(BillContext& ctx) {
-    const Session& s = session();
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
-    const double qty = rowNumber(line, kQuantity);
     const double price = rowNumber(line, QStringLiteral("Price"));
-    const double sums = rowNumber(line, QStringLiteral("Sums"));
 
     rememberClientPrice(goods, price, rowNumber(line, QStringLiteral("Rebate")));
-    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
-    const QString storage = rowText(line, kStorageNo);
-    const int item = ctx.lineIndex + 1;
-    setRowValue(line, QStringLiteral("ItemIndex"), item);
+    placeLine(ctx, header.storageCode);
     sql_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
     addOrderDelivered(line, +1);
 
-    if (s.PostOnAudit || sql_.isService(ctx.stock, goods)) return;
+    if (session().PostOnAudit || sql_.isService(ctx.stock, goods)) return;
 
-    double cost = 0;
-    double costPrice = rowNumber(line, kCostPrice);
-    if (costPrice == 0 || ctx.state == BillState::Add) {
-        // At the warehouse's moving-average cost as it stands now.
-        cost = ctx.stock.MoveStockAtCost(TQVExportStock::Out, goods, storage, qty, price);
-        costPrice = ctx.stock.StockCostPrice(goods, storage);
-    } else {
-        // An edited line goes out at the cost it was posted with.
-        cost = RoundTo(s.AmountDecimals, costPrice * qty);
-        ctx.stock.MoveStockWithCost(TQVExportStock::Out, goods, storage, qty, cost);
-    }
-    setRowValue(line, kCostSum, cost);
-    setRowValue(line, kCostPrice, costPrice);
-
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
-    const QString brief = QStringLiteral("销货【") + goodsName + QStringLiteral("】给【") + header.clientName +
+    const QString brief = QStringLiteral("销货【") + lineGoodsName(line) + QStringLiteral("】给【") + header.clientName +
                           QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') + header.clerkName +
                           QLatin1Char(':') + header.remark;
-    ctx.stock.WriteStockLedger(TQVExportStock::Out, header.date, ctx.billNo, kOpType, goods, storage, qty,
-                               RoundTo(s.PriceDecimals, cost / qty), cost, brief, item, sums, header.clientCode,
-                               header.clientName);
+    // A new line goes out at the warehouse's moving-average cost as it
+    // stands now; an edited line at the cost it was posted with.
+    const PostedCost cost =
+        ctx.stock.IssueLine(linePosting(ctx, header.date, kOpType, brief, header.clientCode, header.clientName),
+                            ctx.state == BillState::Add ? 0 : rowNumber(line, kCostPrice));
+    setRowValue(line, kCostSum, cost.sum);
+    setRowValue(line, kCostPrice, cost.price);
 }
 
 void SalesIssue::WriteMaster(BillContext& ctx) {

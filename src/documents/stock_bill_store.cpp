@@ -48,4 +48,36 @@ bool StockBillStore::costPriceNotNegative(const QString& goods, double costPrice
     return false;
 }
 
+void StockBillStore::placeLine(BillContext& ctx, const QString& headerStorage) {
+    Row& line = ctx.line();
+    if (rowText(line, QStringLiteral("StorageNo")).isEmpty()) setRowValue(line, QStringLiteral("StorageNo"), headerStorage);
+    setRowValue(line, QStringLiteral("ItemIndex"), ctx.lineIndex + 1);
+}
+
+StockLinePosting StockBillStore::linePosting(BillContext& ctx, const QDate& date, const QString& opType,
+                                             const QString& brief, const QString& partnerCode,
+                                             const QString& partnerName) {
+    const Row& line = ctx.line();
+    StockLinePosting p;
+    p.date = date;
+    p.billNo = ctx.billNo;
+    p.opType = opType;
+    p.goodsId = rowText(line, QStringLiteral("GoodsId"));
+    p.storageNo = rowText(line, QStringLiteral("StorageNo"));
+    p.itemIndex = ctx.lineIndex + 1;
+    p.quantity = rowNumber(line, QStringLiteral("Quantity"));
+    p.amount = rowNumber(line, QStringLiteral("Sums"));
+    p.brief = brief;
+    p.partnerCode = partnerCode;
+    p.partnerName = partnerName;
+    return p;
+}
+
+QString StockBillStore::lineGoodsName(const Row& line) {
+    const QString name = rowText(line, QStringLiteral("GoodsName"));
+    if (!name.isEmpty()) return name;
+    return sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {rowText(line, QStringLiteral("GoodsId"))})
+        .toString();
+}
+
 }  // namespace qv

@@ -45,6 +45,17 @@ protected:
     // A stock row whose cost price is below 0 refuses the goods with its
     // message, unless the account set waives the check (NoCostPriceHint).
     static bool costPriceNotNegative(const QString& goods, double costPrice);
+    // The goods name a line's ledger text shows: the line's own, else the
+    // goods table's.
+    QString lineGoodsName(const Row& line);
+    // The current line of a save takes `headerStorage` when it has no
+    // warehouse, and its number (ItemIndex, from 1 in grid order).
+    void placeLine(BillContext& ctx, const QString& headerStorage);
+    // The current line, placed, as its posting writes it: its goods,
+    // warehouse, quantity, amount (Sums) and number under the document's
+    // number and `date`.
+    StockLinePosting linePosting(BillContext& ctx, const QDate& date, const QString& opType, const QString& brief,
+                                 const QString& partnerCode = QString(), const QString& partnerName = QString());
 
     ReceiptSql sql_;
 };

@@ -128,6 +128,68 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
                {QStringLiteral("p"), price}});
 }
 
+void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, double costPrice,
+                                 const QVariant& lastInPrice, std::optional<double> averageAtZero) {
+    Database& d = conn();
+    const int priceDecimals = session().PriceDecimals;
+    const Row r = stockRow(line.goodsId, line.storageNo);
+    if (!r.isEmpty()) {
+        const double qty = r.value(QStringLiteral("Quantity")).toDouble();
+        const double rowPrice = r.value(QStringLiteral("CostPrice")).toDouble();
+        const double rowSum = r.value(QStringLiteral("CostSum")).toDouble();
+        const double q = qty + line.quantity;
+        const bool nothing = isZeroQuantity(q);
+        const double price = !nothing      ? RoundTo(priceDecimals, (rowSum + cost) / q)
+                             : averageAtZero ? (*averageAtZero + rowPrice) / 2
+                                             : costPrice;
+        Params values{{QStringLiteral("q"), nothing ? 0.0 : q},
+                      {QStringLiteral("p"), price},
+                      {QStringLiteral("s"), RoundTo(4, rowSum + cost)},
+                      {QStringLiteral("id"), r.value(QStringLiteral("qv_rowid"))}};
+        if (lastInPrice.isValid()) {
+            values.insert(QStringLiteral("l"), lastInPrice);
+            d.execute(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostPrice = :p, CostSum = :s, LastInPrice = :l "
+                                     "WHERE rowid = :id")
+                          .arg(tableName_),
+                      values);
+        } else {
+            d.execute(
+                QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostPrice = :p, CostSum = :s WHERE rowid = :id")
+                    .arg(tableName_),
+                values);
+        }
+    } else {
+        d.execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
+                                 "VALUES (:g, :s, :q, :p, :c)")
+                      .arg(tableName_),
+                  {{QStringLiteral("g"), line.goodsId},
+                   {QStringLiteral("s"), line.storageNo},
+                   {QStringLiteral("q"), line.quantity},
+                   {QStringLiteral("p"), costPrice},
+                   {QStringLiteral("c"), cost}});
+    }
+    writeLineLedger(In, line, costPrice, cost);
+}
+
+PostedCost TQVExportStock::IssueLine(const StockLinePosting& line, double postedCostPrice) {
+    PostedCost posted;
+    if (postedCostPrice == 0) {
+        posted.sum = MoveStockAtCost(Out, line.goodsId, line.storageNo, line.quantity, 0);
+        posted.price = StockCostPrice(line.goodsId, line.storageNo);
+    } else {
+        posted.sum = RoundTo(session().AmountDecimals, postedCostPrice * line.quantity);
+        posted.price = postedCostPrice;
+        MoveStockWithCost(Out, line.goodsId, line.storageNo, line.quantity, posted.sum);
+    }
+    writeLineLedger(Out, line, RoundTo(session().PriceDecimals, posted.sum / line.quantity), posted.sum);
+    return posted;
+}
+
+void TQVExportStock::writeLineLedger(int direction, const StockLinePosting& line, double price, double cost) {
+    WriteStockLedger(direction, line.date, line.billNo, line.opType, line.goodsId, line.storageNo, line.quantity,
+                     price, cost, line.brief, line.itemIndex, line.amount, line.partnerCode, line.partnerName);
+}
+
 double TQVExportStock::StockCostPrice(const QString& goodsId, const QString& storageNo) {
     const Row r = conn().row(
         QStringLiteral("SELECT CostPrice FROM \"%1\" WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 namespace qv {
 
@@ -13,6 +15,29 @@ class Database;
 // posting component below test stock for zero with this one rule, and a
 // quantity that counts as nothing is stored as exactly 0.
 bool isZeroQuantity(double quantity);
+
+// One stock-document line as its posting writes it: the goods moved in or
+// out of a warehouse, and the line's row in the stock ledger.
+struct StockLinePosting {
+    QDate date;
+    QString billNo;
+    QString opType;
+    QString goodsId;
+    QString storageNo;
+    int itemIndex = 0;
+    double quantity = 0;
+    double amount = 0;  // the line's amount (its Sums) shown in the ledger row
+    QString brief;
+    QString partnerCode;
+    QString partnerName;
+};
+
+// The cost a line was posted at: the cost sum and the unit cost price the
+// line keeps.
+struct PostedCost {
+    double sum = 0;
+    double price = 0;
+};
 
 // The one place where documents touch the shared stock and money tables:
 // stock rows (GoodsStock) moved at moving-average cost, stock-ledger rows
@@ -80,6 +105,22 @@ public:
                           double costSum, const QString& brief, int itemIndex, double amount,
                           const QString& clientCode, const QString& clientName);
 
+    // A receipt line comes in at its own cost: the stock row takes the
+    // quantity and `cost` (kept with 4 decimals) and re-averages its cost
+    // price. When the quantity comes to nothing the row keeps no quantity
+    // and takes the line's `costPrice`, or with `averageAtZero` the mean of
+    // its own cost price and that price. A missing row is created holding
+    // the line at `costPrice`. A valid `lastInPrice` goes into an existing
+    // row. Then the line's In row in the ledger, at `costPrice`.
+    void ReceiveLine(const StockLinePosting& line, double cost, double costPrice,
+                     const QVariant& lastInPrice = QVariant(), std::optional<double> averageAtZero = std::nullopt);
+    // An issue line goes out at the warehouse's moving-average cost as it
+    // stands (MoveStockAtCost; the line keeps the row's cost price after the
+    // move), or, with a posted cost price other than 0, at that price again
+    // (MoveStockWithCost; an edited line keeps the cost it was posted with).
+    // Then the line's Out row in the ledger, at the unit cost of the move.
+    PostedCost IssueLine(const StockLinePosting& line, double postedCostPrice);
+
     // Removes the In and Out rows of one document line in one warehouse.
     void DeleteStockLedger(const QString& billNo, const QString& goodsId, const QString& storageNo, int itemIndex);
 
@@ -99,6 +140,8 @@ private:
     double referencePrice(const QString& goodsId);
     // The stock row of a goods in a warehouse (with its rowid), empty when none.
     QVariantMap stockRow(const QString& goodsId, const QString& storageNo);
+    // The ledger row of a posted line, at the unit `price` and cost sum `cost`.
+    void writeLineLedger(int direction, const StockLinePosting& line, double price, double cost);
 
     Database* connection_ = nullptr;
     QString tableName_;

@@ -19,10 +19,7 @@ namespace qv {
 TFrmBillMove::TFrmBillMove(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillMove"));
     LbCaption->setText(QStringLiteral("调 拨 单"));
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditStorageOut = lookupEdit(Panel2, "EditStorageOut", QStringLiteral("Storage"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditStorageIn = lookupEdit(Panel2, "EditStorageIn", QStringLiteral("Storage"));
@@ -36,21 +33,13 @@ TFrmBillMove::TFrmBillMove(QWidget* parent) : TMDIBaseBill(parent) {
     SpeedButton4 = pickerButton(Panel2, QStringLiteral("SpeedButton4"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral(" 日期:"), Panel2), 0, 0);
-    grid->addWidget(DateTime, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("调出仓:"), Panel2), 0, 2);
-    grid->addWidget(pickerBox(Panel2, EditStorageOut, SpeedButton3), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("调入仓:"), Panel2), 0, 4);
-    grid->addWidget(pickerBox(Panel2, EditStorageIn, SpeedButton1), 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 1, 0);
-    grid->addWidget(EditOriginal, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton2), 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("部  门:"), Panel2), 1, 4);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton4), 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 0);
-    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    placeHeader({{{QStringLiteral(" 日期:"), DateTime},
+                  {QStringLiteral("调出仓:"), EditStorageOut, SpeedButton3},
+                  {QStringLiteral("调入仓:"), EditStorageIn, SpeedButton1}},
+                 {{QStringLiteral("票  号:"), EditOriginal},
+                  {QStringLiteral("经办人:"), EditClerk, SpeedButton2},
+                  {QStringLiteral("部  门:"), EditDept, SpeedButton4}},
+                 {{QStringLiteral("备  注:"), EditRemark, nullptr, 5}}});
     BtOrder->hide();
 
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });

@@ -2,9 +2,11 @@
 // guards and print.
 #include <QAction>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "../components/report/report_fixture.h"
 #include "components/report/report_renderer_ui.h"
@@ -31,6 +33,31 @@ protected:
         ASSERT_TRUE(type(lines().currentRow(), "GoodsId", goods));
     }
 };
+
+TEST_F(TransferWindowTest, TheHeaderStandsInCaptionAndControlPairs) {
+    open();
+    QGridLayout* grid = w_->Panel2Layout();
+    ASSERT_NE(grid, nullptr);
+    // Where a control (or the box it shares with its picker button) stands,
+    // and the caption to its left.
+    const auto place = [&](QWidget* control) {
+        QWidget* cell = control->parentWidget() == w_->Panel2 ? control : control->parentWidget();
+        int row = -1, column = -1, rows = 0, columns = 0;
+        const int index = grid->indexOf(cell);
+        if (index < 0) return QString("missing");
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        auto* caption = qobject_cast<QLabel*>(grid->itemAtPosition(row, column - 1)->widget());
+        return QString("%1 %2,%3 x%4").arg(caption ? caption->text() : QString()).arg(row).arg(column).arg(columns);
+    };
+    EXPECT_EQ(place(w_->DateTime), QStringLiteral(" 日期: 0,1 x1"));
+    EXPECT_EQ(place(w_->EditStorageIn), QStringLiteral("调入仓: 0,5 x1"));
+    EXPECT_EQ(place(w_->EditOriginal), QStringLiteral("票  号: 1,1 x1"));
+    EXPECT_EQ(place(w_->EditDept), QStringLiteral("部  门: 1,5 x1"));
+    EXPECT_EQ(place(w_->EditRemark), QStringLiteral("备  注: 2,1 x5"));
+    // A picker button stands in one box with its edit.
+    EXPECT_EQ(w_->SpeedButton4->parentWidget(), w_->EditDept->parentWidget());
+    EXPECT_NE(w_->EditDept->parentWidget(), w_->Panel2);
+}
 
 TEST_F(TransferWindowTest, LinesArePricedAtTheOutWarehouseCostAndFollowWhatIsTyped) {
     opening("G1", "CK1", 10, 51.234);  // cost price 5.1234

@@ -457,6 +457,42 @@ TEST_F(SchemaTest, OpeningStockRowsAreEditedThroughTheirView) {
     EXPECT_EQ(r.value("Remark").toString(), "盘盈");
 }
 
+TEST(GridLayoutSeeding, RowsGoInOnceAndALayoutAlreadyThereIsKept) {
+    // The layout files write their rows through GridLayout; the rule that
+    // turns them into TableStructure rows, on a set that already holds one
+    // layout of its own.
+    QTemporaryDir dir;
+    Database d;
+    d.open(QDir(dir.path()).filePath("layouts.mdb"), true);
+    d.runScript(schemaText(QStringLiteral("01_system.sql")));
+    d.execute("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, TableOrder) "
+              "VALUES ('Kept', 'Id', '编号', '印', 1)");
+    d.runScript(schemaText(QStringLiteral("89_grid_layouts.sql")));
+    d.runScript(QStringLiteral(
+        "INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey, ColumnsType) VALUES\n"
+        "    ('kept', 'Name', '名称', 90, 2, 0, 'Edit'),\n"
+        "    ('New', 'Id', '编号', 80, 1, 1, 'Edit'),\n"
+        "    ('New', 'Name', '名称', 120, 2, 0, '');\n"
+        // A layout written in two places: its other columns come once.
+        "INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsVisible) VALUES\n"
+        "    ('NEW', 'name', '名字', 60, 3, 1),\n"
+        "    ('New', 'Memo', '备注', 150, 3, 0);\n"));
+
+    QStringList rows;
+    for (const Row& r : d.rows("SELECT * FROM TableStructure ORDER BY Id")) {
+        QStringList v;
+        for (const char* c : {"TableCode", "ColumnsCode", "ColumnsName", "ColumnsNameb", "ColumnsLength",
+                              "TableOrder", "IsKey", "ColumnsType", "IsVisible", "isshow"})
+            v << (r.value(c).isNull() ? QStringLiteral("NULL") : r.value(c).toString());
+        rows << v.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{"Kept|Id|编号|印|80|1|0|NULL|1|1",
+                                 "New|Id|编号|编号|80|1|1|Edit|1|1",
+                                 "New|Name|名称|名称|120|2|0|NULL|1|1",
+                                 "New|Memo|备注|备注|150|3|0|NULL|0|1"}));
+    d.close();
+}
+
 TEST(CatalogueSchema, AcctSetTable) {
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath("AcctSet.mdb");

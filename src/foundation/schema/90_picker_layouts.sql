@@ -2,9 +2,7 @@
 -- pickers' search modes (ModuleTable.OrderNo). Rows already present for a
 -- layout code are kept as they are.
 
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey, IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.column6, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey) VALUES
     ('FindSupplier', 'Id', '供应商编码', 90, 1, 1),
     ('FindSupplier', 'Name', '供应商名称', 180, 2, 0),
     ('FindSupplier', 'Tel', '电话', 100, 3, 0),
@@ -22,9 +20,7 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('FindOperationer', 'Id', '编码', 80, 1, 1),
     ('FindOperationer', 'Name', '姓名', 100, 2, 0),
     ('FindOperationer', 'Department', '部门', 100, 3, 0),
-    ('FindOperationer', 'Type', '类型', 80, 4, 0)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('FindOperationer', 'Type', '类型', 80, 4, 0);
 
 INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VALUES
     ('FrmFindSupplier', 'FindSupplier', 0, '0'),

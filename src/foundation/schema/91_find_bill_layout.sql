@@ -1,8 +1,8 @@
 -- Grid layout of the stock-document search dialog. Rows already present for
 -- the layout code are kept as they are.
 
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey, IsVisible, isshow)
-SELECT 'FindBill', v.column1, v.column2, v.column2, v.column3, v.column4, v.column5, 1, 1
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey)
+SELECT 'FindBill', v.column1, v.column2, v.column3, v.column4, v.column5
   FROM (VALUES
     ('Dates', '日期', 80, 1, 0),
     ('BillNo', '单号', 110, 2, 1),
@@ -13,5 +13,4 @@ SELECT 'FindBill', v.column1, v.column2, v.column2, v.column3, v.column4, v.colu
     ('Remark', '备注', 120, 7, 0),
     ('Operator', '制单人', 70, 8, 0),
     ('Department', '部门', 70, 9, 0)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = 'FindBill');
+  ) AS v;

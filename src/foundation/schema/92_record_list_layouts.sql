@@ -27,10 +27,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmAccountData', 'FirstAccount', 0, '0');
 
 -- Layout code, field, caption, width, order, key, find input.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            ColumnsType, IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.column6, NULLIF(v.column7, ''), 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey, ColumnsType) VALUES
     ('Client', 'Id', '单位编码', 80, 1, 1, 'Edit'),
     ('Client', 'Name', '单位名称', 180, 2, 0, 'ComboBox'),
     ('Client', 'SortName', '类别', 80, 3, 0, 'SpeedEdit'),
@@ -89,6 +86,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('MoneySort', 'Id', '币种', 120, 1, 1, 'Edit'),
     ('MoneySort', 'ExRate', '汇率', 100, 2, 0, ''),
     ('FirstAccount', 'Id', '帐户名称', 200, 1, 1, 'Edit'),
-    ('FirstAccount', 'BalanceSum', '金额', 120, 2, 0, '')
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('FirstAccount', 'BalanceSum', '金额', 120, 2, 0, '');

@@ -12,10 +12,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmFindGoodsA', 'FindGoodsA', 0, '0');
 
 -- Layout code, field, caption, width, order, key, find input.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            ColumnsType, IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.column6, NULLIF(v.column7, ''), 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey, ColumnsType) VALUES
     ('Goods', 'Id', '商品编码', 90, 1, 1, 'Edit'),
     ('Goods', 'Name', '商品名称', 160, 2, 0, 'ComboBox'),
     ('Goods', 'Id1', '简码', 70, 3, 0, 'Edit'),
@@ -61,13 +58,9 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('FindGoodsA', 'SortName', '类别', 80, 9, 0, ''),
     ('FindGoodsA', 'Supplier', '供应商', 80, 10, 0, ''),
     ('FindGoodsA', 'Positions', '货位', 60, 11, 0, ''),
-    ('FindGoodsA', 'Remarks', '备注', 120, 12, 0, '')
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('FindGoodsA', 'Remarks', '备注', 120, 12, 0, '');
 
 -- The find dialog chooses a category in the category tree and matches its
 -- key (and the keys below it) in SortCode; the grid shows the name instead.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            ColumnsType, IsVisible, isshow)
-SELECT 'Goods', 'SortCode', '类别', '类别', 80, 26, 0, 'SpeedEdit', 0, 0
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = 'Goods' AND t.ColumnsCode = 'SortCode');
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, ColumnsType, IsVisible, isshow) VALUES
+    ('Goods', 'SortCode', '类别', 80, 26, 'SpeedEdit', 0, 0);

@@ -2,10 +2,7 @@
 -- caption, print caption, width, order). Rows already present for a layout
 -- are kept as they are.
 
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('DetailGsIn', 'GoodsId', '商品编号', 90, 1),
     ('DetailGsIn', 'GoodsName', '商品名称', 150, 2),
     ('DetailGsIn', 'Standard', '规格', 70, 3),
@@ -27,15 +24,10 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('DetailProdIn', 'Quantity', '数量', 70, 6),
     ('DetailProdIn', 'Price', '单价', 70, 7),
     ('DetailProdIn', 'Sums', '金额', 80, 8),
-    ('DetailProdIn', 'ReMarks', '备注', 120, 9)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('DetailProdIn', 'ReMarks', '备注', 120, 9);
 
 -- Line-grid layouts of the transfer and the stock count.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('DetailGsM', 'GoodsId', '商品编号', 90, 1),
     ('DetailGsM', 'GoodsName', '商品名称', 150, 2),
     ('DetailGsM', 'Standard', '规格', 70, 3),
@@ -55,15 +47,10 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('DetailGsC', 'Quantity', '盈亏数量', 70, 7),
     ('DetailGsC', 'Price', '成本价', 70, 8),
     ('DetailGsC', 'Sums', '盈亏金额', 80, 9),
-    ('DetailGsC', 'ReMarks', '备注', 120, 10)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('DetailGsC', 'ReMarks', '备注', 120, 10);
 
 -- Line-grid layouts of the assembly bill: parts out (upper grid), goods in.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('DetailComb1', 'GoodsId', '商品编号', 90, 1),
     ('DetailComb1', 'GoodsName', '商品名称', 150, 2),
     ('DetailComb1', 'Standard', '规格', 70, 3),
@@ -87,15 +74,10 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('DetailComb2', 'Sums', '金额', 80, 9),
     ('DetailComb2', 'Unit1', '辅助单位', 60, 10),
     ('DetailComb2', 'QtyUnit', '辅助数量', 70, 11),
-    ('DetailComb2', 'ReMarks', '备注', 120, 12)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('DetailComb2', 'ReMarks', '备注', 120, 12);
 
 -- Line-grid layout of the cost price adjustment.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('DetailChgPrice', 'GoodsId', '商品编号', 90, 1),
     ('DetailChgPrice', 'GoodsName', '商品名称', 150, 2),
     ('DetailChgPrice', 'Standard', '规格', 70, 3),
@@ -106,14 +88,11 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('DetailChgPrice', 'Sums', '金额', 80, 8),
     ('DetailChgPrice', 'Unit1', '辅助单位', 60, 9),
     ('DetailChgPrice', 'QtyUnit', '辅助数量', 70, 10),
-    ('DetailChgPrice', 'ReMarks', '备注', 120, 11)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('DetailChgPrice', 'ReMarks', '备注', 120, 11);
 
 -- The sales issue's lines.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT 'DetailGsO', v.column1, v.column2, v.column2, v.column3, v.column4, 0, 1, 1
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder)
+SELECT 'DetailGsO', v.column1, v.column2, v.column3, v.column4
   FROM (VALUES
     ('GoodsId', '商品编号', 90, 1),
     ('GoodsName', '商品名称', 150, 2),
@@ -129,13 +108,11 @@ SELECT 'DetailGsO', v.column1, v.column2, v.column2, v.column3, v.column4, 0, 1,
     ('TaxSums', '税额', 70, 12),
     ('Sums', '金额', 80, 13),
     ('ReMarks', '备注', 120, 14)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = 'DetailGsO');
+  ) AS v;
 
 -- The purchase and sales returns' lines.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT t.column1, v.column1, v.column2, v.column2, v.column3, v.column4, 0, 1, 1
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder)
+SELECT t.column1, v.column1, v.column2, v.column3, v.column4
   FROM (VALUES ('DetailGsInT'), ('DetailGsOutT')) AS t
   CROSS JOIN (VALUES
     ('GoodsId', '商品编号', 90, 1),
@@ -152,13 +129,11 @@ SELECT t.column1, v.column1, v.column2, v.column2, v.column3, v.column4, 0, 1, 1
     ('TaxSums', '税额', 70, 12),
     ('Sums', '金额', 80, 13),
     ('ReMarks', '备注', 120, 14)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure x WHERE x.TableCode = t.column1);
+  ) AS v;
 
 -- The purchase and sales orders' lines.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT t.column1, v.column1, v.column2, v.column2, v.column3, v.column4, 0, 1, 1
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder)
+SELECT t.column1, v.column1, v.column2, v.column3, v.column4
   FROM (VALUES ('DetailOutOrder'), ('DetailInOrder')) AS t
   CROSS JOIN (VALUES
     ('GoodsId', '商品编号', 90, 1),
@@ -175,5 +150,4 @@ SELECT t.column1, v.column1, v.column2, v.column2, v.column3, v.column4, 0, 1, 1
     ('Sums', '金额', 80, 12),
     ('BeQuantity', '已执行数量', 80, 13),
     ('ReMarks', '备注', 120, 14)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure x WHERE x.TableCode = t.column1);
+  ) AS v;

@@ -27,10 +27,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
 
 -- The masters' key, then the allocation grids (columns of the working table
 -- TmpFund): layout code, field, caption, width, order, key, visible.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.column6, v.column7, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey, IsVisible) VALUES
     ('GoodsPay', 'FundBillNo', '单号', 100, 1, 1, 1),
     ('GoodsGet', 'FundBillNo', '单号', 100, 1, 1, 1),
     ('GoodsFare', 'FundBillNo', '单号', 100, 1, 1, 1),
@@ -64,6 +61,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('DetailGet', 'NotPay', '未收金额', 85, 7, 0, 1),
     ('DetailGet', 'ThisDecSum', '本次优惠', 80, 8, 0, 1),
     ('DetailGet', 'ThisPay', '本次收款', 90, 9, 0, 1),
-    ('DetailGet', 'Settle', '结清', 45, 10, 0, 0)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('DetailGet', 'Settle', '结清', 45, 10, 0, 0);

@@ -15,10 +15,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmINSupPrice', 'QryInSupPrice', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryOutOrder', 'Dates', '日期', 80, 1),
     ('QryOutOrder', 'BillNo', '订单编号', 110, 2),
     ('QryOutOrder', 'ClientName', '客户', 120, 3),
@@ -75,6 +72,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryInSupPrice', 'Price4', '进价4', 70, 13),
     ('QryInSupPrice', 'InDate4', '日期4', 80, 14),
     ('QryInSupPrice', 'Price5', '进价5', 70, 15),
-    ('QryInSupPrice', 'InDate5', '日期5', 80, 16)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryInSupPrice', 'InDate5', '日期5', 80, 16);

@@ -27,10 +27,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmBuyBackSupplier', 'QryBuyBackSupplier', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryInSupplierDlt', 'SupplierName', '供应商', 120, 1),
     ('QryInSupplierDlt', 'Dates', '日期', 80, 2),
     ('QryInSupplierDlt', 'BillNo', '单据编号', 110, 3),
@@ -150,6 +147,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryBuyBackSupplier', 'InQty', '进货数量', 70, 8),
     ('QryBuyBackSupplier', 'InSum', '进货金额', 80, 9),
     ('QryBuyBackSupplier', 'BackQty', '退货数量', 70, 10),
-    ('QryBuyBackSupplier', 'BackSum', '退货金额', 80, 11)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryBuyBackSupplier', 'BackSum', '退货金额', 80, 11);

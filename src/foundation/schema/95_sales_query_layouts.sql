@@ -25,10 +25,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmSaleBackClient', 'QrySaleBackClient', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryOutGoodsDlt', 'GoodsId', '商品编号', 80, 1),
     ('QryOutGoodsDlt', 'GoodsName', '商品名称', 130, 2),
     ('QryOutGoodsDlt', 'Standard', '规格', 70, 3),
@@ -138,6 +135,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QrySaleBackClient', 'OutQty', '销售数量', 70, 8),
     ('QrySaleBackClient', 'OutSum', '销售金额', 80, 9),
     ('QrySaleBackClient', 'BackQty', '退货数量', 70, 10),
-    ('QrySaleBackClient', 'BackSum', '退货金额', 80, 11)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QrySaleBackClient', 'BackSum', '退货金额', 80, 11);

@@ -14,9 +14,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmSmsAddData', 'NtSendAdd', 0, '0'),
     ('FrmQryNtSend', 'QryNtSend', 0, '0');
 
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey, IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.column6, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey) VALUES
     ('FindClient1', 'IsSelect', '选择', 40, 1, 0),
     ('FindClient1', 'Id', '单位编号', 80, 2, 1),
     ('FindClient1', 'Name', '单位名称', 160, 3, 0),
@@ -42,9 +40,7 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('QryNtSend', 'ClientName', '客户名', 160, 4, 0),
     ('QryNtSend', 'SendMome', '短信内容', 260, 5, 0),
     ('QryNtSend', 'Sender', '发送人', 70, 6, 0),
-    ('QryNtSend', 'Remark', '发送结果', 100, 7, 0)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryNtSend', 'Remark', '发送结果', 100, 7, 0);
 
 INSERT INTO UserModule (UseCode, ModuleId, ModuleName, OrderId, RBrow, RAdd, REdit, RDelete, RRun, RPrint, RFace, RCheck, RReCheck, Sortmst, Sortdlt)
 SELECT v.column1, v.column2, v.column3, v.column4, '⊙','⊙','⊙','⊙','√','⊙','⊙','⊙','⊙', '辅助', ''

@@ -3,10 +3,7 @@
 -- every column where a kind has none yet). Rows already present for a
 -- layout are kept as they are.
 
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('GoodsIn', 'BillNo', '单据编号', 110, 1),
     ('GoodsIn', 'Dates', '日期', 80, 2),
     ('GoodsIn', 'SupplierName', '供应商', 160, 3),
@@ -136,6 +133,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('GoodsComb', 'CheckStr', '审核', 60, 6),
     ('GoodsComb', 'OriginalNo', '原始单号', 90, 7),
     ('GoodsComb', 'Operator', '制单人', 70, 8),
-    ('GoodsComb', 'Remark', '备注', 150, 9)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('GoodsComb', 'Remark', '备注', 150, 9);

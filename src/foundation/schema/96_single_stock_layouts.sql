@@ -26,9 +26,8 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmBillBorrOut', 'DetailBorrOut', 0, '1');
 
 -- The same columns for the six line tables: field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT t.column1, c.column1, c.column2, c.column2, c.column3, c.column4, 0, 1, 1
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder)
+SELECT t.column1, c.column1, c.column2, c.column3, c.column4
   FROM (VALUES ('DetailOtherIn'), ('DetailOtherOut'), ('DetailMatOut'), ('DetailMatIn'), ('DetailBorrIn'),
                ('DetailBorrOut')) AS t,
        (VALUES
@@ -42,5 +41,4 @@ SELECT t.column1, c.column1, c.column2, c.column2, c.column3, c.column4, 0, 1, 1
     ('Sums', '金额', 80, 8),
     ('QtyUnit', '辅助数量', 70, 9),
     ('ReMarks', '备注', 120, 10)
-  ) AS c
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure s WHERE s.TableCode = t.column1);
+  ) AS c;

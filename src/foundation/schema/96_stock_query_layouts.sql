@@ -11,10 +11,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmStockTotal', 'QryStockTotal', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryStockDlt', 'OpType', '业务类型', 150, 1),
     ('QryStockDlt', 'Dates', '日期', 80, 2),
     ('QryStockDlt', 'BillNo', '单据编号', 110, 3),
@@ -40,6 +37,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryStockTotal', 'OutQty', '本期出库|数量', 60, 10),
     ('QryStockTotal', 'OutSum', '本期出库|金额', 80, 11),
     ('QryStockTotal', 'StkQty', '期末结存|数量', 60, 12),
-    ('QryStockTotal', 'StkSum', '期末结存|金额', 80, 13)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryStockTotal', 'StkSum', '期末结存|金额', 80, 13);

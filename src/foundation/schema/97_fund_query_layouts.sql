@@ -13,10 +13,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmOtherBankDlt', 'QryOtherBankDlt', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryBankDlt', 'Dates', '日期', 85, 1),
     ('QryBankDlt', 'FundBillNo', '单号', 110, 2),
     ('QryBankDlt', 'OriginalNo', '票号', 80, 3),
@@ -34,6 +31,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryOtherBankDlt', 'ClerkName', '经办人', 80, 6),
     ('QryOtherBankDlt', 'OriginalNo', '票号', 80, 7),
     ('QryOtherBankDlt', 'Remarks', '摘要', 200, 8),
-    ('QryOtherBankDlt', 'Operator', '操作员', 70, 9)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryOtherBankDlt', 'Operator', '操作员', 70, 9);

@@ -18,10 +18,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmOutOperationerList', 'QryOutOperationerList', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryOutGainDlt', 'Dates', '日期', 80, 1),
     ('QryOutGainDlt', 'BillNo', '单据编号', 110, 2),
     ('QryOutGainDlt', 'ClientName', '客户', 100, 3),
@@ -83,6 +80,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryOutOperationerList', 'Sums', '净金额', 80, 4),
     ('QryOutOperationerList', 'SumRate', '金额比例%', 70, 5),
     ('QryOutOperationerList', 'GainSum', '毛利', 80, 6),
-    ('QryOutOperationerList', 'GainRate', '毛利比例%', 70, 7)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryOutOperationerList', 'GainRate', '毛利比例%', 70, 7);

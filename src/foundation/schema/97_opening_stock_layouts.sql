@@ -9,10 +9,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmFirstStock', 'QueryFirstStock', 0, '0');
 
 -- Layout code, field, caption, width, order, key.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.column6, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder, IsKey) VALUES
     ('QueryFirstStock', 'Id', '序号', 50, 1, 1),
     ('QueryFirstStock', 'GoodsId', '商品编号', 90, 2, 0),
     ('QueryFirstStock', 'GoodsName', '商品名称', 150, 3, 0),
@@ -33,6 +30,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, v.colum
     ('FirstStock', 'Quantity', '数量', 70, 6, 0),
     ('FirstStock', 'Price', '成本价', 70, 7, 0),
     ('FirstStock', 'Sums', '金额', 80, 8, 0),
-    ('FirstStock', 'Remark', '备注', 120, 9, 0)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('FirstStock', 'Remark', '备注', 120, 9, 0);

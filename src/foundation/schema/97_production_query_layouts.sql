@@ -27,10 +27,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmProdInGoods', 'QryProdInGoods', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryCombGoods', 'Dates', '日期', 80, 1),
     ('QryCombGoods', 'BillNo', '单据编号', 110, 2),
     ('QryCombGoods', 'GoodsId', '商品编号', 80, 3),
@@ -134,6 +131,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryProdInGoods', 'Sums', '金额', 80, 10),
     ('QryProdInGoods', 'Department', '部门', 70, 11),
     ('QryProdInGoods', 'ClerkName', '经办人', 60, 12),
-    ('QryProdInGoods', 'Remark', '备注', 100, 13)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryProdInGoods', 'Remark', '备注', 100, 13);

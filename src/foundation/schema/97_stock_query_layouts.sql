@@ -21,10 +21,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmBorrInOutZ', 'QryBorrInOutZ', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryMoveGoods', 'Dates', '日期', 80, 1),
     ('QryMoveGoods', 'BillNo', '单据编号', 110, 2),
     ('QryMoveGoods', 'GoodsId', '商品编号', 80, 3),
@@ -108,6 +105,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryBorrInOutZ', 'InQty', '借入数量', 70, 5),
     ('QryBorrInOutZ', 'InSum', '借入金额', 80, 6),
     ('QryBorrInOutZ', 'OutQty', '借出数量', 70, 7),
-    ('QryBorrInOutZ', 'OutSum', '借出金额', 80, 8)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryBorrInOutZ', 'OutSum', '借出金额', 80, 8);

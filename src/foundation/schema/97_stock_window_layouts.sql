@@ -13,10 +13,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmStockCang', 'QryStockCang', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryStock', 'GoodsId', '商品编号', 80, 1),
     ('QryStock', 'GoodsName', '商品名称', 130, 2),
     ('QryStock', 'Unit', '单位', 40, 3),
@@ -78,6 +75,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryStkCost', 'DecPrice', '偏差单价', 70, 11),
     ('QryStkCost', 'DecRate', '偏差率', 60, 12),
     ('QryStkCost', 'DecSum', '偏差金额', 80, 13),
-    ('QryStkCost', 'Factory', '产地', 70, 14)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryStkCost', 'Factory', '产地', 70, 14);

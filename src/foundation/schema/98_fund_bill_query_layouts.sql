@@ -4,10 +4,7 @@
 -- and the bank transfers use the layouts of their own windows. Rows already
 -- present are kept as they are.
 
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('GoodsGet', 'Dates', '日期', 85, 2),
     ('GoodsGet', 'Clientname', '客户', 140, 3),
     ('GoodsGet', 'PayType', '收款类型', 80, 4),
@@ -52,6 +49,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('DetailGet1', 'ThisDecSum', '本次优惠', 90, 3),
     ('DetailPay1', 'BillNo', '进货单号', 130, 1),
     ('DetailPay1', 'ThisPay', '本次付款', 90, 2),
-    ('DetailPay1', 'ThisDecSum', '本次优惠', 90, 3)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1 AND t.ColumnsCode = v.column2);
+    ('DetailPay1', 'ThisDecSum', '本次优惠', 90, 3);

@@ -12,10 +12,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmMonAcctStat', 'QryMonAcctStat', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryMonstat', 'Years', '年份', 50, 1),
     ('QryMonstat', 'Months', '月份', 40, 2),
     ('QryMonstat', 'Dates', '月结日期', 80, 3),
@@ -51,6 +48,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryMonAcctStat', 'Months', '月份', 40, 2),
     ('QryMonAcctStat', 'ItemName', '项目', 160, 3),
     ('QryMonAcctStat', 'ItemSum', '本月金额', 90, 4),
-    ('QryMonAcctStat', 'TotalSum', '累计金额', 90, 5)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryMonAcctStat', 'TotalSum', '累计金额', 90, 5);

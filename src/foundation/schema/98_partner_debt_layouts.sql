@@ -27,10 +27,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmSupplierAcct', 'QrySupplierAcct', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryGetDlt', 'Dates', '日期', 85, 1),
     ('QryGetDlt', 'FundBillNo', '收款单号', 110, 2),
     ('QryGetDlt', 'Client', '客户编号', 80, 3),
@@ -124,6 +121,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QrySupplierAcctDlt', 'Quantity', '数量', 70, 8),
     ('QrySupplierAcctDlt', 'Price', '单价', 80, 9),
     ('QrySupplierAcctDlt', 'PaySum', '应付金额', 90, 10),
-    ('QrySupplierAcctDlt', 'GetSum', '付款金额', 90, 11)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QrySupplierAcctDlt', 'GetSum', '付款金额', 90, 11);

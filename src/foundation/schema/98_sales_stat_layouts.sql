@@ -12,10 +12,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmMonGsSale', 'QryMonGsSale', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryMonsaleStat', 'cYear', '年', 45, 1),
     ('QryMonsaleStat', 'cMonth', '月', 35, 2),
     ('QryMonsaleStat', 'cDay', '日', 35, 3),
@@ -65,6 +62,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryMonGsSale', 'OutQty10', '数量|10月', 60, 28),
     ('QryMonGsSale', 'OutQty11', '数量|11月', 60, 29),
     ('QryMonGsSale', 'OutQty12', '数量|12月', 60, 30),
-    ('QryMonGsSale', 'OutQtyhj', '数量|合计', 70, 31)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryMonGsSale', 'OutQtyhj', '数量|合计', 70, 31);

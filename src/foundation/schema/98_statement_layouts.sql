@@ -12,10 +12,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmMonAcctStat1', 'QryMonAcctStat1', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryMonGainStat1', 'ItemName', '项目', 220, 1),
     ('QryMonGainStat1', 'ItemSum', '金额', 120, 2),
     ('QryMonGainDlt', 'Dates', '日期', 80, 1),
@@ -25,6 +22,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryMonGainDlt', 'DecSum', '减少金额', 100, 5),
     ('QryMonAcctStat1', 'ItemName', '项目', 200, 1),
     ('QryMonAcctStat1', 'ItemSum', '期初金额', 120, 2),
-    ('QryMonAcctStat1', 'TotalSum', '期末金额', 120, 3)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryMonAcctStat1', 'TotalSum', '期末金额', 120, 3);

@@ -17,10 +17,7 @@ INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VAL
     ('FrmFareZong', 'QryFareZong', 1, '0');
 
 -- Layout code, field, caption, width, order.
-INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, ColumnsLength, TableOrder, IsKey,
-                            IsVisible, isshow)
-SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
-  FROM (VALUES
+INSERT INTO GridLayout (TableCode, ColumnsCode, Caption, Width, TableOrder) VALUES
     ('QryFareDlt', 'Dates', '日期', 85, 1),
     ('QryFareDlt', 'FundBillNo', '单号', 110, 2),
     ('QryFareDlt', 'FareId', '费用类型', 90, 3),
@@ -44,6 +41,4 @@ SELECT v.column1, v.column2, v.column3, v.column3, v.column4, v.column5, 0, 1, 1
     ('QryOutComeDlt', 'ClerkName', '经办人', 80, 6),
     ('QryOutComeDlt', 'AccountNo', '帐户', 90, 7),
     ('QryFareZong', 'FareId', '费用类型', 120, 1),
-    ('QryFareZong', 'ItemSum', '金额', 120, 2)
-  ) AS v
- WHERE NOT EXISTS (SELECT 1 FROM TableStructure t WHERE t.TableCode = v.column1);
+    ('QryFareZong', 'ItemSum', '金额', 120, 2);
