@@ -519,6 +519,8 @@ TEST(MemTable, AppendRecordsInOneGo) {
     TWzMemTable closed;
     closed.AddFieldDef("Code", ftString, 10);
     EXPECT_THROW(closed.AppendRecords({{"P"}}), DataSetError);
+}
+
 // Rows appended in one step pass the unique index one by one; a duplicate
 // among them takes the step's records out of the table and its index again.
 TEST(MemTable, AppendingRowsInOneStepKeepsTheUniqueIndex) {
