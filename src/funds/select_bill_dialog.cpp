@@ -97,7 +97,7 @@ void TFrmSelectPartnerBill::InitForm() {
     ADOQuery1->declareFields({def("Id", QMetaType::LongLong, true), def("IsSettle", QMetaType::Bool, false),
                               def("BillNo", QMetaType::QString, true), def("Dates", QMetaType::QString, true),
                               def("TotalSum", QMetaType::Double, true, mask), def("BackSum", QMetaType::Double, false, mask),
-                              def("DecSum", QMetaType::Double, false), def("BePay", QMetaType::Double, true, mask),
+                              def("DecSum", QMetaType::Double, false, mask), def("BePay", QMetaType::Double, true, mask),
                               def("NotPay", QMetaType::Double, true, mask)});
     ADOQuery1->setUpdateTable(QStringLiteral("TmpSelBill"), {QStringLiteral("Id")});
     try {

@@ -1,12 +1,10 @@
 #include "queries/query_box_window.h"
 
-#include <QAction>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,9 +47,7 @@ TQryBoxWindow::TQryBoxWindow(QWidget* parent, const QString& fromLabel) : TQryCo
     row_->addWidget(BitBtn1);
     row_->addStretch(1);
     if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertWidget(1, GroupBox1);
-    // A tool bar shows its widgets through their actions.
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
+    hideToolButton(BtFind);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFindClick(); });
     connect(BtClear, &QPushButton::clicked, this, [this] { BtClearDataClick(); });
 }

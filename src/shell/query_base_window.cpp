@@ -196,11 +196,6 @@ void TMDIBaseQuery::BtClearClick() {
     clearQuery();
 }
 
-void TMDIBaseQuery::hideToolButton(QToolButton* button) {
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == button) a->setVisible(false);
-}
-
 // --- sorting ----------------------------------------------------------------
 
 void TMDIBaseQuery::DBGridEh1TitleClick(int column) {

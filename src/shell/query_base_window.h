@@ -90,10 +90,6 @@ public:
     report::ReportTemplate gridReportTemplate(const report::GridTable& table, const QDateTime& now) const;
     report::PreparedReport prepareGridReport(const QDateTime& now = QDateTime::currentDateTime()) const;
 
-    // Takes a button off the tool bar (hiding the button alone does not
-    // last: the bar shows its buttons again when it lays them out).
-    void hideToolButton(QToolButton* button);
-
     // --- handlers --------------------------------------------------------
     // Checks the browse right and empties the condition and its caption;
     // the window's override then asks its condition dialog.

@@ -1,10 +1,12 @@
 #include "shell/root_window.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QToolBar>
 #include <QUrl>
 
 #include "foundation/messages.h"
@@ -12,6 +14,17 @@
 #include "shell/startup.h"
 
 namespace qv {
+
+void TFrmBaseD::hideToolButton(QWidget* button) {
+    if (auto* bar = qobject_cast<QToolBar*>(button->parentWidget())) {
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == button) {
+                a->setVisible(false);
+                return;
+            }
+    }
+    button->hide();
+}
 
 TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {
     QFont f = font();

@@ -36,6 +36,11 @@ public:
     // editor sees them.
     void bindFormKeys(QWidget* editor);
 
+    // Hides a button for good. On a tool bar the bar's action is hidden:
+    // hiding the button alone does not last, as the bar shows its buttons
+    // again when it lays them out. Elsewhere the button itself is hidden.
+    static void hideToolButton(QWidget* button);
+
 protected:
     // The initialisation hook; the root version does nothing.
     virtual void InitForm() {}

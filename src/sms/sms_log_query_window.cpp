@@ -27,8 +27,7 @@ TFrmQryNtSend::TFrmQryNtSend(QWidget* parent) : TMDIBaseQuery(parent) {
     BtLook->setEnabled(false);
     ToolBar1->addWidget(BtLook);
     // The condition group's own button finds; the tool bar's is hidden.
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
+    hideToolButton(BtFind);
     LbCaption->hide();
 
     GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), this);

@@ -125,9 +125,9 @@ TFrmNtSend::TFrmNtSend(QWidget* parent) : TMDIBaseData(parent) {
     BtDelete->setText(QStringLiteral("清空(&D)"));
     BtDelete->setToolTip(QStringLiteral("清空全部记录"));
     // Nothing to print; and without a stored layout there is no column set-up.
-    BtPrint->hide();
+    hideToolButton(BtPrint);
     ChkAdd->hide();
-    BtInterface->hide();
+    hideToolButton(BtInterface);
     PopupMenu2->addAction(QStringLiteral("从Excel导入"))->setEnabled(false);
 
     // The recipients are typed into the grid.

@@ -147,8 +147,8 @@ TFrmSmsAddData::TFrmSmsAddData(QWidget* parent) : TMDIBaseData(parent) {
     ADOqData().declareFields({id});
     list().setKeyFields({QStringLiteral("id")});
 
-    BtFind->hide();
-    BtPrint->hide();
+    hideToolButton(BtFind);
+    hideToolButton(BtPrint);
     ChkAdd->hide();
 
     PanelDate = new QFrame(Panel1);

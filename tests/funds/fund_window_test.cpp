@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 #include "../components/report/report_fixture.h"
 #include "../masterdata/picker_test_support.h"
@@ -154,6 +156,42 @@ TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {
     EXPECT_TRUE(w->EditNo->text().isEmpty());
     EXPECT_TRUE(w->EditSupplier->text().isEmpty());
     EXPECT_TRUE(moneyHolds());
+}
+
+// Every amount of the open-bill dialog shows with the account set's two
+// decimals, the discount too, whether the bill has one or not.
+TEST_F(FundWindowTest, TheOpenBillDialogShowsEveryAmountWithTwoDecimals) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
+    purchaseBill("JH2", {2026, 12, 2}, "S01", {150.5}, 20, 12.5);
+    salesBill("XS1", {2026, 12, 1}, "C01", {80});
+    struct Case {
+        const char* side;
+        std::function<qv::TFrmSelectPartnerBill*()> make;
+        QString partner;
+        QList<QStringList> rows;  // TotalSum, BackSum, DecSum, BePay, NotPay
+    };
+    const Case cases[] = {
+        {"supplier", [] { return new qv::TFrmSelectSupplierBill; }, "S01",
+         {{"300.00", "0.00", "0.00", "0.00", "300.00"}, {"150.50", "20.00", "12.50", "-20.00", "138.00"}}},
+        {"client", [] { return new qv::TFrmSelectClientBill; }, "C01", {{"80.00", "0.00", "0.00", "0.00", "80.00"}}},
+    };
+    const QStringList fields{"TotalSum", "BackSum", "DecSum", "BePay", "NotPay"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        std::unique_ptr<qv::TFrmSelectPartnerBill> d(c.make());
+        d->PartnerId = c.partner;
+        d->show();
+        QCoreApplication::processEvents();
+        qv::DataSetModel* m = d->DataSource1;
+        ASSERT_EQ(m->rowCount(), c.rows.size());
+        for (int r = 0; r < c.rows.size(); ++r)
+            for (int f = 0; f < fields.size(); ++f) {
+                const int col = m->columnOfField(fields[f]);
+                ASSERT_GE(col, 0) << fields[f].toStdString();
+                EXPECT_EQ(m->index(r, col).data(Qt::DisplayRole).toString().toStdString(), c.rows[r][f].toStdString())
+                    << "row " << r << " " << fields[f].toStdString();
+            }
+    }
 }
 
 TEST_F(FundWindowTest, FooterTotalsRoundHalfAwayFromZero) {

@@ -1,4 +1,5 @@
 // The send-log query and the top-up list.
+#include <QAction>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -6,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "foundation/common.h"
@@ -106,6 +109,13 @@ TEST_F(SmsLogTest, TheQueryWindowOpensOnTheBooksAndFindsByItsConditions) {
     session().BooksStartDate = QDateTime(QDate(2026, 12, 1), QTime());
     auto* w = new TFrmQryNtSend;
     w->show();
+    // The condition group finds; the tool bar's 查询 stays off the bar once shown.
+    EXPECT_FALSE(w->BtFind->isVisible());
+    QAction* find = nullptr;
+    for (QAction* a : w->ToolBar1->actions())
+        if (w->ToolBar1->widgetForAction(a) == w->BtFind) find = a;
+    ASSERT_NE(find, nullptr);
+    EXPECT_FALSE(find->isVisible());
     EXPECT_EQ(w->DateFrom->date(), QDate(2026, 12, 1));
     EXPECT_EQ(w->DateTo->date(), workDate_);
     EXPECT_EQ(w->ADOQueryBill.recordCount(), 3);
@@ -130,6 +140,13 @@ TEST_F(SmsTopUpTest, ANewTopUpIsDatedTodayAndAnEditKeepsItsDate) {
     auto* w = new TFrmSmsAddData;
     w->show();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("短信充值"));
+    // The rights editor names the window as its title does.
+    EXPECT_EQ(db().scalar("SELECT ModuleName FROM UserModule WHERE UseCode = '000000' AND ModuleId = 'FrmSmsAddData'")
+                  .toString(),
+              w->windowTitle());
+    // The window has no search or print of its own: both stay hidden once shown.
+    EXPECT_FALSE(w->BtFind->isVisible());
+    EXPECT_FALSE(w->BtPrint->isVisible());
     QTimer::singleShot(0, w, [] {
         auto* d = qobject_cast<TFrmSmsAddDataEdit*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);

@@ -63,7 +63,7 @@ TFrmMainAlert::TFrmMainAlert(QWidget* parent) : TMDIBaseQuery(parent) {
     setWindowTitle(QStringLiteral("启动报警"));
     resize(699, 494);
 
-    BtFind->hide();
+    hideToolButton(BtFind);
     BtInterface->setText(QStringLiteral("界面(&I)"));
     N2->setText(QStringLiteral("界面保存"));
     N3->setText(QStringLiteral("界面控制"));

@@ -16,7 +16,7 @@ namespace qv {
 TFrmOtherAccount::TFrmOtherAccount(QWidget* parent) : TQryCondWindow(parent) {
     setObjectName(QStringLiteral("FrmOtherAccount"));
     OwnStatement = {QStringLiteral("SELECT * from StkGetPayTotal3"), QStringLiteral(" order by Id")};
-    BtFind->hide();
+    hideToolButton(BtFind);
     BtLook = addToolButton("BtLook", QStringLiteral("查日记帐"), QStringLiteral("查日记帐"));
     BtAdjust = addToolButton("BtAdjust", QStringLiteral("余额调整"), QStringLiteral("余额调整"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看日记帐"));

@@ -73,7 +73,7 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TMDIBaseQuery(parent) {
     setTabOrder(EditGoods, EditStorage);
     setTabOrder(EditStorage, BitBtn1);
 
-    BtFind->hide();
+    hideToolButton(BtFind);
     BtLook = new QToolButton(ToolBar1);
     BtLook->setObjectName(QStringLiteral("BtLook"));
     BtLook->setText(QStringLiteral("查看单据"));

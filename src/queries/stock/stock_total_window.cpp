@@ -75,7 +75,7 @@ TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TMDIBaseQuery(parent) {
     LbCaption->hide();
     Panel1->layout()->addWidget(GroupBox1);
 
-    BtFind->hide();
+    hideToolButton(BtFind);
     BtLook = new QToolButton(ToolBar1);
     BtLook->setObjectName(QStringLiteral("BtLook"));
     BtLook->setText(QStringLiteral("查看明细"));
