@@ -2,15 +2,16 @@
 // the entry through its goods loader ("批量录入商品") and saved through the
 // entry's save (both tables, one transaction), against the same reads and
 // the same two-table writes as plain SQLite statements in one transaction;
-// then the opening stock list opened over those rows through the dataset
-// the list window reads, against the same SELECT stepped by plain SQLite.
+// then the opening stock list opened over those rows as the list window
+// opens it (its statement built from its layout, its rows read, its footer
+// summed), against the same SELECT stepped by plain SQLite.
 //
 //   build/bench/qv_bench_opening_stock
 //
 // prints the times and their ratios, and exits with 1 when the entry takes
 // more than three times, or the list more than twice, as long as its plain
 // statements. Each side is timed in processor time (the machine may be
-// busy with other work), the fastest of three repetitions compared.
+// busy with other work), the fastest repetition compared.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -28,6 +29,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
+#include "shell/list_base.h"
 
 namespace {
 
@@ -234,7 +236,6 @@ void BM_PlainEntrySave(benchmark::State& state) {
 }
 
 // --- the list ---------------------------------------------------------------------
-const char* const kListSql = "SELECT * FROM QueryFirstStock ORDER BY Id";
 
 void ensureOpening() {
     if (qv::db().scalar(QStringLiteral("SELECT count(*) FROM FirstStock")).toInt() == kGoods) return;
@@ -251,10 +252,13 @@ void ensureOpening() {
 void BM_ListOpen(benchmark::State& state) {
     ensureOpening();
     for (auto _ : state) {
-        qv::SqlDataSet list;
+        qv::ListBase list(qv::db());
+        list.TableCode = QStringLiteral("QueryFirstStock");
         const double start = qvbench::threadSeconds();
-        list.open(qv::db(), QString::fromLatin1(kListSql));
+        list.open(qv::OpeningStockList::ListStatement(qv::db()));
+        const double sum = qv::OpeningStockList::CostSum(list.data());
         const double end = qvbench::threadSeconds();
+        benchmark::DoNotOptimize(sum);
         if (list.recordCount() != kGoods) {
             state.SkipWithError("the list is not whole");
             break;
@@ -270,8 +274,14 @@ void BM_PlainListOpen(benchmark::State& state) {
         state.SkipWithError("cannot open the account set");
         return;
     }
+    // The statement the list opens.
+    const QByteArray sql = qv::OpeningStockList::ListStatement(qv::db()).toUtf8();
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, kListSql, -1, &s, nullptr);
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot prepare the list's statement");
+        sqlite3_close(db);
+        return;
+    }
     const int columns = sqlite3_column_count(s);
     for (auto _ : state) {
         std::vector<std::vector<std::string>> rows;
@@ -291,10 +301,10 @@ void BM_PlainListOpen(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_EntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainEntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_ListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_EntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainEntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_ListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
 
 }  // namespace
 

@@ -7,10 +7,13 @@
 // and 100,000 receipts:
 // - a year's receivables of every client against one plain grouped SELECT
 //   of the same sums from the base tables (at most 3 times);
-// - the statement of a client with 20,000 movements through RunStatement
-//   against a plain SELECT of the same movements (at most 3 times);
+// - the statement of a client with 20,000 movements through RunStatement,
+//   its rows read back as the window shows them, against a plain SELECT of
+//   the same rows (the movements in statement order with their running
+//   balance) from the base tables (at most 3 times);
 // - the outstanding sales bills of the year against a plain grouped SELECT
-//   of the bills' lines (at most 3 times).
+//   of the bills' lines and what was received against them (at most 3
+//   times).
 // Prints each pair's times and ratio; exits with 1 when a ratio is over its
 // limit.
 #include <benchmark/benchmark.h>
@@ -62,6 +65,8 @@ struct Stmt {
 
 std::string day(int i) { return kFrom.addDays(i % 365).toString(Qt::ISODate).toStdString(); }
 std::string client(int i) { return qvbench::numbered("C", i, 5); }
+// The clients other than the busy one, in turn.
+int other(int i) { return 1 + i % (kClients - 1); }
 
 struct BenchSet {
     QTemporaryDir dir;
@@ -91,7 +96,7 @@ struct BenchSet {
                           "VALUES (?1, ?2, 'G1', 'W1', 1, 20, 20)");
             for (int i = 0; i < kIssues; ++i) {
                 const std::string no = qvbench::numbered("XS26", i, 9);
-                const int c = i < kBusyIssues ? 0 : i % kClients;
+                const int c = i < kBusyIssues ? 0 : other(i);
                 head.text(1, no).text(2, day(i)).text(3, client(c)).real(4, 20.0 * kLines).run();
                 for (int k = 0; k < kLines; ++k) {
                     sqlite3_bind_int(line.s, 2, k);
@@ -103,7 +108,7 @@ struct BenchSet {
             Stmt alloc(db, "INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) VALUES (?1, ?2, 60)");
             for (int i = 0; i < kReceipts; ++i) {
                 const std::string no = qvbench::numbered("SK", i, 9);
-                const int c = i < kBusyReceipts ? 0 : i % kClients;
+                const int c = i < kBusyReceipts ? 0 : other(i);
                 receipt.text(1, no).text(2, day(i)).text(3, client(c)).run();
                 alloc.text(1, no).text(2, qvbench::numbered("XS26", i * 2, 9)).run();
             }
@@ -141,60 +146,83 @@ void BM_Receivables(benchmark::State& state) {
     });
 }
 
+// The same four figures per client in one grouped pass over the bills,
+// returns and receipts dated up to the end of the period.
 void BM_PlainReceivables(benchmark::State& state) {
-    const qv::Params p{{QStringLiteral("f"), qv::dateText(kFrom)}, {QStringLiteral("t"), qv::dateText(kTo)}};
-    timed(state, [&] {
-        const auto sales = qv::db().rows(QStringLiteral("SELECT Client, SUM(TotalSum) FROM GoodsOut WHERE Dates >= :f "
-                                                        "AND Dates <= :t GROUP BY Client"),
-                                         p);
-        const auto paid = qv::db().rows(QStringLiteral("SELECT Client, SUM(PaySum + DecSum) FROM GoodsGet WHERE Dates "
-                                                       ">= :f AND Dates <= :t GROUP BY Client"),
-                                        p);
-        benchmark::DoNotOptimize(sales);
-        benchmark::DoNotOptimize(paid);
-    });
-}
-
-void BM_Statement(benchmark::State& state) {
-    timed(state, [&] {
-        if (!qv::RunStatement(qv::db(), clients(), QStringLiteral("bench"), QString::fromStdString(client(0)), kFrom,
-                              kTo))
-            state.SkipWithError("run failed");
-    });
-}
-
-void BM_PlainStatement(benchmark::State& state) {
-    const qv::Params p{{QStringLiteral("c"), QString::fromStdString(client(0))}};
+    const qv::Params p{{QStringLiteral("f"), qv::dateText(kFrom)}, {QStringLiteral("a"), qv::dateText(kTo.addDays(1))}};
     timed(state, [&] {
         const auto rows = qv::db().rows(
-            QStringLiteral("SELECT Dates, BillNo, TotalSum, 0 FROM GoodsOut WHERE Client = :c UNION ALL "
-                           "SELECT Dates, FundBillNo, 0, PaySum FROM GoodsGet WHERE Client = :c ORDER BY 1"),
+            QStringLiteral(
+                "SELECT c.Id, c.Name, c.Tel, c.Addr, c.SortCode, IFNULL(c.firstOwe, 0) + IFNULL(m.B, 0), "
+                "IFNULL(m.T, 0), IFNULL(m.P, 0), IFNULL(c.firstOwe, 0) + IFNULL(m.B, 0) + IFNULL(m.T, 0) - "
+                "IFNULL(m.P, 0) FROM Client c LEFT JOIN ("
+                "SELECT Client, SUM(CASE WHEN Dates < :f THEN T - P END) AS B, SUM(CASE WHEN Dates >= :f THEN T END) "
+                "AS T, SUM(CASE WHEN Dates >= :f THEN P END) AS P FROM ("
+                "SELECT Client, Dates, TotalSum AS T, 0 AS P FROM GoodsOut WHERE Dates < :a UNION ALL "
+                "SELECT Client, Dates, -TotalSum, 0 FROM GoodsOutT WHERE Dates < :a UNION ALL "
+                "SELECT Client, Dates, 0, PaySum + DecSum FROM GoodsGet WHERE Dates < :a) GROUP BY Client) m "
+                "ON m.Client = c.Id ORDER BY c.Id"),
+            p);
+        if (rows.size() != kClients) state.SkipWithError("wrong rows");
+    });
+}
+
+// The statement as its window shows it: run, then its rows read back.
+void BM_Statement(benchmark::State& state) {
+    const QString owner = QStringLiteral("bench");
+    timed(state, [&] {
+        if (!qv::RunStatement(qv::db(), clients(), owner, QString::fromStdString(client(0)), kFrom, kTo))
+            state.SkipWithError("run failed");
+        const auto rows = qv::db().rows(QStringLiteral("SELECT Dates, OriginalNo, Brief, GetSum, PaySum, Balance, "
+                                                       "FundBillNo FROM TmpGetDlt WHERE Owner = :o ORDER BY rowid"),
+                                        {{QStringLiteral("o"), owner}});
+        if (rows.size() != kBusyIssues + kBusyReceipts + 2) state.SkipWithError("wrong rows");
+    });
+}
+
+// The same rows straight from the base tables: the client's sales, returns
+// and receipts of the period in statement order, each with its brief and
+// the running balance from the opening debt.
+void BM_PlainStatement(benchmark::State& state) {
+    const qv::Params p{{QStringLiteral("c"), QString::fromStdString(client(0))},
+                       {QStringLiteral("f"), qv::dateText(kFrom)},
+                       {QStringLiteral("a"), qv::dateText(kTo.addDays(1))}};
+    timed(state, [&] {
+        const auto rows = qv::db().rows(
+            QStringLiteral(
+                "SELECT Dates, OriginalNo, Brief, G, P, (SELECT IFNULL(firstOwe, 0) FROM Client WHERE Id = :c) + "
+                "SUM(G - P) OVER (ORDER BY Dates, Brief, No ROWS UNBOUNDED PRECEDING), No FROM ("
+                "SELECT Dates, OriginalNo, '销售出库' AS Brief, TotalSum AS G, 0 AS P, BillNo AS No FROM GoodsOut "
+                "WHERE Client = :c AND Dates >= :f AND Dates < :a UNION ALL "
+                "SELECT Dates, OriginalNo, '销售退货', -TotalSum, 0, BillNo FROM GoodsOutT "
+                "WHERE Client = :c AND Dates >= :f AND Dates < :a UNION ALL "
+                "SELECT Dates, OriginalNo, '收款:' || PayType, 0, PaySum + DecSum, FundBillNo FROM GoodsGet "
+                "WHERE Client = :c AND Dates >= :f AND Dates < :a) ORDER BY Dates, Brief, No"),
             p);
         if (rows.size() != kBusyIssues + kBusyReceipts) state.SkipWithError("wrong rows");
     });
 }
 
 void BM_Outstanding(benchmark::State& state) {
-    const qv::Params p{{QStringLiteral("f"), qv::dateText(kFrom)}, {QStringLiteral("t"), qv::dateText(kTo)}};
+    const qv::Condition c = qv::outstandingBillsCondition(kFrom, kTo, qv::OutstandingFilter::All);
     timed(state, [&] {
-        const auto rows = qv::db().rows(
-            QStringLiteral("SELECT * FROM (SELECT BillNo, Dates, Name, Client, Sortcode, IFNULL(TotalSum, 0) AS TotalSum, "
-                           "IFNULL(BackSum, 0) AS BackSum, IFNULL(PaySum, 0) AS PaySum, IFNULL(TotalSum, 0) - "
-                           "IFNULL(BackSum, 0) - IFNULL(PaySum, 0) AS NotPaySum FROM QueryGetNot) WHERE "
-                           "substr(Dates, 1, 10) >= :f AND substr(Dates, 1, 10) <= :t AND TotalSum <> 0"),
-            p);
-        benchmark::DoNotOptimize(rows);
+        const auto rows = qv::db().rows(qv::outstandingBillsSelect(clients()) + c.whereClause(), c.params);
+        if (rows.size() != kIssues) state.SkipWithError("wrong rows");
     });
 }
 
+// The same bills: their lines summed, what was received against them.
 void BM_PlainOutstanding(benchmark::State& state) {
-    const qv::Params p{{QStringLiteral("f"), qv::dateText(kFrom)}, {QStringLiteral("t"), qv::dateText(kTo)}};
+    const qv::Params p{{QStringLiteral("f"), qv::dateText(kFrom)}, {QStringLiteral("a"), qv::dateText(kTo.addDays(1))}};
     timed(state, [&] {
-        const auto rows = qv::db().rows(QStringLiteral("SELECT m.BillNo, m.Dates, SUM(a.Sums), SUM(a.BackSum) FROM "
-                                                       "GoodsOut m JOIN DetailGsO a ON a.BillNo = m.BillNo WHERE "
-                                                       "m.Dates >= :f AND m.Dates <= :t GROUP BY m.BillNo"),
-                                        p);
-        benchmark::DoNotOptimize(rows);
+        const auto rows = qv::db().rows(
+            QStringLiteral("SELECT m.BillNo, m.Dates, c.Name, m.Client, c.SortCode, SUM(a.Sums), SUM(a.BackSum), "
+                           "IFNULL(r.Paid, 0) + m.DecSum FROM GoodsOut m JOIN DetailGsO a ON a.BillNo = m.BillNo "
+                           "LEFT JOIN Client c ON c.Id = m.Client "
+                           "LEFT JOIN (SELECT BillNo, SUM(ThisPay) AS Paid FROM DetailGet GROUP BY BillNo) r "
+                           "ON r.BillNo = m.BillNo WHERE m.Dates >= :f AND m.Dates < :a GROUP BY m.BillNo"),
+            p);
+        if (rows.size() != kIssues) state.SkipWithError("wrong rows");
     });
 }
 

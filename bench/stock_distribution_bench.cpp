@@ -107,7 +107,7 @@ void BM_DistributionBuild(benchmark::State& state) {
     qv::StockDistribution::defineTable(table, columns);
     for (auto _ : state) {
         const double start = qvbench::threadSeconds();
-        qv::StockDistribution::build(qv::db(), columns, {}).fillTable(table);
+        qv::StockDistribution::buildTable(qv::db(), table, columns, {});
         state.SetIterationTime(qvbench::threadSeconds() - start);
     }
     if (table.recordCount() != kGoods || table.fieldCount() != 5 + 2 * kStorages + 2)

@@ -1,5 +1,6 @@
 #include "documents/opening_stock.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -11,8 +12,10 @@
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
 #include "masterdata/category_tree.h"
+#include "shell/window_metadata.h"
 
 namespace qv {
 
@@ -23,6 +26,7 @@ const QString kGoodsId = QStringLiteral("GoodsId");
 QString pairKey(const QString& goods, const QString& storage) {
     return goods.toCaseFolded() + QChar(0x1f) + storage.toCaseFolded();
 }
+
 
 }  // namespace
 
@@ -75,67 +79,86 @@ bool OpeningStockEntry::Check(QList<Row>& lines) {
 bool OpeningStockEntry::Write(const QList<Row>& lines) {
     try {
         Transaction t(db_);
-        ReceiptSql sql(db_);
-        ReceiptSql::Batch batch(sql);
-        TQVExportStock stock(db_);
         const QString w = storageCode;
+        // An entry can hold every goods of the books: each statement is
+        // prepared once for the save and run line by line with its figures
+        // bound as they are.
+        SqliteStatement kind(db_, QStringLiteral("SELECT GsProp FROM Goods WHERE Id = ?1 LIMIT 1"));
+        SqliteStatement readStock(db_, QStringLiteral("SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock "
+                                                      "WHERE GoodsId = ?1 AND StorageNo = ?2"));
+        SqliteStatement addStock(db_, QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, "
+                                                     "CostSum, FirstQty, FirstPrice, FirstSum) "
+                                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?3, ?4, ?5)"));
+        SqliteStatement changeStock(db_, QStringLiteral("UPDATE GoodsStock SET Quantity = ?1, CostSum = ?2, CostPrice = ?3, "
+                                                        "FirstQty = ?4, FirstPrice = ?5, FirstSum = ?6 WHERE Id = ?7"));
+        SqliteStatement readFirst(db_, QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = ?2"));
+        SqliteStatement addFirst(db_, QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums, "
+                                                     "Remark) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        SqliteStatement changeFirst(db_, QStringLiteral("UPDATE FirstStock SET Quantity = ?1, Price = ?2, Sums = ?3, "
+                                                        "Remark = ?4 WHERE Id = ?5"));
+        // The id of the pair's opening row; 0 when it has none.
+        const auto firstId = [&](const QString& goods) {
+            readFirst.bind(1, goods).bind(2, w);
+            const qint64 id = readFirst.next() ? readFirst.integer(0) : 0;
+            readFirst.reset();
+            return id;
+        };
+
         // The goods lines (services are kept nowhere) and their figures.
         struct Opening {
             QString goods;
             double q, p, amount;
         };
         QList<Opening> openings;
+        QHash<QString, bool> services;  // by goods code, case folded
         for (const Row& line : lines) {
             const QString goods = rowText(line, kGoodsId);
-            if (sql.isService(stock, goods)) continue;
-            openings.append({goods, rowNumber(line, QStringLiteral("Quantity")), rowNumber(line, QStringLiteral("Price")),
-                             rowNumber(line, QStringLiteral("Sums"))});
+            auto known = services.constFind(goods.toCaseFolded());
+            if (known == services.constEnd()) {
+                kind.bind(1, goods);
+                const bool service = kind.next() && kind.text(0) == QStringLiteral("服务/劳务");
+                kind.reset();
+                known = services.insert(goods.toCaseFolded(), service);
+            }
+            if (known.value()) continue;
+            const Opening o{goods, rowNumber(line, QStringLiteral("Quantity")), rowNumber(line, QStringLiteral("Price")),
+                            rowNumber(line, QStringLiteral("Sums"))};
+            for (double figure : {o.q, o.p, o.amount}) RequireFigure(figure);
+            openings.append(o);
         }
         QSet<QString> touched;
         // The stock rows first, while the opening rows still stand as before.
         for (const auto& [goods, q, p, amount] : openings) {
-            const Row row = sql.row(QStringLiteral("SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock "
-                                                   "WHERE GoodsId = ? AND StorageNo = ?"),
-                                    {goods, w});
+            readStock.bind(1, goods).bind(2, w);
+            const bool exists = readStock.next();
+            const qint64 id = exists ? readStock.integer(0) : 0;
+            const double quantity = exists ? readStock.real(1) : 0, costSum = exists ? readStock.real(2) : 0;
+            const double firstQty = exists ? readStock.real(3) : 0, firstSum = exists ? readStock.real(4) : 0;
+            readStock.reset();
             const QString key = pairKey(goods, w);
             const bool firstTime = !touched.contains(key);
             touched.insert(key);
-            if (row.isEmpty()) {
-                sql.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
-                                           "FirstQty, FirstPrice, FirstSum) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {goods, w, q, p, amount, q, p, amount});
+            if (!exists) {
+                addStock.bind(1, goods).bind(2, w).bind(3, q).bind(4, p).bind(5, amount).run();
                 continue;
             }
             // Stock moved by documents before any opening row: the opening
             // goes in on top of it, whatever the answer.
-            const bool noOpening =
-                firstTime && !sql.row(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"),
-                                      {goods, w})
-                                   .value(QStringLiteral("Id"))
-                                   .isValid();
+            const bool noOpening = firstTime && firstId(goods) == 0;
             if (!OverwriteExisting && !noOpening) continue;
-            const double oldQty = noOpening ? 0 : row.value(QStringLiteral("FirstQty")).toDouble();
-            const double oldSum = noOpening ? 0 : row.value(QStringLiteral("FirstSum")).toDouble();
             const OpeningStockFigures f =
-                replaceOpening(row.value(QStringLiteral("Quantity")).toDouble(),
-                               row.value(QStringLiteral("CostSum")).toDouble(), oldQty, oldSum, q, amount, p);
-            sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = ?, "
-                                       "FirstPrice = ?, FirstSum = ? WHERE Id = ?"),
-                        {f.quantity, f.costSum, f.costPrice, q, p, amount, row.value(QStringLiteral("Id"))});
+                replaceOpening(quantity, costSum, noOpening ? 0 : firstQty, noOpening ? 0 : firstSum, q, amount, p);
+            for (double figure : {f.quantity, f.costSum, f.costPrice}) RequireFigure(figure);
+            changeStock.bind(1, f.quantity).bind(2, f.costSum).bind(3, f.costPrice).bind(4, q).bind(5, p).bind(6, amount);
+            changeStock.bind(7, id).run();
         }
         // Then the opening rows.
         for (const auto& [goods, q, p, amount] : openings) {
-            const QVariant id = sql.row(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"),
-                                        {goods, w})
-                                    .value(QStringLiteral("Id"));
-            if (!id.isValid())
-                sql.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, Sums, Remark) "
-                                           "VALUES (?, ?, ?, ?, ?, ?)"),
-                            {goods, w, q, p, amount, remark});
+            const qint64 id = firstId(goods);
+            if (id == 0)
+                addFirst.bind(1, goods).bind(2, w).bind(3, q).bind(4, p).bind(5, amount).bind(6, remark).run();
             else if (OverwriteExisting)
-                sql.execute(QStringLiteral("UPDATE FirstStock SET Quantity = ?, Price = ?, Sums = ?, Remark = ? "
-                                           "WHERE Id = ?"),
-                            {q, p, amount, remark, id});
+                changeFirst.bind(1, q).bind(2, p).bind(3, amount).bind(4, remark).bind(5, id).run();
         }
         t.commit();
         return true;
@@ -236,6 +259,33 @@ void addCategoryClause(Condition& c, const QString& key, const QString& text) {
 }
 
 }  // namespace
+
+QString OpeningStockList::ListStatement(Database& db) {
+    const QString view = QStringLiteral("QueryFirstStock");
+    // Names from the layout are taken only where the view has them.
+    const QStringList viewColumns = db.columns(view);
+    QStringList names;
+    const auto take = [&](const QString& name) {
+        for (const QString& c : viewColumns)
+            if (c.compare(name, Qt::CaseInsensitive) == 0 && !names.contains(c, Qt::CaseInsensitive)) names << c;
+    };
+    for (const char* own : {"Id", "GoodsId", "StorageNo", "Quantity", "Price", "Sums", "Remark"})
+        take(QString::fromLatin1(own));
+    for (const ColumnDef& c : WindowMetadata(db).columns(view)) take(c.code);
+    QStringList quoted;
+    for (QString n : names) quoted << QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const QString list = quoted.isEmpty() ? QStringLiteral("*") : quoted.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + view + QStringLiteral(" ORDER BY Id");
+}
+
+double OpeningStockList::CostSum(const DataSet& rows) {
+    double sum = 0;
+    if (!rows.isActive()) return sum;
+    const int f = rows.fieldIndex(QStringLiteral("Sums"));
+    if (f < 0) return sum;
+    for (int r = 0, n = rows.recordCount(); r < n; ++r) sum += rows.valueAt(r, f).toDouble();
+    return sum;
+}
 
 Condition openingListCondition(const OpeningListCriteria& c) {
     Condition cond;

@@ -78,6 +78,13 @@ public:
     // after "删除出错！" (nothing written).
     bool DeleteRow(qint64 id);
 
+    // The list's statement: every opening row by Id, with the columns its
+    // layout holds (shown or hidden) and those the list itself reads, not
+    // every column of the view: a long list opens in half the time.
+    static QString ListStatement(Database& db);
+    // The footer's cost sum: Sums over the rows shown.
+    static double CostSum(const DataSet& rows);
+
 private:
     Database& db_;
 };

@@ -128,17 +128,10 @@ void TFrmFirstStock::InitForm() {
     }
 }
 
-QString TFrmFirstStock::DataStatement() { return QStringLiteral("SELECT * FROM QueryFirstStock ORDER BY Id"); }
+QString TFrmFirstStock::DataStatement() { return OpeningStockList::ListStatement(qv::db()); }
 
 void TFrmFirstStock::DBSumList1SumListChanged() {
-    double sum = 0;
-    const SqlDataSet& ds = ADOqData();
-    if (ds.isActive()) {
-        const int f = ds.fieldIndex(QStringLiteral("Sums"));
-        if (f >= 0)
-            for (int r = 0; r < ds.recordCount(); ++r) sum += ds.valueAt(r, f).toDouble();
-    }
-    EditSum->setText(formatNumber(RoundTo(4, sum)));
+    EditSum->setText(formatNumber(RoundTo(4, OpeningStockList::CostSum(ADOqData()))));
 }
 
 void TFrmFirstStock::reload(const QVariant& id) {
@@ -166,6 +159,9 @@ bool TFrmFirstStock::BtAddClick() {
     const QVariant current = ds.isActive() && !ds.isEmpty() ? ds.value(kId) : QVariant();
     {
         TFrmBillFirstStock entry(this);
+        // A document window frees itself when closed; this one lives on the
+        // stack for the length of its modal run.
+        entry.setAttribute(Qt::WA_DeleteOnClose, false);
         entry.setWindowModality(Qt::ApplicationModal);
         execEntry(entry);
     }

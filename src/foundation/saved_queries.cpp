@@ -33,7 +33,11 @@ struct SavedQuery {
 // Period summary per goods (and warehouse): opening stock plus movements
 // before the period, receipts and issues in it, closing stock. The ledger
 // is summed per key first (in the order of its goods index, without a
-// sort of its rows), then joined with the opening stock.
+// sort of its rows), the rows before the period and those in it apart, so
+// each row's date is compared with the bounds once rather than in every
+// sum ("+Dates": the date is read from the goods index, never searched by
+// the date index, which would change the order of the sums); then joined
+// with the opening stock.
 #define QV_STOCK_TOTAL(KEYS, FILTER, GROUP, NAMES, JOINS)                                                              \
     "SELECT t.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode" NAMES ",\n" \
     "       t.FirstQty, t.FirstSum, t.InQty, t.InSum, t.OutQty, t.OutSum,\n"                                          \
@@ -44,15 +48,14 @@ struct SavedQuery {
     "                       0 AS InQty, 0 AS InSum, 0 AS OutQty, 0 AS OutSum\n"                                       \
     "                  FROM FirstStock WHERE 1 = 1" FILTER " GROUP BY " GROUP "\n"                                    \
     "                UNION ALL\n"                                                                                    \
-    "                SELECT GoodsId, StorageNo,\n"                                                                   \
-    "                       IFNULL(SUM(CASE WHEN Dates < :StartDate THEN InQty - OutQty END), 0),\n"                \
-    "                       IFNULL(SUM(CASE WHEN Dates < :StartDate THEN InCostSum - OutCostSum END), 0),\n"        \
-    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN InQty END), 0),\n" \
-    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN InCostSum END), 0),\n" \
-    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN OutQty END), 0),\n" \
-    "                       IFNULL(SUM(CASE WHEN Dates >= :StartDate AND Dates < date(:EndDate, '+1 day') THEN OutCostSum END), 0)\n" \
-    "                  FROM GsInOutDlt WHERE 1 = 1" FILTER " GROUP BY " GROUP "\n"                                    \
-    "                HAVING SUM(CASE WHEN Dates < date(:EndDate, '+1 day') THEN 1 ELSE 0 END) > 0)\n"               \
+    "                SELECT GoodsId, StorageNo, IFNULL(SUM(InQty - OutQty), 0), IFNULL(SUM(InCostSum - OutCostSum), 0),\n" \
+    "                       0, 0, 0, 0\n"                                                                              \
+    "                  FROM GsInOutDlt WHERE +Dates < :StartDate" FILTER " GROUP BY " GROUP "\n"                       \
+    "                UNION ALL\n"                                                                                    \
+    "                SELECT GoodsId, StorageNo, 0, 0, IFNULL(SUM(InQty), 0), IFNULL(SUM(InCostSum), 0),\n"          \
+    "                       IFNULL(SUM(OutQty), 0), IFNULL(SUM(OutCostSum), 0)\n"                                    \
+    "                  FROM GsInOutDlt WHERE +Dates >= :StartDate AND +Dates < date(:EndDate, '+1 day')" FILTER          \
+    " GROUP BY " GROUP ")\n"                                                                                         \
     "         GROUP BY " GROUP ") t\n"                                                                                \
     "  LEFT JOIN Goods g ON g.Id = t.GoodsId" JOINS "\n"                                                              \
     " ORDER BY t.GoodsId" KEYS

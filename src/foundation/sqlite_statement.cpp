@@ -62,9 +62,38 @@ SqliteStatement& SqliteStatement::bind(int index, qint64 value) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindNull(int index) {
+    rewind();
+    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) fail();
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::bindColumn(int index, const SqliteStatement& from, int column) {
     rewind();
-    if (sqlite3_bind_value(stmt_, index, sqlite3_column_value(from.stmt_, column)) != SQLITE_OK) fail();
+    sqlite3_stmt* f = from.stmt_;
+    int rc;
+    switch (sqlite3_column_type(f, column)) {
+    case SQLITE_INTEGER:
+        rc = sqlite3_bind_int64(stmt_, index, sqlite3_column_int64(f, column));
+        break;
+    case SQLITE_FLOAT:
+        rc = sqlite3_bind_double(stmt_, index, sqlite3_column_double(f, column));
+        break;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(f, column));
+        rc = sqlite3_bind_text(stmt_, index, text, sqlite3_column_bytes(f, column), SQLITE_STATIC);
+        break;
+    }
+    case SQLITE_BLOB: {
+        const void* blob = sqlite3_column_blob(f, column);
+        rc = sqlite3_bind_blob(stmt_, index, blob, sqlite3_column_bytes(f, column), SQLITE_STATIC);
+        break;
+    }
+    default:
+        rc = sqlite3_bind_null(stmt_, index);
+        break;
+    }
+    if (rc != SQLITE_OK) fail();
     return *this;
 }
 

@@ -29,8 +29,11 @@ public:
     SqliteStatement& bind(int index, const QString& value);
     SqliteStatement& bind(int index, double value);
     SqliteStatement& bind(int index, qint64 value);
+    SqliteStatement& bindNull(int index);
     // The value of a column of another statement's current row, with its
-    // storage class (text, integer, real, blob or null) kept.
+    // storage class (text, integer, real, blob or null) kept. Text and
+    // blobs are bound where that row holds them, without a copy: run this
+    // statement before `from` steps, resets or is bound again.
     SqliteStatement& bindColumn(int index, const SqliteStatement& from, int column);
 
     // Steps to the next row: false at the end, when the statement is reset

@@ -14,7 +14,7 @@
 
 namespace qv {
 
-bool openFundDocument(const QString& fundBillNo, const QString& brief, const QString& right) {
+bool openFundDocument(const QString& fundBillNo, const QString& brief, const QString& right, bool lookOnly) {
     const FundDocumentRoute route = fundDocumentRoute(fundBillNo, brief);
     if (route.isEmpty() || !FrmMain() || !commands().hasWindow(route.windowClass)) return false;
     if (!CheckRight(right.isEmpty() ? route.moduleId : right, QStringLiteral("RBrow"), true)) return false;
@@ -28,11 +28,13 @@ bool openFundDocument(const QString& fundBillNo, const QString& brief, const QSt
     if (auto* fund = qobject_cast<TMDIBaseFund*>(w)) {
         if (!fund->ShowStoredBill(fundBillNo)) return false;
         for (QPushButton* b : {fund->BtAdd, fund->BtEdit, fund->BtClose, fund->BtDelete}) b->setEnabled(false);
+        if (lookOnly) fund->LockForLooking();
         return true;
     }
     if (auto* voucher = qobject_cast<TFrmBaseOther*>(w)) {
         if (!voucher->ShowStoredBill(fundBillNo)) return false;
         for (QPushButton* b : {voucher->BtAdd, voucher->BtEdit, voucher->BtClose, voucher->BtDelete}) b->setEnabled(false);
+        if (lookOnly) voucher->LockForLooking();
         return true;
     }
     if (auto* bank = qobject_cast<TFrmOtherBank*>(w)) {

@@ -12,6 +12,9 @@ namespace qv {
 // disabled. False when nothing was shown.
 // `right` replaces the module whose browse right is checked (the other
 // income list opens other-expense vouchers under its own right).
-bool openFundDocument(const QString& fundBillNo, const QString& brief, const QString& right = QString());
+// `lookOnly`: a document window is then locked for looking only
+// (TMDIBase::LockForLooking), printing included.
+bool openFundDocument(const QString& fundBillNo, const QString& brief, const QString& right = QString(),
+                      bool lookOnly = false);
 
 }  // namespace qv

@@ -7,10 +7,14 @@ namespace qv {
 
 namespace {
 
-// The whole-day part of a stored date (documents may carry a time).
-const QString kDay = QStringLiteral("substr(Dates, 1, 10)");
+// Whole days: a stored date may carry a time of day, so the period runs
+// from its first day up to, not including, the day after its last. The
+// bare column keeps the date indexes usable.
+const QString kBefore = QStringLiteral("Dates < :pdFrom");
+const QString kInPeriod = QStringLiteral("Dates >= :pdFrom AND Dates < :pdAfter");
 
-// Every partner with its four figures; :pdFrom and :pdTo bound by the caller.
+// Every partner with its four figures; :pdFrom and :pdAfter bound by the
+// caller.
 QString debtsOfPartners(const PartnerDebtSide& s) {
     return QStringLiteral(
                "SELECT a.Id AS %2, a.Name, a.Tel, a.Addr, a.SortCode AS Sortcode, "
@@ -20,14 +24,14 @@ QString debtsOfPartners(const PartnerDebtSide& s) {
                "           AS Thisnotpay "
                "  FROM %1 a "
                "  LEFT JOIN (SELECT %2 AS k, SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) AS Lastnotpay FROM %3 "
-               "              WHERE %4 < :pdFrom GROUP BY %2) b ON b.k = a.Id "
+               "              WHERE %4 GROUP BY %2) b ON b.k = a.Id "
                "  LEFT JOIN (SELECT %2 AS k, SUM(IFNULL(TotalSum, 0)) AS TotalSum, SUM(IFNULL(PaySum, 0)) AS PaySum "
-               "               FROM %3 WHERE %4 >= :pdFrom AND %4 <= :pdTo GROUP BY %2) c ON c.k = a.Id")
-        .arg(s.partnerTable, s.partnerColumn, s.totalsView, kDay);
+               "               FROM %3 WHERE %5 GROUP BY %2) c ON c.k = a.Id")
+        .arg(s.partnerTable, s.partnerColumn, s.totalsView, kBefore, kInPeriod);
 }
 
 Params period(const QDate& from, const QDate& to) {
-    return {{QStringLiteral("pdFrom"), dateText(from)}, {QStringLiteral("pdTo"), dateText(to)}};
+    return {{QStringLiteral("pdFrom"), dateText(from)}, {QStringLiteral("pdAfter"), dateText(to.addDays(1))}};
 }
 
 }  // namespace
@@ -38,12 +42,14 @@ const PartnerDebtSide& PartnerDebtSide::of(Kind kind) {
                                          QStringLiteral("Client"),
                                          QStringLiteral("QueryGetAcct"),
                                          QStringLiteral("QueryGetAcctDlt"),
+                                         QStringLiteral("QueryGetNot"),
                                          1};
     static const PartnerDebtSide suppliers{Suppliers,
                                            QStringLiteral("Supplier"),
                                            QStringLiteral("Supplier"),
                                            QStringLiteral("QueryPayAcct"),
                                            QStringLiteral("QueryPayAcctDlt"),
+                                           QStringLiteral("QueryPayNot"),
                                            -1};
     return kind == Clients ? clients : suppliers;
 }
@@ -64,21 +70,40 @@ PartnerDebt partnerDebt(Database& db, const PartnerDebtSide& side, const QString
                         const QDate& to) {
     Params p = period(from, to);
     p.insert(QStringLiteral("pdCode"), code);
-    // The one partner's movements only, not every partner's sums.
+    // The one partner's movements only, not every partner's sums, in one
+    // pass.
     const Row r = db.row(
-        QStringLiteral("SELECT IFNULL(a.FirstOwe, 0) AS FirstOwe, "
-                       "       (SELECT SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) FROM %3 "
-                       "         WHERE %2 = :pdCode AND %4 < :pdFrom) AS Earlier, "
-                       "       (SELECT SUM(IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)) FROM %3 "
-                       "         WHERE %2 = :pdCode AND %4 >= :pdFrom AND %4 <= :pdTo) AS Moved "
-                       "  FROM %1 a WHERE a.Id = :pdCode")
-            .arg(side.partnerTable, side.partnerColumn, side.totalsView, kDay),
+        QStringLiteral("SELECT IFNULL(a.FirstOwe, 0) AS FirstOwe, m.Earlier, m.Moved FROM %1 a, "
+                       "       (SELECT SUM(CASE WHEN %4 THEN d END) AS Earlier, SUM(CASE WHEN %5 THEN d END) AS Moved "
+                       "          FROM (SELECT Dates, IFNULL(TotalSum, 0) - IFNULL(PaySum, 0) AS d FROM %3 "
+                       "                 WHERE %2 = :pdCode)) m "
+                       " WHERE a.Id = :pdCode")
+            .arg(side.partnerTable, side.partnerColumn, side.totalsView, kBefore, kInPeriod),
         p);
     if (r.isEmpty()) return {};
     PartnerDebt d;
     d.opening = r.value(QStringLiteral("FirstOwe")).toDouble() + r.value(QStringLiteral("Earlier")).toDouble();
     d.closing = d.opening + r.value(QStringLiteral("Moved")).toDouble();
     return d;
+}
+
+QString outstandingBillsSelect(const PartnerDebtSide& side) {
+    return QStringLiteral(
+               "SELECT * FROM (SELECT BillNo, Dates, Name, %2, Sortcode, IFNULL(TotalSum, 0) AS TotalSum, "
+               "IFNULL(BackSum, 0) AS BackSum, IFNULL(PaySum, 0) AS PaySum, "
+               "IFNULL(TotalSum, 0) - IFNULL(BackSum, 0) - IFNULL(PaySum, 0) AS NotPaySum FROM %1)")
+        .arg(side.billsView, side.partnerColumn);
+}
+
+Condition outstandingBillsCondition(const QDate& from, const QDate& to, OutstandingFilter filter) {
+    Condition c;
+    // A bill without a total is never listed; settled and outstanding are
+    // told at 4 decimals.
+    c.addClause(QStringLiteral("Dates >= :obFrom AND Dates < :obAfter AND TotalSum <> 0"),
+                {{QStringLiteral("obFrom"), dateText(from)}, {QStringLiteral("obAfter"), dateText(to.addDays(1))}});
+    if (filter == OutstandingFilter::Owed) c.addClause(QStringLiteral("round(NotPaySum, 4) > 0"));
+    if (filter == OutstandingFilter::Settled) c.addClause(QStringLiteral("round(NotPaySum, 4) = 0"));
+    return c;
 }
 
 bool RunStatement(Database& db, const PartnerDebtSide& side, const QString& owner, const QString& code,
@@ -99,15 +124,15 @@ bool RunStatement(Database& db, const PartnerDebtSide& side, const QString& owne
                        "SELECT :o, Dates, OriginalNo, Brief, GetSum, PaySum, "
                        "       :first + :sign * SUM(IFNULL(GetSum, 0) - IFNULL(PaySum, 0)) "
                        "           OVER (ORDER BY Dates, Brief, FundBillNo ROWS UNBOUNDED PRECEDING), FundBillNo "
-                       "  FROM %1 WHERE %2 = :code AND %3 >= :f AND %3 <= :t "
+                       "  FROM %1 WHERE %2 = :code AND %3 "
                        " ORDER BY Dates, Brief, FundBillNo")
-                       .arg(side.movementView, side.partnerColumn, kDay),
+                       .arg(side.movementView, side.partnerColumn, kInPeriod),
                    {{QStringLiteral("o"), owner},
                     {QStringLiteral("first"), debt.opening},
                     {QStringLiteral("sign"), side.sign},
                     {QStringLiteral("code"), code},
-                    {QStringLiteral("f"), dateText(from)},
-                    {QStringLiteral("t"), dateText(to)}});
+                    {QStringLiteral("pdFrom"), dateText(from)},
+                    {QStringLiteral("pdAfter"), dateText(to.addDays(1))}});
         db.execute(insertEnd, {{QStringLiteral("o"), owner},
                                {QStringLiteral("d"), dateText(to)},
                                {QStringLiteral("b"), debt.closing}});

@@ -18,6 +18,7 @@ struct PartnerDebtSide {
     QString partnerColumn;  // Client / Supplier
     QString totalsView;     // QueryGetAcct / QueryPayAcct
     QString movementView;   // QueryGetAcctDlt / QueryPayAcctDlt
+    QString billsView;      // QueryGetNot / QueryPayNot
     // A movement's effect on the running balance of a statement: clients
     // + GetSum - PaySum, suppliers - GetSum + PaySum.
     int sign;
@@ -54,5 +55,18 @@ PartnerDebt partnerDebt(Database& db, const PartnerDebtSide& side, const QString
 // and returns false.
 bool RunStatement(Database& db, const PartnerDebtSide& side, const QString& owner, const QString& code,
                   const QDate& from, const QDate& to);
+
+// The rows of the outstanding bills windows: one row per sales (clients)
+// or purchase (suppliers) bill with lines and per opening debt, with
+// BillNo, Dates (sales: the due date), Name, the partner column, Sortcode,
+// TotalSum, BackSum, PaySum and NotPaySum = TotalSum - BackSum - PaySum,
+// missing amounts as 0. The condition of outstandingBillsCondition binds
+// the dates (whole days) and leaves out the rows without a total; further
+// conditions may name the partner column, Name or Sortcode.
+enum class OutstandingFilter { All, Owed, Settled };
+QString outstandingBillsSelect(const PartnerDebtSide& side);
+// `Owed`: NotPaySum above 0, `Settled`: NotPaySum 0 (both at 4 decimals;
+// an overpaid bill only under `All`).
+Condition outstandingBillsCondition(const QDate& from, const QDate& to, OutstandingFilter filter);
 
 }  // namespace qv

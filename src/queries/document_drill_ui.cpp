@@ -9,7 +9,7 @@
 
 namespace qv {
 
-bool openStockDocument(const QString& billNo) {
+bool openStockDocument(const QString& billNo, bool lookOnly) {
     const BillKind* kind = billKindOfNumber(billNo);
     if (!kind || !TMDIBaseBill::CanOpenBillWindow(kind->windowClass)) return false;
     if (!CheckRight(kind->moduleId, QStringLiteral("RBrow"), true)) return false;
@@ -30,6 +30,7 @@ bool openStockDocument(const QString& billNo) {
         !messages().question(QStringLiteral("数据未存盘，是否继续？"), false))
         return false;
     TMDIBaseBill* w = TMDIBaseBill::OpenBillInWindow(kind->windowClass, billNo);
+    if (w && lookOnly) w->LockForLooking();
     return w != nullptr;
 }
 

@@ -9,7 +9,8 @@ namespace qv {
 // question before an entry in progress there is dropped ("数据未存盘，是否
 // 继续？"), "单据不存在!" for a number no longer stored. The document is
 // shown also when it lies outside the window's month. False when nothing
-// was shown.
-bool openStockDocument(const QString& billNo);
+// was shown. `lookOnly`: the window is then locked for looking only
+// (TMDIBase::LockForLooking), printing included.
+bool openStockDocument(const QString& billNo, bool lookOnly = false);
 
 }  // namespace qv

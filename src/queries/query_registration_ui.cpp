@@ -20,7 +20,6 @@
 #include "queries/conditions/payment_cond_dialog.h"
 #include "queries/funds/partner_statement_window.h"
 #include "queries/funds/fare_cross_window.h"
-#include "queries/funds/partner_debt_opening_ui.h"
 #include "queries/funds/voucher_detail_window.h"
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
@@ -263,12 +262,10 @@ void registerQueryWindows() {
 
     // The receivable and payable totals of the business year; their windows
     // register with the partner debt queries.
-    r.registerQueryFill(QStringLiteral("NQryGetTotal"), [](QWidget*, QWidget* window) {
-        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Receivable);
-    });
-    r.registerQueryFill(QStringLiteral("NQryPayTotal"), [](QWidget*, QWidget* window) {
-        openPartnerDebtTotals(window, PartnerDebtTotals::Side::Payable);
-    });
+    for (const char* id : {"NQryGetTotal", "NQryPayTotal"})
+        r.registerQueryFill(QString::fromLatin1(id), [](QWidget*, QWidget* window) {
+            if (auto* w = qobject_cast<TFrmPartnerDebts*>(window)) w->openFromMenu();
+        });
 
     // The stock distribution takes the dialog's condition and rebuilds; its
     // date caption stays as it is.

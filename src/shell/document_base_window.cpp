@@ -232,6 +232,11 @@ QPushButton* TMDIBase::stateButton(DocButton button) const {
     return nullptr;
 }
 
+void TMDIBase::LockForLooking() {
+    Panel5->setEnabled(false);
+    for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtPrint}) b->setEnabled(false);
+}
+
 void TMDIBase::applyButtonSet(DocButtonSet set) {
     for (DocButton b : docStateButtons()) stateButton(b)->setEnabled(docButtonEnabled(set, b));
 }

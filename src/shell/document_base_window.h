@@ -94,6 +94,11 @@ public:
     // The buttons whose enabling follows the state, by name.
     QPushButton* stateButton(DocButton button) const;
 
+    // A document a drill-down shows only to be looked at: the tool strip
+    // (help, layout, moving, find) and adding, editing, deleting and
+    // printing disabled.
+    void LockForLooking();
+
     // --- handlers: overrides call these first and stop on false ----------
     virtual bool BtAddClick();
     virtual bool BtEditClick();

@@ -149,6 +149,24 @@ TEST_F(CostAdjustmentTest, ItPostsAtSaveWhateverThePostingMomentAndSurvivesADele
     EXPECT_DOUBLE_EQ(costPrice("G1", "CK1"), price);
 }
 
+TEST_F(CostAdjustmentTest, AStockRowGoneAfterTheCheckFailsTheWholeSave) {
+    opening("G1", "CK1", 10, 50);
+    opening("G2", "CK1", 4, 12);
+    const QList<Row> lines{line("G1", 6, 4), line("G2", 4)};
+    // Another workstation takes G2's stock row away while G1 is posted.
+    db().execute("CREATE TEMP TRIGGER g2_goes AFTER INSERT ON DetailChgPrice WHEN NEW.GoodsId = 'G1' "
+                 "BEGIN DELETE FROM GoodsStock WHERE GoodsId = 'G2'; END");
+    msgs().clear();
+    EXPECT_TRUE(add(lines).isEmpty());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("存盘失败！")});
+    // Nothing posted, none appended: G1 as it was, G2's row back.
+    EXPECT_DOUBLE_EQ(stockCost("G1", "CK1"), 50);
+    EXPECT_DOUBLE_EQ(stockQty("G2", "CK1"), 4);
+    EXPECT_EQ(count("GoodsChgPrice"), 0);
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(CostAdjustmentTest, QuantityInTheAuxiliaryUnitAndARedReversal) {
     opening("G1", "CK1", 40, 80);
     db().execute("UPDATE Goods SET QtyRate = 12 WHERE Id = 'G1'");

@@ -97,6 +97,19 @@ TEST_F(OpeningStockTest, StockMovedBeforeAnyOpeningTakesTheOpeningOnTop) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(OpeningStockTest, AFailedWriteLeavesBothTablesAsTheyWere) {
+    ASSERT_TRUE(save({line("G1", 10, 5)}));
+    db().execute("CREATE TEMP TRIGGER no_new_first BEFORE INSERT ON FirstStock BEGIN SELECT RAISE(ABORT, 'x'); END");
+    msgs().clear();
+    EXPECT_FALSE(save({line("G1", 12, 5), line("G2", 4, 3)}));
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("如果同仓库同商品数据,是否覆盖以前的数据？"),
+                                           QStringLiteral("存盘失败！")}));
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 10);
+    EXPECT_TRUE(stock("G2", "CK1").isEmpty());
+    EXPECT_EQ(count("FirstStock"), 1);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(OpeningStockTest, TheCheckRefusesEmptyEntriesAndLinesWithoutAWarehouse) {
     qv::OpeningStockEntry entry(db());
     QList<Row> none;
@@ -183,6 +196,22 @@ TEST_F(OpeningListTest, FailuresRollBothTablesBack) {
     db().execute("DELETE FROM FirstStock");
     EXPECT_FALSE(qv::OpeningStockList(db()).SaveRow(id, 1, 1, 1, {}));
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 10);
+}
+
+TEST_F(OpeningListTest, TheListReadsWhatItsLayoutHoldsAndWhatItUses) {
+    ASSERT_TRUE(save({line("G1", 10, 5), line("G2", 4, 3)}));
+    // A hidden layout column is read; a layout name the view lacks is not
+    // (nor can it reach the statement).
+    db().execute("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, TableOrder, IsVisible) VALUES "
+                 "('QueryFirstStock', 'Model', 'M', 12, 0), ('QueryFirstStock', 'Gone\" FROM Goods --', 'X', 13, 1)");
+    qv::SqlDataSet ds;
+    ds.open(db(), qv::OpeningStockList::ListStatement(db()));
+    for (const char* f : {"Id", "GoodsId", "GoodsName", "StorageName", "Quantity", "Price", "Sums", "Remark", "Model"})
+        EXPECT_TRUE(ds.hasField(QString::fromLatin1(f))) << f;
+    EXPECT_FALSE(ds.hasField("Barcode"));
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.valueAt(1, "GoodsId").toString(), "G2");
+    EXPECT_DOUBLE_EQ(qv::OpeningStockList::CostSum(ds), 62);
 }
 
 // --- the filters and the goods loader -----------------------------------------------

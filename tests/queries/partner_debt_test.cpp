@@ -5,9 +5,11 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "documents/bill_base_window.h"
@@ -17,6 +19,8 @@
 #include "funds/partner_debt.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "components/controls/modal_driver.h"
+#include "components/report/report_fixture.h"
+#include "components/report/report_renderer_ui.h"
 #include "queries/conditions/partner_acct_condition.h"
 #include "queries/conditions/payment_cond_dialog.h"
 #include "queries/conditions/payment_condition.h"
@@ -25,7 +29,9 @@
 #include "queries/funds/partner_debt_window.h"
 #include "queries/funds/payment_detail_window.h"
 #include "queries/funds/partner_statement_window.h"
+#include "golden_csv.h"
 #include "query_fixture.h"
+#include "shell/document_base_window.h"
 #include "shell/main_window.h"
 
 using namespace qv;
@@ -128,11 +134,10 @@ TEST_F(PartnerDebtTest, ReceivablesAgreeWithTheBillsAndTheStatements) {
                         value(w, c, "Client", "Bepay"),
                     closing, 1e-9);
 
-        // The statement of the row: opening and closing rows, the running
-        // balance ending on the closing debt.
-        w->DBGridEh1->view()->setCurrentIndex(
-            w->DBGridEh1->view()->model()->index(col(w, "Client").indexOf(c), 0));
-        TFrmPartnerStatement* s = w->BtLookClick();
+        // The statement of the row, by a double click: opening and closing
+        // rows, the running balance ending on the closing debt.
+        doubleClick(w, col(w, "Client").indexOf(c));
+        auto* s = qobject_cast<TFrmPartnerStatement*>(main_->findMdiChild("TFrmGetClientDlt"));
         ASSERT_NE(s, nullptr);
         const QStringList balance = col(s, "Balance");
         ASSERT_GE(balance.size(), 2);
@@ -143,6 +148,46 @@ TEST_F(PartnerDebtTest, ReceivablesAgreeWithTheBillsAndTheStatements) {
     }
     // The sale at 16:20 on the last day counts in the period.
     EXPECT_NEAR(value(w, "C004", "Client", "TotalSum"), 2600, 1e-9);
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+}
+
+// Receivables, payables and statements against figures worked out by hand
+// from the fixture's bills, returns, receipts of the three kinds, payments
+// with a discount and opening debts.
+TEST_F(PartnerDebtTest, FiguresWorkedByHand) {
+    db().execute("INSERT INTO GoodsInT (BillNo, Dates, Supplier, TotalSum) VALUES ('JT24030400001', '2024-03-04', "
+                 "'S01', 100)");
+    auto* get = child<TFrmGet>("NQryGetTotal", "TFrmGet");
+    ASSERT_NE(get, nullptr);
+    period(get, QDate(2024, 3, 1), QDate(2024, 3, 15));
+    get->BitBtn1->click();
+    EXPECT_TRUE(qvtest::rowsMatchCsv(get->ADOQueryBill, "debt_receivables.csv"));
+    auto* pay = child<TFrmPay>("NQryPayTotal", "TFrmPay");
+    ASSERT_NE(pay, nullptr);
+    period(pay, QDate(2024, 3, 1), QDate(2024, 3, 15));
+    pay->BitBtn1->click();
+    EXPECT_TRUE(qvtest::rowsMatchCsv(pay->ADOQueryBill, "debt_payables.csv"));
+
+    struct Case {
+        const char* window;
+        const char* name;
+        const char* code;
+        QDate from, to;
+        const char* csv;
+    } cases[] = {
+        // Up to the day after the receivables' period: a receipt sorts
+        // before a sale of the same day.
+        {"TFrmGetClientDlt", "上海百货", "C001", QDate(2024, 3, 1), QDate(2024, 3, 16), "debt_statement_c001.csv"},
+        {"TFrmGetClientDlt", "杭州商城", "C002", QDate(2024, 3, 1), QDate(2024, 3, 15), "debt_statement_c002.csv"},
+        {"TFrmPaySupplierDlt", "深圳电子厂", "S01", QDate(2024, 1, 1), QDate(2024, 3, 15), "debt_statement_s01.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild(c.window));
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->showStatement(c.name, c.code, c.from, c.to));
+        EXPECT_TRUE(qvtest::rowsMatchCsv(s->ADOQueryBill, c.csv));
+    }
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
 }
 
@@ -209,8 +254,16 @@ TEST_F(PartnerDebtTest, PayablesAgreeWithTheBills) {
     w->BitBtn1->click();
     EXPECT_EQ(col(w, "Supplier"), (QStringList{"S01", "S02"}));
     for (const QString& s : col(w, "Supplier")) {
-        EXPECT_NEAR(value(w, s, "Supplier", "Thisnotpay"), supplierDebt(s, "2024-03-15"), 1e-9) << s.toStdString();
-        EXPECT_NEAR(value(w, s, "Supplier", "lastnotpay"), supplierDebt(s, "2023-12-31"), 1e-9) << s.toStdString();
+        SCOPED_TRACE(s.toStdString());
+        EXPECT_NEAR(value(w, s, "Supplier", "Thisnotpay"), supplierDebt(s, "2024-03-15"), 1e-9);
+        EXPECT_NEAR(value(w, s, "Supplier", "lastnotpay"), supplierDebt(s, "2023-12-31"), 1e-9);
+        // The statement of the row ends on the same debt.
+        w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(col(w, "Supplier").indexOf(s), 0));
+        TFrmPartnerStatement* statement = w->BtLookClick();
+        ASSERT_NE(statement, nullptr);
+        const QStringList balance = col(statement, "Balance");
+        EXPECT_NEAR(balance.last().toDouble(), supplierDebt(s, "2024-03-15"), 1e-9);
+        EXPECT_NEAR(balance.at(balance.size() - 2).toDouble(), balance.last().toDouble(), 1e-9) << "last running";
     }
     // The supplier statement runs the balance the other way round and
     // prints the dates of its own search.
@@ -222,6 +275,26 @@ TEST_F(PartnerDebtTest, PayablesAgreeWithTheBills) {
     EXPECT_EQ(s->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-03-15"));
     EXPECT_EQ(col(s, "FundBillNo"), (QStringList{"", "JH24020500001", "FK240210001", ""}));
     EXPECT_EQ(col(s, "Balance"), (QStringList{"300", "5800", "5400", "5400"}));
+}
+
+TEST_F(PartnerDebtTest, SupplierStatementPrintsItsDatesAndRows) {
+    auto* s = qobject_cast<TFrmPaySupplierDlt*>(main_->OpenMdiChild("TFrmPaySupplierDlt"));
+    ASSERT_NE(s, nullptr);
+    s->pick = [](QWidget*) { return CondPick{true, "S01", "深圳电子厂"}; };
+    s->SpeedButton1->click();
+    s->DateFrom->setDate(QDate(2024, 2, 1));
+    s->BitBtn1->click();
+    const report::PreparedReport r = s->prepareGridReport(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    ASSERT_EQ(r.pages.size(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("statement.pdf");
+    QString error;
+    ASSERT_TRUE(report::writePdf(r, pdf, &error)) << error.toStdString();
+    const QStringList pages = qvtest::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1) << "pdftotext missing or failed";
+    for (const QString& text : {QStringLiteral("供应商往来对帐"), QStringLiteral("日期: 从2024-02-01 到 2024-03-15"),
+                                QStringLiteral("JH24020500001"), QStringLiteral("付款:应付款"), QStringLiteral("5800")})
+        EXPECT_TRUE(pages[0].contains(qvtest::squeeze(text))) << text.toStdString();
 }
 
 TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
@@ -279,6 +352,69 @@ TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
     s->BitBtn1->click();
     EXPECT_EQ(col(s, "Balance").size(), 2);
     EXPECT_EQ(col(s, "Balance")[0], col(s, "Balance")[1]);
+}
+
+// A double click on a statement row opens the document behind it, only to
+// be looked at: no moving to other documents, no adding, editing, deleting
+// or printing there.
+TEST_F(PartnerDebtTest, StatementDrillDownRoutesAndLocksTheDocument) {
+    Database& d = db();
+    receipt("SK240305001", "2024-03-05", "C001", "退货退款", 30, 0);
+    d.execute("INSERT INTO GoodsInT (BillNo, Dates, Supplier, TotalSum) VALUES ('JT24030400001', '2024-03-04', "
+              "'S01', 100)");
+    struct Case {
+        const char* statement;
+        const char* name;
+        const char* code;
+        const char* number;  // empty: the opening row
+        const char* window;  // none: nothing opens
+    } cases[] = {
+        {"TFrmGetClientDlt", "上海百货", "C001", "SK240301001", "TFrmFundGet"},
+        {"TFrmGetClientDlt", "上海百货", "C001", "XS24030100001", "TFrmBillOut"},
+        {"TFrmGetClientDlt", "上海百货", "C001", "XT24031400001", "TFrmBillOutT"},
+        {"TFrmGetClientDlt", "上海百货", "C001", "SK240305001", nullptr},  // its brief tells of a return
+        {"TFrmGetClientDlt", "上海百货", "C001", "", nullptr},
+        {"TFrmPaySupplierDlt", "深圳电子厂", "S01", "FK240210001", "TFrmFundPay"},
+        {"TFrmPaySupplierDlt", "深圳电子厂", "S01", "JH24020500001", "TFrmBillIn"},
+        {"TFrmPaySupplierDlt", "深圳电子厂", "S01", "JT24030400001", "TFrmBillInT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild(c.statement));
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->showStatement(c.name, c.code, QDate(2024, 1, 1), QDate(2024, 3, 16)));
+        const int row = col(s, "FundBillNo").indexOf(c.number);
+        ASSERT_GE(row, 0);
+        const int windows = main_->mdiArea()->subWindowList().size();
+        msgs().clear();
+        doubleClick(s, row);
+        EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+        if (!c.window) {
+            EXPECT_EQ(main_->mdiArea()->subWindowList().size(), windows);
+            continue;
+        }
+        auto* doc = qobject_cast<TMDIBase*>(main_->findMdiChild(c.window));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->findChild<QLineEdit*>("EditNo")->text(), QString::fromUtf8(c.number));
+        for (QPushButton* b : {doc->BtHelp, doc->BtInterface, doc->BtPrior, doc->BtNext, doc->BtFind, doc->BtAdd,
+                               doc->BtEdit, doc->BtDelete, doc->BtPrint})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+
+    // A second drill-down reuses the open window, which stays locked; a
+    // document gone meanwhile is reported.
+    auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild("TFrmGetClientDlt"));
+    ASSERT_TRUE(s->showStatement("上海百货", "C001", QDate(2024, 1, 1), QDate(2024, 3, 16)));
+    auto* sales = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillOut"));
+    doubleClick(s, col(s, "FundBillNo").indexOf("XS24031600001"));
+    EXPECT_EQ(main_->findMdiChild("TFrmBillOut"), sales);
+    EXPECT_EQ(sales->EditNo->text(), QStringLiteral("XS24031600001"));
+    EXPECT_FALSE(sales->BtNext->isEnabled());
+    EXPECT_FALSE(sales->BtPrint->isEnabled());
+    d.execute("DELETE FROM GoodsOutT WHERE BillNo = 'XT24031400001'");
+    msgs().clear();
+    doubleClick(s, col(s, "FundBillNo").indexOf("XT24031400001"));
+    EXPECT_EQ(msgs().texts(), QStringList{"单据不存在!"});
 }
 
 TEST_F(PartnerDebtTest, OutstandingBillsUnderEachFilter) {
@@ -366,25 +502,36 @@ TEST_F(PartnerDebtTest, ReceiptDetailsFromTheMenu) {
     EXPECT_EQ(sums, (QStringList{"300", "220", "200", "155"}));
     EXPECT_EQ(label, QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
 
+    db().execute("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay) VALUES ('FK240303001', 'JH24030200001', 98)");
     struct Case {
         const char* what;
-        CodeText client;
+        bool receipts;
+        CodeText partner;
         QString bill, fund;
         int rows;
         QString caption;
     } cases[] = {
-        {"the exact name", {"杭州商城", ""}, "", "", 2, "客户：杭州商城"},
-        {"a typed code", {"C001", ""}, "", "", 2, "客户：C001"},
-        {"a picked name typed over keeps no code", {"上海", ""}, "", "", 0, "客户：上海"},
-        {"bill and receipt both", {}, "XS24030100001", "SK240301001", 1,
+        {"the exact name", true, {"杭州商城", ""}, "", "", 2, "客户：杭州商城"},
+        {"a typed code", true, {"C001", ""}, "", "", 2, "客户：C001"},
+        {"a picked name typed over keeps no code", true, {"上海", ""}, "", "", 0, "客户：上海"},
+        {"bill and receipt both", true, {}, "XS24030100001", "SK240301001", 1,
          "  销售单号:XS24030100001  收款单号:SK240301001"},
-        {"bill and another receipt", {}, "XS24030100001", "SK240307001", 0,
+        {"bill and another receipt", true, {}, "XS24030100001", "SK240307001", 0,
          "  销售单号:XS24030100001  收款单号:SK240307001"},
+        {"a picked supplier", false, {"广州食品厂", "S02"}, "", "", 1, "供应商：广州食品厂"},
+        {"the payment outside the dates", false, {"S01", ""}, "", "", 0, "供应商：S01"},
+        {"bill and payment both", false, {}, "JH24030200001", "FK240303001", 1,
+         " 进货单号：JH24030200001  付款单号：FK240303001"},
     };
     for (const Case& c : cases) {
         const Condition cond =
-            paymentDetailCondition(true, QDate(2024, 3, 1), QDate(2024, 3, 15), c.client, c.bill, c.fund);
-        EXPECT_EQ(db().rows("SELECT * FROM QueryGet" + cond.whereClause(), cond.params).size(), c.rows) << c.what;
+            paymentDetailCondition(c.receipts, QDate(2024, 3, 1), QDate(2024, 3, 15), c.partner, c.bill, c.fund);
+        EXPECT_EQ(db().rows(QStringLiteral("SELECT * FROM ") + (c.receipts ? "QueryGet" : "QueryPay") +
+                                cond.whereClause(),
+                            cond.params)
+                      .size(),
+                  c.rows)
+            << c.what;
         EXPECT_EQ(cond.caption, c.caption) << c.what;
     }
 }
@@ -419,6 +566,34 @@ TEST_F(PartnerDebtTest, ClientBookViewsAndDrillDown) {
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->EditNo->text(), QStringLiteral("XT24031400001"));
     EXPECT_TRUE(bill->BtPrint->isEnabled());
+    EXPECT_FALSE(bill->BtEdit->isEnabled());
+}
+
+TEST_F(PartnerDebtTest, SupplierBookViewsAndDrillDown) {
+    db().execute("INSERT INTO GoodsInT (BillNo, Dates, Supplier, TotalSum) VALUES ('JT24030400001', '2024-03-04', "
+                 "'S01', 100)");
+    auto* w = qobject_cast<TFrmSupplierAcct*>(main_->OpenMdiChild("TFrmSupplierAcct"));
+    ASSERT_NE(w, nullptr);
+    const Condition cond = partnerAcctCondition(QDate(2024, 2, 1), QDate(2024, 3, 15), "", "Supplier", "供应商:",
+                                                {"深圳电子厂", "S01"}, {}, {});
+    EXPECT_EQ(cond.caption, QStringLiteral("供应商:深圳电子厂  "));
+    w->showCondition(w->OwnStatement, cond, "d", cond.caption);
+    EXPECT_EQ(col(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001", "JT24030400001"}));
+    EXPECT_EQ(col(w, "TotalSum"), (QStringList{"5500", "0", "-100"}));
+
+    // Per line: the receipt's one line with its warehouse, the payment, and
+    // no line of the return that has none.
+    w->Rb2->click();
+    EXPECT_EQ(w->TableCode, QStringLiteral("QrySupplierAcctDlt"));
+    EXPECT_EQ(col(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001"}));
+    EXPECT_EQ(col(w, "StorageNo").first(), QStringLiteral("W01"));
+
+    w->Rb1->click();
+    w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(0, 0));
+    ASSERT_TRUE(w->BtLookClick());
+    auto* bill = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillIn"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->EditNo->text(), QStringLiteral("JH24020500001"));
     EXPECT_FALSE(bill->BtEdit->isEnabled());
 }
 

@@ -1,17 +1,15 @@
 // The receivable and payable totals of the business year, and the menu's
-// opening that fills their window (a stand-in window with the same fields
-// until the partner debt windows are registered).
+// opening that fills their windows.
 #include <QDateEdit>
-#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
-#include "queries/funds/partner_debt_opening_ui.h"
-#include "queries/funds/partner_debt_totals.h"
+#include "funds/partner_debt.h"
+#include "queries/conditions/code_edit_widget.h"
+#include "queries/funds/partner_debt_window.h"
 #include "queries/query_registration_ui.h"
 #include "shell/command_registry.h"
-#include "shell/query_base_window.h"
 #include "support/fixture.h"
 
 using namespace qv;
@@ -51,64 +49,61 @@ protected:
     }
 };
 
-TEST_F(PartnerDebtTotalsTest, YearTotalsListEveryPartnerWithSomethingInCodeOrder) {
-    const QDate to = session().workDay();
-    const QDate from = PartnerDebtTotals::yearStart(to);
-    EXPECT_EQ(from, QDate(2024, 1, 1));
-    SqlDataSet rows;
-    rows.open(db(), PartnerDebtTotals::statement(PartnerDebtTotals::Side::Receivable),
-              PartnerDebtTotals::params(from, to));
-    rows.setFilter(PartnerDebtTotals::filter());
-    ASSERT_EQ(rows.recordCount(), 101);
-    EXPECT_EQ(rows.valueAt(0, "Client").toString(), "C001");
-    EXPECT_EQ(rows.valueAt(100, "Client").toString(), "C101");
-    // C001: 5 + 100 before; 10 + 7 sold and 30 received in the period; the
-    // sale after the business date is left out.
-    EXPECT_DOUBLE_EQ(rows.valueAt(0, "lastnotpay").toDouble(), 105);
-    EXPECT_DOUBLE_EQ(rows.valueAt(0, "TotalSum").toDouble(), 17);
-    EXPECT_DOUBLE_EQ(rows.valueAt(0, "Bepay").toDouble(), 30);
-    EXPECT_DOUBLE_EQ(rows.valueAt(0, "Thisnotpay").toDouble(), 92);
-
-    SqlDataSet pay;
-    pay.open(db(), PartnerDebtTotals::statement(PartnerDebtTotals::Side::Payable), PartnerDebtTotals::params(from, to));
-    pay.setFilter(PartnerDebtTotals::filter());
-    ASSERT_EQ(pay.recordCount(), 1);
-    EXPECT_EQ(pay.valueAt(0, "Supplier").toString(), "S01");
-    EXPECT_DOUBLE_EQ(pay.valueAt(0, "Thisnotpay").toDouble(), 12);
+// The rows of one side over the period, in code order, as the windows list them.
+QList<Row> debts(PartnerDebtSide::Kind kind, const QDate& from, const QDate& to) {
+    const PartnerDebtSide& side = PartnerDebtSide::of(kind);
+    const Condition c = partnerDebtPeriod(from, to);
+    return db().rows(partnerDebtSelect(side) + c.whereClause() + QStringLiteral(" ORDER BY ") + side.partnerColumn,
+                     c.params);
 }
 
-// A query window with the totals windows' date pickers.
-class DebtWindow : public TMDIBaseQuery {
-public:
-    DebtWindow() {
-        setObjectName(QStringLiteral("FrmGet"));
-        for (const char* name : {"DateFrom", "DateTo"}) {
-            auto* d = new QDateEdit(this);
-            d->setObjectName(QString::fromLatin1(name));
-        }
-    }
-};
+TEST_F(PartnerDebtTotalsTest, YearTotalsListEveryPartnerWithSomethingInCodeOrder) {
+    const QDate to = session().workDay();
+    const QDate from(to.year(), 1, 1);
+    const QList<Row> rows = debts(PartnerDebtSide::Clients, from, to);
+    ASSERT_EQ(rows.size(), 101);
+    EXPECT_EQ(rows.first().value("Client").toString(), "C001");
+    EXPECT_EQ(rows.last().value("Client").toString(), "C101");
+    // C001: 5 + 100 before; 10 + 7 sold and 30 received in the period; the
+    // sale after the business date is left out.
+    EXPECT_DOUBLE_EQ(rows.first().value("lastnotpay").toDouble(), 105);
+    EXPECT_DOUBLE_EQ(rows.first().value("TotalSum").toDouble(), 17);
+    EXPECT_DOUBLE_EQ(rows.first().value("Bepay").toDouble(), 30);
+    EXPECT_DOUBLE_EQ(rows.first().value("Thisnotpay").toDouble(), 92);
+
+    const QList<Row> pay = debts(PartnerDebtSide::Suppliers, from, to);
+    ASSERT_EQ(pay.size(), 1);
+    EXPECT_EQ(pay.first().value("Supplier").toString(), "S01");
+    EXPECT_DOUBLE_EQ(pay.first().value("Thisnotpay").toDouble(), 12);
+}
 
 TEST_F(PartnerDebtTotalsTest, MenuOpeningFillsTheWindowForTheBusinessYear) {
-    DebtWindow w;
-    w.CondCaption = QStringLiteral("kept");
-    w.LbCaption->setText(QStringLiteral("label"));
-    ASSERT_TRUE(openPartnerDebtTotals(&w, PartnerDebtTotals::Side::Receivable));
-    EXPECT_EQ(w.findChild<QDateEdit*>("DateFrom")->date(), QDate(2024, 1, 1));
-    EXPECT_EQ(w.findChild<QDateEdit*>("DateTo")->date(), QDate(2024, 5, 20));
-    EXPECT_EQ(w.DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-05-20"));
-    EXPECT_EQ(w.CondCaption, QStringLiteral("kept"));
-    EXPECT_EQ(w.LbCaption->text(), QStringLiteral("label"));
-    EXPECT_EQ(w.ADOQueryBill.recordCount(), 101);
-
-    // The menu commands drive the window through the same opening.
     registerQueryWindows();
-    const QueryFill fill = commands().queryFill(QStringLiteral("NQryPayTotal"));
+    const QueryFill get = commands().queryFill(QStringLiteral("NQryGetTotal"));
+    const QueryFill pay = commands().queryFill(QStringLiteral("NQryPayTotal"));
     commands().clearRegistrations();
-    ASSERT_TRUE(fill);
-    fill(nullptr, &w);
-    ASSERT_EQ(w.ADOQueryBill.recordCount(), 1);
-    EXPECT_EQ(w.ADOQueryBill.valueAt(0, "Supplier").toString(), "S01");
+    ASSERT_TRUE(get);
+    ASSERT_TRUE(pay);
+
+    auto* w = new TFrmGet;
+    w->EditPartner->setText(QStringLiteral("C002"));
+    w->CondCaption = QStringLiteral("客户:C002");
+    get(nullptr, w);
+    EXPECT_EQ(w->DateFrom->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(w->DateTo->date(), QDate(2024, 5, 20));
+    EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-05-20"));
+    // Every partner is listed: the print names no partner; the edit keeps
+    // its text for the next search.
+    EXPECT_TRUE(w->CondCaption.isEmpty());
+    EXPECT_EQ(w->EditPartner->text(), QStringLiteral("C002"));
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), 101);
+    delete w;
+
+    auto* p = new TFrmPay;
+    pay(nullptr, p);
+    ASSERT_EQ(p->ADOQueryBill.recordCount(), 1);
+    EXPECT_EQ(p->ADOQueryBill.valueAt(0, "Supplier").toString(), "S01");
+    delete p;
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "query_fixture.h"
 
+#include <QTableView>
+#include <QTest>
 
 #include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
+#include "shell/footer_sums_grid_widget.h"
+#include "shell/query_base_window.h"
 
 using namespace qv;
 
@@ -126,6 +130,14 @@ TFrmMain& QueryFixture::openMain() {
     auto r = ::testing::AssertionFailure();
     for (const StockMismatch& m : bad) r << m.describe().toStdString() << "\n";
     return r;
+}
+
+void QueryFixture::doubleClick(TMDIBaseQuery* w, int row) {
+    QTableView* v = w->DBGridEh1->view();
+    v->scrollTo(v->model()->index(row, 0));
+    const QRect r = v->visualRect(v->model()->index(row, 0));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 QStringList QueryFixture::column(const QList<Row>& rows, const QString& field) const {

@@ -10,6 +10,10 @@
 #include "main_window_support.h"
 #include "support/fixture.h"
 
+namespace qv {
+class TMDIBaseQuery;
+}
+
 // Readable texts in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
@@ -41,6 +45,8 @@ protected:
     ::testing::AssertionResult stockHolds();
     // Values of one column over the rows, as text (for compact checks).
     QStringList column(const QList<qv::Row>& rows, const QString& field) const;
+    // A real mouse double click on a row of a query window's grid.
+    static void doubleClick(qv::TMDIBaseQuery* w, int row);
 
     // The main window with the session opened (login admin, business date
     // 2024-03-15) and the document and query windows registered.

@@ -15,6 +15,7 @@
 #include "funds/fund_registration_ui.h"
 #include "funds/voucher_window.h"
 #include "queries/funds/account_journal_window.h"
+#include "queries/funds/partner_debt_window.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/position_statement_window.h"
 #include "queries/statistics/profit_statement.h"
@@ -53,13 +54,6 @@ protected:
     }
     static void select(TMDIBaseQuery* w, int row) {
         w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(row, 0));
-    }
-    static void doubleClick(TMDIBaseQuery* w, int row) {
-        QTableView* v = w->DBGridEh1->view();
-        v->scrollTo(v->model()->index(row, 0));
-        const QRect r = v->visualRect(v->model()->index(row, 0));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
     }
     static double footer(TMDIBaseQuery* w, const char* field) {
         return w->DBGridEh1->footerText(w->DBGridEh1->columnOfField(field)).toDouble();
@@ -179,29 +173,34 @@ TEST_F(StatementWindowsTest, PositionStatementDrillsIntoStockAndAccounts) {
     db().execute("DROP TRIGGER no_journal");
     w->DateFrom->setDate(QDate(2024, 3, 1));
 
-    // Receivables: every partner of the client table in code order, on the pickers' dates.
-    EXPECT_EQ(w->drillDown(), journal);
-    commands().registerWindow("TFrmGet", [](QWidget* owner) -> QWidget* {
-        auto* get = new TQryCondWindow(owner);
-        get->setObjectName("FrmGet");
-        auto* from = new QDateEdit(get);
-        from->setObjectName("DateFrom");
-        auto* to = new QDateEdit(get);
-        to->setObjectName("DateTo");
-        return get;
-    });
+    // Receivables: the receivables window over the period, every client
+    // with something in code order, adding up to the line.
     select(w, 4);
-    auto* get = qobject_cast<TMDIBaseQuery*>(w->drillDown());
+    auto* get = qobject_cast<TFrmGet*>(w->drillDown());
     ASSERT_NE(get, nullptr);
-    EXPECT_EQ(get->findChild<QDateEdit*>("DateTo")->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(get->DateFrom->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(get->DateTo->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(get->DateCaption, QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
     QStringList clients;
-    double owed = 0;
+    double opening = 0, owed = 0;
     for (int r = 0; r < get->ADOQueryBill.recordCount(); ++r) {
         clients << get->ADOQueryBill.valueAt(r, "Client").toString();
+        opening += get->ADOQueryBill.valueAt(r, "lastnotpay").toDouble();
         owed += get->ADOQueryBill.valueAt(r, "Thisnotpay").toDouble();
     }
-    EXPECT_EQ(clients, (QStringList{"C001", "C002", "C003", "C004", "S01", "S02"}));  // every partner row
+    EXPECT_EQ(clients, (QStringList{"C001", "C002", "C003", "C004"}));
+    EXPECT_NEAR(opening, w->ADOQueryBill.valueAt(4, "ItemSum").toDouble(), 1e-6);
     EXPECT_NEAR(owed, w->ADOQueryBill.valueAt(4, "TotalSum").toDouble(), 1e-6);
+
+    // Payables the same; a refused browse right opens nothing.
+    select(w, 6);
+    auto* pay = qobject_cast<TFrmPay*>(w->drillDown());
+    ASSERT_NE(pay, nullptr);
+    EXPECT_GT(pay->ADOQueryBill.recordCount(), 0);
+    refuseRight("FrmPay", "RBrow");
+    msgs().clear();
+    EXPECT_EQ(w->drillDown(), nullptr);
+    EXPECT_EQ(msgs().texts(), QStringList{"对不起,你没有查询权限!"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/common.h"
+#include "funds/partner_debt.h"
 #include "golden_csv.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/profit_statement.h"
@@ -305,12 +306,19 @@ TEST_F(PositionTest, AccountsReceivablesAndPayables) {
     BuildPositionStatement(db(), kFrom, kTo, true);
     EXPECT_TRUE(qvtest::rowsMatchCsv(table(), "position_asked.csv"));
 
-    // Per partner: every client, ordered by code, zero lines too.
-    for (const auto& [s, csv] : {std::pair{receivablesByClient(kFrom, kTo), "position_receivables.csv"},
-                                 std::pair{payablesBySupplier(kFrom, kTo), "position_payables.csv"}}) {
+    // Per partner, ordered by code, the partners with nothing left out;
+    // they add up to the statement's lines.
+    for (const auto& [kind, csv] : {std::pair{PartnerDebtSide::Clients, "position_receivables.csv"},
+                                    std::pair{PartnerDebtSide::Suppliers, "position_payables.csv"}}) {
         SCOPED_TRACE(csv);
+        const PartnerDebtSide& side = PartnerDebtSide::of(kind);
+        const Condition c = partnerDebtPeriod(kFrom, kTo);
         EXPECT_TRUE(qvtest::rowsMatchCsv(
-            db().rows(s.statement.select + s.condition.whereClause() + s.statement.order, s.condition.params), csv));
+            db().rows("SELECT " + side.partnerColumn +
+                          ", Name, lastnotpay, TotalSum, Bepay, Thisnotpay FROM (" + partnerDebtSelect(side) + ")" +
+                          c.whereClause() + " ORDER BY " + side.partnerColumn,
+                      c.params),
+            csv));
     }
 }
 

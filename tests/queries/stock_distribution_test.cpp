@@ -106,7 +106,7 @@ TEST_F(StockDistributionTest, StockRowsMeetTheirGoodsByCodeWithoutRegardToCase) 
     // The memory table takes the lines field by field, in the window's order.
     TWzMemTable t;
     StockDistribution::defineTable(t, d.columns);
-    d.fillTable(t);
+    StockDistribution::buildTable(db(), t, d.columns, {});
     EXPECT_EQ(t.fieldNames(), (QStringList{"GoodsId", "GoodsName", "Model", "Standard", "Unit", "一号仓Qty",
                                            "一号仓Sum", "二号仓Qty", "二号仓Sum", "三号仓Qty", "三号仓Sum", "hjQty",
                                            "hjSum"}));
@@ -116,7 +116,7 @@ TEST_F(StockDistributionTest, StockRowsMeetTheirGoodsByCodeWithoutRegardToCase) 
     for (int f = 0; f < t.fieldCount(); ++f) first << t.valueAt(0, f).toString();
     EXPECT_EQ(first.join('|'), QStringLiteral("G1|螺丝|M6|20mm|个|2|20|7|70|3|33|12|123"));
     // A second fill replaces the records.
-    build(inFirst).fillTable(t);
+    StockDistribution::buildTable(db(), t, d.columns, inFirst);
     EXPECT_EQ(t.recordCount(), 3);
 }
 

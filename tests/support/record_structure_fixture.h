@@ -161,6 +161,18 @@ protected:
         t.OnWZSetText = [](qv::TWZRctStr& table, int field, const QString& text) { table.FillFromLookup(field, text); };
     }
 
+    // The lookup path of useLookupFill that refuses a client code the client
+    // table does not hold (after the lookup has already cleared the fields
+    // it fills), as a window wanting known clients only would install it.
+    static void useStrictClientFill(qv::TWZRctStr& t) {
+        t.OnWZSetText = [](qv::TWZRctStr& table, int field, const QString& text) {
+            table.FillFromLookup(field, text);
+            if (table.fieldDef(field).name.compare(QLatin1String("Supplier"), Qt::CaseInsensitive) == 0 &&
+                !text.isEmpty() && table.value(QStringLiteral("CName")).isNull())
+                throw qv::DataSetError(QStringLiteral("客户编号 %1 不存在").arg(text));
+        };
+    }
+
     QTemporaryDir dir_;
     qv::Database db_;
     std::shared_ptr<qv::MessageRecorder> recorder_;

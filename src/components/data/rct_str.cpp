@@ -536,9 +536,41 @@ bool TWZRctStr::HasSetTextHandler(int field) const {
     return handlersInstalled_ && OnWZSetText && field >= 0 && field < fieldCount();
 }
 
+bool TWZRctStr::HasGetTextHandler(int field) const {
+    return handlersInstalled_ && OnWZGetText && field >= 0 && field < fieldCount();
+}
+
+void TWZRctStr::GetFieldText(int field, QString& text, bool displayText) {
+    if (HasGetTextHandler(field)) OnWZGetText(*this, field, text, displayText);
+}
+
 void TWZRctStr::SetFieldText(int field, const QString& text) {
-    if (HasSetTextHandler(field)) OnWZSetText(*this, field, text);
-    else setValue(field, text.isEmpty() ? QVariant() : QVariant(text));
+    if (!HasSetTextHandler(field)) {
+        setValue(field, text.isEmpty() ? QVariant() : QVariant(text));
+        return;
+    }
+    const bool wasEditing = isEditing();
+    QVariantList before;
+    if (wasEditing)
+        for (int i = 0; i < fieldCount(); ++i) before << value(i);
+    try {
+        OnWZSetText(*this, field, text);
+    } catch (...) {
+        // Only what the handler changed is written back, so a refusal that
+        // touched nothing leaves the record unmodified.
+        if (wasEditing && isEditing()) {
+            for (int i = 0; i < fieldCount(); ++i) {
+                if (fieldDef(i).calculated || value(i) == before.at(i)) continue;
+                try {
+                    setValue(i, before.at(i));
+                } catch (const DataSetError&) {
+                }
+            }
+        } else if (!wasEditing && isEditing()) {
+            cancel();
+        }
+        throw;
+    }
 }
 
 void TWZRctStr::FillFromLookup(int field, const QString& text) {

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "components/data/field_text_handlers.h"
 #include "components/memtable/mem_table.h"
 #include "foundation/condition.h"
 
@@ -124,7 +125,7 @@ TSelectItemName& RctSelectItemName();
 // A memory table that carries its own record structure: field sections
 // (captions, checks, defaults, lookups, grid columns), find sections and the
 // master table's SQL. Stored under a code in tRctStr.RctData.
-class TWZRctStr : public TWzMemTable {
+class TWZRctStr : public TWzMemTable, public TFieldTextHandlers {
     Q_OBJECT
     Q_PROPERTY(QVariantList MstSections READ mstSectionsValue WRITE setMstSectionsValue)
     Q_PROPERTY(QVariantList FindSections READ findSectionsValue WRITE setFindSectionsValue)
@@ -218,9 +219,14 @@ public:
     // spread into the fields that take their values from it.
     void FillFromLookup(int field, const QString& text);
     // Writes text into a field through its set-text handler when it has
-    // one, else directly.
-    void SetFieldText(int field, const QString& text);
-    bool HasSetTextHandler(int field) const;
+    // one, else directly. A handler that throws leaves every field of the
+    // record as it was before the call (a lookup may have cleared or filled
+    // others first); the error goes on to the caller.
+    void SetFieldText(int field, const QString& text) override;
+    bool HasSetTextHandler(int field) const override;
+    // The get-text handler of an opened structure's fields.
+    bool HasGetTextHandler(int field) const override;
+    void GetFieldText(int field, QString& text, bool displayText) override;
     // The defaults of a new row.
     void SetDefaults();
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "components/controls/pick_list_pad_widget.h"
+#include "components/data/field_text_handlers.h"
 #include "foundation/dataset.h"
 
 namespace qv {
@@ -89,7 +90,9 @@ QString TDBCellHost::CellText(const TWZColumn* column, int dataRow) const {
     if (const TWZLookupField* l = LookupOf(column)) return LookupValue(*l, dataRow).toString();
     const int f = FieldOf(column);
     if (f < 0) return {};
-    return ds->displayText(f, ds->valueAt(dataRow, f));
+    QString text = ds->displayText(f, ds->valueAt(dataRow, f));
+    if (TFieldTextHandlers* h = TextHandlers(); h && h->HasGetTextHandler(f)) h->GetFieldText(f, text, true);
+    return text;
 }
 
 std::optional<TWZFieldInfo> TDBCellHost::FieldInfo(const QString& name) const {
@@ -155,6 +158,25 @@ void TDBCellHost::PickFromImePad(int itemIndex) {
     pad->Items().clear();
     pad->setItemIndex(0);
     if (edit) edit->setFocus(Qt::OtherFocusReason);
+}
+
+void TDBCellHost::BindTextHandlers(DataSet* ds) { textHandlers_ = dynamic_cast<TFieldTextHandlers*>(ds); }
+
+TFieldTextHandlers* TDBCellHost::TextHandlers() const { return dataSet() ? textHandlers_ : nullptr; }
+
+QString TDBCellHost::FieldEditText(int field, const QVariant& value) const {
+    QString text = EditTextOf(dataSet()->fieldDef(field), value);
+    if (TFieldTextHandlers* h = TextHandlers(); h && h->HasGetTextHandler(field)) h->GetFieldText(field, text, false);
+    return text;
+}
+
+void TDBCellHost::WriteField(int field, const QVariant& value, bool asText) {
+    DataSet* ds = dataSet();
+    if (!ds->isEditing()) ds->edit();
+    if (TFieldTextHandlers* h = asText ? TextHandlers() : nullptr; h && h->HasSetTextHandler(field))
+        h->SetFieldText(field, value.isNull() ? QString() : value.toString());
+    else
+        ds->setValue(field, value);
 }
 
 }  // namespace qv

@@ -12,6 +12,7 @@ class QWidget;
 namespace qv {
 
 class DataSet;
+class TFieldTextHandlers;
 class TWzIMEPad;
 class TWZCustomGrid;
 
@@ -66,6 +67,24 @@ public:
     // The pad's pick: hides it, writes the code of its row (empty without
     // one) into the current field and its edit control, and empties it.
     void PickFromImePad(int itemIndex);
+
+    // ---- fields with their own text handlers ---------------------------------------
+    // Remembers whether the data set's fields may carry text handlers, so a
+    // plain data set costs each cell one pointer test. The grids call it
+    // whenever their data set changes.
+    void BindTextHandlers(DataSet* ds);
+    TFieldTextHandlers* TextHandlers() const;
+    // The text an editor starts with for a value of the field, through the
+    // field's get-text handler when it has one.
+    QString FieldEditText(int field, const QVariant& value) const;
+    // Puts the current record in edit and writes into the field: typed or
+    // picked text (`asText`) goes through the field's set-text handler when
+    // it has one; anything else (a lookup's key value) is written as it is.
+    // Throws as the data set or the handler does.
+    void WriteField(int field, const QVariant& value, bool asText = true);
+
+private:
+    TFieldTextHandlers* textHandlers_ = nullptr;
 };
 
 }  // namespace qv

@@ -319,7 +319,7 @@ QString TWZCustomDBGrid::GetEditText(int col, int row) const {
     if (IsBooleanColumn(c)) return {};
     if (LookupOf(c)) return CellText(c, r);
     const int f = FieldOf(c);
-    return f < 0 ? QString() : EditTextOf(ds_->fieldDef(f), ds_->valueAt(r, f));
+    return f < 0 ? QString() : FieldEditText(f, ds_->valueAt(r, f));
 }
 
 void TWZCustomDBGrid::SetEditText(int col, int row, const QString& value) {
@@ -332,11 +332,8 @@ void TWZCustomDBGrid::SetEditText(int col, int row, const QString& value) {
     if (IsBooleanColumn(c) || LookupOf(c) || !CellModifiable(c)) return;
     const int f = FieldOf(c);
     if (f < 0) return;
-    if (value == EditTextOf(ds_->fieldDef(f), ds_->value(f))) return;
-    editFailed_ = !Guarded([&] {
-        if (!ds_->isEditing()) ds_->edit();
-        ds_->setValue(f, value);
-    });
+    if (value == FieldEditText(f, ds_->value(f))) return;
+    editFailed_ = !Guarded([&] { WriteField(f, value); });
 }
 
 int TWZCustomDBGrid::GetEditLimit() const {
@@ -393,10 +390,9 @@ bool TWZCustomDBGrid::WriteCellValue(const QVariant& value) {
     int f = FieldOf(c);
     if (const TWZLookupField* l = LookupOf(c)) f = ds_->fieldIndex(l->keyField);
     if (f < 0) return false;
-    const bool ok = Guarded([&] {
-        if (!ds_->isEditing()) ds_->edit();
-        ds_->setValue(f, value);
-    });
+    // A lookup column writes its key field's value; other cells take the
+    // picked text as typed text.
+    const bool ok = Guarded([&] { WriteField(f, value, !LookupOf(c)); });
     if (ok) ReloadEditor();
     InvalidateRow(Row());
     return ok;

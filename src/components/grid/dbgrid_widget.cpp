@@ -73,6 +73,7 @@ void TWZCustomDBGrid::setDataSet(DataSet* ds) {
     HideEditor();
     selected_.setDataSet(ds);
     ds_ = ds;
+    BindTextHandlers(ds);
     auto model = std::make_unique<TWZDBGridModel>(ds);
     model->setLookupFields(&lookups_);
     setModel(model.get());

@@ -104,6 +104,7 @@ void TWZCustomDBVGrid::setDataSet(DataSet* ds) {
     HideEditor();
     selected_.setDataSet(ds);
     ds_ = ds;
+    BindTextHandlers(ds);
     if (ds) {
         connect(ds, &DataSet::currentChanged, this, [this](int) { FollowDataSet(); });
         connect(ds, &DataSet::stateChanged, this, [this] { viewport()->update(); });
@@ -624,7 +625,7 @@ QString TWZCustomDBVGrid::GetEditText(int col, int row) const {
     if (!c || !LinkActive() || record < 0 || record >= ds_->recordCount() || IsBooleanColumn(c)) return {};
     if (LookupOf(c)) return CellText(c, record);
     const int f = FieldOf(c);
-    return f < 0 ? QString() : EditTextOf(ds_->fieldDef(f), ds_->valueAt(record, f));
+    return f < 0 ? QString() : FieldEditText(f, ds_->valueAt(record, f));
 }
 
 void TWZCustomDBVGrid::SetEditText(int col, int row, const QString& value) {
@@ -632,11 +633,8 @@ void TWZCustomDBVGrid::SetEditText(int col, int row, const QString& value) {
     const TWZColumn* c = row >= 0 && row < columns_->Count() ? columns_->Items(row) : nullptr;
     if (!c || IsBooleanColumn(c) || LookupOf(c) || !CellModifiable(c)) return;
     const int f = FieldOf(c);
-    if (f < 0 || value == EditTextOf(ds_->fieldDef(f), ds_->value(f))) return;
-    editFailed_ = !Guarded([&] {
-        if (!ds_->isEditing()) ds_->edit();
-        ds_->setValue(f, value);
-    });
+    if (f < 0 || value == FieldEditText(f, ds_->value(f))) return;
+    editFailed_ = !Guarded([&] { WriteField(f, value); });
 }
 
 bool TWZCustomDBVGrid::PostEditorText() {
@@ -673,10 +671,9 @@ bool TWZCustomDBVGrid::WriteCellValue(const QVariant& value) {
     int f = FieldOf(c);
     if (const TWZLookupField* l = LookupOf(c)) f = ds_->fieldIndex(l->keyField);
     if (f < 0) return false;
-    const bool ok = Guarded([&] {
-        if (!ds_->isEditing()) ds_->edit();
-        ds_->setValue(f, value);
-    });
+    // A lookup column writes its key field's value; other cells take the
+    // picked text as typed text.
+    const bool ok = Guarded([&] { WriteField(f, value, !LookupOf(c)); });
     if (ok && InplaceEditor() && InplaceEditor()->isVisible()) {
         InplaceEditor()->UpdateContents();
         InplaceEditor()->selectAll();

@@ -61,25 +61,15 @@ void TFrmOutstandingBills::InitForm() {
 }
 
 bool TFrmOutstandingBills::run() {
-    const QString view = forClients(side_) ? QStringLiteral("QueryGetNot") : QStringLiteral("QueryPayNot");
     const QDate from = DateFrom->date(), to = DateTo->date();
-    Condition c;
-    // Missing amounts count as 0; a bill without a total is never listed;
-    // settled and outstanding are told at 4 decimals.
-    c.addClause(QStringLiteral("substr(Dates, 1, 10) >= %1 AND substr(Dates, 1, 10) <= %2 AND TotalSum <> 0")
-                    .arg(c.bind(dateText(from)), c.bind(dateText(to))));
-    if (Radio2->isChecked()) c.addClause(QStringLiteral("round(NotPaySum, 4) > 0"));
-    if (Radio3->isChecked()) c.addClause(QStringLiteral("round(NotPaySum, 4) = 0"));
+    Condition c = outstandingBillsCondition(from, to,
+                                            Radio2->isChecked()   ? OutstandingFilter::Owed
+                                            : Radio3->isChecked() ? OutstandingFilter::Settled
+                                                                  : OutstandingFilter::All);
     c.append(partner_);
     DateCaption = (forClients(side_) ? QStringLiteral("期限日期: 从") : QStringLiteral("日期: 从")) + dateText(from) +
                   QStringLiteral(" 到 ") + dateText(to);
-    const QueryStatement statement{
-        QStringLiteral("SELECT * FROM (SELECT BillNo, Dates, Name, %2, Sortcode, IFNULL(TotalSum, 0) AS TotalSum, "
-                       "IFNULL(BackSum, 0) AS BackSum, IFNULL(PaySum, 0) AS PaySum, "
-                       "IFNULL(TotalSum, 0) - IFNULL(BackSum, 0) - IFNULL(PaySum, 0) AS NotPaySum FROM %1)")
-            .arg(view, side_.partnerColumn),
-        QString()};
-    return showCondition(statement, c, DateCaption, CondCaption);
+    return showCondition({outstandingBillsSelect(side_), QString()}, c, DateCaption, CondCaption);
 }
 
 bool TFrmOutstandingBills::BtFindClick() {

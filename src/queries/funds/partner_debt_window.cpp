@@ -9,11 +9,14 @@
 #include <QToolButton>
 
 #include "foundation/data_modules.h"
+#include "foundation/session.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/funds/fund_query_support_ui.h"
 #include "queries/funds/partner_edits_ui.h"
 #include "queries/funds/partner_statement_window.h"
+#include "shell/command_registry.h"
 #include "shell/main_window.h"
+#include "shell/please_wait_window.h"
 
 namespace qv {
 
@@ -54,6 +57,24 @@ bool TFrmPartnerDebts::openForPeriod(const QDate& from, const QDate& to) {
     DateTo->setDate(to);
     CondCaption.clear();
     return run(Condition{});
+}
+
+bool TFrmPartnerDebts::openFromMenu() {
+    PleaseWait wait;
+    const QDate day = session().workDay();
+    return openForPeriod(QDate(day.year(), 1, 1), day);
+}
+
+TFrmPartnerDebts* TFrmPartnerDebts::openPeriod(PartnerDebtSide::Kind kind, const QDate& from, const QDate& to) {
+    const bool clients = kind == PartnerDebtSide::Clients;
+    const QString windowClass = clients ? QStringLiteral("TFrmGet") : QStringLiteral("TFrmPay");
+    if (!FrmMain() || !commands().hasWindow(windowClass)) return nullptr;
+    if (!CheckRight(clients ? QStringLiteral("FrmGet") : QStringLiteral("FrmPay"), QStringLiteral("RBrow"), true))
+        return nullptr;
+    PleaseWait wait;
+    auto* w = qobject_cast<TFrmPartnerDebts*>(FrmMain()->OpenMdiChild(windowClass));
+    if (w) w->openForPeriod(from, to);
+    return w;
 }
 
 bool TFrmPartnerDebts::BtFindClick() {

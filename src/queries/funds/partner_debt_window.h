@@ -31,9 +31,20 @@ public:
     // "清理数据": the year to the business date, no rows, no partner (the
     // category stays).
     void BtClearDataClick() override;
-    // The opening query: every partner over from..to (the menu, the
-    // financial position statement). The edits keep their text.
+    // The opening query: every partner with something over from..to, the
+    // date caption following the dates. The edits keep their text; the
+    // condition caption is emptied, as the rows follow no partner
+    // condition.
     bool openForPeriod(const QDate& from, const QDate& to);
+    // The menu's opening: under the please-wait window, the year to the
+    // business date.
+    bool openFromMenu();
+    // The financial position statement's drill-down: the browse right on
+    // the window's module (a refusal shows its message), the window opened
+    // or brought up through the main window, the opening query over the
+    // period under the please-wait window. Null when refused or not
+    // available.
+    static TFrmPartnerDebts* openPeriod(PartnerDebtSide::Kind kind, const QDate& from, const QDate& to);
     // The statement of the current row's partner (none: an empty one).
     TFrmPartnerStatement* BtLookClick();
 

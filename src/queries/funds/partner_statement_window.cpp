@@ -92,12 +92,12 @@ bool TFrmPartnerStatement::BtLookClick() {
     const QString no = currentValue(QStringLiteral("FundBillNo")).toString();
     const QString prefix = no.left(2).toUpper();
     const bool clients = side_.kind == PartnerDebtSide::Clients;
+    // The document is only looked at: no moving on to others, no printing.
     if (prefix == (clients ? QLatin1String("SK") : QLatin1String("FK")))
-        return openFundDocument(no, currentValue(QStringLiteral("Brief")).toString());
+        return openFundDocument(no, currentValue(QStringLiteral("Brief")).toString(), QString(), true);
     const QStringList bills = clients ? QStringList{QStringLiteral("XS"), QStringLiteral("XT")}
                                       : QStringList{QStringLiteral("JH"), QStringLiteral("JT")};
-    if (bills.contains(prefix)) return openStockDocument(no);
-    return false;
+    return bills.contains(prefix) && openStockDocument(no, true);
 }
 
 TFrmGetClientDlt::TFrmGetClientDlt(QWidget* parent) : TFrmPartnerStatement(parent, PartnerDebtSide::Clients) {

@@ -2,6 +2,7 @@
 
 #include "foundation/common.h"
 #include "foundation/saved_queries.h"
+#include "funds/partner_debt.h"
 #include "queries/conditions/condition_clauses.h"
 
 namespace qv {
@@ -26,41 +27,19 @@ std::pair<Fixed4, Fixed4> ledgerCost(Database& db, const Condition& where) {
     return {unitsOf(r.value(QStringLiteral("I"))), unitsOf(r.value(QStringLiteral("O")))};
 }
 
-// Debt before the start day and at the end of the end day, from the
-// partners' opening debts and the movements of their statement view.
-std::pair<Fixed4, Fixed4> debts(Database& db, const QString& partners, const QString& movements, const QDate& from,
-                                const QDate& to) {
-    const Fixed4 opening = unitsSum(db, QStringLiteral("FirstOwe"), partners, Condition{});
-    Condition before;
-    before.addClause(QStringLiteral("Dates < %1").arg(before.bind(dateText(from))));
-    const QString moved = QStringLiteral("TotalSum - PaySum");
-    const Fixed4 start = opening + unitsSum(db, moved, movements, before);
-    const Fixed4 end = start + unitsSum(db, moved, movements, periodDays(from, to));
-    return {start, end};
+// What the partners of one side owed before the start day and at the end of
+// the end day: the sums of the receivables or payables window's rows.
+std::pair<Fixed4, Fixed4> debts(Database& db, PartnerDebtSide::Kind kind, const QDate& from, const QDate& to) {
+    const Condition period = partnerDebtPeriod(from, to);
+    const Row r = db.row(QStringLiteral("SELECT SUM(%1) AS S, SUM(%2) AS E FROM (%3)")
+                             .arg(Fixed4::unitsSql(QStringLiteral("lastnotpay")),
+                                  Fixed4::unitsSql(QStringLiteral("Thisnotpay")),
+                                  partnerDebtSelect(PartnerDebtSide::of(kind)) + period.whereClause()),
+                         period.params);
+    return {unitsOf(r.value(QStringLiteral("S"))), unitsOf(r.value(QStringLiteral("E")))};
 }
 
 StatementLine line(const QString& caption, Fixed4 start, Fixed4 end) { return {caption, start, end}; }
-
-PartnerDebtStatement partnerDebts(const char* key, const char* partners, const char* movements, const QDate& from,
-                                  const QDate& to) {
-    PartnerDebtStatement s;
-    const QString f = s.condition.bind(dateText(from));
-    const QString after = s.condition.bind(dateText(to.addDays(1)));
-    const QString k = QLatin1String(key);
-    s.statement.select =
-        QStringLiteral(
-            "SELECT a.Id AS %1, a.Name, IFNULL(a.FirstOwe, 0) + IFNULL(b.Lastnotpay, 0) AS lastnotpay, "
-            "IFNULL(c.TotalSum, 0) AS TotalSum, IFNULL(c.PaySum, 0) AS Bepay, "
-            "IFNULL(a.FirstOwe, 0) + IFNULL(b.Lastnotpay, 0) + IFNULL(c.TotalSum, 0) - IFNULL(c.PaySum, 0) AS Thisnotpay "
-            "FROM %2 a "
-            "LEFT JOIN (SELECT %1, SUM(TotalSum - PaySum) AS Lastnotpay FROM %3 WHERE Dates < %4 GROUP BY %1) b "
-            "ON b.%1 = a.Id "
-            "LEFT JOIN (SELECT %1, SUM(TotalSum) AS TotalSum, SUM(PaySum) AS PaySum FROM %3 "
-            "WHERE Dates >= %4 AND Dates < %5 GROUP BY %1) c ON c.%1 = a.Id")
-            .arg(k, QLatin1String(partners), QLatin1String(movements), f, after);
-    s.statement.order = QStringLiteral(" ORDER BY a.Id");
-    return s;
-}
 
 }  // namespace
 
@@ -97,10 +76,10 @@ QList<StatementLine> positionStatementLines(Database& db, const QDate& from, con
         lines << line(a.value(QStringLiteral("AccountNo")).toString(), Fixed4::fromVariant(a.value(QStringLiteral("FirstSum"))),
                       Fixed4::fromVariant(a.value(QStringLiteral("LastSum"))));
 
-    const auto [getStart, getEnd] = debts(db, QStringLiteral("Client"), QStringLiteral("QueryGetAcct"), from, to);
+    const auto [getStart, getEnd] = debts(db, PartnerDebtSide::Clients, from, to);
     lines << line(receivablesCaption(), getStart, getEnd);
     if (blankRows) lines << StatementLine::blank();
-    const auto [payStart, payEnd] = debts(db, QStringLiteral("Supplier"), QStringLiteral("QueryPayAcct"), from, to);
+    const auto [payStart, payEnd] = debts(db, PartnerDebtSide::Suppliers, from, to);
     lines << line(payablesCaption(), payStart, payEnd);
     return lines;
 }
@@ -109,14 +88,6 @@ QList<StatementLine> BuildPositionStatement(Database& db, const QDate& from, con
     const QList<StatementLine> lines = positionStatementLines(db, from, to, blankRows);
     writeStatementLines(db, lines);
     return lines;
-}
-
-PartnerDebtStatement receivablesByClient(const QDate& from, const QDate& to) {
-    return partnerDebts("Client", "Client", "QueryGetAcct", from, to);
-}
-
-PartnerDebtStatement payablesBySupplier(const QDate& from, const QDate& to) {
-    return partnerDebts("Supplier", "Supplier", "QueryPayAcct", from, to);
 }
 
 }  // namespace qv

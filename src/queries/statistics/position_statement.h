@@ -4,9 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "foundation/condition.h"
 #include "foundation/database.h"
-#include "queries/query_openers.h"
 #include "queries/statistics/statement_lines.h"
 
 namespace qv {
@@ -18,8 +16,9 @@ namespace qv {
 //                      rows through the ledger rows dated after each day;
 //   "【现金银行余额】"  every cash and bank account together, then one line
 //                      per account under its code;
-//   "【期末欠收款】"    what clients owe (opening debts and their movements);
-//   "【期末欠付款】"    what is owed to suppliers.
+//   "【期末欠收款】"    what clients owe: the sums of the receivables
+//                      window's rows over the period;
+//   "【期末欠付款】"    what is owed to suppliers, as the payables window.
 // With blank rows, an empty line follows the stock line and the
 // receivables line (the statement asked for with "查询").
 QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows);
@@ -33,16 +32,5 @@ QString stockValueCaption();   // "【库存商品总值】"
 QString cashTotalCaption();    // "【现金银行余额】"
 QString receivablesCaption();  // "【期末欠收款】"
 QString payablesCaption();     // "【期末欠付款】"
-
-// Per partner, ordered by code: the debt before the start day (opening debt
-// and earlier movements, lastnotpay), the period's bills (TotalSum) and
-// payments (Bepay) and the debt at the end (Thisnotpay). Every client or
-// supplier is listed. The key column is Client or Supplier.
-struct PartnerDebtStatement {
-    QueryStatement statement;
-    Condition condition;
-};
-PartnerDebtStatement receivablesByClient(const QDate& from, const QDate& to);
-PartnerDebtStatement payablesBySupplier(const QDate& from, const QDate& to);
 
 }  // namespace qv

@@ -1,34 +1,15 @@
 #include "queries/statistics/position_statement_window.h"
 
-#include <QDateEdit>
-
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "queries/funds/account_journal_window.h"
+#include "queries/funds/partner_debt_window.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/main_window.h"
 #include "shell/please_wait_window.h"
 
 namespace qv {
-
-namespace {
-
-// The receivables or payables window on the period, listing every partner.
-QWidget* openPartnerDebts(const QString& windowClass, const QString& module, const PartnerDebtStatement& s,
-                          const QDate& from, const QDate& to) {
-    if (!canDrillInto(windowClass)) return nullptr;
-    if (!CheckRight(module, QStringLiteral("RBrow"), true)) return nullptr;
-    PleaseWait wait;
-    auto* w = qobject_cast<TMDIBaseQuery*>(FrmMain()->OpenMdiChild(windowClass));
-    if (!w) return nullptr;
-    if (auto* d = w->findChild<QDateEdit*>(QStringLiteral("DateFrom"))) d->setDate(from);
-    if (auto* d = w->findChild<QDateEdit*>(QStringLiteral("DateTo"))) d->setDate(to);
-    showQueryCondition(*w, s.statement, s.condition, dateRangeCaption(from, to), QString());
-    return w;
-}
-
-}  // namespace
 
 TFrmMonAcctStat1::TFrmMonAcctStat1(QWidget* parent) : TQryStatementWindow(QStringLiteral("明细帐本"), parent) {
     setObjectName(QStringLiteral("FrmMonAcctStat1"));
@@ -52,9 +33,9 @@ QWidget* TFrmMonAcctStat1::drillDown() {
         return TFrmStockTotal::openPeriod(f, t);
     }
     if (item == receivablesCaption())
-        return openPartnerDebts(QStringLiteral("TFrmGet"), QStringLiteral("FrmGet"), receivablesByClient(f, t), f, t);
+        return TFrmPartnerDebts::openPeriod(PartnerDebtSide::Clients, f, t);
     if (item == payablesCaption())
-        return openPartnerDebts(QStringLiteral("TFrmPay"), QStringLiteral("FrmPay"), payablesBySupplier(f, t), f, t);
+        return TFrmPartnerDebts::openPeriod(PartnerDebtSide::Suppliers, f, t);
     // An account line: the journal of that account over the period.
     if (!canDrillInto(QStringLiteral("TFrmBankDlt"))) return nullptr;
     if (!CheckRight(QStringLiteral("frmBankDlt"), QStringLiteral("RBrow"), true)) return nullptr;

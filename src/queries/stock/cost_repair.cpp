@@ -236,9 +236,13 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
     if (!st.stock.next()) return;
     const double costPrice = isZero(q) ? st.stock.real(4) : sum / q;
     const bool held = same(st.stock.real(1), q) && same(st.stock.real(3), sum) && same(st.stock.real(2), costPrice);
-    if (!held) st.stockUpdate.bind(1, isZero(q) ? 0.0 : q).bind(2, costPrice).bind(3, sum).bindColumn(4, st.stock, 0);
+    try {
+        if (!held) st.stockUpdate.bind(1, isZero(q) ? 0.0 : q).bind(2, costPrice).bind(3, sum).bindColumn(4, st.stock, 0).run();
+    } catch (...) {
+        st.stock.reset();
+        throw;
+    }
     st.stock.reset();
-    if (!held) st.stockUpdate.run();
 }
 
 }  // namespace qv

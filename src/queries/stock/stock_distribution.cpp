@@ -5,6 +5,8 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 #include "components/memtable/mem_table.h"
@@ -66,17 +68,104 @@ private:
     bool first_ = true;
 };
 
-// Equal as the codes' NOCASE collation compares them: ASCII letters without
-// regard to case, every other byte as it is.
-bool sameCode(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
+// Compares two codes as their NOCASE collation does: byte by byte with
+// ASCII letters folded to small ones, a code before the longer codes it
+// begins.
+int compareCodes(const QByteArray& a, const QByteArray& b) {
+    // Mostly a stock row of the goods before.
+    if (a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size())) == 0) return 0;
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return x < y ? -1 : 1;
     }
-    return true;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// One line as the walk hands it over: valid during the call only. The
+// goods' fields are empty for a stock code without its goods (one since
+// deleted).
+struct LineView {
+    QString goodsId, goodsName, model, standard, unit;
+    const QList<double>& qty;
+    const QList<double>& sum;
+    double totalQty;
+    double totalSum;
+};
+
+// Reads the stock rows the condition selects (over QueryStock's columns) in
+// code order and hands over one line per goods code.
+template <class OnLine>
+void walkLines(Database& db, const QStringList& columns, const Condition& cond, OnLine&& onLine) {
+    QHash<QByteArray, int> columnOf;
+    for (int i = 0; i < columns.size(); ++i) columnOf.insert(columns[i].toUtf8(), i);
+
+    // The condition may look at any column of QueryStock: it picks the stock
+    // rows by their Id. The goods' own fields are read once per goods (all
+    // of them when nothing narrows the stock rows), beside the four columns
+    // of each stock row read from the base tables.
+    const QString picked =
+        cond.isEmpty() ? QString() : QStringLiteral(" s.Id IN (SELECT Id FROM QueryStock") + cond.whereClause() + ')';
+    // Both statements run side by side in code order.
+    StatementCursor g(db,
+                      QStringLiteral("SELECT g.Id, g.Name, g.Model, g.Standard, g.Unit FROM Goods g") +
+                          (picked.isEmpty() ? QString()
+                                            : QStringLiteral(" WHERE EXISTS (SELECT 1 FROM GoodsStock s "
+                                                             "WHERE s.GoodsId = g.Id AND") +
+                                                  picked + ')') +
+                          QStringLiteral(" ORDER BY g.Id"),
+                      cond.params);
+    bool goodsLeft = g.next();
+    StatementCursor s(db,
+                      QStringLiteral("SELECT s.GoodsId, w.Name, s.Quantity, s.CostSum FROM GoodsStock s "
+                                     "LEFT JOIN Storage w ON w.Id = s.StorageNo") +
+                          (picked.isEmpty() ? QString() : QStringLiteral(" WHERE") + picked) +
+                          QStringLiteral(" ORDER BY s.GoodsId"),
+                      cond.params);
+    QByteArray code;
+    bool open = false;
+    QList<double> qty(columns.size(), 0.0);
+    QList<double> sum(columns.size(), 0.0);
+    // The totals in extended precision, as they run over many rows.
+    long double totalQty = 0;
+    long double totalSum = 0;
+    const auto close = [&] {
+        if (!open) return;
+        // The goods before this code have no stock rows here.
+        while (goodsLeft && compareCodes(g.bytes(0), code) < 0) goodsLeft = g.next();
+        const bool found = goodsLeft && compareCodes(g.bytes(0), code) == 0;
+        // The line shows the stock rows' own spelling of the code, as the
+        // stock view does.
+        onLine(LineView{QString::fromUtf8(code), found ? g.text(1) : QString(), found ? g.text(2) : QString(),
+                        found ? g.text(3) : QString(), found ? g.text(4) : QString(), qty, sum,
+                        static_cast<double>(totalQty), static_cast<double>(totalSum)});
+        qty.fill(0.0);
+        sum.fill(0.0);
+        totalQty = 0;
+        totalSum = 0;
+    };
+    while (s.next()) {
+        const QByteArray id = s.bytes(0);
+        if (!open || compareCodes(id, code) != 0) {
+            close();
+            // Kept beyond the step; its buffer serves every code.
+            code.resize(id.size());
+            std::memcpy(code.data(), id.constData(), size_t(id.size()));
+            open = true;
+        }
+        const double quantity = s.number(2);
+        const double cost = s.number(3);
+        totalQty += quantity;
+        totalSum += cost;
+        const auto it = columnOf.constFind(s.bytes(1));
+        if (it != columnOf.constEnd()) {
+            qty[*it] += quantity;
+            sum[*it] += cost;
+        }
+    }
+    close();
 }
 
 }  // namespace
@@ -94,75 +183,9 @@ QStringList StockDistribution::columnsOf(Database& db) {
 StockDistribution StockDistribution::build(Database& db, const QStringList& columns, const Condition& cond) {
     StockDistribution d;
     d.columns = columns;
-    QHash<QByteArray, int> columnOf;
-    for (int i = 0; i < columns.size(); ++i) columnOf.insert(columns[i].toUtf8(), i);
-
-    // The condition is written over QueryStock's columns and may look at
-    // any of them: it picks the stock rows by their Id. The goods' own
-    // fields are read once per goods, beside the four columns of each
-    // stock row read from the base tables.
-    const QString picked =
-        cond.isEmpty() ? QString() : QStringLiteral(" s.Id IN (SELECT Id FROM QueryStock") + cond.whereClause() + ')';
-    QList<Line> goods;
-    {
-        StatementCursor g(db,
-                          QStringLiteral("SELECT g.Id, g.Name, g.Model, g.Standard, g.Unit FROM Goods g "
-                                         "WHERE EXISTS (SELECT 1 FROM GoodsStock s WHERE s.GoodsId = g.Id") +
-                              (picked.isEmpty() ? QString() : QStringLiteral(" AND") + picked) +
-                              QStringLiteral(") ORDER BY g.Id"),
-                          cond.params);
-        while (g.next()) goods.append(Line{g.text(0), g.text(1), g.text(2), g.text(3), g.text(4), {}, {}, 0, 0});
-    }
-    StatementCursor s(db,
-                      QStringLiteral("SELECT s.GoodsId, w.Name, s.Quantity, s.CostSum FROM GoodsStock s "
-                                     "LEFT JOIN Storage w ON w.Id = s.StorageNo") +
-                          (picked.isEmpty() ? QString() : QStringLiteral(" WHERE") + picked) +
-                          QStringLiteral(" ORDER BY s.GoodsId"),
-                      cond.params);
-    d.lines.reserve(goods.size());
-    int nextGoods = 0;
-    QByteArray goodsId;
-    // Sums in extended precision, as they run over many rows.
-    long double qty = 0;
-    long double sum = 0;
-    Line* line = nullptr;
-    const auto close = [&] {
-        if (!line) return;
-        line->totalQty = static_cast<double>(qty);
-        line->totalSum = static_cast<double>(sum);
-    };
-    while (s.next()) {
-        const QByteArray id = s.bytes(0);
-        if (!line || !sameCode(id, goodsId)) {
-            close();
-            goodsId = QByteArray(id.constData(), id.size());
-            // Both lists run in code order and every goods read has stock
-            // rows: a stock code without its goods (one since deleted) is
-            // listed under its code alone.
-            Line next;
-            if (nextGoods < goods.size() && sameCode(goods[nextGoods].goodsId.toUtf8(), goodsId))
-                next = std::move(goods[nextGoods++]);
-            // The line carries the stock rows' own spelling of the code, as
-            // the stock view shows it.
-            next.goodsId = QString::fromUtf8(goodsId);
-            next.qty = QList<double>(columns.size(), 0.0);
-            next.sum = QList<double>(columns.size(), 0.0);
-            d.lines.append(std::move(next));
-            line = &d.lines.last();
-            qty = 0;
-            sum = 0;
-        }
-        const double quantity = s.number(2);
-        const double cost = s.number(3);
-        qty += quantity;
-        sum += cost;
-        const auto it = columnOf.constFind(s.bytes(1));
-        if (it != columnOf.constEnd()) {
-            line->qty[*it] += quantity;
-            line->sum[*it] += cost;
-        }
-    }
-    close();
+    walkLines(db, columns, cond, [&](const LineView& l) {
+        d.lines.append(Line{l.goodsId, l.goodsName, l.model, l.standard, l.unit, l.qty, l.sum, l.totalQty, l.totalSum});
+    });
     return d;
 }
 
@@ -180,19 +203,21 @@ void StockDistribution::defineTable(TWZCustomMemTable& t, const QStringList& col
     t.open();
 }
 
-void StockDistribution::fillTable(TWZCustomMemTable& t) const {
-    DataSet::ControlsDisabler quiet(t);
-    t.EmptyTable();
+void StockDistribution::buildTable(Database& db, TWZCustomMemTable& t, const QStringList& columns,
+                                   const Condition& cond) {
+    // The records are made as the stock rows are read, each value once.
     QList<QVariantList> records;
-    records.reserve(lines.size());
-    for (const Line& l : lines) {
+    const qsizetype width = kGoodsFields.size() + 2 * columns.size() + 2;
+    walkLines(db, columns, cond, [&](const LineView& l) {
         QVariantList values;
-        values.reserve(kGoodsFields.size() + 2 * columns.size() + 2);
+        values.reserve(width);
         values << l.goodsId << l.goodsName << l.model << l.standard << l.unit;
-        for (int i = 0; i < columns.size(); ++i) values << l.qty.value(i) << l.sum.value(i);
+        for (int i = 0; i < columns.size(); ++i) values << l.qty.at(i) << l.sum.at(i);
         values << l.totalQty << l.totalSum;
         records.append(std::move(values));
-    }
+    });
+    DataSet::ControlsDisabler quiet(t);
+    t.EmptyTable();
     t.AppendRecords(std::move(records));
     if (!t.isEmpty()) t.first();
 }

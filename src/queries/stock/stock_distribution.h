@@ -45,9 +45,10 @@ struct StockDistribution {
     // 30, 30, 10), per warehouse column "<name>Qty" and "<name>Sum", then
     // hjQty and hjSum (floating). The table is created and opened.
     static void defineTable(TWZCustomMemTable& t, const QStringList& columns);
-    // Empties a table so defined for these columns and fills it with one
-    // record per line, in the lines' order; the cursor on the first.
-    void fillTable(TWZCustomMemTable& t) const;
+    // The same lines as build() into a table so defined for these columns:
+    // emptied, then one record per line in the lines' order; the cursor on
+    // the first. A failed read leaves the table as it was.
+    static void buildTable(Database& db, TWZCustomMemTable& t, const QStringList& columns, const Condition& cond);
 };
 
 // The distribution dialog's goods condition: by code, the held code, the

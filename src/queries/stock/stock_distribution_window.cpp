@@ -49,7 +49,7 @@ void TFrmStockfb::InitForm() {
 }
 
 bool TFrmStockfb::buildDistribution() {
-    if (!guardedAction([&] { StockDistribution::build(db(), columns_, Where).fillTable(TblMain); })) return false;
+    if (!guardedAction([&] { StockDistribution::buildTable(db(), TblMain, columns_, Where); })) return false;
     DBSumList1->setDataSet(&TblMain);
     return true;
 }

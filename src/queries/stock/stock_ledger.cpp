@@ -33,8 +33,8 @@ QList<LedgerGoods> StockLedger::goodsOf(const QString& id) { return goodsFor(id,
 QString StockLedger::rowsStatement() { return QStringLiteral("SELECT * FROM TempStockDlt ORDER BY rowid"); }
 
 QString StockLedger::movementsStatement(bool byStorage) {
-    return QStringLiteral("SELECT OpType, Dates, BillNo, GoodsId, (SELECT Name FROM Goods WHERE Id = ?1), InQty, "
-                          "InCostSum, OutQty, OutCostSum, Inprice, OutPrice, Brief FROM GsInOutDlt "
+    return QStringLiteral("SELECT OpType, Dates, BillNo, GoodsId, InQty, InCostSum, OutQty, OutCostSum, Inprice, "
+                          "OutPrice, Brief FROM GsInOutDlt "
                           "WHERE GoodsId = ?1 AND Dates >= ?2 AND Dates < ?3%1 ORDER BY Dates, Id")
         .arg(byStorage ? QStringLiteral(" AND StorageNo = ?4") : QString());
 }
@@ -98,11 +98,18 @@ void StockLedger::buildOne(const LedgerGoods& g, const LedgerScope& scope) {
             db_, QStringLiteral("INSERT INTO TempStockDlt (OpType, Dates, BillNo, GoodsId, GoodsName, InQty, InSum, "
                                 "OutQty, OutSum, InPrice, OutPrice, Brief, StkQty, StkSum) "
                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"));
-        enum { InQty = 5, InCostSum, OutQty, OutCostSum, Columns = 12 };
+        // Every row carries the goods' name; `name` stays on its row while
+        // the rows are copied, the insert reading it from there.
+        SqliteStatement name(db_, QStringLiteral("SELECT Name FROM Goods WHERE Id = ?1"));
+        if (name.bind(1, g.id).next())
+            insert.bindColumn(5, name, 0);
+        else
+            insert.bindNull(5);
+        enum { InQty = 4, InCostSum, OutQty, OutCostSum, Columns = 11 };
         Fixed4 qty = firstQty, sum = firstSum;
         try {
             while (rows.next()) {
-                for (int c = 0; c < Columns; ++c) insert.bindColumn(c + 1, rows, c);
+                for (int c = 0; c < Columns; ++c) insert.bindColumn(c < 4 ? c + 1 : c + 2, rows, c);
                 qty += Fixed4::fromDouble(rows.real(InQty)) - Fixed4::fromDouble(rows.real(OutQty));
                 sum += Fixed4::fromDouble(rows.real(InCostSum)) - Fixed4::fromDouble(rows.real(OutCostSum));
                 insert.bind(13, qty.toDouble()).bind(14, sum.toDouble()).run();

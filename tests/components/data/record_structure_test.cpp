@@ -341,6 +341,31 @@ TEST_F(RecordStructureTest, UnknownItemCodeOpensTheItemPicker) {
     EXPECT_EQ(t.value(QStringLiteral("ItemName")).toString(), QStringLiteral("旧名"));
 }
 
+TEST_F(RecordStructureTest, ARefusedTextLeavesTheRecordAsItWas) {
+    struct Case {
+        const char* what;
+        bool inEdit;
+    } cases[] = {{"record in edit", true}, {"record in browse", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWZRctStr t;
+        openBill(t, "none");
+        useStrictClientFill(t);
+        const int supplier = t.fieldIndex(QStringLiteral("Supplier"));
+        t.append();
+        t.SetFieldText(t.fieldIndex(QStringLiteral("ItemCode")), QStringLiteral("A01"));
+        t.SetFieldText(supplier, QStringLiteral("C2"));
+        t.post();
+        if (c.inEdit) t.edit();
+        // The lookup clears the name and phone, then the handler refuses.
+        EXPECT_THROW(t.SetFieldText(supplier, QStringLiteral("C9")), DataSetError);
+        EXPECT_EQ(t.state(), c.inEdit ? DataSet::Edit : DataSet::Browse);
+        EXPECT_EQ(t.value(QStringLiteral("Supplier")).toString(), QStringLiteral("C2"));
+        EXPECT_EQ(t.value(QStringLiteral("CName")).toString(), QStringLiteral("华南实业"));
+        EXPECT_EQ(t.value(QStringLiteral("Phone")).toString(), QStringLiteral("020-2"));
+    }
+}
+
 TEST_F(RecordStructureTest, LookupNamesComeOnlyFromTheSchema) {
     TWZRctStr t;
     openBill(t, "none");
