@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "documents/bill_store.h"
 #include "documents/opening_stock.h"
 #include "foundation/data_modules.h"
@@ -43,13 +44,7 @@ struct BenchSet {
     QString file;
 
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        const QString acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        QDir().mkpath(acct);
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        const QString acct = qvbench::copyAccountSet(dir.path(), file);
 
         qv::setMessages(std::make_shared<qv::MessageRecorder>());
         auto& s = qv::session();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "documents/stock_count.h"
 #include "documents/stock_count_loader.h"
 #include "foundation/data_modules.h"
@@ -46,13 +47,7 @@ struct BenchSet {
     QString file;
 
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        const QString acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        QDir().mkpath(acct);
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        const QString acct = qvbench::copyAccountSet(dir.path(), file);
 
         qv::setMessages(std::make_shared<qv::MessageRecorder>());
         auto& s = qv::session();
