@@ -903,25 +903,26 @@ TEST_F(DataSetTest, AppendingRowsInOneStepEqualsAppendingThemOneByOne) {
         byRow.post();
     }
 
-    for (const DataSet::RowValues layout : {DataSet::RowValues::OfFields, DataSet::RowValues::WholeRecords}) {
-        SCOPED_TRACE(layout == DataSet::RowValues::OfFields ? "values of the fields" : "whole records");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole records" : "values of the fields");
         SqlDataSet bulk;
         prepare(bulk);
         QList<int> fields;
         for (const QString& f : given) fields << bulk.fieldIndex(f);
-        QList<QVariantList> input = rows;
-        if (layout == DataSet::RowValues::WholeRecords)
-            for (QVariantList& r : input) {
-                QVariantList whole(bulk.fieldCount());
-                for (int k = 0; k < fields.size(); ++k) whole[fields.at(k)] = r.at(k);
-                r = whole;
-            }
+        // Whole records: each given value at its field's place in a row one
+        // wider than the record (the place past it is left out).
+        RecordRows records(bulk.fieldCount() + 1);
+        for (const QVariantList& r : rows) {
+            QVariant* place = records.appendRow();
+            for (int k = 0; k < fields.size(); ++k) place[fields.at(k)] = r.at(k);
+            place[bulk.fieldCount()] = QStringLiteral("not a field");
+        }
         int scrolls = 0;
         bulk.events().afterScroll = [&](DataSet&) { ++scrolls; };
         QSignalSpy resets(&bulk, &DataSet::reset);
         QSignalSpy inserted(&bulk, &DataSet::rowsInserted);
 
-        EXPECT_EQ(bulk.appendRecords(fields, input, layout), 3);
+        EXPECT_EQ(whole ? bulk.appendRecords(fields, std::move(records)) : bulk.appendRecords(fields, rows), 3);
         EXPECT_EQ(resets.count(), 1);
         EXPECT_EQ(inserted.count(), 0);
         EXPECT_EQ(scrolls, 1);
