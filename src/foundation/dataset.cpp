@@ -319,8 +319,16 @@ void DataSet::setValue(int field, const QVariant& v) {
     writeBuffer(field, v, hasCalculated());
 }
 
-void DataSet::writeBuffer(int field, const QVariant& v, bool calculate) {
-    bufferValue(field) = convertValue(field, v);
+void DataSet::writeBuffer(int field, QVariant v, bool calculate) {
+    // A value already of the field's kind is moved in as it is (what
+    // convertValue would return as a copy).
+    const FieldDef& f = fields_.at(field);
+    const int t = f.type;
+    if (v.typeId() == t && t != QMetaType::Double && t != QMetaType::Float && (t != QMetaType::QString || f.size <= 0) &&
+        !v.isNull())
+        bufferValue(field) = std::move(v);
+    else
+        bufferValue(field) = convertValue(field, v);
     modified_ = true;
     if (calculate) recalc(buffer_.id, buffer_.values);
     fieldChanged(field);
@@ -656,7 +664,7 @@ int DataSet::appendEach(const QList<int>& fields, qsizetype count, MakeRow makeR
             if (calculate) recalc(id, buffer_.values);
             modified_ = false;
             afterInsert();
-            for (int k = 0; k < fields.size(); ++k) writeBuffer(fields.at(k), given.at(k), calculate);
+            for (int k = 0; k < fields.size(); ++k) writeBuffer(fields.at(k), std::move(given[k]), calculate);
             post();
             inPlace_ = nullptr;
             added.append(id);
@@ -1073,7 +1081,12 @@ DataSet::Record& DataSet::putRecord(Record rec) {
         firstId_ = first;
     }
     const size_t slot = size_t(id - firstId_);
-    if (slot >= store_.size()) store_.resize(slot + 1);
+    if (slot == store_.size()) {
+        // The usual case: the next id.
+        ++stored_;
+        return store_.emplace_back(std::move(rec));
+    }
+    if (slot > store_.size()) store_.resize(slot + 1);
     Record& r = store_[slot];
     if (r.id == kNoRecord) ++stored_;
     r = std::move(rec);

@@ -509,7 +509,7 @@ private:
     void moveTo(int row, bool bofFlag, bool eofFlag);
     // setValue() on the edit buffer once the field is known to be writable
     // (`calculate`: whether the dataset has calculated fields to update).
-    void writeBuffer(int field, const QVariant& v, bool calculate);
+    void writeBuffer(int field, QVariant v, bool calculate);
     const QVariantList* valuesOf(int row) const;
     void invalidateRowIndex() const { rowIndexValid_ = false; }
     // The record store: find, put (new or replacing), take out.
