@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -19,6 +20,58 @@ namespace {
 constexpr size_t kFirstBlockBytes = size_t(16) << 10;
 constexpr size_t kLargestBlockBytes = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
+
+#ifdef __linux__
+// Mapped blocks given back are kept, up to this much, for the next rows
+// read (a list reloaded, the next document): the system would otherwise
+// clear fresh pages for each load, and a load of tens of thousands of
+// records spends much of its time there.
+constexpr size_t kKeptBytes = size_t(64) << 20;
+
+struct KeptBlocks {
+    std::mutex mutex;
+    std::vector<std::pair<void*, size_t>> blocks;
+    size_t bytes = 0;
+};
+
+KeptBlocks& keptBlocks() {
+    static KeptBlocks* kept = new KeptBlocks;  // never destroyed: blocks may go back at exit
+    return *kept;
+}
+
+void* mapBlock(size_t bytes) {
+    {
+        KeptBlocks& k = keptBlocks();
+        const std::lock_guard lock(k.mutex);
+        for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it)
+            if (it->second == bytes) {
+                void* p = it->first;
+                k.blocks.erase(it);
+                k.bytes -= bytes;
+                return p;
+            }
+    }
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void unmapBlock(void* p, size_t bytes) {
+    {
+        KeptBlocks& k = keptBlocks();
+        const std::lock_guard lock(k.mutex);
+        if (k.bytes + bytes <= kKeptBytes) {
+            k.blocks.emplace_back(p, bytes);
+            k.bytes += bytes;
+            return;
+        }
+    }
+    munmap(p, bytes);
+}
+#endif
 
 }  // namespace
 
@@ -49,7 +102,7 @@ void RecordRows::release() {
         std::destroy_n(b.values, b.used);
 #ifdef __linux__
         if (b.mapped) {
-            munmap(b.values, b.bytes);
+            unmapBlock(b.values, b.bytes);
             continue;
         }
 #endif
@@ -67,11 +120,7 @@ void RecordRows::addBlock() {
 #ifdef __linux__
     if (bytes >= kHugePage) {
         bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p != MAP_FAILED) {
-#ifdef MADV_HUGEPAGE
-            madvise(p, bytes, MADV_HUGEPAGE);
-#endif
+        if (void* p = mapBlock(bytes)) {
             b.values = static_cast<QVariant*>(p);
             b.mapped = true;
         }

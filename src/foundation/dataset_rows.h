@@ -22,7 +22,8 @@ namespace qv {
 // its record lists only to its own logs and to its members, which drop
 // them before the rows go (DataSet::clearRecords). Large blocks ask the
 // system for huge pages, so tens of megabytes of values cost a few page
-// faults instead of thousands.
+// faults instead of thousands, and some of them are kept for the next rows
+// once they are given back.
 class RecordRows {
 public:
     // `width` values per row.
