@@ -104,11 +104,8 @@ void CostAdjustment::PostLine(BillContext& ctx) {
     setRowValue(line, kCostSum, change);
     setRowValue(line, kCostPrice, oldPrice);
 
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
     ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, header.storageCode, 0, 0,
-                               change, brief + goodsName + QStringLiteral("】 仓库:") + header.storageName, item,
+                               change, brief + lineGoodsName(line) + QStringLiteral("】 仓库:") + header.storageName, item,
                                amount, {}, {});
 }
 

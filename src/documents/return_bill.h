@@ -73,8 +73,6 @@ protected:
     // The mark on the returned bill's line (nothing without a number or
     // such a line). Clearing writes zeros.
     void markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums, double costSum);
-    // The goods' name for the ledger's brief.
-    QString goodsName(const Row& line);
     // Takes one stored line's stock movement back (when the stored version
     // was posted and the goods is no service).
     virtual void undoStock(BillContext& ctx, const Row& line) = 0;

@@ -240,33 +240,25 @@ bool SingleStockBill::CheckDelete(BillContext& ctx) {
 void SingleStockBill::PostLine(BillContext& ctx) {
     const Session& s = session();
     Row& line = ctx.line();
-    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    placeLine(ctx, header.storageCode);
     const int item = ctx.lineIndex + 1;
-    setRowValue(line, QStringLiteral("ItemIndex"), item);
     const QString goods = rowText(line, kGoodsId);
     if (sql_.isService(ctx.stock, goods) || s.PostOnAudit) return;
 
     const QString storage = rowText(line, kStorageNo);
     const double qty = rowNumber(line, kQuantity);
-    double costPrice = rowNumber(line, kCostPrice);
-    double cost = 0;
-    if (costPrice == 0 || ctx.state == BillState::Add) {
-        // At the warehouse's moving-average cost as it stands now.
-        cost = ctx.stock.MoveStockAtCost(kind_.direction, goods, storage, qty, rowNumber(line, kPrice));
-        costPrice = ctx.stock.StockCostPrice(goods, storage);
-    } else {
-        // A line of an edited document moves again at the cost it was posted with.
-        cost = RoundTo(s.AmountDecimals, costPrice * qty);
-        ctx.stock.MoveStockWithCost(kind_.direction, goods, storage, qty, cost);
-    }
+    const QString brief = kind_.briefStart + lineGoodsName(line) + kind_.briefSeparator + header.storageName +
+                          QLatin1Char(':') + header.clerkName;
+    // A new line moves at the warehouse's moving-average cost as it stands
+    // now, a line of an edited document again at the cost it was posted with.
+    const PostedCost posted =
+        ctx.stock.MoveLineAtCost(kind_.direction, linePosting(ctx, header.date, kind_.opType, brief),
+                                 ctx.state == BillState::Add ? 0 : rowNumber(line, kCostPrice));
+    const double cost = posted.sum;
+    const double costPrice = posted.price;
     setRowValue(line, kCostSum, cost);
     setRowValue(line, kCostPrice, costPrice);
 
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
-    const QString brief = kind_.briefStart + goodsName + kind_.briefSeparator + header.storageName + QLatin1Char(':') +
-                          header.clerkName;
     const double price = kind_.ledgerPriceIsCostPrice ? costPrice : RoundTo(s.PriceDecimals, cost / qty);
     // A return is written as a negative issue: the Out columns, figures negated.
     const int side = kind_.returnLedger ? TQVExportStock::Out : kind_.direction;

@@ -120,16 +120,15 @@ void StockCount::PostLine(BillContext& ctx) {
     if (qty == 0 || s.PostOnAudit || sql_.isService(ctx.stock, goods)) return;
 
     const QString storage = header.storageCode;
-    const double amount = ctx.stock.MoveStockAtCost(TQVExportStock::In, goods, storage, qty, rowNumber(line, kSums));
-    const double price = ctx.stock.StockCostPrice(goods, storage);
+    const QString brief = QStringLiteral("调整【") + lineGoodsName(line) + QStringLiteral("】 仓库:") +
+                          header.storageName + QLatin1Char(':') + header.clerkName;
+    // The difference moves at the stock row's cost price as it stands now;
+    // what the row really moved becomes the line's amount.
+    const PostedCost moved =
+        ctx.stock.MoveLineAtCost(TQVExportStock::In, linePosting(ctx, header.date, kOpType, brief), 0);
+    const double amount = moved.sum;
     setRowValue(line, kSums, amount);
-    setRowValue(line, kPrice, price);
-
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
-    const QString brief = QStringLiteral("调整【") + goodsName + QStringLiteral("】 仓库:") + header.storageName +
-                          QLatin1Char(':') + header.clerkName;
+    setRowValue(line, kPrice, moved.price);
     ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage, qty,
                                RoundTo(s.PriceDecimals, amount / qty), amount, brief, item, amount, {}, {});
 }

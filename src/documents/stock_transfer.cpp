@@ -20,12 +20,6 @@ const QString kSums = QStringLiteral("Sums");
 const QString kCostPrice = QStringLiteral("CostPrice");
 const QString kCostSum = QStringLiteral("CostSum");
 
-QString goodsNameOf(ReceiptSql& sql, const Row& line) {
-    const QString name = rowText(line, QStringLiteral("GoodsName"));
-    if (!name.isEmpty()) return name;
-    return sql.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {rowText(line, kGoodsId)}).toString();
-}
-
 }  // namespace
 
 StockTransfer::StockTransfer(Database& db)
@@ -133,37 +127,21 @@ void StockTransfer::PostLine(BillContext& ctx) {
     setRowValue(line, kCostPrice, cost);
     setRowValue(line, kCostSum, costSum);
     writeStockRow(sql_, out, goods, header.outCode);
-
-    // In leg: at the line's own price and amount.
-    StockRow in = readStockRow(sql_, goods, header.inCode);
-    if (in.exists) {
-        const double q = in.quantity + qty;
-        if (isZeroQuantity(q)) {
-            in.costPrice = (in.costPrice + price) / 2;
-            in.quantity = 0;
-        } else {
-            in.costPrice = pricePlaces((in.costSum + sums) / q);
-            in.quantity = q;
-        }
-        in.costSum = money(in.costSum + sums);
-    } else {
-        in.quantity = qty;
-        in.costPrice = price;
-        in.costSum = sums;
-    }
-    writeStockRow(sql_, in, goods, header.inCode);
-
-    const QString goodsName = goodsNameOf(sql_, line);
+    const QString goodsName = lineGoodsName(line);
     ctx.stock.WriteStockLedger(TQVExportStock::Out, header.date, ctx.billNo, kOutOpType, goods, header.outCode, qty,
                                cost, costSum,
                                QStringLiteral("出库【") + goodsName + QStringLiteral("】 仓库:") + header.outName +
                                    QLatin1Char(':') + header.clerkName,
                                item, sums, {}, {});
-    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kInOpType, goods, header.inCode, qty,
-                               price, sums,
-                               QStringLiteral("入库【") + goodsName + QStringLiteral("】 仓库:") + header.inName +
-                                   QLatin1Char(':') + header.clerkName,
-                               item, sums, {}, {});
+
+    // In leg: received at the line's own price and amount; when the
+    // in-warehouse's quantity comes to nothing its cost price becomes the
+    // half-sum of its old price and the line's.
+    StockLinePosting in = linePosting(ctx, header.date, kInOpType,
+                                      QStringLiteral("入库【") + goodsName + QStringLiteral("】 仓库:") +
+                                          header.inName + QLatin1Char(':') + header.clerkName);
+    in.storageNo = header.inCode;
+    ctx.stock.ReceiveLine(in, sums, price, QVariant(), price);
 }
 
 void StockTransfer::WriteMaster(BillContext& ctx) {
