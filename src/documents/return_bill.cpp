@@ -21,49 +21,22 @@ const QString kCostSum = QStringLiteral("CostSum");
 
 // --- shared --------------------------------------------------------------
 bool ReturnBill::ValidateBill(BillContext& ctx) {
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (header.partnerName.isEmpty() || header.partnerCode.isEmpty()) {
-        ShowInfoMsg(missingPartnerText());
+    if (!headerAccepted(ctx, header.date, !header.partnerName.isEmpty() && !header.partnerCode.isEmpty(),
+                        missingPartnerText()))
         return false;
-    }
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
     BillLineRules rules;
     rules.direction = direction();
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
-                             &totalSum_);
+    return linesAccepted(ctx, rules, &totalSum_);
 }
 
 void ReturnBill::WriteMaster(BillContext& ctx) {
     Row& m = ctx.master;
+    writeHeaderColumns(m, header, QStringLiteral("Operationer"));
     setRowValue(m, partnerField(), header.partnerCode);
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Operationer"), header.clerkCode);
     setRowValue(m, sourceField(), sourceNumber(header.sourceBillNo));
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
-    setRowValue(m, QStringLiteral("Department"), header.department);
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
-}
-
-bool ReturnBill::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return true;
+    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
 }
 
 void ReturnBill::prepareLine(BillContext& ctx) {
@@ -104,23 +77,12 @@ void ReturnBill::UndoLine(BillContext& ctx) {
 
 ReturnBillHeader ReturnBill::headerOf(const Row& master, const QList<Row>& lines) {
     ReturnBillHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.partnerCode = rowText(master, partnerField());
-    h.clerkCode = rowText(master, QStringLiteral("Operationer"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    const Row first = lines.value(0);
+    readHeaderColumns(database(), master, QStringLiteral("Operationer"), h, &first);
     h.sourceBillNo = rowText(master, sourceField());
     h.invoiceType = rowText(master, QStringLiteral("FormType"));
-    h.department = rowText(master, QStringLiteral("Department"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
-    auto name = [this](const QString& table, const QString& id) {
-        return database()
-            .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
-            .toString();
-    };
-    h.partnerName = name(QStringLiteral("Client"), h.partnerCode);
-    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
-    h.storageName = name(QStringLiteral("Storage"), h.storageCode);
+    h.partnerCode = rowText(master, partnerField());
+    h.partnerName = nameOf(database(), QStringLiteral("Client"), h.partnerCode);
     return h;
 }
 
@@ -138,11 +100,8 @@ void PurchaseReturn::PostLine(BillContext& ctx) {
 
     // The goods leave at what the line is worth; on a VAT invoice the tax is
     // reclaimed and not part of it.
-    const bool vat = header.invoiceType == QStringLiteral("增值税发票");
-    const double cost = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
-    const double costPrice = pricePlaces(cost / qty);
-    setRowValue(line, kCostSum, cost);
-    setRowValue(line, kCostPrice, costPrice);
+    const PostedCost lineCost = purchasedLineCost(line, header.invoiceType);
+    const double cost = lineCost.sum;
 
     if (!session().PostOnAudit && !sql_.isService(ctx.stock, goods)) {
         // A negative receipt: the stock row gives up the quantity and the
@@ -156,7 +115,7 @@ void PurchaseReturn::PostLine(BillContext& ctx) {
             linePosting(ctx, header.date, kOpType, brief, header.partnerCode, header.partnerName);
         posting.quantity = -qty;
         posting.amount = -cost;
-        ctx.stock.ReceiveLine(posting, -cost, costPrice);
+        ctx.stock.ReceiveLine(posting, -cost, lineCost.price);
     }
     // The purchase return's returned cost is its amount, as the receipt's
     // cost is.
@@ -171,11 +130,6 @@ void PurchaseReturn::undoStock(BillContext& ctx, const Row& line) {
 SalesReturn::SalesReturn(Database& db)
     : ReturnBill(db, {QStringLiteral("GoodsOutT"), QStringLiteral("DetailGsOutT"), QStringLiteral("BillNo")},
                  QStringLiteral("FrmBillOutT")) {}
-
-bool SalesReturn::CheckDelete(BillContext& ctx) {
-    if (!ReturnBill::CheckDelete(ctx)) return false;
-    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
-}
 
 void SalesReturn::PostLine(BillContext& ctx) {
     prepareLine(ctx);

@@ -206,34 +206,19 @@ bool SingleStockBill::QtyUnitSetText(Row& line, const QString& text) {
 
 // --- validation ----------------------------------------------------------
 bool SingleStockBill::ValidateBill(BillContext& ctx) {
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
+    if (!headerAccepted(ctx, header.date)) return false;
     BillLineRules rules;
     rules.direction = kind_.direction;
     // Services are checked like any goods.
     rules.skipServices = false;
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
+    return linesAccepted(ctx, rules, nullptr);
 }
 
-bool SingleStockBill::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
+QList<StockLeg> SingleStockBill::deleteLegs() const {
     // Deleting a receipt takes its goods out again: not below nothing.
-    if (kind_.isReceipt())
-        return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
-    return true;
+    if (kind_.isReceipt()) return {{kStorageNo, TQVExportStock::In}};
+    return {};
 }
 
 // --- posting -------------------------------------------------------------
@@ -268,19 +253,11 @@ void SingleStockBill::PostLine(BillContext& ctx) {
 }
 
 void SingleStockBill::WriteMaster(BillContext& ctx) {
-    double total = 0;
-    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
     Row& m = ctx.master;
     if (!kind_.typeColumn.isEmpty()) setRowValue(m, kind_.typeColumn, header.type);
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
+    writeHeaderColumns(m, header, QStringLiteral("Clerk"));
     // The footer's amount total, stored even where it is hidden.
-    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
-    setRowValue(m, QStringLiteral("Department"), header.department);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+    setRowValue(m, QStringLiteral("TotalSum"), linesTotal(ctx.lines));
 }
 
 // --- undo ----------------------------------------------------------------
@@ -296,15 +273,9 @@ void SingleStockBill::UndoLine(BillContext& ctx) { undoPostedLine(ctx, ctx.line(
 // --- display and printing ------------------------------------------------
 SingleStockHeader SingleStockBill::headerOf(const Row& master, const QList<Row>& lines) {
     SingleStockHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    const Row first = lines.value(0);
+    readHeaderColumns(database(), master, QStringLiteral("Clerk"), h, &first);
     if (!kind_.typeColumn.isEmpty()) h.type = rowText(master, kind_.typeColumn);
-    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    h.department = rowText(master, QStringLiteral("Department"));
-    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
-    h.clerkName = sql_.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {h.clerkCode}).toString();
-    h.storageName = sql_.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = ?"), {h.storageCode}).toString();
     return h;
 }
 

@@ -63,37 +63,18 @@ bool StockTransfer::outCostAccepted(const Row& line) {
 }
 
 bool StockTransfer::ValidateBill(BillContext& ctx) {
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (header.outName.isEmpty() || header.inName.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入调出仓和调入仓,否则不能保存!"));
+    if (!headerAccepted(ctx, header.date, !header.outName.isEmpty() && !header.inName.isEmpty(),
+                        QStringLiteral("请输入调出仓和调入仓,否则不能保存!")))
         return false;
-    }
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
     BillLineRules rules;
     // Services are checked like any goods, though they move nothing.
     rules.skipServices = false;
-    rules.legs = {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}};
+    rules.legs = deleteLegs();
     rules.beforeStock = [this](const Row& line) { return outCostAccepted(line); };
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
+    return linesAccepted(ctx, rules, nullptr);
 }
 
-bool StockTransfer::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return billDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo),
-                              {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}});
-}
+QList<StockLeg> StockTransfer::deleteLegs() const { return {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}}; }
 
 // --- posting -------------------------------------------------------------
 void StockTransfer::PostLine(BillContext& ctx) {
@@ -145,18 +126,8 @@ void StockTransfer::PostLine(BillContext& ctx) {
 }
 
 void StockTransfer::WriteMaster(BillContext& ctx) {
-    double total = 0;
-    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
-    Row& m = ctx.master;
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
-    // The footer's amount total: amount decimals.
-    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Department"), header.department);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+    writeHeaderColumns(ctx.master, header, QStringLiteral("Clerk"));
+    setRowValue(ctx.master, QStringLiteral("TotalSum"), linesTotal(ctx.lines));
 }
 
 // --- undo ----------------------------------------------------------------
@@ -218,20 +189,11 @@ void StockTransfer::UndoLine(BillContext& ctx) {
 // --- display -------------------------------------------------------------
 StockTransferHeader StockTransfer::headerOf(Database& db, const Row& master, const Row& line) {
     StockTransferHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
-    h.department = rowText(master, QStringLiteral("Department"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
+    readHeaderColumns(db, master, QStringLiteral("Clerk"), h);
     h.outCode = rowText(line, kOut);
     h.inCode = rowText(line, kIn);
-    const auto name = [&db](const QString& table, const QString& id) {
-        return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
-            .toString();
-    };
-    h.outName = name(QStringLiteral("Storage"), h.outCode);
-    h.inName = name(QStringLiteral("Storage"), h.inCode);
-    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
+    h.outName = nameOf(db, QStringLiteral("Storage"), h.outCode);
+    h.inName = nameOf(db, QStringLiteral("Storage"), h.inCode);
     return h;
 }
 
