@@ -44,14 +44,8 @@ TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill
     setObjectName(sales ? QStringLiteral("FrmOrderOut") : QStringLiteral("FrmOrderIn"));
     LbCaption->setText(sales ? QStringLiteral("销售订单") : QStringLiteral("采购订单"));
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateGive = new QDateEdit(Panel2);
-    DateGive->setObjectName(QStringLiteral("DateGive"));
-    for (QDateEdit* d : {DateTime, DateGive}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    DateTime = headerDateEdit(Panel2);
+    DateGive = headerDateEdit(Panel2, "DateGive");
     EditPartner = lookupEdit(Panel2, sales ? "EditClient" : "EditSupplier", QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -68,24 +62,14 @@ TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill
     EditNotpay->setReadOnly(true);
     EditNotpay->setFocusPolicy(Qt::NoFocus);
 
-    QGridLayout* grid = Panel2Layout();
-    const auto label = [this](const QString& text) { return new QLabel(text, Panel2); };
-    grid->addWidget(label(sales ? QStringLiteral("客户编码:") : QStringLiteral("供应商编码:")), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditPartner, SpeedButton2), 0, 1);
-    grid->addWidget(label(QStringLiteral("日期:")), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(LbNotpay, 0, 4);
-    grid->addWidget(EditNotpay, 0, 5);
-    grid->addWidget(label(QStringLiteral("业务员编码:")), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 1);
-    grid->addWidget(label(sales ? QStringLiteral("票  号:") : QStringLiteral("票 号:")), 1, 2);
-    grid->addWidget(EditOriginal, 1, 3);
-    grid->addWidget(label(QStringLiteral("仓  库:")), 1, 4);
-    grid->addWidget(pickerBox(Panel2, EditStorage, BtStoragePicker), 1, 5);
-    grid->addWidget(label(QStringLiteral("到货日期:")), 2, 0);
-    grid->addWidget(DateGive, 2, 1);
-    grid->addWidget(label(QStringLiteral("到货地点:")), 2, 2);
-    grid->addWidget(EditPlace, 2, 3, 1, 3);
+    placeHeader({{{sales ? QStringLiteral("客户编码:") : QStringLiteral("供应商编码:"), EditPartner, SpeedButton2},
+                  {QStringLiteral("日期:"), DateTime},
+                  {.control = EditNotpay, .label = LbNotpay}},
+                 {{QStringLiteral("业务员编码:"), EditOperationer, SpeedButton1},
+                  {sales ? QStringLiteral("票  号:") : QStringLiteral("票 号:"), EditOriginal},
+                  {QStringLiteral("仓  库:"), EditStorage, BtStoragePicker}},
+                 {{QStringLiteral("到货日期:"), DateGive},
+                  {QStringLiteral("到货地点:"), EditPlace, nullptr, 3}}});
 
     // The advance in the footer, before the totals.
     LbPay = new QLabel(sales ? QStringLiteral("预收订金:") : QStringLiteral("预付订金:"), Panel4);

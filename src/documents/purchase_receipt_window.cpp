@@ -26,10 +26,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillIn"));
     LbCaption->setText(QStringLiteral("采购入仓单"));
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditSupplier = lookupEdit(Panel2, "EditSupplier", QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -60,30 +57,17 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     BtData->setToolTip(QStringLiteral("查看供应商资料"));
     BtData->setFocusPolicy(Qt::NoFocus);
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral("供应商:"), Panel2), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditSupplier, SpeedButton2), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 0, 4);
-    grid->addWidget(EditOriginal, 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("业务员:"), Panel2), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("开票类型:"), Panel2), 1, 4);
-    grid->addWidget(CmbPiao, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("部门:"), Panel2), 2, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton6), 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("整单折扣:"), Panel2), 2, 2);
-    auto* zhe = new QHBoxLayout;
-    zhe->addWidget(EditZhe, 1);
-    zhe->addWidget(new QLabel(QStringLiteral("%"), Panel2));
-    grid->addLayout(zhe, 2, 3);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 4);
-    grid->addWidget(EditRemark, 2, 5);
-    grid->addWidget(Btprice, 0, 6);
-    grid->addWidget(BtData, 1, 6);
+    placeHeader({{{QStringLiteral("供应商:"), EditSupplier, SpeedButton2},
+                  {QStringLiteral("日期:"), DateTime},
+                  {QStringLiteral("票  号:"), EditOriginal},
+                  {QString(), Btprice}},
+                 {{QStringLiteral("仓  库:"), EditStorage, SpeedButton3},
+                  {QStringLiteral("业务员:"), EditOperationer, SpeedButton1},
+                  {QStringLiteral("开票类型:"), CmbPiao},
+                  {QString(), BtData}},
+                 {{QStringLiteral("部门:"), EditDept, SpeedButton6},
+                  {.caption = QStringLiteral("整单折扣:"), .layout = withSign(Panel2, EditZhe, QStringLiteral("%"))},
+                  {QStringLiteral("备  注:"), EditRemark}}});
 
     usePricing({LinePricingProfile::purchaseReceipt(), EditSupplier, EditZhe});
     // No order is picked from inside this window.

@@ -19,10 +19,7 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     setObjectName(QString::fromLatin1(side.objectName));
     LbCaption->setText(side.caption);
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditPartner = lookupEdit(Panel2, side.partnerEdit, QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -49,27 +46,16 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     BtData->setAutoDefault(false);
     BtOrder->setText(side.orderCaption);
 
-    QGridLayout* grid = Panel2Layout();
-    const auto label = [this](const QString& text) { return new QLabel(text, Panel2); };
-    grid->addWidget(label(side.partnerLabel), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditPartner, SpeedButton2), 0, 1);
-    grid->addWidget(label(QStringLiteral("日期:")), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(label(side.ticketLabel), 0, 4);
-    grid->addWidget(EditOriginal, 0, 5);
-    grid->addWidget(label(side.storageLabel), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
-    grid->addWidget(label(QStringLiteral("业务员:")), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
-    grid->addWidget(label(QStringLiteral("开票类型:")), 1, 4);
-    grid->addWidget(CmbPiao, 1, 5);
-    grid->addWidget(label(QStringLiteral("部门:")), 2, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, BtDeptPicker), 2, 1);
-    grid->addWidget(label(side.sourceLabel), 2, 2);
-    grid->addWidget(EditSourceNo, 2, 3);
-    grid->addWidget(label(QStringLiteral("备  注:")), 2, 4);
-    grid->addWidget(EditRemark, 2, 5);
-    grid->addWidget(BtData, 0, 6);
+    placeHeader({{{side.partnerLabel, EditPartner, SpeedButton2},
+                  {QStringLiteral("日期:"), DateTime},
+                  {side.ticketLabel, EditOriginal},
+                  {QString(), BtData}},
+                 {{side.storageLabel, EditStorage, SpeedButton3},
+                  {QStringLiteral("业务员:"), EditOperationer, SpeedButton1},
+                  {QStringLiteral("开票类型:"), CmbPiao}},
+                 {{QStringLiteral("部门:"), EditDept, BtDeptPicker},
+                  {side.sourceLabel, EditSourceNo},
+                  {QStringLiteral("备  注:"), EditRemark}}});
 
     PricingSetUp pricing;
     pricing.profile = side.profile;

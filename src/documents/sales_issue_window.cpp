@@ -24,10 +24,7 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillOut"));
     LbCaption->setText(QStringLiteral("销售出仓单"));
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditClient = lookupEdit(Panel2, "EditClient", QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -62,34 +59,19 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
         b->setAutoDefault(false);
     }
 
-    QGridLayout* grid = Panel2Layout();
-    const auto label = [this](const QString& text) { return new QLabel(text, Panel2); };
-    grid->addWidget(label(QStringLiteral("客  户:")), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditClient, SpeedButton2), 0, 1);
-    grid->addWidget(label(QStringLiteral("日期:")), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(label(QStringLiteral("发票号:")), 0, 4);
-    grid->addWidget(EditOriginal, 0, 5);
-    grid->addWidget(label(QStringLiteral("仓  库:")), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
-    grid->addWidget(label(QStringLiteral("业务员:")), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
-    grid->addWidget(label(QStringLiteral("开票类型:")), 1, 4);
-    grid->addWidget(CmbPiao, 1, 5);
-    grid->addWidget(label(QStringLiteral("部门:")), 2, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton5), 2, 1);
-    grid->addWidget(label(QStringLiteral("送货地址:")), 2, 2);
-    grid->addWidget(EditDeliAddr, 2, 3, 1, 3);
-    grid->addWidget(label(QStringLiteral("整单折扣:")), 3, 0);
-    auto* zhe = new QHBoxLayout;
-    zhe->addWidget(EditZhe, 1);
-    zhe->addWidget(label(QStringLiteral("%")));
-    grid->addLayout(zhe, 3, 1);
-    grid->addWidget(label(QStringLiteral("备  注:")), 3, 2);
-    grid->addWidget(EditRemark, 3, 3, 1, 3);
-    grid->addWidget(Btprice, 0, 6);
-    grid->addWidget(SpeedButton4, 1, 6);
-    grid->addWidget(BtGetProc, 2, 6);
+    placeHeader({{{QStringLiteral("客  户:"), EditClient, SpeedButton2},
+                  {QStringLiteral("日期:"), DateTime},
+                  {QStringLiteral("发票号:"), EditOriginal},
+                  {QString(), Btprice}},
+                 {{QStringLiteral("仓  库:"), EditStorage, SpeedButton3},
+                  {QStringLiteral("业务员:"), EditOperationer, SpeedButton1},
+                  {QStringLiteral("开票类型:"), CmbPiao},
+                  {QString(), SpeedButton4}},
+                 {{QStringLiteral("部门:"), EditDept, SpeedButton5},
+                  {QStringLiteral("送货地址:"), EditDeliAddr, nullptr, 3},
+                  {QString(), BtGetProc}},
+                 {{.caption = QStringLiteral("整单折扣:"), .layout = withSign(Panel2, EditZhe, QStringLiteral("%"))},
+                  {QStringLiteral("备  注:"), EditRemark, nullptr, 3}}});
     // Orders come into a sales issue from the sales order's side.
     BtOrder->hide();
 

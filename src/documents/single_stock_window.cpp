@@ -25,10 +25,7 @@ TFrmBillSingleStock::TFrmBillSingleStock(const SingleStockKind& kind, QWidget* p
     : TMDIBaseBill(parent), kind_(kind) {
     setObjectName(kind_.moduleCode);
     LbCaption->setText(kind_.caption);
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     if (!kind_.typeColumn.isEmpty()) {
         LbType = new QLabel(kind_.typeLabel, Panel2);
         EditType = new QComboBox(Panel2);
@@ -47,23 +44,14 @@ TFrmBillSingleStock::TFrmBillSingleStock(const SingleStockKind& kind, QWidget* p
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
     LbDept = new QLabel(kind_.departmentLabel, Panel2);
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 0);
-    grid->addWidget(DateTime, 0, 1);
-    if (EditType) {
-        grid->addWidget(LbType, 0, 2);
-        grid->addWidget(EditType, 0, 3);
-    }
-    grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 0, 4);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 1, 0);
-    grid->addWidget(EditOriginal, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton2), 1, 3);
-    grid->addWidget(LbDept, 1, 4);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton1), 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 0);
-    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    // Kinds without a type leave its cells empty.
+    placeHeader({{{QStringLiteral("日期:"), DateTime},
+                  EditType ? HeaderField{.control = EditType, .label = LbType} : HeaderField::gap(2),
+                  {QStringLiteral("仓  库:"), EditStorage, SpeedButton3}},
+                 {{QStringLiteral("票  号:"), EditOriginal},
+                  {QStringLiteral("经办人:"), EditClerk, SpeedButton2},
+                  {.control = EditDept, .picker = SpeedButton1, .label = LbDept}},
+                 {{QStringLiteral("备  注:"), EditRemark, nullptr, 5}}});
 
     if (kind_.recipePull) {
         BtOrder->setText(QStringLiteral("调配料单(&L)"));
