@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "masterdata/lookup_edit_widget.h"
@@ -70,6 +71,15 @@ QLineEdit* footerEdit(QWidget* parent, const char* name) {
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(120);
     return e;
+}
+
+QPushButton* headerButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    return b;
 }
 
 namespace {

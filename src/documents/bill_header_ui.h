@@ -13,6 +13,7 @@ class QKeyEvent;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -25,6 +26,9 @@ class TMyEdit;
 // Picker buttons and the picker key: picker_button_ui.h.
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
+// A button beside the header or on the tool strip that never takes the
+// focus from what is being typed.
+QPushButton* headerButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString());
 // The header's document date: a calendar drop-down showing "yyyy-MM-dd".
 QDateEdit* headerDateEdit(QWidget* parent, const char* name = "DateTime");
 

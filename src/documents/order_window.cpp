@@ -26,19 +26,6 @@
 
 namespace qv {
 
-namespace {
-
-QPushButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill(parent), side_(side) {
     const bool sales = side == OrderBill::Side::Sales;
     setObjectName(sales ? QStringLiteral("FrmOrderOut") : QStringLiteral("FrmOrderIn"));
@@ -91,10 +78,10 @@ TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill
     }
 
     // On the tool bar, which stays usable while an order is only shown.
-    BtCard = toolButton(Panel5, sales ? "BtData" : "SpeedButton3", sales ? QStringLiteral("客户(&Z)")
+    BtCard = headerButton(Panel5, sales ? "BtData" : "SpeedButton3", sales ? QStringLiteral("客户(&Z)")
                                                                          : QStringLiteral("供应商(&Z)"));
-    Btprice = toolButton(Panel5, "Btprice", QStringLiteral("参考价"));
-    BtToBill = toolButton(Panel5, sales ? "BtToSale" : "BtToIn",
+    Btprice = headerButton(Panel5, "Btprice", QStringLiteral("参考价"));
+    BtToBill = headerButton(Panel5, sales ? "BtToSale" : "BtToIn",
                           sales ? QStringLiteral("生成销售单(&O)") : QStringLiteral("生成进货单(&O)"));
     if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout()))
         for (QPushButton* b : {BtCard, Btprice, BtToBill}) strip->insertWidget(strip->count() - 1, b);
@@ -250,7 +237,7 @@ void TOrderWindow::SpeedButton1Click() {
 }
 
 void TOrderWindow::StoragePickerClick() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
+    pickHeaderStorage(EditStorage);
 }
 
 QString TOrderWindow::pickAccount(const QString& typed) {

@@ -54,6 +54,7 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     keys.keepUp = keys.keepDown;
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorageOut);
+    defaultStorageOnAdd(EditStorageOut);
 }
 
 TFrmBillMix::~TFrmBillMix() = default;
@@ -88,7 +89,6 @@ void TFrmBillMix::ClearHeader() {
 bool TFrmBillMix::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     EditProcQty->setText(QStringLiteral("1"));
-    if (const QString code = showDefaultStorage(EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
     EditProcGoods->setFocus();
     return true;
 }
@@ -186,38 +186,14 @@ void TFrmBillMix::SpeedButton1Click() {
     EditClerk->setFocus();
 }
 
-void TFrmBillMix::SpeedButton2Click() {
-    if (const QString code = pickStorageInto(this, EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillMix::SpeedButton2Click() { pickHeaderStorage(EditStorageOut); }
 
 bool TFrmBillMix::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(logic().lines());
-    bool ok = true;
-    if (is("Quantity") || is("Price")) {
-        ok = bill().QuantitySetText(row, field, text);
-    } else if (is("QtyUnit")) {
-        ok = bill().QtyUnitSetText(row, text);
-    } else if (is("StorageNo")) {
-        lineEntry().StorageNoSetText(text);
-        return true;
-    } else {
-        return false;
-    }
-    return storeTypedLine(row, ok, text);
+    return typeFigureBy(bill(), field, text, {.storage = true});
 }
 
-void TFrmBillMix::FillLinePrice(DataSet& lines) {
-    CollectHeader();
-    Row row = currentLineRow(lines);
-    bill().FillLinePrice(row);
-    writeLineRow(lines, row);
-}
+void TFrmBillMix::FillLinePrice(DataSet& lines) { fillLinePriceAfterHeader(bill(), lines); }
 
-void TFrmBillMix::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
+void TFrmBillMix::QuantitySetText(DataSet& lines, const QString& text) { quantitySetTextBy(bill(), lines, text); }
 
 }  // namespace qv

@@ -39,11 +39,7 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     CmbPiao->setEditable(true);
     CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("增值税发票")});
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
-    BtData = new QPushButton(side.dataCaption, Panel2);
-    BtData->setObjectName(QStringLiteral("BtData"));
-    BtData->setToolTip(side.dataHint);
-    BtData->setFocusPolicy(Qt::NoFocus);
-    BtData->setAutoDefault(false);
+    BtData = headerButton(Panel2, "BtData", side.dataCaption, side.dataHint);
     BtOrder->setText(side.orderCaption);
 
     placeHeader({{{side.partnerLabel, EditPartner, SpeedButton2},
@@ -82,6 +78,8 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     keys.accepts = {{EditPartner, [this, flag] { return acceptPartner(EditPartner, flag); }}};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(true, true);
 }
 
 TReturnBillWindow::~TReturnBillWindow() = default;
@@ -149,34 +147,13 @@ void TReturnBillWindow::ShowBill() {
     showAuditMark();
 }
 
-// --- states -----------------------------------------------------------------
-
-bool TReturnBillWindow::BtAddClick() {
-    if (!TMDIBaseBill::BtAddClick()) return false;
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    return true;
-}
-
-bool TReturnBillWindow::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TReturnBillWindow::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
-}
-
 // --- pickers and buttons ----------------------------------------------------
 
 void TReturnBillWindow::SpeedButton2Click() { pickPartner(); }
 
 void TReturnBillWindow::SpeedButton1Click() { pickClerkInto(this, EditOperationer, EditDept); }
 
-void TReturnBillWindow::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TReturnBillWindow::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TReturnBillWindow::DeptPickerClick() { pickDepartmentInto(this, EditDept); }
 

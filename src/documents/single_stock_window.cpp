@@ -76,6 +76,8 @@ TFrmBillSingleStock::TFrmBillSingleStock(const SingleStockKind& kind, QWidget* p
     keys.lookups = {EditStorage, EditClerk};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(kind_.ownRedEditRefusal, true);
 }
 
 TFrmBillSingleStock::~TFrmBillSingleStock() = default;
@@ -128,19 +130,7 @@ void TFrmBillSingleStock::ClearHeader() {
 bool TFrmBillSingleStock::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     if (EditType) EditType->setCurrentIndex(0);
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
     return true;
-}
-
-bool TFrmBillSingleStock::BtEditClick() {
-    if (kind_.ownRedEditRefusal && refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TFrmBillSingleStock::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
 }
 
 void TFrmBillSingleStock::CollectHeader() {
@@ -183,9 +173,7 @@ void TFrmBillSingleStock::SpeedButton2Click() {
     pickClerkInto(this, EditClerk, kind_.clerkFillsDepartment ? EditDept : nullptr);
 }
 
-void TFrmBillSingleStock::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillSingleStock::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 std::optional<double> TFrmBillSingleStock::askCostPrice(const QString& goods, const QString& storage) {
     TFrmInputCostPrice dialog(this);
@@ -207,22 +195,7 @@ void TFrmBillSingleStock::QuantitySetText(DataSet& lines, const QString& text) {
 }
 
 bool TFrmBillSingleStock::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    DataSet& lines = logic().lines();
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(lines);
-    bool ok = true;
-    if (is("Quantity") || is("Price")) {
-        ok = bill().QuantitySetText(row, field, text);
-    } else if (is("QtyUnit")) {
-        ok = bill().QtyUnitSetText(row, text);
-    } else if (is("StorageNo")) {
-        lineEntry().StorageNoSetText(text);
-        return true;
-    } else {
-        return false;
-    }
-    return storeTypedLine(row, ok, text);
+    return typeFigureBy(bill(), field, text, {.storage = true});
 }
 
 void TFrmBillSingleStock::DBGrid1ColExit(const QString& field) {

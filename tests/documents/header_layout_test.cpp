@@ -2,7 +2,7 @@
 // caption and control in its cell, the cells a window leaves empty, the
 // controls that share a cell (an edit with its picker button, a discount
 // with its "%"), the buttons of the seventh column, and the order the
-// keyboard's Tab walks them in.
+// keyboard's Tab walks them in. And the warehouse a new document starts in.
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -13,13 +13,19 @@
 #include <memory>
 
 #include "bill_window_fixture.h"
+#include "documents/cost_adjustment_window.h"
+#include "documents/opening_stock_window.h"
 #include "documents/order_window.h"
+#include "documents/production_receipt_window.h"
 #include "documents/purchase_receipt_window.h"
 #include "documents/purchase_return_window.h"
 #include "documents/recipe_bill_window.h"
 #include "documents/sales_issue_window.h"
 #include "documents/sales_return_window.h"
 #include "documents/single_stock_window.h"
+#include "documents/stock_count_window.h"
+#include "documents/stock_transfer_window.h"
+#include "masterdata/lookup_edit_widget.h"
 
 namespace {
 
@@ -160,6 +166,58 @@ TEST_F(HeaderLayoutTest, EveryHeaderStandsAsDesigned) {
         EXPECT_EQ(headerCells(*w), c.cells) << headerCells(*w).join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(tabOrder(*w), c.tabs) << tabOrder(*w).join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// Each window with a header warehouse: the edit a new document shows the
+// session's default warehouse in (none: the order keeps its warehouse
+// empty).
+struct DefaultStorageCase {
+    const char* window;
+    std::function<qv::TMDIBaseBill*()> make;
+    std::function<qv::TMyEdit*(qv::TMDIBaseBill&)> edit;
+    bool takesDefault;
+};
+
+template <class W>
+DefaultStorageCase storageCase(const char* name, qv::TMyEdit* (*edit)(W&), bool takesDefault = true) {
+    return {name, [] { return new W; }, [edit](qv::TMDIBaseBill& w) { return edit(static_cast<W&>(w)); },
+            takesDefault};
+}
+
+TEST_F(HeaderLayoutTest, ANewDocumentStartsInTheSessionsDefaultWarehouse) {
+    using namespace qv;
+    const QList<DefaultStorageCase> cases{
+        storageCase<TFrmBillIn>("purchase receipt", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillOut>("sales issue", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillInT>("purchase return", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillOutT>("sales return", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillProdIn>("production receipt", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillChgPrice>("cost adjustment", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillMove>("transfer (the out warehouse)", [](auto& w) { return w.EditStorageOut; }),
+        storageCase<TFrmBillOtherIn>("other receipt", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillMix>("recipe (the material warehouse)", [](auto& w) { return w.EditStorageOut; }),
+        storageCase<TFrmBillFirstStock>("opening stock", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmBillCheck>("stock count", [](auto& w) { return w.EditStorage; }),
+        storageCase<TFrmOrderOut>("sales order", [](auto& w) { return w.EditStorage; }, false),
+    };
+    session().DefaultStorage = "CK2";
+    for (const DefaultStorageCase& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::unique_ptr<TMDIBaseBill> w(c.make());
+        w->CurrentStorageNo = "CK1";  // the warehouse chosen last
+        w->show();
+        ASSERT_EQ(w->EditState, DocState::Add);
+        TMyEdit* edit = c.edit(*w);
+        EXPECT_EQ(edit->Hint(), c.takesDefault ? "CK2" : "");
+        EXPECT_EQ(w->CurrentStorageNo, c.takesDefault ? "CK2" : "CK1");
+    }
+    // Without a default the warehouse chosen last stays in force.
+    session().DefaultStorage.clear();
+    std::unique_ptr<TFrmBillIn> w(new TFrmBillIn);
+    w->CurrentStorageNo = "CK1";
+    w->show();
+    EXPECT_EQ(w->EditStorage->Hint(), "");
+    EXPECT_EQ(w->CurrentStorageNo, "CK1");
 }
 
 }  // namespace
