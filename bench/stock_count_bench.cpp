@@ -156,7 +156,11 @@ void BM_PlainLoad(benchmark::State& state) {
                        -1, &s, nullptr);
     const std::string storage = kCounted.toStdString();
     for (auto _ : state) {
+        // Sized up front: a growing vector's time depends on what the
+        // allocator still holds from the run before, which made the baseline
+        // swing by a factor of three between runs.
         std::vector<PlainLine> rows;
+        rows.reserve(kRowsPerStorage);
         const double start = qvbench::threadSeconds();
         sqlite3_bind_text(s, 1, storage.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(s) == SQLITE_ROW)
