@@ -96,13 +96,7 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent) : TMDIBaseData(parent) {
     Excel2 = PopupMenu2->addAction(QStringLiteral("从Excel导入"));
     Excel2->setObjectName(QStringLiteral("Excel2"));
 
-    chooseCategory = [](QWidget* owner) -> std::optional<GoodsChoice> {
-        TFrmGoodsSort tree(owner);
-        tree.SelectMode = 1;
-        tree.exec();
-        if (tree.ChosenKey.isEmpty()) return std::nullopt;
-        return GoodsChoice{tree.ChosenKey, tree.ChosenName};
-    };
+    chooseCategory = chooseGoodsCategory;
 
     connect(SbtFind, &QToolButton::clicked, this, &TFrmGoodsData::SbtFindClick);
     connect(EditFind, &QLineEdit::returnPressed, this, &TFrmGoodsData::SbtFindClick);

@@ -12,7 +12,7 @@
 #include "components/grid/dbgrid_widget.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
-#include "masterdata/category_tree_dialog.h"
+#include "shell/find_data_dialog.h"
 #include "masterdata/goods_price_batch_dialog.h"
 #include "masterdata/goods_price_change.h"
 #include "masterdata/goods_price_single_dialog.h"
@@ -136,13 +136,12 @@ void TFrmChangePrice::reload() {
 }
 
 void TFrmChangePrice::SpeedButton1Click() {
-    TFrmGoodsSort tree(this);
-    tree.SelectMode = 1;
-    tree.exec();
+    const std::optional<PickedCategory> picked = pickCategory(QStringLiteral("Goods"), this);
+    if (!picked) return;
     EditCode->clear();
     EditName->clear();
-    EditSort->setText(tree.ChosenName);
-    SortKey = tree.ChosenKey;
+    EditSort->setText(picked->name);
+    SortKey = picked->key;
     EditSort->setToolTip(SortKey);
 }
 

@@ -67,8 +67,7 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
 
 void TFrmOutCondDlt::SpeedButton1Click() {
     if (Rg2->ItemIndex() == 1) {
-        const CondPick p = pickClientCategory(this);
-        EditClient->setPicked(p.name, p.code);
+        takeCategory(EditClient, pickClientCategory(this));
     } else {
         takeRecord(EditClient, pickClient(this), true);
     }

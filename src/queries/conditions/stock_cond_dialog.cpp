@@ -108,8 +108,7 @@ TFrmStockCond::TFrmStockCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
 
 void TFrmStockCond::SpeedButton2Click() {
     if (Radio2->isChecked()) {
-        const CondPick p = pickGoodsCategory(this);
-        EditGoods->setPicked(p.name, p.code);
+        takeCategory(EditGoods, pickGoodsCategory(this));
     } else {
         const CondPick p = pickGoods(this);
         if (p.chosen) EditGoods->setPicked(Radio3->isChecked() ? p.name : p.code, p.code);
