@@ -16,19 +16,9 @@
 #include "masterdata/goods_price_batch_dialog.h"
 #include "masterdata/goods_price_change.h"
 #include "masterdata/goods_price_single_dialog.h"
+#include "shell/window_colours_ui.h"
 
 namespace qv {
-
-namespace {
-
-void paint(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-}  // namespace
 
 TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
     setObjectName(QStringLiteral("FrmChangePrice"));
@@ -122,7 +112,7 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
 void TFrmChangePrice::InitForm() {
     TFrmBaseD::InitForm();
     setWindowTitle(QStringLiteral("商品调价"));
-    paint(this, QColor(220, 232, 251));
+    fillBackground(this, kPanelColour);
     Cond = Condition();
     reload();
 }
