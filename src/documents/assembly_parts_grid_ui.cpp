@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTableView>
 
+#include "documents/bill_window_parts_ui.h"
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "masterdata/picker_button_ui.h"
@@ -110,20 +111,7 @@ QList<Row> BillPartsGrid::rows() const {
 
 void BillPartsGrid::applyColumns(const QList<BillGridColumn>& columns) {
     columns_ = columns;
-    QList<DataSetModel::Column> modelColumns;
-    QSet<QString> buttons;
-    model_->clearReadOnlyFields();
-    for (const BillGridColumn& c : columns) {
-        modelColumns.append({c.field, c.title, c.width});
-        if (c.button) buttons.insert(c.field.toLower());
-        if (c.readOnly) model_->setFieldReadOnly(c.field);
-    }
-    delegate_->setButtonFields(buttons);
-    model_->setColumns(modelColumns);
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0) view_->setColumnWidth(i, columns[i].width);
-        model_->setHeaderData(i, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
-    }
+    applyLineGridColumns(view_, model_, delegate_, columns);
 }
 
 void BillPartsGrid::setReadOnly(bool readOnly) {
