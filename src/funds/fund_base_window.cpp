@@ -10,6 +10,7 @@
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_header_ui.h"
 #include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/session.h"
 #include "funds/fund_layout.h"

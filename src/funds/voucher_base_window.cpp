@@ -13,6 +13,7 @@
 #include "documents/bill_header_ui.h"
 #include "documents/code_picker_ui.h"
 #include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/session.h"
 #include "funds/fund_layout.h"
@@ -198,12 +199,12 @@ void TFrmBaseOther::PrepareSave() { store().lines = lineRows(); }
 
 bool TFrmBaseOther::ShowDocument(const QString& fundBillNo) {
     bool shown = false;
-    guardedAction([&] { shown = store_->show(fundBillNo); });
+    guardedAction([&] { shown = store().show(fundBillNo); });
     if (!shown) return false;
     EditNo->setText(store_->CurFundBillNo);
     LbOpr->setText(docOperatorLabel(store_->StoredMaster(store_->CurFundBillNo).value(QStringLiteral("Operator")).toString()));
     ShowHeader();
-    loadLines(store_->lines);
+    loadLines(store().lines);
     list_->restOn(store_->CurFundBillNo);
     refreshSums();
     OpenPrintQuery();
@@ -212,8 +213,8 @@ bool TFrmBaseOther::ShowDocument(const QString& fundBillNo) {
 
 void TFrmBaseOther::OpenPrintQuery() {
     const QString no = EditNo->text();
-    PrintMaster = store_->printMaster(no);
-    PrintDetail = store_->printDetail(no);
+    PrintMaster = store().printMaster(no);
+    PrintDetail = store().printDetail(no);
 }
 
 // --- line grid -----------------------------------------------------------------------
@@ -268,7 +269,7 @@ bool TFrmBaseOther::lineTextEntered(const QString& field, const QString& text) {
 }
 
 void TFrmBaseOther::itemTyped(const QString& code) {
-    if (store_->itemExists(code)) return;
+    if (store().itemExists(code)) return;
     // An unknown code opens the picker over every item, the code as typed.
     const CodePick p = pickItem(code, QString());
     if (!lines_.isEditing()) lines_.edit();
