@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -12,6 +13,12 @@
 #include "documents/bill_base_grid_ui.h"
 
 namespace qv {
+
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
 
 QFrame* addHeaderPanel(QFrame* panel1, QHBoxLayout* numberRow) {
     auto* panel2 = new QFrame(panel1);

@@ -9,8 +9,10 @@
 
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QObject;
 class QTableView;
+class QWidget;
 
 namespace qv {
 
@@ -24,6 +26,9 @@ class DataSetModel;
 // What the document windows (stock documents, payments and receipts,
 // vouchers) do alike with their header and line grid, so that one change to
 // how a grid behaves reaches them all.
+
+// A label known by its object name.
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text);
 
 // Under the header's number row, the panel of the window's own header
 // controls ("Panel2", a grid layout), both placed in `panel1`'s column

@@ -9,6 +9,7 @@
 
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_header_ui.h"
+#include "documents/bill_window_parts_ui.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
@@ -24,12 +25,6 @@ namespace {
 const QString kThisPay = QStringLiteral("ThisPay");
 const QStringList kFooterFields{QStringLiteral("TotalSum"), QStringLiteral("BackSum"), QStringLiteral("BePay"),
                                 QStringLiteral("NotPay"), QStringLiteral("ThisPay")};
-
-QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QPushButton* toolButton(QWidget* parent, const char* name) {
     auto* b = new QPushButton(parent);

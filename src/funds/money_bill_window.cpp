@@ -31,8 +31,7 @@ TMDIBaseMoneyBill::TMDIBaseMoneyBill(const QString& linesModelName, QWidget* par
     : TMDIBase(parent), linesModelName_(linesModelName) {
     LbCheck->hide();
     auto* numberRow = new QHBoxLayout;
-    Label5 = new QLabel(QStringLiteral("单据编号:"), Panel1);
-    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5 = namedLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
     EditNo = new QLineEdit(Panel1);
     EditNo->setObjectName(QStringLiteral("EditNo"));
     EditNo->setReadOnly(true);

@@ -11,6 +11,7 @@
 
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_header_ui.h"
+#include "documents/bill_window_parts_ui.h"
 #include "documents/code_picker_ui.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -62,8 +63,7 @@ TFrmBaseOther::TFrmBaseOther(const VoucherKind& kind, QWidget* parent)
     LbCaption->setText(kind.caption);
     EditNo->setEnabled(false);
 
-    Label9 = new QLabel(QStringLiteral("金额合计:"), Panel4);
-    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9 = namedLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
     Edit2 = footerEdit(Panel4, "Edit2");
     if (auto* footer = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
         footer->addStretch(1);
