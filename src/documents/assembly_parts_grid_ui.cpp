@@ -111,7 +111,7 @@ QList<Row> BillPartsGrid::rows() const {
 
 void BillPartsGrid::applyColumns(const QList<BillGridColumn>& columns) {
     columns_ = columns;
-    applyLineGridColumns(view_, model_, delegate_, columns);
+    applyLineColumns(view_, model_, delegate_, columns);
 }
 
 void BillPartsGrid::setReadOnly(bool readOnly) {
@@ -272,10 +272,7 @@ bool BillPartsGrid::keyDown(QKeyEvent* event) {
     }
     if (key == Qt::Key_F3) {
         if (lines_.isEmpty()) return true;
-        if (messages().show(QStringLiteral("是否确定删除此记录？"), QStringLiteral("提示！"), Messages::Icon::Question,
-                            {Messages::Button::Ok, Messages::Button::Cancel},
-                            Messages::Button::Ok) == Messages::Button::Cancel)
-            return true;
+        if (!lineDeleteConfirmed()) return true;
         guarded([&] { entry_->deleteLine(); });
         syncView();
         return true;

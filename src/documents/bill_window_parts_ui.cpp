@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,24 +39,6 @@ void setUpLineGridView(QTableView* grid, QObject* keyFilter) {
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->installEventFilter(keyFilter);
-}
-
-void applyLineGridColumns(QTableView* grid, BillLinesModel* model, BillLinesDelegate* delegate,
-                          const QList<BillGridColumn>& columns) {
-    QList<DataSetModel::Column> modelColumns;
-    QSet<QString> buttons;
-    model->clearReadOnlyFields();
-    for (const BillGridColumn& c : columns) {
-        modelColumns.append({c.field, c.title, c.width});
-        if (c.button) buttons.insert(c.field.toLower());
-        if (c.readOnly) model->setFieldReadOnly(c.field);
-    }
-    delegate->setButtonFields(buttons);
-    model->setColumns(modelColumns);
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0) grid->setColumnWidth(i, columns[i].width);
-        model->setHeaderData(i, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
-    }
 }
 
 QString currentGridField(const QTableView* grid, const DataSetModel* model) {

@@ -19,8 +19,6 @@ namespace qv {
 namespace report {
 class TFrmReport;
 }
-class BillLinesDelegate;
-class BillLinesModel;
 class DataSetModel;
 
 // What the document windows (stock documents, payments and receipts,
@@ -38,12 +36,6 @@ QFrame* addHeaderPanel(QFrame* panel1, QHBoxLayout* numberRow);
 // The line grid: a cell at a time, a context menu of the window's own,
 // low rows, columns the user may drag, and its keys through `keyFilter`.
 void setUpLineGridView(QTableView* grid, QObject* keyFilter);
-
-// The layout's columns onto the grid: titles, widths and centred titles;
-// read-only fields and picker buttons as the columns say (any set before
-// are dropped).
-void applyLineGridColumns(QTableView* grid, BillLinesModel* model, BillLinesDelegate* delegate,
-                          const QList<BillGridColumn>& columns);
 
 // The field of the grid's current column; empty when there is none.
 QString currentGridField(const QTableView* grid, const DataSetModel* model);

@@ -103,7 +103,7 @@ void TMDIBaseMoneyBill::refreshSums() {
 }
 
 void TMDIBaseMoneyBill::applyGridColumns(const QList<BillGridColumn>& columns) {
-    applyLineGridColumns(DBGrid1, model_, delegate_, columns);
+    applyLineColumns(DBGrid1, model_, delegate_, columns);
     if (inEntryState()) SetupLineColumns();
 }
 
@@ -294,9 +294,7 @@ void TMDIBaseMoneyBill::deleteLine() {
 void TMDIBaseMoneyBill::askDeleteLine() {
     DataSet& rows = lineData();
     if (!rows.isActive() || rows.isEmpty()) return;
-    if (messages().show(QStringLiteral("是否确定删除此记录？"), QStringLiteral("提示！"), Messages::Icon::Question,
-                        {Messages::Button::Ok, Messages::Button::Cancel}, Messages::Button::Ok) == Messages::Button::Ok)
-        deleteLine();
+    if (lineDeleteConfirmed()) deleteLine();
 }
 
 void TMDIBaseMoneyBill::showLineMenu(const QPoint& pos) {
