@@ -26,6 +26,9 @@ class TMyEdit;
 // Picker buttons and the picker key: picker_button_ui.h.
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
+// A plain header edit (no look-up), taking at most `maxLength` characters
+// when given.
+QLineEdit* headerEdit(QWidget* parent, const char* name, int maxLength = 0);
 // A button beside the header or on the tool strip that never takes the
 // focus from what is being typed.
 QPushButton* headerButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString());
@@ -70,6 +73,8 @@ QString pickSupplierInto(QWidget* owner, TMyEdit* edit);
 // ("IsClient" or "IsSupplier"); when not, the edit's code is emptied so
 // the picker takes over.
 bool acceptPartner(TMyEdit* edit, const QString& flag);
+// A stored code and its name shown in a lookup edit.
+void showCodeName(TMyEdit* edit, const QString& code, const QString& name);
 // The session's default warehouse shown in `edit`; its code (empty: none).
 QString showDefaultStorage(TMyEdit* edit);
 

@@ -24,8 +24,7 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept = headerEdit(Panel2, "EditDept");
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString());
     EditRemark = lookupEdit(Panel2, "EditRemark", QString());
@@ -75,10 +74,7 @@ void TFrmBillProdIn::InitForm() {
     PrintView = QStringLiteral("QueryProdin");
     TMDIBaseBill::InitForm();
     // Users who may not see costs see no amount total either.
-    if (!CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)) {
-        Edit2->hide();
-        Label9->hide();
-    }
+    hideCostTotal();
 }
 
 QWidget* TFrmBillProdIn::FirstHeaderControl() const { return EditStorage; }
@@ -110,10 +106,8 @@ void TFrmBillProdIn::ShowBill() {
     const ProductionReceiptHeader h =
         ProductionReceipt::headerOf(qv::db(), logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     EditOriginal->setText(h.originalNo);
     EditRemark->setText(h.remark);
     EditDept->setText(h.department);

@@ -24,8 +24,7 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept = headerEdit(Panel2, "EditDept");
     BtDeptPicker = pickerButton(Panel2, QString::fromLatin1(side.deptButton));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
@@ -134,12 +133,9 @@ void TReturnBillWindow::ShowBill() {
     const ReturnBillHeader h = bill().headerOf(logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     EditOriginal->setText(h.originalNo);
-    EditPartner->setText(h.partnerName);
-    EditPartner->setHint(h.partnerCode);
-    EditOperationer->setText(h.clerkName);
-    EditOperationer->setHint(h.clerkCode);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditPartner, h.partnerCode, h.partnerName);
+    showCodeName(EditOperationer, h.clerkCode, h.clerkName);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     EditSourceNo->setText(h.sourceBillNo);
     CmbPiao->setEditText(h.invoiceType);
     EditDept->setText(h.department);
@@ -175,8 +171,7 @@ void TReturnBillWindow::BtOrderClick() {
         return;
     }
     EditSourceNo->setText(dlg->SelBillNo);
-    EditPartner->setText(dlg->ObjName);
-    EditPartner->setHint(dlg->ObjCode);
+    showCodeName(EditPartner, dlg->ObjCode, dlg->ObjName);
 
     // The lines start again from what is stored (nothing for a new return),
     // then the ticked lines follow, each keeping its bill's warehouse.
