@@ -233,16 +233,12 @@ void TFrmBillComb::CancelEdit() {
 }
 
 void TFrmBillComb::CollectHeader() {
-    for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorageOut, EditStorageIn, EditClerk});
     AssemblyHeader& h = bill().header;
     h.date = DateTime->date();
-    h.outCode = EditStorageOut->Hint();
-    h.outName = EditStorageOut->text();
-    h.inCode = EditStorageIn->Hint();
-    h.inName = EditStorageIn->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorageOut, h.outCode, h.outName);
+    readCodeName(EditStorageIn, h.inCode, h.inName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.originalNo = EditOriginal->text();
     h.remark = EditRemark->text();
@@ -290,15 +286,14 @@ void TFrmBillComb::SpeedButton2Click() { pickDepartmentInto(this, EditDept); }
 
 // --- line entry -------------------------------------------------------------------
 void TFrmBillComb::FillLinePrice(DataSet& lines) {
-    for (TMyEdit* e : {EditStorageOut, EditStorageIn})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorageOut, EditStorageIn});
     Row row = currentLineRow(lines);
     bill().FillPrice(row, EditStorageIn->Hint(), EditStorageIn->text());
     writeLineRow(lines, row);
 }
 
 void TFrmBillComb::FillComponentPrice(Row& line) {
-    if (EditStorageOut->Hint().isEmpty() && !EditStorageOut->text().isEmpty()) EditStorageOut->lookupText();
+    resolveTyped({EditStorageOut});
     bill().FillPrice(line, EditStorageOut->Hint(), EditStorageOut->text());
 }
 

@@ -156,6 +156,16 @@ void showCodeName(TMyEdit* edit, const QString& code, const QString& name) {
     edit->setHint(code);
 }
 
+void readCodeName(const TMyEdit* edit, QString& code, QString& name) {
+    code = edit->Hint();
+    name = edit->text();
+}
+
+void resolveTyped(std::initializer_list<TMyEdit*> edits) {
+    for (TMyEdit* e : edits)
+        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+}
+
 QString showDefaultStorage(TMyEdit* edit) {
     const QString code = session().DefaultStorage;
     if (code.isEmpty()) return code;

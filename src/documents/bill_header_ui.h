@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <functional>
+#include <initializer_list>
 
 #include "masterdata/picker_button_ui.h"
 
@@ -73,8 +74,12 @@ QString pickSupplierInto(QWidget* owner, TMyEdit* edit);
 // ("IsClient" or "IsSupplier"); when not, the edit's code is emptied so
 // the picker takes over.
 bool acceptPartner(TMyEdit* edit, const QString& flag);
-// A stored code and its name shown in a lookup edit.
+// A stored code and its name shown in a lookup edit, and read back from it.
 void showCodeName(TMyEdit* edit, const QString& code, const QString& name);
+void readCodeName(const TMyEdit* edit, QString& code, QString& name);
+// A code or name typed into these lookup edits and not yet resolved counts
+// as chosen: each edit without a code looks its text up.
+void resolveTyped(std::initializer_list<TMyEdit*> edits);
 // The session's default warehouse shown in `edit`; its code (empty: none).
 QString showDefaultStorage(TMyEdit* edit);
 

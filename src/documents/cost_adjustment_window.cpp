@@ -87,14 +87,11 @@ void TFrmBillChgPrice::ClearHeader() {
 }
 
 void TFrmBillChgPrice::CollectHeader() {
-    for (TMyEdit* e : {EditStorage, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorage, EditClerk});
     CostAdjustmentHeader& h = bill().header;
     h.date = DateTime->date();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.remark = EditRemark->text();
 }

@@ -158,10 +158,8 @@ void TOrderWindow::ClearHeader() {
 void TOrderWindow::CollectHeader() {
     OrderHeader& h = order().header;
     h.date = DateTime->date();
-    h.partnerCode = EditPartner->Hint();
-    h.partnerName = EditPartner->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditPartner, h.partnerCode, h.partnerName);
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.storageCode = EditStorage->Hint();
     h.originalNo = EditOriginal->text();
     h.giveDate = DateGive->date();

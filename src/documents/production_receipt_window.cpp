@@ -92,10 +92,8 @@ void TFrmBillProdIn::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     ProductionReceiptHeader& h = bill().header;
     h.date = DateTime->date();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.originalNo = EditOriginal->text();
     h.remark = EditRemark->text();

@@ -124,12 +124,9 @@ void TFrmBillIn::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     PurchaseReceiptHeader& h = bill().header;
     h.date = DateTime->date();
-    h.supplierCode = EditSupplier->Hint();
-    h.supplierName = EditSupplier->text();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditSupplier, h.supplierCode, h.supplierName);
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.invoiceType = CmbPiao->currentText();
     const auto zhe = typedNumber(EditZhe->text());

@@ -99,15 +99,13 @@ bool TFrmBillMix::BtEditClick() {
 }
 
 void TFrmBillMix::CollectHeader() {
-    for (TMyEdit* e : {EditProcGoods, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditProcGoods, EditClerk});
     RecipeHeader& h = bill().header;
     h.date = DateTime->date();
     h.procGoodsId = EditProcGoods->Hint();
     h.procGoodsName = EditProcGoods->text();
     h.procQtyText = EditProcQty->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     const CodePick storage = headerStorage();
     h.storageCode = storage.code;
     h.storageName = storage.name;

@@ -115,12 +115,10 @@ void TReturnBillWindow::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     ReturnBillHeader& h = bill().header;
     h.date = DateTime->date();
-    h.partnerCode = EditPartner->Hint();
-    h.partnerName = EditPartner->text();
+    readCodeName(EditPartner, h.partnerCode, h.partnerName);
     h.storageCode = EditStorage->Hint().isEmpty() ? CurrentStorageNo : EditStorage->Hint();
     h.storageName = EditStorage->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.sourceBillNo = EditSourceNo->text();
     h.invoiceType = CmbPiao->currentText();

@@ -121,12 +121,10 @@ void TFrmBillOut::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     SalesIssueHeader& h = bill().header;
     h.date = DateTime->date();
-    h.clientCode = EditClient->Hint();
-    h.clientName = EditClient->text();
+    readCodeName(EditClient, h.clientCode, h.clientName);
     h.storageCode = EditStorage->Hint().isEmpty() ? CurrentStorageNo : EditStorage->Hint();
     h.storageName = EditStorage->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.invoiceType = CmbPiao->currentText();
     h.deliveryAddress = EditDeliAddr->text();

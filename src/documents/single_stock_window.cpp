@@ -135,10 +135,8 @@ void TFrmBillSingleStock::CollectHeader() {
     SingleStockHeader& h = bill().header;
     h.date = DateTime->date();
     h.type = EditType ? EditType->currentText() : QString();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.originalNo = EditOriginal->text();
     h.remark = EditRemark->text();

@@ -153,10 +153,8 @@ void TFrmBillCheck::ClearHeader() {
 void TFrmBillCheck::CollectHeader() {
     StockCountHeader& h = bill().header;
     h.date = DateTime->date();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.remark = EditRemark->text();
     bill().CurrentStorageNo = CurrentStorageNo;
     lineEntry().CurrentStorageNo = CurrentStorageNo;

@@ -98,16 +98,12 @@ void TFrmBillMove::ClearHeader() {
 
 void TFrmBillMove::CollectHeader() {
     // A warehouse or clerk typed and not yet resolved counts as chosen.
-    for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorageOut, EditStorageIn, EditClerk});
     StockTransferHeader& h = bill().header;
     h.date = DateTime->date();
-    h.outCode = EditStorageOut->Hint();
-    h.outName = EditStorageOut->text();
-    h.inCode = EditStorageIn->Hint();
-    h.inName = EditStorageIn->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorageOut, h.outCode, h.outName);
+    readCodeName(EditStorageIn, h.inCode, h.inName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.department = EditDept->text();
     h.remark = EditRemark->text();
