@@ -7,40 +7,39 @@ namespace qv {
 namespace {
 
 // A rights module whose name changed: the rows of every user (and of the
-// template user "000000") carry the name the rights editor shows, so the old
-// name stays in sets made before the change. Only the name is rewritten;
-// the rights granted or refused on the row stay as they are.
-struct ModuleRename {
-    const char* moduleId;
-    const char* oldName;
-    const char* newName;
+// template user "000000") carry the name the rights editor shows, so sets
+// made before the change keep the old one. Only the name is rewritten; the
+// rights granted or refused on the row stay as they are.
+class ModuleRename {
+public:
+    ModuleRename(const char* moduleId, const char* oldName, const char* newName)
+        : params_{{QStringLiteral("id"), QString::fromUtf8(moduleId)},
+                  {QStringLiteral("old"), QString::fromUtf8(oldName)},
+                  {QStringLiteral("new"), QString::fromUtf8(newName)}} {}
+
+    bool needed(Database& db) const {
+        return db.exists(QStringLiteral("SELECT 1 FROM UserModule WHERE ModuleId = :id AND ModuleName = :old"), params_);
+    }
+    void run(Database& db) const {
+        db.execute(QStringLiteral("UPDATE UserModule SET ModuleName = :new WHERE ModuleId = :id AND ModuleName = :old"),
+                   params_);
+    }
+
+private:
+    Params params_;
 };
 
-constexpr ModuleRename kModuleRenames[] = {
-    {"FrmSmsAddData", "短信帐号充值", "短信充值"},
-};
-
-Params renameParams(const ModuleRename& r) {
-    return {{QStringLiteral("id"), QString::fromUtf8(r.moduleId)},
-            {QStringLiteral("old"), QString::fromUtf8(r.oldName)},
-            {QStringLiteral("new"), QString::fromUtf8(r.newName)}};
-}
-
-bool renameNeeded(Database& db, const ModuleRename& r) {
-    return db.exists(QStringLiteral("SELECT 1 FROM UserModule WHERE ModuleId = :id AND ModuleName = :old"),
-                     renameParams(r));
-}
+QList<ModuleRename> moduleRenames() { return {ModuleRename("FrmSmsAddData", "短信帐号充值", "短信充值")}; }
 
 }  // namespace
 
 void upgradeAccountSet(Database& db) {
+    const QList<ModuleRename> renames = moduleRenames();
     bool needed = false;
-    for (const ModuleRename& r : kModuleRenames) needed = needed || renameNeeded(db, r);
+    for (const ModuleRename& r : renames) needed = needed || r.needed(db);
     if (!needed) return;
     Transaction t(db);
-    for (const ModuleRename& r : kModuleRenames)
-        db.execute(QStringLiteral("UPDATE UserModule SET ModuleName = :new WHERE ModuleId = :id AND ModuleName = :old"),
-                   renameParams(r));
+    for (const ModuleRename& r : renames) r.run(db);
     t.commit();
 }
 
