@@ -942,6 +942,18 @@ bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& te
     return true;
 }
 
+bool TMDIBaseBill::costsShown() { return CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false); }
+
+void TMDIBaseBill::hideCostTotal() {
+    if (costsShown()) return;
+    Edit2->hide();
+    Label9->hide();
+}
+
+QString TMDIBaseBill::printedCostTotal() {
+    return costsShown() ? QStringLiteral("Sum(b.Sums)") : QStringLiteral("NULL");
+}
+
 void TMDIBaseBill::showAuditMark() {
     const bool audited =
         logic_ && rowValue(logic_->currentMaster(), QStringLiteral("CheckStr")).toString() == QStringLiteral("已审核");
