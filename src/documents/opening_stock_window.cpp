@@ -14,6 +14,7 @@
 #include "documents/opening_stock_cond_dialog.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "masterdata/lookup_edit_widget.h"
@@ -28,15 +29,7 @@ const QString kStorageNo = QStringLiteral("StorageNo");
 
 template <typename F>
 bool guardedEntry(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
+    return guardedAction(std::forward<F>(f));
 }
 
 }  // namespace
