@@ -42,10 +42,6 @@ protected:
         });
         main_->menuAction(QString::fromLatin1(id))->trigger();
     }
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
 };
 
 TEST(GainRate, PercentOfTheNetAmount) {

@@ -65,10 +65,6 @@ protected:
     }
 
     template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
-    template <class T>
     T* openedBy(const char* id, std::function<void(TFrmInCondDlt&)> fill = {}) {
         runMenu(id, std::move(fill));
         return window<T>();

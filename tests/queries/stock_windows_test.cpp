@@ -39,10 +39,6 @@ protected:
         msgs().setFallback(Messages::Button::Ok);
     }
 
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
     // Clicks a picker button and confirms its first row.
     void pickFirst(QToolButton* button) {
         driver.onNextModal([](QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtConfirm->click(); });
