@@ -22,6 +22,7 @@
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbgrid_model.h"
 #include "components/grid/dbgrid_widget.h"
+#include "field_def_util.h"
 #include "grid_test_util.h"
 #include "foundation/dataset.h"
 #include "foundation/messages.h"

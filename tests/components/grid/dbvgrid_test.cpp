@@ -16,6 +16,7 @@
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbvgrid_widget.h"
 #include "foundation/dataset.h"
+#include "field_def_util.h"
 #include "grid_test_util.h"
 #include "foundation/messages.h"
 

@@ -8,19 +8,8 @@
 #include <QVBoxLayout>
 #include <ostream>
 
-#include "foundation/dataset.h"
-
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-// A field of the grids' test data sets.
-inline qv::FieldDef Def(const char* name, int type, int size = 0) {
-    qv::FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 // Puts `grid` in `window` above a line edit, returned, that can take the
 // focus away from it.
