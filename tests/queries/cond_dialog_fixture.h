@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,6 +12,22 @@
 #include "query_fixture.h"
 
 namespace qvtest {
+
+// Answers the next condition dialog of type D: `fill` fills it, then it is
+// confirmed, or cancelled with Esc in its number edit. Another modal window
+// is left alone.
+template <class D>
+void answerCondition(ModalDriver& driver, std::function<void(D&)> fill = {}, bool confirm = true) {
+    driver.onNextModal([fill, confirm](QWidget* w) {
+        auto* dlg = qobject_cast<D*>(w);
+        if (!dlg) return;
+        if (fill) fill(*dlg);
+        if (confirm)
+            dlg->BtConfirm->click();
+        else
+            QTest::keyClick(dlg->EditBillNo, Qt::Key_Escape);
+    });
+}
 
 // The condition dialogs offscreen: their picker buttons open modal pickers,
 // which a test answers.
