@@ -145,7 +145,7 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     };
     setHeaderKeys(std::move(keys));
     for (TMyEdit* edit : {EditStorageOut, EditStorageIn})
-        connect(edit, &TMyEdit::exited, this, [this, edit] { CurrentStorageNo = edit->Hint(); });
+        connect(edit, &TMyEdit::exited, this, [this, edit] { CurrentStorageNo = edit->Hint(); });    refuseRedReversals(true, true);
 }
 
 TFrmBillComb::~TFrmBillComb() = default;
@@ -204,15 +204,12 @@ bool TFrmBillComb::BtAddClick() {
 }
 
 bool TFrmBillComb::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
     if (!TMDIBaseBill::BtEditClick()) return false;
     parts_->setReadOnly(false);
     return true;
 }
 
 bool TFrmBillComb::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
     if (!TMDIBaseBill::BtCopyClick()) return false;
     parts_->setReadOnly(false);
     return true;
@@ -293,9 +290,7 @@ PrintStatement TFrmBillComb::PrintMasterStatement() {
 // --- header pickers -------------------------------------------------------------
 void TFrmBillComb::SpeedButton1Click() { pickStorageInto(this, EditStorageOut); }
 
-void TFrmBillComb::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorageIn); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillComb::SpeedButton3Click() { pickHeaderStorage(EditStorageIn); }
 
 void TFrmBillComb::SpeedButton4Click() { pickClerkInto(this, EditClerk, EditDept); }
 

@@ -110,20 +110,7 @@ QList<Row> BillPartsGrid::rows() const {
 
 void BillPartsGrid::applyColumns(const QList<BillGridColumn>& columns) {
     columns_ = columns;
-    QList<DataSetModel::Column> modelColumns;
-    QSet<QString> buttons;
-    model_->clearReadOnlyFields();
-    for (const BillGridColumn& c : columns) {
-        modelColumns.append({c.field, c.title, c.width});
-        if (c.button) buttons.insert(c.field.toLower());
-        if (c.readOnly) model_->setFieldReadOnly(c.field);
-    }
-    delegate_->setButtonFields(buttons);
-    model_->setColumns(modelColumns);
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0) view_->setColumnWidth(i, columns[i].width);
-        model_->setHeaderData(i, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
-    }
+    applyLineColumns(view_, model_, delegate_, columns);
 }
 
 void BillPartsGrid::setReadOnly(bool readOnly) {
@@ -284,10 +271,7 @@ bool BillPartsGrid::keyDown(QKeyEvent* event) {
     }
     if (key == Qt::Key_F3) {
         if (lines_.isEmpty()) return true;
-        if (messages().show(QStringLiteral("是否确定删除此记录？"), QStringLiteral("提示！"), Messages::Icon::Question,
-                            {Messages::Button::Ok, Messages::Button::Cancel},
-                            Messages::Button::Ok) == Messages::Button::Cancel)
-            return true;
+        if (!lineDeleteConfirmed()) return true;
         guarded([&] { entry_->deleteLine(); });
         syncView();
         return true;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTimer>
 
 #include "foundation/db_error.h"
@@ -163,6 +164,32 @@ bool BillLinesDelegate::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+// --- grid ------------------------------------------------------------------
+
+void applyLineColumns(QTableView* view, BillLinesModel* model, BillLinesDelegate* delegate,
+                      const QList<BillGridColumn>& columns) {
+    QList<DataSetModel::Column> modelColumns;
+    QSet<QString> buttons;
+    model->clearReadOnlyFields();
+    for (const BillGridColumn& c : columns) {
+        modelColumns.append({c.field, c.title, c.width});
+        if (c.button) buttons.insert(c.field.toLower());
+        if (c.readOnly) model->setFieldReadOnly(c.field);
+    }
+    delegate->setButtonFields(buttons);
+    model->setColumns(modelColumns);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0) view->setColumnWidth(i, columns[i].width);
+        model->setHeaderData(i, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
+    }
+}
+
+bool lineDeleteConfirmed() {
+    return messages().show(QStringLiteral("是否确定删除此记录？"), QStringLiteral("提示！"), Messages::Icon::Question,
+                           {Messages::Button::Ok, Messages::Button::Cancel},
+                           Messages::Button::Ok) != Messages::Button::Cancel;
 }
 
 }  // namespace qv

@@ -5,9 +5,11 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+#include "documents/bill_window_logic_layout.h"
 #include "foundation/dataset_model.h"
 
 class QKeyEvent;
+class QTableView;
 
 namespace qv {
 
@@ -88,5 +90,13 @@ private:
     ButtonHandler button_;
     mutable QPointer<QWidget> editor_;
 };
+
+// Lays a line grid out from layout columns: their fields, titles and
+// widths, the picker button of the columns that have one, and the read-only
+// columns (the model's other read-only fields are forgotten).
+void applyLineColumns(QTableView* view, BillLinesModel* model, BillLinesDelegate* delegate,
+                      const QList<BillGridColumn>& columns);
+// "是否确定删除此记录？": true when the user lets the line go.
+bool lineDeleteConfirmed();
 
 }  // namespace qv

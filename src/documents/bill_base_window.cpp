@@ -105,13 +105,8 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
     Panel1->setFocusPolicy(Qt::ClickFocus);
 
     // Tool strip: the order button before the strip's closing stretch.
-    BtOrder = new QPushButton(QStringLiteral("调用订单(&O)"), Panel5);
-    BtOrder->setObjectName(QStringLiteral("BtOrder"));
-    BtOrder->setToolTip(QStringLiteral("调用订单,快捷键[Alt+O]"));
-    BtOrder->setFlat(true);
-    BtOrder->setAutoDefault(false);
+    BtOrder = addStripButton("BtOrder", QStringLiteral("调用订单(&O)"), QStringLiteral("调用订单,快捷键[Alt+O]"));
     BtOrder->setEnabled(false);
-    if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout())) strip->insertWidget(strip->count() - 1, BtOrder);
 
     // Footer: totals and the stock label.
     Label8 = namedLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
@@ -163,6 +158,16 @@ TMDIBaseBill::~TMDIBaseBill() {
     // The grid lets go of the model before the datasets go.
     DBGrid1->setModel(nullptr);
     entry_.reset();
+}
+
+QPushButton* TMDIBaseBill::addStripButton(const char* name, const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text, Panel5);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout())) strip->insertWidget(strip->count() - 1, b);
+    return b;
 }
 
 QGridLayout* TMDIBaseBill::Panel2Layout() const { return qobject_cast<QGridLayout*>(Panel2->layout()); }
@@ -264,20 +269,7 @@ void TMDIBaseBill::InitForm() {
 
 void TMDIBaseBill::applyGridColumns(const QList<BillGridColumn>& columns) {
     gridColumns_ = columns;
-    QList<DataSetModel::Column> modelColumns;
-    QSet<QString> buttons;
-    model_->clearReadOnlyFields();
-    for (const BillGridColumn& c : columns) {
-        modelColumns.append({c.field, c.title, c.width});
-        if (c.button) buttons.insert(c.field.toLower());
-        if (c.readOnly) model_->setFieldReadOnly(c.field);
-    }
-    delegate_->setButtonFields(buttons);
-    model_->setColumns(modelColumns);
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0) DBGrid1->setColumnWidth(i, columns[i].width);
-        model_->setHeaderData(i, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
-    }
+    applyLineColumns(DBGrid1, model_, delegate_, columns);
     if (inEntryState()) LockUnitColumn();
 }
 
@@ -383,16 +375,22 @@ bool TMDIBaseBill::BtAddClick() {
     refreshSums();
     syncGridToLines();
     if (QWidget* first = FirstHeaderControl()) first->setFocus();
+    if (defaultStorageEdit_)
+        if (const QString code = showDefaultStorage(defaultStorageEdit_); !code.isEmpty()) CurrentStorageNo = code;
     return true;
 }
 
 bool TMDIBaseBill::BtEditClick() {
+    if (refuseRedEdit_ && refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
     if (!logic_ || !TMDIBase::BtEditClick()) return false;
     if (QWidget* first = FirstHeaderControl()) first->setFocus();
     return true;
 }
 
 bool TMDIBaseBill::BtCopyClick() {
+    if (refuseRedCopy_ && (!logic_ || !logic_->master().isActive() ||
+                           refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))))
+        return false;
     if (!logic_ || inEntryState()) return false;
     if (!logic_->beginCopy(BillState::Browse)) return false;
     if (!TMDIBase::BtCopyClick()) return false;
@@ -904,6 +902,10 @@ void TMDIBaseBill::setHeaderKeys(HeaderKeys keys) {
     for (QWidget* w : headerKeys_.order) bindFormKeys(w);
 }
 
+void TMDIBaseBill::pickHeaderStorage(TMyEdit* edit) {
+    if (const QString code = pickStorageInto(this, edit); !code.isEmpty()) CurrentStorageNo = code;
+}
+
 void TMDIBaseBill::followStorageEdit(TMyEdit* edit) {
     storageEdit_ = edit;
     connect(edit, &TMyEdit::exited, this, [this, edit] { CurrentStorageNo = edit->Hint(); });
@@ -1071,10 +1073,7 @@ bool TMDIBaseBill::DBGrid1KeyDown(QKeyEvent* event) {
     }
     if (key == Qt::Key_F3) {
         if (!lines.isActive() || lines.isEmpty()) return true;
-        if (messages().show(QStringLiteral("是否确定删除此记录？"), QStringLiteral("提示！"), Messages::Icon::Question,
-                            {Messages::Button::Ok, Messages::Button::Cancel},
-                            Messages::Button::Ok) == Messages::Button::Cancel)
-            return true;
+        if (!lineDeleteConfirmed()) return true;
         guarded([&] { entry_->deleteLine(); });
         syncGridToLines();
         return true;

@@ -107,6 +107,8 @@ public:
     QLabel* LbCode;        // "条码录入:"
     QLineEdit* EditCode;   // code box
 
+    // A flat button on the tool strip, before the strip's closing stretch.
+    QPushButton* addStripButton(const char* name, const QString& text, const QString& hint);
     // The grid of Panel2, where windows place their header controls.
     QGridLayout* Panel2Layout() const;
     // Lays the window's header fields out on Panel2, one list a row.
@@ -347,6 +349,13 @@ protected:
     // its code CurrentStorageNo; a save first resolves a name typed into it
     // and gives its warehouse to lines without one. Call after setHeaderKeys.
     void followStorageEdit(TMyEdit* edit);
+    // A new document shows the session's default warehouse in `edit` and
+    // makes its code CurrentStorageNo; without a default the last warehouse
+    // chosen stays in force.
+    void defaultStorageOnAdd(TMyEdit* edit) { defaultStorageEdit_ = edit; }
+    // The warehouse picker of a header edit: a warehouse chosen becomes
+    // CurrentStorageNo.
+    void pickHeaderStorage(TMyEdit* edit);
     // The header's warehouse as one resolved row: a name typed into the
     // warehouse edit is looked up first; without a warehouse there, the
     // current one (CurrentStorageNo). Code and name always belong together;
@@ -368,14 +377,53 @@ protected:
     template <class Store>
     void fillLinePriceBy(Store& store, DataSet& lines) {
         collectHeaderInto(store);
-        Row row = currentLineRow(lines);
-        store.FillLinePrice(row);
-        writeLineRow(lines, row);
+        writePricedLine(store, lines);
+    }
+    // The same for a header without one warehouse (a transfer's two): the
+    // header as collected (CollectHeader), the line priced by the store.
+    template <class Store>
+    void fillLinePriceAfterHeader(Store& store, DataSet& lines) {
+        CollectHeader();
+        writePricedLine(store, lines);
     }
     template <class Store>
     void quantitySetTextBy(Store& store, DataSet& lines, const QString& text) {
         Row row = currentLineRow(lines);
         if (store.QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
+    }
+    // The figure cells of a line worked out by a store that prices its
+    // lines itself (LineFieldSetText): Quantity and Price through its
+    // QuantitySetText, QtyUnit through its QtyUnitSetText, with `sums` the
+    // amount through its SumsSetText, with `storage` a warehouse code typed
+    // into the line looked up. The line then keeps the result or the text is
+    // refused (storeTypedLine); false for the other fields. Nothing is typed
+    // in browse.
+    struct FigureCells {
+        bool sums = false;
+        bool storage = false;
+    };
+    template <class Store>
+    bool typeFigureBy(Store& store, const QString& field, const QString& text, FigureCells cells) {
+        if (EditState == DocState::Browse) return true;
+        const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        Row row = currentLineRow(logic().lines());
+        bool ok = true;
+        if (is("Quantity") || is("Price")) {
+            ok = store.QuantitySetText(row, field, text);
+        } else if (is("QtyUnit")) {
+            ok = store.QtyUnitSetText(row, text);
+        } else if (cells.sums && is("Sums")) {
+            if constexpr (requires { store.SumsSetText(row, text); })
+                ok = store.SumsSetText(row, text);
+            else
+                return false;
+        } else if (cells.storage && is("StorageNo")) {
+            lineEntry().StorageNoSetText(text);
+            return true;
+        } else {
+            return false;
+        }
+        return storeTypedLine(row, ok, text);
     }
     // A document chosen in a search: the list read again, the document
     // shown from it (alone when the list does not hold it); false when it
@@ -386,6 +434,12 @@ protected:
     // True (after the message in a plain box) when the loaded document is a
     // red reversal, which the receipts may not edit, copy or delete.
     bool refusedAsRedReversal(const QString& message);
+    // Red reversals are not edited (`edit`: "此单是红冲单,不能修改!") or
+    // copied (`copy`: "此单是红冲单,无法复制!") in this window.
+    void refuseRedReversals(bool edit, bool copy) {
+        refuseRedEdit_ = edit;
+        refuseRedCopy_ = copy;
+    }
     // The text typed into a line cell after a window's rule ran on the
     // line's values: stored (true), or refused with "'…'不是有效的数值" when
     // the text is no number or a figure of the line or of the totals would
@@ -396,6 +450,12 @@ protected:
     void showAuditMark();
 
 private:
+    template <class Store>
+    void writePricedLine(Store& store, DataSet& lines) {
+        Row row = currentLineRow(lines);
+        store.FillLinePrice(row);
+        writeLineRow(lines, row);
+    }
     // A document opened from a query, alone or located in the list first.
     bool showFromQuery(const QString& billNo, bool inList);
     bool inEntryState() const { return EditState == DocState::Add || EditState == DocState::Edit; }
@@ -432,6 +492,9 @@ private:
     std::unique_ptr<LinePricing> pricing_;
     PricingSetUp pricingSetUp_;
     QString quantityExitTable_;
+    TMyEdit* defaultStorageEdit_ = nullptr;
+    bool refuseRedEdit_ = false;
+    bool refuseRedCopy_ = false;
 };
 
 }  // namespace qv

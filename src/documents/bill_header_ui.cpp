@@ -2,9 +2,11 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "masterdata/lookup_edit_widget.h"
@@ -38,13 +40,27 @@ void placeHeaderFields(QGridLayout* grid, QWidget* panel, const QList<QList<Head
     for (int row = 0; row < rows.size(); ++row) {
         int column = 0;
         for (const HeaderField& f : rows[row]) {
-            grid->addWidget(new QLabel(f.caption, panel), row, column);
-            auto* edit = qobject_cast<QLineEdit*>(f.control);
-            QWidget* control = f.picker && edit ? pickerBox(panel, edit, f.picker) : f.control;
-            grid->addWidget(control, row, column + 1, 1, f.span);
-            column += 1 + f.span;
+            if (f.label)
+                grid->addWidget(f.label, row, column++);
+            else if (!f.caption.isEmpty())
+                grid->addWidget(new QLabel(f.caption, panel), row, column++);
+            if (f.layout) {
+                grid->addLayout(f.layout, row, column, 1, f.span);
+            } else if (f.control) {
+                auto* edit = qobject_cast<QLineEdit*>(f.control);
+                QWidget* control = f.picker && edit ? pickerBox(panel, edit, f.picker) : f.control;
+                grid->addWidget(control, row, column, 1, f.span);
+            }
+            column += f.span;
         }
     }
+}
+
+QLayout* withSign(QWidget* panel, QWidget* control, const QString& sign) {
+    auto* box = new QHBoxLayout;
+    box->addWidget(control, 1);
+    box->addWidget(new QLabel(sign, panel));
+    return box;
 }
 
 QLineEdit* footerEdit(QWidget* parent, const char* name) {
@@ -55,6 +71,15 @@ QLineEdit* footerEdit(QWidget* parent, const char* name) {
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(120);
     return e;
+}
+
+QPushButton* headerButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    return b;
 }
 
 namespace {

@@ -10,7 +10,10 @@
 class QDateEdit;
 class QGridLayout;
 class QKeyEvent;
+class QLabel;
+class QLayout;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -23,21 +26,33 @@ class TMyEdit;
 // Picker buttons and the picker key: picker_button_ui.h.
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
+// A button beside the header or on the tool strip that never takes the
+// focus from what is being typed.
+QPushButton* headerButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString());
 // The header's document date: a calendar drop-down showing "yyyy-MM-dd".
 QDateEdit* headerDateEdit(QWidget* parent, const char* name = "DateTime");
 
 // One field of a document header: its caption, and its control with its
 // picker button right beside it (pickerBox) when it has one. The control
-// takes `span` grid columns.
+// takes `span` grid columns. A window that keeps its caption label (to
+// change its text or hide it) gives `label` instead of `caption`; a control
+// that needs company in its cell (a percent sign) comes as `layout`.
 struct HeaderField {
     QString caption;
     QWidget* control = nullptr;
     QToolButton* picker = nullptr;
     int span = 1;
+    QLayout* layout = nullptr;
+    QLabel* label = nullptr;
+    // `columns` cells left empty (a field this kind of document lacks).
+    static HeaderField gap(int columns) { return {QString(), nullptr, nullptr, columns}; }
 };
 // Lays header fields out on `grid`, one list a row: each field's caption
-// and then its control, left to right.
+// and then its control, left to right. A field without a caption takes no
+// caption cell (the buttons right of the fields).
 void placeHeaderFields(QGridLayout* grid, QWidget* panel, const QList<QList<HeaderField>>& rows);
+// `control` with `sign` right after it, for one header cell.
+QLayout* withSign(QWidget* panel, QWidget* control, const QString& sign);
 
 // The header pickers: the edit's text goes to the picker as its search; a
 // chosen code comes back as the edit's text and code (a lookup edit then

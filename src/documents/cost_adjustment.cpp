@@ -104,35 +104,18 @@ void CostAdjustment::PostLine(BillContext& ctx) {
     setRowValue(line, kCostSum, change);
     setRowValue(line, kCostPrice, oldPrice);
 
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
     ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, header.storageCode, 0, 0,
-                               change, brief + goodsName + QStringLiteral("】 仓库:") + header.storageName, item,
+                               change, brief + lineGoodsName(line) + QStringLiteral("】 仓库:") + header.storageName, item,
                                amount, {}, {});
 }
 
 void CostAdjustment::WriteMaster(BillContext& ctx) {
-    double total = 0;
-    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
-    Row& m = ctx.master;
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
-    setRowValue(m, QStringLiteral("Department"), header.department);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
+    // It takes effect at save whatever the posting moment: no posting mark.
+    writeHeaderColumns(ctx.master, header, QStringLiteral("Clerk"), DepartmentColumn);
+    setRowValue(ctx.master, QStringLiteral("TotalSum"), linesTotal(ctx.lines));
 }
 
 // --- undo ----------------------------------------------------------------
-bool CostAdjustment::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return true;
-}
-
 void CostAdjustment::UndoLine(BillContext& ctx) {
     const Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);

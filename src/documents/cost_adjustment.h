@@ -7,16 +7,10 @@
 
 namespace qv {
 
-// The header of a cost price adjustment as the window holds it.
-struct CostAdjustmentHeader {
-    QDate date;
-    QString storageCode;  // the revalued warehouse: every line takes it
-    QString storageName;
-    QString clerkCode;
-    QString clerkName;
-    QString department;
-    QString remark;
-};
+// The header of a cost price adjustment as the window holds it: the
+// warehouse is the revalued one (every line takes it); an adjustment keeps
+// no ticket number.
+struct CostAdjustmentHeader : StockBillHeader {};
 
 // The cost price adjustment ("TJ", GoodsChgPrice / DetailChgPrice): each
 // line gives goods of one warehouse a new unit cost (Price) for a quantity;
@@ -57,7 +51,6 @@ protected:
     bool ValidateBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
 };
 

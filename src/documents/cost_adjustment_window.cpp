@@ -50,6 +50,8 @@ TFrmBillChgPrice::TFrmBillChgPrice(QWidget* parent) : TMDIBaseBill(parent) {
     keys.lookups = {EditStorage, EditClerk};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(true, false);
 }
 
 TFrmBillChgPrice::~TFrmBillChgPrice() = default;
@@ -84,17 +86,6 @@ void TFrmBillChgPrice::ClearHeader() {
     EditDept->clear();
     // A red reversal shown before leaves no red behind.
     DBGrid1->setStyleSheet(QString());
-}
-
-bool TFrmBillChgPrice::BtAddClick() {
-    if (!TMDIBaseBill::BtAddClick()) return false;
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    return true;
-}
-
-bool TFrmBillChgPrice::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
 }
 
 void TFrmBillChgPrice::CollectHeader() {
@@ -132,39 +123,19 @@ PrintStatement TFrmBillChgPrice::PrintMasterStatement() {
             {{QStringLiteral("no"), EditNo->text()}}};
 }
 
-void TFrmBillChgPrice::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillChgPrice::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TFrmBillChgPrice::SpeedButton4Click() { pickClerkInto(this, EditClerk, EditDept); }
 
 void TFrmBillChgPrice::SpeedButton2Click() { pickDepartmentInto(this, EditDept); }
 
 bool TFrmBillChgPrice::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(logic().lines());
-    bool ok = true;
-    if (is("Quantity") || is("Price"))
-        ok = CostAdjustment::QuantitySetText(row, field, text);
-    else if (is("QtyUnit"))
-        ok = CostAdjustment::QtyUnitSetText(row, text);
-    else
-        return false;
-    return storeTypedLine(row, ok, text);
+    return typeFigureBy(bill(), field, text, {});
 }
 
-void TFrmBillChgPrice::FillLinePrice(DataSet& lines) {
-    CollectHeader();
-    Row row = currentLineRow(lines);
-    bill().FillLinePrice(row);
-    writeLineRow(lines, row);
-}
+void TFrmBillChgPrice::FillLinePrice(DataSet& lines) { fillLinePriceAfterHeader(bill(), lines); }
 
-void TFrmBillChgPrice::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (CostAdjustment::QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
+void TFrmBillChgPrice::QuantitySetText(DataSet& lines, const QString& text) { quantitySetTextBy(bill(), lines, text); }
 
 void TFrmBillChgPrice::PopupMenu4Popup() {
     std::optional<QString> caption;

@@ -34,9 +34,6 @@ public:
 
     CostAdjustment& bill() { return static_cast<CostAdjustment&>(store()); }
 
-    bool BtAddClick() override;
-    bool BtEditClick() override;
-
     void SpeedButton3Click();
     void SpeedButton4Click();
     void SpeedButton2Click();

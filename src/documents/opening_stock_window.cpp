@@ -27,11 +27,6 @@ namespace {
 const QString kGoodsId = QStringLiteral("GoodsId");
 const QString kStorageNo = QStringLiteral("StorageNo");
 
-template <typename F>
-bool guardedEntry(F&& f) {
-    return guardedAction(std::forward<F>(f));
-}
-
 }  // namespace
 
 TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
@@ -58,12 +53,7 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     for (QWidget* w : QList<QWidget*>{EditNo, Label5, LbCheck, BtCopy, BtOrder, BtPrior, BtNext, BtFirst, BtLast, BtFind,
                                       BtPrint})
         w->hide();
-    BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel5);
-    BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
-    BtFindGoods->setToolTip(QStringLiteral("批量录入商品"));
-    BtFindGoods->setFlat(true);
-    BtFindGoods->setAutoDefault(false);
-    if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout())) strip->insertWidget(strip->count() - 1, BtFindGoods);
+    BtFindGoods = addStripButton("BtFindGoods", QStringLiteral("批量录入商品(&F)"), QStringLiteral("批量录入商品"));
     connect(BtFindGoods, &QPushButton::clicked, this, [this] { BtFindGoodsClick(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
 
@@ -73,6 +63,7 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     keys.lookups = {EditStorage};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
 }
 
 TFrmBillFirstStock::~TFrmBillFirstStock() = default;
@@ -117,7 +108,6 @@ void TFrmBillFirstStock::ClearHeader() {
 bool TFrmBillFirstStock::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     if (linesModel()) linesModel()->setFieldReadOnly(QStringLiteral("Sums"));
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
     EditStorage->setFocus();
     return true;
 }
@@ -131,7 +121,7 @@ bool TFrmBillFirstStock::BtSaveClick() {
     entry.storageCode = storage.code;
     entry.remark = EditRemark->text();
     QList<Row> rows;
-    bool ok = guardedEntry([&] {
+    bool ok = guardedAction([&] {
         lines.checkBrowseMode();
         // The current line without a warehouse takes the header's.
         if (lines.isActive() && !lines.isEmpty() && lines.value(kStorageNo).toString().isEmpty()) {
@@ -158,9 +148,7 @@ bool TFrmBillFirstStock::BtSaveClick() {
     return true;
 }
 
-void TFrmBillFirstStock::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillFirstStock::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TFrmBillFirstStock::FillLinePrice(DataSet& lines) {
     const QString goods = lines.value(kGoodsId).toString();
@@ -218,14 +206,14 @@ void TFrmBillFirstStock::BtFindGoodsClick() {
         return;
     }
     DataSet& lines = logic().lines();
-    if (!lines.isActive()) guardedEntry([&] { logic().loadLines(); });
+    if (!lines.isActive()) guardedAction([&] { logic().loadLines(); });
     TFrmStockFirstCond dialog(this);
     if (!execStockFirstCond(dialog)) return;
     EditStorage->setText(dialog.StorageCode);
     EditStorage->setHint(dialog.StorageCode);
     CurrentStorageNo = dialog.StorageCode;
     EditRemark->clear();
-    guardedEntry([&] {
+    guardedAction([&] {
         // The empty line offered to type into is no line of the entry.
         if (!lines.isEmpty() && !lineEntry().currentHasGoods()) lines.remove();
         loadOpeningStockLines(qv::db(), dialog.condition(), dialog.StorageCode, lines);

@@ -26,32 +26,13 @@
 
 namespace qv {
 
-namespace {
-
-QPushButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill(parent), side_(side) {
     const bool sales = side == OrderBill::Side::Sales;
     setObjectName(sales ? QStringLiteral("FrmOrderOut") : QStringLiteral("FrmOrderIn"));
     LbCaption->setText(sales ? QStringLiteral("销售订单") : QStringLiteral("采购订单"));
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateGive = new QDateEdit(Panel2);
-    DateGive->setObjectName(QStringLiteral("DateGive"));
-    for (QDateEdit* d : {DateTime, DateGive}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    DateTime = headerDateEdit(Panel2);
+    DateGive = headerDateEdit(Panel2, "DateGive");
     EditPartner = lookupEdit(Panel2, sales ? "EditClient" : "EditSupplier", QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -68,24 +49,14 @@ TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill
     EditNotpay->setReadOnly(true);
     EditNotpay->setFocusPolicy(Qt::NoFocus);
 
-    QGridLayout* grid = Panel2Layout();
-    const auto label = [this](const QString& text) { return new QLabel(text, Panel2); };
-    grid->addWidget(label(sales ? QStringLiteral("客户编码:") : QStringLiteral("供应商编码:")), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditPartner, SpeedButton2), 0, 1);
-    grid->addWidget(label(QStringLiteral("日期:")), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(LbNotpay, 0, 4);
-    grid->addWidget(EditNotpay, 0, 5);
-    grid->addWidget(label(QStringLiteral("业务员编码:")), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 1);
-    grid->addWidget(label(sales ? QStringLiteral("票  号:") : QStringLiteral("票 号:")), 1, 2);
-    grid->addWidget(EditOriginal, 1, 3);
-    grid->addWidget(label(QStringLiteral("仓  库:")), 1, 4);
-    grid->addWidget(pickerBox(Panel2, EditStorage, BtStoragePicker), 1, 5);
-    grid->addWidget(label(QStringLiteral("到货日期:")), 2, 0);
-    grid->addWidget(DateGive, 2, 1);
-    grid->addWidget(label(QStringLiteral("到货地点:")), 2, 2);
-    grid->addWidget(EditPlace, 2, 3, 1, 3);
+    placeHeader({{{sales ? QStringLiteral("客户编码:") : QStringLiteral("供应商编码:"), EditPartner, SpeedButton2},
+                  {QStringLiteral("日期:"), DateTime},
+                  {.control = EditNotpay, .label = LbNotpay}},
+                 {{QStringLiteral("业务员编码:"), EditOperationer, SpeedButton1},
+                  {sales ? QStringLiteral("票  号:") : QStringLiteral("票 号:"), EditOriginal},
+                  {QStringLiteral("仓  库:"), EditStorage, BtStoragePicker}},
+                 {{QStringLiteral("到货日期:"), DateGive},
+                  {QStringLiteral("到货地点:"), EditPlace, nullptr, 3}}});
 
     // The advance in the footer, before the totals.
     LbPay = new QLabel(sales ? QStringLiteral("预收订金:") : QStringLiteral("预付订金:"), Panel4);
@@ -107,10 +78,10 @@ TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill
     }
 
     // On the tool bar, which stays usable while an order is only shown.
-    BtCard = toolButton(Panel5, sales ? "BtData" : "SpeedButton3", sales ? QStringLiteral("客户(&Z)")
+    BtCard = headerButton(Panel5, sales ? "BtData" : "SpeedButton3", sales ? QStringLiteral("客户(&Z)")
                                                                          : QStringLiteral("供应商(&Z)"));
-    Btprice = toolButton(Panel5, "Btprice", QStringLiteral("参考价"));
-    BtToBill = toolButton(Panel5, sales ? "BtToSale" : "BtToIn",
+    Btprice = headerButton(Panel5, "Btprice", QStringLiteral("参考价"));
+    BtToBill = headerButton(Panel5, sales ? "BtToSale" : "BtToIn",
                           sales ? QStringLiteral("生成销售单(&O)") : QStringLiteral("生成进货单(&O)"));
     if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout()))
         for (QPushButton* b : {BtCard, Btprice, BtToBill}) strip->insertWidget(strip->count() - 1, b);
@@ -266,7 +237,7 @@ void TOrderWindow::SpeedButton1Click() {
 }
 
 void TOrderWindow::StoragePickerClick() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
+    pickHeaderStorage(EditStorage);
 }
 
 QString TOrderWindow::pickAccount(const QString& typed) {

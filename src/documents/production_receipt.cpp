@@ -55,29 +55,10 @@ bool ProductionReceipt::SumsSetText(Row& line, const QString& typed) {
 
 // --- validation ----------------------------------------------------------
 bool ProductionReceipt::ValidateBill(BillContext& ctx) {
-    Database& db = database();
-    if (!billDateAccepted(db, header.date)) return false;
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
+    if (!headerAccepted(ctx, header.date)) return false;
     BillLineRules rules;
     rules.skipServices = false;
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
-}
-
-bool ProductionReceipt::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
+    return linesAccepted(ctx, rules, nullptr);
 }
 
 // --- posting -------------------------------------------------------------
@@ -101,18 +82,9 @@ void ProductionReceipt::PostLine(BillContext& ctx) {
 }
 
 void ProductionReceipt::WriteMaster(BillContext& ctx) {
-    double total = 0;
-    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
-    Row& m = ctx.master;
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
-    // The footer's amount total, as the user saw it: amount decimals.
-    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("Department"), header.department);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+    writeHeaderColumns(ctx.master, header, QStringLiteral("Clerk"));
+    // The footer's amount total, as the user saw it.
+    setRowValue(ctx.master, QStringLiteral("TotalSum"), linesTotal(ctx.lines));
 }
 
 // --- undo ----------------------------------------------------------------
@@ -130,18 +102,8 @@ void ProductionReceipt::UndoLine(BillContext& ctx) {
 // --- display -------------------------------------------------------------
 ProductionReceiptHeader ProductionReceipt::headerOf(Database& db, const Row& master, const QList<Row>& lines) {
     ProductionReceiptHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    h.department = rowText(master, QStringLiteral("Department"));
-    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
-    h.clerkName = db.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = :id"),
-                            {{QStringLiteral("id"), h.clerkCode}})
-                      .toString();
-    h.storageName = db.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = :id"),
-                              {{QStringLiteral("id"), h.storageCode}})
-                        .toString();
+    const Row first = lines.value(0);
+    readHeaderColumns(db, master, QStringLiteral("Clerk"), h, &first);
     return h;
 }
 

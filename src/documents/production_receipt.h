@@ -7,17 +7,9 @@
 
 namespace qv {
 
-// The header of a production receipt as the window holds it.
-struct ProductionReceiptHeader {
-    QDate date;
-    QString storageCode;  // header warehouse
-    QString storageName;
-    QString clerkCode;    // Clerk (Operationer)
-    QString clerkName;
-    QString department;
-    QString originalNo;   // ticket number
-    QString remark;
-};
+// The header of a production receipt as the window holds it: the clerk is
+// the Clerk column (an Operationer), there is no partner.
+struct ProductionReceiptHeader : StockBillHeader {};
 
 // The production receipt ("CR", GoodsProdIn / DetailProdIn): finished
 // products come into a warehouse at the cost the user states (the line's
@@ -54,7 +46,6 @@ protected:
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
 };
 

@@ -54,6 +54,8 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     keys.keepUp = {EditClerk};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(true, true);
 }
 
 TFrmBillProdIn::~TFrmBillProdIn() = default;
@@ -127,51 +129,14 @@ PrintStatement TFrmBillProdIn::PrintMasterStatement() {
             {{QStringLiteral("no"), CurrentBillNo()}}};
 }
 
-bool TFrmBillProdIn::BtAddClick() {
-    if (!TMDIBaseBill::BtAddClick()) return false;
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    return true;
-}
-
-bool TFrmBillProdIn::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TFrmBillProdIn::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
-}
-
 void TFrmBillProdIn::SpeedButton1Click() { pickClerkInto(this, EditClerk, EditDept); }
 
-void TFrmBillProdIn::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillProdIn::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TFrmBillProdIn::SpeedButton2Click() { pickDepartmentInto(this, EditDept); }
 
 bool TFrmBillProdIn::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    DataSet& lines = logic().lines();
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    ProductionReceipt& b = bill();
-    Row row = currentLineRow(lines);
-    bool ok = true;
-    if (is("Quantity") || is("Price")) {
-        ok = b.QuantitySetText(row, field, text);
-    } else if (is("QtyUnit")) {
-        ok = b.QtyUnitSetText(row, text);
-    } else if (is("Sums")) {
-        ok = b.SumsSetText(row, text);
-    } else if (is("StorageNo")) {
-        lineEntry().StorageNoSetText(text);
-        return true;
-    } else {
-        return false;
-    }
-    return storeTypedLine(row, ok, text);
+    return typeFigureBy(bill(), field, text, {.sums = true, .storage = true});
 }
 
 void TFrmBillProdIn::FillLinePrice(DataSet& lines) { fillLinePriceBy(bill(), lines); }

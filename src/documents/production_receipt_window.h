@@ -36,10 +36,6 @@ public:
 
     ProductionReceipt& bill() { return static_cast<ProductionReceipt&>(store()); }
 
-    bool BtAddClick() override;
-    bool BtEditClick() override;
-    bool BtCopyClick() override;
-
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

@@ -25,34 +25,12 @@ PurchaseReceipt::PurchaseReceipt(Database& db)
 
 // --- validation ----------------------------------------------------------
 bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
-    Database& db = database();
-    if (!billDateAccepted(db, header.date)) return false;
-    if (header.supplierName.isEmpty() || header.supplierCode.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入供应商,否则不能保存!"));
+    if (!headerAccepted(ctx, header.date, !header.supplierName.isEmpty() && !header.supplierCode.isEmpty(),
+                        QStringLiteral("请输入供应商,否则不能保存!")))
         return false;
-    }
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
     BillLineRules rules;
     rules.skipServices = true;
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
-                                &totalSum_);
-}
-
-bool PurchaseReceipt::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
+    return linesAccepted(ctx, rules, &totalSum_);
 }
 
 // --- posting -------------------------------------------------------------
@@ -108,17 +86,12 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
     const double price = rowNumber(line, kPrice);
-    const double sums = rowNumber(line, QStringLiteral("Sums"));
 
     shiftPriceMemory(goods, price, rowNumber(line, QStringLiteral("Rebate")));
 
     // The line's cost: on a VAT invoice the tax is reclaimed, so it is not
     // part of what the goods cost; freight is, either way.
-    const bool vat = header.invoiceType == kVatInvoice;
-    const double cost = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
-    const double costPrice = pricePlaces(cost / rowNumber(line, kQuantity));
-    setRowValue(line, kCostSum, cost);
-    setRowValue(line, kCostPrice, costPrice);
+    const PostedCost cost = purchasedLineCost(line, header.invoiceType);
     placeLine(ctx, header.storageCode);
     const QString storage = rowText(line, kStorageNo);
 
@@ -138,22 +111,16 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
                           lineGoodsName(line) + QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') +
                           header.clerkName + QLatin1Char(':') + header.remark;
     ctx.stock.ReceiveLine(linePosting(ctx, header.date, kOpType, brief, header.supplierCode, header.supplierName),
-                          cost, costPrice, price);
+                          cost.sum, cost.price, price);
 }
 
 void PurchaseReceipt::WriteMaster(BillContext& ctx) {
     Row& m = ctx.master;
+    writeHeaderColumns(m, header, QStringLiteral("Operationer"));
     setRowValue(m, QStringLiteral("Supplier"), header.supplierCode);
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Operationer"), header.clerkCode);
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
     setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
-    setRowValue(m, QStringLiteral("Department"), header.department);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
 }
 
 // --- undo ----------------------------------------------------------------
@@ -178,23 +145,12 @@ void PurchaseReceipt::UndoLine(BillContext& ctx) {
 // --- display -------------------------------------------------------------
 PurchaseReceiptHeader PurchaseReceipt::headerOf(Database& db, const Row& master, const QList<Row>& lines) {
     PurchaseReceiptHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.supplierCode = rowText(master, QStringLiteral("Supplier"));
-    h.clerkCode = rowText(master, QStringLiteral("Operationer"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    const Row first = lines.value(0);
+    readHeaderColumns(db, master, QStringLiteral("Operationer"), h, &first);
     h.invoiceType = rowText(master, QStringLiteral("FormType"));
-    const QVariant zhe = rowValue(master, QStringLiteral("AZhe"));
-    if (!zhe.isNull() && zhe.isValid()) h.wholeBillDiscount = zhe;
-    h.department = rowText(master, QStringLiteral("Department"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
-    auto name = [&db](const QString& table, const QString& id) {
-        return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
-            .toString();
-    };
-    h.supplierName = name(QStringLiteral("Client"), h.supplierCode);
-    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
-    h.storageName = name(QStringLiteral("Storage"), h.storageCode);
+    h.wholeBillDiscount = discountOf(master);
+    h.supplierCode = rowText(master, QStringLiteral("Supplier"));
+    h.supplierName = nameOf(db, QStringLiteral("Client"), h.supplierCode);
     return h;
 }
 

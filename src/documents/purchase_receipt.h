@@ -8,20 +8,13 @@
 
 namespace qv {
 
-// The header of a purchase receipt as the window holds it.
-struct PurchaseReceiptHeader {
-    QDate date;
+// The header of a purchase receipt as the window holds it: the clerk is
+// Operationer, the ticket number the supplier's ticket or invoice number.
+struct PurchaseReceiptHeader : StockBillHeader {
     QString supplierCode;  // the supplier edit's code
     QString supplierName;  // its text
-    QString storageCode;   // header warehouse
-    QString storageName;
-    QString clerkCode;     // Operationer
-    QString clerkName;
-    QString originalNo;    // supplier's ticket or invoice number
     QString invoiceType;   // "发票", "收据", "增值税发票" or typed text
     QVariant wholeBillDiscount;  // percent as typed; invalid when empty
-    QString department;
-    QString remark;
 };
 
 // The purchase receipt ("JH", GoodsIn / DetailGsIn): its validation, its
@@ -63,7 +56,6 @@ protected:
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
 
 private:

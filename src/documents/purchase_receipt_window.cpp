@@ -26,10 +26,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillIn"));
     LbCaption->setText(QStringLiteral("采购入仓单"));
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditSupplier = lookupEdit(Panel2, "EditSupplier", QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -52,38 +49,15 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     bindHeaderColumn(EditOriginal, QStringLiteral("OriginalNo"));
     bindHeaderColumn(EditDept, QStringLiteral("Department"));
     bindHeaderColumn(EditRemark, QStringLiteral("Remark"));
-    Btprice = new QPushButton(QStringLiteral("参考价"), Panel2);
-    Btprice->setObjectName(QStringLiteral("Btprice"));
-    Btprice->setFocusPolicy(Qt::NoFocus);
-    BtData = new QPushButton(QStringLiteral("供应商(&Z)"), Panel2);
-    BtData->setObjectName(QStringLiteral("BtData"));
-    BtData->setToolTip(QStringLiteral("查看供应商资料"));
-    BtData->setFocusPolicy(Qt::NoFocus);
+    Btprice = headerButton(Panel2, "Btprice", QStringLiteral("参考价"));
+    BtData = headerButton(Panel2, "BtData", QStringLiteral("供应商(&Z)"), QStringLiteral("查看供应商资料"));
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral("供应商:"), Panel2), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditSupplier, SpeedButton2), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 0, 4);
-    grid->addWidget(EditOriginal, 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("业务员:"), Panel2), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("开票类型:"), Panel2), 1, 4);
-    grid->addWidget(CmbPiao, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("部门:"), Panel2), 2, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton6), 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("整单折扣:"), Panel2), 2, 2);
-    auto* zhe = new QHBoxLayout;
-    zhe->addWidget(EditZhe, 1);
-    zhe->addWidget(new QLabel(QStringLiteral("%"), Panel2));
-    grid->addLayout(zhe, 2, 3);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 4);
-    grid->addWidget(EditRemark, 2, 5);
-    grid->addWidget(Btprice, 0, 6);
-    grid->addWidget(BtData, 1, 6);
+    // A row a line; the buttons stand in the seventh column.
+    placeHeader({
+        {{QStringLiteral("供应商:"), EditSupplier, SpeedButton2}, {QStringLiteral("日期:"), DateTime}, {QStringLiteral("票  号:"), EditOriginal}, {{}, Btprice}},
+        {{QStringLiteral("仓  库:"), EditStorage, SpeedButton3}, {QStringLiteral("业务员:"), EditOperationer, SpeedButton1}, {QStringLiteral("开票类型:"), CmbPiao}, {{}, BtData}},
+        {{QStringLiteral("部门:"), EditDept, SpeedButton6}, {.caption = QStringLiteral("整单折扣:"), .layout = withSign(Panel2, EditZhe, QStringLiteral("%"))}, {QStringLiteral("备  注:"), EditRemark}},
+    });
 
     usePricing({LinePricingProfile::purchaseReceipt(), EditSupplier, EditZhe});
     // No order is picked from inside this window.
@@ -110,6 +84,8 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     keys.accepts = {{EditSupplier, [this] { return acceptPartner(EditSupplier, QStringLiteral("IsSupplier")); }}};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(true, true);
 }
 
 TFrmBillIn::~TFrmBillIn() = default;
@@ -205,35 +181,13 @@ void TFrmBillIn::takeOrderHeader(const OrderForBill& o) {
     EditStorage->setText(o.storageName);
 }
 
-// --- states -----------------------------------------------------------------
-
-bool TFrmBillIn::BtAddClick() {
-    if (!TMDIBaseBill::BtAddClick()) return false;
-    // Without a default warehouse the last one chosen stays in force.
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    return true;
-}
-
-bool TFrmBillIn::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TFrmBillIn::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
-}
-
 // --- pickers ----------------------------------------------------------------
 
 void TFrmBillIn::SpeedButton2Click() { pickSupplierInto(this, EditSupplier); }
 
 void TFrmBillIn::SpeedButton1Click() { pickClerkInto(this, EditOperationer, EditDept); }
 
-void TFrmBillIn::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillIn::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TFrmBillIn::SpeedButton6Click() { pickDepartmentInto(this, EditDept); }
 

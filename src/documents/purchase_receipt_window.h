@@ -46,10 +46,6 @@ public:
 
     PurchaseReceipt& bill() { return static_cast<PurchaseReceipt&>(store()); }
 
-    bool BtAddClick() override;
-    bool BtEditClick() override;
-    bool BtCopyClick() override;
-
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

@@ -14,6 +14,8 @@ public:
         : StockBillStore(db, tables, moduleCode) {}
 
 protected:
+    // A delete takes the lines' goods back out of their warehouses.
+    QList<StockLeg> deleteLegs() const override { return {{QStringLiteral("StorageNo"), TQVExportStock::In}}; }
     // Takes a stored line back out of its warehouse: the quantity and `cost`
     // leave the stock row (re-averaging the cost price; at nothing left the
     // cost price stays, or is averaged with `priceAtZero` when given), and

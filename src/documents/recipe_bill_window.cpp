@@ -22,10 +22,7 @@ namespace qv {
 TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(RecipeBill::kModule);
     LbCaption->setText(QStringLiteral("成品配料单"));
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditProcGoods = lookupEdit(Panel2, "EditProcGoods", QStringLiteral("Goods"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditProcQty = new QLineEdit(Panel2);
@@ -37,21 +34,13 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 0);
-    grid->addWidget(DateTime, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("成品编码:"), Panel2), 0, 2);
-    grid->addWidget(pickerBox(Panel2, EditProcGoods, SpeedButton3), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("数 量:"), Panel2), 0, 4);
-    grid->addWidget(EditProcQty, 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton1), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("材料出货仓:"), Panel2), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditStorageOut, SpeedButton2), 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("自编号:"), Panel2), 1, 4);
-    grid->addWidget(EditOriginal, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 0);
-    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    placeHeader({{{QStringLiteral("日期:"), DateTime},
+                  {QStringLiteral("成品编码:"), EditProcGoods, SpeedButton3},
+                  {QStringLiteral("数 量:"), EditProcQty}},
+                 {{QStringLiteral("经办人:"), EditClerk, SpeedButton1},
+                  {QStringLiteral("材料出货仓:"), EditStorageOut, SpeedButton2},
+                  {QStringLiteral("自编号:"), EditOriginal}},
+                 {{QStringLiteral("备  注:"), EditRemark, nullptr, 5}}});
     BtOrder->hide();
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -65,6 +54,7 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     keys.keepUp = keys.keepDown;
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorageOut);
+    defaultStorageOnAdd(EditStorageOut);
 }
 
 TFrmBillMix::~TFrmBillMix() = default;
@@ -99,7 +89,6 @@ void TFrmBillMix::ClearHeader() {
 bool TFrmBillMix::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     EditProcQty->setText(QStringLiteral("1"));
-    if (const QString code = showDefaultStorage(EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
     EditProcGoods->setFocus();
     return true;
 }
@@ -197,38 +186,14 @@ void TFrmBillMix::SpeedButton1Click() {
     EditClerk->setFocus();
 }
 
-void TFrmBillMix::SpeedButton2Click() {
-    if (const QString code = pickStorageInto(this, EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillMix::SpeedButton2Click() { pickHeaderStorage(EditStorageOut); }
 
 bool TFrmBillMix::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(logic().lines());
-    bool ok = true;
-    if (is("Quantity") || is("Price")) {
-        ok = bill().QuantitySetText(row, field, text);
-    } else if (is("QtyUnit")) {
-        ok = bill().QtyUnitSetText(row, text);
-    } else if (is("StorageNo")) {
-        lineEntry().StorageNoSetText(text);
-        return true;
-    } else {
-        return false;
-    }
-    return storeTypedLine(row, ok, text);
+    return typeFigureBy(bill(), field, text, {.storage = true});
 }
 
-void TFrmBillMix::FillLinePrice(DataSet& lines) {
-    CollectHeader();
-    Row row = currentLineRow(lines);
-    bill().FillLinePrice(row);
-    writeLineRow(lines, row);
-}
+void TFrmBillMix::FillLinePrice(DataSet& lines) { fillLinePriceAfterHeader(bill(), lines); }
 
-void TFrmBillMix::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
+void TFrmBillMix::QuantitySetText(DataSet& lines, const QString& text) { quantitySetTextBy(bill(), lines, text); }
 
 }  // namespace qv

@@ -21,56 +21,27 @@ const QString kCostSum = QStringLiteral("CostSum");
 
 // --- shared --------------------------------------------------------------
 bool ReturnBill::ValidateBill(BillContext& ctx) {
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (header.partnerName.isEmpty() || header.partnerCode.isEmpty()) {
-        ShowInfoMsg(missingPartnerText());
+    if (!headerAccepted(ctx, header.date, !header.partnerName.isEmpty() && !header.partnerCode.isEmpty(),
+                        missingPartnerText()))
         return false;
-    }
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
     BillLineRules rules;
     rules.direction = direction();
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
-                             &totalSum_);
+    return linesAccepted(ctx, rules, &totalSum_);
 }
 
 void ReturnBill::WriteMaster(BillContext& ctx) {
     Row& m = ctx.master;
+    writeHeaderColumns(m, header, QStringLiteral("Operationer"));
     setRowValue(m, partnerField(), header.partnerCode);
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Operationer"), header.clerkCode);
     setRowValue(m, sourceField(), sourceNumber(header.sourceBillNo));
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
-    setRowValue(m, QStringLiteral("Department"), header.department);
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
-}
-
-bool ReturnBill::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return true;
+    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
 }
 
 void ReturnBill::prepareLine(BillContext& ctx) {
-    Row& line = ctx.line();
-    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
-    setRowValue(line, QStringLiteral("OldBillNo"), sourceNumber(header.sourceBillNo));
-    setRowValue(line, QStringLiteral("ItemIndex"), ctx.lineIndex + 1);
+    placeLine(ctx, header.storageCode);
+    setRowValue(ctx.line(), QStringLiteral("OldBillNo"), sourceNumber(header.sourceBillNo));
 }
 
 void ReturnBill::markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums,
@@ -84,12 +55,6 @@ void ReturnBill::markSourceLine(const QString& sourceNo, const QString& goods, d
     if (!id.isValid()) return;
     sql_.execute(QStringLiteral("UPDATE %1 SET BackQty = ?, BackSum = ?, BCostSum = ? WHERE Id = ?").arg(table),
                  {qty, sums, costSum, id});
-}
-
-QString ReturnBill::goodsName(const Row& line) {
-    const QString name = rowText(line, QStringLiteral("GoodsName"));
-    if (!name.isEmpty()) return name;
-    return sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {rowText(line, kGoodsId)}).toString();
 }
 
 void ReturnBill::UndoStoredBill(BillContext& ctx) {
@@ -112,23 +77,12 @@ void ReturnBill::UndoLine(BillContext& ctx) {
 
 ReturnBillHeader ReturnBill::headerOf(const Row& master, const QList<Row>& lines) {
     ReturnBillHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.partnerCode = rowText(master, partnerField());
-    h.clerkCode = rowText(master, QStringLiteral("Operationer"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    const Row first = lines.value(0);
+    readHeaderColumns(database(), master, QStringLiteral("Operationer"), h, &first);
     h.sourceBillNo = rowText(master, sourceField());
     h.invoiceType = rowText(master, QStringLiteral("FormType"));
-    h.department = rowText(master, QStringLiteral("Department"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
-    auto name = [this](const QString& table, const QString& id) {
-        return database()
-            .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
-            .toString();
-    };
-    h.partnerName = name(QStringLiteral("Client"), h.partnerCode);
-    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
-    h.storageName = name(QStringLiteral("Storage"), h.storageCode);
+    h.partnerCode = rowText(master, partnerField());
+    h.partnerName = nameOf(database(), QStringLiteral("Client"), h.partnerCode);
     return h;
 }
 
@@ -141,38 +95,27 @@ void PurchaseReturn::PostLine(BillContext& ctx) {
     prepareLine(ctx);
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
-    const QString storage = rowText(line, kStorageNo);
     const double qty = rowNumber(line, kQuantity);
     const double sums = rowNumber(line, kSums);
 
     // The goods leave at what the line is worth; on a VAT invoice the tax is
     // reclaimed and not part of it.
-    const bool vat = header.invoiceType == QStringLiteral("增值税发票");
-    const double cost = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
-    const double costPrice = pricePlaces(cost / qty);
-    setRowValue(line, kCostSum, cost);
-    setRowValue(line, kCostPrice, costPrice);
+    const PostedCost lineCost = purchasedLineCost(line, header.invoiceType);
+    const double cost = lineCost.sum;
 
     if (!session().PostOnAudit && !sql_.isService(ctx.stock, goods)) {
-        StockRow row = readStockRow(sql_, goods, storage);
-        if (row.exists) {
-            const double q = row.quantity - qty;
-            row.costPrice = isZeroQuantity(q) ? costPrice : pricePlaces((row.costSum - cost) / q);
-            row.quantity = isZeroQuantity(q) ? 0.0 : q;
-            row.costSum = money(row.costSum - cost);
-        } else {
-            row.quantity = -qty;
-            row.costPrice = costPrice;
-            row.costSum = -cost;
-        }
-        writeStockRow(sql_, row, goods, storage);
-
-        const QString brief = QStringLiteral("进货退货【") + goodsName(line) + QStringLiteral("】给【") +
+        // A negative receipt: the stock row gives up the quantity and the
+        // cost (re-averaged; at nothing left it takes the line's cost price,
+        // a missing row is created with negative figures), and the ledger's
+        // In columns show quantity, cost and amount negated.
+        const QString brief = QStringLiteral("进货退货【") + lineGoodsName(line) + QStringLiteral("】给【") +
                               header.partnerName + QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') +
                               header.clerkName + QLatin1Char(':') + header.remark;
-        ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage, -qty,
-                                   costPrice, -cost, brief, ctx.lineIndex + 1, -cost, header.partnerCode,
-                                   header.partnerName);
+        StockLinePosting posting =
+            linePosting(ctx, header.date, kOpType, brief, header.partnerCode, header.partnerName);
+        posting.quantity = -qty;
+        posting.amount = -cost;
+        ctx.stock.ReceiveLine(posting, -cost, lineCost.price);
     }
     // The purchase return's returned cost is its amount, as the receipt's
     // cost is.
@@ -188,11 +131,6 @@ SalesReturn::SalesReturn(Database& db)
     : ReturnBill(db, {QStringLiteral("GoodsOutT"), QStringLiteral("DetailGsOutT"), QStringLiteral("BillNo")},
                  QStringLiteral("FrmBillOutT")) {}
 
-bool SalesReturn::CheckDelete(BillContext& ctx) {
-    if (!ReturnBill::CheckDelete(ctx)) return false;
-    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
-}
-
 void SalesReturn::PostLine(BillContext& ctx) {
     prepareLine(ctx);
     Row& line = ctx.line();
@@ -203,26 +141,24 @@ void SalesReturn::PostLine(BillContext& ctx) {
     const double sums = rowNumber(line, kSums);
 
     if (!s.PostOnAudit && !sql_.isService(ctx.stock, goods)) {
-        double cost = 0;
-        double costPrice = rowNumber(line, kCostPrice);
-        if (costPrice == 0 || ctx.state == BillState::Add) {
-            // Back at the warehouse's moving-average cost as it stands now.
-            cost = ctx.stock.MoveStockAtCost(TQVExportStock::In, goods, storage, qty, sums);
-            costPrice = RoundTo(s.PriceDecimals, cost / qty);
-        } else {
-            // A line of an edited return comes back at the cost it was saved with.
-            cost = RoundTo(s.AmountDecimals, costPrice * qty);
-            ctx.stock.MoveStockWithCost(TQVExportStock::In, goods, storage, qty, cost);
-        }
-        setRowValue(line, kCostSum, cost);
-        setRowValue(line, kCostPrice, costPrice);
-
-        const QString brief = QStringLiteral("退货【") + goodsName(line) + QStringLiteral("】从【") +
+        const QString brief = QStringLiteral("退货【") + lineGoodsName(line) + QStringLiteral("】从【") +
                               header.partnerName + QStringLiteral("】仓库:") + header.storageName + QLatin1Char(':') +
                               header.clerkName + QLatin1Char(':') + header.remark;
+        const StockLinePosting posting =
+            linePosting(ctx, header.date, kOpType, brief, header.partnerCode, header.partnerName);
+        // A new line comes back at the warehouse's moving-average cost as it
+        // stands now, a line of an edited return at the cost it was saved
+        // with.
+        const double postedCostPrice = ctx.state == BillState::Add ? 0 : rowNumber(line, kCostPrice);
+        const double cost = ctx.stock.MoveLineAtCost(TQVExportStock::In, posting, postedCostPrice).sum;
+        // Back at cost, the line keeps the unit cost it came back at, not
+        // the stock row's re-averaged price.
+        const double unitCost = RoundTo(s.PriceDecimals, cost / qty);
+        setRowValue(line, kCostSum, cost);
+        setRowValue(line, kCostPrice, postedCostPrice == 0 ? unitCost : postedCostPrice);
         ctx.stock.WriteStockLedger(TQVExportStock::Out, header.date, ctx.billNo, kOpType, goods, storage, -qty,
-                                   RoundTo(s.PriceDecimals, cost / qty), -cost, brief, ctx.lineIndex + 1, -sums,
-                                   header.partnerCode, header.partnerName);
+                                   unitCost, -cost, brief, ctx.lineIndex + 1, -sums, header.partnerCode,
+                                   header.partnerName);
     }
     markSourceLine(sourceNumber(header.sourceBillNo), goods, qty, sums, rowNumber(line, kCostSum));
 }

@@ -7,25 +7,18 @@
 
 namespace qv {
 
-// The header of a purchase or sales return as the window holds it.
-struct ReturnBillHeader {
-    QDate date;
+// The header of a purchase or sales return as the window holds it: lines
+// without a warehouse take the header's, the clerk is Operationer.
+struct ReturnBillHeader : StockBillHeader {
     QString partnerCode;  // supplier or client: the partner edit's code
     QString partnerName;  // its text
-    QString storageCode;  // header warehouse: lines without one take it
-    QString storageName;
-    QString clerkCode;    // Operationer
-    QString clerkName;
-    QString originalNo;   // ticket number
     QString sourceBillNo; // the returned receipt or sales issue, as typed
     QString invoiceType;  // "发票", "收据", "增值税发票" or typed text
-    QString department;
-    QString remark;
 };
 
 // What the purchase return and the sales return share: the header and
-// master row, the save-time checks, the mark a saved line leaves on the
-// line of the bill it returns, and the red-reversal guard of a delete.
+// master row, the save-time checks and the mark a saved line leaves on the
+// line of the bill it returns.
 //
 // A saved return line records itself on the first line of the returned bill
 // with the same goods (BackQty, BackSum, BCostSum): the figures are replaced
@@ -63,7 +56,6 @@ protected:
 
     bool ValidateBill(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoStoredBill(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
 
@@ -73,8 +65,6 @@ protected:
     // The mark on the returned bill's line (nothing without a number or
     // such a line). Clearing writes zeros.
     void markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums, double costSum);
-    // The goods' name for the ledger's brief.
-    QString goodsName(const Row& line);
     // Takes one stored line's stock movement back (when the stored version
     // was posted and the goods is no service).
     virtual void undoStock(BillContext& ctx, const Row& line) = 0;
@@ -123,7 +113,7 @@ protected:
     QString missingPartnerText() const override { return QStringLiteral("请输入客户编码,否则不能保存!"); }
     // Deleting a posted return takes its goods out again: refused where that
     // would leave too little stock and negative stock is not allowed.
-    bool CheckDelete(BillContext& ctx) override;
+    QList<StockLeg> deleteLegs() const override { return {{QStringLiteral("StorageNo"), TQVExportStock::In}}; }
     void PostLine(BillContext& ctx) override;
     void undoStock(BillContext& ctx, const Row& line) override;
 };

@@ -19,10 +19,7 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     setObjectName(QString::fromLatin1(side.objectName));
     LbCaption->setText(side.caption);
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditPartner = lookupEdit(Panel2, side.partnerEdit, QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -42,34 +39,19 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     CmbPiao->setEditable(true);
     CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("增值税发票")});
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
-    BtData = new QPushButton(side.dataCaption, Panel2);
-    BtData->setObjectName(QStringLiteral("BtData"));
-    BtData->setToolTip(side.dataHint);
-    BtData->setFocusPolicy(Qt::NoFocus);
-    BtData->setAutoDefault(false);
+    BtData = headerButton(Panel2, "BtData", side.dataCaption, side.dataHint);
     BtOrder->setText(side.orderCaption);
 
-    QGridLayout* grid = Panel2Layout();
-    const auto label = [this](const QString& text) { return new QLabel(text, Panel2); };
-    grid->addWidget(label(side.partnerLabel), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditPartner, SpeedButton2), 0, 1);
-    grid->addWidget(label(QStringLiteral("日期:")), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(label(side.ticketLabel), 0, 4);
-    grid->addWidget(EditOriginal, 0, 5);
-    grid->addWidget(label(side.storageLabel), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
-    grid->addWidget(label(QStringLiteral("业务员:")), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
-    grid->addWidget(label(QStringLiteral("开票类型:")), 1, 4);
-    grid->addWidget(CmbPiao, 1, 5);
-    grid->addWidget(label(QStringLiteral("部门:")), 2, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, BtDeptPicker), 2, 1);
-    grid->addWidget(label(side.sourceLabel), 2, 2);
-    grid->addWidget(EditSourceNo, 2, 3);
-    grid->addWidget(label(QStringLiteral("备  注:")), 2, 4);
-    grid->addWidget(EditRemark, 2, 5);
-    grid->addWidget(BtData, 0, 6);
+    placeHeader({{{side.partnerLabel, EditPartner, SpeedButton2},
+                  {QStringLiteral("日期:"), DateTime},
+                  {side.ticketLabel, EditOriginal},
+                  {QString(), BtData}},
+                 {{side.storageLabel, EditStorage, SpeedButton3},
+                  {QStringLiteral("业务员:"), EditOperationer, SpeedButton1},
+                  {QStringLiteral("开票类型:"), CmbPiao}},
+                 {{QStringLiteral("部门:"), EditDept, BtDeptPicker},
+                  {side.sourceLabel, EditSourceNo},
+                  {QStringLiteral("备  注:"), EditRemark}}});
 
     PricingSetUp pricing;
     pricing.profile = side.profile;
@@ -96,6 +78,8 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     keys.accepts = {{EditPartner, [this, flag] { return acceptPartner(EditPartner, flag); }}};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(true, true);
 }
 
 TReturnBillWindow::~TReturnBillWindow() = default;
@@ -163,34 +147,13 @@ void TReturnBillWindow::ShowBill() {
     showAuditMark();
 }
 
-// --- states -----------------------------------------------------------------
-
-bool TReturnBillWindow::BtAddClick() {
-    if (!TMDIBaseBill::BtAddClick()) return false;
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    return true;
-}
-
-bool TReturnBillWindow::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TReturnBillWindow::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
-}
-
 // --- pickers and buttons ----------------------------------------------------
 
 void TReturnBillWindow::SpeedButton2Click() { pickPartner(); }
 
 void TReturnBillWindow::SpeedButton1Click() { pickClerkInto(this, EditOperationer, EditDept); }
 
-void TReturnBillWindow::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TReturnBillWindow::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TReturnBillWindow::DeptPickerClick() { pickDepartmentInto(this, EditDept); }
 

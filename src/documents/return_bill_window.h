@@ -46,10 +46,6 @@ public:
 
     ReturnBill& bill() { return static_cast<ReturnBill&>(store()); }
 
-    bool BtAddClick() override;
-    bool BtEditClick() override;
-    bool BtCopyClick() override;
-
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

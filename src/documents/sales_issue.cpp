@@ -24,34 +24,13 @@ SalesIssue::SalesIssue(Database& db)
 
 // --- validation ----------------------------------------------------------
 bool SalesIssue::ValidateBill(BillContext& ctx) {
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (header.clientName.isEmpty() || header.clientCode.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入客户编码,否则不能保存!"));
+    if (!headerAccepted(ctx, header.date, !header.clientName.isEmpty() && !header.clientCode.isEmpty(),
+                        QStringLiteral("请输入客户编码,否则不能保存!")))
         return false;
-    }
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
     BillLineRules rules;
     rules.direction = TQVExportStock::Out;
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
-                             &totalSum_);
-}
-
-bool SalesIssue::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return true;
+    return linesAccepted(ctx, rules, &totalSum_);
 }
 
 // --- posting -------------------------------------------------------------
@@ -101,18 +80,12 @@ void SalesIssue::PostLine(BillContext& ctx) {
 
 void SalesIssue::WriteMaster(BillContext& ctx) {
     Row& m = ctx.master;
+    writeHeaderColumns(m, header, QStringLiteral("Operationer"));
     setRowValue(m, QStringLiteral("Client"), header.clientCode);
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Operationer"), header.clerkCode);
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
     setRowValue(m, QStringLiteral("DeliAddr"), header.deliveryAddress);
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
-    setRowValue(m, QStringLiteral("Department"), header.department);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
 }
 
 // --- undo ----------------------------------------------------------------
@@ -132,24 +105,13 @@ void SalesIssue::UndoLine(BillContext& ctx) {
 // --- display -------------------------------------------------------------
 SalesIssueHeader SalesIssue::headerOf(Database& db, const Row& master, const QList<Row>& lines) {
     SalesIssueHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.clientCode = rowText(master, QStringLiteral("Client"));
-    h.clerkCode = rowText(master, QStringLiteral("Operationer"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
-    h.invoiceType = rowText(master, QStringLiteral("FormType"));
+    const Row first = lines.value(0);
+    readHeaderColumns(db, master, QStringLiteral("Operationer"), h, &first);
+    h.wholeBillDiscount = discountOf(master);
     h.deliveryAddress = rowText(master, QStringLiteral("DeliAddr"));
-    const QVariant zhe = rowValue(master, QStringLiteral("AZhe"));
-    if (!zhe.isNull() && zhe.isValid()) h.wholeBillDiscount = zhe;
-    h.department = rowText(master, QStringLiteral("Department"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
-    auto name = [&db](const QString& table, const QString& id) {
-        return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
-            .toString();
-    };
-    h.clientName = name(QStringLiteral("Client"), h.clientCode);
-    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
-    h.storageName = name(QStringLiteral("Storage"), h.storageCode);
+    h.invoiceType = rowText(master, QStringLiteral("FormType"));
+    h.clientCode = rowText(master, QStringLiteral("Client"));
+    h.clientName = nameOf(db, QStringLiteral("Client"), h.clientCode);
     return h;
 }
 

@@ -8,21 +8,15 @@
 
 namespace qv {
 
-// The header of a sales issue as the window holds it.
-struct SalesIssueHeader {
-    QDate date;
+// The header of a sales issue as the window holds it: lines without a
+// warehouse take the header's, the clerk is Operationer, the ticket number
+// the invoice number.
+struct SalesIssueHeader : StockBillHeader {
     QString clientCode;  // the client edit's code
     QString clientName;  // its text
-    QString storageCode; // header warehouse: lines without one take it
-    QString storageName;
-    QString clerkCode;   // Operationer
-    QString clerkName;
-    QString originalNo;  // invoice number
     QString invoiceType; // "发票", "收据", "增值税发票" or typed text
     QString deliveryAddress;
     QVariant wholeBillDiscount;  // percent as typed; invalid when empty
-    QString department;
-    QString remark;
 };
 
 // The sales issue ("XS", GoodsOut / DetailGsO): goods sold to a client and
@@ -66,7 +60,6 @@ protected:
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
 
 private:

@@ -24,10 +24,7 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillOut"));
     LbCaption->setText(QStringLiteral("销售出仓单"));
 
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     EditClient = lookupEdit(Panel2, "EditClient", QStringLiteral("Client"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
@@ -49,47 +46,17 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     EditZhe->setObjectName(QStringLiteral("EditZhe"));
     EditZhe->setToolTip(QStringLiteral("请输入整单折扣"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
-    Btprice = new QPushButton(QStringLiteral("参考价"), Panel2);
-    Btprice->setObjectName(QStringLiteral("Btprice"));
-    SpeedButton4 = new QPushButton(QStringLiteral("查销售历史(&Z)"), Panel2);
-    SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
-    SpeedButton4->setToolTip(QStringLiteral("查看商品销售历史情况"));
-    BtGetProc = new QPushButton(QStringLiteral("调配料单(&L)"), Panel2);
-    BtGetProc->setObjectName(QStringLiteral("BtGetProc"));
-    BtGetProc->setToolTip(QStringLiteral("查看单据收款,快捷键[Alt+L]"));
-    for (QPushButton* b : {Btprice, SpeedButton4, BtGetProc}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-    }
+    Btprice = headerButton(Panel2, "Btprice", QStringLiteral("参考价"));
+    SpeedButton4 = headerButton(Panel2, "SpeedButton4", QStringLiteral("查销售历史(&Z)"), QStringLiteral("查看商品销售历史情况"));
+    BtGetProc = headerButton(Panel2, "BtGetProc", QStringLiteral("调配料单(&L)"), QStringLiteral("查看单据收款,快捷键[Alt+L]"));
 
-    QGridLayout* grid = Panel2Layout();
-    const auto label = [this](const QString& text) { return new QLabel(text, Panel2); };
-    grid->addWidget(label(QStringLiteral("客  户:")), 0, 0);
-    grid->addWidget(pickerBox(Panel2, EditClient, SpeedButton2), 0, 1);
-    grid->addWidget(label(QStringLiteral("日期:")), 0, 2);
-    grid->addWidget(DateTime, 0, 3);
-    grid->addWidget(label(QStringLiteral("发票号:")), 0, 4);
-    grid->addWidget(EditOriginal, 0, 5);
-    grid->addWidget(label(QStringLiteral("仓  库:")), 1, 0);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 1, 1);
-    grid->addWidget(label(QStringLiteral("业务员:")), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditOperationer, SpeedButton1), 1, 3);
-    grid->addWidget(label(QStringLiteral("开票类型:")), 1, 4);
-    grid->addWidget(CmbPiao, 1, 5);
-    grid->addWidget(label(QStringLiteral("部门:")), 2, 0);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton5), 2, 1);
-    grid->addWidget(label(QStringLiteral("送货地址:")), 2, 2);
-    grid->addWidget(EditDeliAddr, 2, 3, 1, 3);
-    grid->addWidget(label(QStringLiteral("整单折扣:")), 3, 0);
-    auto* zhe = new QHBoxLayout;
-    zhe->addWidget(EditZhe, 1);
-    zhe->addWidget(label(QStringLiteral("%")));
-    grid->addLayout(zhe, 3, 1);
-    grid->addWidget(label(QStringLiteral("备  注:")), 3, 2);
-    grid->addWidget(EditRemark, 3, 3, 1, 3);
-    grid->addWidget(Btprice, 0, 6);
-    grid->addWidget(SpeedButton4, 1, 6);
-    grid->addWidget(BtGetProc, 2, 6);
+    // A row a line; the buttons stand in the seventh column.
+    placeHeader({
+        {{QStringLiteral("客  户:"), EditClient, SpeedButton2}, {QStringLiteral("日期:"), DateTime}, {QStringLiteral("发票号:"), EditOriginal}, {{}, Btprice}},
+        {{QStringLiteral("仓  库:"), EditStorage, SpeedButton3}, {QStringLiteral("业务员:"), EditOperationer, SpeedButton1}, {QStringLiteral("开票类型:"), CmbPiao}, {{}, SpeedButton4}},
+        {{QStringLiteral("部门:"), EditDept, SpeedButton5}, {QStringLiteral("送货地址:"), EditDeliAddr, nullptr, 3}, {{}, BtGetProc}},
+        {{.caption = QStringLiteral("整单折扣:"), .layout = withSign(Panel2, EditZhe, QStringLiteral("%"))}, {QStringLiteral("备  注:"), EditRemark, nullptr, 3}},
+    });
     // Orders come into a sales issue from the sales order's side.
     BtOrder->hide();
 
@@ -117,6 +84,8 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     keys.accepts = {{EditClient, [this] { return acceptPartner(EditClient, QStringLiteral("IsClient")); }}};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(true, true);
 }
 
 TFrmBillOut::~TFrmBillOut() = default;
@@ -221,34 +190,13 @@ void TFrmBillOut::takeOrderHeader(const OrderForBill& o) {
     EditStorage->setText(o.storageName);
 }
 
-// --- states -----------------------------------------------------------------
-
-bool TFrmBillOut::BtAddClick() {
-    if (!TMDIBaseBill::BtAddClick()) return false;
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-    return true;
-}
-
-bool TFrmBillOut::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TFrmBillOut::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
-}
-
 // --- pickers and buttons ----------------------------------------------------
 
 void TFrmBillOut::SpeedButton2Click() { pickClientInto(this, EditClient); }
 
 void TFrmBillOut::SpeedButton1Click() { pickClerkInto(this, EditOperationer, EditDept); }
 
-void TFrmBillOut::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillOut::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TFrmBillOut::SpeedButton5Click() { pickDepartmentInto(this, EditDept); }
 

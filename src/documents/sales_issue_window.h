@@ -50,10 +50,6 @@ public:
 
     SalesIssue& bill() { return static_cast<SalesIssue&>(store()); }
 
-    bool BtAddClick() override;
-    bool BtEditClick() override;
-    bool BtCopyClick() override;
-
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

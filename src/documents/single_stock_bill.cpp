@@ -206,67 +206,44 @@ bool SingleStockBill::QtyUnitSetText(Row& line, const QString& text) {
 
 // --- validation ----------------------------------------------------------
 bool SingleStockBill::ValidateBill(BillContext& ctx) {
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
+    if (!headerAccepted(ctx, header.date)) return false;
     BillLineRules rules;
     rules.direction = kind_.direction;
     // Services are checked like any goods.
     rules.skipServices = false;
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
+    return linesAccepted(ctx, rules, nullptr);
 }
 
-bool SingleStockBill::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
+QList<StockLeg> SingleStockBill::deleteLegs() const {
     // Deleting a receipt takes its goods out again: not below nothing.
-    if (kind_.isReceipt())
-        return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
-    return true;
+    if (kind_.isReceipt()) return {{kStorageNo, TQVExportStock::In}};
+    return {};
 }
 
 // --- posting -------------------------------------------------------------
 void SingleStockBill::PostLine(BillContext& ctx) {
     const Session& s = session();
     Row& line = ctx.line();
-    if (rowText(line, kStorageNo).isEmpty()) setRowValue(line, kStorageNo, header.storageCode);
+    placeLine(ctx, header.storageCode);
     const int item = ctx.lineIndex + 1;
-    setRowValue(line, QStringLiteral("ItemIndex"), item);
     const QString goods = rowText(line, kGoodsId);
     if (sql_.isService(ctx.stock, goods) || s.PostOnAudit) return;
 
     const QString storage = rowText(line, kStorageNo);
     const double qty = rowNumber(line, kQuantity);
-    double costPrice = rowNumber(line, kCostPrice);
-    double cost = 0;
-    if (costPrice == 0 || ctx.state == BillState::Add) {
-        // At the warehouse's moving-average cost as it stands now.
-        cost = ctx.stock.MoveStockAtCost(kind_.direction, goods, storage, qty, rowNumber(line, kPrice));
-        costPrice = ctx.stock.StockCostPrice(goods, storage);
-    } else {
-        // A line of an edited document moves again at the cost it was posted with.
-        cost = RoundTo(s.AmountDecimals, costPrice * qty);
-        ctx.stock.MoveStockWithCost(kind_.direction, goods, storage, qty, cost);
-    }
+    const QString brief = kind_.briefStart + lineGoodsName(line) + kind_.briefSeparator + header.storageName +
+                          QLatin1Char(':') + header.clerkName;
+    // A new line moves at the warehouse's moving-average cost as it stands
+    // now, a line of an edited document again at the cost it was posted with.
+    const PostedCost posted =
+        ctx.stock.MoveLineAtCost(kind_.direction, linePosting(ctx, header.date, kind_.opType, brief),
+                                 ctx.state == BillState::Add ? 0 : rowNumber(line, kCostPrice));
+    const double cost = posted.sum;
+    const double costPrice = posted.price;
     setRowValue(line, kCostSum, cost);
     setRowValue(line, kCostPrice, costPrice);
 
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
-    const QString brief = kind_.briefStart + goodsName + kind_.briefSeparator + header.storageName + QLatin1Char(':') +
-                          header.clerkName;
     const double price = kind_.ledgerPriceIsCostPrice ? costPrice : RoundTo(s.PriceDecimals, cost / qty);
     // A return is written as a negative issue: the Out columns, figures negated.
     const int side = kind_.returnLedger ? TQVExportStock::Out : kind_.direction;
@@ -276,19 +253,11 @@ void SingleStockBill::PostLine(BillContext& ctx) {
 }
 
 void SingleStockBill::WriteMaster(BillContext& ctx) {
-    double total = 0;
-    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
     Row& m = ctx.master;
     if (!kind_.typeColumn.isEmpty()) setRowValue(m, kind_.typeColumn, header.type);
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
+    writeHeaderColumns(m, header, QStringLiteral("Clerk"));
     // The footer's amount total, stored even where it is hidden.
-    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
-    setRowValue(m, QStringLiteral("Department"), header.department);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+    setRowValue(m, QStringLiteral("TotalSum"), linesTotal(ctx.lines));
 }
 
 // --- undo ----------------------------------------------------------------
@@ -304,15 +273,9 @@ void SingleStockBill::UndoLine(BillContext& ctx) { undoPostedLine(ctx, ctx.line(
 // --- display and printing ------------------------------------------------
 SingleStockHeader SingleStockBill::headerOf(const Row& master, const QList<Row>& lines) {
     SingleStockHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    const Row first = lines.value(0);
+    readHeaderColumns(database(), master, QStringLiteral("Clerk"), h, &first);
     if (!kind_.typeColumn.isEmpty()) h.type = rowText(master, kind_.typeColumn);
-    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    h.department = rowText(master, QStringLiteral("Department"));
-    if (!lines.isEmpty()) h.storageCode = rowText(lines.first(), kStorageNo);
-    h.clerkName = sql_.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {h.clerkCode}).toString();
-    h.storageName = sql_.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = ?"), {h.storageCode}).toString();
     return h;
 }
 

@@ -70,17 +70,11 @@ struct SingleStockKind {
 const QList<SingleStockKind>& singleStockKinds();
 const SingleStockKind* singleStockKindOfWindow(const QString& windowClass);
 
-// The header of a single-warehouse document as the window holds it.
-struct SingleStockHeader {
-    QDate date;
+// The header of a single-warehouse document as the window holds it: the
+// warehouse name is the text the warehouse edit shows, the department the
+// department or the counter-party; the clerk is the Clerk column.
+struct SingleStockHeader : StockBillHeader {
     QString type;
-    QString storageCode;  // header warehouse
-    QString storageName;  // the text the warehouse edit shows
-    QString clerkCode;
-    QString clerkName;
-    QString department;   // department, or the counter-party
-    QString originalNo;
-    QString remark;
 };
 
 // The logic of the family: default prices and line arithmetic, validation,
@@ -129,8 +123,8 @@ protected:
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
+    QList<StockLeg> deleteLegs() const override;
 
 private:
     SingleStockKind kind_;

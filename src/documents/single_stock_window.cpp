@@ -25,10 +25,7 @@ TFrmBillSingleStock::TFrmBillSingleStock(const SingleStockKind& kind, QWidget* p
     : TMDIBaseBill(parent), kind_(kind) {
     setObjectName(kind_.moduleCode);
     LbCaption->setText(kind_.caption);
-    DateTime = new QDateEdit(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = headerDateEdit(Panel2);
     if (!kind_.typeColumn.isEmpty()) {
         LbType = new QLabel(kind_.typeLabel, Panel2);
         EditType = new QComboBox(Panel2);
@@ -47,23 +44,14 @@ TFrmBillSingleStock::TFrmBillSingleStock(const SingleStockKind& kind, QWidget* p
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
     LbDept = new QLabel(kind_.departmentLabel, Panel2);
 
-    QGridLayout* grid = Panel2Layout();
-    grid->addWidget(new QLabel(QStringLiteral("日期:"), Panel2), 0, 0);
-    grid->addWidget(DateTime, 0, 1);
-    if (EditType) {
-        grid->addWidget(LbType, 0, 2);
-        grid->addWidget(EditType, 0, 3);
-    }
-    grid->addWidget(new QLabel(QStringLiteral("仓  库:"), Panel2), 0, 4);
-    grid->addWidget(pickerBox(Panel2, EditStorage, SpeedButton3), 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("票  号:"), Panel2), 1, 0);
-    grid->addWidget(EditOriginal, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("经办人:"), Panel2), 1, 2);
-    grid->addWidget(pickerBox(Panel2, EditClerk, SpeedButton2), 1, 3);
-    grid->addWidget(LbDept, 1, 4);
-    grid->addWidget(pickerBox(Panel2, EditDept, SpeedButton1), 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("备  注:"), Panel2), 2, 0);
-    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    // Kinds without a type leave its cells empty.
+    placeHeader({{{QStringLiteral("日期:"), DateTime},
+                  EditType ? HeaderField{.control = EditType, .label = LbType} : HeaderField::gap(2),
+                  {QStringLiteral("仓  库:"), EditStorage, SpeedButton3}},
+                 {{QStringLiteral("票  号:"), EditOriginal},
+                  {QStringLiteral("经办人:"), EditClerk, SpeedButton2},
+                  {.control = EditDept, .picker = SpeedButton1, .label = LbDept}},
+                 {{QStringLiteral("备  注:"), EditRemark, nullptr, 5}}});
 
     if (kind_.recipePull) {
         BtOrder->setText(QStringLiteral("调配料单(&L)"));
@@ -88,6 +76,8 @@ TFrmBillSingleStock::TFrmBillSingleStock(const SingleStockKind& kind, QWidget* p
     keys.lookups = {EditStorage, EditClerk};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
+    refuseRedReversals(kind_.ownRedEditRefusal, true);
 }
 
 TFrmBillSingleStock::~TFrmBillSingleStock() = default;
@@ -140,19 +130,7 @@ void TFrmBillSingleStock::ClearHeader() {
 bool TFrmBillSingleStock::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     if (EditType) EditType->setCurrentIndex(0);
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
     return true;
-}
-
-bool TFrmBillSingleStock::BtEditClick() {
-    if (kind_.ownRedEditRefusal && refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TFrmBillSingleStock::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
 }
 
 void TFrmBillSingleStock::CollectHeader() {
@@ -195,9 +173,7 @@ void TFrmBillSingleStock::SpeedButton2Click() {
     pickClerkInto(this, EditClerk, kind_.clerkFillsDepartment ? EditDept : nullptr);
 }
 
-void TFrmBillSingleStock::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillSingleStock::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 std::optional<double> TFrmBillSingleStock::askCostPrice(const QString& goods, const QString& storage) {
     TFrmInputCostPrice dialog(this);
@@ -219,22 +195,7 @@ void TFrmBillSingleStock::QuantitySetText(DataSet& lines, const QString& text) {
 }
 
 bool TFrmBillSingleStock::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    DataSet& lines = logic().lines();
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(lines);
-    bool ok = true;
-    if (is("Quantity") || is("Price")) {
-        ok = bill().QuantitySetText(row, field, text);
-    } else if (is("QtyUnit")) {
-        ok = bill().QtyUnitSetText(row, text);
-    } else if (is("StorageNo")) {
-        lineEntry().StorageNoSetText(text);
-        return true;
-    } else {
-        return false;
-    }
-    return storeTypedLine(row, ok, text);
+    return typeFigureBy(bill(), field, text, {.storage = true});
 }
 
 void TFrmBillSingleStock::DBGrid1ColExit(const QString& field) {

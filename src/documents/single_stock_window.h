@@ -45,8 +45,6 @@ public:
     SingleStockBill& bill() { return static_cast<SingleStockBill&>(store()); }
 
     bool BtAddClick() override;
-    bool BtEditClick() override;
-    bool BtCopyClick() override;
 
     void SpeedButton1Click();
     void SpeedButton2Click();

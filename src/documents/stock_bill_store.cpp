@@ -4,6 +4,7 @@
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "shell/startup.h"
 
 namespace qv {
 
@@ -18,6 +19,92 @@ bool StockBillStore::SaveBill(BillState state, const QString& editNo, Row& maste
 bool StockBillStore::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
     ReceiptSql::Batch batch(sql_);
     return Delete(editNo, loadedMaster, loadedLines);
+}
+
+bool StockBillStore::headerAccepted(BillContext& ctx, const QDate& date, bool headerComplete,
+                                    const QString& missingText) {
+    if (!billDateAccepted(database(), date)) return false;
+    if (!headerComplete) {
+        ShowInfoMsg(missingText);
+        return false;
+    }
+    if (ctx.lines.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        return false;
+    }
+    return true;
+}
+
+bool StockBillStore::linesAccepted(BillContext& ctx, const BillLineRules& rules, double* total) {
+    Row storedMaster;
+    QList<Row> storedLines;
+    if (ctx.state == BillState::Edit) {
+        storedMaster = StoredMaster(ctx.billNo);
+        storedLines = StoredLines(ctx.billNo);
+    }
+    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, total);
+}
+
+bool StockBillStore::CheckDelete(BillContext& ctx) {
+    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
+        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
+        return false;
+    }
+    const QList<StockLeg> legs = deleteLegs();
+    if (legs.isEmpty()) return true;
+    return billDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo), legs);
+}
+
+void StockBillStore::writeHeaderColumns(Row& master, const StockBillHeader& header, const QString& clerkField,
+                                        int columns) {
+    setRowValue(master, QStringLiteral("Dates"), dateText(header.date));
+    setRowValue(master, QStringLiteral("Operator"), session().CurrentUserName);
+    setRowValue(master, clerkField, header.clerkCode);
+    setRowValue(master, QStringLiteral("Remark"), header.remark);
+    if (columns & OriginalNoColumn) setRowValue(master, QStringLiteral("OriginalNo"), header.originalNo);
+    if (columns & DepartmentColumn) setRowValue(master, QStringLiteral("Department"), header.department);
+    if (columns & PostedColumn) setRowValue(master, QStringLiteral("isRk"), !session().PostOnAudit);
+}
+
+double StockBillStore::linesTotal(const QList<Row>& lines) {
+    double total = 0;
+    for (const Row& line : lines) total += rowNumber(line, QStringLiteral("Sums"));
+    return RoundTo(session().AmountDecimals, total);
+}
+
+void StockBillStore::readHeaderColumns(Database& db, const Row& master, const QString& clerkField,
+                                       StockBillHeader& header, const Row* storageLine) {
+    header.date = parseDate(rowValue(master, QStringLiteral("Dates")));
+    header.clerkCode = rowText(master, clerkField);
+    header.originalNo = rowText(master, QStringLiteral("OriginalNo"));
+    header.department = rowText(master, QStringLiteral("Department"));
+    header.remark = rowText(master, QStringLiteral("Remark"));
+    header.clerkName = nameOf(db, QStringLiteral("Operationer"), header.clerkCode);
+    if (!storageLine) return;
+    header.storageCode = rowText(*storageLine, QStringLiteral("StorageNo"));
+    header.storageName = nameOf(db, QStringLiteral("Storage"), header.storageCode);
+}
+
+QVariant StockBillStore::discountOf(const Row& master) {
+    const QVariant zhe = rowValue(master, QStringLiteral("AZhe"));
+    return !zhe.isNull() && zhe.isValid() ? zhe : QVariant();
+}
+
+QString StockBillStore::nameOf(Database& db, const QString& table, const QString& id) {
+    // Table names are the program's own.
+    return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
+        .toString();
+}
+
+PostedCost StockBillStore::purchasedLineCost(Row& line, const QString& invoiceType) {
+    const double sums = rowNumber(line, QStringLiteral("Sums"));
+    const bool vat = invoiceType == QStringLiteral("增值税发票");
+    PostedCost cost;
+    cost.sum = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
+    cost.price = pricePlaces(cost.sum / rowNumber(line, QStringLiteral("Quantity")));
+    setRowValue(line, QStringLiteral("CostSum"), cost.sum);
+    setRowValue(line, QStringLiteral("CostPrice"), cost.price);
+    return cost;
 }
 
 bool StockBillStore::costPriceAccepted(const Row& line) {

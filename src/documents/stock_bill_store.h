@@ -4,10 +4,26 @@
 #include <functional>
 #include <optional>
 
+#include <QDate>
+
+#include "documents/bill_checks.h"
 #include "documents/bill_store.h"
 #include "documents/purchase_receipt_sql.h"
 
 namespace qv {
+
+// What the headers of the stock documents share, as the windows hold them.
+// A kind without one of these fields leaves it empty and does not store it.
+struct StockBillHeader {
+    QDate date;
+    QString storageCode;  // header warehouse
+    QString storageName;
+    QString clerkCode;    // the clerk (Operationer or Clerk column)
+    QString clerkName;
+    QString originalNo;   // ticket or invoice number
+    QString department;
+    QString remark;
+};
 
 // What the stock documents share around the document base: the warehouse
 // that lines without one receive, saves and deletes that reuse one prepared
@@ -34,6 +50,49 @@ public:
     bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {}) override;
 
 protected:
+    // The first checks of a save, each refusal with its message: the
+    // document date (billDateAccepted), `missingText` when the header lacks
+    // what the kind needs (`headerComplete` false), and a document without
+    // lines.
+    bool headerAccepted(BillContext& ctx, const QDate& date, bool headerComplete = true,
+                        const QString& missingText = QString());
+    // The line walk (billLinesAccepted) of a save, against the stored
+    // version when a stored document is saved again.
+    bool linesAccepted(BillContext& ctx, const BillLineRules& rules, double* total);
+
+    // Refuses deleting a red reversal ("此单是红冲单,不能删除!"), then a
+    // delete that would leave a warehouse short, over the legs the kind's
+    // posted lines moved (deleteLegs; billDeleteAccepted).
+    bool CheckDelete(BillContext& ctx) override;
+    // The warehouses and ways a posted line of the kind moved stock in,
+    // which its delete moves back: none by default (a kind whose delete
+    // only brings goods back needs no stock check).
+    virtual QList<StockLeg> deleteLegs() const { return {}; }
+
+    // The master columns written from the header: Dates, Operator (the user
+    // saving), the clerk (`clerkField`) and Remark, and those of `columns`.
+    enum MasterColumn { OriginalNoColumn = 1, DepartmentColumn = 2, PostedColumn = 4, AllColumns = 7 };
+    static void writeHeaderColumns(Row& master, const StockBillHeader& header, const QString& clerkField,
+                                   int columns = AllColumns);
+    // The footer's amount total: the lines' amounts (Sums) at the amount
+    // decimals.
+    static double linesTotal(const QList<Row>& lines);
+    // A loaded document's header fields from its master row: date, clerk
+    // (`clerkField`) with the clerk's name, ticket number, department and
+    // remark; with `storageLine` also that line's warehouse (StorageNo) and
+    // its name.
+    static void readHeaderColumns(Database& db, const Row& master, const QString& clerkField, StockBillHeader& header,
+                                  const Row* storageLine = nullptr);
+    // The whole-bill discount of a stored master (AZhe): invalid when empty.
+    static QVariant discountOf(const Row& master);
+    // The Name of a code in a master-data table of the program's own.
+    static QString nameOf(Database& db, const QString& table, const QString& id);
+
+    // The cost a bought (or returned) line carries: its amount, less its tax
+    // (TaxSums) on a VAT invoice ("增值税发票"), whose tax is reclaimed; kept
+    // as the line's CostSum and, per unit, its CostPrice.
+    PostedCost purchasedLineCost(Row& line, const QString& invoiceType);
+
     // For a line about to take goods out of its warehouse at cost: without
     // a stock row there the user gives the cost price (AskCostPrice), and a
     // row with that price and no quantity is written at once, before and

@@ -70,15 +70,8 @@ bool StockCount::Quantity2SetText(Row& line, const QString& text) {
 // --- validation ----------------------------------------------------------
 bool StockCount::ValidateBill(BillContext& ctx) {
     refusedLine_ = -1;
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (header.storageName.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入盘点仓,否则不能保存!"));
+    if (!headerAccepted(ctx, header.date, !header.storageName.isEmpty(), QStringLiteral("请输入盘点仓,否则不能保存!")))
         return false;
-    }
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
     // Only goods the warehouse holds can be counted there.
     QSet<QString> held;
     const bool readOnce = ctx.lines.size() > kLinesReadOneByOne;
@@ -99,15 +92,6 @@ bool StockCount::ValidateBill(BillContext& ctx) {
     return true;
 }
 
-bool StockCount::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    // Taking a counted gain back must not leave the warehouse short.
-    return receiptDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo));
-}
-
 // --- posting -------------------------------------------------------------
 void StockCount::PostLine(BillContext& ctx) {
     const Session& s = session();
@@ -120,31 +104,23 @@ void StockCount::PostLine(BillContext& ctx) {
     if (qty == 0 || s.PostOnAudit || sql_.isService(ctx.stock, goods)) return;
 
     const QString storage = header.storageCode;
-    const double amount = ctx.stock.MoveStockAtCost(TQVExportStock::In, goods, storage, qty, rowNumber(line, kSums));
-    const double price = ctx.stock.StockCostPrice(goods, storage);
+    const QString brief = QStringLiteral("调整【") + lineGoodsName(line) + QStringLiteral("】 仓库:") +
+                          header.storageName + QLatin1Char(':') + header.clerkName;
+    // The difference moves at the stock row's cost price as it stands now;
+    // what the row really moved becomes the line's amount.
+    const PostedCost moved =
+        ctx.stock.MoveLineAtCost(TQVExportStock::In, linePosting(ctx, header.date, kOpType, brief), 0);
+    const double amount = moved.sum;
     setRowValue(line, kSums, amount);
-    setRowValue(line, kPrice, price);
-
-    QString goodsName = rowText(line, QStringLiteral("GoodsName"));
-    if (goodsName.isEmpty())
-        goodsName = sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {goods}).toString();
-    const QString brief = QStringLiteral("调整【") + goodsName + QStringLiteral("】 仓库:") + header.storageName +
-                          QLatin1Char(':') + header.clerkName;
+    setRowValue(line, kPrice, moved.price);
     ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kOpType, goods, storage, qty,
                                RoundTo(s.PriceDecimals, amount / qty), amount, brief, item, amount, {}, {});
 }
 
 void StockCount::WriteMaster(BillContext& ctx) {
-    double total = 0;
-    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
-    Row& m = ctx.master;
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
-    // The footer's amount total: amount decimals.
-    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+    // A count keeps no ticket number and no department.
+    writeHeaderColumns(ctx.master, header, QStringLiteral("Clerk"), PostedColumn);
+    setRowValue(ctx.master, QStringLiteral("TotalSum"), linesTotal(ctx.lines));
 }
 
 // --- undo ----------------------------------------------------------------
@@ -160,16 +136,7 @@ void StockCount::UndoLine(BillContext& ctx) { undoPostedLine(ctx, ctx.line(), TQ
 // --- display -------------------------------------------------------------
 StockCountHeader StockCount::headerOf(Database& db, const Row& master, const Row& line) {
     StockCountHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
-    h.storageCode = rowText(line, kStorageNo);
-    h.storageName = db.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = :id"),
-                              {{QStringLiteral("id"), h.storageCode}})
-                        .toString();
-    h.clerkName = db.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = :id"),
-                            {{QStringLiteral("id"), h.clerkCode}})
-                      .toString();
+    readHeaderColumns(db, master, QStringLiteral("Clerk"), h, &line);
     return h;
 }
 

@@ -7,15 +7,10 @@
 
 namespace qv {
 
-// The header of a stock count as the window holds it.
-struct StockCountHeader {
-    QDate date;
-    QString storageCode;  // the counted warehouse: every line takes it at save
-    QString storageName;
-    QString clerkCode;    // Clerk (Operationer): who counted
-    QString clerkName;
-    QString remark;
-};
+// The header of a stock count as the window holds it: the warehouse is the
+// counted one (every line takes it at save), the clerk (Clerk column) who
+// counted; a count keeps no ticket number and no department.
+struct StockCountHeader : StockBillHeader {};
 
 // The stock count ("PD", GoodsCheck / DetailGsC): for one warehouse and one
 // day, each line holds the book quantity (Quantity1), the counted quantity
@@ -66,8 +61,9 @@ protected:
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
+    // Taking a counted gain back must not leave the warehouse short.
+    QList<StockLeg> deleteLegs() const override { return {{QStringLiteral("StorageNo"), TQVExportStock::In}}; }
 
 private:
     int refusedLine_ = -1;

@@ -66,12 +66,7 @@ TFrmBillCheck::TFrmBillCheck(QWidget* parent) : TMDIBaseBill(parent) {
     BtEdit->hide();
     BtCopy->hide();
     BtOrder->hide();
-    BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel5);
-    BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
-    BtFindGoods->setToolTip(QStringLiteral("批量录入商品"));
-    BtFindGoods->setFlat(true);
-    BtFindGoods->setAutoDefault(false);
-    if (auto* strip = qobject_cast<QHBoxLayout*>(Panel5->layout())) strip->insertWidget(strip->count() - 1, BtFindGoods);
+    BtFindGoods = addStripButton("BtFindGoods", QStringLiteral("批量录入商品(&F)"), QStringLiteral("批量录入商品"));
     connect(BtFindGoods, &QPushButton::clicked, this, [this] { BtFindGoodsClick(); });
 
     // Footer: book, counted, difference and its amount.
@@ -100,6 +95,7 @@ TFrmBillCheck::TFrmBillCheck(QWidget* parent) : TMDIBaseBill(parent) {
     keys.enterRunsLast = {EditStorage};
     setHeaderKeys(std::move(keys));
     followStorageEdit(EditStorage);
+    defaultStorageOnAdd(EditStorage);
 }
 
 TFrmBillCheck::~TFrmBillCheck() = default;
@@ -200,7 +196,6 @@ PrintStatement TFrmBillCheck::PrintMasterStatement() {
 bool TFrmBillCheck::BtAddClick() {
     if (!TMDIBaseBill::BtAddClick()) return false;
     if (countEntry_) countEntry_->GoodsList.clear();
-    if (const QString code = showDefaultStorage(EditStorage); !code.isEmpty()) CurrentStorageNo = code;
     return true;
 }
 
@@ -215,9 +210,7 @@ bool TFrmBillCheck::BtSaveClick() {
     return false;
 }
 
-void TFrmBillCheck::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorage); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillCheck::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
 void TFrmBillCheck::SpeedButton1Click() { pickClerkInto(this, EditClerk, nullptr); }
 
@@ -257,12 +250,7 @@ bool TFrmBillCheck::LineFieldSetText(const QString& field, const QString& text) 
     return true;
 }
 
-void TFrmBillCheck::FillLinePrice(DataSet& lines) {
-    CollectHeader();
-    Row row = currentLineRow(lines);
-    bill().FillLinePrice(row);
-    writeLineRow(lines, row);
-}
+void TFrmBillCheck::FillLinePrice(DataSet& lines) { fillLinePriceAfterHeader(bill(), lines); }
 
 void TFrmBillCheck::EditCodeKeyPress() {
     if (EditState != DocState::Add) return;

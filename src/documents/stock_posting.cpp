@@ -85,14 +85,7 @@ double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, co
     }
     const double p = referencePrice(goodsId);
     const double amount = RoundTo(amountDecimals, quantity * p);
-    d.execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
-                             "VALUES (:g, :s, :q, :c, :p)")
-                  .arg(tableName_),
-              {{QStringLiteral("g"), goodsId},
-               {QStringLiteral("s"), storageNo},
-               {QStringLiteral("q"), direction == In ? quantity : 0 - quantity},
-               {QStringLiteral("c"), direction == In ? amount : 0 - amount},
-               {QStringLiteral("p"), p}});
+    insertStockRow(direction, goodsId, storageNo, quantity, amount, p);
     return amount;
 }
 
@@ -118,14 +111,19 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
         return;
     }
     const double price = !isZeroQuantity(quantity) ? RoundTo(priceDecimals, amount / quantity) : 0.0;
-    d.execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
-                             "VALUES (:g, :s, :q, :c, :p)")
-                  .arg(tableName_),
-              {{QStringLiteral("g"), goodsId},
-               {QStringLiteral("s"), storageNo},
-               {QStringLiteral("q"), direction == In ? quantity : 0 - quantity},
-               {QStringLiteral("c"), direction == In ? amount : 0 - amount},
-               {QStringLiteral("p"), price}});
+    insertStockRow(direction, goodsId, storageNo, quantity, amount, price);
+}
+
+void TQVExportStock::insertStockRow(int direction, const QString& goodsId, const QString& storageNo,
+                                    double quantity, double amount, double price) {
+    conn().execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
+                                  "VALUES (:g, :s, :q, :c, :p)")
+                       .arg(tableName_),
+                   {{QStringLiteral("g"), goodsId},
+                    {QStringLiteral("s"), storageNo},
+                    {QStringLiteral("q"), direction == In ? quantity : 0 - quantity},
+                    {QStringLiteral("c"), direction == In ? amount : 0 - amount},
+                    {QStringLiteral("p"), price}});
 }
 
 void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, double costPrice,
@@ -159,28 +157,26 @@ void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, doub
                 values);
         }
     } else {
-        d.execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
-                                 "VALUES (:g, :s, :q, :p, :c)")
-                      .arg(tableName_),
-                  {{QStringLiteral("g"), line.goodsId},
-                   {QStringLiteral("s"), line.storageNo},
-                   {QStringLiteral("q"), line.quantity},
-                   {QStringLiteral("p"), costPrice},
-                   {QStringLiteral("c"), cost}});
+        insertStockRow(In, line.goodsId, line.storageNo, line.quantity, cost, costPrice);
     }
     writeLineLedger(In, line, costPrice, cost);
 }
 
-PostedCost TQVExportStock::IssueLine(const StockLinePosting& line, double postedCostPrice) {
+PostedCost TQVExportStock::MoveLineAtCost(int direction, const StockLinePosting& line, double postedCostPrice) {
     PostedCost posted;
     if (postedCostPrice == 0) {
-        posted.sum = MoveStockAtCost(Out, line.goodsId, line.storageNo, line.quantity, 0);
+        posted.sum = MoveStockAtCost(direction, line.goodsId, line.storageNo, line.quantity, 0);
         posted.price = StockCostPrice(line.goodsId, line.storageNo);
     } else {
         posted.sum = RoundTo(session().AmountDecimals, postedCostPrice * line.quantity);
         posted.price = postedCostPrice;
-        MoveStockWithCost(Out, line.goodsId, line.storageNo, line.quantity, posted.sum);
+        MoveStockWithCost(direction, line.goodsId, line.storageNo, line.quantity, posted.sum);
     }
+    return posted;
+}
+
+PostedCost TQVExportStock::IssueLine(const StockLinePosting& line, double postedCostPrice) {
+    const PostedCost posted = MoveLineAtCost(Out, line, postedCostPrice);
     writeLineLedger(Out, line, RoundTo(session().PriceDecimals, posted.sum / line.quantity), posted.sum);
     return posted;
 }

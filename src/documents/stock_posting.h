@@ -114,11 +114,15 @@ public:
     // row. Then the line's In row in the ledger, at `costPrice`.
     void ReceiveLine(const StockLinePosting& line, double cost, double costPrice,
                      const QVariant& lastInPrice = QVariant(), std::optional<double> averageAtZero = std::nullopt);
-    // An issue line goes out at the warehouse's moving-average cost as it
-    // stands (MoveStockAtCost; the line keeps the row's cost price after the
-    // move), or, with a posted cost price other than 0, at that price again
-    // (MoveStockWithCost; an edited line keeps the cost it was posted with).
-    // Then the line's Out row in the ledger, at the unit cost of the move.
+    // A line moved in `direction` at cost: at the warehouse's moving-average
+    // cost as it stands (MoveStockAtCost; the line keeps the row's cost price
+    // after the move), or, with a posted cost price other than 0, at that
+    // price again (MoveStockWithCost; an edited line keeps the cost it was
+    // posted with). Writes no ledger row: callers whose ledger row differs
+    // from an issue's write their own.
+    PostedCost MoveLineAtCost(int direction, const StockLinePosting& line, double postedCostPrice);
+    // An issue line goes out at cost (MoveLineAtCost), then the line's Out
+    // row in the ledger, at the unit cost of the move.
     PostedCost IssueLine(const StockLinePosting& line, double postedCostPrice);
 
     // Removes the In and Out rows of one document line in one warehouse.
@@ -140,6 +144,10 @@ private:
     double referencePrice(const QString& goodsId);
     // The stock row of a goods in a warehouse (with its rowid), empty when none.
     QVariantMap stockRow(const QString& goodsId, const QString& storageNo);
+    // Creates the missing stock row of a move: the quantity and cost sum
+    // signed by `direction` (an out move leaves negative figures).
+    void insertStockRow(int direction, const QString& goodsId, const QString& storageNo, double quantity,
+                        double amount, double price);
     // The ledger row of a posted line, at the unit `price` and cost sum `cost`.
     void writeLineLedger(int direction, const StockLinePosting& line, double price, double cost);
 

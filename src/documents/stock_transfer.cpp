@@ -20,12 +20,6 @@ const QString kSums = QStringLiteral("Sums");
 const QString kCostPrice = QStringLiteral("CostPrice");
 const QString kCostSum = QStringLiteral("CostSum");
 
-QString goodsNameOf(ReceiptSql& sql, const Row& line) {
-    const QString name = rowText(line, QStringLiteral("GoodsName"));
-    if (!name.isEmpty()) return name;
-    return sql.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {rowText(line, kGoodsId)}).toString();
-}
-
 }  // namespace
 
 StockTransfer::StockTransfer(Database& db)
@@ -69,37 +63,18 @@ bool StockTransfer::outCostAccepted(const Row& line) {
 }
 
 bool StockTransfer::ValidateBill(BillContext& ctx) {
-    if (!billDateAccepted(database(), header.date)) return false;
-    if (header.outName.isEmpty() || header.inName.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入调出仓和调入仓,否则不能保存!"));
+    if (!headerAccepted(ctx, header.date, !header.outName.isEmpty() && !header.inName.isEmpty(),
+                        QStringLiteral("请输入调出仓和调入仓,否则不能保存!")))
         return false;
-    }
-    if (ctx.lines.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
-        return false;
-    }
-    Row storedMaster;
-    QList<Row> storedLines;
-    if (ctx.state == BillState::Edit) {
-        storedMaster = StoredMaster(ctx.billNo);
-        storedLines = StoredLines(ctx.billNo);
-    }
     BillLineRules rules;
     // Services are checked like any goods, though they move nothing.
     rules.skipServices = false;
-    rules.legs = {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}};
+    rules.legs = deleteLegs();
     rules.beforeStock = [this](const Row& line) { return outCostAccepted(line); };
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, nullptr);
+    return linesAccepted(ctx, rules, nullptr);
 }
 
-bool StockTransfer::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
-    return billDeleteAccepted(sql_, ExportStock(), StoredMaster(ctx.billNo), StoredLines(ctx.billNo),
-                              {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}});
-}
+QList<StockLeg> StockTransfer::deleteLegs() const { return {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}}; }
 
 // --- posting -------------------------------------------------------------
 void StockTransfer::PostLine(BillContext& ctx) {
@@ -133,52 +108,26 @@ void StockTransfer::PostLine(BillContext& ctx) {
     setRowValue(line, kCostPrice, cost);
     setRowValue(line, kCostSum, costSum);
     writeStockRow(sql_, out, goods, header.outCode);
-
-    // In leg: at the line's own price and amount.
-    StockRow in = readStockRow(sql_, goods, header.inCode);
-    if (in.exists) {
-        const double q = in.quantity + qty;
-        if (isZeroQuantity(q)) {
-            in.costPrice = (in.costPrice + price) / 2;
-            in.quantity = 0;
-        } else {
-            in.costPrice = pricePlaces((in.costSum + sums) / q);
-            in.quantity = q;
-        }
-        in.costSum = money(in.costSum + sums);
-    } else {
-        in.quantity = qty;
-        in.costPrice = price;
-        in.costSum = sums;
-    }
-    writeStockRow(sql_, in, goods, header.inCode);
-
-    const QString goodsName = goodsNameOf(sql_, line);
+    const QString goodsName = lineGoodsName(line);
     ctx.stock.WriteStockLedger(TQVExportStock::Out, header.date, ctx.billNo, kOutOpType, goods, header.outCode, qty,
                                cost, costSum,
                                QStringLiteral("出库【") + goodsName + QStringLiteral("】 仓库:") + header.outName +
                                    QLatin1Char(':') + header.clerkName,
                                item, sums, {}, {});
-    ctx.stock.WriteStockLedger(TQVExportStock::In, header.date, ctx.billNo, kInOpType, goods, header.inCode, qty,
-                               price, sums,
-                               QStringLiteral("入库【") + goodsName + QStringLiteral("】 仓库:") + header.inName +
-                                   QLatin1Char(':') + header.clerkName,
-                               item, sums, {}, {});
+
+    // In leg: received at the line's own price and amount; when the
+    // in-warehouse's quantity comes to nothing its cost price becomes the
+    // half-sum of its old price and the line's.
+    StockLinePosting in = linePosting(ctx, header.date, kInOpType,
+                                      QStringLiteral("入库【") + goodsName + QStringLiteral("】 仓库:") +
+                                          header.inName + QLatin1Char(':') + header.clerkName);
+    in.storageNo = header.inCode;
+    ctx.stock.ReceiveLine(in, sums, price, QVariant(), price);
 }
 
 void StockTransfer::WriteMaster(BillContext& ctx) {
-    double total = 0;
-    for (const Row& line : ctx.lines) total += rowNumber(line, kSums);
-    Row& m = ctx.master;
-    setRowValue(m, QStringLiteral("Dates"), dateText(header.date));
-    setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
-    setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);
-    // The footer's amount total: amount decimals.
-    setRowValue(m, QStringLiteral("TotalSum"), RoundTo(session().AmountDecimals, total));
-    setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
-    setRowValue(m, QStringLiteral("Department"), header.department);
-    setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("isRk"), !session().PostOnAudit);
+    writeHeaderColumns(ctx.master, header, QStringLiteral("Clerk"));
+    setRowValue(ctx.master, QStringLiteral("TotalSum"), linesTotal(ctx.lines));
 }
 
 // --- undo ----------------------------------------------------------------
@@ -240,20 +189,11 @@ void StockTransfer::UndoLine(BillContext& ctx) {
 // --- display -------------------------------------------------------------
 StockTransferHeader StockTransfer::headerOf(Database& db, const Row& master, const Row& line) {
     StockTransferHeader h;
-    h.date = parseDate(rowValue(master, QStringLiteral("Dates")));
-    h.clerkCode = rowText(master, QStringLiteral("Clerk"));
-    h.originalNo = rowText(master, QStringLiteral("OriginalNo"));
-    h.department = rowText(master, QStringLiteral("Department"));
-    h.remark = rowText(master, QStringLiteral("Remark"));
+    readHeaderColumns(db, master, QStringLiteral("Clerk"), h);
     h.outCode = rowText(line, kOut);
     h.inCode = rowText(line, kIn);
-    const auto name = [&db](const QString& table, const QString& id) {
-        return db.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = :id").arg(table), {{QStringLiteral("id"), id}})
-            .toString();
-    };
-    h.outName = name(QStringLiteral("Storage"), h.outCode);
-    h.inName = name(QStringLiteral("Storage"), h.inCode);
-    h.clerkName = name(QStringLiteral("Operationer"), h.clerkCode);
+    h.outName = nameOf(db, QStringLiteral("Storage"), h.outCode);
+    h.inName = nameOf(db, QStringLiteral("Storage"), h.inCode);
     return h;
 }
 

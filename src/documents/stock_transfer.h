@@ -7,18 +7,14 @@
 
 namespace qv {
 
-// The header of a transfer as the window holds it.
-struct StockTransferHeader {
-    QDate date;
+// The header of a transfer as the window holds it: two warehouses instead
+// of the one header warehouse (storageCode stays empty); the clerk is the
+// Clerk column (an Operationer).
+struct StockTransferHeader : StockBillHeader {
     QString outCode;  // out-warehouse ("调出仓"): every line leaves it
     QString outName;
     QString inCode;   // in-warehouse ("调入仓"): every line enters it
     QString inName;
-    QString clerkCode;  // Clerk (Operationer)
-    QString clerkName;
-    QString originalNo;  // ticket number
-    QString department;
-    QString remark;
 };
 
 // The transfer ("DB", GoodsMove / DetailGsM): goods taken out of one
@@ -68,8 +64,9 @@ protected:
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    bool CheckDelete(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;
+    // Both legs: goods out of StorageNo1, into StorageNo2.
+    QList<StockLeg> deleteLegs() const override;
 
 private:
     // The cost question for a goods without a stock row in the

@@ -61,6 +61,8 @@ TFrmBillMove::TFrmBillMove(QWidget* parent) : TMDIBaseBill(parent) {
     keys.enterRunsLast = {EditStorageIn};
     setHeaderKeys(std::move(keys));
     warnStockOnQuantityExit(QStringLiteral("DetailGsM"));
+    defaultStorageOnAdd(EditStorageOut);
+    refuseRedReversals(true, true);
 }
 
 TFrmBillMove::~TFrmBillMove() = default;
@@ -147,26 +149,7 @@ PrintStatement TFrmBillMove::PrintMasterStatement() {
             {{QStringLiteral("no"), EditNo->text()}}};
 }
 
-bool TFrmBillMove::BtAddClick() {
-    if (!TMDIBaseBill::BtAddClick()) return false;
-    if (const QString code = showDefaultStorage(EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
-    return true;
-}
-
-bool TFrmBillMove::BtEditClick() {
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,不能修改!"))) return false;
-    return TMDIBaseBill::BtEditClick();
-}
-
-bool TFrmBillMove::BtCopyClick() {
-    if (!logic().master().isActive()) return false;
-    if (refusedAsRedReversal(QStringLiteral("此单是红冲单,无法复制!"))) return false;
-    return TMDIBaseBill::BtCopyClick();
-}
-
-void TFrmBillMove::SpeedButton3Click() {
-    if (const QString code = pickStorageInto(this, EditStorageOut); !code.isEmpty()) CurrentStorageNo = code;
-}
+void TFrmBillMove::SpeedButton3Click() { pickHeaderStorage(EditStorageOut); }
 
 void TFrmBillMove::SpeedButton1Click() { pickStorageInto(this, EditStorageIn); }
 
@@ -175,30 +158,12 @@ void TFrmBillMove::SpeedButton2Click() { pickClerkInto(this, EditClerk, EditDept
 void TFrmBillMove::SpeedButton4Click() { pickDepartmentInto(this, EditDept); }
 
 bool TFrmBillMove::LineFieldSetText(const QString& field, const QString& text) {
-    if (EditState == DocState::Browse) return true;
-    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    Row row = currentLineRow(logic().lines());
-    bool ok = true;
-    if (is("Quantity") || is("Price"))
-        ok = bill().QuantitySetText(row, field, text);
-    else if (is("QtyUnit"))
-        ok = bill().QtyUnitSetText(row, text);
-    else
-        return false;
-    return storeTypedLine(row, ok, text);
+    return typeFigureBy(bill(), field, text, {});
 }
 
-void TFrmBillMove::FillLinePrice(DataSet& lines) {
-    CollectHeader();
-    Row row = currentLineRow(lines);
-    bill().FillLinePrice(row);
-    writeLineRow(lines, row);
-}
+void TFrmBillMove::FillLinePrice(DataSet& lines) { fillLinePriceAfterHeader(bill(), lines); }
 
-void TFrmBillMove::QuantitySetText(DataSet& lines, const QString& text) {
-    Row row = currentLineRow(lines);
-    if (bill().QuantitySetText(row, QStringLiteral("Quantity"), text)) writeLineRow(lines, row);
-}
+void TFrmBillMove::QuantitySetText(DataSet& lines, const QString& text) { quantitySetTextBy(bill(), lines, text); }
 
 void TFrmBillMove::DBGrid1ColExit(const QString& field) {
     // Without an out-warehouse there is no stock to tell.

@@ -38,10 +38,6 @@ public:
 
     StockTransfer& bill() { return static_cast<StockTransfer&>(store()); }
 
-    bool BtAddClick() override;
-    bool BtEditClick() override;
-    bool BtCopyClick() override;
-
     void SpeedButton3Click();
     void SpeedButton1Click();
     void SpeedButton2Click();
