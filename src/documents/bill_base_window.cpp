@@ -34,6 +34,7 @@
 #include "masterdata/picker_storage_dialog.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/failure_box.h"
 #include "shell/footer_sums.h"
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
@@ -62,15 +63,7 @@ QLineEdit* namedEdit(QWidget* parent, const char* name) {
 // would, and lets the window go on.
 template <typename F>
 bool guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
+    return guardedAction(std::forward<F>(f));
 }
 
 }  // namespace
