@@ -401,15 +401,6 @@ void TFrmBillComb::BtOrderClick() {
     DBSumList2SumListChanged();
 }
 
-std::optional<double> TFrmBillComb::askCostPrice(const QString& goods, const QString& storage) {
-    TFrmInputCostPrice dialog(this);
-    dialog.EditGoods->setText(goods);
-    dialog.EditStorage->setText(storage);
-    dialog.exec();
-    if (!dialog.Confirmed) return std::nullopt;
-    return dialog.CostPrice;
-}
-
 // --- upper grid layout -----------------------------------------------------------------
 bool TFrmBillComb::execPartsLayoutEditor() { return ShowSetInterfaceT(kPartsTable); }
 

@@ -168,15 +168,6 @@ void TFrmBillSingleStock::SpeedButton2Click() {
 
 void TFrmBillSingleStock::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
 
-std::optional<double> TFrmBillSingleStock::askCostPrice(const QString& goods, const QString& storage) {
-    TFrmInputCostPrice dialog(this);
-    dialog.EditGoods->setText(goods);
-    dialog.EditStorage->setText(storage);
-    dialog.exec();
-    if (!dialog.Confirmed) return std::nullopt;
-    return dialog.CostPrice;
-}
-
 bool TFrmBillSingleStock::execSelectMixBill(TFrmSelectMixBill& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 // --- lines -------------------------------------------------------------------
