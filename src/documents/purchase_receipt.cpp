@@ -1,6 +1,7 @@
 #include "documents/purchase_receipt.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
@@ -8,16 +9,7 @@
 
 namespace qv {
 
-namespace {
-
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kPrice = QStringLiteral("Price");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
-
-}  // namespace
+using namespace line_fields;
 
 PurchaseReceipt::PurchaseReceipt(Database& db)
     : ReceiptStore(db, {QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"), QStringLiteral("BillNo")},
@@ -30,7 +22,7 @@ bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
         return false;
     BillLineRules rules;
     rules.skipServices = true;
-    return linesAccepted(ctx, rules, &totalSum_);
+    return linesAccepted(ctx, rules, true);
 }
 
 // --- posting -------------------------------------------------------------
@@ -120,26 +112,18 @@ void PurchaseReceipt::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("Supplier"), header.supplierCode);
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
+    setRowValue(m, QStringLiteral("TotalSum"), TotalSum());
 }
 
 // --- undo ----------------------------------------------------------------
-void PurchaseReceipt::UndoStoredBill(BillContext& ctx) {
-    if (ctx.state != BillState::Edit) return;
-    const bool posted = ctx.storedPosted();
-    for (const Row& line : ctx.storedLines) {
-        addOrderReceived(line, -1);
-        if (posted && !sql_.isService(ctx.stock, rowText(line, kGoodsId))) takeBackLine(line, rowNumber(line, kCostSum));
-    }
-}
-
-void PurchaseReceipt::UndoLine(BillContext& ctx) {
-    const Row& line = ctx.line();
+void PurchaseReceipt::undoStoredLine(BillContext& ctx, const Row& line) {
     addOrderReceived(line, -1);
+    if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(line, kGoodsId))) return;
     // A delete that empties the stock row leaves the mean of its cost price
     // and the line's price; a re-save keeps the cost price.
-    if (ctx.storedPosted() && !sql_.isService(ctx.stock, rowText(line, kGoodsId)))
-        takeBackLine(line, rowNumber(line, kCostSum), rowNumber(line, kPrice));
+    const bool deleting = ctx.state == BillState::Browse;
+    takeBackLine(line, rowNumber(line, kCostSum),
+                 deleting ? std::optional<double>(rowNumber(line, kPrice)) : std::nullopt);
 }
 
 // --- display -------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "documents/sales_issue.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -8,15 +9,7 @@
 
 namespace qv {
 
-namespace {
-
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
-
-}  // namespace
+using namespace line_fields;
 
 SalesIssue::SalesIssue(Database& db)
     : StockBillStore(db, {QStringLiteral("GoodsOut"), QStringLiteral("DetailGsO"), QStringLiteral("BillNo")},
@@ -30,7 +23,7 @@ bool SalesIssue::ValidateBill(BillContext& ctx) {
     BillLineRules rules;
     rules.direction = TQVExportStock::Out;
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return linesAccepted(ctx, rules, &totalSum_);
+    return linesAccepted(ctx, rules, true);
 }
 
 // --- posting -------------------------------------------------------------
@@ -85,21 +78,13 @@ void SalesIssue::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
     setRowValue(m, QStringLiteral("DeliAddr"), header.deliveryAddress);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
+    setRowValue(m, QStringLiteral("TotalSum"), TotalSum());
 }
 
 // --- undo ----------------------------------------------------------------
-void SalesIssue::UndoStoredBill(BillContext& ctx) {
-    if (ctx.state != BillState::Edit) return;
-    for (const Row& line : ctx.storedLines) {
-        addOrderDelivered(line, -1);
-        undoPostedLine(ctx, line, TQVExportStock::Out);
-    }
-}
-
-void SalesIssue::UndoLine(BillContext& ctx) {
-    addOrderDelivered(ctx.line(), -1);
-    undoPostedLine(ctx, ctx.line(), TQVExportStock::Out);
+void SalesIssue::undoStoredLine(BillContext& ctx, const Row& line) {
+    addOrderDelivered(line, -1);
+    undoPostedLine(ctx, line, TQVExportStock::Out);
 }
 
 // --- display -------------------------------------------------------------
