@@ -11,6 +11,13 @@ namespace qv {
 
 using namespace line_fields;
 
+namespace {
+
+// The purchase orders' lines, which count what their receipts brought in.
+const QString kOrderLines = QStringLiteral("DetailInOrder");
+
+}  // namespace
+
 PurchaseReceipt::PurchaseReceipt(Database& db)
     : ReceiptStore(db, {QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"), QStringLiteral("BillNo")},
                 QStringLiteral("FrmBillIn")) {}
@@ -63,17 +70,6 @@ void PurchaseReceipt::shiftPriceMemory(const QString& goods, double price, doubl
                  values);
 }
 
-void PurchaseReceipt::addOrderReceived(const Row& line, double sign) {
-    const QString order = rowText(line, QStringLiteral("OrderNo"));
-    if (order.isEmpty()) return;
-    const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM DetailInOrder WHERE BillNo = ? AND GoodsId = ? "
-                                                   "ORDER BY ItemIndex, Id LIMIT 1"),
-                                    {order, rowText(line, kGoodsId)});
-    if (!id.isValid()) return;
-    sql_.execute(QStringLiteral("UPDATE DetailInOrder SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?"),
-                 {sign * rowNumber(line, kQuantity), id});
-}
-
 void PurchaseReceipt::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
@@ -95,7 +91,7 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
         sql_.execute(QStringLiteral("UPDATE GoodsStock SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?"),
                      {price, goods, storage});
 
-    addOrderReceived(line, +1);
+    addToOrderLine(kOrderLines, line, +1);
 
     if (!moves) return;
 
@@ -117,7 +113,7 @@ void PurchaseReceipt::WriteMaster(BillContext& ctx) {
 
 // --- undo ----------------------------------------------------------------
 void PurchaseReceipt::undoStoredLine(BillContext& ctx, const Row& line) {
-    addOrderReceived(line, -1);
+    addToOrderLine(kOrderLines, line, -1);
     if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(line, kGoodsId))) return;
     // A delete that empties the stock row leaves the mean of its cost price
     // and the line's price; a re-save keeps the cost price.

@@ -55,7 +55,6 @@ protected:
 
 private:
     void shiftPriceMemory(const QString& goods, double price, double rebate);
-    void addOrderReceived(const Row& line, double sign);
 };
 
 }  // namespace qv

@@ -11,6 +11,13 @@ namespace qv {
 
 using namespace line_fields;
 
+namespace {
+
+// The sales orders' lines, which count what their issues delivered.
+const QString kOrderLines = QStringLiteral("DetailOutOrder");
+
+}  // namespace
+
 SalesIssue::SalesIssue(Database& db)
     : StockBillStore(db, {QStringLiteral("GoodsOut"), QStringLiteral("DetailGsO"), QStringLiteral("BillNo")},
                      QStringLiteral("FrmBillOut")) {}
@@ -36,17 +43,6 @@ void SalesIssue::rememberClientPrice(const QString& goods, double price, double 
                      {goods, header.clientCode, price, rebate});
 }
 
-void SalesIssue::addOrderDelivered(const Row& line, double sign) {
-    const QString order = rowText(line, QStringLiteral("OrderNo"));
-    if (order.isEmpty()) return;
-    const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = ? "
-                                                   "ORDER BY ItemIndex, Id LIMIT 1"),
-                                    {order, rowText(line, kGoodsId)});
-    if (!id.isValid()) return;
-    sql_.execute(QStringLiteral("UPDATE DetailOutOrder SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?"),
-                 {sign * rowNumber(line, kQuantity), id});
-}
-
 void SalesIssue::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
@@ -55,7 +51,7 @@ void SalesIssue::PostLine(BillContext& ctx) {
     rememberClientPrice(goods, price, rowNumber(line, QStringLiteral("Rebate")));
     placeLine(ctx, header.storageCode);
     sql_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
-    addOrderDelivered(line, +1);
+    addToOrderLine(kOrderLines, line, +1);
 
     if (session().PostOnAudit || sql_.isService(ctx.stock, goods)) return;
 
@@ -83,7 +79,7 @@ void SalesIssue::WriteMaster(BillContext& ctx) {
 
 // --- undo ----------------------------------------------------------------
 void SalesIssue::undoStoredLine(BillContext& ctx, const Row& line) {
-    addOrderDelivered(line, -1);
+    addToOrderLine(kOrderLines, line, -1);
     undoPostedLine(ctx, line, TQVExportStock::Out);
 }
 

@@ -59,7 +59,6 @@ protected:
 
 private:
     void rememberClientPrice(const QString& goods, double price, double rebate);
-    void addOrderDelivered(const Row& line, double sign);
 };
 
 }  // namespace qv

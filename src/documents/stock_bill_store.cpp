@@ -117,6 +117,18 @@ void StockBillStore::fillCostPrice(Row& line, const QString& storage, bool inPri
     setRowValue(line, QStringLiteral("CostPrice"), 0.0);
 }
 
+void StockBillStore::addToOrderLine(const QString& orderLines, const Row& line, double sign) {
+    const QString order = rowText(line, QStringLiteral("OrderNo"));
+    if (order.isEmpty()) return;
+    const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? "
+                                                   "ORDER BY ItemIndex, Id LIMIT 1")
+                                        .arg(orderLines),
+                                    {order, rowText(line, QStringLiteral("GoodsId"))});
+    if (!id.isValid()) return;
+    sql_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?").arg(orderLines),
+                 {sign * rowNumber(line, QStringLiteral("Quantity")), id});
+}
+
 PostedCost StockBillStore::purchasedLineCost(Row& line, const QString& invoiceType) {
     const double sums = rowNumber(line, QStringLiteral("Sums"));
     const bool vat = invoiceType == QStringLiteral("增值税发票");

@@ -109,6 +109,12 @@ protected:
     // CostPrice 0, as the line has never been posted.
     void fillCostPrice(Row& line, const QString& storage, bool inPriceWithoutStock = true);
 
+    // Counts a line's quantity, times `sign`, into the quantity received or
+    // delivered (BeQuantity) of the first line with its goods on the order it
+    // came from (its OrderNo; nothing without one or without such a line).
+    // `orderLines` is the order kind's line table, one of the program's own.
+    void addToOrderLine(const QString& orderLines, const Row& line, double sign);
+
     // The cost a bought (or returned) line carries: its amount, less its tax
     // (TaxSums) on a VAT invoice ("增值税发票"), whose tax is reclaimed; kept
     // as the line's CostSum and, per unit, its CostPrice.
