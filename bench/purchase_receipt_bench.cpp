@@ -23,18 +23,15 @@ void BM_PurchaseReceipt100(benchmark::State& state) {
     qv::LinePricing pricing(db, qv::LinePricingProfile::purchaseReceipt());
     PartTimer timer(state);
     for (auto _ : state) {
-        QList<qv::Row> lines;
-        for (const auto& p : g_set->picks()) {
+        QList<qv::Row> lines = typedLines(pricing, [&](const TradingSet::Pick& p) {
             qv::Row l{{QStringLiteral("GoodsId"), goodsCode(p.goods)},
                       {QStringLiteral("GoodsName"), QStringLiteral("商品%1").arg(p.goods)},
                       {QStringLiteral("StorageNo"), storageCode(p.storage)},
                       {QStringLiteral("StorageName"), QStringLiteral("仓库%1").arg(p.storage)}};
             pricing.FillLinePrice(l, QStringLiteral("GYS"), storageCode(p.storage), QStringLiteral("仓库"), {});
             qv::setRowValue(l, QStringLiteral("StorageNo"), storageCode(p.storage));
-            qv::setRowValue(l, QStringLiteral("Price"), p.price);
-            pricing.QuantitySetText(l, QStringLiteral("Quantity"), QString::number(p.qty));
-            lines.append(l);
-        }
+            return l;
+        });
         qv::PurchaseReceipt bill(db);
         bill.header.date = QDate(2026, 12, 14);
         bill.header.supplierCode = QStringLiteral("GYS");

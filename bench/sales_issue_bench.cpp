@@ -24,16 +24,13 @@ void BM_SalesIssue100(benchmark::State& state) {
     qv::LinePricing pricing(db, qv::LinePricingProfile::salesIssue());
     PartTimer timer(state);
     for (auto _ : state) {
-        QList<qv::Row> lines;
-        for (const auto& p : g_set->picks()) {
+        QList<qv::Row> lines = typedLines(pricing, [&](const TradingSet::Pick& p) {
             qv::Row l{{QStringLiteral("GoodsId"), goodsCode(p.goods)},
                       {QStringLiteral("GoodsName"), QStringLiteral("商品%1").arg(p.goods)}};
             pricing.FillLinePrice(l, QStringLiteral("KH"), storageCode(p.storage), QStringLiteral("仓库%1").arg(p.storage),
                                   {});
-            qv::setRowValue(l, QStringLiteral("Price"), p.price);
-            pricing.QuantitySetText(l, QStringLiteral("Quantity"), QString::number(p.qty));
-            lines.append(l);
-        }
+            return l;
+        });
         qv::SalesIssue bill(db);
         bill.header.date = QDate(2026, 12, 14);
         bill.header.clientCode = QStringLiteral("KH");

@@ -12,6 +12,7 @@
 #include "bench_ratio.h"
 #include "bench_set.h"
 #include "documents/bill_store.h"
+#include "documents/line_pricing.h"
 
 namespace qvbench {
 
@@ -38,6 +39,9 @@ struct TradingSet : AccountSetBase {
     std::vector<Pick> picks();
 };
 
+// The set the running benchmark program opened (see benchMain).
+extern TradingSet* g_set;
+
 // A line's codes and figures as the plain statements write them: the net
 // amount, the tax at 13 % and the sum with tax.
 struct LineFigures {
@@ -50,6 +54,21 @@ struct LineFigures {
           tax(net * 0.13),
           sums(net + tax) {}
 };
+
+// The lines of a document as its window's grid makes them: `pick` fills
+// a line for each pick (its goods chosen, the price looked up), then the
+// pick's price and quantity are typed in.
+template <class Pick>
+QList<qv::Row> typedLines(qv::LinePricing& pricing, Pick&& pick) {
+    QList<qv::Row> lines;
+    for (const TradingSet::Pick& p : g_set->picks()) {
+        qv::Row l = pick(p);
+        qv::setRowValue(l, QStringLiteral("Price"), p.price);
+        pricing.QuantitySetText(l, QStringLiteral("Quantity"), QString::number(p.qty));
+        lines.append(l);
+    }
+    return lines;
+}
 
 // The warehouse and clerk every document of these benchmarks names.
 template <class Header>
@@ -70,7 +89,5 @@ bool saveNew(benchmark::State& state, PartTimer& timer, Bill& bill, QList<qv::Ro
     return false;
 }
 
-// The set the running benchmark program opened (see benchMain).
-extern TradingSet* g_set;
 
 }  // namespace qvbench
