@@ -54,7 +54,7 @@ int loadStockCountLines(Database& db, const Condition& condition, DataSet& lines
     static const std::pair<const char*, int> kFilled[] = {
         {"GoodsId", 0},   {"GoodsName", 1}, {"Unit", 2},      {"Model", 3},    {"Standard", 4}, {"Factory", 5},
         {"Brand", 6},     {"Quantity1", 7}, {"Quantity2", 7}, {"Quantity", 9}, {"Price", 8}};
-    // Each row is read straight into the list its line keeps: a column at
+    // Each row is read straight into the place its line keeps: a column at
     // the place of the field it fills, the goods code after them all when
     // the lines have no field for it.
     QList<int> fields;
@@ -71,12 +71,12 @@ int loadStockCountLines(Database& db, const Condition& condition, DataSet& lines
         columns << 0;
     }
 
-    QList<QVariantList> rows = readQueryRows(q, columns, q.lastQuery());
+    RecordRows rows = readQueryRecords(q, columns, q.lastQuery());
     goodsList.reserve(goodsList.size() + rows.size());
-    for (const QVariantList& r : std::as_const(rows)) goodsList.append(r.at(code).toString());
+    for (qsizetype r = 0; r < rows.size(); ++r) goodsList.append(rows.row(r)[code].toString());
     lines.checkBrowseMode();
     DataSet::ControlsDisabler frozen(lines);
-    const int added = lines.appendRecords(fields, std::move(rows), DataSet::RowValues::WholeRecords);
+    const int added = lines.appendRecords(fields, std::move(rows));
     if (!lines.isEmpty()) lines.first();
     return added;
 }

@@ -183,8 +183,8 @@ void DataSet::activate() {
     notifiedId_ = kNoRecord;
     QList<RecordId> ids;
     for (RecordId id : natural_) {
-        const Record& r = store_[id];
-        if (acceptRecord(RecordRef(this, id, &r.values))) ids << id;
+        const Record* r = findRecord(id);
+        if (r && acceptRecord(RecordRef(this, id, &r->values))) ids << id;
     }
     orderRows(ids);
     view_ = ids;
@@ -297,8 +297,8 @@ const QVariantList* DataSet::valuesOf(int row) const {
     if (row < 0 || row >= view_.size()) return nullptr;
     const RecordId id = view_.at(row);
     if (isEditing() && id == buffer_.id) return &buffer_.values;
-    auto it = store_.constFind(id);
-    return it == store_.cend() ? nullptr : &it->values;
+    const Record* r = findRecord(id);
+    return r ? &r->values : nullptr;
 }
 
 QVariant DataSet::value(const QString& fieldName) const { return value(requireField(fieldName)); }
@@ -319,8 +319,16 @@ void DataSet::setValue(int field, const QVariant& v) {
     writeBuffer(field, v, hasCalculated());
 }
 
-void DataSet::writeBuffer(int field, const QVariant& v, bool calculate) {
-    buffer_.values[field] = convertValue(field, v);
+void DataSet::writeBuffer(int field, QVariant v, bool calculate) {
+    // A value already of the field's kind is moved in as it is (what
+    // convertValue would return as a copy).
+    const FieldDef& f = fields_.at(field);
+    const int t = f.type;
+    if (v.typeId() == t && t != QMetaType::Double && t != QMetaType::Float && (t != QMetaType::QString || f.size <= 0) &&
+        !v.isNull())
+        bufferValue(field) = std::move(v);
+    else
+        bufferValue(field) = convertValue(field, v);
     modified_ = true;
     if (calculate) recalc(buffer_.id, buffer_.values);
     fieldChanged(field);
@@ -507,8 +515,9 @@ void DataSet::edit() {
     }
     if (cur_ < 0) cur_ = 0;
     beforeEdit();
-    const Record& r = store_[view_.at(cur_)];
+    const Record& r = *findRecord(view_.at(cur_));
     buffer_ = r;
+    inPlace_ = nullptr;
     oldValues_ = r.values;
     modified_ = false;
     setState(Edit);
@@ -586,16 +595,17 @@ void DataSet::post() {
     const QVariantList old = inserting ? QVariantList() : oldValues_;
     const Record posted = buffer_;
     if (inserting) {
-        store_.insert(posted.id, posted);
+        putRecord(posted);
         const int at = insertBefore_ == kNoRecord ? -1 : natural_.indexOf(insertBefore_);
         if (at < 0)
             natural_.append(posted.id);
         else
             natural_.insert(at, posted.id);
     } else {
-        store_[posted.id].values = posted.values;
+        findRecord(posted.id)->values = posted.values;
     }
     buffer_ = Record{};
+    inPlace_ = nullptr;
     oldValues_.clear();
     modified_ = false;
     insertBefore_ = kNoRecord;
@@ -610,7 +620,8 @@ void DataSet::post() {
     afterPost();
 }
 
-int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, RowValues layout) {
+template <typename MakeRow>
+int DataSet::appendEach(const QList<int>& fields, qsizetype count, MakeRow makeRow) {
     checkActive();
     checkCanModify();
     for (int field : fields) {
@@ -620,39 +631,28 @@ int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, R
         if (f.calculated || (!loading_ && (f.readOnly || f.autoInc))) throw DataSetError(readOnlyText(f));
     }
     checkBrowseMode();
-    if (rows.isEmpty()) return 0;
+    if (count == 0) return 0;
     const int rowBefore = cur_;
     const bool bofBefore = bof_, eofBefore = eof_;
     const qsizetype viewBefore = view_.size();
     ControlsDisabler quiet(*this);
-    reserveRecords(rows.size());
-    aboutToAppend(rows.size());
-    view_.reserve(view_.size() + rows.size());
+    reserveRecords(count);
+    aboutToAppend(count);
+    view_.reserve(view_.size() + count);
     QList<RecordId> added;
-    added.reserve(rows.size());
+    added.reserve(count);
     RecordId making = kNoRecord;
-    const bool whole = layout == RowValues::WholeRecords;
-    const int n = int(fields_.size());
     QVariantList given(fields.size());
     const bool calculate = hasCalculated();
     try {
-        for (QVariantList& row : rows) {
+        for (qsizetype r = 0; r < count; ++r) {
             // What append() does for a record at the end, with the controls
             // already told nothing.
             beforeInsert();
             const RecordId id = making = allocateRecordId();
-            QVariantList values;
-            if (whole) {
-                // The given values wait aside while the row, emptied, is the
-                // new record's buffer for the defaults.
-                values = std::move(row);
-                if (values.size() != n) values.resize(n);
-                for (int k = 0; k < fields.size(); ++k) given[k] = std::exchange(values[fields.at(k)], QVariant());
-            } else {
-                values = QVariantList(n);
-                for (int k = 0; k < fields.size(); ++k) given[k] = row.value(k);
-            }
+            auto [values, inPlace] = makeRow(r, given);
             buffer_ = Record{id, std::move(values)};
+            inPlace_ = inPlace;
             oldValues_.clear();
             insertBefore_ = kNoRecord;
             view_.append(id);
@@ -664,11 +664,13 @@ int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, R
             if (calculate) recalc(id, buffer_.values);
             modified_ = false;
             afterInsert();
-            for (int k = 0; k < fields.size(); ++k) writeBuffer(fields.at(k), given.at(k), calculate);
+            for (int k = 0; k < fields.size(); ++k) writeBuffer(fields.at(k), std::move(given[k]), calculate);
             post();
+            inPlace_ = nullptr;
             added.append(id);
         }
     } catch (...) {
+        inPlace_ = nullptr;
         // The record being made, then those stored, go again, last first so
         // a member reusing ids gets them back in its own order.
         if (isEditing()) {
@@ -679,11 +681,11 @@ int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, R
             insertBefore_ = kNoRecord;
             setState(Browse);
             releaseRecordId(pending);
-        } else if (making != kNoRecord && (added.isEmpty() || added.last() != making) && store_.contains(making)) {
+        } else if (making != kNoRecord && (added.isEmpty() || added.last() != making) && findRecord(making)) {
             added.append(making);  // stored, then refused by a hook after the post
         }
         for (auto it = added.crbegin(); it != added.crend(); ++it) {
-            const Record gone = store_.take(*it);
+            const Record gone = takeRecord(*it);
             // Appended last, they are taken from the end.
             if (!natural_.isEmpty() && natural_.last() == *it)
                 natural_.removeLast();
@@ -701,6 +703,41 @@ int DataSet::appendRecords(const QList<int>& fields, QList<QVariantList> rows, R
     }
     notifyCurrent();
     return int(added.size());
+}
+
+int DataSet::appendRecords(const QList<int>& fields, const QList<QVariantList>& rows) {
+    const int n = int(fields_.size());
+    return appendEach(fields, rows.size(), [&](qsizetype r, QVariantList& given) {
+        const QVariantList& row = rows.at(r);
+        for (int k = 0; k < fields.size(); ++k) given[k] = row.value(k);
+        return std::pair<QVariantList, QVariant*>(QVariantList(n), nullptr);
+    });
+}
+
+int DataSet::appendRecords(const QList<int>& fields, RecordRows rows) {
+    const int n = int(fields_.size());
+    if (rows.isEmpty() || rows.width() < n) {
+        // Rows narrower than the record are read as rows of `fields` values.
+        QList<QVariantList> lists;
+        lists.reserve(rows.size());
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QVariantList values;
+            for (int f : fields) values << (f >= 0 && f < rows.width() ? rows.row(r)[f] : QVariant());
+            lists << values;
+        }
+        return appendRecords(fields, lists);
+    }
+    // Kept from the start: a hook may copy a record's values (a member's
+    // log) before the call fails and its records go again.
+    RecordRows& kept = keepRows(std::move(rows));
+    return appendEach(fields, kept.size(), [&](qsizetype r, QVariantList& given) {
+        // The given values wait aside while the row, emptied, is the new
+        // record's buffer for the defaults.
+        QVariant* values = kept.row(r);
+        for (int k = 0; k < fields.size(); ++k) given[k] = std::exchange(values[fields.at(k)], QVariant());
+        // Places past the record's fields (a wider row) are left out.
+        return std::pair<QVariantList, QVariant*>(kept.rowList(r, n), values);
+    });
 }
 
 void DataSet::cancel() {
@@ -759,7 +796,7 @@ void DataSet::remove() {
     {
         RowChange change(rowChanges_);
         if (!quiet) emit rowsAboutToBeRemoved(row, row);
-        gone = store_.take(id);
+        gone = takeRecord(id);
         natural_.removeOne(id);
         view_.removeAt(row);
         invalidateRowIndex();
@@ -933,8 +970,8 @@ void DataSet::orderRows(QList<RecordId>& ids) const {
         const QVariantList* v = nullptr;
         if (isEditing() && id == buffer_.id)
             v = &buffer_.values;
-        else if (auto it = store_.constFind(id); it != store_.cend())
-            v = &it->values;
+        else if (const Record* r = findRecord(id))
+            v = &r->values;
         items.push_back({id, v});
     }
     static const QVariantList none;
@@ -959,11 +996,11 @@ void DataSet::rebuildRows() {
     const int pendingRow = pending != kNoRecord ? cur_ : -1;
     QList<RecordId> ids;
     for (RecordId id : natural_) {
-        auto it = store_.constFind(id);
-        if (it == store_.cend()) continue;
+        const Record* r = findRecord(id);
+        if (!r) continue;
         // The record being edited stays shown until its edit ends.
         const bool editing = state_ == Edit && id == buffer_.id;
-        if (editing || acceptRecord(RecordRef(this, id, &it->values))) ids << id;
+        if (editing || acceptRecord(RecordRef(this, id, &r->values))) ids << id;
     }
     orderRows(ids);
     if (pending != kNoRecord) ids.insert(std::clamp(pendingRow, 0, int(ids.size())), pending);
@@ -1025,22 +1062,75 @@ void DataSet::notifyCurrent() {
 
 // --- storage for subclasses ------------------------------------------------------------
 
-const DataSet::Record* DataSet::storedRecord(RecordId id) const {
-    auto it = store_.constFind(id);
-    return it == store_.cend() ? nullptr : &*it;
+const DataSet::Record* DataSet::findRecord(RecordId id) const {
+    if (id < firstId_ || id - firstId_ >= RecordId(store_.size())) return nullptr;
+    const Record& r = store_[size_t(id - firstId_)];
+    return r.id == kNoRecord ? nullptr : &r;
 }
 
-DataSet::Record* DataSet::storedRecord(RecordId id) {
-    auto it = store_.find(id);
-    return it == store_.end() ? nullptr : &*it;
+DataSet::Record& DataSet::putRecord(Record rec) {
+    const RecordId id = rec.id;
+    if (store_.empty()) {
+        firstId_ = id;
+    } else if (id < firstId_) {
+        // Room before the first slot, at least as much again as there is,
+        // so ids coming in descending order move the slots only now and then.
+        const RecordId room = std::max<RecordId>(firstId_ - id, std::max<RecordId>(RecordId(store_.size()), 16));
+        const RecordId first = std::max<RecordId>(0, firstId_ - room);
+        store_.insert(store_.begin(), size_t(firstId_ - first), Record{});
+        firstId_ = first;
+    }
+    const size_t slot = size_t(id - firstId_);
+    if (slot == store_.size()) {
+        // The usual case: the next id.
+        ++stored_;
+        return store_.emplace_back(std::move(rec));
+    }
+    if (slot > store_.size()) store_.resize(slot + 1);
+    Record& r = store_[slot];
+    if (r.id == kNoRecord) ++stored_;
+    r = std::move(rec);
+    return r;
 }
+
+DataSet::Record DataSet::takeRecord(RecordId id) {
+    Record* r = findRecord(id);
+    if (!r) return {};
+    Record gone = std::move(*r);
+    *r = Record{};
+    if (--stored_ == 0) {
+        store_.clear();
+        firstId_ = 0;
+    }
+    return gone;
+}
+
+QVariant& DataSet::bufferValue(int field) {
+    // A record made in the place of a kept row is written there until
+    // something (a calculated field) gave the buffer values of its own.
+    if (inPlace_ && buffer_.values.constData() == inPlace_) return inPlace_[field];
+    return buffer_.values[field];
+}
+
+RecordRows& DataSet::keepRows(RecordRows rows) {
+    rows_.push_back(std::make_unique<RecordRows>(std::move(rows)));
+    return *rows_.back();
+}
+
+const DataSet::Record* DataSet::storedRecord(RecordId id) const { return findRecord(id); }
+
+DataSet::Record* DataSet::storedRecord(RecordId id) { return findRecord(id); }
 
 RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
     if (id == kNoRecord) id = allocateRecordId();
-    while (values.size() < fields_.size()) values.append(QVariant());
-    while (values.size() > fields_.size()) values.removeLast();
+    // A view of rows another dataset keeps (a member copying a record of
+    // another) gets values of its own: those rows go with that dataset.
+    if (RecordRows::isView(values) &&
+        std::none_of(rows_.cbegin(), rows_.cend(), [&](const auto& r) { return r->holds(values.constData()); }))
+        values.detach();
+    if (values.size() != fields_.size()) values.resize(fields_.size());
     recalc(id, values);
-    store_.insert(id, Record{id, std::move(values)});
+    putRecord(Record{id, std::move(values)});
     if (pos < 0 || pos >= natural_.size())
         natural_.append(id);
     else
@@ -1050,19 +1140,20 @@ RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
 
 void DataSet::reserveRecords(qsizetype count) {
     if (count <= 0) return;
-    store_.reserve(store_.size() + count);
+    if (store_.empty()) store_.reserve(size_t(count));
+    else store_.reserve(store_.size() + size_t(count));
     natural_.reserve(natural_.size() + count);
 }
 
 void DataSet::dropRecord(RecordId id) {
-    if (!store_.contains(id)) return;
+    if (!findRecord(id)) return;
     if (isEditing() && buffer_.id == id) {
         buffer_ = Record{};
         oldValues_.clear();
         modified_ = false;
         setState(Browse);
     }
-    store_.remove(id);
+    takeRecord(id);
     natural_.removeOne(id);
     if (view_.removeOne(id)) {
         invalidateRowIndex();
@@ -1083,13 +1174,18 @@ void DataSet::clearRecords() {
         if (inserting) releaseRecordId(pending);
     }
     for (RecordId id : std::as_const(natural_)) releaseRecordId(id);
-    store_.clear();
+    inPlace_ = nullptr;
+    std::vector<Record>().swap(store_);
+    firstId_ = 0;
+    stored_ = 0;
     natural_.clear();
     view_.clear();
     invalidateRowIndex();
     cur_ = -1;
     bof_ = eof_ = true;
     recordsCleared();
+    // Every view of the kept rows is gone now (the members' logs with them).
+    rows_.clear();
     notifyReset();
     if (isActive()) notifyCurrent();
 }
@@ -1097,7 +1193,7 @@ void DataSet::clearRecords() {
 void DataSet::setNaturalOrder(const QList<RecordId>& ids) {
     QList<RecordId> order;
     for (RecordId id : ids)
-        if (store_.contains(id) && !order.contains(id)) order << id;
+        if (findRecord(id) && !order.contains(id)) order << id;
     for (RecordId id : std::as_const(natural_))
         if (!order.contains(id)) order << id;
     natural_ = order;

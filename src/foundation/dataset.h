@@ -9,7 +9,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
+
+#include "foundation/dataset_rows.h"
 
 namespace qv {
 
@@ -299,13 +303,6 @@ public:
     void post();
     // Drops the edit buffer (a record being inserted disappears).
     void cancel();
-    // How appendRecords() finds a row's values: OfFields, one per field of
-    // `fields` in that order (values past them are not read); WholeRecords,
-    // at each field's own place in a row as wide as the record (or wider:
-    // the rest is dropped), other places empty. A whole row becomes the
-    // record's own storage, which spares a loader of many rows an
-    // allocation and a copy of each.
-    enum class RowValues { OfFields, WholeRecords };
     // Appends one record per row, as append(), setValue() of each of
     // `fields` (each once) to the row's value, and post() would, one record
     // after the other: the same hooks run for every record (beforeInsert,
@@ -318,7 +315,15 @@ public:
     // and the error is thrown, leaving the records, the cursor and the state
     // as they were (what hooks did elsewhere stays). A pending edit is
     // posted first, as append() does. Returns the records appended.
-    int appendRecords(const QList<int>& fields, QList<QVariantList> rows, RowValues layout = RowValues::OfFields);
+    //
+    // Here a row holds one value per field of `fields`, in that order
+    // (values past them are not read).
+    int appendRecords(const QList<int>& fields, const QList<QVariantList>& rows);
+    // Here each row is as wide as the record, each of `fields` at the
+    // field's own place (other places empty), and becomes the record's own
+    // storage: the dataset keeps the rows' blocks, which spares a loader of
+    // many rows an allocation and a copy of each record.
+    int appendRecords(const QList<int>& fields, RecordRows rows);
     // Deletes the current record; beforeDelete() may refuse by throwing
     // (a pending edit then stays). An insert in progress is cancelled instead.
     // The cursor stays on the same row (the next record), eof() is set when
@@ -464,6 +469,10 @@ protected:
     RecordId addRecord(QVariantList values, int pos = -1, RecordId id = kNoRecord);
     // Makes room for `count` more records before a loader adds them.
     void reserveRecords(qsizetype count);
+    // Keeps rows whose views (RecordRows::rowList) become records' values,
+    // until every record is dropped (clearRecords). The rows kept are
+    // returned; they may still be written until their records are stored.
+    RecordRows& keepRows(RecordRows rows);
     // Removes a record without hooks. Call rebuildRows() when done.
     void dropRecord(RecordId id);
     // Drops every record (pending edits cancelled) without hooks; released
@@ -500,9 +509,21 @@ private:
     void moveTo(int row, bool bofFlag, bool eofFlag);
     // setValue() on the edit buffer once the field is known to be writable
     // (`calculate`: whether the dataset has calculated fields to update).
-    void writeBuffer(int field, const QVariant& v, bool calculate);
+    void writeBuffer(int field, QVariant v, bool calculate);
     const QVariantList* valuesOf(int row) const;
     void invalidateRowIndex() const { rowIndexValid_ = false; }
+    // The record store: find, put (new or replacing), take out.
+    const Record* findRecord(RecordId id) const;
+    Record* findRecord(RecordId id) { return const_cast<Record*>(std::as_const(*this).findRecord(id)); }
+    Record& putRecord(Record rec);
+    Record takeRecord(RecordId id);
+    // The place a value of the edit buffer is written.
+    QVariant& bufferValue(int field);
+    // The loop of both appendRecords(): makeRow(r, given) returns the values
+    // row r starts with (with `given` set to the values of `fields`) and the
+    // place where they lie when they are written in place.
+    template <typename MakeRow>
+    int appendEach(const QList<int>& fields, qsizetype count, MakeRow makeRow);
     bool hasCalculated() const;
 
     QList<FieldDef> fields_;
@@ -510,7 +531,15 @@ private:
     State state_ = Inactive;
     bool readOnly_ = false;
 
-    QHash<RecordId, Record> store_;
+    // Rows whose views are records' values (keepRows); declared before the
+    // records so they go after them.
+    std::vector<std::unique_ptr<RecordRows>> rows_;
+    // Records by id: record `id` at slot id - firstId_ (ids are small and
+    // mostly consecutive: counted up, or reused by a member). A free slot
+    // has the id kNoRecord.
+    std::vector<Record> store_;
+    RecordId firstId_ = 0;
+    qsizetype stored_ = 0;
     QList<RecordId> natural_;
     QList<RecordId> view_;
     mutable QHash<RecordId, int> rowIndex_;
@@ -521,8 +550,10 @@ private:
     bool bof_ = true;
     bool eof_ = true;
 
-    // Edit buffer.
+    // Edit buffer. While appendRecords() makes a record in the place of a
+    // kept row, inPlace_ is that row and the buffer's values are its view.
     Record buffer_;
+    QVariant* inPlace_ = nullptr;
     QVariantList oldValues_;
     bool modified_ = false;
     RecordId insertBefore_ = kNoRecord;  // natural position of an insert

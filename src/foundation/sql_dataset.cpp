@@ -115,20 +115,24 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     }
     // The rows are read whole before the dataset lets go of what it holds,
     // so a statement failing halfway leaves it as it was. Each is read
-    // straight into the list its record keeps (calculated fields left empty).
+    // straight into the place its record keeps (calculated fields left
+    // empty), in the few large blocks of RecordRows.
     const int n = defs.size();
-    QList<QVariantList> raw = readQueryRows(q, source, sql);
+    RecordRows read = readQueryRecords(q, source, sql);
     close();
     setFieldDefs(defs);
-    reserveRecords(raw.size());
+    reserveRecords(read.size());
+    RecordRows& raw = keepRows(std::move(read));
     loading_ = true;
     // A text converted to another type (a date) equal to the one above it
     // is converted once and shares that one's value (texts themselves
     // already share the storage of an equal one above them).
     QVariantList aboveRaw(n);
     QVariantList above(n);
-    for (QVariantList& values : raw) {
-        QVariant* v = values.data();
+    for (qsizetype r = 0; r < raw.size(); ++r) {
+        // Converted in place: the record's list is a view of the row, made
+        // once the row holds its final values.
+        QVariant* v = raw.row(r);
         for (int i = 0; i < n; ++i) {
             if (source.at(i) < 0) continue;
             const int type = defs.at(i).type;
@@ -154,15 +158,16 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
             }
             above[i] = v[i];
         }
-        addRecord(std::move(values));
+        addRecord(raw.rowList(r));
     }
-    raw.clear();
     loading_ = false;
     db_ = &db;
     sql_ = sql;
     params_ = params;
     changes_.clear();
     deleted_.clear();
+    inserted_ = 0;
+    insertedFrom_ = nextRecordId_;
     loadedOrder_ = naturalOrder();
     activate();
     afterOpen();
@@ -179,36 +184,46 @@ void SqlDataSet::setUpdateTable(const QString& table, const QStringList& keyFiel
     keyFields_ = keyFields;
 }
 
+RecordId SqlDataSet::allocateRecordId() {
+    const RecordId id = DataSet::allocateRecordId();
+    nextRecordId_ = id + 1;
+    return id;
+}
+
+bool SqlDataSet::isInserted(RecordId id) const { return id >= insertedFrom_; }
+
 SqlDataSet::UpdateStatus SqlDataSet::updateStatus(RecordId id) const {
-    auto it = changes_.constFind(id);
-    return it == changes_.cend() ? UpdateStatus::Unmodified : it->status;
+    if (changes_.contains(id)) return UpdateStatus::Modified;
+    return isInserted(id) && storedRecord(id) ? UpdateStatus::Inserted : UpdateStatus::Unmodified;
 }
 
 void SqlDataSet::recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) {
     if (inserted) {
-        changes_.insert(rec.id, Change{UpdateStatus::Inserted, {}});
-    } else if (!changes_.contains(rec.id)) {
-        changes_.insert(rec.id, Change{UpdateStatus::Modified, oldValues});
+        ++inserted_;
+    } else if (!isInserted(rec.id) && !changes_.contains(rec.id)) {
+        changes_.insert(rec.id, oldValues);
     }
 }
 
 void SqlDataSet::recordDeleted(const Record& rec) {
+    if (isInserted(rec.id)) {
+        --inserted_;  // never written
+        return;
+    }
     auto it = changes_.find(rec.id);
     if (it != changes_.end()) {
-        const Change ch = *it;
+        deleted_.append(Record{rec.id, *it});
         changes_.erase(it);
-        if (ch.status == UpdateStatus::Inserted) return;  // never written
-        deleted_.append(Record{rec.id, ch.original});
         return;
     }
     deleted_.append(rec);
 }
 
-void SqlDataSet::aboutToAppend(qsizetype count) { changes_.reserve(changes_.size() + count); }
-
 void SqlDataSet::recordsCleared() {
     changes_.clear();
     deleted_.clear();
+    inserted_ = 0;
+    insertedFrom_ = nextRecordId_;
     loadedOrder_.clear();
 }
 
@@ -283,12 +298,13 @@ int SqlDataSet::applyUpdates(Database& db) {
     }
     for (RecordId id : naturalOrder()) {
         auto it = changes_.constFind(id);
-        if (it == changes_.cend() || it->status != UpdateStatus::Modified) continue;
+        if (it == changes_.cend()) continue;
         const Record* rec = storedRecord(id);
         if (!rec) continue;
+        const QVariantList& original = *it;
         QList<int> changed;
         for (int f : writable)
-            if (!sameValue(rec->values.value(f), it->original.value(f))) changed << f;
+            if (!sameValue(rec->values.value(f), original.value(f))) changed << f;
         if (changed.isEmpty()) continue;
         Params p;
         QStringList sets;
@@ -301,13 +317,12 @@ int SqlDataSet::applyUpdates(Database& db) {
         for (int f : changed)
             if (!check.contains(f)) check << f;
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(table, sets.join(QStringLiteral(", ")), whereOn(check, it->original, p, QStringLiteral("o")));
+                                .arg(table, sets.join(QStringLiteral(", ")), whereOn(check, original, p, QStringLiteral("o")));
         if (db.execute(sql, p) != 1) throw DbError(conflictText(), sql);
         ++written;
     }
     for (RecordId id : naturalOrder()) {
-        auto it = changes_.constFind(id);
-        if (it == changes_.cend() || it->status != UpdateStatus::Inserted) continue;
+        if (!isInserted(id)) continue;
         const Record* rec = storedRecord(id);
         if (!rec) continue;
         Params p;
@@ -352,6 +367,8 @@ int SqlDataSet::applyUpdates(Database& db) {
     }
     changes_.clear();
     deleted_.clear();
+    inserted_ = 0;
+    insertedFrom_ = nextRecordId_;
     loadedOrder_ = naturalOrder();
     return written;
 }
@@ -360,15 +377,18 @@ void SqlDataSet::cancelUpdates() {
     if (!isActive()) return;
     cancel();
     if (!hasPendingChanges()) return;
-    const QHash<RecordId, Change> changes = changes_;
+    const QHash<RecordId, QVariantList> changes = changes_;
     const QList<Record> deleted = deleted_;
+    QList<RecordId> inserted;
+    for (RecordId id : naturalOrder())
+        if (isInserted(id)) inserted << id;
     changes_.clear();
     deleted_.clear();
+    inserted_ = 0;
+    for (RecordId id : std::as_const(inserted)) dropRecord(id);
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        if (it->status == UpdateStatus::Inserted) {
-            dropRecord(it.key());
-        } else if (Record* rec = storedRecord(it.key())) {
-            rec->values = it->original;
+        if (Record* rec = storedRecord(it.key())) {
+            rec->values = it.value();
             recalc(rec->id, rec->values);
         }
     }

@@ -68,7 +68,7 @@ public:
     QString updateTable() const { return updateTable_; }
     QStringList keyFields() const { return keyFields_; }
 
-    bool hasPendingChanges() const { return !changes_.isEmpty() || !deleted_.isEmpty(); }
+    bool hasPendingChanges() const { return inserted_ > 0 || !changes_.isEmpty() || !deleted_.isEmpty(); }
     UpdateStatus updateStatus(RecordId id) const;
     int deletedCount() const { return deleted_.size(); }
 
@@ -84,18 +84,18 @@ public:
     void cancelUpdates();
 
 protected:
+    // Ids count up and are never reused (the log relies on it).
+    RecordId allocateRecordId() final;
     void recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) override;
     void recordDeleted(const Record& rec) override;
     void recordsCleared() override;
-    void aboutToAppend(qsizetype count) override;
 
 private:
-    struct Change {
-        UpdateStatus status = UpdateStatus::Modified;
-        QVariantList original;  // values as loaded (Modified only)
-    };
-
     QVariant toDb(int field, const QVariant& v) const;
+    // Records made after the load (or the last apply) are the inserted
+    // ones: ids count up, so they are those from insertedFrom_ on. The log
+    // then needs no entry for each of them (a loader appends thousands).
+    bool isInserted(RecordId id) const;
 
     Database* db_ = nullptr;
     QString sql_;
@@ -103,7 +103,10 @@ private:
     QList<FieldDef> declared_;
     QString updateTable_;
     QStringList keyFields_;
-    QHash<RecordId, Change> changes_;
+    RecordId nextRecordId_ = 0;              // the id the next record gets
+    RecordId insertedFrom_ = 0;
+    qsizetype inserted_ = 0;           // inserted records still there
+    QHash<RecordId, QVariantList> changes_;  // modified records: values as loaded
     QList<Record> deleted_;           // values as loaded
     QList<RecordId> loadedOrder_;     // natural order as loaded or last applied
 };

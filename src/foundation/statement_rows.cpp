@@ -60,32 +60,46 @@ QVariant columnValue(sqlite3_stmt* st, int i, LastText& last) {
     }
 }
 
-}  // namespace
-
-QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const QString& sql) {
-    QList<QVariantList> rows;
+// Steps the query's rows; newRow() gives the place of each row's values.
+template <typename NewRow>
+void stepRows(QSqlQuery& q, const QList<int>& columns, const QString& sql, NewRow newRow) {
     const int n = columns.size();
     auto read = [&](auto&& valueOf) {
-        QVariantList values(n);
-        QVariant* out = values.data();
+        QVariant* out = newRow();
         for (int k = 0; k < n; ++k)
             if (columns.at(k) >= 0) out[k] = valueOf(k, columns.at(k));
-        rows.append(std::move(values));
     };
     sqlite3_stmt* st = sqliteStatement(q);
     // The driver has fetched the first row while running the statement (or
     // reset it when there was none: it must not be stepped then).
-    if (!q.next()) return rows;
+    if (!q.next()) return;
     read([&](int, int c) { return q.value(c); });
     if (!st) {
         while (q.next()) read([&](int, int c) { return q.value(c); });
-        return rows;
+        return;
     }
     std::vector<LastText> last(n);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) read([&](int k, int c) { return columnValue(st, c, last[k]); });
     if (rc != SQLITE_DONE)
         throw DbError(QStringLiteral("执行失败"), sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
+}
+
+}  // namespace
+
+QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const QString& sql) {
+    QList<QVariantList> rows;
+    const int n = columns.size();
+    stepRows(q, columns, sql, [&] {
+        rows.append(QVariantList(n));
+        return rows.last().data();
+    });
+    return rows;
+}
+
+RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QString& sql) {
+    RecordRows rows(int(columns.size()));
+    stepRows(q, columns, sql, [&] { return rows.appendRow(); });
     return rows;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "foundation/dataset_rows.h"
+
 class QSqlQuery;
 
 namespace qv {
@@ -20,5 +22,8 @@ namespace qv {
 // text equal to the one above it in its column shares that one's storage. A
 // step that fails throws DbError with `sql`; what was read is then dropped.
 QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const QString& sql);
+// The same rows, read into the large blocks of RecordRows (one row as wide
+// as `columns`) instead of a list each: for loaders of many records.
+RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QString& sql);
 
 }  // namespace qv

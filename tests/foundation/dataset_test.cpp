@@ -733,7 +733,64 @@ protected:
     }
 };
 
+// Hands out the ids it is given, in that order.
+class ScriptedIds : public DataSet {
+public:
+    QList<RecordId> ids;
+
+protected:
+    RecordId allocateRecordId() override { return ids.takeFirst(); }
+};
+
 }  // namespace
+
+// Records are found by id whatever ids a member hands out: descending,
+// far apart, reused after a delete, restarting after every record went.
+TEST(DataSetFamily, RecordsAreFoundWhateverTheirIds) {
+    const QList<QList<RecordId>> scripts{{0, 1, 2, 3}, {40, 39, 38, 0, 100000, 41}, {7, 3, 20, 5, 6}};
+    for (const QList<RecordId>& script : scripts) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<RecordId>(script.begin(), script.end())));
+        ScriptedIds t;
+        t.setFieldDefs({FieldDef{"Code", QMetaType::QString}});
+        t.open();
+        t.ids = script;
+        for (RecordId id : script) {
+            t.append();
+            t.setValue("Code", QString::number(id));
+            t.post();
+        }
+        for (RecordId id : script) {
+            ASSERT_TRUE(t.gotoBookmark(id));
+            EXPECT_EQ(t.value("Code").toString(), QString::number(id));
+        }
+        EXPECT_FALSE(t.bookmarkValid(script.first() + 1000001));
+        // The first record goes; its id comes back for a new one.
+        ASSERT_TRUE(t.gotoBookmark(script.first()));
+        t.remove();
+        EXPECT_FALSE(t.bookmarkValid(script.first()));
+        t.ids = {script.first()};
+        t.append();
+        t.setValue("Code", "again");
+        t.post();
+        ASSERT_TRUE(t.gotoBookmark(script.first()));
+        EXPECT_EQ(t.value("Code").toString(), "again");
+        EXPECT_EQ(t.recordCount(), script.size());
+        // Every record removed one by one, then new ones from other ids.
+        t.first();
+        while (!t.isEmpty()) t.remove();
+        t.ids = {script.last() + 5, 1};
+        for (const char* code : {"x", "y"}) {
+            t.append();
+            t.setValue("Code", code);
+            t.post();
+        }
+        EXPECT_EQ(t.lookup("Code", "y", "Code").toString(), "y");
+        ASSERT_TRUE(t.gotoBookmark(script.last() + 5));
+        EXPECT_EQ(t.value("Code").toString(), "x");
+        for (RecordId id : script)
+            if (id != 1 && id != script.last() + 5) EXPECT_FALSE(t.bookmarkValid(id));
+    }
+}
 
 TEST(DataSetFamily, SubclassDecidesIdsAndRefusesDuplicates) {
     LifoTable t;
@@ -903,25 +960,26 @@ TEST_F(DataSetTest, AppendingRowsInOneStepEqualsAppendingThemOneByOne) {
         byRow.post();
     }
 
-    for (const DataSet::RowValues layout : {DataSet::RowValues::OfFields, DataSet::RowValues::WholeRecords}) {
-        SCOPED_TRACE(layout == DataSet::RowValues::OfFields ? "values of the fields" : "whole records");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole records" : "values of the fields");
         SqlDataSet bulk;
         prepare(bulk);
         QList<int> fields;
         for (const QString& f : given) fields << bulk.fieldIndex(f);
-        QList<QVariantList> input = rows;
-        if (layout == DataSet::RowValues::WholeRecords)
-            for (QVariantList& r : input) {
-                QVariantList whole(bulk.fieldCount());
-                for (int k = 0; k < fields.size(); ++k) whole[fields.at(k)] = r.at(k);
-                r = whole;
-            }
+        // Whole records: each given value at its field's place in a row one
+        // wider than the record (the place past it is left out).
+        RecordRows records(bulk.fieldCount() + 1);
+        for (const QVariantList& r : rows) {
+            QVariant* place = records.appendRow();
+            for (int k = 0; k < fields.size(); ++k) place[fields.at(k)] = r.at(k);
+            place[bulk.fieldCount()] = QStringLiteral("not a field");
+        }
         int scrolls = 0;
         bulk.events().afterScroll = [&](DataSet&) { ++scrolls; };
         QSignalSpy resets(&bulk, &DataSet::reset);
         QSignalSpy inserted(&bulk, &DataSet::rowsInserted);
 
-        EXPECT_EQ(bulk.appendRecords(fields, input, layout), 3);
+        EXPECT_EQ(whole ? bulk.appendRecords(fields, std::move(records)) : bulk.appendRecords(fields, rows), 3);
         EXPECT_EQ(resets.count(), 1);
         EXPECT_EQ(inserted.count(), 0);
         EXPECT_EQ(scrolls, 1);
@@ -966,6 +1024,14 @@ TEST_F(DataSetTest, ARefusedRowAppendsNothing) {
         while (bad.size() < 3) bad << QVariant();
         EXPECT_THROW(ds.appendRecords(fields, {{"S11", "eleven", 1}, bad, {"S13", "thirteen", 3}}), DataSetError);
         EXPECT_EQ(ds.recordCount(), 5);
+        // The same rows as whole records.
+        RecordRows whole(ds.fieldCount());
+        for (const QVariantList& r : QList<QVariantList>{{"S11", "eleven", 1}, bad, {"S13", "thirteen", 3}}) {
+            QVariant* place = whole.appendRow();
+            for (int k = 0; k < fields.size(); ++k) place[fields.at(k)] = r.at(k);
+        }
+        EXPECT_THROW(ds.appendRecords(fields, std::move(whole)), DataSetError);
+        EXPECT_EQ(ds.recordCount(), 5);
         EXPECT_EQ(ds.recNo(), 2);
         EXPECT_EQ(ds.state(), DataSet::Browse);
         EXPECT_FALSE(ds.hasPendingChanges());
@@ -975,3 +1041,89 @@ TEST_F(DataSetTest, ARefusedRowAppendsNothing) {
         EXPECT_EQ(ds.recordCount(), 6);
     }
 }
+
+// Rows appended in one step become the records' own storage: a record
+// edited afterwards, or cancelled, never changes what the others or the
+// change log read, and a calculated field gives a record values of its own.
+TEST_F(DataSetTest, RowsKeptAsRecordsChangeOnlyThroughTheirRecord) {
+    SqlDataSet ds;
+    openStorage(ds);
+    QList<int> fields{ds.fieldIndex("Id"), ds.fieldIndex("Name"), ds.fieldIndex("Qty")};
+    RecordRows rows(ds.fieldCount());
+    for (int i = 1; i <= 3; ++i) {
+        QVariant* r = rows.appendRow();
+        r[fields.at(0)] = QStringLiteral("S1%1").arg(i);
+        r[fields.at(1)] = QStringLiteral("n%1").arg(i);
+        r[fields.at(2)] = double(i);
+    }
+    ASSERT_EQ(ds.appendRecords(fields, std::move(rows)), 3);
+    ds.locate("Id", "S11");
+    const RecordId s11 = ds.bookmark();
+    EXPECT_EQ(ds.updateStatus(s11), SqlDataSet::UpdateStatus::Inserted);
+    ds.edit();
+    ds.setValue("Name", "typed");
+    ds.cancel();
+    EXPECT_EQ(ds.value("Name").toString(), "n1");
+    ds.edit();
+    ds.setValue("Qty", 9);
+    ds.post();
+    EXPECT_EQ(ds.updateStatus(s11), SqlDataSet::UpdateStatus::Inserted);  // still a new record
+    EXPECT_EQ(column(ds, "Name"), (QStringList{"Alpha", "beta", "Gamma", "delta", "ALPHABET", "n1", "n2", "n3"}));
+    EXPECT_EQ(column(ds, "Qty"), (QStringList{"5", "2", "", "7", "1", "9", "2", "3"}));
+    {
+        Transaction t(db_);
+        EXPECT_EQ(ds.applyUpdates(db_), 3);
+        t.commit();
+    }
+    EXPECT_EQ(ds.updateStatus(s11), SqlDataSet::UpdateStatus::Unmodified);
+    EXPECT_EQ(db_.scalar("SELECT Qty FROM Storage WHERE Id = 'S11'").toDouble(), 9.0);
+
+    // Written now: an edit is a change of the values written, found by them.
+    ds.locate("Id", "S12");
+    ds.edit();
+    ds.setValue("Name", "twelve");
+    ds.post();
+    EXPECT_EQ(ds.updateStatus(ds.bookmark()), SqlDataSet::UpdateStatus::Modified);
+    ds.locate("Id", "S13");
+    ds.remove();
+    ds.cancelUpdates();
+    EXPECT_EQ(column(ds, "Name"), (QStringList{"Alpha", "beta", "Gamma", "delta", "ALPHABET", "n1", "n2", "n3"}));
+    ds.locate("Id", "S12");
+    ds.edit();
+    ds.setValue("Name", "twelve");
+    ds.post();
+    {
+        Transaction t(db_);
+        EXPECT_EQ(ds.applyUpdates(db_), 1);
+        t.commit();
+    }
+    EXPECT_EQ(db_.scalar("SELECT Name FROM Storage WHERE Id = 'S12'").toString(), "twelve");
+    ds.refresh();
+    EXPECT_EQ(column(ds, "Id"), (QStringList{"S01", "S02", "S03", "S04", "S05", "S11", "S12", "S13"}));
+
+    // A calculated field, and a default written by the new-record hook.
+    DataSet lines;
+    lines.setFieldDefs({FieldDef{"Line", QMetaType::Int}, FieldDef{"Qty", QMetaType::Double},
+                        FieldDef{"Price", QMetaType::Double},
+                        FieldDef{"Sums", QMetaType::Double, 0, false, false, false, true}});
+    lines.events().onNewRecord = [](DataSet& d) { d.setValue("Line", d.recordCount()); };
+    lines.events().onCalcFields = [](CalcRecord& r) {
+        r.setValue("Sums", r.value("Qty").toDouble() * r.value("Price").toDouble());
+    };
+    lines.open();
+    RecordRows priced(lines.fieldCount());
+    for (double qty : {2.0, 3.0}) {
+        QVariant* r = priced.appendRow();
+        r[1] = qty;
+        r[2] = 1.5;
+    }
+    ASSERT_EQ(lines.appendRecords({1, 2}, std::move(priced)), 2);
+    EXPECT_EQ(column(lines, "Line"), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(lines, "Sums"), (QStringList{"3", "4.5"}));
+    lines.first();
+    lines.edit();
+    lines.setValue("Qty", 4);
+    lines.post();
+    EXPECT_EQ(column(lines, "Sums"), (QStringList{"6", "4.5"}));
+}
+
