@@ -21,8 +21,10 @@
 #include <random>
 
 #include "admin/acct_file_maintenance.h"
+#include "bench_ratio.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "bench_set.h"
 #include "period_data.h"
 
 namespace {
@@ -83,19 +85,18 @@ struct BenchSet {
     QString file;
     QString pristine;
 
-    void build() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
+    void open() {
+        qv::setMessages(std::make_shared<qv::MessageRecorder>());
         acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
         QDir().mkpath(acct);
         file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
         pristine = QDir(dir.path()).filePath(QStringLiteral("pristine.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), pristine))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        qvbench::copyTemplate(pristine);
         const auto start = Clock::now();
         buildRepairData(pristine.toStdString());
         std::printf("data written in %.1f s\n", seconds(start));
     }
+    void close() { qv::setMessages(nullptr); }
     // Every measurement starts from the same damaged set.
     void reset() const {
         QFile::remove(file);
@@ -155,30 +156,10 @@ void BM_Plain(benchmark::State& state) {
     }
 }
 
+BENCHMARK(BM_Repair)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    qv::setMessages(std::make_shared<qv::MessageRecorder>());
-    BenchSet set;
-    g_set = &set;
-    set.build();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("Repair", BM_Repair)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("PlainStatements", BM_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+int main(int argc, char** argv) { return qvbench::benchMain(argc, argv, g_set, {{"BM_Repair", "BM_Plain", 3.0}}); }
 
-    struct Collector : benchmark::ConsoleReporter {
-        std::map<std::string, double> ms;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double repair = reporter.ms["Repair/iterations:2/manual_time"];
-    const double plain = reporter.ms["PlainStatements/iterations:2/manual_time"];
-    if (plain <= 0) return 1;
-    const double ratio = repair / plain;
-    std::printf("repair %.0f ms, plain statements %.0f ms, ratio %.2f (at most 3)\n", repair, plain, ratio);
-    return ratio <= 3.0 ? 0 : 1;
-}

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -29,6 +30,44 @@ inline double minimum(const std::vector<double>& v) {
     for (double x : v) m = x < m ? x : m;
     return m;
 }
+
+// Runs `f` once an iteration, its time on the clock the benchmark's time
+// (for benchmarks registered with UseManualTime).
+template <class F>
+void timed(benchmark::State& state, F&& f) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// Times the measured part of each iteration: on the clock as the
+// benchmark's time, and in processor time, reported as the counter cpu_ms
+// when the benchmark ends.
+class PartTimer {
+public:
+    explicit PartTimer(benchmark::State& state) : state_(state) {}
+    ~PartTimer() { state_.counters["cpu_ms"] = benchmark::Counter(cpu_ * 1000, benchmark::Counter::kAvgIterations); }
+    PartTimer(const PartTimer&) = delete;
+    PartTimer& operator=(const PartTimer&) = delete;
+
+    // Runs and times `f`; returns what it returns (whether the work was done).
+    template <class F>
+    bool operator()(F&& f) {
+        const double cpuStart = threadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const bool done = f();
+        const auto end = std::chrono::steady_clock::now();
+        cpu_ += threadSeconds() - cpuStart;
+        state_.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        return done;
+    }
+
+private:
+    benchmark::State& state_;
+    double cpu_ = 0;
+};
 
 // Keeps the time of each benchmark: the fastest of its repetitions where it
 // computes a "min" (the least disturbed run on a busy machine), else their

@@ -1,53 +1,120 @@
-// What the benchmarks that fill an account set straight through SQLite
-// share: statements run or prepared on the raw handle, numbered codes, and a
-// fresh copy of the program's account-set template.
+// What the benchmarks over an account set share: a fresh copy of the
+// program's account-set template in a temporary folder, and the session the
+// program's code runs in (messages recorded, a user, the business date and
+// the account set's decimals), opened and closed alike everywhere.
 #pragma once
 
-#include <sqlite3.h>
-
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <cstdio>
+#include <QTemporaryDir>
+#include <QTime>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "bench_sql.h"
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+#include "foundation/session.h"
+
 namespace qvbench {
 
-inline void sqlExec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
+// The program folder: QV_PROGRAM_DIR from the environment, or the build's.
+inline QString programDir() {
+    const QString dir = qEnvironmentVariable("QV_PROGRAM_DIR");
+    return dir.isEmpty() ? QStringLiteral(QV_PROGRAM_DIR) : dir;
 }
 
-inline sqlite3_stmt* sqlPrepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    return s;
+// Copies the account-set template to `file`.
+inline void copyTemplate(const QString& file) {
+    if (!QFile::copy(QDir(programDir()).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
+        throw std::runtime_error("the account-set template is missing; build the program first");
 }
 
-// "G00042" for numbered("G", 42, 5).
-inline std::string numbered(const char* prefix, int i, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%0*d", prefix, width, i);
-    return buf;
-}
-
-// Copies the account-set template of the program folder (QV_PROGRAM_DIR, or
-// the build's) into `root`/Data/001; returns the account-set folder and puts
-// the database file into `file`.
-inline QString copyAccountSet(const QString& root, QString& file) {
-    QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-    if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-    const QString acct = QDir(root).filePath(QStringLiteral("Data/001"));
+// Copies the template into `root`/Data/`code`; returns the account-set
+// folder and puts the database file into `file`.
+inline QString copyAccountSet(const QString& root, QString& file, const QString& code = QStringLiteral("001")) {
+    const QString acct = QDir(root).filePath(QStringLiteral("Data/") + code);
     QDir().mkpath(acct);
     file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-    if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-        throw std::runtime_error("the account-set template is missing; build the program first");
+    copyTemplate(file);
     return acct;
 }
+
+// Bill `b` of `bills` written over `days` days from `first`: its date
+// ("yyyy-MM-dd") and number (`prefix`, yyMMdd and `b` in five digits).
+struct SpreadBill {
+    std::string no, date;
+    SpreadBill(const char* prefix, const QDate& first, int b, int bills, int days) {
+        const QDate day = first.addDays(qint64(b) * days / bills);
+        no = prefix + day.toString(QStringLiteral("yyMMdd")).toStdString() + numbered("", b, 5);
+        date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    }
+};
+
+// The session values a benchmark sets; the rest keep a fresh process's.
+struct SessionSettings {
+    QDate day;  // the business date; none when invalid
+    QTime time{0, 0};
+    bool monthOpen = false;
+    int quantityDecimals = 0;
+    int priceDecimals = 0;
+    int amountDecimals = 0;
+    double taxRate = 0;
+    bool superUser = false;
+    QString user = QStringLiteral("admin");  // none when empty
+};
+
+// The session of the benchmarks that save documents: the month open, two
+// decimals for quantities and amounts, four for prices, the super user.
+inline SessionSettings documentSession(const QDate& day, double taxRate = 0) {
+    return {.day = day,
+            .monthOpen = true,
+            .quantityDecimals = 2,
+            .priceDecimals = 4,
+            .amountDecimals = 2,
+            .taxRate = taxRate,
+            .superUser = true};
+}
+
+// Records the messages and sets the session, the account set not opened.
+inline void startSession(const SessionSettings& set) {
+    qv::setMessages(std::make_shared<qv::MessageRecorder>());
+    auto& s = qv::session();
+    if (set.day.isValid()) s.WorkDate = QDateTime(set.day, set.time);
+    s.WorkMonthOpen = set.monthOpen;
+    s.QuantityDecimals = set.quantityDecimals;
+    s.PriceDecimals = set.priceDecimals;
+    s.AmountDecimals = set.amountDecimals;
+    s.DefaultTaxRate = set.taxRate;
+    if (!set.user.isEmpty()) s.CurrentUserCode = s.CurrentUserName = set.user;
+    if (set.superUser) s.CurrentUserDuty = QStringLiteral("超级用户");
+}
+
+// startSession, then the account set in folder `acct` opened as the
+// program's connection.
+inline void openSession(const QString& acct, const SessionSettings& set) {
+    startSession(set);
+    qv::DMData().open(acct);
+}
+
+inline void closeSession() {
+    qv::DMData().close();
+    qv::setMessages(nullptr);
+}
+
+// The account set most benchmarks fill: a copy of the template in
+// `dir`/Data/001. A benchmark's set derives from it and adds open().
+struct AccountSetBase {
+    QTemporaryDir dir;
+    QString acct;  // the account set's folder
+    QString file;  // its database file
+
+    void copyTemplate() { acct = copyAccountSet(dir.path(), file); }
+    void close() { closeSession(); }
+};
 
 }  // namespace qvbench

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "documents/bill_audit.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -34,31 +35,16 @@ constexpr int kLinesEach = 5;
 constexpr int kBigLines = 200;
 const char* kBig = "XS99999999999";
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
+using qvbench::exec;
 
 std::string dateOf(int i) { return qv::dateText(QDate(2023, 1, 1).addDays(i % 400)).toStdString(); }
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
+struct BenchSet : qvbench::AccountSetBase {
     qv::Condition month;
 
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        QDir(dir.path()).mkpath(QStringLiteral("set"));
-        file = QDir(dir.path()).filePath(QStringLiteral("set/ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
-        sqlite3* db = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &db);
+        copyTemplate();
+        sqlite3* db = qvbench::openFile(file);
         exec(db, "BEGIN");
         exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W1', '仓一')");
         exec(db, "INSERT INTO Client (Id, Name) VALUES ('C1', '客户')");
@@ -104,17 +90,11 @@ struct BenchSet {
         exec(db, "COMMIT");
         sqlite3_close(db);
 
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.PriceDecimals = s.AmountDecimals = 2;
-        s.PostOnAudit = true;
-        s.WorkMonthOpen = true;
-        s.WorkDate = QDateTime(QDate(2024, 1, 5), QTime(9, 0));
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(QDir(dir.path()).filePath(QStringLiteral("set")));
+        qv::session().PostOnAudit = true;
+        qvbench::openSession(
+            acct, {.day = QDate(2024, 1, 5), .time = QTime(9, 0), .monthOpen = true, .priceDecimals = 2, .amountDecimals = 2});
         month.addClause(QStringLiteral("a.Dates >= %1 AND a.Dates < %2").arg(month.bind("2023-06-01"), month.bind("2023-07-01")));
     }
-    void close() { qv::DMData().close(); }
     // The big issue audited again (posted), outside the measured time.
     void audited() {
         qv::db().execute(QStringLiteral("UPDATE GoodsOut SET CheckStr = '' WHERE BillNo = :b"), {{"b", kBig}});
@@ -180,10 +160,7 @@ void BM_DirectUnaudit200(benchmark::State& state) {
     for (auto _ : state) {
         g_set->audited();
         qv::DMData().close();
-        sqlite3* db = nullptr;
-        sqlite3_open(g_set->file.toUtf8().constData(), &db);
-        exec(db, "PRAGMA journal_mode=WAL");
-        exec(db, "PRAGMA synchronous=FULL");
+        sqlite3* db = qvbench::openDirect(g_set->file);
         const auto start = std::chrono::steady_clock::now();
         sqlite3_stmt *master, *lines, *ledger, *stock, *del;
         sqlite3_prepare_v2(db, "SELECT * FROM GoodsOut WHERE BillNo = ?1", -1, &master, nullptr);
@@ -228,7 +205,7 @@ void BM_DirectUnaudit200(benchmark::State& state) {
         for (sqlite3_stmt* st : {master, lines, ledger, stock, del}) sqlite3_finalize(st);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         sqlite3_close(db);
-        qv::DMData().open(QDir(g_set->dir.path()).filePath(QStringLiteral("set")));
+        qv::DMData().open(g_set->acct);
     }
 }
 

@@ -15,21 +15,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "documents/fund_bill_number.h"
-#include "foundation/data_modules.h"
-#include "foundation/messages.h"
-#include "foundation/session.h"
 #include "funds/fund_allocation.h"
 #include "funds/open_bills.h"
 #include "funds/partner_fund.h"
@@ -41,83 +33,22 @@ constexpr int kReceipts = 20000;
 constexpr int kAllocations = 50000;
 constexpr int kPaymentRows = 200;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
+using qvbench::exec;
+using qvbench::Statement;
+using qvbench::timed;
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement& text(int i, const std::string& v) {
-        sqlite3_bind_text(stmt_, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& real(int i, double v) {
-        sqlite3_bind_double(stmt_, i, v);
-        return *this;
-    }
-    // Runs to the end; returns the first column of the first row, if any.
-    std::string run() {
-        std::string first;
-        int rc;
-        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW)
-            if (first.empty() && sqlite3_column_text(stmt_, 0))
-                first = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, 0));
-        sqlite3_reset(stmt_);
-        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-        return first;
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-std::string billNo(int i) {
-    char b[32];
-    std::snprintf(b, sizeof b, "JH26%09d", i);
-    return b;
-}
+std::string billNo(int i) { return qvbench::numbered("JH26", i, 9); }
 
 // The account set the benchmarks share, filled straight through SQLite.
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-    QString acct;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        QDir().mkpath(acct);
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        copyTemplate();
         fill();
-
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-        s.WorkMonthOpen = true;
-        s.QuantityDecimals = 2;
-        s.PriceDecimals = 4;
-        s.AmountDecimals = 2;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        s.CurrentUserDuty = QStringLiteral("超级用户");
-        qv::DMData().open(acct);
+        qvbench::openSession(acct, qvbench::documentSession(QDate(2026, 12, 14)));
     }
 
     void fill() {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
+        sqlite3* db = qvbench::openFile(file);
         exec(db, "BEGIN");
         exec(db, "INSERT INTO Supplier (Id, Name) VALUES ('GYS', '供应商'), ('GYS2', '另一供应商')");
         exec(db, "INSERT INTO AccountSet (Id, BalanceSum, FirstSum) VALUES ('A', 0, 0)");
@@ -155,23 +86,9 @@ struct BenchSet {
         exec(db, "COMMIT");
         sqlite3_close(db);
     }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
-    }
 };
 
 BenchSet* g_set = nullptr;
-
-template <typename F>
-void timed(benchmark::State& state, F&& f) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
 
 // --- the number ------------------------------------------------------------------
 void BM_NextFundBillNo(benchmark::State& state) {
@@ -253,14 +170,7 @@ void BM_Payment200(benchmark::State& state) {
 }
 
 void BM_DirectPayment200(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(g_set->file.toUtf8().constData(), &db) != SQLITE_OK) {
-        state.SkipWithError("cannot open the account set");
-        return;
-    }
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=FULL");
-    sqlite3_busy_timeout(db, 15000);
+    sqlite3* db = qvbench::openDirect(g_set->file);
     {
         Statement header(db, "INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum, DecSum, Operator, "
                              "OriginalNo, Remarks, AccountNo, Clerk) VALUES (?1, '2026-12-14', 'GYS', '应付款', ?2, 0, "

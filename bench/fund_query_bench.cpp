@@ -15,20 +15,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <chrono>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "foundation/common.h"
-#include "foundation/data_modules.h"
-#include "foundation/messages.h"
-#include "foundation/session.h"
 #include "funds/account_journal.h"
 #include "queries/conditions/fare_condition.h"
 #include "queries/funds/fare_cross_table.h"
@@ -41,67 +32,21 @@ constexpr int kItems = 500;
 constexpr int kDepartments = 50;
 constexpr int kFareLines = 1000000;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
+using qvbench::exec;
+using Stmt = qvbench::Statement;
+using qvbench::timed;
 
-struct Stmt {
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Stmt() { sqlite3_finalize(s_); }
-    Stmt& text(int i, const std::string& v) {
-        sqlite3_bind_text(s_, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& real(int i, double v) {
-        sqlite3_bind_double(s_, i, v);
-        return *this;
-    }
-    void run() {
-        if (sqlite3_step(s_) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-        sqlite3_reset(s_);
-    }
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
-};
+std::string code(const char* prefix, int i) { return qvbench::numbered(prefix, i, 3); }
 
-std::string code(const char* prefix, int i) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%s%03d", prefix, i);
-    return b;
-}
-
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-    QString acct;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        QDir().mkpath(acct);
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        copyTemplate();
         fill();
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-        s.WorkMonthOpen = true;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(acct);
+        qvbench::openSession(acct, {.day = QDate(2026, 12, 14), .monthOpen = true});
     }
 
     void fill() {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
+        sqlite3* db = qvbench::openFile(file);
         exec(db, "BEGIN");
         {
             Stmt account(db, "INSERT INTO AccountSet (Id, BalanceSum, FirstSum) VALUES (?1, 0, 1000)");
@@ -139,23 +84,9 @@ struct BenchSet {
         exec(db, "COMMIT");
         sqlite3_close(db);
     }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
-    }
 };
 
 BenchSet* g_set = nullptr;
-
-template <typename F>
-void timed(benchmark::State& state, F&& f) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
 
 const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_sql.h"
 #include "components/report/grid_printer.h"
 #include "foundation/database.h"
 
@@ -23,14 +24,7 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kColumns = 12;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
+using qvbench::exec;
 
 struct BenchSet {
     QTemporaryDir dir;
@@ -39,8 +33,7 @@ struct BenchSet {
 
     void open() {
         file = QDir(dir.path()).filePath(QStringLiteral("grid.db"));
-        sqlite3* db = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &db);
+        sqlite3* db = qvbench::openFile(file);
         std::string create = "CREATE TABLE T (";
         for (int c = 0; c < kColumns; ++c) create += (c ? ", c" : "c") + std::to_string(c) + (c % 3 == 0 ? " TEXT" : " REAL");
         exec(db, (create + ")").c_str());

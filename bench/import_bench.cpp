@@ -25,6 +25,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "components/data/table_import.h"
 #include "components/memtable/mem_table.h"
 #include "foundation/data_modules.h"
@@ -38,32 +39,17 @@ constexpr int kRows = 100000;
 const char* const kTitles[] = {"编码", "名称", "单位", "型号", "规格", "品牌", "产地", "进价", "售价", "备注"};
 const char* const kFields[] = {"Id", "Name", "Unit", "Model", "Standard", "Brand", "Factory", "InPrice", "SalePrice1", "Remarks"};
 
-std::string code(int i) {
-    char b[16];
-    std::snprintf(b, sizeof b, "G%06d", i);
-    return b;
-}
+std::string code(int i) { return qvbench::numbered("G", i, 6); }
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-    QString acct;
+struct BenchSet : qvbench::AccountSetBase {
     QString sheet;
 
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        QDir().mkpath(acct);
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        copyTemplate();
         sheet = QDir(dir.path()).filePath(QStringLiteral("goods.xlsx"));
         writeSheet();
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        qv::DMData().open(acct);
+        qvbench::openSession(acct, {.user = {}});
     }
-    void close() { qv::DMData().close(); }
 
     void writeSheet() {
         lxw_workbook* wb = workbook_new(QFile::encodeName(sheet).constData());

@@ -24,6 +24,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "period_data.h"
 
 namespace {
@@ -34,32 +35,13 @@ constexpr int kMonth = 6;
 const char* const kFrom = "2024-06-01";
 const char* const kTo = "2024-07-01";
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-    QString acct;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        QDir().mkpath(acct);
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        copyTemplate();
         const auto start = Clock::now();
         qvbench::buildPeriodData(file.toStdString());
         std::printf("data written in %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
-
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2024, 12, 14), QTime(0, 0));
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(acct);
-    }
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
+        qvbench::openSession(acct, {.day = QDate(2024, 12, 14)});
     }
 };
 

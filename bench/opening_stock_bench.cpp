@@ -39,23 +39,10 @@ const QString kStorage = QStringLiteral("CK1");
 
 QString goodsCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        const QString acct = qvbench::copyAccountSet(dir.path(), file);
-
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-        s.WorkMonthOpen = true;
-        s.QuantityDecimals = 2;
-        s.PriceDecimals = 4;
-        s.AmountDecimals = 2;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        s.CurrentUserDuty = QStringLiteral("超级用户");
-        qv::DMData().open(acct);
+        copyTemplate();
+        qvbench::openSession(acct, qvbench::documentSession(QDate(2026, 12, 14)));
 
         qv::Database& db = qv::db();
         qv::Transaction t(db);
@@ -69,11 +56,6 @@ struct BenchSet {
                         {QStringLiteral("b"), QStringLiteral("69%1").arg(i, 8, 10, QLatin1Char('0'))},
                         {QStringLiteral("p"), 1 + i % 50}});
         t.commit();
-    }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
     }
 };
 
@@ -128,28 +110,12 @@ void BM_EntrySave(benchmark::State& state) {
     }
 }
 
-sqlite3* openPlain() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(g_set->file.toUtf8().constData(), &db) != SQLITE_OK) return nullptr;
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db, 15000);
-    return db;
-}
-
 std::string columnText(sqlite3_stmt* s, int i) {
     const auto* t = sqlite3_column_text(s, i);
     return t ? reinterpret_cast<const char*>(t) : std::string();
 }
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
+using qvbench::exec;
 
 struct PlainLine {
     std::string goods, name, unit, model, standard, barcode, factory, brand;
@@ -157,16 +123,8 @@ struct PlainLine {
 };
 
 void BM_PlainEntrySave(benchmark::State& state) {
-    sqlite3* db = openPlain();
-    if (!db) {
-        state.SkipWithError("cannot open the account set");
-        return;
-    }
-    auto prepare = [db](const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-        return s;
-    };
+    sqlite3* db = qvbench::openDirect(g_set->file);
+    auto prepare = [db](const char* sql) { return qvbench::prepare(db, sql); };
     auto run = [db](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
@@ -264,11 +222,7 @@ void BM_ListOpen(benchmark::State& state) {
 
 void BM_PlainListOpen(benchmark::State& state) {
     ensureOpening();
-    sqlite3* db = openPlain();
-    if (!db) {
-        state.SkipWithError("cannot open the account set");
-        return;
-    }
+    sqlite3* db = qvbench::openDirect(g_set->file);
     // The statement the list opens.
     const QByteArray sql = qv::OpeningStockList::ListStatement(qv::db()).toUtf8();
     sqlite3_stmt* s = nullptr;

@@ -8,8 +8,6 @@
 //
 // prints both times per order and their ratio, and exits with 1 when the
 // order takes more than three times as long as the plain statements.
-#include <chrono>
-
 #include "bench_ratio.h"
 
 #include "documents/order_bill.h"
@@ -51,7 +49,7 @@ void fillFundBills() {
 void BM_OrderWithAdvance(benchmark::State& state) {
     fillFundBills();
     qv::Database& db = qv::db();
-    double cpu = 0;
+    PartTimer timer(state);
     for (auto _ : state) {
         QList<qv::Row> lines;
         const auto picks = g_set->picks();
@@ -67,34 +65,17 @@ void BM_OrderWithAdvance(benchmark::State& state) {
         order.header.date = kToday;
         order.header.partnerCode = QStringLiteral("KH");
         order.header.partnerName = QStringLiteral("客户");
-        order.header.clerkCode = QStringLiteral("E01");
-        order.header.clerkName = QStringLiteral("业务员");
-        order.header.storageCode = storageCode(0);
+        setStorageAndClerk(order.header);
         order.header.giveDate = kToday;
         order.header.advanceText = QStringLiteral("500");
         order.header.accountNo = QStringLiteral("01");
-        qv::Row master{{QStringLiteral("BillNo"), qv::kNewBillNo}};
-        const double cpuStart = threadSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        const bool saved = order.SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines);
-        const auto end = std::chrono::steady_clock::now();
-        cpu += threadSeconds() - cpuStart;
-        if (!saved) {
-            state.SkipWithError("the order was not saved");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!saveNew(state, timer, order, lines, "the order was not saved")) break;
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_DirectSqlite(benchmark::State& state) {
     fillFundBills();
     sqlite3* db = openDirect(g_set->file);
-    if (!db) {
-        state.SkipWithError("cannot open the account set");
-        return;
-    }
     {
         Statement number(db, "SELECT max(FundBillNo) FROM GoodsGet WHERE FundBillNo >= ?1 AND FundBillNo <= ?2");
         Statement master(db, "INSERT INTO GoodsOutOrder (BillNo, Dates, Client, Operationer, Operator, GiveDate, "
@@ -111,33 +92,30 @@ void BM_DirectSqlite(benchmark::State& state) {
                              "Optype) VALUES ('2026-12-14', '01', '【01】从【客户】收订货款:业务员', ?1, '客户', 500, 0, "
                              "'销售订货')");
         static int counter = 0;
-        double cpu = 0;
+        PartTimer timer(state);
         for (auto _ : state) {
             const auto picks = g_set->picks();
             const std::string billNo = "ZD" + std::to_string(++counter);
             const std::string fundNo = "SZ261214" + std::to_string(100000 + counter);
-            const double cpuStart = threadSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            exec(db, "BEGIN IMMEDIATE");
-            for (int i = 0; i < kOrderLines; ++i) {
-                const auto& p = picks[i];
-                line.text(1, billNo).real(2, i + 1).text(3, goodsCode(p.goods).toStdString())
-                    .text(4, storageCode(0).toStdString()).real(5, p.qty).real(6, p.price).real(7, p.qty * p.price)
-                    .run();
-            }
-            number.text(1, "SK261214000").text(2, "SK261214999").run();
-            fund.text(1, fundNo).text(2, "订单" + billNo).run();
-            master.text(1, billNo).text(2, fundNo).run();
-            account.run();
-            client.run();
-            dropLedger.text(1, fundNo).run();
-            ledger.text(1, fundNo).run();
-            exec(db, "COMMIT");
-            const auto end = std::chrono::steady_clock::now();
-            cpu += threadSeconds() - cpuStart;
-            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            timer([&] {
+                exec(db, "BEGIN IMMEDIATE");
+                for (int i = 0; i < kOrderLines; ++i) {
+                    const auto& p = picks[i];
+                    line.text(1, billNo).real(2, i + 1).text(3, goodsCode(p.goods).toStdString())
+                        .text(4, storageCode(0).toStdString()).real(5, p.qty).real(6, p.price).real(7, p.qty * p.price)
+                        .run();
+                }
+                number.text(1, "SK261214000").text(2, "SK261214999").run();
+                fund.text(1, fundNo).text(2, "订单" + billNo).run();
+                master.text(1, billNo).text(2, fundNo).run();
+                account.run();
+                client.run();
+                dropLedger.text(1, fundNo).run();
+                ledger.text(1, fundNo).run();
+                exec(db, "COMMIT");
+                return true;
+            });
         }
-        state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
     }
     sqlite3_close(db);
 }

@@ -44,50 +44,25 @@ constexpr int kBusyReceipts = 5000;
 const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);
 
-struct Stmt {
-    Stmt(sqlite3* db, const std::string& sql) : s(qvbench::sqlPrepare(db, sql)), db_(db) {}
-    ~Stmt() { sqlite3_finalize(s); }
-    Stmt& text(int i, const std::string& v) {
-        sqlite3_bind_text(s, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& real(int i, double v) {
-        sqlite3_bind_double(s, i, v);
-        return *this;
-    }
-    void run() {
-        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-        sqlite3_reset(s);
-    }
-    sqlite3_stmt* s;
-    sqlite3* db_;
-};
+using qvbench::exec;
+using Stmt = qvbench::Statement;
+using qvbench::timed;
 
 std::string day(int i) { return kFrom.addDays(i % 365).toString(Qt::ISODate).toStdString(); }
 std::string client(int i) { return qvbench::numbered("C", i, 5); }
 // The clients other than the busy one, in turn.
 int other(int i) { return 1 + i % (kClients - 1); }
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-    QString acct;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        acct = qvbench::copyAccountSet(dir.path(), file);
+        copyTemplate();
         fill();
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(kTo, QTime(0, 0));
-        s.WorkMonthOpen = true;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(acct);
+        qvbench::openSession(acct, {.day = kTo, .monthOpen = true});
     }
 
     void fill() {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
-        qvbench::sqlExec(db, "BEGIN");
+        sqlite3* db = qvbench::openFile(file);
+        exec(db, "BEGIN");
         {
             Stmt partner(db, "INSERT INTO Client (Id, Name, IsClient, firstOwe) VALUES (?1, ?1, 1, ?2)");
             for (int c = 0; c < kClients; ++c) partner.text(1, client(c)).real(2, c % 7 ? 0 : 100).run();
@@ -98,10 +73,7 @@ struct BenchSet {
                 const std::string no = qvbench::numbered("XS26", i, 9);
                 const int c = i < kBusyIssues ? 0 : other(i);
                 head.text(1, no).text(2, day(i)).text(3, client(c)).real(4, 20.0 * kLines).run();
-                for (int k = 0; k < kLines; ++k) {
-                    sqlite3_bind_int(line.s, 2, k);
-                    line.text(1, no).run();
-                }
+                for (int k = 0; k < kLines; ++k) line.text(1, no).integer(2, k).run();
             }
             Stmt receipt(db, "INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum, DecSum) "
                              "VALUES (?1, ?2, ?3, '应收款', 60, 0)");
@@ -113,26 +85,12 @@ struct BenchSet {
                 alloc.text(1, no).text(2, qvbench::numbered("XS26", i * 2, 9)).run();
             }
         }
-        qvbench::sqlExec(db, "COMMIT");
+        exec(db, "COMMIT");
         sqlite3_close(db);
-    }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
     }
 };
 
 BenchSet* g_set = nullptr;
-
-template <typename F>
-void timed(benchmark::State& state, F&& f) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
 
 const qv::PartnerDebtSide& clients() { return qv::PartnerDebtSide::of(qv::PartnerDebtSide::Clients); }
 

@@ -7,70 +7,9 @@
 
 namespace qvbench {
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e + " in: " + sql);
-    }
-}
-
-Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in: " + sql);
-}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
-
-Statement& Statement::text(int i, const std::string& v) {
-    sqlite3_bind_text(stmt_, i, v.c_str(), -1, SQLITE_TRANSIENT);
-    return *this;
-}
-
-Statement& Statement::real(int i, double v) {
-    sqlite3_bind_double(stmt_, i, v);
-    return *this;
-}
-
-Statement& Statement::integer(int i, long long v) {
-    sqlite3_bind_int64(stmt_, i, v);
-    return *this;
-}
-
-void Statement::run() {
-    int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(stmt_);
-    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-}
-
-double Statement::number(int col) {
-    const int rc = sqlite3_step(stmt_);
-    double v = 0;
-    if (rc == SQLITE_ROW) v = sqlite3_column_double(stmt_, col);
-    sqlite3_reset(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-    return v;
-}
-
-sqlite3* openDirect(const std::string& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=FULL");
-    sqlite3_busy_timeout(db, 15000);
-    return db;
-}
-
 namespace {
 
-std::string code(const char* prefix, int i, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%0*d", prefix, width, i);
-    return buf;
-}
+constexpr auto code = &numbered;
 
 // Day `k` of the 24 months, spread evenly: "yyyy-mm-dd".
 std::string dayOf(long long k, long long of) {
@@ -94,8 +33,7 @@ struct StockKind {
 }  // namespace
 
 void buildPeriodData(const std::string& file, const PeriodDataSize& size) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
+    sqlite3* db = openFile(file);
     exec(db, "PRAGMA journal_mode=OFF");
     exec(db, "PRAGMA synchronous=OFF");
     exec(db, "BEGIN");

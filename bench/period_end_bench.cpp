@@ -29,6 +29,7 @@
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "period_data.h"
 
 namespace {
@@ -44,19 +45,14 @@ struct BenchSet {
     QString file;
 
     void open() {
-        programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
+        programDir = qvbench::programDir();
         pristine = QDir(dir.path()).filePath(QStringLiteral("pristine.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), pristine))
-            throw std::runtime_error("the account-set template is missing; build the program first");
+        qvbench::copyTemplate(pristine);
         const auto start = Clock::now();
         qvbench::buildPeriodData(pristine.toStdString());
 
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
+        qvbench::startSession({.day = QDate(2025, 1, 10), .priceDecimals = 2});
         auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2025, 1, 10), QTime(0, 0));
-        s.PriceDecimals = 2;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
         s.AppPath = programDir;
         s.ConfigDataPath = dir.path() + QLatin1Char('/');
         acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
@@ -85,9 +81,8 @@ struct BenchSet {
     }
 
     void close() {
-        qv::DMData().close();
+        qvbench::closeSession();
         qv::DMSystem().close();
-        qv::setMessages(nullptr);
     }
 };
 

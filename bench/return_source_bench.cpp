@@ -37,91 +37,55 @@ const QDate kStart(2024, 1, 1);
 const QDate kWork = kStart.addDays(kDays - 1);  // 2024-09-06
 const char* kGoodsSought = "G01234";
 
-constexpr auto exec = &qvbench::sqlExec;
-constexpr auto prepare = &qvbench::sqlPrepare;
+using qvbench::exec;
+using qvbench::prepare;
+using qvbench::Statement;
 constexpr auto code = &qvbench::numbered;
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        const QString acct = qvbench::copyAccountSet(dir.path(), file);
+        copyTemplate();
         fill();
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(kWork, QTime(0, 0));
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(acct);
+        qvbench::openSession(acct, {.day = kWork});
+    }
+
+    // The warehouses, the goods and the suppliers.
+    static void writeMasters(sqlite3* db) {
+        exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W01', '一号仓'), ('W02', '二号仓')");
+        Statement g(db, "INSERT INTO Goods (Id, Name, Unit) VALUES (?1, ?2, '个')");
+        qvbench::insertNumbered(g, kGoods, "G", 5, "商品");
+        Statement c(db, "INSERT INTO Client (Id, Name, IsSupplier) VALUES (?1, ?2, 1)");
+        qvbench::insertNumbered(c, kSuppliers, "S", 4, "供应商");
     }
 
     void fill() {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the set");
+        sqlite3* db = qvbench::openFile(file);
         exec(db, "BEGIN");
-        exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W01', '一号仓'), ('W02', '二号仓')");
-        sqlite3_stmt* g = prepare(db, "INSERT INTO Goods (Id, Name, Unit) VALUES (?1, ?2, '个')");
-        for (int i = 0; i < kGoods; ++i) {
-            const std::string id = code("G", i, 5), name = "商品" + std::to_string(i);
-            sqlite3_bind_text(g, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(g, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(g);
-            sqlite3_reset(g);
-        }
-        sqlite3_finalize(g);
-        sqlite3_stmt* c = prepare(db, "INSERT INTO Client (Id, Name, IsSupplier) VALUES (?1, ?2, 1)");
-        for (int i = 0; i < kSuppliers; ++i) {
-            const std::string id = code("S", i, 4), name = "供应商" + std::to_string(i);
-            sqlite3_bind_text(c, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(c, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(c);
-            sqlite3_reset(c);
-        }
-        sqlite3_finalize(c);
-        std::mt19937 rng(11);
-        std::uniform_int_distribution<int> goods(0, kGoods - 1), supplier(0, kSuppliers - 1), qty(1, 30);
-        sqlite3_stmt* m = prepare(db, "INSERT INTO GoodsIn (BillNo, Dates, Supplier, OriginalNo, TotalSum, isRk) "
-                                      "VALUES (?1, ?2, ?3, ?4, ?5, 1)");
-        sqlite3_stmt* l = prepare(db, "INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, "
-                                      "Sums) VALUES (?1, ?2, ?3, 'W01', ?4, ?5, ?6)");
-        for (int b = 0; b < kBills; ++b) {
-            const QDate day = kStart.addDays(b * kDays / kBills);
-            const std::string no = "JH" + day.toString(QStringLiteral("yyMMdd")).toStdString() + code("", b, 5);
-            const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-            double total = 0;
-            for (int i = 0; i < kLinesPerBill; ++i) {
-                const int gi = goods(rng);
-                const double q = qty(rng), price = 1 + gi % 50;
-                total += q * price;
-                const std::string gid = code("G", gi, 5);
-                sqlite3_bind_text(l, 1, no.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(l, 2, i + 1);
-                sqlite3_bind_text(l, 3, gid.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_double(l, 4, q);
-                sqlite3_bind_double(l, 5, price);
-                sqlite3_bind_double(l, 6, q * price);
-                sqlite3_step(l);
-                sqlite3_reset(l);
+        writeMasters(db);
+        {
+            std::mt19937 rng(11);
+            std::uniform_int_distribution<int> goods(0, kGoods - 1), supplier(0, kSuppliers - 1), qty(1, 30);
+            Statement m(db, "INSERT INTO GoodsIn (BillNo, Dates, Supplier, OriginalNo, TotalSum, isRk) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, 1)");
+            Statement l(db, "INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums) "
+                            "VALUES (?1, ?2, ?3, 'W01', ?4, ?5, ?6)");
+            for (int b = 0; b < kBills; ++b) {
+                const qvbench::SpreadBill bill("JH", kStart, b, kBills, kDays);
+                double total = 0;
+                for (int i = 0; i < kLinesPerBill; ++i) {
+                    const int gi = goods(rng);
+                    const double q = qty(rng), price = 1 + gi % 50;
+                    total += q * price;
+                    l.text(1, bill.no).integer(2, i + 1).text(3, code("G", gi, 5)).real(4, q).real(5, price)
+                        .real(6, q * price).run();
+                }
+                m.text(1, bill.no).text(2, bill.date).text(3, code("S", supplier(rng), 4)).text(4, code("T", b, 6))
+                    .real(5, total).run();
             }
-            const std::string sup = code("S", supplier(rng), 4), ticket = code("T", b, 6);
-            sqlite3_bind_text(m, 1, no.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m, 2, date.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m, 3, sup.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m, 4, ticket.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(m, 5, total);
-            sqlite3_step(m);
-            sqlite3_reset(m);
         }
-        sqlite3_finalize(m);
-        sqlite3_finalize(l);
         exec(db, "COMMIT");
         exec(db, "ANALYZE");
         sqlite3_close(db);
-    }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
     }
 };
 

@@ -7,8 +7,6 @@
 //
 // prints both times per bill and their ratio, and exits with 1 when the
 // bill takes more than three times as long as the plain statements.
-#include <chrono>
-
 #include "bench_ratio.h"
 
 #include "documents/line_pricing.h"
@@ -24,50 +22,29 @@ namespace {
 void BM_SalesIssue100(benchmark::State& state) {
     qv::Database& db = qv::db();
     qv::LinePricing pricing(db, qv::LinePricingProfile::salesIssue());
-    double cpu = 0;
+    PartTimer timer(state);
     for (auto _ : state) {
-        QList<qv::Row> lines;
-        for (const auto& p : g_set->picks()) {
+        QList<qv::Row> lines = typedLines(pricing, [&](const TradingSet::Pick& p) {
             qv::Row l{{QStringLiteral("GoodsId"), goodsCode(p.goods)},
                       {QStringLiteral("GoodsName"), QStringLiteral("商品%1").arg(p.goods)}};
             pricing.FillLinePrice(l, QStringLiteral("KH"), storageCode(p.storage), QStringLiteral("仓库%1").arg(p.storage),
                                   {});
-            qv::setRowValue(l, QStringLiteral("Price"), p.price);
-            pricing.QuantitySetText(l, QStringLiteral("Quantity"), QString::number(p.qty));
-            lines.append(l);
-        }
+            return l;
+        });
         qv::SalesIssue bill(db);
         bill.header.date = QDate(2026, 12, 14);
         bill.header.clientCode = QStringLiteral("KH");
         bill.header.clientName = QStringLiteral("客户");
-        bill.header.storageCode = storageCode(0);
         bill.header.storageName = QStringLiteral("仓库0");
-        bill.header.clerkCode = QStringLiteral("E01");
-        bill.header.clerkName = QStringLiteral("业务员");
+        setStorageAndClerk(bill.header);
         bill.header.invoiceType = QStringLiteral("发票");
-        qv::Row master{{QStringLiteral("BillNo"), qv::kNewBillNo}};
-
-        const double cpuStart = threadSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        const bool saved = bill.SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines);
-        const auto end = std::chrono::steady_clock::now();
-        cpu += threadSeconds() - cpuStart;
-        if (!saved) {
-            state.SkipWithError("the sales issue was not saved");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!saveNew(state, timer, bill, lines, "the sales issue was not saved")) break;
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
 // --- the same work, straight on SQLite ------------------------------------------
 void BM_DirectSqlite100(benchmark::State& state) {
     sqlite3* db = openDirect(g_set->file);
-    if (!db) {
-        state.SkipWithError("cannot open the account set");
-        return;
-    }
     {
         // The stock read the validation makes, then the writes of the save.
         Statement check(db, "SELECT Quantity, CostPrice FROM GoodsStock WHERE GoodsId = ?1 AND StorageNo = ?2");
@@ -84,40 +61,33 @@ void BM_DirectSqlite100(benchmark::State& state) {
                              "OutPrice, OutCostSum, OutSum, Brief, Client, ClientName) VALUES ('2026-12-14', ?1, ?2, "
                              "'销售出仓', ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'KH', '客户')");
         static int number = 0;  // the function runs several times
-        double cpu = 0;
+        PartTimer timer(state);
         for (auto _ : state) {
             const auto picks = g_set->picks();
             const std::string billNo = "ZZ" + std::to_string(++number);
-            const double cpuStart = threadSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            for (const auto& p : picks)
-                check.text(1, goodsCode(p.goods).toStdString()).text(2, storageCode(p.storage).toStdString()).run();
-            exec(db, "BEGIN IMMEDIATE");
-            double total = 0;
-            for (int i = 0; i < kLines; ++i) {
-                const auto& p = picks[i];
-                const std::string goods = goodsCode(p.goods).toStdString();
-                const std::string storage = storageCode(p.storage).toStdString();
-                const double net = p.qty * p.price;
-                const double tax = net * 0.13;
-                const double sums = net + tax;
-                const double cost = p.qty * (1 + p.goods % 50);
-                total += sums;
-                memory.real(1, p.price).text(2, goods).run();
-                goodsPrice.real(1, p.price).text(2, goods).run();
-                stock.text(1, goods).text(2, storage).real(3, p.qty).run();
-                ledger.text(1, billNo).real(2, i + 1).text(3, goods).text(4, storage).real(5, p.qty)
-                    .real(6, 1 + p.goods % 50).real(7, cost).real(8, sums).text(9, "销货【商品】给【客户】").run();
-                line.text(1, billNo).real(2, i + 1).text(3, goods).text(4, storage).real(5, p.qty).real(6, p.price)
-                    .real(7, tax).real(8, sums).real(9, 1 + p.goods % 50).real(10, cost).run();
-            }
-            master.text(1, billNo).real(2, total).run();
-            exec(db, "COMMIT");
-            const auto end = std::chrono::steady_clock::now();
-            cpu += threadSeconds() - cpuStart;
-            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            timer([&] {
+                for (const auto& p : picks)
+                    check.text(1, goodsCode(p.goods).toStdString()).text(2, storageCode(p.storage).toStdString()).run();
+                exec(db, "BEGIN IMMEDIATE");
+                double total = 0;
+                for (int i = 0; i < kLines; ++i) {
+                    const auto& p = picks[i];
+                    const LineFigures f(p);
+                    const double cost = p.qty * (1 + p.goods % 50);
+                    total += f.sums;
+                    memory.real(1, p.price).text(2, f.goods).run();
+                    goodsPrice.real(1, p.price).text(2, f.goods).run();
+                    stock.text(1, f.goods).text(2, f.storage).real(3, p.qty).run();
+                    ledger.text(1, billNo).real(2, i + 1).text(3, f.goods).text(4, f.storage).real(5, p.qty)
+                        .real(6, 1 + p.goods % 50).real(7, cost).real(8, f.sums).text(9, "销货【商品】给【客户】").run();
+                    line.text(1, billNo).real(2, i + 1).text(3, f.goods).text(4, f.storage).real(5, p.qty).real(6, p.price)
+                        .real(7, f.tax).real(8, f.sums).real(9, 1 + p.goods % 50).real(10, cost).run();
+                }
+                master.text(1, billNo).real(2, total).run();
+                exec(db, "COMMIT");
+                return true;
+            });
         }
-        state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
     }
     sqlite3_close(db);
 }

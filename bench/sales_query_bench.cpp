@@ -38,112 +38,59 @@ constexpr int kBills = 20000;
 constexpr int kLinesPerBill = 10;  // 200,000 lines
 constexpr int kDays = 400;         // about 15,000 lines a month
 
-constexpr auto exec = &qvbench::sqlExec;
-constexpr auto prepare = &qvbench::sqlPrepare;
+using qvbench::exec;
+using qvbench::prepare;
+using qvbench::Statement;
 constexpr auto code = &qvbench::numbered;
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        const QString acct = qvbench::copyAccountSet(dir.path(), file);
+        copyTemplate();
         fill();
-
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2024, 1, 31), QTime(0, 0));
-        s.QuantityDecimals = 2;
-        s.PriceDecimals = 2;
-        s.AmountDecimals = 2;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(acct);
+        qvbench::openSession(acct, {.day = QDate(2024, 1, 31), .quantityDecimals = 2, .priceDecimals = 2, .amountDecimals = 2});
     }
 
     // The sales issues written straight into the file: bills of ten lines
     // over 400 days from 2023-01-01.
     void fill() {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the set");
+        sqlite3* db = qvbench::openFile(file);
         exec(db, "BEGIN");
         exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W01', '一号仓'), ('W02', '二号仓')");
         exec(db, "INSERT INTO Operationer (Id, Name) VALUES ('E01', '张三'), ('E02', '李四'), ('E03', '王五')");
-        sqlite3_stmt* g = prepare(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, Brand, Factory, SortCode, "
-                                      "Barcode) VALUES (?1, ?2, '个', 'M', 'S', 'B', 'F', ?3, ?4)");
-        for (int i = 0; i < kGoods; ++i) {
-            const std::string id = code("G", i, 5);
-            const std::string name = "商品" + std::to_string(i);
-            const std::string sort = code("0", 1 + i % 9, 1) + code("", i % 7, 2);
-            const std::string bar = code("69", i, 8);
-            sqlite3_bind_text(g, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(g, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(g, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(g, 4, bar.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(g);
-            sqlite3_reset(g);
-        }
-        sqlite3_finalize(g);
-        sqlite3_stmt* c = prepare(db, "INSERT INTO Client (Id, Name, SortCode, IsClient) VALUES (?1, ?2, '01', 1)");
-        for (int i = 0; i < kClients; ++i) {
-            const std::string id = code("C", i, 4);
-            const std::string name = "客户" + std::to_string(i);
-            sqlite3_bind_text(c, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(c, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(c);
-            sqlite3_reset(c);
-        }
-        sqlite3_finalize(c);
+        {
+            Statement c(db, "INSERT INTO Client (Id, Name, SortCode, IsClient) VALUES (?1, ?2, '01', 1)");
+            qvbench::insertNumbered(c, kClients, "C", 4, "客户");
+            Statement g(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, Brand, Factory, SortCode, Barcode) "
+                            "VALUES (?1, ?2, '个', 'M', 'S', 'B', 'F', ?3, ?4)");
+            for (int i = 0; i < kGoods; ++i)
+                g.text(1, code("G", i, 5)).text(2, "商品" + std::to_string(i))
+                    .text(3, code("0", 1 + i % 9, 1) + code("", i % 7, 2)).text(4, code("69", i, 8)).run();
 
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> goods(0, kGoods - 1), client(0, kClients - 1), qty(1, 20);
-        sqlite3_stmt* m = prepare(db, "INSERT INTO GoodsOut (BillNo, Dates, Operator, Operationer, Department, Client, "
-                                      "TotalSum, isRk) VALUES (?1, ?2, 'admin', ?3, ?4, ?5, ?6, 1)");
-        sqlite3_stmt* l = prepare(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, "
-                                      "Sums, CostPrice, CostSum, TaxSums) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0)");
-        const QDate start(2023, 1, 1);
-        for (int b = 0; b < kBills; ++b) {
-            const QDate day = start.addDays(b * kDays / kBills);
-            const std::string no = "XS" + day.toString(QStringLiteral("yyMMdd")).toStdString() + code("", b, 5);
-            const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-            double total = 0;
-            for (int i = 0; i < kLinesPerBill; ++i) {
-                const int gi = goods(rng);
-                const double q = qty(rng), price = 1 + gi % 90, sums = q * price;
-                total += sums;
-                const std::string gid = code("G", gi, 5);
-                sqlite3_bind_text(l, 1, no.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(l, 2, i + 1);
-                sqlite3_bind_text(l, 3, gid.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(l, 4, (gi % 2) ? "W01" : "W02", -1, SQLITE_STATIC);
-                sqlite3_bind_double(l, 5, q);
-                sqlite3_bind_double(l, 6, price);
-                sqlite3_bind_double(l, 7, sums);
-                sqlite3_bind_double(l, 8, price * 0.7);
-                sqlite3_bind_double(l, 9, sums * 0.7);
-                sqlite3_step(l);
-                sqlite3_reset(l);
+            Statement m(db, "INSERT INTO GoodsOut (BillNo, Dates, Operator, Operationer, Department, Client, TotalSum, "
+                            "isRk) VALUES (?1, ?2, 'admin', ?3, ?4, ?5, ?6, 1)");
+            Statement l(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, "
+                            "CostPrice, CostSum, TaxSums) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0)");
+            // The bills' goods, clients and quantities drawn in a fixed order.
+            std::mt19937 rng(7);
+            std::uniform_int_distribution<int> goods(0, kGoods - 1), client(0, kClients - 1), qty(1, 20);
+            for (int b = 0; b < kBills; ++b) {
+                const qvbench::SpreadBill bill("XS", QDate(2023, 1, 1), b, kBills, kDays);
+                double total = 0;
+                for (int i = 0; i < kLinesPerBill; ++i) {
+                    const int gi = goods(rng);
+                    const double q = qty(rng), price = 1 + gi % 90, sums = q * price;
+                    total += sums;
+                    l.text(1, bill.no).integer(2, i + 1).text(3, code("G", gi, 5)).text(4, gi % 2 ? "W01" : "W02")
+                        .real(5, q).real(6, price).real(7, sums).real(8, price * 0.7).real(9, sums * 0.7).run();
+                }
+                m.text(1, bill.no).text(2, bill.date).text(3, b % 3 == 0 ? "E01" : b % 3 == 1 ? "E02" : "E03")
+                    .text(4, b % 2 ? "销售一部" : "销售二部")
+                    .text(5, code("C", client(rng), 4)).real(6, total).run();
             }
-            const std::string cl = code("C", client(rng), 4);
-            const char* clerk = b % 3 == 0 ? "E01" : b % 3 == 1 ? "E02" : "E03";
-            sqlite3_bind_text(m, 1, no.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m, 2, date.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m, 3, clerk, -1, SQLITE_STATIC);
-            sqlite3_bind_text(m, 4, b % 2 ? "销售一部" : "销售二部", -1, SQLITE_STATIC);
-            sqlite3_bind_text(m, 5, cl.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(m, 6, total);
-            sqlite3_step(m);
-            sqlite3_reset(m);
         }
-        sqlite3_finalize(m);
-        sqlite3_finalize(l);
         exec(db, "COMMIT");
         exec(db, "ANALYZE");
         sqlite3_close(db);
-    }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
     }
 };
 

@@ -18,6 +18,7 @@
 
 #include "admin/acct_parameters.h"
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -28,14 +29,7 @@ namespace {
 constexpr int kGoods = 100000;
 constexpr int kClients = 50000;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
+using qvbench::exec;
 
 // Chinese names of two to four characters from a fixed set.
 QString nameOf(int i) {
@@ -45,9 +39,7 @@ QString nameOf(int i) {
     return n;
 }
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
+struct BenchSet : qvbench::AccountSetBase {
     QString dict;
     struct Code {
         std::string table, id, py, wbh, wb;
@@ -55,16 +47,10 @@ struct BenchSet {
     std::vector<Code> codes;
 
     void open() {
-        QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-        if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-        dict = QDir(programDir).filePath(QStringLiteral("Ime.DCT"));
+        dict = QDir(qvbench::programDir()).filePath(QStringLiteral("Ime.DCT"));
         if (!QFile::exists(dict)) throw std::runtime_error("the spelling dictionary is missing; build the program first");
-        QDir(dir.path()).mkpath(QStringLiteral("set"));
-        file = QDir(dir.path()).filePath(QStringLiteral("set/ZevodAvuzod.mdb"));
-        if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-            throw std::runtime_error("the account-set template is missing; build the program first");
-        sqlite3* db = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &db);
+        copyTemplate();
+        sqlite3* db = qvbench::openFile(file);
         exec(db, "BEGIN");
         sqlite3_stmt* g = nullptr;
         sqlite3_stmt* c = nullptr;
@@ -87,15 +73,12 @@ struct BenchSet {
         sqlite3_finalize(c);
         exec(db, "COMMIT");
         sqlite3_close(db);
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        qv::session().PriceDecimals = 2;
-        qv::DMData().open(QDir(dir.path()).filePath(QStringLiteral("set")));
+        qvbench::openSession(acct, {.priceDecimals = 2, .user = {}});
     }
     void clearCodes() {
         qv::db().execute(QStringLiteral("UPDATE Goods SET PY = NULL, WBH = NULL, WB = NULL"));
         qv::db().execute(QStringLiteral("UPDATE Client SET PY = NULL, WBH = NULL, WB = NULL"));
     }
-    void close() { qv::DMData().close(); }
 };
 
 BenchSet* g_set = nullptr;
@@ -113,10 +96,7 @@ void BM_PreparedUpdates(benchmark::State& state) {
     for (auto _ : state) {
         g_set->clearCodes();
         qv::DMData().close();
-        sqlite3* db = nullptr;
-        sqlite3_open(g_set->file.toUtf8().constData(), &db);
-        exec(db, "PRAGMA journal_mode=WAL");
-        exec(db, "PRAGMA synchronous=FULL");
+        sqlite3* db = qvbench::openDirect(g_set->file);
         const auto start = std::chrono::steady_clock::now();
         sqlite3_stmt* goods = nullptr;
         sqlite3_stmt* clients = nullptr;
@@ -137,7 +117,7 @@ void BM_PreparedUpdates(benchmark::State& state) {
         sqlite3_finalize(clients);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         sqlite3_close(db);
-        qv::DMData().open(QDir(g_set->dir.path()).filePath(QStringLiteral("set")));
+        qv::DMData().open(g_set->acct);
     }
 }
 

@@ -35,8 +35,10 @@
 
 namespace {
 
+using qvbench::exec;
 using qvbench::numbered;
-using qvbench::sqlExec;
+using qvbench::timed;
+using Stmt = qvbench::Statement;
 
 constexpr int kLedgerRows = 1000000;
 constexpr int kVouchers = 10000;  // of each of the three kinds
@@ -47,31 +49,6 @@ constexpr int kPartnerBills = 40000;  // of each kind
 
 const char* const kOpTypes[] = {"销售出仓", "销售退货", "其他出仓", "其他入仓", "成本调价", "调整库存",
                                 "调拨出仓", "调拨入仓", "领料出仓", "退料入仓", "产品入仓", "进货入仓"};
-
-class Stmt {
-public:
-    Stmt(sqlite3* db, const std::string& sql) : s_(qvbench::sqlPrepare(db, sql)) {}
-    ~Stmt() { sqlite3_finalize(s_); }
-    Stmt& text(int i, const std::string& v) {
-        sqlite3_bind_text(s_, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& real(int i, double v) {
-        sqlite3_bind_double(s_, i, v);
-        return *this;
-    }
-    void run() {
-        if (sqlite3_step(s_) != SQLITE_DONE) throw std::runtime_error("insert failed");
-        sqlite3_reset(s_);
-    }
-    bool step() { return sqlite3_step(s_) == SQLITE_ROW; }
-    double realAt(int c) { return sqlite3_column_double(s_, c); }
-    int columns() { return sqlite3_column_count(s_); }
-    void reset() { sqlite3_reset(s_); }
-
-private:
-    sqlite3_stmt* s_;
-};
 
 std::string day(std::mt19937& rng) {
     return QDate(2024, 1, 1).addDays(int(rng() % 366)).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
@@ -134,50 +111,25 @@ void fill(sqlite3* db) {
     }
 }
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        const QString acct = qvbench::copyAccountSet(dir.path(), file);
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the set");
-        sqlExec(db, "BEGIN");
+        copyTemplate();
+        sqlite3* db = qvbench::openFile(file);
+        exec(db, "BEGIN");
         fill(db);
-        sqlExec(db, "COMMIT");
-        sqlExec(db, "ANALYZE");
+        exec(db, "COMMIT");
+        exec(db, "ANALYZE");
         sqlite3_close(db);
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2024, 12, 31), QTime(0, 0));
-        s.AmountDecimals = 2;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(acct);
-    }
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
+        qvbench::openSession(acct, {.day = QDate(2024, 12, 31), .amountDecimals = 2});
     }
 };
 
 BenchSet* g_set = nullptr;
 const QDate kFrom(2024, 1, 1), kTo(2024, 12, 31);
 
-template <class F>
-void timed(benchmark::State& state, F&& f) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
-
 struct Plain {
     sqlite3* db = nullptr;
-    Plain() {
-        if (sqlite3_open(g_set->file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
-        sqlite3_busy_timeout(db, 15000);
-    }
+    Plain() : db(qvbench::openFile(g_set->file)) { sqlite3_busy_timeout(db, 15000); }
     ~Plain() { sqlite3_close(db); }
     // Runs each statement and adds up every column of every row.
     double sums(std::initializer_list<const char*> statements) {
@@ -185,7 +137,7 @@ struct Plain {
         for (const char* sql : statements) {
             Stmt s(db, sql);
             while (s.step())
-                for (int c = 0; c < s.columns(); ++c) total += s.realAt(c);
+                for (int c = 0; c < s.columns(); ++c) total += s.real(c);
         }
         return total;
     }

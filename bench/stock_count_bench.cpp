@@ -42,23 +42,10 @@ QString goodsCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Ch
 QString storageCode(int i) { return QStringLiteral("CK%1").arg(i); }
 const QString kCounted = storageCode(1);
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        const QString acct = qvbench::copyAccountSet(dir.path(), file);
-
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-        s.WorkMonthOpen = true;
-        s.QuantityDecimals = 2;
-        s.PriceDecimals = 4;
-        s.AmountDecimals = 2;
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        s.CurrentUserDuty = QStringLiteral("超级用户");
-        qv::DMData().open(acct);
+        copyTemplate();
+        qvbench::openSession(acct, qvbench::documentSession(QDate(2026, 12, 14)));
 
         qv::Database& db = qv::db();
         qv::Transaction t(db);
@@ -81,11 +68,6 @@ struct BenchSet {
                             {QStringLiteral("p"), 1 + i % 50}});
         }
         t.commit();
-    }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
     }
 };
 

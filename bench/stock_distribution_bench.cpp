@@ -29,71 +29,41 @@ namespace {
 constexpr int kGoods = 10000;
 constexpr int kStorages = 20;
 
-constexpr auto exec = &qvbench::sqlExec;
-constexpr auto prepare = &qvbench::sqlPrepare;
+using qvbench::exec;
+using qvbench::prepare;
+using qvbench::Statement;
 constexpr auto code = &qvbench::numbered;
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;
-
+struct BenchSet : qvbench::AccountSetBase {
     void open() {
-        const QString acct = qvbench::copyAccountSet(dir.path(), file);
+        copyTemplate();
         fill();
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        auto& s = qv::session();
-        s.WorkDate = QDateTime(QDate(2024, 1, 31), QTime(0, 0));
-        s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-        qv::DMData().open(acct);
+        qvbench::openSession(acct, {.day = QDate(2024, 1, 31)});
     }
 
     // Every goods in every warehouse, written straight into the file.
     void fill() {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the set");
+        sqlite3* db = qvbench::openFile(file);
         exec(db, "BEGIN");
-        sqlite3_stmt* w = prepare(db, "INSERT INTO Storage (Id, Name) VALUES (?1, ?2)");
-        for (int i = 0; i < kStorages; ++i) {
-            const std::string id = code("W", i, 2);
-            const std::string name = "仓库" + std::to_string(i);
-            sqlite3_bind_text(w, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(w, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(w);
-            sqlite3_reset(w);
-        }
-        sqlite3_finalize(w);
-        sqlite3_stmt* g = prepare(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, SortCode) "
-                                      "VALUES (?1, ?2, '个', 'M', 'S', '01')");
-        sqlite3_stmt* s = prepare(db, "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
-                                      "VALUES (?1, ?2, ?3, 2, ?4)");
-        for (int i = 0; i < kGoods; ++i) {
-            const std::string id = code("G", i, 5);
-            const std::string name = "商品" + std::to_string(i);
-            sqlite3_bind_text(g, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(g, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(g);
-            sqlite3_reset(g);
-            for (int k = 0; k < kStorages; ++k) {
-                const std::string storage = code("W", k, 2);
-                const double qty = (i + k) % 50;
-                sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(s, 2, storage.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_double(s, 3, qty);
-                sqlite3_bind_double(s, 4, qty * 2);
-                sqlite3_step(s);
-                sqlite3_reset(s);
+        {
+            Statement w(db, "INSERT INTO Storage (Id, Name) VALUES (?1, ?2)");
+            qvbench::insertNumbered(w, kStorages, "W", 2, "仓库");
+            Statement g(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, SortCode) "
+                            "VALUES (?1, ?2, '个', 'M', 'S', '01')");
+            Statement s(db, "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
+                            "VALUES (?1, ?2, ?3, 2, ?4)");
+            for (int i = 0; i < kGoods; ++i) {
+                const std::string id = code("G", i, 5);
+                g.text(1, id).text(2, "商品" + std::to_string(i)).run();
+                for (int k = 0; k < kStorages; ++k) {
+                    const double qty = (i + k) % 50;
+                    s.text(1, id).text(2, code("W", k, 2)).real(3, qty).real(4, qty * 2).run();
+                }
             }
         }
-        sqlite3_finalize(g);
-        sqlite3_finalize(s);
         exec(db, "COMMIT");
         exec(db, "ANALYZE");
         sqlite3_close(db);
-    }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
     }
 };
 

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_set.h"
 #include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
 #include "foundation/common.h"
@@ -62,55 +63,9 @@ std::string goodsCode(int i) {
 }
 std::string storageCode(int i) { return "W" + std::to_string(i); }
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement& text(int i, const std::string& v) {
-        sqlite3_bind_text(stmt_, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& real(int i, double v) {
-        sqlite3_bind_double(stmt_, i, v);
-        return *this;
-    }
-    Statement& integer(int i, sqlite3_int64 v) {
-        sqlite3_bind_int64(stmt_, i, v);
-        return *this;
-    }
-    bool step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-        return false;
-    }
-    void run() {
-        step();
-        reset();
-    }
-    void reset() { sqlite3_reset(stmt_); }
-    double real(int col) const { return sqlite3_column_double(stmt_, col); }
-    sqlite3_int64 integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-    std::string text(int col) const {
-        const auto* t = sqlite3_column_text(stmt_, col);
-        return t ? reinterpret_cast<const char*>(t) : std::string();
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
+using qvbench::exec;
+using qvbench::Statement;
+using qvbench::timed;
 
 // An operation type of the ledger: where its quantity stands, its sign, and
 // the document line table of a row at the current cost.
@@ -143,17 +98,6 @@ const Op kOps[] = {
 };
 constexpr int kOpCount = int(sizeof kOps / sizeof kOps[0]);
 const Op kCostAdjustment{"成本调价", "TJ", true, 1, nullptr, nullptr, nullptr};
-
-QString copyTemplate(const QTemporaryDir& dir, const char* code) {
-    QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-    if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-    const QString acct = QDir(dir.path()).filePath(QStringLiteral("Data/") + QLatin1String(code));
-    QDir().mkpath(acct);
-    const QString file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-    if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-        throw std::runtime_error("the account-set template is missing; build the program first");
-    return file;
-}
 
 // Goods, warehouses, the supplier with its price memory, opening stock and
 // the stock rows: what both account sets hold.
@@ -241,30 +185,16 @@ void fillLedger(sqlite3* db) {
     }
 }
 
-void setSession() {
-    auto& s = qv::session();
-    s.WorkDate = QDateTime(QDate(2024, 12, 31), QTime(0, 0));
-    s.WorkMonthOpen = true;
-    s.QuantityDecimals = 2;
-    s.PriceDecimals = 4;
-    s.AmountDecimals = 2;
-    s.DefaultTaxRate = 0.13;
-    s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-    s.CurrentUserDuty = QStringLiteral("超级用户");
-}
-
-struct BenchSet {
-    QTemporaryDir dir;
-    QString file;       // the set with the ledger
+// `file` is the set with the ledger.
+struct BenchSet : qvbench::AccountSetBase {
     QString emptyFile;  // the same goods and stock, no ledger
     std::mt19937 rng{42};
 
     void open() {
-        file = copyTemplate(dir, "001");
-        emptyFile = copyTemplate(dir, "002");
+        copyTemplate();
+        qvbench::copyAccountSet(dir.path(), emptyFile, QStringLiteral("002"));
         for (const QString& f : {file, emptyFile}) {
-            sqlite3* db = nullptr;
-            if (sqlite3_open(f.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the set");
+            sqlite3* db = qvbench::openFile(f);
             exec(db, "BEGIN");
             fillMasters(db);
             if (f == file) fillLedger(db);
@@ -272,8 +202,7 @@ struct BenchSet {
             exec(db, "ANALYZE");
             sqlite3_close(db);
         }
-        qv::setMessages(std::make_shared<qv::MessageRecorder>());
-        setSession();
+        qvbench::startSession(qvbench::documentSession(QDate(2024, 12, 31), 0.13));
         openSet(file);
         // The generator rounds as the walk does; one repair makes every
         // figure exactly the walk's, so the timed repair finds nothing to do.
@@ -298,33 +227,14 @@ struct BenchSet {
         return "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, Inprice, InCostSum, "
                "OutQty, OutPrice, OutCostSum) VALUES ('2023-12-31', ?1, 1, '进货入仓', ?2, 'W0', 10, 7.77, 77.7, 0, 0, 0)";
     }
-
-    void close() {
-        qv::DMData().close();
-        qv::setMessages(nullptr);
-    }
 };
 
 BenchSet* g_set = nullptr;
 
-template <class F>
-void timed(benchmark::State& state, F&& f) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
-
 // Opens the ledger set's file for the plain statements.
 struct Plain {
     sqlite3* db = nullptr;
-    Plain() {
-        if (sqlite3_open(g_set->file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
-        exec(db, "PRAGMA journal_mode=WAL");
-        exec(db, "PRAGMA synchronous=FULL");
-        sqlite3_busy_timeout(db, 15000);
-    }
+    Plain() : db(qvbench::openDirect(g_set->file)) {}
     ~Plain() { sqlite3_close(db); }
 };
 

@@ -1,14 +1,5 @@
 #include "trading_bench_support.h"
 
-#include <QDir>
-#include <QFile>
-#include <memory>
-#include <stdexcept>
-
-#include "foundation/data_modules.h"
-#include "foundation/messages.h"
-#include "foundation/session.h"
-
 namespace qvbench {
 
 TradingSet* g_set = nullptr;
@@ -17,25 +8,8 @@ QString goodsCode(int i) { return QStringLiteral("SP%1").arg(i, 5, 10, QLatin1Ch
 QString storageCode(int i) { return QStringLiteral("CK%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 void TradingSet::open() {
-    QString programDir = qEnvironmentVariable("QV_PROGRAM_DIR");
-    if (programDir.isEmpty()) programDir = QStringLiteral(QV_PROGRAM_DIR);
-    const QString acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-    QDir().mkpath(acct);
-    file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-    if (!QFile::copy(QDir(programDir).filePath(QStringLiteral("ZevodAvuzod.mdb")), file))
-        throw std::runtime_error("the account-set template is missing; build the program first");
-
-    qv::setMessages(std::make_shared<qv::MessageRecorder>());
-    auto& s = qv::session();
-    s.WorkDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-    s.WorkMonthOpen = true;
-    s.QuantityDecimals = 2;
-    s.PriceDecimals = 4;
-    s.AmountDecimals = 2;
-    s.DefaultTaxRate = 0.13;
-    s.CurrentUserCode = s.CurrentUserName = QStringLiteral("admin");
-    s.CurrentUserDuty = QStringLiteral("超级用户");
-    qv::DMData().open(acct);
+    copyTemplate();
+    openSession(acct, documentSession(QDate(2026, 12, 14), 0.13));
 
     qv::Database& db = qv::db();
     qv::Transaction t(db);
@@ -85,55 +59,6 @@ std::vector<TradingSet::Pick> TradingSet::picks() {
         out.push_back({g, (g + k * 7) % kStorages, qty(rng), std::uniform_int_distribution<int>(100, 5000)(rng) / 100.0});
     }
     return out;
-}
-
-void TradingSet::close() {
-    qv::DMData().close();
-    qv::setMessages(nullptr);
-}
-
-Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
-
-Statement& Statement::text(int i, const std::string& v) {
-    sqlite3_bind_text(stmt_, i, v.c_str(), -1, SQLITE_TRANSIENT);
-    return *this;
-}
-
-Statement& Statement::real(int i, double v) {
-    sqlite3_bind_double(stmt_, i, v);
-    return *this;
-}
-
-void Statement::run() {
-    const int rc = sqlite3_step(stmt_);
-    sqlite3_reset(stmt_);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db_));
-}
-
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
-
-sqlite3* openDirect(const QString& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    // The settings the program's own connection runs with.
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=FULL");
-    sqlite3_busy_timeout(db, 15000);
-    return db;
 }
 
 }  // namespace qvbench

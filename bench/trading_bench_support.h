@@ -3,13 +3,16 @@
 // time, and statements run straight on SQLite for comparison.
 #pragma once
 
-#include <sqlite3.h>
-
+#include <QList>
 #include <QString>
-#include <QTemporaryDir>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "bench_ratio.h"
+#include "bench_set.h"
+#include "documents/bill_store.h"
+#include "documents/line_pricing.h"
 
 namespace qvbench {
 
@@ -23,9 +26,7 @@ QString storageCode(int i);
 // The account set the benchmarks share: every goods lies in a warehouse or
 // two from the opening stock, has been bought from the supplier "GYS" and
 // sold to the client "KH" before.
-struct TradingSet {
-    QTemporaryDir dir;
-    QString file;
+struct TradingSet : AccountSetBase {
     std::mt19937 rng{42};
     // A line: goods and warehouse, quantity and price.
     struct Pick {
@@ -36,31 +37,57 @@ struct TradingSet {
     // Throws std::runtime_error when the account-set template is missing.
     void open();
     std::vector<Pick> picks();
-    void close();
 };
-
-// A statement prepared once and run again with new values.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& text(int i, const std::string& v);
-    Statement& real(int i, double v);
-    void run();
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-void exec(sqlite3* db, const char* sql);
-// The account set opened straight on SQLite with the program's own settings;
-// nullptr when it cannot be opened.
-sqlite3* openDirect(const QString& file);
 
 // The set the running benchmark program opened (see benchMain).
 extern TradingSet* g_set;
+
+// A line's codes and figures as the plain statements write them: the net
+// amount, the tax at 13 % and the sum with tax.
+struct LineFigures {
+    std::string goods, storage;
+    double net, tax, sums;
+    explicit LineFigures(const TradingSet::Pick& p)
+        : goods(goodsCode(p.goods).toStdString()),
+          storage(storageCode(p.storage).toStdString()),
+          net(p.qty * p.price),
+          tax(net * 0.13),
+          sums(net + tax) {}
+};
+
+// The lines of a document as its window's grid makes them: `pick` fills
+// a line for each pick (its goods chosen, the price looked up), then the
+// pick's price and quantity are typed in.
+template <class Pick>
+QList<qv::Row> typedLines(qv::LinePricing& pricing, Pick&& pick) {
+    QList<qv::Row> lines;
+    for (const TradingSet::Pick& p : g_set->picks()) {
+        qv::Row l = pick(p);
+        qv::setRowValue(l, QStringLiteral("Price"), p.price);
+        pricing.QuantitySetText(l, QStringLiteral("Quantity"), QString::number(p.qty));
+        lines.append(l);
+    }
+    return lines;
+}
+
+// The warehouse and clerk every document of these benchmarks names.
+template <class Header>
+void setStorageAndClerk(Header& h) {
+    h.storageCode = storageCode(0);
+    h.clerkCode = QStringLiteral("E01");
+    h.clerkName = QStringLiteral("业务员");
+}
+
+// Saves `bill` as a new document through the window's save, timed by
+// `timer`; when the save refuses, stops the benchmark with `failure` and
+// returns false.
+template <class Bill>
+bool saveNew(benchmark::State& state, PartTimer& timer, Bill& bill, QList<qv::Row>& lines, const char* failure) {
+    qv::Row master{{QStringLiteral("BillNo"), qv::kNewBillNo}};
+    if (timer([&] { return bill.SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines); })) return true;
+    state.SkipWithError(failure);
+    return false;
+}
+
 
 }  // namespace qvbench

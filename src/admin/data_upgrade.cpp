@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "foundation/acct_upgrade.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -79,6 +80,9 @@ bool DataUpgrade::run(const QString& file, Mode mode, const Progress& progress) 
         AttachedFile old(db_, file, kOld, true);
         Transaction t(db_);
         TableCopy(db_, kOld, QStringLiteral("main")).run(copyRules(mode), progress);
+        // Rows taken from an older file may carry what this program renamed
+        // since; they are brought up to date before anyone sees them.
+        upgradeAccountSet(db_);
         t.commit();
     } catch (const DbError& e) {
         messages().error(e.fullText());

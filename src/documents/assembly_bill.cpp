@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "documents/cost_line.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
@@ -14,14 +15,9 @@ namespace qv {
 
 namespace {
 
+using namespace line_fields;
+
 const QString kComponentTable = QStringLiteral("DetailComb1");
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kPrice = QStringLiteral("Price");
-const QString kSums = QStringLiteral("Sums");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
 const QString kItemIndex = QStringLiteral("ItemIndex");
 
 // Goods and warehouse as one key, matched as the database matches codes.
@@ -117,16 +113,7 @@ bool AssemblyBill::productsAccepted(BillContext& ctx, const QList<Row>& stored) 
             return false;
         }
         if (!checkStock || sql_.isService(ExportStock(), goods)) continue;
-        const QString key = pairKey(line);
-        moved[key] += qty;
-        const StockRow row = readStockRow(sql_, goods, rowText(line, kStorageNo));
-        const double after = row.quantity + moved.value(key);
-        if (after >= 0 || isZeroQuantity(after)) continue;
-        if (ctx.state == BillState::Add && !row.exists)
-            messages().error(goods + QStringLiteral(" 没有库存数量!"));
-        else
-            messages().error(shortage(goods, row.quantity, -after));
-        return false;
+        if (!stockAfterAccepted(ctx, line, moved, qty)) return false;
     }
     return true;
 }
@@ -158,18 +145,23 @@ bool AssemblyBill::componentsAccepted(BillContext& ctx, const QList<Row>& stored
             return false;
         }
         if (!checkStock) continue;
-        const QString key = pairKey(line);
-        moved[key] -= qty;
-        const StockRow row = readStockRow(sql_, goods, rowText(line, kStorageNo));
-        const double after = row.quantity + moved.value(key);
-        if (after >= 0 || isZeroQuantity(after)) continue;
-        if (ctx.state == BillState::Add && !row.exists)
-            messages().error(goods + QStringLiteral(" 没有库存数量!"));
-        else
-            messages().error(shortage(goods, row.quantity, -after));
-        return false;
+        if (!stockAfterAccepted(ctx, line, moved, -qty)) return false;
     }
     return true;
+}
+
+bool AssemblyBill::stockAfterAccepted(BillContext& ctx, const Row& line, QHash<QString, double>& moved, double step) {
+    const QString goods = rowText(line, kGoodsId);
+    const QString key = pairKey(line);
+    moved[key] += step;
+    const StockRow row = readStockRow(sql_, goods, rowText(line, kStorageNo));
+    const double after = row.quantity + moved.value(key);
+    if (after >= 0 || isZeroQuantity(after)) return true;
+    if (ctx.state == BillState::Add && !row.exists)
+        messages().error(goods + QStringLiteral(" 没有库存数量!"));
+    else
+        messages().error(shortage(goods, row.quantity, -after));
+    return false;
 }
 
 // --- posting -------------------------------------------------------------
@@ -179,14 +171,8 @@ QString AssemblyBill::storageNameOf(const Row& line) {
     return sql_.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = ?"), {rowText(line, kStorageNo)}).toString();
 }
 
-QString AssemblyBill::goodsNameOf(const Row& line) {
-    const QString name = rowText(line, QStringLiteral("GoodsName"));
-    if (!name.isEmpty()) return name;
-    return sql_.scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {rowText(line, kGoodsId)}).toString();
-}
-
 QString AssemblyBill::brief(const QString& opType, const Row& line, const QString& afterName) {
-    return opType + QStringLiteral("【") + goodsNameOf(line) + afterName + storageNameOf(line) + QLatin1Char(':') +
+    return opType + QStringLiteral("【") + lineGoodsName(line) + afterName + storageNameOf(line) + QLatin1Char(':') +
            header.clerkName + QLatin1Char(':') + header.remark;
 }
 
@@ -298,10 +284,8 @@ void AssemblyBill::UndoStoredBill(BillContext& ctx) {
 }
 
 bool AssemblyBill::CheckDelete(BillContext& ctx) {
-    if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
-        showPlainMessage(QStringLiteral("此单是红冲单,不能删除!"));
-        return false;
-    }
+    // A red reversal is refused first.
+    if (!StockBillStore::CheckDelete(ctx)) return false;
     // The bill is posted whatever its isRk: its products come out again.
     Row posted = StoredMaster(ctx.billNo);
     setRowValue(posted, QStringLiteral("isRk"), true);

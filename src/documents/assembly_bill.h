@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -79,8 +80,11 @@ protected:
 private:
     bool productsAccepted(BillContext& ctx, const QList<Row>& stored);
     bool componentsAccepted(BillContext& ctx, const QList<Row>& stored);
+    // Counts `step` of the line's goods into its warehouse's movement
+    // (`moved`, by goods and warehouse) and refuses, with its message, a
+    // warehouse whose stock would then be below 0.
+    bool stockAfterAccepted(BillContext& ctx, const Row& line, QHash<QString, double>& moved, double step);
     QString storageNameOf(const Row& line);
-    QString goodsNameOf(const Row& line);
     QString brief(const QString& opType, const Row& line, const QString& afterName);
     // Returns a stored part to its warehouse at the cost it left with.
     void returnComponent(const Row& line);

@@ -49,9 +49,7 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
     SpeedButton4 = pickerButton(Panel2, QStringLiteral("SpeedButton4"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
-    EditDept->setMaxLength(30);
+    EditDept = headerEdit(Panel2, "EditDept", 30);
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
@@ -168,9 +166,8 @@ void TFrmBillComb::InitForm() {
     guardedAction([&] { parts_->applyColumns(billGridColumnsAtSetUp(db(), kPartsTable)); });
     TMDIBaseBill::InitForm();
     // The amount totals of both grids go for a user who may not see costs.
-    if (!CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)) {
+    if (!costsShown())
         for (QWidget* w : std::initializer_list<QWidget*>{Label9, Edit2, Label11, Edit12}) w->hide();
-    }
 }
 
 QWidget* TFrmBillComb::FirstHeaderControl() const { return EditStorageOut; }
@@ -236,16 +233,12 @@ void TFrmBillComb::CancelEdit() {
 }
 
 void TFrmBillComb::CollectHeader() {
-    for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorageOut, EditStorageIn, EditClerk});
     AssemblyHeader& h = bill().header;
     h.date = DateTime->date();
-    h.outCode = EditStorageOut->Hint();
-    h.outName = EditStorageOut->text();
-    h.inCode = EditStorageIn->Hint();
-    h.inName = EditStorageIn->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorageOut, h.outCode, h.outName);
+    readCodeName(EditStorageIn, h.inCode, h.inName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.originalNo = EditOriginal->text();
     h.remark = EditRemark->text();
@@ -265,19 +258,14 @@ void TFrmBillComb::ShowBill() {
     EditRemark->setText(h.remark);
     EditOriginal->setText(h.originalNo);
     EditDept->setText(h.department);
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
-    EditStorageOut->setText(h.outName);
-    EditStorageOut->setHint(h.outCode);
-    EditStorageIn->setText(h.inName);
-    EditStorageIn->setHint(h.inCode);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
+    showCodeName(EditStorageOut, h.outCode, h.outName);
+    showCodeName(EditStorageIn, h.inCode, h.inName);
     showAuditMark();
 }
 
 PrintStatement TFrmBillComb::PrintMasterStatement() {
-    const QString total = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)
-                              ? QStringLiteral("Sum(b.Sums)")
-                              : QStringLiteral("NULL");
+    const QString total = printedCostTotal();
     return {QStringLiteral("select a.BillNo as 单号,a.Dates as 录单日期,Sum(b.Quantity) as 总数量,%1 as 总金额,"
                            "c.Name as 经办人,a.Operator as 操作员,a.Remark as 备注,a.Department as 部门,"
                            "a.OriginalNo as 票号 from (GoodsComb a inner join DetailComb2 b on a.BillNo=b.BillNo) "
@@ -298,15 +286,14 @@ void TFrmBillComb::SpeedButton2Click() { pickDepartmentInto(this, EditDept); }
 
 // --- line entry -------------------------------------------------------------------
 void TFrmBillComb::FillLinePrice(DataSet& lines) {
-    for (TMyEdit* e : {EditStorageOut, EditStorageIn})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorageOut, EditStorageIn});
     Row row = currentLineRow(lines);
     bill().FillPrice(row, EditStorageIn->Hint(), EditStorageIn->text());
     writeLineRow(lines, row);
 }
 
 void TFrmBillComb::FillComponentPrice(Row& line) {
-    if (EditStorageOut->Hint().isEmpty() && !EditStorageOut->text().isEmpty()) EditStorageOut->lookupText();
+    resolveTyped({EditStorageOut});
     bill().FillPrice(line, EditStorageOut->Hint(), EditStorageOut->text());
 }
 
@@ -412,15 +399,6 @@ void TFrmBillComb::BtOrderClick() {
     });
     refreshSums();
     DBSumList2SumListChanged();
-}
-
-std::optional<double> TFrmBillComb::askCostPrice(const QString& goods, const QString& storage) {
-    TFrmInputCostPrice dialog(this);
-    dialog.EditGoods->setText(goods);
-    dialog.EditStorage->setText(storage);
-    dialog.exec();
-    if (!dialog.Confirmed) return std::nullopt;
-    return dialog.CostPrice;
 }
 
 // --- upper grid layout -----------------------------------------------------------------

@@ -94,8 +94,6 @@ protected:
     // Modal windows; tests replace them.
     virtual bool execMixPicker(TFrmSelectMixBill& picker);
     virtual bool execPartsLayoutEditor();
-    // "输入库存成本价" for a part without a stock row: the price, or nothing.
-    virtual std::optional<double> askCostPrice(const QString& goods, const QString& storage);
 
 private:
     void stockMenuFor(const Row& line);

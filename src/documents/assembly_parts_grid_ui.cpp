@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTableView>
 
+#include "documents/bill_window_parts_ui.h"
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "masterdata/picker_button_ui.h"

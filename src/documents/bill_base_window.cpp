@@ -21,6 +21,7 @@
 #include "components/report/print_format_manager_window.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_header_ui.h"
+#include "documents/bill_window_parts_ui.h"
 #include "documents/cost_price_prompt_dialog.h"
 #include "documents/find_bill_dialog.h"
 #include "documents/line_entry_pickers.h"
@@ -33,6 +34,7 @@
 #include "masterdata/picker_storage_dialog.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/failure_box.h"
 #include "shell/footer_sums.h"
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
@@ -51,12 +53,6 @@ const QString kSums = QStringLiteral("Sums");
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 QLineEdit* namedEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -67,22 +63,13 @@ QLineEdit* namedEdit(QWidget* parent, const char* name) {
 // would, and lets the window go on.
 template <typename F>
 bool guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
+    return guardedAction(std::forward<F>(f));
 }
 
 }  // namespace
 
 TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
     // Header: the number, the code box and the window's own controls.
-    auto* header = qobject_cast<QVBoxLayout*>(Panel1->layout());
     auto* numberRow = new QHBoxLayout;
     Label5 = namedLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
     EditNo = namedEdit(Panel1, "EditNo");
@@ -98,18 +85,11 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
     numberRow->addStretch(1);
     numberRow->addWidget(LbCode);
     numberRow->addWidget(EditCode);
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = addHeaderPanel(Panel1, numberRow);
     Panel2->setAutoFillBackground(true);
     QPalette white = Panel2->palette();
     white.setColor(QPalette::Window, Qt::white);
     Panel2->setPalette(white);
-    new QGridLayout(Panel2);
-    if (header) {
-        header->addLayout(numberRow);
-        header->addWidget(Panel2);
-    }
-    Panel1->setFocusPolicy(Qt::ClickFocus);
 
     // Tool strip: the order button before the strip's closing stretch.
     BtOrder = addStripButton("BtOrder", QStringLiteral("调用订单(&O)"), QStringLiteral("调用订单,快捷键[Alt+O]"));
@@ -143,13 +123,7 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
     NStock = PopupMenu4->addAction(QStringLiteral("库存数量:"));
     NStock->setObjectName(QStringLiteral("NStock"));
 
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setSectionsMovable(true);
-    DBGrid1->installEventFilter(this);
+    setUpLineGridView(DBGrid1, this);
     DBGrid1->viewport()->installEventFilter(this);
 
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
@@ -562,11 +536,7 @@ bool TMDIBaseBill::BtPrintClick() {
     BillPrintJob job;
     if (!guarded([&] { job = printJob(); })) return false;
     report::TFrmReport dialog(this);
-    dialog.ReportClass = job.reportClass;
-    dialog.MasterSQL = job.master.sql;
-    dialog.MasterParams = job.master.params;
-    dialog.DetailSQL = job.detail.sql;
-    dialog.DetailParams = job.detail.params;
+    setPrintJob(dialog, job);
     execPrintManager(dialog);
     return true;
 }
@@ -581,14 +551,7 @@ bool TMDIBaseBill::NbgshowClick() {
 
 bool TMDIBaseBill::NbgsaveClick() {
     if (!logic_ || !TMDIBase::NbgsaveClick()) return false;
-    QList<GridColumnState> present;
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    const QList<DataSetModel::Column> columns = model_->columns();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (logical >= 0 && logical < columns.size())
-            present.append({columns[logical].field, DBGrid1->columnWidth(logical)});
-    }
+    const QList<GridColumnState> present = gridColumnStates(DBGrid1, model_);
     return guarded([&] { GridLayoutStore::write(db(), tables_.detailTable, present); });
 }
 
@@ -603,12 +566,7 @@ CodePick TMDIBaseBill::PickStorage(const QString& storageNo) {
     return {picker.FindCode, picker.FindName};
 }
 
-QString TMDIBaseBill::currentField() const {
-    if (!model_) return {};
-    const QModelIndex i = DBGrid1->currentIndex();
-    const QList<DataSetModel::Column> cols = model_->columns();
-    return i.isValid() && i.column() < cols.size() ? cols[i.column()].field : QString();
-}
+QString TMDIBaseBill::currentField() const { return currentGridField(DBGrid1, model_); }
 
 void TMDIBaseBill::focusField(const QString& field) {
     const int row = logic_->lines().currentRow();
@@ -975,6 +933,18 @@ bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& te
     }
     writeLineRow(logic_->lines(), line);
     return true;
+}
+
+bool TMDIBaseBill::costsShown() { return CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false); }
+
+void TMDIBaseBill::hideCostTotal() {
+    if (costsShown()) return;
+    Edit2->hide();
+    Label9->hide();
+}
+
+QString TMDIBaseBill::printedCostTotal() {
+    return costsShown() ? QStringLiteral("Sum(b.Sums)") : QStringLiteral("NULL");
 }
 
 void TMDIBaseBill::showAuditMark() {

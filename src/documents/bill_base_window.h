@@ -445,6 +445,13 @@ protected:
     // the text is no number or a figure of the line or of the totals would
     // not fit; the line then keeps its values and the cursor its field.
     bool storeTypedLine(const Row& line, bool valid, const QString& text);
+    // Whether the user may see costs ("SysCostPrice"); one who may not sees
+    // no amount total (hideCostTotal) and prints none (printedCostTotal).
+    bool costsShown();
+    void hideCostTotal();
+    // The printed total of a document's amounts: "Sum(b.Sums)", or "NULL"
+    // for a user who may not see costs.
+    QString printedCostTotal();
     // The audit label of the loaded document: "已审核" in red, else "未审核"
     // in navy.
     void showAuditMark();

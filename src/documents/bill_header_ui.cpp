@@ -63,6 +63,13 @@ QLayout* withSign(QWidget* panel, QWidget* control, const QString& sign) {
     return box;
 }
 
+QLineEdit* headerEdit(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
 QLineEdit* footerEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -142,6 +149,21 @@ bool acceptPartner(TMyEdit* edit, const QString& flag) {
         db().exists(QStringLiteral("SELECT 1 FROM Client WHERE Id = :i AND %1 <> 0").arg(flag), {{QStringLiteral("i"), code}});
     if (!accepted) edit->setHint(QString());
     return accepted;
+}
+
+void showCodeName(TMyEdit* edit, const QString& code, const QString& name) {
+    edit->setText(name);
+    edit->setHint(code);
+}
+
+void readCodeName(const TMyEdit* edit, QString& code, QString& name) {
+    code = edit->Hint();
+    name = edit->text();
+}
+
+void resolveTyped(std::initializer_list<TMyEdit*> edits) {
+    for (TMyEdit* e : edits)
+        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
 }
 
 QString showDefaultStorage(TMyEdit* edit) {

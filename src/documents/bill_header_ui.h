@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <functional>
+#include <initializer_list>
 
 #include "masterdata/picker_button_ui.h"
 
@@ -26,6 +27,9 @@ class TMyEdit;
 // Picker buttons and the picker key: picker_button_ui.h.
 TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int maxLength = 0);
 QLineEdit* footerEdit(QWidget* parent, const char* name);
+// A plain header edit (no look-up), taking at most `maxLength` characters
+// when given.
+QLineEdit* headerEdit(QWidget* parent, const char* name, int maxLength = 0);
 // A button beside the header or on the tool strip that never takes the
 // focus from what is being typed.
 QPushButton* headerButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString());
@@ -70,6 +74,12 @@ QString pickSupplierInto(QWidget* owner, TMyEdit* edit);
 // ("IsClient" or "IsSupplier"); when not, the edit's code is emptied so
 // the picker takes over.
 bool acceptPartner(TMyEdit* edit, const QString& flag);
+// A stored code and its name shown in a lookup edit, and read back from it.
+void showCodeName(TMyEdit* edit, const QString& code, const QString& name);
+void readCodeName(const TMyEdit* edit, QString& code, QString& name);
+// A code or name typed into these lookup edits and not yet resolved counts
+// as chosen: each edit without a code looks its text up.
+void resolveTyped(std::initializer_list<TMyEdit*> edits);
 // The session's default warehouse shown in `edit`; its code (empty: none).
 QString showDefaultStorage(TMyEdit* edit);
 

@@ -13,17 +13,37 @@
 
 namespace qv {
 
-namespace {
-
-const QString kAudited = QStringLiteral("已审核");
-const QString kRecipeTable = QStringLiteral("GoodsMix");
-
 bool plainIdentifier(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return plain.match(name).hasMatch();
 }
 
-QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+bool storedMayChange(const Row& stored, bool monthClosed, const QString& verb) {
+    if (stored.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("单据不存在!"));
+        return false;
+    }
+    if (monthClosed) {
+        ShowInfoMsg(QStringLiteral("单据已经月结,不能%1!").arg(verb));
+        return false;
+    }
+    return true;
+}
+
+bool confirmBillDelete() {
+    return messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
+                           {Messages::Button::Ok, Messages::Button::Cancel},
+                           Messages::Button::Cancel) == Messages::Button::Ok;
+}
+
+namespace {
+
+const QString kAudited = QStringLiteral("已审核");
+const QString kRecipeTable = QStringLiteral("GoodsMix");
+
+QString quoted(const QString& identifier) { return quotedIdentifier(identifier); }
 
 
 // A value the save copies: anything whose text is not empty.
@@ -67,8 +87,8 @@ void setRowValue(Row& row, const QString& name, const QVariant& value) {
 
 bool BillContext::storedPosted() const { return isTrue(rowValue(storedMaster, QStringLiteral("isRk"))); }
 
-BillTables BillTables::fromModule(Database& db, const QString& moduleCode) {
-    BillTables t;
+ModuleTableNames moduleTableNames(Database& db, const QString& moduleCode) {
+    ModuleTableNames t;
     const Params m{{QStringLiteral("m"), moduleCode}};
     t.masterTable = db.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = :m AND IsMaster = 1 "
                                              "ORDER BY rowid LIMIT 1"),
@@ -78,14 +98,16 @@ BillTables BillTables::fromModule(Database& db, const QString& moduleCode) {
                                              "AND (IsMaster = 0 OR IsMaster IS NULL) ORDER BY rowid LIMIT 1"),
                               m)
                         .toString();
-    if (!t.masterTable.isEmpty()) {
-        const QString key = db.scalar(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE TableCode = :t "
-                                                     "AND IsKey = 1 ORDER BY rowid LIMIT 1"),
-                                      {{QStringLiteral("t"), t.masterTable}})
-                                .toString();
-        if (!key.isEmpty()) t.keyField = key;
-    }
+    if (!t.masterTable.isEmpty())
+        t.keyField = db.scalar(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE TableCode = :t "
+                                              "AND IsKey = 1 ORDER BY rowid LIMIT 1"),
+                               {{QStringLiteral("t"), t.masterTable}})
+                         .toString();
     return t;
+}
+
+BillTables BillTables::fromModule(Database& db, const QString& moduleCode) {
+    return moduleTables<BillTables>(db, moduleCode);
 }
 
 BillStore::BillStore(Database& db, const BillTables& tables, const QString& moduleCode)
@@ -294,23 +316,12 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
     Row master = loadedMaster;
     QList<Row> lines = loadedLines;
     BillContext ctx{db_, stock_, BillState::Browse, editNo, master, lines};
-    if (!CheckDelete(ctx)) return false;
-    if (messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
-                        {Messages::Button::Ok, Messages::Button::Cancel},
-                        Messages::Button::Cancel) != Messages::Button::Ok)
-        return false;
+    if (!CheckDelete(ctx) || !confirmBillDelete()) return false;
 
+    // Deleted meanwhile by another workstation: its stock is already taken
+    // back, so undoing the lines again would corrupt it.
     const Row stored = StoredMaster(editNo);
-    if (stored.isEmpty()) {
-        // Deleted meanwhile by another workstation: its stock is already
-        // taken back, so undoing the lines again would corrupt it.
-        ShowInfoMsg(QStringLiteral("单据不存在!"));
-        return false;
-    }
-    if (monthClosed(stored)) {
-        ShowInfoMsg(QStringLiteral("单据已经月结,不能删除!"));
-        return false;
-    }
+    if (!storedMayChange(stored, monthClosed(stored), QStringLiteral("删除"))) return false;
     if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited) {
         ShowInfoMsg(QStringLiteral("单据已经审核,不能删除!"));
         return false;
@@ -362,14 +373,7 @@ bool BillStore::BeginEdit(const QString& editNo, const Row& loadedMaster) {
         return false;
     }
     const Row stored = StoredMaster(editNo);
-    if (stored.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("单据不存在!"));
-        return false;
-    }
-    if (monthClosed(stored)) {
-        ShowInfoMsg(QStringLiteral("单据已经月结,不能修改!"));
-        return false;
-    }
+    if (!storedMayChange(stored, monthClosed(stored), QStringLiteral("修改"))) return false;
     if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited) {
         ShowInfoMsg(QStringLiteral("单据已经审核,不能修改!"));
         return false;

@@ -11,6 +11,42 @@
 
 namespace qv {
 
+// The tables the window metadata names for a module: the ModuleTable rows
+// with IsMaster set and not set, and the master's key column (IsKey in
+// TableStructure). Empty names where it names none; each kind of document
+// puts its own defaults in.
+struct ModuleTableNames {
+    QString masterTable;
+    QString detailTable;
+    QString keyField;
+};
+ModuleTableNames moduleTableNames(Database& db, const QString& moduleCode);
+// The same names as a kind's tables (BillTables, FundTables): the kind's
+// default key stays where the metadata names none.
+template <class Tables>
+Tables moduleTables(Database& db, const QString& moduleCode) {
+    const ModuleTableNames names = moduleTableNames(db, moduleCode);
+    Tables t;
+    t.masterTable = names.masterTable;
+    t.detailTable = names.detailTable;
+    if (!names.keyField.isEmpty()) t.keyField = names.keyField;
+    return t;
+}
+
+// Table and column names come from the program's own metadata; still, they
+// are placed into statements, so the stores take only plain names
+// (letters, digits, _), double-quoted.
+bool plainIdentifier(const QString& name);
+QString quotedIdentifier(const QString& name);
+
+// A stored document about to be deleted or changed (`verb` "删除" or
+// "修改"): false, after the refusal, when it is gone ("单据不存在!") or its
+// month is closed ("单据已经月结,不能删除!").
+bool storedMayChange(const Row& stored, bool monthClosed, const QString& verb);
+// The question before a stored document is deleted, "是否确定删除此单据？"
+// (OK/Cancel, Cancel the default); true on OK.
+bool confirmBillDelete();
+
 // States of a stock-document window (its EditState).
 enum class BillState { Browse = 0, Add = 1, Edit = 2 };
 

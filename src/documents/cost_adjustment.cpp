@@ -1,6 +1,7 @@
 #include "documents/cost_adjustment.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "documents/cost_line.h"
 #include "foundation/common.h"
 #include "foundation/db_error.h"
@@ -12,14 +13,9 @@ namespace qv {
 
 namespace {
 
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kPrice = QStringLiteral("Price");
+using namespace line_fields;
+
 const QString kPrice1 = QStringLiteral("Price1");
-const QString kSums = QStringLiteral("Sums");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
 
 }  // namespace
 
@@ -71,9 +67,7 @@ bool CostAdjustment::ValidateBill(BillContext& ctx) {
 void CostAdjustment::PostLine(BillContext& ctx) {
     const Session& s = session();
     Row& line = ctx.line();
-    setRowValue(line, kStorageNo, header.storageCode);
-    const int item = ctx.lineIndex + 1;
-    setRowValue(line, QStringLiteral("ItemIndex"), item);
+    const int item = placeLine(ctx, header.storageCode, true);
     const QString goods = rowText(line, kGoodsId);
     if (sql_.isService(ctx.stock, goods)) return;
 

@@ -26,9 +26,7 @@ TFrmBillChgPrice::TFrmBillChgPrice(QWidget* parent) : TMDIBaseBill(parent) {
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
     SpeedButton4 = pickerButton(Panel2, QStringLiteral("SpeedButton4"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
-    EditDept->setMaxLength(30);
+    EditDept = headerEdit(Panel2, "EditDept", 30);
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
 
@@ -89,14 +87,11 @@ void TFrmBillChgPrice::ClearHeader() {
 }
 
 void TFrmBillChgPrice::CollectHeader() {
-    for (TMyEdit* e : {EditStorage, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorage, EditClerk});
     CostAdjustmentHeader& h = bill().header;
     h.date = DateTime->date();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.remark = EditRemark->text();
 }
@@ -108,10 +103,8 @@ void TFrmBillChgPrice::ShowBill() {
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     EditRemark->setText(h.remark);
     EditDept->setText(h.department);
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     DBGrid1->setStyleSheet(isRedReversal() ? QStringLiteral("color: red") : QString());
     showAuditMark();
 }

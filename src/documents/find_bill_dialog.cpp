@@ -84,40 +84,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     return d;
 }
 
-// The list of found documents and the OK/Cancel row under the search panel.
-struct FoundList {
-    SqlDataSet* data;
-    DataSetModel* model;
-    QTableView* grid;
-    QPushButton* ok;
-    QPushButton* cancel;
-};
-
-FoundList addFoundList(QDialog* dialog, QWidget* panel, const char* okName) {
-    FoundList f;
-    f.data = named(new SqlDataSet(dialog), "ADOqFind");
-    f.model = named(new DataSetModel(f.data, dialog), "DSFind");
-    f.model->setReadOnly(true);
-    f.grid = named(new QTableView(dialog), "DBGrid1");
-    f.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    f.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    f.grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    f.grid->verticalHeader()->setDefaultSectionSize(20);
-    f.grid->setModel(f.model);
-    f.ok = button(dialog, okName, QStringLiteral("确定"));
-    f.cancel = button(dialog, "bt_cancel", QStringLiteral("取消"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(f.ok);
-    buttons->addWidget(f.cancel);
-    auto* main = new QVBoxLayout(dialog);
-    main->addWidget(panel);
-    main->addWidget(f.grid, 1);
-    main->addLayout(buttons);
-    QObject::connect(f.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return f;
-}
-
 QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
@@ -135,25 +101,129 @@ QString currentValue(QTableView* grid, DataSetModel* model, const QString& field
 }  // namespace
 
 // ============================================================================
-// Stock documents
+// What both dialogs share
 // ============================================================================
 
-TFrmFindBill::TFrmFindBill(QWidget* parent) : TFrmBaseD(parent) {
-    setObjectName(QStringLiteral("FrmFindBill"));
-    setWindowTitle(QStringLiteral(" 查找单据"));
-    resize(760, 480);
-
+TFrmFindBillBase::TFrmFindBillBase(QWidget* parent, const QString& billNoTitle, const QString& partnerTitle,
+                                   const QString& keyField)
+    : TFrmBaseD(parent), keyField_(keyField) {
     Panel1 = named(new QFrame(this), "Panel1");
     Label1 = label(Panel1, "Label1", QStringLiteral("查询条件："));
-    Label2 = label(Panel1, "Label2", QStringLiteral("单号/票号："));
+    Label2 = label(Panel1, "Label2", billNoTitle);
     ed_billno = edit(Panel1, "ed_billno");
     Label5 = label(Panel1, "Label5", QStringLiteral("开始日期："));
     Date1 = dateEdit(Panel1, "Date1");
     Label4 = label(Panel1, "Label4", QStringLiteral("结束日期："));
     Date2 = dateEdit(Panel1, "Date2");
-    LbObj = label(Panel1, "LbObj", QStringLiteral("往来单位："));
+    LbObj = label(Panel1, "LbObj", partnerTitle);
     EditObj = edit(Panel1, "EditObj");
     SBtObj = pickerButton(Panel1, "SBtObj");
+
+    panelGrid_ = new QGridLayout(Panel1);
+    panelGrid_->addWidget(Label1, 0, 0, 1, 2);
+    panelGrid_->addWidget(Label2, 1, 0);
+    panelGrid_->addWidget(ed_billno, 1, 1, 1, 2);
+    panelGrid_->addWidget(Label5, 1, 3);
+    panelGrid_->addWidget(Date1, 1, 4);
+    panelGrid_->addWidget(Label4, 1, 5);
+    panelGrid_->addWidget(Date2, 1, 6);
+    panelGrid_->addWidget(LbObj, 2, 0);
+    panelGrid_->addWidget(EditObj, 2, 1);
+    panelGrid_->addWidget(SBtObj, 2, 2);
+    // A text changed by hand is no longer the picked record.
+    connect(EditObj, &QLineEdit::textChanged, EditObj, [this] { EditObj->setToolTip(QString()); });
+}
+
+TFrmFindBillBase::~TFrmFindBillBase() = default;
+
+QPushButton* TFrmFindBillBase::addFoundList(const char* okName) {
+    ADOqFind = named(new SqlDataSet(this), "ADOqFind");
+    DSFind = named(new DataSetModel(ADOqFind, this), "DSFind");
+    DSFind->setReadOnly(true);
+    DBGrid1 = named(new QTableView(this), "DBGrid1");
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->setModel(DSFind);
+    QPushButton* ok = button(this, okName, QStringLiteral("确定"));
+    bt_cancel = button(this, "bt_cancel", QStringLiteral("取消"));
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Panel1);
+    main->addWidget(DBGrid1, 1);
+    // OK and Cancel at the right under the list.
+    auto* buttons = new QHBoxLayout;
+    main->addLayout(buttons);
+    buttons->addStretch(1);
+    for (QPushButton* b : {ok, bt_cancel}) buttons->addWidget(b);
+    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
+    return ok;
+}
+
+void TFrmFindBillBase::InitForm() {
+    TFrmBaseD::InitForm();
+    paint(this, kPanelColor);
+    paint(Panel1, kPanelColor);
+    paintFixed(DBGrid1);
+    setWindowTitle(QStringLiteral("单据查询"));
+    showBusinessMonth();
+}
+
+void TFrmFindBillBase::showBusinessMonth() {
+    const QDate work = session().workDay();
+    Date1->setDate(monthStart(work));
+    Date2->setDate(work);
+}
+
+void TFrmFindBillBase::openFound(const std::function<void()>& open) {
+    try {
+        open();
+    } catch (const DbError& e) {
+        ADOqFind->close();
+        messages().error(e.fullText());
+    }
+}
+
+void TFrmFindBillBase::chooseCurrent() {
+    FindBillNo = currentValue(DBGrid1, DSFind, keyField_);
+    accept();
+}
+
+void TFrmFindBillBase::setPicked(QLineEdit* e, const CodePick& picked) {
+    if (picked.code.isEmpty()) return;
+    e->setText(picked.name);
+    e->setToolTip(picked.code);  // after the text: a changed text drops the code
+}
+
+void TFrmFindBillBase::setPickedPartner(const CodePick& picked) {
+    if (picked.code.isEmpty()) return;
+    setPicked(EditObj, picked);
+    EditObj->setFocus();
+}
+
+void TFrmFindBillBase::done(int result) {
+    if (result != QDialog::Accepted) FindBillNo.clear();
+    TFrmBaseD::done(result);
+}
+
+bool TFrmFindBillBase::FormKeyDown(QWidget* source, QKeyEvent* event) {
+    // Enter on the list chooses its current row.
+    if (source != DBGrid1 || !isEnter(event)) return TFrmBaseD::FormKeyDown(source, event);
+    chooseCurrent();
+    return true;
+}
+
+// ============================================================================
+// Stock documents
+// ============================================================================
+
+TFrmFindBill::TFrmFindBill(QWidget* parent)
+    : TFrmFindBillBase(parent, QStringLiteral("单号/票号："), QStringLiteral("往来单位："), QStringLiteral("BillNo")) {
+    setObjectName(QStringLiteral("FrmFindBill"));
+    setWindowTitle(QStringLiteral(" 查找单据"));
+    resize(760, 480);
+
     Label3 = label(Panel1, "Label3", QStringLiteral("商  品："));
     Ed_Goods = edit(Panel1, "Ed_Goods");
     SpeedButton1 = pickerButton(Panel1, "SpeedButton1");
@@ -170,17 +240,7 @@ TFrmFindBill::TFrmFindBill(QWidget* parent) : TFrmBaseD(parent) {
     Sbtinterface->setText(QStringLiteral("表格列"));
     Sbtinterface->setToolTip(QStringLiteral("表格列设置"));
 
-    auto* g = new QGridLayout(Panel1);
-    g->addWidget(Label1, 0, 0, 1, 2);
-    g->addWidget(Label2, 1, 0);
-    g->addWidget(ed_billno, 1, 1, 1, 2);
-    g->addWidget(Label5, 1, 3);
-    g->addWidget(Date1, 1, 4);
-    g->addWidget(Label4, 1, 5);
-    g->addWidget(Date2, 1, 6);
-    g->addWidget(LbObj, 2, 0);
-    g->addWidget(EditObj, 2, 1);
-    g->addWidget(SBtObj, 2, 2);
+    QGridLayout* g = panelGrid();
     g->addWidget(Label3, 2, 3);
     g->addWidget(Ed_Goods, 2, 4);
     g->addWidget(SpeedButton1, 2, 5);
@@ -195,32 +255,24 @@ TFrmFindBill::TFrmFindBill(QWidget* parent) : TFrmBaseD(parent) {
     g->addWidget(bt_find, 4, 6);
     g->addWidget(Sbtinterface, 4, 5);
 
-    const FoundList found = addFoundList(this, Panel1, "bt_ok");
-    ADOqFind = found.data;
-    DSFind = found.model;
-    DBGrid1 = found.grid;
-    bt_ok = found.ok;
-    bt_cancel = found.cancel;
+    bt_ok = addFoundList("bt_ok");
 
     connect(bt_find, &QPushButton::clicked, this, &TFrmFindBill::bt_findClick);
     connect(bt_ok, &QPushButton::clicked, this, &TFrmFindBill::bt_okClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { bt_okClick(); });
     connect(SBtObj, &QToolButton::clicked, this, &TFrmFindBill::SBtObjClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmFindBill::SpeedButton1Click);
     connect(SbtDept, &QToolButton::clicked, this, &TFrmFindBill::SbtDeptClick);
     connect(SbtClerk, &QToolButton::clicked, this, &TFrmFindBill::SbtClerkClick);
     connect(Sbtinterface, &QToolButton::clicked, this, &TFrmFindBill::SbtinterfaceClick);
     // A text changed by hand is no longer the picked record.
-    for (QLineEdit* e : {EditObj, Ed_Goods, EditClerk})
+    for (QLineEdit* e : {Ed_Goods, EditClerk})
         connect(e, &QLineEdit::textChanged, e, [e] { e->setToolTip(QString()); });
     for (QWidget* w : std::initializer_list<QWidget*>{ed_billno, Date1, Date2, EditObj, Ed_Goods, EditDept, EditClerk,
                                                       EditRem, bt_find, bt_ok, bt_cancel, DBGrid1})
         bindFormKeys(w);
 
     // The business month up to the business date, until the user changes it.
-    const QDate work = session().workDay();
-    Date1->setDate(monthStart(work));
-    Date2->setDate(work);
+    showBusinessMonth();
 }
 
 TFrmFindBill::~TFrmFindBill() = default;
@@ -246,31 +298,19 @@ FindBillInput TFrmFindBill::input() const {
 }
 
 void TFrmFindBill::InitForm() {
-    TFrmBaseD::InitForm();
-    paint(this, kPanelColor);
-    paint(Panel1, kPanelColor);
-    paintFixed(DBGrid1);
-    const QDate work = session().workDay();
-    Date1->setDate(monthStart(work));
-    Date2->setDate(work);
+    TFrmFindBillBase::InitForm();
     query_ = std::make_unique<FindBillQuery>(db(), MasterTable, DetailTable);
     FindBillInput first;
     first.from = Date1->date();
     first.to = Date2->date();
     runSearch(first);
-    setWindowTitle(QStringLiteral("单据查询"));
     layOutGrid();
 }
 
 void TFrmFindBill::runSearch(const FindBillInput& in) {
     FindFrom = in.from;
     FindTo = in.to;
-    try {
-        query_->open(*ADOqFind, in);
-    } catch (const DbError& e) {
-        ADOqFind->close();
-        messages().error(e.fullText());
-    }
+    openFound([&] { query_->open(*ADOqFind, in); });
 }
 
 void TFrmFindBill::layOutGrid() {
@@ -309,25 +349,13 @@ void TFrmFindBill::saveLayout() {
 }
 
 void TFrmFindBill::done(int result) {
-    if (result != QDialog::Accepted) FindBillNo.clear();
     if (query_) saveLayout();
-    TFrmBaseD::done(result);
-}
-
-bool TFrmFindBill::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (source == DBGrid1 && isEnter(event)) {
-        bt_okClick();
-        return true;
-    }
-    return TFrmBaseD::FormKeyDown(source, event);
+    TFrmFindBillBase::done(result);
 }
 
 void TFrmFindBill::bt_findClick() { runSearch(input()); }
 
-void TFrmFindBill::bt_okClick() {
-    FindBillNo = currentValue(DBGrid1, DSFind, QStringLiteral("BillNo"));
-    accept();
-}
+void TFrmFindBill::bt_okClick() { chooseCurrent(); }
 
 CodePick TFrmFindBill::pick(Picker which, const QString& typed) {
     switch (which) {
@@ -360,19 +388,10 @@ CodePick TFrmFindBill::pick(Picker which, const QString& typed) {
     return {};
 }
 
-void TFrmFindBill::setPicked(QLineEdit* e, const CodePick& picked) {
-    if (picked.code.isEmpty()) return;
-    e->setText(picked.name);
-    e->setToolTip(picked.code);  // after the text: a changed text drops the code
-}
-
 void TFrmFindBill::SBtObjClick() {
     const FindBillGroup group = findBillGroup(MasterTable);
     if (group != FindBillGroup::Purchase && group != FindBillGroup::Sales) return;
-    const CodePick p = pick(group == FindBillGroup::Purchase ? Picker::Supplier : Picker::Client, EditObj->text());
-    if (p.code.isEmpty()) return;
-    setPicked(EditObj, p);
-    EditObj->setFocus();
+    setPickedPartner(pick(group == FindBillGroup::Purchase ? Picker::Supplier : Picker::Client, EditObj->text()));
 }
 
 void TFrmFindBill::SpeedButton1Click() { setPicked(Ed_Goods, pick(Picker::Goods, QString())); }
@@ -395,49 +414,21 @@ void TFrmFindBill::SbtinterfaceClick() {
 // Money documents
 // ============================================================================
 
-TFrmFindFundBill::TFrmFindFundBill(QWidget* parent) : TFrmBaseD(parent) {
+TFrmFindFundBill::TFrmFindFundBill(QWidget* parent)
+    : TFrmFindBillBase(parent, QStringLiteral("单据编号："), QStringLiteral("供应商："), QStringLiteral("FundBillNo")) {
     setObjectName(QStringLiteral("FrmFindFundBill"));
     setWindowTitle(QStringLiteral(" 查找单据"));
     resize(640, 440);
 
-    Panel1 = named(new QFrame(this), "Panel1");
-    Label1 = label(Panel1, "Label1", QStringLiteral("查询条件："));
-    Label2 = label(Panel1, "Label2", QStringLiteral("单据编号："));
-    ed_billno = edit(Panel1, "ed_billno");
-    Label5 = label(Panel1, "Label5", QStringLiteral("开始日期："));
-    Date1 = dateEdit(Panel1, "Date1");
-    Label4 = label(Panel1, "Label4", QStringLiteral("结束日期："));
-    Date2 = dateEdit(Panel1, "Date2");
-    LbObj = label(Panel1, "LbObj", QStringLiteral("供应商："));
-    EditObj = edit(Panel1, "EditObj");
-    SBtObj = pickerButton(Panel1, "SBtObj");
     bt_find = button(Panel1, "bt_find", QStringLiteral("查询"));
-    auto* g = new QGridLayout(Panel1);
-    g->addWidget(Label1, 0, 0, 1, 2);
-    g->addWidget(Label2, 1, 0);
-    g->addWidget(ed_billno, 1, 1, 1, 2);
-    g->addWidget(Label5, 1, 3);
-    g->addWidget(Date1, 1, 4);
-    g->addWidget(Label4, 1, 5);
-    g->addWidget(Date2, 1, 6);
-    g->addWidget(LbObj, 2, 0);
-    g->addWidget(EditObj, 2, 1);
-    g->addWidget(SBtObj, 2, 2);
-    g->addWidget(bt_find, 2, 6);
+    panelGrid()->addWidget(bt_find, 2, 6);
 
-    const FoundList found = addFoundList(this, Panel1, "Bt_ok");
-    ADOqFind = found.data;
-    DSFind = found.model;
-    DBGrid1 = found.grid;
+    Bt_ok = addFoundList("Bt_ok");
     DBGrid1->setToolTip(QStringLiteral("双击选定单据"));
-    Bt_ok = found.ok;
-    bt_cancel = found.cancel;
 
     connect(bt_find, &QPushButton::clicked, this, &TFrmFindFundBill::bt_findClick);
     connect(Bt_ok, &QPushButton::clicked, this, &TFrmFindFundBill::Bt_okClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { Bt_okClick(); });
     connect(SBtObj, &QToolButton::clicked, this, &TFrmFindFundBill::SBtObjClick);
-    connect(EditObj, &QLineEdit::textChanged, EditObj, [this] { EditObj->setToolTip(QString()); });
     for (QWidget* w : std::initializer_list<QWidget*>{ed_billno, Date1, Date2, EditObj, bt_find, Bt_ok, bt_cancel, DBGrid1})
         bindFormKeys(w);
 }
@@ -445,14 +436,7 @@ TFrmFindFundBill::TFrmFindFundBill(QWidget* parent) : TFrmBaseD(parent) {
 TFrmFindFundBill::~TFrmFindFundBill() = default;
 
 void TFrmFindFundBill::InitForm() {
-    TFrmBaseD::InitForm();
-    paint(this, kPanelColor);
-    paint(Panel1, kPanelColor);
-    paintFixed(DBGrid1);
-    setWindowTitle(QStringLiteral("单据查询"));
-    const QDate work = session().workDay();
-    Date1->setDate(monthStart(work));
-    Date2->setDate(work);
+    TFrmFindBillBase::InitForm();
     query_ = std::make_unique<FindFundBillQuery>(db(), MasterTable);
     PartnerField = query_->partnerField();
     LbObj->setText(query_->partnerTitle() + QStringLiteral("："));
@@ -466,12 +450,7 @@ void TFrmFindFundBill::InitForm() {
 }
 
 void TFrmFindFundBill::run(const Condition& c) {
-    try {
-        query_->open(*ADOqFind, c);
-    } catch (const DbError& e) {
-        ADOqFind->close();
-        messages().error(e.fullText());
-    }
+    openFound([&] { query_->open(*ADOqFind, c); });
 }
 
 void TFrmFindFundBill::bt_findClick() {
@@ -479,23 +458,7 @@ void TFrmFindFundBill::bt_findClick() {
     run(query_->condition(Date1->date(), Date2->date(), ed_billno->text(), EditObj->text(), EditObj->toolTip()));
 }
 
-void TFrmFindFundBill::Bt_okClick() {
-    FindBillNo = currentValue(DBGrid1, DSFind, QStringLiteral("FundBillNo"));
-    accept();
-}
-
-void TFrmFindFundBill::done(int result) {
-    if (result != QDialog::Accepted) FindBillNo.clear();
-    TFrmBaseD::done(result);
-}
-
-bool TFrmFindFundBill::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (source == DBGrid1 && isEnter(event)) {
-        Bt_okClick();
-        return true;
-    }
-    return TFrmBaseD::FormKeyDown(source, event);
-}
+void TFrmFindFundBill::Bt_okClick() { chooseCurrent(); }
 
 CodePick TFrmFindFundBill::pick(const QString& typed) {
     std::unique_ptr<TFrmFindCode> p;
@@ -510,12 +473,6 @@ CodePick TFrmFindFundBill::pick(const QString& typed) {
     return {p->FindCode, p->FindName};
 }
 
-void TFrmFindFundBill::SBtObjClick() {
-    const CodePick p = pick(EditObj->text());
-    if (p.code.isEmpty()) return;
-    EditObj->setText(p.name);
-    EditObj->setToolTip(p.code);
-    EditObj->setFocus();
-}
+void TFrmFindFundBill::SBtObjClick() { setPickedPartner(pick(EditObj->text())); }
 
 }  // namespace qv

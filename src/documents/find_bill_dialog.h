@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "documents/find_bill.h"
@@ -12,6 +13,7 @@
 
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +21,71 @@ class QTableView;
 class QToolButton;
 
 namespace qv {
+
+// What both "单据查询" dialogs share: the search panel's first rows (the
+// number, the dates, the partner with its picker), the list of found
+// documents with OK and Cancel, the colours, the opening on the business
+// month and what closing leaves chosen.
+class TFrmFindBillBase : public TFrmBaseD {
+    Q_OBJECT
+public:
+    ~TFrmFindBillBase() override;
+
+    // In: the kind's master table.
+    QString MasterTable;
+    // Out: the chosen document's number (empty: nothing chosen).
+    QString FindBillNo;
+
+    // Components (object names as these names). The list and its buttons
+    // come with addFoundList, the find button with the dialog.
+    QTableView* DBGrid1 = nullptr;
+    QPushButton* bt_cancel = nullptr;
+    DataSetModel* DSFind = nullptr;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLineEdit* ed_billno;
+    QLabel* Label2;
+    QLabel* Label5;
+    QDateEdit* Date1;
+    QLabel* Label4;
+    QDateEdit* Date2;
+    QPushButton* bt_find = nullptr;
+    SqlDataSet* ADOqFind = nullptr;
+    QLabel* LbObj;
+    QLineEdit* EditObj;
+    QToolButton* SBtObj;
+
+protected:
+    // The panel up to the partner's picker, laid out in its first three rows
+    // (`panelGrid()`); `keyField` is the list's field that OK hands back.
+    TFrmFindBillBase(QWidget* parent, const QString& billNoTitle, const QString& partnerTitle,
+                     const QString& keyField);
+    QGridLayout* panelGrid() const { return panelGrid_; }
+    // The list of found documents and the OK/Cancel row under the panel;
+    // returns the OK button (`okName`). A double click or Enter on the list
+    // chooses its current row.
+    QPushButton* addFoundList(const char* okName);
+    // The business month up to the business date.
+    void showBusinessMonth();
+    // Runs `open` on the list; a failed search empties it and shows why.
+    void openFound(const std::function<void()>& open);
+    // The list's current document is chosen and the dialog accepted.
+    void chooseCurrent();
+    // Shows a picked record: its name as the text, its code in the tool tip
+    // (after the text: a changed text drops the code). Nothing when no code.
+    static void setPicked(QLineEdit* edit, const CodePick& picked);
+    // The partner picked (the edit keeps the focus); nothing when no code.
+    void setPickedPartner(const CodePick& picked);
+
+    void InitForm() override;
+    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
+    // Anything but OK leaves nothing chosen.
+    void done(int result) override;
+
+private:
+    QGridLayout* panelGrid_;
+    QString keyField_;
+};
 
 // "单据查询": finds a stored stock document of one kind. The caller sets the
 // kind's tables, hides the partner controls for the kinds without a partner
@@ -37,41 +104,21 @@ namespace qv {
 // the dialog saves (order and widths) when it closes. The amount column of
 // the kinds whose amounts are costs is left out for a user without the
 // cost right, in this dialog only.
-class TFrmFindBill : public TFrmBaseD {
+class TFrmFindBill : public TFrmFindBillBase {
     Q_OBJECT
 public:
     explicit TFrmFindBill(QWidget* parent = nullptr);
     ~TFrmFindBill() override;
 
-    // In: the kind's tables.
-    QString MasterTable;
+    // In: the kind's detail table (MasterTable: its master table).
     QString DetailTable;
-    // Out: the chosen document's number (empty: nothing chosen) and the date
-    // range of the list on screen.
-    QString FindBillNo;
+    // Out (besides FindBillNo): the date range of the list on screen.
     QDate FindFrom;
     QDate FindTo;
     // The date range as the caption of a list shows it.
     QString FindCondition() const;
 
-    // Components (object names as these names).
-    QTableView* DBGrid1;
-    QPushButton* bt_cancel;
-    DataSetModel* DSFind;
-    QFrame* Panel1;
-    QLabel* Label1;
-    QLineEdit* ed_billno;
-    QLabel* Label2;
-    QLabel* Label5;
-    QDateEdit* Date1;
-    QLabel* Label4;
-    QDateEdit* Date2;
-    QPushButton* bt_find;
-    SqlDataSet* ADOqFind;
     QPushButton* bt_ok;
-    QLabel* LbObj;
-    QLineEdit* EditObj;
-    QToolButton* SBtObj;
     QLabel* Label3;
     QLineEdit* Ed_Goods;
     QToolButton* SpeedButton1;
@@ -102,7 +149,6 @@ public:
 
 protected:
     void InitForm() override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
     // Every way of closing ends here: the layout is saved, and anything but
     // OK leaves nothing chosen.
     void done(int result) override;
@@ -116,7 +162,6 @@ protected:
 private:
     void layOutGrid();
     void saveLayout();
-    void setPicked(QLineEdit* edit, const CodePick& picked);
     void runSearch(const FindBillInput& in);
 
     std::unique_ptr<FindBillQuery> query_;
@@ -125,34 +170,16 @@ private:
 // "单据查询" of money documents (receipts, payments, expenses, other income
 // and expenses, bank transfers). The caller sets MasterTable, shows it
 // modally and reads FindBillNo (the chosen FundBillNo, empty: nothing).
-class TFrmFindFundBill : public TFrmBaseD {
+class TFrmFindFundBill : public TFrmFindBillBase {
     Q_OBJECT
 public:
     explicit TFrmFindFundBill(QWidget* parent = nullptr);
     ~TFrmFindFundBill() override;
 
-    QString MasterTable;
     // The master column holding the partner or clerk: Client, Supplier or Clerk.
     QString PartnerField;
-    QString FindBillNo;
 
-    QTableView* DBGrid1;
-    QPushButton* bt_cancel;
-    DataSetModel* DSFind;
-    QFrame* Panel1;
-    QLabel* Label1;
-    QLineEdit* ed_billno;
-    QLabel* Label2;
-    QLabel* Label5;
-    QDateEdit* Date1;
-    QLabel* Label4;
-    QDateEdit* Date2;
-    SqlDataSet* ADOqFind;
     QPushButton* Bt_ok;
-    QLabel* LbObj;
-    QLineEdit* EditObj;
-    QToolButton* SBtObj;
-    QPushButton* bt_find;
 
     void bt_findClick();
     void Bt_okClick();
@@ -160,8 +187,6 @@ public:
 
 protected:
     void InitForm() override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
-    void done(int result) override;
 
     // The partner picker of the kind (supplier, client or employee).
     virtual CodePick pick(const QString& typed);

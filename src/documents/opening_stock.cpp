@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <functional>
 
 #include "documents/bill_checks.h"
 #include "documents/bill_store.h"
@@ -25,6 +26,48 @@ const QString kGoodsId = QStringLiteral("GoodsId");
 
 QString pairKey(const QString& goods, const QString& storage) {
     return goods.toCaseFolded() + QChar(0x1f) + storage.toCaseFolded();
+}
+
+// Runs `work` in one transaction; any failure rolls it all back and shows
+// `failure`. True when committed.
+bool committed(Database& db, const QString& failure, const std::function<void()>& work) {
+    try {
+        Transaction t(db);
+        work();
+        t.commit();
+        return true;
+    } catch (const DbError&) {
+    } catch (const std::exception&) {
+    }
+    ShowInfoMsg(failure);
+    return false;
+}
+
+// The goods and warehouse of an opening row (a row gone meanwhile fails the
+// change) and the stock row of that pair, empty when none.
+struct OpeningPair {
+    QString goods;
+    QString storage;
+    Row stock;
+};
+
+OpeningPair openingPair(Database& db, qint64 id) {
+    const Row first =
+        db.row(QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = :id"), {{QStringLiteral("id"), id}});
+    if (first.isEmpty()) throw DbError(QStringLiteral("期初库存记录不存在"), {});
+    OpeningPair pair{rowText(first, kGoodsId), rowText(first, QStringLiteral("StorageNo")), {}};
+    pair.stock = db.row(QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice, FirstQty, FirstSum FROM GoodsStock "
+                                       "WHERE GoodsId = :g AND StorageNo = :w"),
+                        {{QStringLiteral("g"), pair.goods}, {QStringLiteral("w"), pair.storage}});
+    return pair;
+}
+
+// replaceOpening over a stock row as openingPair read it.
+OpeningStockFigures replaceStockOpening(const Row& stock, double q, double s, double priceAtZero) {
+    return replaceOpening(stock.value(QStringLiteral("Quantity")).toDouble(),
+                          stock.value(QStringLiteral("CostSum")).toDouble(),
+                          stock.value(QStringLiteral("FirstQty")).toDouble(),
+                          stock.value(QStringLiteral("FirstSum")).toDouble(), q, s, priceAtZero);
 }
 
 
@@ -172,28 +215,17 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
 // --- the list -------------------------------------------------------------------
 
 bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QString& remark) {
-    try {
-        Transaction t(db_);
-        const Row first = db_.row(QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = :id"),
-                                  {{QStringLiteral("id"), id}});
-        if (first.isEmpty()) throw DbError(QStringLiteral("期初库存记录不存在"), {});
-        const QString goods = rowText(first, kGoodsId);
-        const QString storage = rowText(first, QStringLiteral("StorageNo"));
-        const Row stock = db_.row(QStringLiteral("SELECT Id, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock "
-                                                 "WHERE GoodsId = :g AND StorageNo = :w"),
-                                  {{QStringLiteral("g"), goods}, {QStringLiteral("w"), storage}});
+    return committed(db_, QStringLiteral("存盘失败！"), [&] {
+        const OpeningPair pair = openingPair(db_, id);
+        const Row& stock = pair.stock;
         if (stock.isEmpty()) {
             db_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
                                        "FirstQty, FirstPrice, FirstSum) VALUES (:g, :w, :q, :p, :s, :q2, :p2, :s2)"),
-                        {{QStringLiteral("g"), goods}, {QStringLiteral("w"), storage}, {QStringLiteral("q"), q},
+                        {{QStringLiteral("g"), pair.goods}, {QStringLiteral("w"), pair.storage}, {QStringLiteral("q"), q},
                          {QStringLiteral("p"), p}, {QStringLiteral("s"), s}, {QStringLiteral("q2"), q},
                          {QStringLiteral("p2"), p}, {QStringLiteral("s2"), s}});
         } else {
-            const OpeningStockFigures f =
-                replaceOpening(stock.value(QStringLiteral("Quantity")).toDouble(),
-                               stock.value(QStringLiteral("CostSum")).toDouble(),
-                               stock.value(QStringLiteral("FirstQty")).toDouble(),
-                               stock.value(QStringLiteral("FirstSum")).toDouble(), q, s, p);
+            const OpeningStockFigures f = replaceStockOpening(stock, q, s, p);
             db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :cs, CostPrice = :cp, "
                                        "FirstQty = :fq, FirstPrice = :fp, FirstSum = :fs WHERE Id = :id"),
                         {{QStringLiteral("q"), f.quantity}, {QStringLiteral("cs"), f.costSum},
@@ -204,45 +236,24 @@ bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QS
                                    "WHERE Id = :id"),
                     {{QStringLiteral("q"), q}, {QStringLiteral("p"), p}, {QStringLiteral("s"), s},
                      {QStringLiteral("r"), remark}, {QStringLiteral("id"), id}});
-        t.commit();
-        return true;
-    } catch (const DbError&) {
-    } catch (const std::exception&) {
-    }
-    ShowInfoMsg(QStringLiteral("存盘失败！"));
-    return false;
+    });
 }
 
 bool OpeningStockList::DeleteRow(qint64 id) {
-    try {
-        Transaction t(db_);
-        const Row first = db_.row(QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = :id"),
-                                  {{QStringLiteral("id"), id}});
-        if (first.isEmpty()) throw DbError(QStringLiteral("期初库存记录不存在"), {});
-        const Row stock = db_.row(QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice, FirstQty, FirstSum "
-                                                 "FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :w"),
-                                  {{QStringLiteral("g"), rowText(first, kGoodsId)},
-                                   {QStringLiteral("w"), rowText(first, QStringLiteral("StorageNo"))}});
+    return committed(db_, QStringLiteral("删除出错！"), [&] {
+        const Row stock = openingPair(db_, id).stock;
         if (!stock.isEmpty()) {
+            // Without its opening the pair keeps its cost price when no stock
+            // is left.
             const OpeningStockFigures f =
-                replaceOpening(stock.value(QStringLiteral("Quantity")).toDouble(),
-                               stock.value(QStringLiteral("CostSum")).toDouble(),
-                               stock.value(QStringLiteral("FirstQty")).toDouble(),
-                               stock.value(QStringLiteral("FirstSum")).toDouble(), 0, 0,
-                               stock.value(QStringLiteral("CostPrice")).toDouble());
+                replaceStockOpening(stock, 0, 0, stock.value(QStringLiteral("CostPrice")).toDouble());
             db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :cs, CostPrice = :cp, "
                                        "FirstQty = 0, FirstPrice = 0, FirstSum = 0 WHERE Id = :id"),
                         {{QStringLiteral("q"), f.quantity}, {QStringLiteral("cs"), f.costSum},
                          {QStringLiteral("cp"), f.costPrice}, {QStringLiteral("id"), stock.value(QStringLiteral("Id"))}});
         }
         db_.execute(QStringLiteral("DELETE FROM FirstStock WHERE Id = :id"), {{QStringLiteral("id"), id}});
-        t.commit();
-        return true;
-    } catch (const DbError&) {
-    } catch (const std::exception&) {
-    }
-    ShowInfoMsg(QStringLiteral("删除出错！"));
-    return false;
+    });
 }
 
 namespace {

@@ -2,63 +2,29 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "documents/line_entry.h"
 #include "documents/opening_stock.h"
 #include "foundation/messages.h"
-#include "masterdata/category_tree_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_partner_dialog.h"
-#include "masterdata/picker_storage_dialog.h"
 
 namespace qv {
 
-namespace {
-
-QLineEdit* namedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-// Both dialogs: a caption, the buttons' texts, and Enter moving on as Tab.
-void dressDialog(TFrmBaseCond* dialog) {
-    dialog->setWindowTitle(QStringLiteral("选择条件"));
-    dialog->BtConfirm->setText(QStringLiteral("确定(&C)"));
-    dialog->BtCancel->setText(QStringLiteral("取消(&E)"));
-}
-
-bool isEnterIn(QWidget* source, QKeyEvent* event) {
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(source);
-}
-
-CodePick pickStorage(QWidget* owner, const QString& text) {
-    TFrmFindStorage picker(owner);
-    picker.FindCode = text;
-    picker.exec();
-    return {picker.FindCode, picker.FindName};
-}
-
-}  // namespace
-
 // --- the entry's goods loader ------------------------------------------------------
 
-TFrmStockFirstCond::TFrmStockFirstCond(QWidget* parent) : TFrmBaseCond(parent) {
+TFrmStockFirstCond::TFrmStockFirstCond(QWidget* parent) : TFrmStoreGoodsCond(parent, true) {
     setObjectName(QStringLiteral("FrmStockFirstCond"));
-    dressDialog(this);
     Label1->hide();
 
     auto* storageBox = new QGroupBox(QStringLiteral("选择仓库"), Panel1);
     storageBox->setObjectName(QStringLiteral("GroupBox1"));
-    EditStorage = namedEdit(storageBox, "EditStorage");
-    SpeedButton4 = pickerButton(storageBox, QStringLiteral("SpeedButton4"));
+    makeStorageEdit(storageBox);
     auto* storageForm = new QFormLayout(storageBox);
     storageForm->addRow(QStringLiteral("仓   库："), pickerBox(storageBox, EditStorage, SpeedButton4));
 
@@ -67,8 +33,7 @@ TFrmStockFirstCond::TFrmStockFirstCond(QWidget* parent) : TFrmBaseCond(parent) {
     EditCode = namedEdit(goodsBox, "EditCode");
     EditCode->setMaxLength(30);
     EditName = namedEdit(goodsBox, "EditName");
-    EditGoods = namedEdit(goodsBox, "EditGoods");
-    SpeedButton2 = pickerButton(goodsBox, QStringLiteral("SpeedButton2"));
+    makeCategoryEdit(goodsBox);
     EditSupplier = namedEdit(goodsBox, "EditSupplier");
     SpeedButton3 = pickerButton(goodsBox, QStringLiteral("SpeedButton3"));
     auto* goodsForm = new QFormLayout(goodsBox);
@@ -83,10 +48,7 @@ TFrmStockFirstCond::TFrmStockFirstCond(QWidget* parent) : TFrmBaseCond(parent) {
     layout->addStretch(1);
 
     for (QWidget* w : QList<QWidget*>{EditStorage, EditCode, EditName, EditGoods, EditSupplier}) bindFormKeys(w);
-    connect(EditStorage, &QLineEdit::textChanged, this, [this] { storageHint_.clear(); });
     connect(EditSupplier, &QLineEdit::textChanged, this, [this] { supplierHint_.clear(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
 }
 
@@ -95,24 +57,9 @@ void TFrmStockFirstCond::showEvent(QShowEvent* event) {
     Confirmed = false;
 }
 
-void TFrmStockFirstCond::setPickedStorage(const QString& code, const QString& name) {
-    EditStorage->setText(name);  // its change drops the code, which then comes back
-    storageHint_ = code;
-}
-
 void TFrmStockFirstCond::setPickedSupplier(const QString& code, const QString& name) {
     EditSupplier->setText(name);
     supplierHint_ = code;
-}
-
-void TFrmStockFirstCond::setPickedCategory(const QString& key, const QString& name) {
-    EditGoods->setText(name);
-    categoryKey_ = key;
-}
-
-void TFrmStockFirstCond::SpeedButton4Click() {
-    const CodePick pick = pickStorage(this, EditStorage->text());
-    if (!pick.code.isEmpty()) setPickedStorage(pick.code, pick.name);
 }
 
 void TFrmStockFirstCond::SpeedButton3Click() {
@@ -121,14 +68,6 @@ void TFrmStockFirstCond::SpeedButton3Click() {
     picker.exec();
     if (!picker.FindCode.isEmpty() && picker.result() == QDialog::Accepted)
         setPickedSupplier(picker.FindCode, picker.FindName);
-}
-
-void TFrmStockFirstCond::SpeedButton2Click() {
-    TFrmGoodsSort tree(this);
-    tree.SelectMode = 1;
-    tree.exec();
-    setPickedCategory(tree.ChosenKey, tree.ChosenName);
-    EditGoods->setFocus();
 }
 
 bool TFrmStockFirstCond::makeCondition(Condition& cond) {
@@ -151,51 +90,31 @@ bool TFrmStockFirstCond::makeCondition(Condition& cond) {
     return true;
 }
 
-bool TFrmStockFirstCond::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (isPickerKey(event)) {
-        if (source == EditStorage) SpeedButton4Click();
-        else if (source == EditGoods) SpeedButton2Click();
-        else if (source == EditSupplier) SpeedButton3Click();
-        else return TFrmBaseCond::FormKeyDown(source, event);
-        return true;
-    }
-    if (isEnterIn(source, event)) {
-        focusNextPrevChild(true);
-        return true;
-    }
-    return TFrmBaseCond::FormKeyDown(source, event);
+bool TFrmStockFirstCond::openPickerOf(QWidget* source) {
+    if (source != EditSupplier) return TFrmStoreGoodsCond::openPickerOf(source);
+    SpeedButton3Click();
+    return true;
 }
 
 // --- the list's filter ------------------------------------------------------------
 
-TFrmStockFirstCond1::TFrmStockFirstCond1(QWidget* parent) : TFrmBaseCond(parent) {
+TFrmStockFirstCond1::TFrmStockFirstCond1(QWidget* parent) : TFrmStoreGoodsCond(parent, true) {
     setObjectName(QStringLiteral("FrmStockFirstCond1"));
-    dressDialog(this);
     Label1->setText(QStringLiteral("请输入查询条件(空格为所有):"));
 
-    EditStorage = namedEdit(Panel1, "EditStorage");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
+    makeStorageEdit(Panel1);
     EditCode = namedEdit(Panel1, "EditCode");
     SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    EditGoods = namedEdit(Panel1, "EditGoods");
-    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
+    makeCategoryEdit(Panel1);
     auto* form = new QFormLayout(Panel1);
     form->addRow(QStringLiteral("仓   库："), pickerBox(Panel1, EditStorage, SpeedButton4));
     form->addRow(QStringLiteral("商   品："), pickerBox(Panel1, EditCode, SpeedButton1));
     form->addRow(QStringLiteral("商品类别："), pickerBox(Panel1, EditGoods, SpeedButton2));
 
     for (QWidget* w : QList<QWidget*>{EditStorage, EditCode, EditGoods}) bindFormKeys(w);
-    // A typed warehouse is a code of its own; a typed goods keeps the
-    // picked code beside it, as the goods edit always did.
-    connect(EditStorage, &QLineEdit::textChanged, this, [this] { storageHint_.clear(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    // Unlike the warehouse, a typed goods keeps the picked code beside it,
+    // as the goods edit always did.
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-}
-
-void TFrmStockFirstCond1::setPickedStorage(const QString& code, const QString& name) {
-    EditStorage->setText(name);
-    storageHint_ = code;
 }
 
 void TFrmStockFirstCond1::setPickedGoods(const QString& code, const QString& name) {
@@ -203,29 +122,11 @@ void TFrmStockFirstCond1::setPickedGoods(const QString& code, const QString& nam
     goodsHint_ = code;
 }
 
-void TFrmStockFirstCond1::setPickedCategory(const QString& key, const QString& name) {
-    EditGoods->setText(name);
-    categoryKey_ = key;
-}
-
-void TFrmStockFirstCond1::SpeedButton4Click() {
-    const CodePick pick = pickStorage(this, EditStorage->text());
-    if (!pick.code.isEmpty()) setPickedStorage(pick.code, pick.name);
-}
-
 void TFrmStockFirstCond1::SpeedButton1Click() {
     TFrmFindGoods picker(this);
     picker.FindCode = EditCode->text();
     if (picker.exec() != QDialog::Accepted || picker.FindCode.isEmpty()) return;
     setPickedGoods(picker.FindCode, picker.FindName);
-}
-
-void TFrmStockFirstCond1::SpeedButton2Click() {
-    TFrmGoodsSort tree(this);
-    tree.SelectMode = 1;
-    tree.exec();
-    setPickedCategory(tree.ChosenKey, tree.ChosenName);
-    EditGoods->setFocus();
 }
 
 bool TFrmStockFirstCond1::makeCondition(Condition& cond) {
@@ -240,19 +141,10 @@ bool TFrmStockFirstCond1::makeCondition(Condition& cond) {
     return true;
 }
 
-bool TFrmStockFirstCond1::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (isPickerKey(event)) {
-        if (source == EditStorage) SpeedButton4Click();
-        else if (source == EditCode) SpeedButton1Click();
-        else if (source == EditGoods) SpeedButton2Click();
-        else return TFrmBaseCond::FormKeyDown(source, event);
-        return true;
-    }
-    if (isEnterIn(source, event)) {
-        focusNextPrevChild(true);
-        return true;
-    }
-    return TFrmBaseCond::FormKeyDown(source, event);
+bool TFrmStockFirstCond1::openPickerOf(QWidget* source) {
+    if (source != EditCode) return TFrmStoreGoodsCond::openPickerOf(source);
+    SpeedButton1Click();
+    return true;
 }
 
 }  // namespace qv

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "shell/base_cond_dialog.h"
+#include "documents/store_goods_cond_dialog.h"
 
 class QLineEdit;
 class QToolButton;
@@ -14,73 +14,53 @@ namespace qv {
 // drops it), and optionally a supplier, a goods code, part of a name and a
 // category with its sub-categories. After OK the caller reads condition()
 // (over Goods) and StorageCode, the picked warehouse's code.
-class TFrmStockFirstCond : public TFrmBaseCond {
+class TFrmStockFirstCond : public TFrmStoreGoodsCond {
     Q_OBJECT
 public:
     explicit TFrmStockFirstCond(QWidget* parent = nullptr);
 
-    QLineEdit* EditStorage;
-    QToolButton* SpeedButton4;  // warehouse picker
     QLineEdit* EditCode;
     QLineEdit* EditName;
-    QLineEdit* EditGoods;       // category: its name; its key is kept beside
-    QToolButton* SpeedButton2;  // category tree
     QLineEdit* EditSupplier;
     QToolButton* SpeedButton3;  // supplier picker
 
     QString StorageCode;
     bool Confirmed = false;
 
-    void SpeedButton4Click();
-    void SpeedButton2Click();
     void SpeedButton3Click();
-    // What the pickers give: name in the edit, code or key beside it.
-    void setPickedStorage(const QString& code, const QString& name);
+    // What the supplier picker gives: name in the edit, code beside it.
     void setPickedSupplier(const QString& code, const QString& name);
-    void setPickedCategory(const QString& key, const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool makeCondition(Condition& cond) override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
+    bool openPickerOf(QWidget* source) override;
 
 private:
-    QString storageHint_;
     QString supplierHint_;
-    QString categoryKey_;
 };
 
 // The filter of the opening stock list ("选择条件"): warehouse, goods and
 // goods category, each by its picker (the code or key kept beside the
 // name) or typed as a code. After OK the caller reads condition() (over
 // QueryFirstStock); an empty dialog selects every row.
-class TFrmStockFirstCond1 : public TFrmBaseCond {
+class TFrmStockFirstCond1 : public TFrmStoreGoodsCond {
     Q_OBJECT
 public:
     explicit TFrmStockFirstCond1(QWidget* parent = nullptr);
 
-    QLineEdit* EditStorage;
-    QToolButton* SpeedButton4;  // warehouse picker
     QLineEdit* EditCode;
     QToolButton* SpeedButton1;  // goods picker
-    QLineEdit* EditGoods;
-    QToolButton* SpeedButton2;  // category tree
 
-    void SpeedButton4Click();
     void SpeedButton1Click();
-    void SpeedButton2Click();
-    void setPickedStorage(const QString& code, const QString& name);
     void setPickedGoods(const QString& code, const QString& name);
-    void setPickedCategory(const QString& key, const QString& name);
 
 protected:
     bool makeCondition(Condition& cond) override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
+    bool openPickerOf(QWidget* source) override;
 
 private:
-    QString storageHint_;
     QString goodsHint_;
-    QString categoryKey_;
 };
 
 }  // namespace qv

@@ -209,8 +209,7 @@ void TFrmBillFirstStock::BtFindGoodsClick() {
     if (!lines.isActive()) guardedAction([&] { logic().loadLines(); });
     TFrmStockFirstCond dialog(this);
     if (!execStockFirstCond(dialog)) return;
-    EditStorage->setText(dialog.StorageCode);
-    EditStorage->setHint(dialog.StorageCode);
+    showCodeName(EditStorage, dialog.StorageCode, dialog.StorageCode);
     CurrentStorageNo = dialog.StorageCode;
     EditRemark->clear();
     guardedAction([&] {

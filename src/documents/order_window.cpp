@@ -40,12 +40,10 @@ TOrderWindow::TOrderWindow(OrderBill::Side side, QWidget* parent) : TMDIBaseBill
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
     BtStoragePicker = pickerButton(Panel2, sales ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton5"));
-    EditPlace = new QLineEdit(Panel2);
-    EditPlace->setObjectName(QStringLiteral("EditPlace"));
+    EditPlace = headerEdit(Panel2, "EditPlace");
     if (!sales) EditPlace->setMaxLength(50);
     LbNotpay = new QLabel(sales ? QStringLiteral("客户总欠收:") : QStringLiteral("供应商欠付:"), Panel2);
-    EditNotpay = new QLineEdit(Panel2);
-    EditNotpay->setObjectName(QStringLiteral("EditNotpay"));
+    EditNotpay = headerEdit(Panel2, "EditNotpay");
     EditNotpay->setReadOnly(true);
     EditNotpay->setFocusPolicy(Qt::NoFocus);
 
@@ -160,10 +158,8 @@ void TOrderWindow::ClearHeader() {
 void TOrderWindow::CollectHeader() {
     OrderHeader& h = order().header;
     h.date = DateTime->date();
-    h.partnerCode = EditPartner->Hint();
-    h.partnerName = EditPartner->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditPartner, h.partnerCode, h.partnerName);
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.storageCode = EditStorage->Hint();
     h.originalNo = EditOriginal->text();
     h.giveDate = DateGive->date();
@@ -179,10 +175,8 @@ void TOrderWindow::ShowBill() {
     DateGive->setDate(h.giveDate.isValid() ? h.giveDate : session().workDay());
     EditOriginal->setText(h.originalNo);
     EditPlace->setText(h.givePlace);
-    EditPartner->setText(h.partnerName);
-    EditPartner->setHint(h.partnerCode);
-    EditOperationer->setText(h.clerkName);
-    EditOperationer->setHint(h.clerkCode);
+    showCodeName(EditPartner, h.partnerCode, h.partnerName);
+    showCodeName(EditOperationer, h.clerkCode, h.clerkName);
     EditAccount->setText(h.accountNo);
     EditPay->setText(h.advanceText);
     EditStorage->setHint(h.storageCode);

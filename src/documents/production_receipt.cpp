@@ -3,6 +3,7 @@
 #include "documents/cost_line.h"
 #include "documents/line_pricing.h"
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
@@ -10,17 +11,7 @@
 
 namespace qv {
 
-namespace {
-
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kPrice = QStringLiteral("Price");
-const QString kSums = QStringLiteral("Sums");
-const QString kCostSum = QStringLiteral("CostSum");
-
-
-}  // namespace
+using namespace line_fields;
 
 ProductionReceipt::ProductionReceipt(Database& db)
     : ReceiptStore(db, {QStringLiteral("GoodsProdIn"), QStringLiteral("DetailProdIn"), QStringLiteral("BillNo")},
@@ -28,12 +19,7 @@ ProductionReceipt::ProductionReceipt(Database& db)
 
 // --- line entry ----------------------------------------------------------
 void ProductionReceipt::FillLinePrice(Row& line) {
-    const QString goods = rowText(line, kGoodsId);
-    const StockRow row = readStockRow(sql_, goods, header.storageCode);
-    const double price =
-        row.exists ? row.costPrice : sql_.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods}).toDouble();
-    setRowValue(line, kPrice, pricePlaces(price));
-    setRowValue(line, QStringLiteral("CostPrice"), 0.0);
+    fillCostPrice(line, header.storageCode);
     setRowValue(line, kStorageNo, header.storageCode);
     setRowValue(line, QStringLiteral("StorageName"), header.storageName);
 }
@@ -58,7 +44,7 @@ bool ProductionReceipt::ValidateBill(BillContext& ctx) {
     if (!headerAccepted(ctx, header.date)) return false;
     BillLineRules rules;
     rules.skipServices = false;
-    return linesAccepted(ctx, rules, nullptr);
+    return linesAccepted(ctx, rules);
 }
 
 // --- posting -------------------------------------------------------------
@@ -88,15 +74,9 @@ void ProductionReceipt::WriteMaster(BillContext& ctx) {
 }
 
 // --- undo ----------------------------------------------------------------
-void ProductionReceipt::UndoStoredBill(BillContext& ctx) {
-    if (ctx.state != BillState::Edit || !ctx.storedPosted()) return;
-    for (const Row& line : ctx.storedLines)
-        if (!sql_.isService(ctx.stock, rowText(line, kGoodsId))) takeBackLine(line, rowNumber(line, kSums));
-}
-
-void ProductionReceipt::UndoLine(BillContext& ctx) {
-    if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(ctx.line(), kGoodsId))) return;
-    takeBackLine(ctx.line(), rowNumber(ctx.line(), kSums));
+void ProductionReceipt::undoStoredLine(BillContext& ctx, const Row& line) {
+    if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(line, kGoodsId))) return;
+    takeBackLine(line, rowNumber(line, kSums));
 }
 
 // --- display -------------------------------------------------------------

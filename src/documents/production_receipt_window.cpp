@@ -24,8 +24,7 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept = headerEdit(Panel2, "EditDept");
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString());
     EditRemark = lookupEdit(Panel2, "EditRemark", QString());
@@ -75,10 +74,7 @@ void TFrmBillProdIn::InitForm() {
     PrintView = QStringLiteral("QueryProdin");
     TMDIBaseBill::InitForm();
     // Users who may not see costs see no amount total either.
-    if (!CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)) {
-        Edit2->hide();
-        Label9->hide();
-    }
+    hideCostTotal();
 }
 
 QWidget* TFrmBillProdIn::FirstHeaderControl() const { return EditStorage; }
@@ -96,10 +92,8 @@ void TFrmBillProdIn::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     ProductionReceiptHeader& h = bill().header;
     h.date = DateTime->date();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.originalNo = EditOriginal->text();
     h.remark = EditRemark->text();
@@ -110,10 +104,8 @@ void TFrmBillProdIn::ShowBill() {
     const ProductionReceiptHeader h =
         ProductionReceipt::headerOf(qv::db(), logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     EditOriginal->setText(h.originalNo);
     EditRemark->setText(h.remark);
     EditDept->setText(h.department);

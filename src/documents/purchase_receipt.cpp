@@ -1,6 +1,7 @@
 #include "documents/purchase_receipt.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
@@ -8,14 +9,12 @@
 
 namespace qv {
 
+using namespace line_fields;
+
 namespace {
 
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kPrice = QStringLiteral("Price");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
+// The purchase orders' lines, which count what their receipts brought in.
+const QString kOrderLines = QStringLiteral("DetailInOrder");
 
 }  // namespace
 
@@ -30,7 +29,7 @@ bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
         return false;
     BillLineRules rules;
     rules.skipServices = true;
-    return linesAccepted(ctx, rules, &totalSum_);
+    return linesAccepted(ctx, rules, true);
 }
 
 // --- posting -------------------------------------------------------------
@@ -71,17 +70,6 @@ void PurchaseReceipt::shiftPriceMemory(const QString& goods, double price, doubl
                  values);
 }
 
-void PurchaseReceipt::addOrderReceived(const Row& line, double sign) {
-    const QString order = rowText(line, QStringLiteral("OrderNo"));
-    if (order.isEmpty()) return;
-    const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM DetailInOrder WHERE BillNo = ? AND GoodsId = ? "
-                                                   "ORDER BY ItemIndex, Id LIMIT 1"),
-                                    {order, rowText(line, kGoodsId)});
-    if (!id.isValid()) return;
-    sql_.execute(QStringLiteral("UPDATE DetailInOrder SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?"),
-                 {sign * rowNumber(line, kQuantity), id});
-}
-
 void PurchaseReceipt::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
@@ -103,7 +91,7 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
         sql_.execute(QStringLiteral("UPDATE GoodsStock SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?"),
                      {price, goods, storage});
 
-    addOrderReceived(line, +1);
+    addToOrderLine(kOrderLines, line, +1);
 
     if (!moves) return;
 
@@ -120,26 +108,18 @@ void PurchaseReceipt::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("Supplier"), header.supplierCode);
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
+    setRowValue(m, QStringLiteral("TotalSum"), TotalSum());
 }
 
 // --- undo ----------------------------------------------------------------
-void PurchaseReceipt::UndoStoredBill(BillContext& ctx) {
-    if (ctx.state != BillState::Edit) return;
-    const bool posted = ctx.storedPosted();
-    for (const Row& line : ctx.storedLines) {
-        addOrderReceived(line, -1);
-        if (posted && !sql_.isService(ctx.stock, rowText(line, kGoodsId))) takeBackLine(line, rowNumber(line, kCostSum));
-    }
-}
-
-void PurchaseReceipt::UndoLine(BillContext& ctx) {
-    const Row& line = ctx.line();
-    addOrderReceived(line, -1);
+void PurchaseReceipt::undoStoredLine(BillContext& ctx, const Row& line) {
+    addToOrderLine(kOrderLines, line, -1);
+    if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(line, kGoodsId))) return;
     // A delete that empties the stock row leaves the mean of its cost price
     // and the line's price; a re-save keeps the cost price.
-    if (ctx.storedPosted() && !sql_.isService(ctx.stock, rowText(line, kGoodsId)))
-        takeBackLine(line, rowNumber(line, kCostSum), rowNumber(line, kPrice));
+    const bool deleting = ctx.state == BillState::Browse;
+    takeBackLine(line, rowNumber(line, kCostSum),
+                 deleting ? std::optional<double>(rowNumber(line, kPrice)) : std::nullopt);
 }
 
 // --- display -------------------------------------------------------------

@@ -40,10 +40,6 @@ public:
     // with a default warehouse, when a warehouse is picked and when the
     // header's warehouse edit is left.
 
-    // The amount total the last validation worked out (the footer's amount,
-    // stored as TotalSum).
-    double TotalSum() const { return totalSum_; }
-
     // The header of a loaded receipt with the names looked up; the warehouse
     // is the first line's.
     static PurchaseReceiptHeader headerOf(Database& db, const Row& master, const QList<Row>& lines);
@@ -53,15 +49,12 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
-    void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    void UndoLine(BillContext& ctx) override;
+    void undoStoredLine(BillContext& ctx, const Row& line) override;
 
 private:
     void shiftPriceMemory(const QString& goods, double price, double rebate);
-    void addOrderReceived(const Row& line, double sign);
-    double totalSum_ = 0;
 };
 
 }  // namespace qv

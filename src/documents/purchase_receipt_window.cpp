@@ -38,11 +38,9 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
     CmbPiao->setEditable(true);
     CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), PurchaseReceipt::kVatInvoice});
-    EditZhe = new QLineEdit(Panel2);
-    EditZhe->setObjectName(QStringLiteral("EditZhe"));
+    EditZhe = headerEdit(Panel2, "EditZhe");
     EditZhe->setToolTip(QStringLiteral("请输入整单折扣"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept = headerEdit(Panel2, "EditDept");
     SpeedButton6 = pickerButton(Panel2, QStringLiteral("SpeedButton6"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString());
     // The ticket number takes 15 characters here, fewer than its column.
@@ -126,12 +124,9 @@ void TFrmBillIn::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     PurchaseReceiptHeader& h = bill().header;
     h.date = DateTime->date();
-    h.supplierCode = EditSupplier->Hint();
-    h.supplierName = EditSupplier->text();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditSupplier, h.supplierCode, h.supplierName);
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.invoiceType = CmbPiao->currentText();
     const auto zhe = typedNumber(EditZhe->text());
@@ -145,12 +140,9 @@ void TFrmBillIn::ShowBill() {
     const PurchaseReceiptHeader h = PurchaseReceipt::headerOf(qv::db(), logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     EditOriginal->setText(h.originalNo);
-    EditSupplier->setText(h.supplierName);
-    EditSupplier->setHint(h.supplierCode);
-    EditOperationer->setText(h.clerkName);
-    EditOperationer->setHint(h.clerkCode);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditSupplier, h.supplierCode, h.supplierName);
+    showCodeName(EditOperationer, h.clerkCode, h.clerkName);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     CmbPiao->setEditText(h.invoiceType);
     EditZhe->setText(h.wholeBillDiscount.isValid() ? h.wholeBillDiscount.toString() : QString());
     EditDept->setText(h.department);
@@ -171,14 +163,11 @@ PrintStatement TFrmBillIn::PrintMasterStatement() {
 
 void TFrmBillIn::takeOrderHeader(const OrderForBill& o) {
     EditOriginal->setText(o.originalNo);
-    EditSupplier->setHint(o.partnerCode);
-    EditSupplier->setText(o.partnerName);
-    EditOperationer->setHint(o.clerkCode);
-    EditOperationer->setText(o.clerkName);
+    showCodeName(EditSupplier, o.partnerCode, o.partnerName);
+    showCodeName(EditOperationer, o.clerkCode, o.clerkName);
     EditDept->setText(o.department);
     EditRemark->setText(o.remark);
-    EditStorage->setHint(o.storageCode);
-    EditStorage->setText(o.storageName);
+    showCodeName(EditStorage, o.storageCode, o.storageName);
 }
 
 // --- pickers ----------------------------------------------------------------

@@ -25,8 +25,7 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     DateTime = headerDateEdit(Panel2);
     EditProcGoods = lookupEdit(Panel2, "EditProcGoods", QStringLiteral("Goods"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
-    EditProcQty = new QLineEdit(Panel2);
-    EditProcQty->setObjectName(QStringLiteral("EditProcQty"));
+    EditProcQty = headerEdit(Panel2, "EditProcQty");
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     EditStorageOut = lookupEdit(Panel2, "EditStorageOut", QStringLiteral("Storage"));
@@ -100,15 +99,13 @@ bool TFrmBillMix::BtEditClick() {
 }
 
 void TFrmBillMix::CollectHeader() {
-    for (TMyEdit* e : {EditProcGoods, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditProcGoods, EditClerk});
     RecipeHeader& h = bill().header;
     h.date = DateTime->date();
     h.procGoodsId = EditProcGoods->Hint();
     h.procGoodsName = EditProcGoods->text();
     h.procQtyText = EditProcQty->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     const CodePick storage = headerStorage();
     h.storageCode = storage.code;
     h.storageName = storage.name;
@@ -122,14 +119,11 @@ void TFrmBillMix::ShowBill() {
     const RecipeHeader h = RecipeBill::headerOf(db(), logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     EditOriginal->setText(h.originalNo);
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
     EditRemark->setText(h.remark);
-    EditProcGoods->setText(h.procGoodsName);
-    EditProcGoods->setHint(h.procGoodsId);
+    showCodeName(EditProcGoods, h.procGoodsId, h.procGoodsName);
     EditProcQty->setText(h.procQtyText);
-    EditStorageOut->setText(h.storageName);
-    EditStorageOut->setHint(h.storageCode);
+    showCodeName(EditStorageOut, h.storageCode, h.storageName);
     CurrentStorageNo = h.storageCode;
 }
 
@@ -169,8 +163,7 @@ CodePick TFrmBillMix::pickProduct(const QString& typed) { return pickGoodsSingle
 void TFrmBillMix::SpeedButton3Click() {
     const CodePick p = pickProduct(EditProcGoods->text());
     if (!p.code.isEmpty()) {
-        EditProcGoods->setText(p.name);
-        EditProcGoods->setHint(p.code);
+        showCodeName(EditProcGoods, p.code, p.name);
     }
     EditProcGoods->setFocus();
 }
@@ -180,8 +173,7 @@ CodePick TFrmBillMix::pickClerk(const QString& typed) { return runCodePicker<TFr
 void TFrmBillMix::SpeedButton1Click() {
     const CodePick p = pickClerk(EditClerk->text());
     if (!p.code.isEmpty()) {
-        EditClerk->setText(p.code);
-        EditClerk->setHint(p.code);
+        showCodeName(EditClerk, p.code, p.code);
     }
     EditClerk->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "documents/return_bill.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -8,16 +9,7 @@
 
 namespace qv {
 
-namespace {
-
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kSums = QStringLiteral("Sums");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
-
-}  // namespace
+using namespace line_fields;
 
 // --- shared --------------------------------------------------------------
 bool ReturnBill::ValidateBill(BillContext& ctx) {
@@ -27,7 +19,7 @@ bool ReturnBill::ValidateBill(BillContext& ctx) {
     BillLineRules rules;
     rules.direction = direction();
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return linesAccepted(ctx, rules, &totalSum_);
+    return linesAccepted(ctx, rules, true);
 }
 
 void ReturnBill::WriteMaster(BillContext& ctx) {
@@ -36,7 +28,7 @@ void ReturnBill::WriteMaster(BillContext& ctx) {
     setRowValue(m, partnerField(), header.partnerCode);
     setRowValue(m, sourceField(), sourceNumber(header.sourceBillNo));
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
+    setRowValue(m, QStringLiteral("TotalSum"), TotalSum());
 }
 
 void ReturnBill::prepareLine(BillContext& ctx) {
@@ -57,22 +49,9 @@ void ReturnBill::markSourceLine(const QString& sourceNo, const QString& goods, d
                  {qty, sums, costSum, id});
 }
 
-void ReturnBill::UndoStoredBill(BillContext& ctx) {
-    if (ctx.state != BillState::Edit) return;
-    // The stored version's marks go first, so a line dropped while editing
-    // (or a returned bill number changed) leaves no mark behind; the save
-    // then marks the source lines of the lines it stores.
-    const QString storedSource = sourceNumber(rowText(ctx.storedMaster, sourceField()));
-    for (const Row& line : ctx.storedLines) {
-        markSourceLine(storedSource, rowText(line, kGoodsId), 0, 0, 0);
-        undoStock(ctx, line);
-    }
-}
-
-void ReturnBill::UndoLine(BillContext& ctx) {
-    const Row& line = ctx.line();
-    undoStock(ctx, line);
+void ReturnBill::undoStoredLine(BillContext& ctx, const Row& line) {
     markSourceLine(sourceNumber(rowText(ctx.storedMaster, sourceField())), rowText(line, kGoodsId), 0, 0, 0);
+    undoPostedLine(ctx, line, direction());
 }
 
 ReturnBillHeader ReturnBill::headerOf(const Row& master, const QList<Row>& lines) {
@@ -122,10 +101,6 @@ void PurchaseReturn::PostLine(BillContext& ctx) {
     markSourceLine(sourceNumber(header.sourceBillNo), goods, qty, sums, sums);
 }
 
-void PurchaseReturn::undoStock(BillContext& ctx, const Row& line) {
-    undoPostedLine(ctx, line, TQVExportStock::Out);
-}
-
 // --- sales return ------------------------------------------------------------
 SalesReturn::SalesReturn(Database& db)
     : ReturnBill(db, {QStringLiteral("GoodsOutT"), QStringLiteral("DetailGsOutT"), QStringLiteral("BillNo")},
@@ -162,7 +137,5 @@ void SalesReturn::PostLine(BillContext& ctx) {
     }
     markSourceLine(sourceNumber(header.sourceBillNo), goods, qty, sums, rowNumber(line, kCostSum));
 }
-
-void SalesReturn::undoStock(BillContext& ctx, const Row& line) { undoPostedLine(ctx, line, TQVExportStock::In); }
 
 }  // namespace qv

@@ -28,8 +28,6 @@ class ReturnBill : public StockBillStore {
 public:
     ReturnBillHeader header;
 
-    // The amount total the last validation worked out (stored as TotalSum).
-    double TotalSum() const { return totalSum_; }
     // The returned bill's number as it is stored and matched: trimmed and
     // in upper case.
     static QString sourceNumber(const QString& typed) { return typed.trimmed().toUpper(); }
@@ -56,8 +54,12 @@ protected:
 
     bool ValidateBill(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    void UndoStoredBill(BillContext& ctx) override;
-    void UndoLine(BillContext& ctx) override;
+    // The stored line's mark on the returned bill goes (so a line dropped
+    // while editing, or a returned bill number changed, leaves no mark
+    // behind; the save then marks the source lines of the lines it stores),
+    // and its stock movement is taken back when the stored version was
+    // posted and the goods is no service.
+    void undoStoredLine(BillContext& ctx, const Row& line) override;
 
     // Common first steps of PostLine: the header warehouse into a line
     // without one, the returned bill's number and the line's position.
@@ -65,12 +67,6 @@ protected:
     // The mark on the returned bill's line (nothing without a number or
     // such a line). Clearing writes zeros.
     void markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums, double costSum);
-    // Takes one stored line's stock movement back (when the stored version
-    // was posted and the goods is no service).
-    virtual void undoStock(BillContext& ctx, const Row& line) = 0;
-
-private:
-    double totalSum_ = 0;
 };
 
 // The purchase return ("JT", GoodsInT / DetailGsInT): goods sent back to a
@@ -91,7 +87,6 @@ protected:
     int direction() const override { return TQVExportStock::Out; }
     QString missingPartnerText() const override { return QStringLiteral("请输入供应商,否则不能保存!"); }
     void PostLine(BillContext& ctx) override;
-    void undoStock(BillContext& ctx, const Row& line) override;
 };
 
 // The sales return ("XT", GoodsOutT / DetailGsOutT): goods a client sends
@@ -115,7 +110,6 @@ protected:
     // would leave too little stock and negative stock is not allowed.
     QList<StockLeg> deleteLegs() const override { return {{QStringLiteral("StorageNo"), TQVExportStock::In}}; }
     void PostLine(BillContext& ctx) override;
-    void undoStock(BillContext& ctx, const Row& line) override;
 };
 
 }  // namespace qv

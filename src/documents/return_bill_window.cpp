@@ -24,8 +24,7 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept = headerEdit(Panel2, "EditDept");
     BtDeptPicker = pickerButton(Panel2, QString::fromLatin1(side.deptButton));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
@@ -116,12 +115,10 @@ void TReturnBillWindow::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     ReturnBillHeader& h = bill().header;
     h.date = DateTime->date();
-    h.partnerCode = EditPartner->Hint();
-    h.partnerName = EditPartner->text();
+    readCodeName(EditPartner, h.partnerCode, h.partnerName);
     h.storageCode = EditStorage->Hint().isEmpty() ? CurrentStorageNo : EditStorage->Hint();
     h.storageName = EditStorage->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.sourceBillNo = EditSourceNo->text();
     h.invoiceType = CmbPiao->currentText();
@@ -134,12 +131,9 @@ void TReturnBillWindow::ShowBill() {
     const ReturnBillHeader h = bill().headerOf(logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     EditOriginal->setText(h.originalNo);
-    EditPartner->setText(h.partnerName);
-    EditPartner->setHint(h.partnerCode);
-    EditOperationer->setText(h.clerkName);
-    EditOperationer->setHint(h.clerkCode);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditPartner, h.partnerCode, h.partnerName);
+    showCodeName(EditOperationer, h.clerkCode, h.clerkName);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     EditSourceNo->setText(h.sourceBillNo);
     CmbPiao->setEditText(h.invoiceType);
     EditDept->setText(h.department);
@@ -175,8 +169,7 @@ void TReturnBillWindow::BtOrderClick() {
         return;
     }
     EditSourceNo->setText(dlg->SelBillNo);
-    EditPartner->setText(dlg->ObjName);
-    EditPartner->setHint(dlg->ObjCode);
+    showCodeName(EditPartner, dlg->ObjCode, dlg->ObjName);
 
     // The lines start again from what is stored (nothing for a new return),
     // then the ticked lines follow, each keeping its bill's warehouse.

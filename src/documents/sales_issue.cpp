@@ -1,6 +1,7 @@
 #include "documents/sales_issue.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -8,13 +9,12 @@
 
 namespace qv {
 
+using namespace line_fields;
+
 namespace {
 
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
+// The sales orders' lines, which count what their issues delivered.
+const QString kOrderLines = QStringLiteral("DetailOutOrder");
 
 }  // namespace
 
@@ -30,7 +30,7 @@ bool SalesIssue::ValidateBill(BillContext& ctx) {
     BillLineRules rules;
     rules.direction = TQVExportStock::Out;
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return linesAccepted(ctx, rules, &totalSum_);
+    return linesAccepted(ctx, rules, true);
 }
 
 // --- posting -------------------------------------------------------------
@@ -43,17 +43,6 @@ void SalesIssue::rememberClientPrice(const QString& goods, double price, double 
                      {goods, header.clientCode, price, rebate});
 }
 
-void SalesIssue::addOrderDelivered(const Row& line, double sign) {
-    const QString order = rowText(line, QStringLiteral("OrderNo"));
-    if (order.isEmpty()) return;
-    const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = ? "
-                                                   "ORDER BY ItemIndex, Id LIMIT 1"),
-                                    {order, rowText(line, kGoodsId)});
-    if (!id.isValid()) return;
-    sql_.execute(QStringLiteral("UPDATE DetailOutOrder SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?"),
-                 {sign * rowNumber(line, kQuantity), id});
-}
-
 void SalesIssue::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
@@ -62,7 +51,7 @@ void SalesIssue::PostLine(BillContext& ctx) {
     rememberClientPrice(goods, price, rowNumber(line, QStringLiteral("Rebate")));
     placeLine(ctx, header.storageCode);
     sql_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
-    addOrderDelivered(line, +1);
+    addToOrderLine(kOrderLines, line, +1);
 
     if (session().PostOnAudit || sql_.isService(ctx.stock, goods)) return;
 
@@ -85,21 +74,13 @@ void SalesIssue::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
     setRowValue(m, QStringLiteral("DeliAddr"), header.deliveryAddress);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
-    setRowValue(m, QStringLiteral("TotalSum"), totalSum_);
+    setRowValue(m, QStringLiteral("TotalSum"), TotalSum());
 }
 
 // --- undo ----------------------------------------------------------------
-void SalesIssue::UndoStoredBill(BillContext& ctx) {
-    if (ctx.state != BillState::Edit) return;
-    for (const Row& line : ctx.storedLines) {
-        addOrderDelivered(line, -1);
-        undoPostedLine(ctx, line, TQVExportStock::Out);
-    }
-}
-
-void SalesIssue::UndoLine(BillContext& ctx) {
-    addOrderDelivered(ctx.line(), -1);
-    undoPostedLine(ctx, ctx.line(), TQVExportStock::Out);
+void SalesIssue::undoStoredLine(BillContext& ctx, const Row& line) {
+    addToOrderLine(kOrderLines, line, -1);
+    undoPostedLine(ctx, line, TQVExportStock::Out);
 }
 
 // --- display -------------------------------------------------------------

@@ -42,10 +42,6 @@ public:
 
     SalesIssueHeader header;
 
-    // The amount total the last validation worked out (the footer's amount,
-    // stored as TotalSum).
-    double TotalSum() const { return totalSum_; }
-
     // The header of a loaded bill with the names looked up; the warehouse is
     // the first line's.
     static SalesIssueHeader headerOf(Database& db, const Row& master, const QList<Row>& lines);
@@ -57,15 +53,12 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
-    void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    void UndoLine(BillContext& ctx) override;
+    void undoStoredLine(BillContext& ctx, const Row& line) override;
 
 private:
     void rememberClientPrice(const QString& goods, double price, double rebate);
-    void addOrderDelivered(const Row& line, double sign);
-    double totalSum_ = 0;
 };
 
 }  // namespace qv

@@ -29,21 +29,17 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
     EditOperationer = lookupEdit(Panel2, "EditOperationer", QStringLiteral("Operationer"));
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept = headerEdit(Panel2, "EditDept");
     SpeedButton5 = pickerButton(Panel2, QStringLiteral("SpeedButton5"));
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 15);
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
-    EditDeliAddr = new QLineEdit(Panel2);
-    EditDeliAddr->setObjectName(QStringLiteral("EditDeliAddr"));
-    EditDeliAddr->setMaxLength(200);
+    EditDeliAddr = headerEdit(Panel2, "EditDeliAddr", 200);
     CmbPiao = new QComboBox(Panel2);
     CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
     CmbPiao->setEditable(true);
     CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("增值税发票")});
-    EditZhe = new QLineEdit(Panel2);
-    EditZhe->setObjectName(QStringLiteral("EditZhe"));
+    EditZhe = headerEdit(Panel2, "EditZhe");
     EditZhe->setToolTip(QStringLiteral("请输入整单折扣"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
     Btprice = headerButton(Panel2, "Btprice", QStringLiteral("参考价"));
@@ -125,12 +121,10 @@ void TFrmBillOut::CollectHeader() {
     bill().CurrentStorageNo = CurrentStorageNo;
     SalesIssueHeader& h = bill().header;
     h.date = DateTime->date();
-    h.clientCode = EditClient->Hint();
-    h.clientName = EditClient->text();
+    readCodeName(EditClient, h.clientCode, h.clientName);
     h.storageCode = EditStorage->Hint().isEmpty() ? CurrentStorageNo : EditStorage->Hint();
     h.storageName = EditStorage->text();
-    h.clerkCode = EditOperationer->Hint();
-    h.clerkName = EditOperationer->text();
+    readCodeName(EditOperationer, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.invoiceType = CmbPiao->currentText();
     h.deliveryAddress = EditDeliAddr->text();
@@ -145,12 +139,9 @@ void TFrmBillOut::ShowBill() {
     const SalesIssueHeader h = SalesIssue::headerOf(qv::db(), logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     EditOriginal->setText(h.originalNo);
-    EditClient->setText(h.clientName);
-    EditClient->setHint(h.clientCode);
-    EditOperationer->setText(h.clerkName);
-    EditOperationer->setHint(h.clerkCode);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditClient, h.clientCode, h.clientName);
+    showCodeName(EditOperationer, h.clerkCode, h.clerkName);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     CmbPiao->setEditText(h.invoiceType);
     EditDeliAddr->setText(h.deliveryAddress);
     EditZhe->setText(h.wholeBillDiscount.isValid() ? h.wholeBillDiscount.toString() : QString());
@@ -179,15 +170,12 @@ void TFrmBillOut::EditClientExit() {
 
 void TFrmBillOut::takeOrderHeader(const OrderForBill& o) {
     EditOriginal->setText(o.originalNo);
-    EditClient->setHint(o.partnerCode);
-    EditClient->setText(o.partnerName);
-    EditOperationer->setHint(o.clerkCode);
-    EditOperationer->setText(o.clerkName);
+    showCodeName(EditClient, o.partnerCode, o.partnerName);
+    showCodeName(EditOperationer, o.clerkCode, o.clerkName);
     EditDeliAddr->setText(o.givePlace);
     EditDept->setText(o.department);
     EditRemark->setText(o.remark);
-    EditStorage->setHint(o.storageCode);
-    EditStorage->setText(o.storageName);
+    showCodeName(EditStorage, o.storageCode, o.storageName);
 }
 
 // --- pickers and buttons ----------------------------------------------------

@@ -1,6 +1,7 @@
 #include "documents/single_stock_bill.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
@@ -11,15 +12,7 @@ namespace qv {
 
 namespace {
 
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kPrice = QStringLiteral("Price");
-const QString kSums = QStringLiteral("Sums");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
-const QString kQtyUnit = QStringLiteral("QtyUnit");
-const QString kQtyRate = QStringLiteral("QtyRate");
+using namespace line_fields;
 
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
 
@@ -156,14 +149,7 @@ SingleStockBill::SingleStockBill(Database& db, const SingleStockKind& kind)
 
 // --- line entry ----------------------------------------------------------
 void SingleStockBill::FillLinePrice(Row& line) {
-    const QString goods = rowText(line, kGoodsId);
-    const StockRow row = readStockRow(sql_, goods, header.storageCode);
-    if (row.exists)
-        setRowValue(line, kPrice, pricePlaces(row.costPrice));
-    else if (kind_.inPriceWithoutStock)
-        setRowValue(line, kPrice,
-                    pricePlaces(sql_.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods}).toDouble()));
-    setRowValue(line, kCostPrice, 0.0);
+    fillCostPrice(line, header.storageCode, kind_.inPriceWithoutStock);
     setRowValue(line, kStorageNo, header.storageCode);
     setRowValue(line, QStringLiteral("StorageName"), header.storageName);
 }
@@ -212,7 +198,7 @@ bool SingleStockBill::ValidateBill(BillContext& ctx) {
     // Services are checked like any goods.
     rules.skipServices = false;
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
-    return linesAccepted(ctx, rules, nullptr);
+    return linesAccepted(ctx, rules);
 }
 
 QList<StockLeg> SingleStockBill::deleteLegs() const {
@@ -225,8 +211,7 @@ QList<StockLeg> SingleStockBill::deleteLegs() const {
 void SingleStockBill::PostLine(BillContext& ctx) {
     const Session& s = session();
     Row& line = ctx.line();
-    placeLine(ctx, header.storageCode);
-    const int item = ctx.lineIndex + 1;
+    const int item = placeLine(ctx, header.storageCode);
     const QString goods = rowText(line, kGoodsId);
     if (sql_.isService(ctx.stock, goods) || s.PostOnAudit) return;
 
@@ -263,12 +248,9 @@ void SingleStockBill::WriteMaster(BillContext& ctx) {
 // --- undo ----------------------------------------------------------------
 // Both follow the stored document's isRk, not the posting moment now: a
 // document posted before stock moved at audit is still taken back.
-void SingleStockBill::UndoStoredBill(BillContext& ctx) {
-    if (ctx.state != BillState::Edit) return;
-    for (const Row& line : ctx.storedLines) undoPostedLine(ctx, line, kind_.direction);
+void SingleStockBill::undoStoredLine(BillContext& ctx, const Row& line) {
+    undoPostedLine(ctx, line, kind_.direction);
 }
-
-void SingleStockBill::UndoLine(BillContext& ctx) { undoPostedLine(ctx, ctx.line(), kind_.direction); }
 
 // --- display and printing ------------------------------------------------
 SingleStockHeader SingleStockBill::headerOf(const Row& master, const QList<Row>& lines) {

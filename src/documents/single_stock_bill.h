@@ -120,10 +120,9 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
-    void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    void UndoLine(BillContext& ctx) override;
+    void undoStoredLine(BillContext& ctx, const Row& line) override;
     QList<StockLeg> deleteLegs() const override;
 
 private:

@@ -100,10 +100,7 @@ void TFrmBillSingleStock::InitForm() {
     TMDIBaseBill::InitForm();
     // Users who may not see costs see no amount total either (it is stored
     // all the same).
-    if (!CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)) {
-        Edit2->hide();
-        Label9->hide();
-    }
+    hideCostTotal();
 }
 
 QWidget* TFrmBillSingleStock::FirstHeaderControl() const {
@@ -138,10 +135,8 @@ void TFrmBillSingleStock::CollectHeader() {
     SingleStockHeader& h = bill().header;
     h.date = DateTime->date();
     h.type = EditType ? EditType->currentText() : QString();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.department = EditDept->text();
     h.originalNo = EditOriginal->text();
     h.remark = EditRemark->text();
@@ -153,10 +148,8 @@ void TFrmBillSingleStock::ShowBill() {
     const SingleStockHeader h = bill().headerOf(logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     if (EditType) EditType->setEditText(h.type);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
     EditOriginal->setText(h.originalNo);
     EditRemark->setText(h.remark);
     EditDept->setText(h.department);
@@ -174,15 +167,6 @@ void TFrmBillSingleStock::SpeedButton2Click() {
 }
 
 void TFrmBillSingleStock::SpeedButton3Click() { pickHeaderStorage(EditStorage); }
-
-std::optional<double> TFrmBillSingleStock::askCostPrice(const QString& goods, const QString& storage) {
-    TFrmInputCostPrice dialog(this);
-    dialog.EditGoods->setText(goods);
-    dialog.EditStorage->setText(storage);
-    dialog.exec();
-    if (!dialog.Confirmed) return std::nullopt;
-    return dialog.CostPrice;
-}
 
 bool TFrmBillSingleStock::execSelectMixBill(TFrmSelectMixBill& dialog) { return dialog.exec() == QDialog::Accepted; }
 

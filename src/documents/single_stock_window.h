@@ -72,7 +72,6 @@ protected:
 
     // Modal dialogs; tests replace them.
     virtual bool execSelectMixBill(TFrmSelectMixBill& dialog);
-    virtual std::optional<double> askCostPrice(const QString& goods, const QString& storage);
 
 private:
     SingleStockKind kind_;

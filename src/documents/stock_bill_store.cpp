@@ -35,15 +35,25 @@ bool StockBillStore::headerAccepted(BillContext& ctx, const QDate& date, bool he
     return true;
 }
 
-bool StockBillStore::linesAccepted(BillContext& ctx, const BillLineRules& rules, double* total) {
+bool StockBillStore::linesAccepted(BillContext& ctx, const BillLineRules& rules, bool keepTotal) {
     Row storedMaster;
     QList<Row> storedLines;
     if (ctx.state == BillState::Edit) {
         storedMaster = StoredMaster(ctx.billNo);
         storedLines = StoredLines(ctx.billNo);
     }
-    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines, total);
+    return billLinesAccepted(sql_, ExportStock(), rules, ctx.state, storedMaster, storedLines, ctx.lines,
+                             keepTotal ? &totalSum_ : nullptr);
 }
+
+void StockBillStore::UndoStoredBill(BillContext& ctx) {
+    if (ctx.state != BillState::Edit) return;
+    for (const Row& line : ctx.storedLines) undoStoredLine(ctx, line);
+}
+
+void StockBillStore::UndoLine(BillContext& ctx) { undoStoredLine(ctx, ctx.line()); }
+
+void StockBillStore::undoStoredLine(BillContext&, const Row&) {}
 
 bool StockBillStore::CheckDelete(BillContext& ctx) {
     if (isTrue(rowValue(ctx.master, QStringLiteral("isRed")))) {
@@ -96,6 +106,29 @@ QString StockBillStore::nameOf(Database& db, const QString& table, const QString
         .toString();
 }
 
+void StockBillStore::fillCostPrice(Row& line, const QString& storage, bool inPriceWithoutStock) {
+    const QString goods = rowText(line, QStringLiteral("GoodsId"));
+    const StockRow row = readStockRow(sql_, goods, storage);
+    if (row.exists)
+        setRowValue(line, QStringLiteral("Price"), pricePlaces(row.costPrice));
+    else if (inPriceWithoutStock)
+        setRowValue(line, QStringLiteral("Price"),
+                    pricePlaces(sql_.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods}).toDouble()));
+    setRowValue(line, QStringLiteral("CostPrice"), 0.0);
+}
+
+void StockBillStore::addToOrderLine(const QString& orderLines, const Row& line, double sign) {
+    const QString order = rowText(line, QStringLiteral("OrderNo"));
+    if (order.isEmpty()) return;
+    const QVariant id = sql_.scalar(QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? "
+                                                   "ORDER BY ItemIndex, Id LIMIT 1")
+                                        .arg(orderLines),
+                                    {order, rowText(line, QStringLiteral("GoodsId"))});
+    if (!id.isValid()) return;
+    sql_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?").arg(orderLines),
+                 {sign * rowNumber(line, QStringLiteral("Quantity")), id});
+}
+
 PostedCost StockBillStore::purchasedLineCost(Row& line, const QString& invoiceType) {
     const double sums = rowNumber(line, QStringLiteral("Sums"));
     const bool vat = invoiceType == QStringLiteral("增值税发票");
@@ -135,10 +168,13 @@ bool StockBillStore::costPriceNotNegative(const QString& goods, double costPrice
     return false;
 }
 
-void StockBillStore::placeLine(BillContext& ctx, const QString& headerStorage) {
+int StockBillStore::placeLine(BillContext& ctx, const QString& headerStorage, bool everyLine) {
     Row& line = ctx.line();
-    if (rowText(line, QStringLiteral("StorageNo")).isEmpty()) setRowValue(line, QStringLiteral("StorageNo"), headerStorage);
-    setRowValue(line, QStringLiteral("ItemIndex"), ctx.lineIndex + 1);
+    if (everyLine || rowText(line, QStringLiteral("StorageNo")).isEmpty())
+        setRowValue(line, QStringLiteral("StorageNo"), headerStorage);
+    const int item = ctx.lineIndex + 1;
+    setRowValue(line, QStringLiteral("ItemIndex"), item);
+    return item;
 }
 
 StockLinePosting StockBillStore::linePosting(BillContext& ctx, const QDate& date, const QString& opType,

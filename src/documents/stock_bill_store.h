@@ -49,6 +49,11 @@ public:
     // The window's delete (the document base's, see BillStore::Delete).
     bool DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines = {}) override;
 
+    // The amount total the last validation worked out (the footer's amount,
+    // stored as TotalSum) by kinds whose line walk sums the amounts; 0 for
+    // the others.
+    double TotalSum() const { return totalSum_; }
+
 protected:
     // The first checks of a save, each refusal with its message: the
     // document date (billDateAccepted), `missingText` when the header lacks
@@ -57,8 +62,18 @@ protected:
     bool headerAccepted(BillContext& ctx, const QDate& date, bool headerComplete = true,
                         const QString& missingText = QString());
     // The line walk (billLinesAccepted) of a save, against the stored
-    // version when a stored document is saved again.
-    bool linesAccepted(BillContext& ctx, const BillLineRules& rules, double* total);
+    // version when a stored document is saved again; with `keepTotal` the
+    // lines' amount total becomes TotalSum().
+    bool linesAccepted(BillContext& ctx, const BillLineRules& rules, bool keepTotal = false);
+
+    // Saving a stored document again first takes back each stored line, and
+    // its delete takes back each line it deletes: both through
+    // undoStoredLine, which does nothing unless the kind overrides it.
+    void UndoStoredBill(BillContext& ctx) override;
+    void UndoLine(BillContext& ctx) override;
+    // Takes back what one stored line did (ctx.state is Edit while a save
+    // replaces the stored version, Browse while it is deleted).
+    virtual void undoStoredLine(BillContext& ctx, const Row& line);
 
     // Refuses deleting a red reversal ("此单是红冲单,不能删除!"), then a
     // delete that would leave a warehouse short, over the legs the kind's
@@ -88,6 +103,18 @@ protected:
     // The Name of a code in a master-data table of the program's own.
     static QString nameOf(Database& db, const QString& table, const QString& id);
 
+    // The default cost of a line just given its goods: `storage`'s cost
+    // price of the goods (price decimals), else, with `inPriceWithoutStock`,
+    // the goods' purchase reference price (InPrice), else the Price it holds;
+    // CostPrice 0, as the line has never been posted.
+    void fillCostPrice(Row& line, const QString& storage, bool inPriceWithoutStock = true);
+
+    // Counts a line's quantity, times `sign`, into the quantity received or
+    // delivered (BeQuantity) of the first line with its goods on the order it
+    // came from (its OrderNo; nothing without one or without such a line).
+    // `orderLines` is the order kind's line table, one of the program's own.
+    void addToOrderLine(const QString& orderLines, const Row& line, double sign);
+
     // The cost a bought (or returned) line carries: its amount, less its tax
     // (TaxSums) on a VAT invoice ("增值税发票"), whose tax is reclaimed; kept
     // as the line's CostSum and, per unit, its CostPrice.
@@ -108,8 +135,10 @@ protected:
     // goods table's.
     QString lineGoodsName(const Row& line);
     // The current line of a save takes `headerStorage` when it has no
-    // warehouse, and its number (ItemIndex, from 1 in grid order).
-    void placeLine(BillContext& ctx, const QString& headerStorage);
+    // warehouse (with `everyLine`, whatever it holds: a kind of one
+    // warehouse), and its number (ItemIndex, from 1 in grid order), which
+    // is returned.
+    int placeLine(BillContext& ctx, const QString& headerStorage, bool everyLine = false);
     // The current line, placed, as its posting writes it: its goods,
     // warehouse, quantity, amount (Sums) and number under the document's
     // number and `date`.
@@ -117,6 +146,9 @@ protected:
                                  const QString& partnerCode = QString(), const QString& partnerName = QString());
 
     ReceiptSql sql_;
+
+private:
+    double totalSum_ = 0;
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
@@ -14,13 +15,10 @@ namespace qv {
 
 namespace {
 
-const QString kGoodsId = QStringLiteral("GoodsId");
-const QString kStorageNo = QStringLiteral("StorageNo");
-const QString kQuantity = QStringLiteral("Quantity");
+using namespace line_fields;
+
 const QString kQuantity1 = QStringLiteral("Quantity1");
 const QString kQuantity2 = QStringLiteral("Quantity2");
-const QString kPrice = QStringLiteral("Price");
-const QString kSums = QStringLiteral("Sums");
 
 // Above this many lines the warehouse's goods are read once instead of one
 // stock row per line.
@@ -96,9 +94,7 @@ bool StockCount::ValidateBill(BillContext& ctx) {
 void StockCount::PostLine(BillContext& ctx) {
     const Session& s = session();
     Row& line = ctx.line();
-    setRowValue(line, kStorageNo, header.storageCode);
-    const int item = ctx.lineIndex + 1;
-    setRowValue(line, QStringLiteral("ItemIndex"), item);
+    const int item = placeLine(ctx, header.storageCode, true);
     const QString goods = rowText(line, kGoodsId);
     const double qty = rowNumber(line, kQuantity);
     if (qty == 0 || s.PostOnAudit || sql_.isService(ctx.stock, goods)) return;
@@ -124,14 +120,9 @@ void StockCount::WriteMaster(BillContext& ctx) {
 }
 
 // --- undo ----------------------------------------------------------------
-void StockCount::UndoStoredBill(BillContext& ctx) {
-    // The window never saves a count twice; a stored version that is saved
-    // again is still taken back first, so its movements never count twice.
-    if (ctx.state != BillState::Edit) return;
-    for (const Row& line : ctx.storedLines) undoPostedLine(ctx, line, TQVExportStock::In, kStorageNo, kSums);
+void StockCount::undoStoredLine(BillContext& ctx, const Row& line) {
+    undoPostedLine(ctx, line, TQVExportStock::In, kStorageNo, kSums);
 }
-
-void StockCount::UndoLine(BillContext& ctx) { undoPostedLine(ctx, ctx.line(), TQVExportStock::In, kStorageNo, kSums); }
 
 // --- display -------------------------------------------------------------
 StockCountHeader StockCount::headerOf(Database& db, const Row& master, const Row& line) {

@@ -58,10 +58,11 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
-    void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    void UndoLine(BillContext& ctx) override;
+    // The window never saves a count twice; a stored version that is saved
+    // again is still taken back first, so its movements never count twice.
+    void undoStoredLine(BillContext& ctx, const Row& line) override;
     // Taking a counted gain back must not leave the warehouse short.
     QList<StockLeg> deleteLegs() const override { return {{QStringLiteral("StorageNo"), TQVExportStock::In}}; }
 

@@ -122,10 +122,7 @@ void TFrmBillCheck::InitForm() {
     if (!linesModel()) return;
     countEntry_ = std::make_unique<StockCountEntry>(qv::db(), logic().lines(), bill(), lineEntry(), *this);
     for (const QString& f : computedColumns()) linesModel()->setFieldReadOnly(f);
-    if (!CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)) {
-        Edit2->hide();
-        Label9->hide();
-    }
+    hideCostTotal();
     DBSumList1->setFields({QStringLiteral("Quantity"), QStringLiteral("Sums"), QStringLiteral("Quantity1"), kQuantity2});
     connect(DBSumList1, &SumList::sumsChanged, this, [this] { showCountTotals(); });
     refreshSums();
@@ -156,10 +153,8 @@ void TFrmBillCheck::ClearHeader() {
 void TFrmBillCheck::CollectHeader() {
     StockCountHeader& h = bill().header;
     h.date = DateTime->date();
-    h.storageCode = EditStorage->Hint();
-    h.storageName = EditStorage->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorage, h.storageCode, h.storageName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.remark = EditRemark->text();
     bill().CurrentStorageNo = CurrentStorageNo;
     lineEntry().CurrentStorageNo = CurrentStorageNo;
@@ -170,19 +165,15 @@ void TFrmBillCheck::ShowBill() {
     const StockCountHeader h =
         StockCount::headerOf(qv::db(), logic().currentMaster(), currentLineRow(logic().lines()));
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
     EditRemark->setText(h.remark);
-    EditStorage->setText(h.storageName);
-    EditStorage->setHint(h.storageCode);
+    showCodeName(EditStorage, h.storageCode, h.storageName);
     showAuditMark();
 }
 
 PrintStatement TFrmBillCheck::PrintMasterStatement() {
     // A user who may not see costs prints no amount either.
-    const QString amount = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)
-                               ? QStringLiteral("Sum(b.Sums)")
-                               : QStringLiteral("NULL");
+    const QString amount = printedCostTotal();
     return {QStringLiteral("select a.BillNo as 单号,a.Dates as 录单日期,Sum(b.Quantity1) as 帐面数量,"
                            "Sum(b.Quantity2) as 实际数量,Sum(b.Quantity) as 盈亏数量,%1 as 盈亏金额,"
                            "a.Operator as 操作员,c.Name as 业务员,a.Remark as 备注 "
@@ -322,8 +313,7 @@ void TFrmBillCheck::BtFindGoodsClick() {
     if (!execStockCheckCond(dialog)) return;
     // The header takes the picked warehouse's code (shown as the code until
     // the edit is next left); the goods picker's warehouse stays as it was.
-    EditStorage->setText(dialog.StorageCode);
-    EditStorage->setHint(dialog.StorageCode);
+    showCodeName(EditStorage, dialog.StorageCode, dialog.StorageCode);
     if (dialog.StorageCode.isEmpty()) {
         showPlainMessage(QStringLiteral("仓库不能为空,请重新选择"));
         return;

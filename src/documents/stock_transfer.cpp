@@ -1,6 +1,7 @@
 #include "documents/stock_transfer.h"
 
 #include "documents/bill_checks.h"
+#include "documents/line_fields.h"
 #include "documents/cost_line.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
@@ -11,14 +12,10 @@ namespace qv {
 
 namespace {
 
-const QString kGoodsId = QStringLiteral("GoodsId");
+using namespace line_fields;
+
 const QString kOut = QStringLiteral("StorageNo1");
 const QString kIn = QStringLiteral("StorageNo2");
-const QString kQuantity = QStringLiteral("Quantity");
-const QString kPrice = QStringLiteral("Price");
-const QString kSums = QStringLiteral("Sums");
-const QString kCostPrice = QStringLiteral("CostPrice");
-const QString kCostSum = QStringLiteral("CostSum");
 
 }  // namespace
 
@@ -28,13 +25,7 @@ StockTransfer::StockTransfer(Database& db)
 
 // --- line entry ----------------------------------------------------------
 void StockTransfer::FillLinePrice(Row& line) {
-    const QString goods = rowText(line, kGoodsId);
-    const StockRow row = readStockRow(sql_, goods, header.outCode);
-    const double price =
-        row.exists ? row.costPrice
-                   : sql_.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods}).toDouble();
-    setRowValue(line, kPrice, pricePlaces(price));
-    setRowValue(line, kCostPrice, 0.0);
+    fillCostPrice(line, header.outCode);
 }
 
 bool StockTransfer::QuantitySetText(Row& line, const QString& field, const QString& text) {
@@ -71,7 +62,7 @@ bool StockTransfer::ValidateBill(BillContext& ctx) {
     rules.skipServices = false;
     rules.legs = deleteLegs();
     rules.beforeStock = [this](const Row& line) { return outCostAccepted(line); };
-    return linesAccepted(ctx, rules, nullptr);
+    return linesAccepted(ctx, rules);
 }
 
 QList<StockLeg> StockTransfer::deleteLegs() const { return {{kOut, TQVExportStock::Out}, {kIn, TQVExportStock::In}}; }
@@ -131,7 +122,10 @@ void StockTransfer::WriteMaster(BillContext& ctx) {
 }
 
 // --- undo ----------------------------------------------------------------
-void StockTransfer::reverseLine(const Row& line) {
+void StockTransfer::undoStoredLine(BillContext& ctx, const Row& line) {
+    // A stored transfer that was never posted (saved while stock moved at
+    // audit) has nothing to take back, whatever the posting moment is now.
+    if (!ctx.storedPosted()) return;
     const QString goods = rowText(line, kGoodsId);
     if (sql_.isService(ExportStock(), goods)) return;
     const QString outCode = rowText(line, kOut);
@@ -173,17 +167,6 @@ void StockTransfer::reverseLine(const Row& line) {
     const int item = rowValue(line, QStringLiteral("ItemIndex")).toInt();
     ExportStock().DeleteStockLedger(billNo, goods, outCode, item);
     ExportStock().DeleteStockLedger(billNo, goods, inCode, item);
-}
-
-void StockTransfer::UndoStoredBill(BillContext& ctx) {
-    // A stored transfer that was never posted (saved while stock moved at
-    // audit) has nothing to take back, whatever the posting moment is now.
-    if (ctx.state != BillState::Edit || !ctx.storedPosted()) return;
-    for (const Row& line : ctx.storedLines) reverseLine(line);
-}
-
-void StockTransfer::UndoLine(BillContext& ctx) {
-    if (ctx.storedPosted()) reverseLine(ctx.line());
 }
 
 // --- display -------------------------------------------------------------

@@ -61,10 +61,10 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
-    void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    void UndoLine(BillContext& ctx) override;
+    // Takes one stored line back out of both warehouses.
+    void undoStoredLine(BillContext& ctx, const Row& line) override;
     // Both legs: goods out of StorageNo1, into StorageNo2.
     QList<StockLeg> deleteLegs() const override;
 
@@ -72,8 +72,6 @@ private:
     // The cost question for a goods without a stock row in the
     // out-warehouse, and the negative cost price refusal.
     bool outCostAccepted(const Row& line);
-    // Takes one stored line back out of both warehouses.
-    void reverseLine(const Row& line);
 };
 
 }  // namespace qv

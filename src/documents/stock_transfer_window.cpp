@@ -27,9 +27,7 @@ TFrmBillMove::TFrmBillMove(QWidget* parent) : TMDIBaseBill(parent) {
     EditOriginal = lookupEdit(Panel2, "EditOriginal", QString(), 30);
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
     SpeedButton2 = pickerButton(Panel2, QStringLiteral("SpeedButton2"));
-    EditDept = new QLineEdit(Panel2);
-    EditDept->setObjectName(QStringLiteral("EditDept"));
-    EditDept->setMaxLength(30);
+    EditDept = headerEdit(Panel2, "EditDept", 30);
     SpeedButton4 = pickerButton(Panel2, QStringLiteral("SpeedButton4"));
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
 
@@ -82,10 +80,7 @@ void TFrmBillMove::InitForm() {
     PrintView = QStringLiteral("QueryMove");
     TMDIBaseBill::InitForm();
     // The amount total is still kept and saved.
-    if (!CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)) {
-        Edit2->hide();
-        Label9->hide();
-    }
+    hideCostTotal();
 }
 
 QWidget* TFrmBillMove::FirstHeaderControl() const { return EditStorageOut; }
@@ -103,16 +98,12 @@ void TFrmBillMove::ClearHeader() {
 
 void TFrmBillMove::CollectHeader() {
     // A warehouse or clerk typed and not yet resolved counts as chosen.
-    for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk})
-        if (e->Hint().isEmpty() && !e->text().isEmpty()) e->lookupText();
+    resolveTyped({EditStorageOut, EditStorageIn, EditClerk});
     StockTransferHeader& h = bill().header;
     h.date = DateTime->date();
-    h.outCode = EditStorageOut->Hint();
-    h.outName = EditStorageOut->text();
-    h.inCode = EditStorageIn->Hint();
-    h.inName = EditStorageIn->text();
-    h.clerkCode = EditClerk->Hint();
-    h.clerkName = EditClerk->text();
+    readCodeName(EditStorageOut, h.outCode, h.outName);
+    readCodeName(EditStorageIn, h.inCode, h.inName);
+    readCodeName(EditClerk, h.clerkCode, h.clerkName);
     h.originalNo = EditOriginal->text();
     h.department = EditDept->text();
     h.remark = EditRemark->text();
@@ -123,23 +114,18 @@ void TFrmBillMove::ShowBill() {
     const StockTransferHeader h =
         StockTransfer::headerOf(qv::db(), logic().currentMaster(), currentLineRow(logic().lines()));
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
-    EditClerk->setText(h.clerkName);
-    EditClerk->setHint(h.clerkCode);
+    showCodeName(EditClerk, h.clerkCode, h.clerkName);
     EditOriginal->setText(h.originalNo);
     EditDept->setText(h.department);
     EditRemark->setText(h.remark);
-    EditStorageIn->setText(h.inName);
-    EditStorageIn->setHint(h.inCode);
-    EditStorageOut->setText(h.outName);
-    EditStorageOut->setHint(h.outCode);
+    showCodeName(EditStorageIn, h.inCode, h.inName);
+    showCodeName(EditStorageOut, h.outCode, h.outName);
     showAuditMark();
 }
 
 PrintStatement TFrmBillMove::PrintMasterStatement() {
     // A user who may not see costs prints no amount total either.
-    const QString total = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false)
-                              ? QStringLiteral("Sum(b.Sums)")
-                              : QStringLiteral("NULL");
+    const QString total = printedCostTotal();
     return {QStringLiteral("select a.BillNo as 单号,a.Dates as 日期,Sum(b.Quantity) as 总数量,%1 as 总金额,"
                            "a.Operator as 操作员,c.Name as 经办人,a.OriginalNo as 票号,a.Department as 部门,"
                            "a.Remark as 备注 from (GoodsMove a inner join DetailGsM b on a.BillNo=b.BillNo) "

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/acct_upgrade.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/schema.h"
@@ -22,6 +23,7 @@ void TDMSystem::open(const QString& catalogueFolder) {
 void TDMData::open(const QString& acctDataPath) {
     InUse.release();
     ADOConnection1.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    upgradeAccountSet(ADOConnection1);
     createWorkingTables(ADOConnection1);
     InUse.acquire(acctDataPath);
 }

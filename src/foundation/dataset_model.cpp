@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include "foundation/db_error.h"
+#include "foundation/failure_box.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -89,15 +90,7 @@ int DataSetModel::currentRow() const { return ds_ ? ds_->currentRow() : -1; }
 
 template <typename F>
 bool DataSetModel::guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
+    return guardedAction(std::forward<F>(f));
 }
 
 bool DataSetModel::setCurrentRow(int row) {

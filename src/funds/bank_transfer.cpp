@@ -80,10 +80,7 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return DeleteResult::NotStarted;
     }
-    if (messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
-                        {Messages::Button::Ok, Messages::Button::Cancel},
-                        Messages::Button::Cancel) != Messages::Button::Ok)
-        return DeleteResult::NotStarted;
+    if (!confirmBillDelete()) return DeleteResult::NotStarted;
     const std::optional<BankTransfer> shown = Load(shownNo);
     if (!shown) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));

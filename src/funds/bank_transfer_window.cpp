@@ -18,6 +18,7 @@
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "funds/fund_header_ui.h"
 #include "documents/code_picker_ui.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_code_list_dialog.h"
@@ -255,17 +256,9 @@ CodePick TFrmOtherBank::pickAccount(const QString& typed) { return runCodePicker
 
 CodePick TFrmOtherBank::pickClerk(const QString& typed) { return runCodePicker<TFrmFindOperationer>(this, typed); }
 
-void TFrmOtherBank::SpeedButton1Click() {
-    const CodePick p = pickAccount(EditAccount1->text());
-    if (!p.code.isEmpty()) EditAccount1->setText(p.code);
-    EditAccount1->setFocus();
-}
+void TFrmOtherBank::SpeedButton1Click() { takeCodePick(EditAccount1, pickAccount(EditAccount1->text())); }
 
-void TFrmOtherBank::SpeedButton2Click() {
-    const CodePick p = pickAccount(EditAccount2->text());
-    if (!p.code.isEmpty()) EditAccount2->setText(p.code);
-    EditAccount2->setFocus();
-}
+void TFrmOtherBank::SpeedButton2Click() { takeCodePick(EditAccount2, pickAccount(EditAccount2->text())); }
 
 void TFrmOtherBank::SpeedButton3Click() {
     const CodePick p = pickClerk(EditClerk->text());

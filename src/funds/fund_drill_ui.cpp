@@ -6,9 +6,8 @@
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "funds/bank_transfer_window.h"
-#include "funds/fund_base_window.h"
 #include "funds/fund_drill.h"
-#include "funds/voucher_base_window.h"
+#include "funds/money_bill_window.h"
 #include "shell/command_registry.h"
 #include "shell/main_window.h"
 
@@ -25,16 +24,10 @@ bool openFundDocument(const QString& fundBillNo, const QString& brief, const QSt
         return false;
     }
     QWidget* w = FrmMain()->OpenMdiChild(route.windowClass);
-    if (auto* fund = qobject_cast<TMDIBaseFund*>(w)) {
-        if (!fund->ShowStoredBill(fundBillNo)) return false;
-        for (QPushButton* b : {fund->BtAdd, fund->BtEdit, fund->BtClose, fund->BtDelete}) b->setEnabled(false);
-        if (lookOnly) fund->LockForLooking();
-        return true;
-    }
-    if (auto* voucher = qobject_cast<TFrmBaseOther*>(w)) {
-        if (!voucher->ShowStoredBill(fundBillNo)) return false;
-        for (QPushButton* b : {voucher->BtAdd, voucher->BtEdit, voucher->BtClose, voucher->BtDelete}) b->setEnabled(false);
-        if (lookOnly) voucher->LockForLooking();
+    if (auto* money = qobject_cast<TMDIBaseMoneyBill*>(w)) {
+        if (!money->ShowStoredBill(fundBillNo)) return false;
+        for (QPushButton* b : {money->BtAdd, money->BtEdit, money->BtClose, money->BtDelete}) b->setEnabled(false);
+        if (lookOnly) money->LockForLooking();
         return true;
     }
     if (auto* bank = qobject_cast<TFrmOtherBank*>(w)) {

@@ -8,6 +8,12 @@
 
 namespace qv {
 
+// The grid of a money document's lines from the layout rows of its detail
+// table (TableStructure): a column per row with IsVisible (and isshow too
+// when `rebuilt` by the layout editor), in TableOrder, with the row's title
+// and width.
+QList<BillGridColumn> fundLayoutColumns(Database& db, const QString& detailTable, bool rebuilt);
+
 // The allocation grid of a payment or receipt window from its layout rows
 // (TableStructure of the detail table): a column per row with IsVisible (and
 // isshow too when `rebuilt` by the layout editor), in TableOrder, with the

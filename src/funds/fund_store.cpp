@@ -1,8 +1,8 @@
 #include "funds/fund_store.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
+#include "documents/bill_store.h"
 #include "documents/fund_bill_number.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
@@ -12,32 +12,6 @@
 
 namespace qv {
 
-namespace {
-
-bool plainIdentifier(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(name).hasMatch();
-}
-
-QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
-
-bool flagSet(const QVariant& v) {
-    if (v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || s.toInt() != 0;
-    }
-    return v.toBool();
-}
-
-QVariant valueOf(const Row& row, const QString& name) {
-    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(name, Qt::CaseInsensitive) == 0) return i.value();
-    return {};
-}
-
-}  // namespace
-
 std::optional<double> typedAmount(const QString& text) {
     const std::optional<QVariant> v = typedNumber(text);
     if (!v || !v->isValid()) return std::nullopt;
@@ -45,24 +19,7 @@ std::optional<double> typedAmount(const QString& text) {
 }
 
 FundTables FundTables::fromModule(Database& db, const QString& moduleCode) {
-    FundTables t;
-    const Params m{{QStringLiteral("m"), moduleCode}};
-    t.masterTable = db.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = :m AND IsMaster = 1 "
-                                             "ORDER BY rowid LIMIT 1"),
-                              m)
-                        .toString();
-    t.detailTable = db.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = :m "
-                                             "AND (IsMaster = 0 OR IsMaster IS NULL) ORDER BY rowid LIMIT 1"),
-                              m)
-                        .toString();
-    if (!t.masterTable.isEmpty()) {
-        const QString key = db.scalar(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE TableCode = :t "
-                                                     "AND IsKey = 1 ORDER BY rowid LIMIT 1"),
-                                      {{QStringLiteral("t"), t.masterTable}})
-                                .toString();
-        if (!key.isEmpty()) t.keyField = key;
-    }
-    return t;
+    return moduleTables<FundTables>(db, moduleCode);
 }
 
 FundStore::FundStore(Database& db, const FundTables& tables, const QString& moduleCode, const QString& prefix)
@@ -84,19 +41,19 @@ bool FundStore::EditRefused(const Row&) { return false; }
 
 Row FundStore::StoredMaster(const QString& fundBillNo) {
     return db_.row(QStringLiteral("SELECT * FROM %1 WHERE %2 = :no LIMIT 1")
-                       .arg(quoted(tables_.masterTable), quoted(tables_.keyField)),
+                       .arg(quotedIdentifier(tables_.masterTable), quotedIdentifier(tables_.keyField)),
                    {{QStringLiteral("no"), fundBillNo}});
 }
 
 QList<Row> FundStore::StoredLines(const QString& fundBillNo) {
     return db_.rows(QStringLiteral("SELECT * FROM %1 WHERE %2 = :no ORDER BY rowid")
-                        .arg(quoted(tables_.detailTable), quoted(tables_.keyField)),
+                        .arg(quotedIdentifier(tables_.detailTable), quotedIdentifier(tables_.keyField)),
                     {{QStringLiteral("no"), fundBillNo}});
 }
 
 bool FundStore::monthClosed(const Row& stored) {
-    if (flagSet(valueOf(stored, QStringLiteral("Confirms")))) return true;
-    const QDate d = parseDate(valueOf(stored, QStringLiteral("Dates")));
+    if (isTrue(rowValue(stored, QStringLiteral("Confirms")))) return true;
+    const QDate d = parseDate(rowValue(stored, QStringLiteral("Dates")));
     return d.isValid() && !IsMonthOpen(db_, d);
 }
 
@@ -136,20 +93,9 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return DeleteResult::NotStarted;
     }
-    if (!CheckDelete(editNo)) return DeleteResult::NotStarted;
-    if (messages().show(QStringLiteral("是否确定删除此单据？"), QStringLiteral("提示！"), Messages::Icon::Question,
-                        {Messages::Button::Ok, Messages::Button::Cancel},
-                        Messages::Button::Cancel) != Messages::Button::Ok)
-        return DeleteResult::NotStarted;
+    if (!CheckDelete(editNo) || !confirmBillDelete()) return DeleteResult::NotStarted;
     const Row stored = StoredMaster(editNo);
-    if (stored.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("单据不存在!"));
-        return DeleteResult::NotStarted;
-    }
-    if (monthClosed(stored)) {
-        ShowInfoMsg(QStringLiteral("单据已经月结,不能删除!"));
-        return DeleteResult::NotStarted;
-    }
+    if (!storedMayChange(stored, monthClosed(stored), QStringLiteral("删除"))) return DeleteResult::NotStarted;
     try {
         Transaction transaction(db_);
         FundContext ctx(db_, stock_, FundState::Browse);
@@ -159,11 +105,11 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
         if (ctx.stored.isEmpty() || monthClosed(ctx.stored)) throw FundRefused(QStringLiteral("单据不可删除"));
         UndoFundBill(ctx);
         const Params no{{QStringLiteral("no"), editNo}};
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quoted(tables_.detailTable),
-                                                                        quoted(tables_.keyField)),
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quotedIdentifier(tables_.detailTable),
+                                                                        quotedIdentifier(tables_.keyField)),
                     no);
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quoted(tables_.masterTable),
-                                                                        quoted(tables_.keyField)),
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quotedIdentifier(tables_.masterTable),
+                                                                        quotedIdentifier(tables_.keyField)),
                     no);
         transaction.commit();
     } catch (...) {
@@ -179,15 +125,7 @@ bool FundStore::BeginEdit(const QString& editNo) {
         return false;
     }
     const Row stored = StoredMaster(editNo);
-    if (stored.isEmpty()) {
-        ShowInfoMsg(QStringLiteral("单据不存在!"));
-        return false;
-    }
-    if (monthClosed(stored)) {
-        ShowInfoMsg(QStringLiteral("单据已经月结,不能修改!"));
-        return false;
-    }
-    return !EditRefused(stored);
+    return storedMayChange(stored, monthClosed(stored), QStringLiteral("修改")) && !EditRefused(stored);
 }
 
 // --- stepping ----------------------------------------------------------------
@@ -200,8 +138,8 @@ void FundBillList::restOn(const QString& fundBillNo) {
     restDate_.clear();
     if (fundBillNo.isEmpty()) return;
     for (const Row& r : db_.rows(sql_))
-        if (valueOf(r, QStringLiteral("FundBillNo")).toString().compare(fundBillNo, Qt::CaseInsensitive) == 0) {
-            restDate_ = valueOf(r, QStringLiteral("Dates")).toString();
+        if (rowValue(r, QStringLiteral("FundBillNo")).toString().compare(fundBillNo, Qt::CaseInsensitive) == 0) {
+            restDate_ = rowValue(r, QStringLiteral("Dates")).toString();
             return;
         }
 }
@@ -209,7 +147,7 @@ void FundBillList::restOn(const QString& fundBillNo) {
 FundBillList::StepResult FundBillList::step(Move move) {
     const QList<Row> rows = db_.rows(sql_);
     const int n = rows.size();
-    const auto no = [&](int i) { return valueOf(rows[i], QStringLiteral("FundBillNo")).toString(); };
+    const auto no = [&](int i) { return rowValue(rows[i], QStringLiteral("FundBillNo")).toString(); };
     const auto skipped = [&](int i) { return skip_ && skip_(rows[i]); };
 
     // Where the list rests: the row of the number, or, when that document
@@ -224,7 +162,7 @@ FundBillList::StepResult FundBillList::step(Move move) {
                 at = i;
                 break;
             }
-            const QString d = valueOf(rows[i], QStringLiteral("Dates")).toString();
+            const QString d = rowValue(rows[i], QStringLiteral("Dates")).toString();
             if (d < restDate_ || (d == restDate_ && no(i).compare(rest_, Qt::CaseInsensitive) < 0)) ++before;
         }
     }
@@ -277,7 +215,7 @@ FundBillList::StepResult FundBillList::step(Move move) {
     }
     r.shown = no(j);
     rest_ = r.shown;
-    restDate_ = valueOf(rows[j], QStringLiteral("Dates")).toString();
+    restDate_ = rowValue(rows[j], QStringLiteral("Dates")).toString();
     return r;
 }
 

@@ -4,7 +4,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,11 +13,13 @@
 #include <QToolButton>
 
 #include "documents/bill_base_window.h"
+#include "documents/code_picker_ui.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "funds/fund_header_ui.h"
 #include "funds/fund_layout.h"
 #include "funds/select_bill_dialog.h"
 #include "masterdata/lookup_edit_widget.h"
@@ -117,7 +118,6 @@ TFrmPartnerFund::TFrmPartnerFund(const PartnerFundSide& side, QWidget* parent) :
     connect(BtSelectBill, &QPushButton::clicked, this, [this] { BtSelectBillClick(); });
     connect(BtPay, &QPushButton::clicked, this, [this] { BtPayClick(); });
     connect(BtLook, &QPushButton::clicked, this, [this] { BtLookClick(); });
-    DBGrid1->viewport()->installEventFilter(this);
 
     keys_.order = {EditPartner, ComboBoxType, EditAccount, EditPay, DateTime, EditOriginal, EditClerk, EditRemarks};
     keys_.pickers = {{EditPartner, [this] { SpeedButton1Click(); }},
@@ -292,19 +292,9 @@ CodePick TFrmPartnerFund::pickPartner(const QString& typed) {
     return {picker->FindCode, picker->FindName};
 }
 
-CodePick TFrmPartnerFund::pickAccount(const QString& typed) {
-    TFrmFindAccount picker(this);
-    picker.FindCode = typed;
-    if (picker.exec() != QDialog::Accepted) return {};
-    return {picker.FindCode, picker.FindName};
-}
+CodePick TFrmPartnerFund::pickAccount(const QString& typed) { return runCodePicker<TFrmFindAccount>(this, typed); }
 
-CodePick TFrmPartnerFund::pickClerk(const QString& typed) {
-    TFrmFindOperationer picker(this);
-    picker.FindCode = typed;
-    if (picker.exec() != QDialog::Accepted) return {};
-    return {picker.FindCode, picker.FindName};
-}
+CodePick TFrmPartnerFund::pickClerk(const QString& typed) { return runCodePicker<TFrmFindOperationer>(this, typed); }
 
 void TFrmPartnerFund::SpeedButton1Click() {
     const CodePick p = pickPartner(EditPartner->text());
@@ -325,26 +315,11 @@ void TFrmPartnerFund::SpeedButton1Click() {
     EditPartner->setFocus();
 }
 
-void TFrmPartnerFund::SpeedButton3Click() {
-    const CodePick p = pickAccount(EditAccount->text());
-    if (!p.code.isEmpty()) EditAccount->setText(p.code);
-    EditAccount->setFocus();
-}
+void TFrmPartnerFund::SpeedButton3Click() { takeCodePick(EditAccount, pickAccount(EditAccount->text())); }
 
-void TFrmPartnerFund::SpeedButton4Click() {
-    const CodePick p = pickClerk(EditClerk->text());
-    if (!p.code.isEmpty()) {
-        EditClerk->setText(p.code);
-        EditClerk->setHint(p.code);
-        EditClerk->lookupText();
-    }
-    EditClerk->setFocus();
-}
+void TFrmPartnerFund::SpeedButton4Click() { takeClerkPick(EditClerk, pickClerk(EditClerk->text())); }
 
-void TFrmPartnerFund::EditAccountExit() {
-    const QString code = EditAccount->text().trimmed();
-    if (!code.isEmpty() && !accountExists(db(), code)) EditAccount->clear();
-}
+void TFrmPartnerFund::EditAccountExit() { dropUnknownAccount(db(), EditAccount); }
 
 void TFrmPartnerFund::partnerChanged() {
     const QString code = EditPartner->Hint();
@@ -436,17 +411,7 @@ bool TFrmPartnerFund::FormKeyDown(QWidget* source, QKeyEvent* event) {
     return TMDIBaseFund::FormKeyDown(source, event);
 }
 
-bool TFrmPartnerFund::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick && inEntryState()) {
-        const QModelIndex at = DBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (at.isValid()) DBGrid1->setCurrentIndex(at);
-        if (currentField() == kThisPay) {
-            DBGrid1DblClick();
-            return true;
-        }
-    }
-    return TMDIBaseFund::eventFilter(watched, event);
-}
+bool TFrmPartnerFund::doubleClickField(const QString& field) const { return field == kThisPay; }
 
 // --- the two windows ---------------------------------------------------------------
 

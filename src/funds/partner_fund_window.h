@@ -61,7 +61,7 @@ public:
     void BtSelectBillClick();
     void BtPayClick();
     // Double click on a ThisPay cell.
-    void DBGrid1DblClick();
+    void DBGrid1DblClick() override;
     void BtLookClick();
 
 protected:
@@ -75,7 +75,7 @@ protected:
     bool hasEntries() override;
     void BeforeSave() override;
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool doubleClickField(const QString& field) const override;
 
     // The modal windows; tests replace them.
     virtual CodePick pickPartner(const QString& typed);

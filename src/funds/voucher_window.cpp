@@ -8,6 +8,7 @@
 #include "documents/code_picker_ui.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
+#include "funds/fund_header_ui.h"
 #include "funds/fund_layout.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_code_list_dialog.h"
@@ -112,31 +113,12 @@ CodePick TFrmOtherVoucher::pickClerk(const QString& typed) { return runCodePicke
 
 CodePick TFrmOtherVoucher::pickDepartment(const QString& typed) { return runCodePicker<TFrmFindDepartment>(this, typed); }
 
-void TFrmOtherVoucher::SpeedButton2Click() {
-    const CodePick p = pickAccount(EditAccount->text());
-    if (!p.code.isEmpty()) EditAccount->setText(p.code);
-    EditAccount->setFocus();
-}
+void TFrmOtherVoucher::SpeedButton2Click() { takeCodePick(EditAccount, pickAccount(EditAccount->text())); }
 
-void TFrmOtherVoucher::SpeedButton3Click() {
-    const CodePick p = pickClerk(EditClerk->text());
-    if (!p.code.isEmpty()) {
-        EditClerk->setText(p.code);
-        EditClerk->setHint(p.code);
-        EditClerk->lookupText();
-    }
-    EditClerk->setFocus();
-}
+void TFrmOtherVoucher::SpeedButton3Click() { takeClerkPick(EditClerk, pickClerk(EditClerk->text())); }
 
-void TFrmOtherVoucher::SpeedButton4Click() {
-    const CodePick p = pickDepartment(EditDept->text());
-    if (!p.code.isEmpty()) EditDept->setText(p.code);
-    EditDept->setFocus();
-}
+void TFrmOtherVoucher::SpeedButton4Click() { takeCodePick(EditDept, pickDepartment(EditDept->text())); }
 
-void TFrmOtherVoucher::EditAccountExit() {
-    const QString code = EditAccount->text().trimmed();
-    if (!code.isEmpty() && !accountExists(db(), code)) EditAccount->clear();
-}
+void TFrmOtherVoucher::EditAccountExit() { dropUnknownAccount(db(), EditAccount); }
 
 }  // namespace qv

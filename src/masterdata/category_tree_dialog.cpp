@@ -16,19 +16,12 @@
 #include "masterdata/category_tree_nodes_ui.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "shell/window_colours_ui.h"
 
 namespace qv {
 
 namespace {
 
-const QColor kWindowColour(220, 232, 251);
-
-void fillBackground(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& text) {
     auto* b = new QToolButton(bar);
@@ -120,8 +113,8 @@ void TFrmSortData::InitForm() {
     TbtAdd->setEnabled(editing);
     TbtEdit->setEnabled(editing);
     TbtDelete->setEnabled(editing);
-    fillBackground(this, kWindowColour);
-    fillBackground(ToolBar1, kWindowColour);
+    fillBackground(this, kPanelColour);
+    fillBackground(ToolBar1, kPanelColour);
     DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(242,228,185); }"));
     root_->setExpanded(true);

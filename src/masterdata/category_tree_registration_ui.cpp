@@ -8,14 +8,13 @@ namespace qv {
 
 namespace {
 
-// A category chosen in a tree window in its choose mode; nothing when the
-// user closed it without a choice.
+// What a tree window gives a pick: the node chosen in it, or the empty
+// category when it was closed without a choice.
 template <typename Tree>
-std::optional<PickedCategory> chooseCategory(QWidget* parent) {
+PickedCategory chooseCategory(QWidget* parent, CategoryPickMode mode) {
     Tree tree(parent);
-    tree.SelectMode = 1;
+    tree.SelectMode = mode == CategoryPickMode::Choose ? 1 : 0;
     tree.exec();
-    if (tree.ChosenKey.isEmpty()) return std::nullopt;
     return PickedCategory{tree.ChosenKey, tree.ChosenName};
 }
 
@@ -26,7 +25,8 @@ void registerCategoryTreeWindows() {
     r.registerWindow(QStringLiteral("TFrmGoodsSort"), [](QWidget* owner) { return new TFrmGoodsSort(owner); });
     r.registerWindow(QStringLiteral("TFrmClientSort"), [](QWidget* owner) { return new TFrmClientSort(owner); });
     r.registerWindow(QStringLiteral("TFrmSupplierSort"), [](QWidget* owner) { return new TFrmSupplierSort(owner); });
-    // The category columns of the list windows' find dialog.
+    // Every category pick: the list windows' find dialog, the record
+    // dialogs and the condition dialogs.
     registerCategoryPicker(QStringLiteral("Goods"), chooseCategory<TFrmGoodsSort>);
     registerCategoryPicker(QStringLiteral("Client"), chooseCategory<TFrmClientSort>);
     registerCategoryPicker(QStringLiteral("Supplier"), chooseCategory<TFrmSupplierSort>);

@@ -4,8 +4,8 @@ namespace qv {
 
 // Makes the category tree windows available to the commands that open them
 // (the goods, client and supplier category entries of the main menu and the
-// first-use guide) and to the category columns of the list windows' find
-// dialog. Called once at start-up.
+// first-use guide) and to every category pick (pickCategory in
+// shell/find_data_dialog.h). Called once at start-up.
 void registerCategoryTreeWindows();
 
 }  // namespace qv

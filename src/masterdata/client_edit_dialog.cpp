@@ -13,7 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "masterdata/category_tree_dialog.h"
 #include "masterdata/double_click_ui.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "masterdata/picker_button_ui.h"
@@ -21,25 +20,8 @@
 
 namespace qv {
 
-namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span = 1) {
-    auto* label = new QLabel(caption, w->parentWidget());
-    label->setBuddy(w);
-    g->addWidget(label, row, col, Qt::AlignRight);
-    g->addWidget(w, row, col + 1, 1, span);
-}
-
-}  // namespace
-
 TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
-    : TFrmRecordEdit(core_, QStringLiteral("Client"), parent), core_(db()) {
+    : TFrmPartnerDataEdit(core_, QStringLiteral("Client"), parent), core_(db()) {
     setObjectName(QStringLiteral("FrmClientDataEdit"));
     setWindowTitle(QStringLiteral("客户"));
     setFixedWidth(620);
@@ -48,9 +30,8 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
     EditName = named(new QLineEdit(GroupBox1), "EditName");
     ChkClient = named(new QCheckBox(QStringLiteral("客  户"), GroupBox1), "ChkClient");
     ChkSupplier = named(new QCheckBox(QStringLiteral("供应商"), GroupBox1), "ChkSupplier");
-    EditSort = named(new QLineEdit(GroupBox1), "EditSort");
-    SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
-    QWidget* sortBox = pickerBox(GroupBox1, EditSort, SpeedButton2);
+    // A category closed unchosen keeps the one shown.
+    QWidget* sortBox = makeSortEdit(core_.SortKey, core_.SortText, false);
     EditContact = named(new QLineEdit(GroupBox1), "EditContact");
     EditTel = named(new QLineEdit(GroupBox1), "EditTel");
     EditFax = named(new QLineEdit(GroupBox1), "EditFax");
@@ -118,8 +99,7 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
     g3->addWidget(new QLabel(QStringLiteral("%"), GroupBox3), 1, 4);
     Panel1->layout()->addWidget(GroupBox3);
 
-    ChkCopy = named(new QCheckBox(QStringLiteral("新增时复制上一记录信息"), Panel1), "ChkCopy");
-    Panel1->layout()->addWidget(ChkCopy);
+    makeCopyCheck(core_.CopyPrevious);
 
     bindText(EditCode, QStringLiteral("Id"));
     bindText(EditName, QStringLiteral("Name"), 50);
@@ -145,44 +125,13 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
     bindCombo(DBComboBox5, QStringLiteral("SelInPrice"));
     bindNumber(DBNumberEditEh5, QStringLiteral("InPricexs"), 0);
 
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmClientDataEdit::SpeedButton2Click);
     onDoubleClick(EditRemarks->viewport(), [this] { EditRemarksDblClick(); });
-}
-
-void TFrmClientDataEdit::recordShown() {
-    EditSort->setText(core_.SortText);
-    TFrmRecordEdit::recordShown();
-}
-
-void TFrmClientDataEdit::beforeStore() {
-    core_.SortText = EditSort->text();
-    core_.CopyPrevious = ChkCopy->isChecked();
-}
-
-void TFrmClientDataEdit::SpeedButton2Click() {
-    TFrmClientSort tree(this);
-    tree.SelectMode = 1;
-    tree.exec();
-    const QString key = tree.ChosenKey;
-    const QString name = tree.ChosenName;
-    if (key.isEmpty()) return;
-    core_.SortKey = key;
-    core_.SortText = name;
-    EditSort->setText(name);
 }
 
 void TFrmClientDataEdit::EditRemarksDblClick() {
     TFrmClientMemo memo(this);
     QString text = EditRemarks->toPlainText();
     if (TFrmPartnerMemo::editRemarks(memo, text)) EditRemarks->setPlainText(text);
-}
-
-bool TFrmClientDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (source == EditSort && isPickerKey(event)) {
-        SpeedButton2Click();
-        return true;
-    }
-    return TFrmRecordEdit::FormKeyDown(source, event);
 }
 
 }  // namespace qv

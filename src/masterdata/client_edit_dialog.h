@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/client_record.h"
-#include "masterdata/codelist_edit_dialog.h"
+#include "masterdata/partner_edit_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,7 +9,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 
 namespace qv {
 
@@ -17,7 +16,7 @@ namespace qv {
 //
 // The caller may give the category a new partner starts in through
 // core().DefaultSortCode / DefaultSortName before showing.
-class TFrmClientDataEdit : public TFrmRecordEdit {
+class TFrmClientDataEdit : public TFrmPartnerDataEdit {
     Q_OBJECT
 public:
     explicit TFrmClientDataEdit(QWidget* parent = nullptr);
@@ -25,8 +24,6 @@ public:
     QLineEdit* EditName;
     QCheckBox* ChkClient;
     QCheckBox* ChkSupplier;
-    QLineEdit* EditSort;
-    QToolButton* SpeedButton2;
     QLineEdit* EditContact;
     QLineEdit* EditTel;
     QLineEdit* EditFax;
@@ -49,22 +46,13 @@ public:
     QLineEdit* DBNumberEditEh4;
     QComboBox* DBComboBox5;
     QLineEdit* DBNumberEditEh5;
-    QCheckBox* ChkCopy;
 
     ClientEditor& core() { return core_; }
     // The category key the category edit keeps.
     QString sortKey() const { return core_.SortKey; }
 
-    // The client category tree in choose mode: a chosen category replaces
-    // the one shown; closing it without a choice keeps it.
-    void SpeedButton2Click();
     // The remarks in the memo window; OK takes its text.
     void EditRemarksDblClick();
-
-protected:
-    void recordShown() override;
-    void beforeStore() override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
     ClientEditor core_;

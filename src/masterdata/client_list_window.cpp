@@ -18,6 +18,7 @@
 #include "foundation/supplier_register.h"
 #include "masterdata/category_tree.h"
 #include "masterdata/category_tree_dialog.h"
+#include "shell/find_data_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
 #include "masterdata/client_edit_dialog.h"
 #include "masterdata/partner_import_ui.h"
@@ -177,15 +178,10 @@ void TFrmClientData::SbtMutiSortSetClick() {
     // The rows in the order they were selected.
     const QList<RecordId> rows = DBGrid1->SelectedRows().items();
     if (rows.isEmpty()) return;
-    QString key, name;
-    {
-        TFrmClientSort tree(this);
-        tree.SelectMode = 1;
-        tree.exec();
-        key = tree.ChosenKey;
-        name = tree.ChosenName;
-    }
-    if (key.isEmpty()) return;
+    const std::optional<PickedCategory> picked = pickCategory(QStringLiteral("Client"), this);
+    if (!picked || !picked->chosen()) return;
+    const QString key = picked->key;
+    const QString name = picked->name;
     // The grid follows once, after every row was written.
     DataSet::ControlsDisabler quiet(data);
     try {

@@ -70,13 +70,7 @@ void ClientEditor::recordAppended(bool afterSave) {
         SortText = DefaultSortName;
         setValue(QStringLiteral("SortCode"), DefaultSortCode.isEmpty() ? QVariant() : QVariant(DefaultSortCode));
         setValue(QStringLiteral("SortName"), DefaultSortName.isEmpty() ? QVariant() : QVariant(DefaultSortName));
-        if (propose) {
-            const QVariant greatest = greatestCode();
-            if (!greatest.isNull()) {
-                const QString next = NextCode(greatest.toString());
-                if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
-            }
-        }
+        if (propose) proposeCodeAfterGreatest();
         return;
     }
     // Save-and-add: the next partner starts as a client.
@@ -85,8 +79,7 @@ void ClientEditor::recordAppended(bool afterSave) {
         SortText = DefaultSortName;
     }
     setNewPartnerDefaults(true);
-    const QString next = propose ? NextCode(LastCode) : QString();
-    if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
+    if (propose) proposeCodeAfterLast();
     if (CopyPrevious && !LastAutoId.isEmpty()) {
         const Row last =
             db_.row(QStringLiteral("SELECT * FROM Client WHERE AutoId = :id"), {{QStringLiteral("id"), LastAutoId}});

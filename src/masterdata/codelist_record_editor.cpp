@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "masterdata/goods_code.h"
+
 namespace qv {
 
 RecordEditor::RecordEditor(Database& db, CodeRules rules, QString secondField)
@@ -19,6 +21,18 @@ void RecordEditor::setValue(const QString& field, const QVariant& v) {
 
 QVariant RecordEditor::greatestCode() const {
     return db_.scalar(QStringLiteral("SELECT max(Id) FROM %1").arg(check_.rules().table));
+}
+
+void RecordEditor::proposeCodeAfterGreatest() {
+    const QVariant greatest = greatestCode();
+    if (greatest.isNull()) return;
+    const QString next = NextCode(greatest.toString());
+    if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
+}
+
+void RecordEditor::proposeCodeAfterLast() {
+    const QString next = NextCode(LastCode);
+    if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
 }
 
 QVariant RecordEditor::rowId() const {

@@ -78,6 +78,11 @@ public:
 protected:
     // The greatest code of the table (text order), or null when it is empty.
     QVariant greatestCode() const;
+    // The code proposed to a new record: the next after the greatest code
+    // of the table (none when the table is empty), or after the code saved
+    // last; nothing is proposed where no next code can be made.
+    void proposeCodeAfterGreatest();
+    void proposeCodeAfterLast();
     // The record's identity for the duplicate test while editing.
     QVariant rowId() const;
 

@@ -32,17 +32,10 @@ void EmployeeEditor::recordAppended(bool afterSave) {
     const bool propose = session().AutoCodeEmployee;
     if (!afterSave) {
         setValue(QStringLiteral("IsStop"), false);
-        if (propose) {
-            const QVariant greatest = greatestCode();
-            if (!greatest.isNull()) {
-                const QString next = NextCode(greatest.toString());
-                if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
-            }
-        }
+        if (propose) proposeCodeAfterGreatest();
         return;
     }
-    const QString next = propose ? NextCode(LastCode) : QString();
-    if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
+    if (propose) proposeCodeAfterLast();
     if (CopyPrevious && !LastAutoId.isEmpty()) {
         const Row last = db_.row(QStringLiteral("SELECT * FROM Operationer WHERE AutoId = :id"),
                                  {{QStringLiteral("id"), LastAutoId}});

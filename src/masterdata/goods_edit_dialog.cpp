@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "components/controls/number_edit_widget.h"
-#include "masterdata/category_tree_dialog.h"
 #include "shell/column_width_ui.h"
+#include "shell/find_data_dialog.h"
 #include "masterdata/double_click_ui.h"
 #include "masterdata/goods_code.h"
 #include "masterdata/goods_edit_record.h"
@@ -30,6 +30,12 @@
 #include "foundation/session.h"
 
 namespace qv {
+
+std::optional<GoodsChoice> chooseGoodsCategory(QWidget* owner) {
+    const std::optional<PickedCategory> picked = pickCategory(QStringLiteral("Goods"), owner);
+    if (!picked || !picked->chosen()) return std::nullopt;
+    return GoodsChoice{picked->key, picked->name};
+}
 
 namespace {
 
@@ -178,13 +184,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmGoodsDataEdit::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmGoodsDataEdit::SpeedButton2Click);
 
-    chooseCategory = [](QWidget* owner) -> std::optional<GoodsChoice> {
-        TFrmGoodsSort tree(owner);
-        tree.SelectMode = 1;
-        tree.exec();
-        if (tree.ChosenKey.isEmpty()) return std::nullopt;
-        return GoodsChoice{tree.ChosenKey, tree.ChosenName};
-    };
+    chooseCategory = chooseGoodsCategory;
     chooseSupplier = [](QWidget* owner, const QString& startText) -> std::optional<GoodsChoice> {
         TFrmFindSupplier picker(owner);
         picker.FindCode = startText;

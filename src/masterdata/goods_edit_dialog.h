@@ -27,6 +27,10 @@ struct GoodsChoice {
     QString name;
 };
 
+// The goods category window's pick, as the goods dialog and list take it:
+// the category chosen; nothing when the window was closed without a choice.
+std::optional<GoodsChoice> chooseGoodsCategory(QWidget* owner);
+
 // The dialog in which one goods is added or changed ("商品信息").
 //
 // The caller sets EditMode (1 add, 2 change), points DSEdit at the record

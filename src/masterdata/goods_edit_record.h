@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/base_data_edit.h"
 #include "foundation/sql_dataset.h"
+#include "shell/list_base.h"
 
 namespace qv {
 
@@ -9,10 +9,11 @@ namespace qv {
 // dialog reads goods itself (opened from a picker, whose list is the view of
 // goods, not the table). A post writes the record at once inside the save
 // transaction; when writing fails the dataset gets back what the database
-// holds and the record is pending again with what the user typed.
-class GoodsEditRecord : public EditTarget {
+// holds and the record is pending again with what the user typed, as in
+// the list windows.
+class GoodsEditRecord : public ListEditTarget {
 public:
-    explicit GoodsEditRecord(SqlDataSet& data) : data_(data) {}
+    using ListEditTarget::ListEditTarget;
 
     // Opens `data` on a few goods rows, writing back to Goods by AutoId.
     static void openGoods(SqlDataSet& data, Database& db);
@@ -20,15 +21,6 @@ public:
     // number (read back after an insert), IsStop a flag; written back to
     // Goods by AutoId. Call before opening it.
     static void prepareGoods(SqlDataSet& data);
-
-    void append() override { data_.append(); }
-    void edit() override { data_.edit(); }
-    void post(Database& database) override;
-    void cancel() override;
-    bool move(Move where) override;
-
-private:
-    SqlDataSet& data_;
 };
 
 }  // namespace qv

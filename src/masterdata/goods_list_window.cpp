@@ -21,26 +21,9 @@
 #include "shell/list_base_grid_widget.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/failure_box.h"
 
 namespace qv {
-
-namespace {
-
-// Statements of a handler; a database error is shown and ends it.
-template <typename F>
-bool guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    }
-    return false;
-}
-
-}  // namespace
 
 TFrmGoodsData::TFrmGoodsData(QWidget* parent) : TMDIBaseData(parent) {
     setObjectName(kGoodsListModule);
@@ -96,13 +79,7 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent) : TMDIBaseData(parent) {
     Excel2 = PopupMenu2->addAction(QStringLiteral("从Excel导入"));
     Excel2->setObjectName(QStringLiteral("Excel2"));
 
-    chooseCategory = [](QWidget* owner) -> std::optional<GoodsChoice> {
-        TFrmGoodsSort tree(owner);
-        tree.SelectMode = 1;
-        tree.exec();
-        if (tree.ChosenKey.isEmpty()) return std::nullopt;
-        return GoodsChoice{tree.ChosenKey, tree.ChosenName};
-    };
+    chooseCategory = chooseGoodsCategory;
 
     connect(SbtFind, &QToolButton::clicked, this, &TFrmGoodsData::SbtFindClick);
     connect(EditFind, &QLineEdit::returnPressed, this, &TFrmGoodsData::SbtFindClick);
@@ -133,7 +110,7 @@ QString TFrmGoodsData::DataStatement() { return GoodsListRules::openingQuery(ses
 Params TFrmGoodsData::DataParams() { return GoodsListRules::openingQuery(session().GoodsListLimit).params; }
 
 void TFrmGoodsData::buildTree() {
-    guarded([this] { fillCategoryTree(Tvtemp, CategoryTree(db(), CategoryKind::Goods).rows()); });
+    guardedAction([this] { fillCategoryTree(Tvtemp, CategoryTree(db(), CategoryKind::Goods).rows()); });
 }
 
 GoodsTreeSelection TFrmGoodsData::selection() const {
@@ -146,7 +123,7 @@ GoodsTreeSelection TFrmGoodsData::selection() const {
 
 void TFrmGoodsData::showCondition(const Condition& condition) {
     FindCondition = condition;
-    guarded([&] { list().applyFind(condition); });
+    guardedAction([&] { list().applyFind(condition); });
     RefreshCount();
 }
 
@@ -204,7 +181,7 @@ void TFrmGoodsData::SbtMutiSortSetClick() {
     if (!chosen || chosen->code.isEmpty()) return;
     if (!GoodsListRules(db()).assignCategory(ids, chosen->code, chosen->name)) return;
     const QVariant current = data.isEmpty() ? QVariant() : data.value(QStringLiteral("AutoId"));
-    guarded([&] { data.refresh(); });
+    guardedAction([&] { data.refresh(); });
     if (current.isValid()) data.locate(QStringLiteral("AutoId"), current);
     RefreshCount();
 }
@@ -230,7 +207,7 @@ void TFrmGoodsData::Excel2Click() { BtExcelClick(); }
 void TFrmGoodsData::closeEvent(QCloseEvent* event) {
     TMDIBaseData::closeEvent(event);
     if (!event->isAccepted()) return;
-    guarded([this] { GoodsListRules(db()).storeAutoCode(ChkAdd->isChecked()); });
+    guardedAction([this] { GoodsListRules(db()).storeAutoCode(ChkAdd->isChecked()); });
 }
 
 }  // namespace qv

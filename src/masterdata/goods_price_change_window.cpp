@@ -12,23 +12,13 @@
 #include "components/grid/dbgrid_widget.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
-#include "masterdata/category_tree_dialog.h"
+#include "shell/find_data_dialog.h"
 #include "masterdata/goods_price_batch_dialog.h"
 #include "masterdata/goods_price_change.h"
 #include "masterdata/goods_price_single_dialog.h"
+#include "shell/window_colours_ui.h"
 
 namespace qv {
-
-namespace {
-
-void paint(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-}  // namespace
 
 TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
     setObjectName(QStringLiteral("FrmChangePrice"));
@@ -122,7 +112,7 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
 void TFrmChangePrice::InitForm() {
     TFrmBaseD::InitForm();
     setWindowTitle(QStringLiteral("商品调价"));
-    paint(this, QColor(220, 232, 251));
+    fillBackground(this, kPanelColour);
     Cond = Condition();
     reload();
 }
@@ -136,13 +126,12 @@ void TFrmChangePrice::reload() {
 }
 
 void TFrmChangePrice::SpeedButton1Click() {
-    TFrmGoodsSort tree(this);
-    tree.SelectMode = 1;
-    tree.exec();
+    const std::optional<PickedCategory> picked = pickCategory(QStringLiteral("Goods"), this);
+    if (!picked) return;
     EditCode->clear();
     EditName->clear();
-    EditSort->setText(tree.ChosenName);
-    SortKey = tree.ChosenKey;
+    EditSort->setText(picked->name);
+    SortKey = picked->key;
     EditSort->setToolTip(SortKey);
 }
 

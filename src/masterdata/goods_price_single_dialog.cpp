@@ -2,12 +2,9 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -16,41 +13,17 @@
 
 namespace qv {
 
-TFrmChangeSingle::TFrmChangeSingle(const QString& goodsCode, QWidget* parent) : TFrmBaseD(parent), GoodsCode(goodsCode) {
+TFrmChangeSingle::TFrmChangeSingle(const QString& goodsCode, QWidget* parent)
+    : TFrmPriceRows(parent), GoodsCode(goodsCode) {
     setObjectName(QStringLiteral("FrmChangeSingle"));
     setWindowTitle(QStringLiteral("个别调价"));
-    auto* outer = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    const char* names[] = {"EditInPrice", "EditSinglePrice", "EditBatchPrice", "EditSalePrice1", "EditSalePrice2"};
-    const char* captions[] = {"进货价=", "零售价=", "批发价=", "销价1=", "销价2="};
     for (int i = 0; i < 5; ++i) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(names[i]));
-        e->setAlignment(Qt::AlignRight);
-        grid->addWidget(new QLabel(QString::fromUtf8(captions[i]), this), i, 0);
-        grid->addWidget(e, i, 1);
-        bindFormKeys(e);
-        edits_ << e;
+        QLineEdit* e = makePriceEdit(i);
+        grid()->addWidget(new QLabel(priceCaption(i), this), i, 0);
+        grid()->addWidget(e, i, 1);
     }
-    EditInPrice = edits_[0];
-    EditSinglePrice = edits_[1];
-    EditBatchPrice = edits_[2];
-    EditSalePrice1 = edits_[3];
-    EditSalePrice2 = edits_[4];
-    outer->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    outer->addLayout(buttons);
+    finishForm();
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmChangeSingle::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFrmChangeSingle::event(QEvent* e) {
@@ -61,22 +34,10 @@ bool TFrmChangeSingle::event(QEvent* e) {
 void TFrmChangeSingle::readPrices() {
     try {
         const std::array<double, 5> p = GoodsPriceChange(db()).prices(GoodsCode);
-        for (int i = 0; i < 5; ++i) edits_[i]->setText(formatFixed(p[i], 4));
+        for (int i = 0; i < 5; ++i) priceEdits_[i]->setText(formatFixed(p[i], 4));
     } catch (const DbError& e) {
         messages().error(e.fullText());
     }
-}
-
-bool TFrmChangeSingle::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        BitBtn2->click();
-        return true;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && source != this) {
-        focusNextChild();
-        return true;
-    }
-    return TFrmBaseD::FormKeyDown(source, event);
 }
 
 void TFrmChangeSingle::BitBtn1Click() {
@@ -84,10 +45,10 @@ void TFrmChangeSingle::BitBtn1Click() {
     for (int i = 0; i < 5; ++i) {
         QString refusal;
         const std::optional<double> v =
-            GoodsPriceChange::readNumber(edits_[i]->text(), GoodsPriceChange::targetLabels().at(i), &refusal);
+            GoodsPriceChange::readNumber(priceEdits_[i]->text(), GoodsPriceChange::targetLabels().at(i), &refusal);
         if (!v) {
             ShowInfoMsg(refusal);
-            edits_[i]->setFocus();
+            priceEdits_[i]->setFocus();
             return;
         }
         prices[i] = *v;

@@ -1,27 +1,17 @@
 #pragma once
 
-#include "shell/root_window.h"
-
-class QLineEdit;
-class QPushButton;
+#include "masterdata/goods_price_rows_dialog.h"
 
 namespace qv {
 
 // "个别调价": the five reference prices of one goods. The prices are read
 // again whenever the dialog becomes active.
-class TFrmChangeSingle : public TFrmBaseD {
+class TFrmChangeSingle : public TFrmPriceRows {
     Q_OBJECT
 public:
     explicit TFrmChangeSingle(const QString& goodsCode, QWidget* parent = nullptr);
 
     QString GoodsCode;
-    QLineEdit* EditInPrice;
-    QLineEdit* EditSinglePrice;
-    QLineEdit* EditBatchPrice;
-    QLineEdit* EditSalePrice1;
-    QLineEdit* EditSalePrice2;
-    QPushButton* BitBtn1;  // "确定"
-    QPushButton* BitBtn2;  // "取消"
 
     // Writes the five prices and closes; an empty or unreadable price is
     // refused and the dialog stays open.
@@ -31,10 +21,6 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
-
-private:
-    QList<QLineEdit*> edits_;
 };
 
 }  // namespace qv

@@ -23,17 +23,10 @@ void StorageEditor::recordAppended(bool afterSave) {
     const bool propose = session().AutoCodeStorage;
     if (!afterSave) {
         setValue(QStringLiteral("IsStop"), false);
-        if (propose) {
-            const QVariant greatest = greatestCode();
-            if (!greatest.isNull()) {
-                const QString next = NextCode(greatest.toString());
-                if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
-            }
-        }
+        if (propose) proposeCodeAfterGreatest();
         return;
     }
-    const QString next = propose ? NextCode(LastCode) : QString();
-    if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
+    if (propose) proposeCodeAfterLast();
 }
 
 void StorageEditor::beforePost() {

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "masterdata/category_tree_dialog.h"
 #include "masterdata/double_click_ui.h"
 #include "masterdata/partner_memo_dialog.h"
 #include "masterdata/picker_button_ui.h"
@@ -21,34 +20,15 @@
 
 namespace qv {
 
-namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLabel* place(QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span = 1) {
-    auto* label = new QLabel(caption, w->parentWidget());
-    label->setBuddy(w);
-    g->addWidget(label, row, col, Qt::AlignRight);
-    g->addWidget(w, row, col + 1, 1, span);
-    return label;
-}
-
-}  // namespace
-
 TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
-    : TFrmRecordEdit(core_, QStringLiteral("Supplier"), parent), core_(db()) {
+    : TFrmPartnerDataEdit(core_, QStringLiteral("Supplier"), parent), core_(db()) {
     setObjectName(QStringLiteral("FrmSupplierDataEdit"));
     setWindowTitle(QStringLiteral("供应商"));
     setFixedWidth(600);
 
     EditName = named(new QLineEdit(GroupBox1), "EditName");
-    EditSort = named(new QLineEdit(GroupBox1), "EditSort");
-    SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
-    QWidget* sortBox = pickerBox(GroupBox1, EditSort, SpeedButton2);
+    // A category closed unchosen empties the category.
+    QWidget* sortBox = makeSortEdit(core_.SortKey, core_.SortText, true);
     EditContact = named(new QLineEdit(GroupBox1), "EditContact");
     EditTel = named(new QLineEdit(GroupBox1), "EditTel");
     EditFax = named(new QLineEdit(GroupBox1), "EditFax");
@@ -89,8 +69,7 @@ TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
     place(g, 9, 0, QStringLiteral("备  注:"), EditRemarks, 3);
     g->addWidget(new QLabel(QStringLiteral("注:双击可打开备注内容!"), GroupBox1), 10, 1);
 
-    ChkCopy = named(new QCheckBox(QStringLiteral("新增时复制上一记录信息"), Panel1), "ChkCopy");
-    Panel1->layout()->addWidget(ChkCopy);
+    makeCopyCheck(core_.CopyPrevious);
 
     bindText(EditCode, QStringLiteral("Id"));
     bindText(EditName, QStringLiteral("Name"));
@@ -113,31 +92,13 @@ TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
     connect(EditSort, &QLineEdit::textEdited, EditSort, [this](const QString& text) {
         if (codePageLength(text) > 20) EditSort->setText(cutToCodePageLength(text, 20));
     });
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmSupplierDataEdit::SpeedButton2Click);
     connect(EditFirstOwe, &QLineEdit::editingFinished, this, &TFrmSupplierDataEdit::EditFirstOweExit);
     onDoubleClick(EditRemarks->viewport(), [this] { EditRemarksDblClick(); });
 }
 
-void TFrmSupplierDataEdit::recordShown() {
-    EditSort->setText(core_.SortText);
-    TFrmRecordEdit::recordShown();
-}
-
 void TFrmSupplierDataEdit::beforeStore() {
     EditFirstOweExit();
-    core_.SortText = EditSort->text();
-    core_.CopyPrevious = ChkCopy->isChecked();
-}
-
-void TFrmSupplierDataEdit::SpeedButton2Click() {
-    TFrmSupplierSort tree(this);
-    tree.SelectMode = 1;
-    tree.exec();
-    const QString key = tree.ChosenKey;
-    const QString name = tree.ChosenName;
-    core_.SortKey = key;
-    core_.SortText = name;
-    EditSort->setText(name);
+    TFrmPartnerDataEdit::beforeStore();
 }
 
 void TFrmSupplierDataEdit::EditRemarksDblClick() {
@@ -148,14 +109,6 @@ void TFrmSupplierDataEdit::EditRemarksDblClick() {
 
 void TFrmSupplierDataEdit::EditFirstOweExit() {
     if (EditFirstOwe->text().trimmed().isEmpty()) EditFirstOwe->setText(formatFixed(0, 4));
-}
-
-bool TFrmSupplierDataEdit::FormKeyDown(QWidget* source, QKeyEvent* event) {
-    if (source == EditSort && isPickerKey(event)) {
-        SpeedButton2Click();
-        return true;
-    }
-    return TFrmRecordEdit::FormKeyDown(source, event);
 }
 
 }  // namespace qv

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "masterdata/codelist_edit_dialog.h"
+#include "masterdata/partner_edit_dialog.h"
 #include "masterdata/supplier_record.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 
 namespace qv {
 
@@ -16,14 +15,12 @@ namespace qv {
 // The supplier list sets core().AutoCode from its "新增时编码自动增加"
 // before showing, and disables EditFirstOwe when editing after a month was
 // closed.
-class TFrmSupplierDataEdit : public TFrmRecordEdit {
+class TFrmSupplierDataEdit : public TFrmPartnerDataEdit {
     Q_OBJECT
 public:
     explicit TFrmSupplierDataEdit(QWidget* parent = nullptr);
 
     QLineEdit* EditName;
-    QLineEdit* EditSort;
-    QToolButton* SpeedButton2;
     QLineEdit* EditContact;
     QLineEdit* EditTel;
     QLineEdit* EditFax;
@@ -39,22 +36,16 @@ public:
     QLabel* LbBalance;
     QPlainTextEdit* EditRemarks;
     QCheckBox* DBCheckBox1;
-    QCheckBox* ChkCopy;
 
     SupplierEditor& core() { return core_; }
     QString sortKey() const { return core_.SortKey; }
 
-    // The supplier category tree in choose mode: the category becomes what
-    // it returns (nothing when it was closed without a choice).
-    void SpeedButton2Click();
     void EditRemarksDblClick();
     // Leaving the opening debt empty makes it 0.
     void EditFirstOweExit();
 
 protected:
-    void recordShown() override;
     void beforeStore() override;
-    bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
     SupplierEditor core_;

@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-#include "masterdata/category_tree_dialog.h"
+#include "shell/find_data_dialog.h"
 #include "masterdata/partner_import_ui.h"
 #include "masterdata/supplier_edit_dialog.h"
 #include "masterdata/supplier_record.h"
@@ -84,19 +84,13 @@ void TFrmSupplierData::SbtFindClick() {
 }
 
 void TFrmSupplierData::SbtSortClick() {
-    QString key, name;
-    {
-        TFrmSupplierSort tree(this);
-        tree.SelectMode = 1;
-        tree.exec();
-        key = tree.ChosenKey;
-        name = tree.ChosenName;
-    }
+    const std::optional<PickedCategory> picked = pickCategory(QStringLiteral("Supplier"), this);
+    if (!picked) return;
     {
         const QSignalBlocker quiet(EditFind);
-        EditFind->setText(name);
+        EditFind->setText(picked->name);
     }
-    FindSortKey = key;
+    FindSortKey = picked->key;
     SbtFindClick();
 }
 

@@ -35,11 +35,7 @@ const QStringList& SupplierEditor::copiedColumns() {
 }
 
 void SupplierEditor::proposeCode() {
-    if (!AutoCode) return;
-    const QVariant greatest = greatestCode();
-    if (greatest.isNull()) return;
-    const QString next = NextCode(greatest.toString());
-    if (!next.isEmpty()) setValue(QStringLiteral("Id"), next);
+    if (AutoCode) proposeCodeAfterGreatest();
 }
 
 void SupplierEditor::recordAppended(bool afterSave) {

@@ -11,20 +11,10 @@
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/session.h"
+#include "queries/cond_box_ui.h"
+#include "queries/conditions/date_cond_dialog.h"
 
 namespace qv {
-
-namespace {
-
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-}  // namespace
 
 TQryBoxWindow::TQryBoxWindow(QWidget* parent, const QString& fromLabel) : TQryCondWindow(parent) {
     owner_ = QStringLiteral("fill-%1").arg(reinterpret_cast<quintptr>(this));
@@ -32,11 +22,8 @@ TQryBoxWindow::TQryBoxWindow(QWidget* parent, const QString& fromLabel) : TQryCo
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     DateFrom = dateEdit(GroupBox1, "DateFrom");
     DateTo = dateEdit(GroupBox1, "DateTo");
-    BtClear = new QPushButton(QStringLiteral("清理数据"), GroupBox1);
-    BtClear->setObjectName(QStringLiteral("BtClear"));
-    BitBtn1 = new QPushButton(QStringLiteral("查询确定"), GroupBox1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    for (QPushButton* b : {BtClear, BitBtn1}) b->setAutoDefault(false);
+    BtClear = boxButton(GroupBox1, "BtClear", QStringLiteral("清理数据"));
+    BitBtn1 = boxButton(GroupBox1, "BitBtn1", QStringLiteral("查询确定"));
     row_ = new QHBoxLayout(GroupBox1);
     row_->addWidget(new QLabel(fromLabel, GroupBox1));
     row_->addWidget(DateFrom);
@@ -59,11 +46,7 @@ void TQryBoxWindow::addBoxField(const QString& label, QWidget* field) {
 
 void TQryBoxWindow::addBoxTail(QWidget* widget) { row_->insertWidget(row_->count() - 1, widget); }
 
-void TQryBoxWindow::resetDatesToMonth() {
-    const QDate day = session().workDay();
-    DateFrom->setDate(QDate(day.year(), day.month(), 1));
-    DateTo->setDate(day);
-}
+void TQryBoxWindow::resetDatesToMonth() { showBusinessMonth(DateFrom, DateTo); }
 
 void TQryBoxWindow::resetDatesToYear() {
     const QDate day = session().workDay();

@@ -3,11 +3,13 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
+
+#include "shell/ok_cancel_row_ui.h"
 
 namespace qv {
 
@@ -48,15 +50,7 @@ TFrmNewAccount::TFrmNewAccount(AccountSets& sets, const QString& root, const QSt
     parForm->addRow(QStringLiteral("建帐日期:"), DTPDate);
     layout->addWidget(parBox);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
+    std::tie(BitBtn1, BitBtn2) = addOkCancelRow(layout, this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmNewAccount::BitBtn1Click);

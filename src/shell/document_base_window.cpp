@@ -18,20 +18,11 @@
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "shell/window_colours_ui.h"
 
 namespace qv {
 
 namespace {
-
-const QColor kPanelColor(220, 232, 251);
-const QColor kBarColor(242, 228, 185);
-
-void paint(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QFrame* makePanel(QWidget* parent, const char* name) {
     auto* f = new QFrame(parent);
@@ -178,11 +169,11 @@ void TMDIBase::InitForm() {
     TFrmBaseD::InitForm();
     SetEditState(DocState::Browse);
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel4), static_cast<QWidget*>(Panel5)})
-        paint(w, kPanelColor);
-    paint(PanelBt, kBarColor);
+        fillBackground(w, kPanelColour);
+    fillBackground(PanelBt, kBarColour);
     QPalette hp = DBGrid1->horizontalHeader()->palette();
-    hp.setColor(QPalette::Button, kBarColor);
-    hp.setColor(QPalette::Window, kBarColor);
+    hp.setColor(QPalette::Button, kBarColour);
+    hp.setColor(QPalette::Window, kBarColour);
     DBGrid1->horizontalHeader()->setPalette(hp);
     DBGrid1->verticalHeader()->setPalette(hp);
 

@@ -49,6 +49,12 @@ CategoryPicker categoryPicker(const QString& tableCode) {
     return pickers().value(tableCode);
 }
 
+std::optional<PickedCategory> pickCategory(const QString& tableCode, QWidget* parent, CategoryPickMode mode) {
+    const CategoryPicker pick = categoryPicker(tableCode);
+    if (!pick) return std::nullopt;
+    return pick(parent, mode);
+}
+
 TFrmFindData::TFrmFindData(QWidget* parent) : TFrmBaseD(parent) {
     setObjectName(QStringLiteral("FrmFindData"));
     setWindowTitle(QStringLiteral("查询条件设定"));
@@ -206,9 +212,7 @@ void TFrmFindData::selectColumn(int row) {
 void TFrmFindData::SpeedButton1Click() {
     const FindColumn* c = selectedColumn();
     if (!c || c->input != FindInput::SpeedEdit) return;
-    const CategoryPicker pick = categoryPicker(TableCode);
-    if (!pick) return;
-    if (const std::optional<PickedCategory> chosen = pick(this)) {
+    if (const std::optional<PickedCategory> chosen = pickCategory(TableCode, this); chosen && chosen->chosen()) {
         categoryKey_ = chosen->key;
         Edit1->setText(chosen->name);
     }

@@ -18,19 +18,38 @@ class QToolButton;
 
 namespace qv {
 
-// A category chosen in a category window: its key and its name.
+// A category chosen in a category window: its key and its name. Both are
+// empty when the window was closed without a choice: the editors that take
+// whatever the window gives are cleared by that, the others keep their text.
 struct PickedCategory {
     QString key;
     QString name;
+
+    bool chosen() const { return !key.isEmpty(); }
 };
 
-// The category window a SpeedEdit column opens, by the list's table code
-// ("Goods", "Supplier", "Client"): shown modally in its pick mode; nothing
-// when no category was chosen. The category windows register themselves
-// here; a table without one leaves the picker button without effect.
-using CategoryPicker = std::function<std::optional<PickedCategory>(QWidget* parent)>;
+// How a category window opens for a pick.
+enum class CategoryPickMode {
+    // Editing off; a choice closes the window.
+    Choose,
+    // The window's ordinary mode: editing on, a choice does not close it,
+    // and the last choice before the window is closed is the result.
+    Browse,
+};
+
+// The category window of a list's table code ("Goods", "Supplier",
+// "Client"), shown modally for a pick. The category windows register
+// themselves here at start-up.
+using CategoryPicker = std::function<PickedCategory(QWidget* parent, CategoryPickMode mode)>;
 void registerCategoryPicker(const QString& tableCode, CategoryPicker picker);
 CategoryPicker categoryPicker(const QString& tableCode);
+
+// Picks through the table's category window: what the window gave (empty
+// when it was closed without a choice), or nothing at all when the table
+// has no category window, in which case the caller's editors stay as they
+// are.
+std::optional<PickedCategory> pickCategory(const QString& tableCode, QWidget* parent,
+                                           CategoryPickMode mode = CategoryPickMode::Choose);
 
 // The find dialog of the list windows: conditions on the searchable columns
 // of the list's table, collected one per column and returned as one

@@ -27,13 +27,12 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
+#include "shell/window_colours_ui.h"
+#include "foundation/failure_box.h"
 
 namespace qv {
 
 namespace {
-
-const QColor kPanelColour(220, 232, 251);
-const QColor kBarColour(242, 228, 185);
 
 // The list's template laid over the print query (dataset "RPrint").
 void reportLayerHandler(ListReportAction action, const ListReportJob& job, QWidget* parent) {
@@ -69,32 +68,10 @@ ListReportHandler& reportHandler() {
     return h;
 }
 
-void paint(QWidget* w, const QColor& c) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
-
 QFrame* panel(QWidget* parent, const QString& name) {
     auto* f = new QFrame(parent);
     f->setObjectName(name);
     return f;
-}
-
-// Runs a handler's statements; a database or dataset error is shown in the
-// error box and ends the handler, as unexpected errors are everywhere.
-template <typename F>
-bool guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    }
-    return false;
 }
 
 }  // namespace
@@ -240,10 +217,10 @@ TMDIBaseData::~TMDIBaseData() = default;
 void TMDIBaseData::InitForm() {
     TFrmBaseD::InitForm();
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3)})
-        paint(w, kPanelColour);
-    paint(PanelBt, kBarColour);
+        fillBackground(w, kPanelColour);
+    fillBackground(PanelBt, kBarColour);
 
-    guarded([this] {
+    guardedAction([this] {
         bool found = false;
         list_->loadCaption(objectName(), &found);
         if (found) setWindowTitle(list_->ModuleName);
@@ -265,7 +242,7 @@ QString TMDIBaseData::DataStatement() {
 }
 
 void TMDIBaseData::openData() {
-    guarded([this] {
+    guardedAction([this] {
         const QString sql = DataStatement();
         if (sql.isEmpty()) throw DbError(QStringLiteral("表不存在: ") + TableCode(), {}, TableCode());
         list_->open(sql, DataParams());
@@ -319,7 +296,7 @@ void TMDIBaseData::runEditDialog(int editMode) {
 // --- delete -------------------------------------------------------------------
 
 void TMDIBaseData::BtDeleteClick() {
-    guarded([this] {
+    guardedAction([this] {
         list_->deleteCurrent([this] { return CanDeleteRecord(); },
                              [this](Database& database) { BeforeDeleteRecord(database); });
     });
@@ -334,7 +311,7 @@ void TMDIBaseData::BtFindClick() {
         TFrmFindData dlg(this);
         dlg.TableCode = TableCode();
         if (const std::optional<Condition> cond = dlg.ask()) {
-            guarded([&] { list_->applyFind(*cond); });
+            guardedAction([&] { list_->applyFind(*cond); });
         }
     }
     RefreshCount();
@@ -352,13 +329,13 @@ bool TMDIBaseData::PopupMenu2Popup() {
     // The print query is built each time the menu opens, so it follows the
     // last find.
     SqlDataSet print;
-    return guarded([&] { list_->openPrintData(print); });
+    return guardedAction([&] { list_->openPrintData(print); });
 }
 
 void TMDIBaseData::runReport(ListReportAction action) {
     if (!list_->checkRight(QStringLiteral("Rprint"))) return;
     SqlDataSet print;
-    if (!guarded([&] { list_->openPrintData(print); })) return;
+    if (!guardedAction([&] { list_->openPrintData(print); })) return;
     const ListReportHandler& handler = reportHandler();
     ListReportJob job;
     const QString folder = session().AppPath.isEmpty() ? programFolder() : session().AppPath;
@@ -398,7 +375,7 @@ void TMDIBaseData::N1Click() {
         list_->checkRight(QStringLiteral("RFace"));
         return;
     }
-    guarded([this] {
+    guardedAction([this] {
         GridLayoutStore::save(list_->database(), ModuleCode(), TableCode(), DBGrid1->presentLayout());
     });
 }
@@ -406,7 +383,7 @@ void TMDIBaseData::N1Click() {
 void TMDIBaseData::N2Click() {
     if (!list_->checkRight(QStringLiteral("RFace"))) return;
     if (!ShowSetInterface(ModuleCode())) return;
-    if (!guarded([this] { list_->reloadColumns(); })) return;
+    if (!guardedAction([this] { list_->reloadColumns(); })) return;
     buildGridColumns();
     SortField.clear();
 }
@@ -424,7 +401,7 @@ void TMDIBaseData::DBGrid1TitleClick(int column) {
     }
     Qt::SortOrder order = Qt::AscendingOrder;
     const QString title = ListBase::clickedTitle(DBGrid1->title(column), &order);
-    if (!guarded([&] { ds.setSort(QList<SortKey>{SortKey{field, order}}); })) return;
+    if (!guardedAction([&] { ds.setSort(QList<SortKey>{SortKey{field, order}}); })) return;
     DBGrid1->setTitle(column, title);
 }
 
@@ -434,7 +411,7 @@ void TMDIBaseData::BtHelpClick() { openHelpFile(helpFileName()); }
 
 void TMDIBaseData::closeEvent(QCloseEvent* event) {
     list_->data().close();
-    guarded([this] { list_->logExit(); });
+    guardedAction([this] { list_->logExit(); });
     TFrmBaseD::closeEvent(event);
 }
 

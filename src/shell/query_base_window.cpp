@@ -21,20 +21,11 @@
 #include "shell/mdi_base.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "shell/window_colours_ui.h"
 
 namespace qv {
 
 namespace {
-
-const QColor kPanelColor(220, 232, 251);
-const QColor kBarColor(242, 228, 185);
-
-void paint(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint) {
     auto* b = new QToolButton(bar);
@@ -141,10 +132,10 @@ TMDIBaseQuery::~TMDIBaseQuery() = default;
 
 void TMDIBaseQuery::InitForm() {
     TFrmBaseD::InitForm();
-    paint(Panel1, kPanelColor);
-    paint(Panel2, kPanelColor);
-    paint(ToolBar1, kBarColor);
-    DBGridEh1->setFixedColor(kBarColor);
+    fillBackground(Panel1, kPanelColour);
+    fillBackground(Panel2, kPanelColour);
+    fillBackground(ToolBar1, kBarColour);
+    DBGridEh1->setFixedColor(kBarColour);
 
     openModule(objectName());
     entered_ = true;

@@ -2,14 +2,15 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "shell/login.h"
+#include "shell/ok_cancel_row_ui.h"
 
 namespace qv {
 
@@ -30,15 +31,7 @@ TFrmUserPassword::TFrmUserPassword(QWidget* parent) : TFrmBaseD(parent) {
     form->addRow(QStringLiteral("用户密码:"), EditPassword);
     mainLayout_->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    mainLayout_->addLayout(buttons);
+    std::tie(BitBtn1, BitBtn2) = addOkCancelRow(mainLayout_, this);
     mainLayout_->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QWidget* w : {static_cast<QWidget*>(CmbId), static_cast<QWidget*>(EditName),

@@ -195,3 +195,14 @@ TEST_F(DataUpgradeTest, ABackupMadeAtExitUpgradesCleanly) {
     EXPECT_EQ(count("GoodsStock"), 3);
     EXPECT_TRUE(stockHolds());
 }
+
+TEST_F(DataUpgradeTest, RightsTakenFromAnOlderFileGetTheCurrentModuleNamesAndKeepTheirRights) {
+    const QString file = olderFile();
+    {
+        Database old;
+        old.open(file);
+        old.execute("UPDATE UserModule SET ModuleName = '短信帐号充值', RAdd = 'ㄨ' WHERE ModuleId = 'FrmSmsAddData'");
+    }
+    ASSERT_TRUE(DataUpgrade(db()).run(file, DataUpgrade::Mode::Everything));
+    EXPECT_EQ(list("SELECT ModuleName || '/' || RAdd FROM UserModule WHERE ModuleId = 'FrmSmsAddData'"), "短信充值/ㄨ");
+}

@@ -1,5 +1,6 @@
 // The find dialog's category column chooses through the category windows.
 #include <QLineEdit>
+#include <functional>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -73,3 +74,62 @@ TEST_F(FindCategoryTest, ClosingTheTreeWithoutAChoiceLeavesTheInputEmpty) {
 }
 
 }  // namespace
+
+// What a pick gives, by how the tree window is left: the empty category when
+// it is closed without a choice (the condition dialogs clear their edit on
+// it), nothing at all for a table without a tree.
+TEST_F(FindCategoryTest, PickGivesTheChoiceOrTheEmptyCategory) {
+    struct Case {
+        const char* what;
+        CategoryPickMode mode;
+        std::function<void(TFrmSortData*)> act;
+        QString key;
+        QString name;
+    };
+    const auto choose = [](const char* key) {
+        return [key](TFrmSortData* tree) {
+            tree->Tvtemp->setCurrentItem(tree->FindSortNode(key));
+            tree->TbtOkClick();
+        };
+    };
+    const Case cases[] = {
+        {"chosen", CategoryPickMode::Choose, choose("0001"), "0001", "电器"},
+        {"closed by the exit button", CategoryPickMode::Choose, [](TFrmSortData* t) { t->TbtExitClick(); }, "", ""},
+        {"OK on no node",
+         CategoryPickMode::Choose,
+         [](TFrmSortData* t) {
+             t->Tvtemp->setCurrentItem(nullptr);
+             t->TbtOkClick();
+         },
+         "",
+         ""},
+        // Browsing, a choice leaves the window open; the last one counts.
+        {"browsed",
+         CategoryPickMode::Browse,
+         [choose](TFrmSortData* t) {
+             EXPECT_TRUE(t->TbtAdd->isEnabled());
+             choose("0001")(t);
+             choose("0002")(t);
+             EXPECT_TRUE(t->isVisible());
+             t->TbtExitClick();
+         },
+         "0002",
+         "家具"},
+        {"browsed without a choice", CategoryPickMode::Browse, [](TFrmSortData* t) { t->TbtExitClick(); }, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onNextModal([&c](QDialog* d) {
+            auto* tree = qobject_cast<TFrmGoodsSort*>(d);
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(tree->TbtEdit->isEnabled(), c.mode == CategoryPickMode::Browse);
+            c.act(tree);
+        });
+        const std::optional<PickedCategory> picked = pickCategory("Goods", nullptr, c.mode);
+        ASSERT_TRUE(picked.has_value());
+        EXPECT_EQ(picked->key, c.key);
+        EXPECT_EQ(picked->name, c.name);
+        EXPECT_EQ(picked->chosen(), !c.key.isEmpty());
+    }
+    EXPECT_FALSE(pickCategory("Storage", nullptr).has_value()) << "a table without a category tree";
+}

@@ -17,6 +17,7 @@
 #include "masterdata/account_list_window.h"
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
+#include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/client_edit_dialog.h"
 #include "masterdata/client_list_window.h"
 #include "masterdata/codelist_list_window.h"
@@ -42,6 +43,10 @@ namespace {
 
 class PartnerListWindowTest : public qvtest::AcctSetFixture {
 protected:
+    void SetUp() override {
+        AcctSetFixture::SetUp();
+        registerCategoryTreeWindows();
+    }
     void TearDown() override {
         commands().clearRegistrations();
         AcctSetFixture::TearDown();

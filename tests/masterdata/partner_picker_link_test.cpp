@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "masterdata/category_tree_dialog.h"
+#include "masterdata/category_tree_registration_ui.h"
 #include "masterdata/client_edit_dialog.h"
 #include "masterdata/employee_edit_dialog.h"
 #include "masterdata/partner_registration_ui.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override {
         AcctSetFixture::SetUp();
         registerRecordWindows();
+        registerCategoryTreeWindows();
     }
     void TearDown() override {
         commands().clearRegistrations();

@@ -48,17 +48,6 @@ protected:
         EXPECT_EQ(s.Save(t, &no), BankTransferStore::SaveResult::Saved);
         return no;
     }
-    template <class W>
-    W* child(const char* command, const char* windowClass) {
-        main_->menuAction(command)->trigger();
-        return qobject_cast<W*>(main_->findMdiChild(windowClass));
-    }
-    static QStringList col(TMDIBaseQuery* w, const char* field) {
-        QStringList out;
-        for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)
-            out << w->ADOQueryBill.valueAt(i, QString::fromLatin1(field)).toString();
-        return out;
-    }
     QString yh_;
 };
 
@@ -72,7 +61,7 @@ TEST_F(FundWindowsTest, JournalFromItsMenuShowsAnAccountAndOpensTheTransfer) {
     EXPECT_EQ(msgs().lastText(), QStringLiteral("请先选择现金银行帐户!"));
     w->EditAccount->setText(QStringLiteral("现金"));
     w->BitBtn1->click();
-    EXPECT_EQ(col(w, "Balance"), (QStringList{"1000", "700", "750", "750"}));
+    EXPECT_EQ(fieldValues(w, "Balance"), (QStringList{"1000", "700", "750", "750"}));
     EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
     EXPECT_EQ(w->CondCaption, QStringLiteral("帐户：现金"));
     EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("PaySum")), "300");
@@ -103,13 +92,13 @@ TEST_F(FundWindowsTest, JournalFromItsMenuShowsAnAccountAndOpensTheTransfer) {
 TEST_F(FundWindowsTest, BalancesOpenTheMonthsJournalAndAdjust) {
     auto* w = child<TFrmOtherAccount>("NOtherBankTotal", "TFrmOtherAccount");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(col(w, "Id"), (QStringList{QStringLiteral("工行"), QStringLiteral("现金")}));
+    EXPECT_EQ(fieldValues(w, "Id"), (QStringList{QStringLiteral("工行"), QStringLiteral("现金")}));
     EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("BalanceSum")), "1500");
 
     TFrmBankDlt* journal = w->BtLookClick();  // 工行, the first row
     ASSERT_NE(journal, nullptr);
     EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("工行"));
-    EXPECT_EQ(col(journal, "Balance"), (QStringList{"500", "800", "750"})) << "no closing row";
+    EXPECT_EQ(fieldValues(journal, "Balance"), (QStringList{"500", "800", "750"})) << "no closing row";
     EXPECT_TRUE(journal->CondCaption.isEmpty());
 
     // Adjusting needs the right to edit the accounts.
@@ -127,7 +116,7 @@ TEST_F(FundWindowsTest, BalancesOpenTheMonthsJournalAndAdjust) {
     s->show();
     ASSERT_TRUE(s->BtAdjustClick());
     EXPECT_DOUBLE_EQ(db().scalar("SELECT BalanceSum FROM AccountSet WHERE Id = '工行'").toDouble(), 0);
-    EXPECT_EQ(col(s, "BalanceSum").value(0), "0") << "the list is read again";
+    EXPECT_EQ(fieldValues(s, "BalanceSum").value(0), "0") << "the list is read again";
     s->close();
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
+#include "cond_dialog_fixture.h"
 #include "golden_csv.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/movements/gross_profit.h"
@@ -34,17 +35,8 @@ protected:
     qvtest::ModalDriver driver;
 
     void runMenu(const char* id, std::function<void(TFrmOutCondDlt&)> fill = {}) {
-        driver.onNextModal([fill](QWidget* w) {
-            auto* dlg = qobject_cast<TFrmOutCondDlt*>(w);
-            if (!dlg) return;
-            if (fill) fill(*dlg);
-            dlg->BtConfirm->click();
-        });
+        qvtest::answerCondition<TFrmOutCondDlt>(driver, std::move(fill));
         main_->menuAction(QString::fromLatin1(id))->trigger();
-    }
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
     }
 };
 

@@ -85,10 +85,6 @@ protected:
                 dlg->BtCancel->click();
         });
     }
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
     static QStringList lines(const TMDIBaseQuery* w) {
         QStringList out;
         for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)

@@ -89,17 +89,6 @@ protected:
                db().scalar("SELECT IFNULL(SUM(CASE WHEN PayType = '预付转应付' THEN 0 ELSE PaySum END + DecSum), 0) "
                            "FROM GoodsPay WHERE Supplier = :s AND Dates <= :d", p).toDouble();
     }
-    template <class W>
-    W* child(const char* command, const char* windowClass) {
-        main_->menuAction(command)->trigger();
-        return qobject_cast<W*>(main_->findMdiChild(windowClass));
-    }
-    static QStringList col(TMDIBaseQuery* w, const char* field) {
-        QStringList out;
-        for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)
-            out << w->ADOQueryBill.valueAt(i, QString::fromLatin1(field)).toString();
-        return out;
-    }
     static double value(TMDIBaseQuery* w, const QString& key, const char* keyField, const char* field) {
         for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i)
             if (w->ADOQueryBill.valueAt(i, QString::fromLatin1(keyField)).toString() == key)
@@ -120,11 +109,11 @@ TEST_F(PartnerDebtTest, ReceivablesAgreeWithTheBillsAndTheStatements) {
     EXPECT_EQ(w->DateTo->date(), QDate(2024, 3, 15));
     // Every client with a debt or a movement, by code; the new client with
     // nothing is left out.
-    EXPECT_EQ(col(w, "Client"), (QStringList{"C001", "C002", "C003", "C004"}));
+    EXPECT_EQ(fieldValues(w, "Client"), (QStringList{"C001", "C002", "C003", "C004"}));
 
     period(w, QDate(2024, 3, 1), QDate(2024, 3, 15));
     w->BitBtn1->click();
-    for (const QString& c : col(w, "Client")) {
+    for (const QString& c : fieldValues(w, "Client")) {
         SCOPED_TRACE(c.toStdString());
         const double opening = clientDebt(c, "2024-02-29");
         const double closing = clientDebt(c, "2024-03-15");
@@ -136,10 +125,10 @@ TEST_F(PartnerDebtTest, ReceivablesAgreeWithTheBillsAndTheStatements) {
 
         // The statement of the row, by a double click: opening and closing
         // rows, the running balance ending on the closing debt.
-        doubleClick(w, col(w, "Client").indexOf(c));
+        doubleClick(w, fieldValues(w, "Client").indexOf(c));
         auto* s = qobject_cast<TFrmPartnerStatement*>(main_->findMdiChild("TFrmGetClientDlt"));
         ASSERT_NE(s, nullptr);
-        const QStringList balance = col(s, "Balance");
+        const QStringList balance = fieldValues(s, "Balance");
         ASSERT_GE(balance.size(), 2);
         EXPECT_NEAR(balance.first().toDouble(), opening, 1e-9);
         EXPECT_NEAR(balance.last().toDouble(), closing, 1e-9);
@@ -211,7 +200,7 @@ TEST_F(PartnerDebtTest, ReceivablesConditions) {
         w->EditPartner->setPicked(c.partner, c.code);
         w->EditPartnerSort->setPicked(c.sort, c.sortKey);
         w->BitBtn1->click();
-        EXPECT_EQ(col(w, "Client"), c.expected) << c.what;
+        EXPECT_EQ(fieldValues(w, "Client"), c.expected) << c.what;
         EXPECT_EQ(w->CondCaption, c.caption) << c.what;
         EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-03-15")) << c.what;
     }
@@ -227,7 +216,7 @@ TEST_F(PartnerDebtTest, ReceivablesConditions) {
     // From after to: nothing in the period, the closing is the opening.
     period(w, QDate(2024, 3, 10), QDate(2024, 3, 1));
     w->BitBtn1->click();
-    for (const QString& c : col(w, "Client")) {
+    for (const QString& c : fieldValues(w, "Client")) {
         EXPECT_EQ(value(w, c, "Client", "TotalSum"), 0);
         EXPECT_DOUBLE_EQ(value(w, c, "Client", "Thisnotpay"), clientDebt(c, "2024-03-09"));
     }
@@ -252,16 +241,16 @@ TEST_F(PartnerDebtTest, PayablesAgreeWithTheBills) {
     auto* w = child<TFrmPay>("NQryPayTotal", "TFrmPay");
     ASSERT_NE(w, nullptr);
     w->BitBtn1->click();
-    EXPECT_EQ(col(w, "Supplier"), (QStringList{"S01", "S02"}));
-    for (const QString& s : col(w, "Supplier")) {
+    EXPECT_EQ(fieldValues(w, "Supplier"), (QStringList{"S01", "S02"}));
+    for (const QString& s : fieldValues(w, "Supplier")) {
         SCOPED_TRACE(s.toStdString());
         EXPECT_NEAR(value(w, s, "Supplier", "Thisnotpay"), supplierDebt(s, "2024-03-15"), 1e-9);
         EXPECT_NEAR(value(w, s, "Supplier", "lastnotpay"), supplierDebt(s, "2023-12-31"), 1e-9);
         // The statement of the row ends on the same debt.
-        w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(col(w, "Supplier").indexOf(s), 0));
+        w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(fieldValues(w, "Supplier").indexOf(s), 0));
         TFrmPartnerStatement* statement = w->BtLookClick();
         ASSERT_NE(statement, nullptr);
-        const QStringList balance = col(statement, "Balance");
+        const QStringList balance = fieldValues(statement, "Balance");
         EXPECT_NEAR(balance.last().toDouble(), supplierDebt(s, "2024-03-15"), 1e-9);
         EXPECT_NEAR(balance.at(balance.size() - 2).toDouble(), balance.last().toDouble(), 1e-9) << "last running";
     }
@@ -273,8 +262,8 @@ TEST_F(PartnerDebtTest, PayablesAgreeWithTheBills) {
     EXPECT_TRUE(s->DateCaption.isEmpty()) << "none after a double click";
     s->BitBtn1->click();
     EXPECT_EQ(s->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-03-15"));
-    EXPECT_EQ(col(s, "FundBillNo"), (QStringList{"", "JH24020500001", "FK240210001", ""}));
-    EXPECT_EQ(col(s, "Balance"), (QStringList{"300", "5800", "5400", "5400"}));
+    EXPECT_EQ(fieldValues(s, "FundBillNo"), (QStringList{"", "JH24020500001", "FK240210001", ""}));
+    EXPECT_EQ(fieldValues(s, "Balance"), (QStringList{"300", "5800", "5400", "5400"}));
 }
 
 TEST_F(PartnerDebtTest, SupplierStatementPrintsItsDatesAndRows) {
@@ -308,7 +297,7 @@ TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
     // A name typed without the picker carries no code: two rows of 0.
     s->EditPartner->setText("上海百货");
     s->BitBtn1->click();
-    EXPECT_EQ(col(s, "Balance"), (QStringList{"0", "0"}));
+    EXPECT_EQ(fieldValues(s, "Balance"), (QStringList{"0", "0"}));
     EXPECT_TRUE(s->DateCaption.isEmpty()) << "the client statement prints no dates";
 
     s->pick = [](QWidget*) { return CondPick{true, "C001", "上海百货"}; };
@@ -317,12 +306,12 @@ TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
     s->BitBtn1->click();
     // Opening, then by date and, within a day, by brief ("收款:…" before
     // "销售出库"), closing.
-    const QStringList numbers = col(s, "FundBillNo");
+    const QStringList numbers = fieldValues(s, "FundBillNo");
     EXPECT_EQ(numbers.first(), "");
     EXPECT_EQ(numbers.last(), "");
     EXPECT_EQ(numbers.mid(1, numbers.size() - 2),
               (QStringList{"SK240301001", "XS24030100001", "XT24031400001"}));
-    const QStringList balance = col(s, "Balance");
+    const QStringList balance = fieldValues(s, "Balance");
     ASSERT_EQ(balance.size(), 5);
     for (int i = 1; i < 4; ++i)
         EXPECT_NEAR(balance[i].toDouble(),
@@ -344,14 +333,14 @@ TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
 
     // Title clicks keep the statement order.
     s->DBGridEh1TitleClick(3);
-    EXPECT_EQ(col(s, "FundBillNo"), numbers);
+    EXPECT_EQ(fieldValues(s, "FundBillNo"), numbers);
 
     // A statement without movements: the opening and the closing row.
     s->DateFrom->setDate(QDate(2024, 3, 20));
     s->DateTo->setDate(QDate(2024, 3, 25));
     s->BitBtn1->click();
-    EXPECT_EQ(col(s, "Balance").size(), 2);
-    EXPECT_EQ(col(s, "Balance")[0], col(s, "Balance")[1]);
+    EXPECT_EQ(fieldValues(s, "Balance").size(), 2);
+    EXPECT_EQ(fieldValues(s, "Balance")[0], fieldValues(s, "Balance")[1]);
 }
 
 // A double click on a statement row opens the document behind it, only to
@@ -383,7 +372,7 @@ TEST_F(PartnerDebtTest, StatementDrillDownRoutesAndLocksTheDocument) {
         auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild(c.statement));
         ASSERT_NE(s, nullptr);
         ASSERT_TRUE(s->showStatement(c.name, c.code, QDate(2024, 1, 1), QDate(2024, 3, 16)));
-        const int row = col(s, "FundBillNo").indexOf(c.number);
+        const int row = fieldValues(s, "FundBillNo").indexOf(c.number);
         ASSERT_GE(row, 0);
         const int windows = main_->mdiArea()->subWindowList().size();
         msgs().clear();
@@ -406,14 +395,14 @@ TEST_F(PartnerDebtTest, StatementDrillDownRoutesAndLocksTheDocument) {
     auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild("TFrmGetClientDlt"));
     ASSERT_TRUE(s->showStatement("上海百货", "C001", QDate(2024, 1, 1), QDate(2024, 3, 16)));
     auto* sales = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillOut"));
-    doubleClick(s, col(s, "FundBillNo").indexOf("XS24031600001"));
+    doubleClick(s, fieldValues(s, "FundBillNo").indexOf("XS24031600001"));
     EXPECT_EQ(main_->findMdiChild("TFrmBillOut"), sales);
     EXPECT_EQ(sales->EditNo->text(), QStringLiteral("XS24031600001"));
     EXPECT_FALSE(sales->BtNext->isEnabled());
     EXPECT_FALSE(sales->BtPrint->isEnabled());
     d.execute("DELETE FROM GoodsOutT WHERE BillNo = 'XT24031400001'");
     msgs().clear();
-    doubleClick(s, col(s, "FundBillNo").indexOf("XT24031400001"));
+    doubleClick(s, fieldValues(s, "FundBillNo").indexOf("XT24031400001"));
     EXPECT_EQ(msgs().texts(), QStringList{"单据不存在!"});
 }
 
@@ -438,30 +427,30 @@ TEST_F(PartnerDebtTest, OutstandingBillsUnderEachFilter) {
         l.sort();
         return l;
     };
-    EXPECT_EQ(sorted(col(w, "BillNo")), sorted(all)) << "every bill of the dates, the opening debt too";
-    for (const QString& no : col(w, "BillNo"))
+    EXPECT_EQ(sorted(fieldValues(w, "BillNo")), sorted(all)) << "every bill of the dates, the opening debt too";
+    for (const QString& no : fieldValues(w, "BillNo"))
         EXPECT_NEAR(value(w, no, "BillNo", "NotPaySum"),
                     value(w, no, "BillNo", "TotalSum") - value(w, no, "BillNo", "BackSum") -
                         value(w, no, "BillNo", "PaySum"),
                     1e-9);
     w->Radio2->click();
-    EXPECT_EQ(sorted(col(w, "BillNo")),
+    EXPECT_EQ(sorted(fieldValues(w, "BillNo")),
               sorted({"期初欠收", "XS24021000001", "XS24031000001", "XS24031500001"}));
     w->Radio3->click();
-    EXPECT_EQ(col(w, "BillNo"), QStringList{"XS24030100001"}) << "the overpaid bill only under 全部";
+    EXPECT_EQ(fieldValues(w, "BillNo"), QStringList{"XS24030100001"}) << "the overpaid bill only under 全部";
 
     // The partner of the last query stays when a radio is clicked.
     w->Radio1->click();
     w->EditPartner->setText("C001");
     w->BitBtn1->click();
-    EXPECT_EQ(sorted(col(w, "BillNo")), sorted({"期初欠收", "XS24021000001", "XS24030100001"}));
+    EXPECT_EQ(sorted(fieldValues(w, "BillNo")), sorted({"期初欠收", "XS24021000001", "XS24030100001"}));
     EXPECT_EQ(w->CondCaption, QStringLiteral("客户:C001"));
     w->EditPartner->setText("C003");
     w->Radio2->click();
-    EXPECT_EQ(sorted(col(w, "BillNo")), sorted({"期初欠收", "XS24021000001"}));
+    EXPECT_EQ(sorted(fieldValues(w, "BillNo")), sorted({"期初欠收", "XS24021000001"}));
 
     // The opening debt opens nothing; a bill opens in the sales window.
-    const int opening = col(w, "BillNo").indexOf("期初欠收");
+    const int opening = fieldValues(w, "BillNo").indexOf("期初欠收");
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(opening, 0));
     EXPECT_FALSE(w->BtLookClick());
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(1 - opening, 0));
@@ -485,9 +474,9 @@ TEST_F(PartnerDebtTest, ReceiptDetailsFromTheMenu) {
         window.onNextModal([&](QWidget* q) {
             auto* g = qobject_cast<TFrmGetDlt*>(q);
             ASSERT_NE(g, nullptr);
-            numbers = col(g, "FundBillNo");
-            bills = col(g, "BillNo");
-            sums = col(g, "PaySum");
+            numbers = fieldValues(g, "FundBillNo");
+            bills = fieldValues(g, "BillNo");
+            sums = fieldValues(g, "PaySum");
             label = g->LbCaption->text();
             EXPECT_TRUE(g->CondCaption.isEmpty());
             g->close();
@@ -543,19 +532,19 @@ TEST_F(PartnerDebtTest, ClientBookViewsAndDrillDown) {
                                                 {"上海百货", "C001"}, {}, {});
     EXPECT_EQ(cond.caption, QStringLiteral("单号:2403  客户:上海百货  "));
     w->showCondition(w->OwnStatement, cond, "d", cond.caption);
-    EXPECT_EQ(col(w, "BillNo"), (QStringList{"XS24030100001", "SK240301001", "XT24031400001"}));
+    EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"XS24030100001", "SK240301001", "XT24031400001"}));
 
     // The per-line view runs the same condition at once, one row per line.
     w->Rb2->click();
     EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcctDlt"));
-    EXPECT_EQ(col(w, "BillNo").count("XS24030100001"),
+    EXPECT_EQ(fieldValues(w, "BillNo").count("XS24030100001"),
               db().scalar("SELECT COUNT(*) FROM DetailGsO WHERE BillNo = 'XS24030100001'").toInt());
-    EXPECT_FALSE(col(w, "GoodsId").first().isEmpty());
+    EXPECT_FALSE(fieldValues(w, "GoodsId").first().isEmpty());
     // A warehouse and whole days: the sale at 16:20 on the last day counts.
     const Condition lines = partnerAcctCondition(QDate(2024, 3, 15), QDate(2024, 3, 15), "", "Client", "客户:", {},
                                                  {}, {"一号仓", "W01"});
     w->showCondition(w->OwnStatement, lines, "d", lines.caption);
-    EXPECT_EQ(col(w, "BillNo"), QStringList{"XS24031500001"});
+    EXPECT_EQ(fieldValues(w, "BillNo"), QStringList{"XS24031500001"});
     EXPECT_EQ(lines.caption, QStringLiteral("仓库:一号仓"));
 
     w->Rb1->click();
@@ -578,15 +567,15 @@ TEST_F(PartnerDebtTest, SupplierBookViewsAndDrillDown) {
                                                 {"深圳电子厂", "S01"}, {}, {});
     EXPECT_EQ(cond.caption, QStringLiteral("供应商:深圳电子厂  "));
     w->showCondition(w->OwnStatement, cond, "d", cond.caption);
-    EXPECT_EQ(col(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001", "JT24030400001"}));
-    EXPECT_EQ(col(w, "TotalSum"), (QStringList{"5500", "0", "-100"}));
+    EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001", "JT24030400001"}));
+    EXPECT_EQ(fieldValues(w, "TotalSum"), (QStringList{"5500", "0", "-100"}));
 
     // Per line: the receipt's one line with its warehouse, the payment, and
     // no line of the return that has none.
     w->Rb2->click();
     EXPECT_EQ(w->TableCode, QStringLiteral("QrySupplierAcctDlt"));
-    EXPECT_EQ(col(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001"}));
-    EXPECT_EQ(col(w, "StorageNo").first(), QStringLiteral("W01"));
+    EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001"}));
+    EXPECT_EQ(fieldValues(w, "StorageNo").first(), QStringLiteral("W01"));
 
     w->Rb1->click();
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(0, 0));

@@ -300,11 +300,6 @@ protected:
     }
     static void brand(TFrmStockDocCond& d) { d.EditBrand->setText(QStringLiteral("香园")); }
 
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
-
     static QStringList bills(const TMDIBaseQuery* w) { return qvtest::billLines(*w); }
     static QStringList summed(const TMDIBaseQuery* w) {
         QStringList out;

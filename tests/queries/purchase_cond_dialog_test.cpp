@@ -15,23 +15,13 @@
 #include "masterdata/picker_base_dialog.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/purchase_cond_dialog.h"
-#include "query_fixture.h"
+#include "cond_dialog_fixture.h"
 
 using namespace qv;
 
 namespace {
 
-class PurchaseCondDialogTest : public qvtest::QueryFixture {
-protected:
-    qvtest::ModalDriver driver;
-
-    void pick(QToolButton* button, std::function<void(QWidget*)> act) {
-        driver.onNextModal(std::move(act));
-        button->click();
-        EXPECT_TRUE(driver.ran());
-    }
-    static void confirmFirst(QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtConfirm->click(); }
-};
+class PurchaseCondDialogTest : public qvtest::CondDialogFixture {};
 
 TEST_F(PurchaseCondDialogTest, StartsOnTheBusinessMonthReadingGoodsByCode) {
     TFrmInCondDlt dlg;

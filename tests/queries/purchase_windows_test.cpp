@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
+#include "cond_dialog_fixture.h"
 #include "documents/bill_base_window.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/purchase_receipt_window.h"
@@ -48,15 +49,7 @@ protected:
     // Answers the next purchase condition dialog: `fill` fills it, then it
     // is confirmed (or cancelled with Esc).
     void answer(std::function<void(TFrmInCondDlt&)> fill = {}, bool confirm = true) {
-        driver.onNextModal([fill, confirm](QWidget* w) {
-            auto* dlg = qobject_cast<TFrmInCondDlt*>(w);
-            if (!dlg) return;
-            if (fill) fill(*dlg);
-            if (confirm)
-                dlg->BtConfirm->click();
-            else
-                QTest::keyClick(dlg->EditBillNo, Qt::Key_Escape);
-        });
+        qvtest::answerCondition<TFrmInCondDlt>(driver, std::move(fill), confirm);
     }
     void runMenu(const char* id, std::function<void(TFrmInCondDlt&)> fill = {}) {
         answer(std::move(fill));
@@ -64,10 +57,6 @@ protected:
         EXPECT_TRUE(driver.ran()) << id;
     }
 
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
     template <class T>
     T* openedBy(const char* id, std::function<void(TFrmInCondDlt&)> fill = {}) {
         runMenu(id, std::move(fill));

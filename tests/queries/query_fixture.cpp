@@ -8,6 +8,7 @@
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
+#include "masterdata/category_tree_registration_ui.h"
 #include "shell/footer_sums_grid_widget.h"
 #include "shell/query_base_window.h"
 
@@ -25,6 +26,8 @@ double rounded(double v) { return RoundTo(2, v); }
 
 void QueryFixture::SetUp() {
     AcctSetFixture::SetUp();
+    // The condition dialogs pick categories through the registered trees.
+    registerCategoryTreeWindows();
     Database& d = db();
     d.execute(u("UPDATE AcctInfo SET CorpName = '测试商贸', ReportTitle = '测试商贸有限公司', IfAlert = 0, IsFirstIn = 0"));
     session().BooksStartDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));

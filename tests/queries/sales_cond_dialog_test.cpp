@@ -15,23 +15,13 @@
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/radio_group_widget.h"
 #include "queries/conditions/sales_cond_dialog.h"
-#include "query_fixture.h"
+#include "cond_dialog_fixture.h"
 
 using namespace qv;
 
 namespace {
 
-class SalesCondDialogTest : public qvtest::QueryFixture {
-protected:
-    qvtest::ModalDriver driver;
-
-    // Clicks a picker button; `act` handles the picker shown.
-    void pick(QToolButton* button, std::function<void(QWidget*)> act) {
-        driver.onNextModal(std::move(act));
-        button->click();
-        EXPECT_TRUE(driver.ran());
-    }
-};
+class SalesCondDialogTest : public qvtest::CondDialogFixture {};
 
 TEST_F(SalesCondDialogTest, StartsOnTheBusinessMonthWithTheFirstChoices) {
     TFrmOutCondDlt dlg;
@@ -76,7 +66,6 @@ TEST_F(SalesCondDialogTest, EnterConfirmsAndEscapeCancels) {
 TEST_F(SalesCondDialogTest, PickersFillTextAndHeldCode) {
     TFrmOutCondDlt dlg;
     dlg.show();
-    const auto confirmFirst = [](QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtConfirm->click(); };
     pick(dlg.SpeedButton1, confirmFirst);
     EXPECT_EQ(dlg.EditClient->text(), QStringLiteral("上海百货"));
     EXPECT_EQ(dlg.EditClient->Hint(), QStringLiteral("C001"));

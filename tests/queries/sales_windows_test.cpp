@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
+#include "cond_dialog_fixture.h"
 #include "components/report/report_fixture.h"
 #include "components/report/report_renderer_ui.h"
 #include "documents/bill_base_window.h"
@@ -46,21 +47,8 @@ protected:
     // Runs a menu command; `fill` fills the sales dialog, which is then
     // confirmed, or cancelled with Esc.
     void runMenu(const char* id, std::function<void(TFrmOutCondDlt&)> fill = {}, bool confirm = true) {
-        driver.onNextModal([fill, confirm](QWidget* w) {
-            auto* dlg = qobject_cast<TFrmOutCondDlt*>(w);
-            if (!dlg) return;
-            if (fill) fill(*dlg);
-            if (confirm)
-                dlg->BtConfirm->click();
-            else
-                QTest::keyClick(dlg->EditBillNo, Qt::Key_Escape);
-        });
+        qvtest::answerCondition<TFrmOutCondDlt>(driver, std::move(fill), confirm);
         main_->menuAction(QString::fromLatin1(id))->trigger();
-    }
-
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
     }
 
 };

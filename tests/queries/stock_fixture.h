@@ -26,6 +26,12 @@ protected:
     // Returns its Id.
     qint64 ledger(const QString& date, const QString& billNo, int item, const QString& opType, const QString& goods,
                   const QString& storage, double inQty, double inCost, double outQty, double outCost);
+    // The movements the ledger and its windows are tried on. G1: 10 for
+    // 50.00 in W1 (and 4 for 20.00 in W2), a receipt of 5 for 30 and an issue
+    // of 8 at cost 44 in March, a transfer out of W2, a receipt after March.
+    // G2: two March receipts whose amounts carry a fifth decimal. G3: an
+    // amount without quantity and no movement.
+    void ledgerSample();
     qv::Row stock(const QString& goods, const QString& storage);
     ::testing::AssertionResult stockHolds();
 };

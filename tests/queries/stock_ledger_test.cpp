@@ -16,20 +16,7 @@ class StockLedgerTest : public qvtest::StockFixture {
 protected:
     void SetUp() override {
         StockFixture::SetUp();
-        // G1: 10 for 50.00 in W1 (and 4 for 20.00 in W2), a receipt of 5 for
-        // 30 and an issue of 8 at cost 44 in March, a receipt after it.
-        opening("G1", "W1", 10, 50);
-        opening("G1", "W2", 4, 20);
-        ledger("2024-02-20", "JH24022000001", 1, "进货入仓", "G1", "W2", 1, 5, 0, 0);
-        ledger("2024-03-05", "JH24030500001", 1, "进货入仓", "G1", "W1", 5, 30, 0, 0);
-        ledger("2024-03-05", "XS24030500001", 1, "销售出仓", "G1", "W1", 0, 0, 8, 44);
-        ledger("2024-03-12", "DB24031200001", 1, "调拨出仓", "G1", "W2", 0, 0, 2, 10);
-        ledger("2024-04-02", "JH24040200001", 1, "进货入仓", "G1", "W1", 1, 6, 0, 0);
-        // G2: two receipts whose amounts carry a fifth decimal.
-        ledger("2024-03-10", "JH24031000001", 1, "进货入仓", "G2", "W1", 1, 1.00004, 0, 0);
-        ledger("2024-03-11", "JH24031100001", 1, "进货入仓", "G2", "W1", 1, 1.00004, 0, 0);
-        // G3: an amount without quantity and no movement.
-        opening("G3", "W1", 0, 5);
+        ledgerSample();
     }
 
     QList<Row> build(const QList<LedgerGoods>& goods, bool byStorage = false, const QString& storage = {}) {

@@ -253,11 +253,6 @@ protected:
         w->BtFind->click();
     }
 
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
-
     static QStringList billColumn(const TMDIBaseQuery* w) { return qvtest::billLines(*w); }
 };
 

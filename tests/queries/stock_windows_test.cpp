@@ -29,16 +29,7 @@ class StockWindowsTest : public qvtest::StockFixture {
 protected:
     void SetUp() override {
         StockFixture::SetUp();
-        opening("G1", "W1", 10, 50);
-        opening("G1", "W2", 4, 20);
-        ledger("2024-02-20", "JH24022000001", 1, "进货入仓", "G1", "W2", 1, 5, 0, 0);
-        ledger("2024-03-05", "JH24030500001", 1, "进货入仓", "G1", "W1", 5, 30, 0, 0);
-        ledger("2024-03-05", "XS24030500001", 1, "销售出仓", "G1", "W1", 0, 0, 8, 44);
-        ledger("2024-03-12", "DB24031200001", 1, "调拨出仓", "G1", "W2", 0, 0, 2, 10);
-        ledger("2024-04-02", "JH24040200001", 1, "进货入仓", "G1", "W1", 1, 6, 0, 0);
-        ledger("2024-03-10", "JH24031000001", 1, "进货入仓", "G2", "W1", 1, 1.00004, 0, 0);
-        ledger("2024-03-11", "JH24031100001", 1, "进货入仓", "G2", "W1", 1, 1.00004, 0, 0);
-        opening("G3", "W1", 0, 5);
+        ledgerSample();
         db().execute("UPDATE Goods SET SortCode = '01' WHERE Id IN ('G1', 'G3')");
         db().execute("INSERT INTO GoodsIn (BillNo, Dates, Supplier, Operator) VALUES ('JH24030500001', '2024-03-05', "
                      "'', 'admin')");
@@ -48,10 +39,6 @@ protected:
         msgs().setFallback(Messages::Button::Ok);
     }
 
-    template <class T>
-    T* window() {
-        return qobject_cast<T*>(main_->findMdiChild(QString::fromLatin1(T::staticMetaObject.className())));
-    }
     // Clicks a picker button and confirms its first row.
     void pickFirst(QToolButton* button) {
         driver.onNextModal([](QWidget* w) { qobject_cast<TFrmFindCode*>(w)->BtConfirm->click(); });

@@ -1,14 +1,17 @@
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
+#include "components/controls/modal_driver.h"
 #include "foundation/common.h"
 #include "foundation/session.h"
 #include "funds/fund_registration_ui.h"
 #include "funds/voucher.h"
 #include "funds/voucher_window.h"
+#include "queries/conditions/fare_cond_dialog.h"
 #include "queries/conditions/fare_condition.h"
 #include "queries/funds/fare_cross_table.h"
 #include "queries/funds/fare_cross_window.h"
@@ -177,6 +180,37 @@ TEST_F(VoucherQueryTest, WindowsFromTheMenuDrillIntoVouchersAndDetails) {
     EXPECT_FALSE(msgs().texts().isEmpty());
     for (QWidget* w : {static_cast<QWidget*>(zong), static_cast<QWidget*>(cross), static_cast<QWidget*>(income)})
         w->close();
+}
+
+TEST_F(VoucherQueryTest, CrossTableFindRebuildsItsRowsAndACancelledDialogKeepsThem) {
+    registerFundWindows();
+    openMain();
+    auto* cross = new TFrmFareDept;
+    cross->show();
+    const auto total = [cross] { return cross->DBGridEh1->footerText(cross->DBGridEh1->columnOfField("Total")); };
+    qvtest::ModalDriver driver;
+    // 5th to 6th March: 40.25 of F01 (生产部) and 7 of F02 (no department).
+    driver.onNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TFrmFareCondDlt*>(w);
+        ASSERT_NE(d, nullptr);
+        d->DateFrom->setDate({2024, 3, 5});
+        d->DateTo->setDate({2024, 3, 6});
+        d->BtConfirm->click();
+    });
+    EXPECT_TRUE(cross->BtFindClick());
+    ASSERT_TRUE(driver.ran());
+    ASSERT_EQ(cross->TblMain.recordCount(), 3);
+    EXPECT_EQ(formatNumber(cross->TblMain.valueAt(0, "Total").toDouble()), "40.25");
+    EXPECT_EQ(total(), "47.25");
+    EXPECT_EQ(cross->LbCaption->text(), QStringLiteral("日期: 从2024-03-05 到 2024-03-06"));
+    const QString where = cross->Where.whereClause();
+
+    driver.onNextModal([](QWidget* w) { qobject_cast<TFrmFareCondDlt*>(w)->BtCancel->click(); });
+    EXPECT_TRUE(cross->BtFindClick());
+    ASSERT_TRUE(driver.ran());
+    EXPECT_EQ(cross->Where.whereClause(), where);
+    EXPECT_EQ(total(), "47.25");
+    cross->close();
 }
 
 }  // namespace

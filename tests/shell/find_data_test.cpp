@@ -157,7 +157,7 @@ protected:
 };
 
 TEST_F(FindDialogTest, CollectsConditionsFromTheInputsAndConfirms) {
-    registerCategoryPicker("Goods", [](QWidget*) { return std::optional<PickedCategory>({"0102", "饮料"}); });
+    registerCategoryPicker("Goods", [](QWidget*, CategoryPickMode) { return PickedCategory{"0102", "饮料"}; });
     TFrmFindData dlg;
     dlg.TableCode = "Goods";
     dlg.show();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "components/controls/field_link_ui.h"
 #include "foundation/dataset.h"
 #include "foundation/messages.h"
 
@@ -219,14 +220,7 @@ void TWZDBComboBox::setItems(const QStringList& items) {
 }
 
 void TWZDBComboBox::setDataSource(DataSet* ds) {
-    if (ds_) disconnect(ds_, nullptr, this, nullptr);
-    ds_ = ds;
-    if (ds) {
-        connect(ds, &DataSet::reset, this, [this] { DataChange(); });
-        connect(ds, &DataSet::currentChanged, this, [this] { DataChange(); });
-        connect(ds, &DataSet::rowChanged, this, [this] { DataChange(); });
-        connect(ds, &DataSet::stateChanged, this, [this] { DataChange(); });
-    }
+    linkDataSet(ds_, ds, this, [this] { DataChange(); });
     DataChange();
 }
 
@@ -240,12 +234,9 @@ void TWZDBComboBox::setReadOnly(bool on) {
     DataChange();
 }
 
-int TWZDBComboBox::fieldIndex() const { return ds_ && ds_->isActive() ? ds_->fieldIndex(dataField_) : -1; }
+int TWZDBComboBox::fieldIndex() const { return linkedFieldIndex(ds_, dataField_); }
 
-bool TWZDBComboBox::CanModify() const {
-    const int f = fieldIndex();
-    return !readOnly_ && f >= 0 && !ds_->fieldDef(f).readOnly && !ds_->fieldDef(f).calculated;
-}
+bool TWZDBComboBox::CanModify() const { return linkedFieldWritable(ds_, fieldIndex(), readOnly_); }
 
 void TWZDBComboBox::setEditReadOnly() {
     if (lineEdit()) lineEdit()->setReadOnly(!(ds_ && ds_->isEditing() && CanModify()) && !hasFocus());

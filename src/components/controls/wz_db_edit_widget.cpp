@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <cmath>
 
+#include "components/controls/field_link_ui.h"
 #include "components/controls/lookup_windows_ui.h"
 #include "foundation/messages.h"
 
@@ -16,14 +17,7 @@ TWZDBEDIT::TWZDBEDIT(QWidget* parent) : TWZEdit(parent) {
 }
 
 void TWZDBEDIT::setDataSource(DataSet* ds) {
-    if (ds_) disconnect(ds_, nullptr, this, nullptr);
-    ds_ = ds;
-    if (ds) {
-        connect(ds, &DataSet::currentChanged, this, [this] { refresh(); });
-        connect(ds, &DataSet::rowChanged, this, [this] { refresh(); });
-        connect(ds, &DataSet::reset, this, [this] { refresh(); });
-        connect(ds, &DataSet::stateChanged, this, [this] { refresh(); });
-    }
+    linkDataSet(ds_, ds, this, [this] { refresh(); });
     refresh();
 }
 
@@ -44,12 +38,9 @@ QString TWZDBEDIT::boundField() const {
     return dataField_;
 }
 
-int TWZDBEDIT::fieldIndex() const { return ds_ && ds_->isActive() ? ds_->fieldIndex(boundField()) : -1; }
+int TWZDBEDIT::fieldIndex() const { return linkedFieldIndex(ds_, boundField()); }
 
-bool TWZDBEDIT::CanModify() const {
-    const int f = fieldIndex();
-    return !readOnly_ && f >= 0 && !ds_->fieldDef(f).readOnly && !ds_->fieldDef(f).calculated;
-}
+bool TWZDBEDIT::CanModify() const { return linkedFieldWritable(ds_, fieldIndex(), readOnly_); }
 
 void TWZDBEDIT::refresh() {
     // The edit's own start of an edit or write shows nothing new.

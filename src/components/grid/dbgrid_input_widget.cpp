@@ -16,23 +16,9 @@
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbgrid_model.h"
 #include "components/grid/dbgrid_widget.h"
-#include "foundation/db_error.h"
-#include "foundation/messages.h"
+#include "foundation/failure_box.h"
 
 namespace qv {
-
-template <typename F>
-bool TWZCustomDBGrid::Guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
-}
 
 // ---- following the data set ---------------------------------------------------------
 
@@ -139,7 +125,7 @@ bool TWZCustomDBGrid::MoveDataSetTo(int dataRow) {
 bool TWZCustomDBGrid::MoveDataSetBy(int distance) {
     if (!LinkActive()) return false;
     if (!PostEditorText()) return false;
-    return Guarded([&] { ds_->moveBy(distance); });
+    return guardedAction([&] { ds_->moveBy(distance); });
 }
 
 bool TWZCustomDBGrid::RunColExit() {
@@ -245,12 +231,12 @@ bool TWZCustomDBGrid::NextRow(Qt::KeyboardModifiers shift, bool select) {
     if (!LinkActive()) return false;
     if (ds_->state() == DataSet::Insert && !ds_->isModified() && !EditorModified()) {
         // An untouched new row at the end stays; one inside the list goes.
-        if (ds_->currentRow() < ds_->recordCount() - 1) Guarded([&] { ds_->cancel(); });
+        if (ds_->currentRow() < ds_->recordCount() - 1) guardedAction([&] { ds_->cancel(); });
         return false;
     }
     if (!MoveBy(1, shift, select)) return false;
     if (ds_->eof() && DataSetModifiable() && !readOnly_ && (dbOptions_ & dgEditing)) {
-        if (dbOptions_ & dgAllowAdd) Guarded([&] { ds_->append(); });
+        if (dbOptions_ & dgAllowAdd) guardedAction([&] { ds_->append(); });
         HideEditor();
         if (FirstDataCol() < ColCount() && Row() < RowCount()) {
             ++syncing_;
@@ -269,7 +255,7 @@ bool TWZCustomDBGrid::PriorRow(Qt::KeyboardModifiers shift, bool select) {
         ds_->currentRow() == ds_->recordCount() - 1) {
         // Leaving an untouched new row at the end upwards drops it and stays
         // on the record above it.
-        return Guarded([&] { ds_->cancel(); });
+        return guardedAction([&] { ds_->cancel(); });
     }
     return MoveBy(-1, shift, select);
 }
@@ -333,7 +319,7 @@ void TWZCustomDBGrid::SetEditText(int col, int row, const QString& value) {
     const int f = FieldOf(c);
     if (f < 0) return;
     if (value == FieldEditText(f, ds_->value(f))) return;
-    editFailed_ = !Guarded([&] { WriteField(f, value); });
+    editFailed_ = !guardedAction([&] { WriteField(f, value); });
 }
 
 int TWZCustomDBGrid::GetEditLimit() const {
@@ -367,7 +353,7 @@ void TWZCustomDBGrid::ReloadEditor() {
 bool TWZCustomDBGrid::BeginFieldEdit() {
     if (!LinkActive() || ds_->isEditing()) return LinkActive();
     if (!CellModifiable(ColumnAt(SelectedIndex()))) return false;
-    return Guarded([&] { ds_->edit(); });
+    return guardedAction([&] { ds_->edit(); });
 }
 
 void TWZCustomDBGrid::ResetRecord() {
@@ -378,7 +364,7 @@ void TWZCustomDBGrid::ResetRecord() {
         if (EditorModified()) editorRecord_ = kNoRecord;
     } else if (ds_->isEditing()) {
         editorRecord_ = kNoRecord;
-        Guarded([&] { ds_->cancel(); });
+        guardedAction([&] { ds_->cancel(); });
         FollowDataSet();
         ReloadEditor();
     }
@@ -392,7 +378,7 @@ bool TWZCustomDBGrid::WriteCellValue(const QVariant& value) {
     if (f < 0) return false;
     // A lookup column writes its key field's value; other cells take the
     // picked text as typed text.
-    const bool ok = Guarded([&] { WriteField(f, value, !LookupOf(c)); });
+    const bool ok = guardedAction([&] { WriteField(f, value, !LookupOf(c)); });
     if (ok) ReloadEditor();
     InvalidateRow(Row());
     return ok;
@@ -402,7 +388,7 @@ bool TWZCustomDBGrid::ToggleBooleanCell() {
     TWZColumn* c = ColumnAt(SelectedIndex());
     if (!IsBooleanColumn(c) || !CellModifiable(c)) return false;
     const int f = FieldOf(c);
-    const bool ok = Guarded([&] {
+    const bool ok = guardedAction([&] {
         if (!ds_->isEditing()) ds_->edit();
         ds_->setValue(f, !ds_->value(f).toBool());
     });
@@ -454,11 +440,11 @@ void TWZCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             break;
         case Qt::Key_Home:
             ClearSelection();
-            if (PostEditorText()) Guarded([&] { ds_->first(); });
+            if (PostEditorText()) guardedAction([&] { ds_->first(); });
             break;
         case Qt::Key_End:
             ClearSelection();
-            if (PostEditorText()) Guarded([&] { ds_->last(); });
+            if (PostEditorText()) guardedAction([&] { ds_->last(); });
             break;
         case Qt::Key_Left:
             MoveCol(FirstDataCol(), 0);
@@ -504,7 +490,7 @@ void TWZCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         case Qt::Key_End:
             if (columns_->Count() == 1 || rowSelect) {
                 ClearSelection();
-                if (PostEditorText()) Guarded([&] {
+                if (PostEditorText()) guardedAction([&] {
                     if (key == Qt::Key_Home)
                         ds_->first();
                     else
@@ -544,7 +530,7 @@ void TWZCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         case Qt::Key_Insert:
             if (DataSetModifiable() && !readOnly_ && (dbOptions_ & dgEditing) && (dbOptions_ & dgAllowAdd)) {
                 ClearSelection();
-                if (PostEditorText()) Guarded([&] { ds_->insert(); });
+                if (PostEditorText()) guardedAction([&] { ds_->insert(); });
             }
             break;
         case Qt::Key_Delete:
@@ -581,7 +567,7 @@ void TWZCustomDBGrid::KillFocus(QWidget*) {
 void TWZCustomDBGrid::DoExit() {
     if (!LinkActive()) return;
     if ((dbOptions_ & dgCancelOnExit) && ds_->state() == DataSet::Insert && !ds_->isModified() && !EditorModified()) {
-        Guarded([&] { ds_->cancel(); });
+        guardedAction([&] { ds_->cancel(); });
         return;
     }
     // What was typed reaches the field, so whoever posts next stores it.
@@ -720,7 +706,7 @@ void TWZCustomDBGrid::DeleteRecords(bool firstToLast) {
     // Whatever the editor holds belongs to a record about to go.
     editorRecord_ = kNoRecord;
     if (selected_.Count() == 0) {
-        Guarded([&] { ds_->remove(); });
+        guardedAction([&] { ds_->remove(); });
         return;
     }
     // The records are found by their identities, so each delete takes exactly
@@ -730,7 +716,7 @@ void TWZCustomDBGrid::DeleteRecords(bool firstToLast) {
     if (!firstToLast) std::reverse(ids.begin(), ids.end());
     bool allGone = true;
     for (RecordId id : ids) {
-        const bool ok = Guarded([&] {
+        const bool ok = guardedAction([&] {
             if (ds_->gotoBookmark(id)) ds_->remove();
         });
         if (!ok) {

@@ -270,8 +270,6 @@ private:
     void ResetRecord();
     bool ConfirmDelete() const;
     void PopupMenuTriggered(QAction* item);
-    template <typename F>
-    bool Guarded(F&& f);
 
     void OnModelReset();
     void OnRowChanged(int row);

@@ -14,7 +14,7 @@
 #include "components/grid/dbvgrid_editor_widget.h"
 #include "components/grid/dbgrid_paint_ui.h"
 #include "components/grid/grid_paint_ui.h"
-#include "foundation/db_error.h"
+#include "foundation/failure_box.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -312,23 +312,10 @@ void TWZCustomDBVGrid::FollowDataSet() {
     viewport()->update();
 }
 
-template <typename F>
-bool TWZCustomDBVGrid::Guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const DataSetError& e) {
-        messages().error(e.message());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
-    return false;
-}
-
 bool TWZCustomDBVGrid::MoveDataSetBy(int distance) {
     if (!LinkActive() || distance == 0) return true;
     if (!PostEditorText()) return false;
-    return Guarded([&] { ds_->moveBy(distance); });
+    return guardedAction([&] { ds_->moveBy(distance); });
 }
 
 bool TWZCustomDBVGrid::MoveDataSetTo(int record) {
@@ -426,12 +413,12 @@ bool TWZCustomDBVGrid::NextRow(bool select) {
     if (!LinkActive()) return true;
     if (ds_->state() == DataSet::Insert && !ds_->isModified()) {
         if (ds_->currentRow() == ds_->recordCount() - 1) return true;
-        Guarded([&] { ds_->cancel(); });
+        guardedAction([&] { ds_->cancel(); });
     } else {
         DoSelection(select, 1);
     }
     if (ds_->eof() && DataSetModifiable() && !readOnly_ && (options_ & dgEditing)) {
-        if (mode_ & dmAppend) Guarded([&] { ds_->append(); });
+        if (mode_ & dmAppend) guardedAction([&] { ds_->append(); });
         HideEditor();
         // The new record's first editable field row becomes current.
         int row = 0;
@@ -446,7 +433,7 @@ bool TWZCustomDBVGrid::NextRow(bool select) {
 bool TWZCustomDBVGrid::PriorRow(bool select) {
     if (!LinkActive()) return true;
     if (ds_->state() == DataSet::Insert && !ds_->isModified() && ds_->currentRow() == ds_->recordCount() - 1) {
-        Guarded([&] { ds_->cancel(); });
+        guardedAction([&] { ds_->cancel(); });
         return true;
     }
     return DoSelection(select, -1);
@@ -493,14 +480,14 @@ bool TWZCustomDBVGrid::DeletePrompt() {
 
 void TWZCustomDBVGrid::DeleteRecords() {
     if (selected_.Count() == 0) {
-        Guarded([&] { ds_->remove(); });
+        guardedAction([&] { ds_->remove(); });
         return;
     }
     // The records are found by their identities, so exactly those go.
     const QList<RecordId> ids = selected_.items();
     ds_->disableControls();
     for (auto it = ids.crbegin(); it != ids.crend(); ++it)
-        if (ds_->gotoBookmark(*it)) Guarded([&] { ds_->remove(); });
+        if (ds_->gotoBookmark(*it)) guardedAction([&] { ds_->remove(); });
     selected_.Clear();
     ds_->enableControls();
     LayoutChanged();
@@ -575,7 +562,7 @@ void TWZCustomDBVGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
                 ClearSelection();
                 if (mode_ & dmInsert) {
                     PostEditorText();
-                    Guarded([&] { ds_->insert(); });
+                    guardedAction([&] { ds_->insert(); });
                 }
             }
             break;
@@ -609,7 +596,7 @@ void TWZCustomDBVGrid::ResetRecord() {
         InvalidateEditor();
         return;
     }
-    if (ds_->isEditing()) Guarded([&] { ds_->cancel(); });
+    if (ds_->isEditing()) guardedAction([&] { ds_->cancel(); });
     FollowDataSet();
 }
 
@@ -634,7 +621,7 @@ void TWZCustomDBVGrid::SetEditText(int col, int row, const QString& value) {
     if (!c || IsBooleanColumn(c) || LookupOf(c) || !CellModifiable(c)) return;
     const int f = FieldOf(c);
     if (f < 0 || value == FieldEditText(f, ds_->value(f))) return;
-    editFailed_ = !Guarded([&] { WriteField(f, value); });
+    editFailed_ = !guardedAction([&] { WriteField(f, value); });
 }
 
 bool TWZCustomDBVGrid::PostEditorText() {
@@ -662,7 +649,7 @@ bool TWZCustomDBVGrid::CanEditAcceptKey(QChar key) const {
 bool TWZCustomDBVGrid::BeginFieldEdit() {
     if (!LinkActive() || ds_->isEditing()) return LinkActive();
     if (!CellModifiable(CurrentColumn())) return false;
-    return Guarded([&] { ds_->edit(); });
+    return guardedAction([&] { ds_->edit(); });
 }
 
 bool TWZCustomDBVGrid::WriteCellValue(const QVariant& value) {
@@ -673,7 +660,7 @@ bool TWZCustomDBVGrid::WriteCellValue(const QVariant& value) {
     if (f < 0) return false;
     // A lookup column writes its key field's value; other cells take the
     // picked text as typed text.
-    const bool ok = Guarded([&] { WriteField(f, value, !LookupOf(c)); });
+    const bool ok = guardedAction([&] { WriteField(f, value, !LookupOf(c)); });
     if (ok && InplaceEditor() && InplaceEditor()->isVisible()) {
         InplaceEditor()->UpdateContents();
         InplaceEditor()->selectAll();
@@ -686,7 +673,7 @@ bool TWZCustomDBVGrid::ToggleBooleanCell() {
     TWZColumn* c = CurrentColumn();
     if (!IsBooleanColumn(c) || !CellModifiable(c)) return false;
     const int f = FieldOf(c);
-    const bool ok = Guarded([&] {
+    const bool ok = guardedAction([&] {
         if (!ds_->isEditing()) ds_->edit();
         ds_->setValue(f, !ds_->value(f).toBool());
     });
@@ -735,7 +722,7 @@ void TWZCustomDBVGrid::KillFocus(QWidget* newFocus) {
     TWZCustomGrid::KillFocus(newFocus);
     if (!LinkActive()) return;
     if ((options_ & dgCancelOnExit) && ds_->state() == DataSet::Insert && !ds_->isModified()) {
-        Guarded([&] { ds_->cancel(); });
+        guardedAction([&] { ds_->cancel(); });
         return;
     }
     if (!PostEditorText()) setFocus();

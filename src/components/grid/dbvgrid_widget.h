@@ -207,8 +207,6 @@ private:
     void ResetRecord();
     void DeleteRecords();
     void SetCurrentCell(int record, int row);
-    template <typename F>
-    bool Guarded(F&& f);
 
     std::unique_ptr<TWZDBVGridColumns> columns_;
     std::unique_ptr<TVGridModel> model_;

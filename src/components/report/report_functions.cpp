@@ -1,5 +1,6 @@
 #include "components/report/report_functions.h"
 
+#include "components/report/expression.h"
 #include "components/report/library_functions.h"
 
 #include <cmath>
@@ -15,18 +16,6 @@ bool isError(const QVariant& v) { return v.userType() == qMetaTypeId<EvalError>(
 QString errorMessage(const QVariant& v) { return isError(v) ? v.value<EvalError>().message : QString(); }
 
 namespace {
-
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float: return true;
-        default: return false;
-    }
-}
 
 QString asText(const QVariant& v) {
     if (v.isNull()) return {};
@@ -64,7 +53,7 @@ FunctionRegistry::FunctionRegistry() {
     add("COPY", "COPY(<S>,<开始>,<长度>)|取文本<S>从第<开始>个字符起的<长度>个字符", "7SNN",
         [](const QVariantList& a, const FunctionContext&) -> QVariant {
             if (a.size() != 3) return argCountError(QStringLiteral("COPY"));
-            if (!isNumber(a[1]) || !isNumber(a[2])) return makeError(QStringLiteral("COPY: 参数类型不对"));
+            if (!isNumeric(a[1]) || !isNumeric(a[2])) return makeError(QStringLiteral("COPY: 参数类型不对"));
             const QString s = asText(a[0]);
             const qlonglong start = a[1].toLongLong(), len = a[2].toLongLong();
             if (start < 1 || len <= 0 || start > s.size()) return QString();
@@ -80,12 +69,12 @@ FunctionRegistry::FunctionRegistry() {
     });
     add("INT", "INT(<X>)|取整数部分", "2N", [](const QVariantList& a, const FunctionContext&) -> QVariant {
         if (a.size() != 1) return argCountError(QStringLiteral("INT"));
-        if (!isNumber(a[0])) return makeError(QStringLiteral("INT: 参数类型不对"));
+        if (!isNumeric(a[0])) return makeError(QStringLiteral("INT: 参数类型不对"));
         return static_cast<qlonglong>(std::trunc(a[0].toDouble()));
     });
     add("FRAC", "FRAC(<X>)|取小数部分", "2N", [](const QVariantList& a, const FunctionContext&) -> QVariant {
         if (a.size() != 1) return argCountError(QStringLiteral("FRAC"));
-        if (!isNumber(a[0])) return makeError(QStringLiteral("FRAC: 参数类型不对"));
+        if (!isNumeric(a[0])) return makeError(QStringLiteral("FRAC: 参数类型不对"));
         const double d = a[0].toDouble();
         return d - std::trunc(d);
     });

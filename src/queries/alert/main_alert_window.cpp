@@ -19,6 +19,7 @@
 #include "foundation/session.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
+#include "queries/cond_box_ui.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/cond_pickers_ui.h"
 #include "queries/conditions/radio_group_widget.h"
@@ -38,20 +39,6 @@ QDoubleSpinBox* numberBox(QWidget* parent, const char* name, double value) {
     e->setDecimals(2);
     e->setValue(value);
     return e;
-}
-
-TCodeEdit* keptCodeEdit(QWidget* parent, const char* name) {
-    auto* e = new TCodeEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->DropsCodeOnTyping = false;
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 const QString kChgPriceWindow = QStringLiteral("TFrmBillChgPrice");
@@ -84,16 +71,16 @@ TFrmMainAlert::TFrmMainAlert(QWidget* parent) : TMDIBaseQuery(parent) {
     auto* top = new QWidget(Panel1);
     auto* grid = new QGridLayout(top);
     grid->setContentsMargins(0, 0, 0, 0);
-    SbtStock2 = button(top, "SbtStock2", QStringLiteral("库存缺货报警"));
-    SbtStock1 = button(top, "SbtStock1", QStringLiteral("库存超储报警"));
-    SbtStock3 = button(top, "SbtStock3", QStringLiteral("库存成本偏差报警"));
+    SbtStock2 = boxButton(top, "SbtStock2", QStringLiteral("库存缺货报警"));
+    SbtStock1 = boxButton(top, "SbtStock1", QStringLiteral("库存超储报警"));
+    SbtStock3 = boxButton(top, "SbtStock3", QStringLiteral("库存成本偏差报警"));
     LbCap = new QLabel(top);
     LbCap->setObjectName(QStringLiteral("LbCap"));
     QFont bold = LbCap->font();
     bold.setBold(true);
     LbCap->setFont(bold);
-    SbtFind = button(top, "SbtFind", QStringLiteral("查询确定"));
-    SbtClear = button(top, "SbtClear", QStringLiteral("清理条件"));
+    SbtFind = boxButton(top, "SbtFind", QStringLiteral("查询确定"));
+    SbtClear = boxButton(top, "SbtClear", QStringLiteral("清理条件"));
     auto* lists = new QHBoxLayout;
     for (QPushButton* b : {SbtStock2, SbtStock1, SbtStock3}) lists->addWidget(b);
     lists->addWidget(LbCap, 1);
@@ -140,7 +127,7 @@ TFrmMainAlert::TFrmMainAlert(QWidget* parent) : TMDIBaseQuery(parent) {
     EditStorage1 = keptCodeEdit(GRB2, "EditStorage1");
     SpeedButton1 = pickerButton(GRB2, QStringLiteral("SpeedButton1"));
     Editpc = numberBox(GRB2, "Editpc", 50);
-    BtChgPrice = button(GRB2, "BtChgPrice", QStringLiteral("进调价单"));
+    BtChgPrice = boxButton(GRB2, "BtChgPrice", QStringLiteral("进调价单"));
     g2->addWidget(new QLabel(QStringLiteral("仓  库:"), GRB2));
     g2->addWidget(pickerBox(GRB2, EditStorage1, SpeedButton1));
     g2->addWidget(new QLabel(QStringLiteral("库存成本的偏差率："), GRB2));

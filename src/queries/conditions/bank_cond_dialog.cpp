@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "documents/code_picker_ui.h"
 #include "masterdata/picker_button_ui.h"
@@ -17,10 +18,8 @@ TFrmBankCond::TFrmBankCond(QWidget* parent) : TFrmBaseDateCond(parent) {
     setObjectName(QStringLiteral("FrmBankCond"));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
-    EditOperationer = new TCodeEdit(Panel1);
-    EditOperationer->setObjectName(QStringLiteral("EditOperationer"));
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("经办人："), EditOperationer, SpeedButton1);
+    std::tie(EditOperationer, SpeedButton1) =
+        addCodePickerRow(QStringLiteral("经办人："), "EditOperationer", "SpeedButton1");
     EditAccountNo1 = new QLineEdit(Panel1);
     EditAccountNo1->setObjectName(QStringLiteral("EditAccountNo1"));
     SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));

@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -15,12 +16,10 @@ TFrmOutCondOper::TFrmOutCondOper(QWidget* parent) : TFrmBaseDateCond(parent) {
     resize(400, 220);
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
-    EditClient = codeEdit(Panel1, "EditClient");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("客  户："), EditClient, SpeedButton1);
-    EditOperationer = codeEdit(Panel1, "EditOperationer");
-    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
-    addPickerRow(QStringLiteral("业务员："), EditOperationer, SpeedButton3);
+    std::tie(EditClient, SpeedButton1) =
+        addCodePickerRow(QStringLiteral("客  户："), "EditClient", "SpeedButton1");
+    std::tie(EditOperationer, SpeedButton3) =
+        addCodePickerRow(QStringLiteral("业务员："), "EditOperationer", "SpeedButton3");
 
     const QList<QWidget*> order{EditClient, EditOperationer, DateFrom, DateTo, BtConfirm, BtCancel};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));

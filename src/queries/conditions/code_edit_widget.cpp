@@ -31,10 +31,13 @@ void takeRecord(TCodeEdit* edit, const CondPick& pick, bool showName) {
     edit->setPicked(showName ? pick.name : pick.code, pick.code);
 }
 
+void takeCategory(TCodeEdit* edit, const CondPick& pick) {
+    if (pick.chosen) edit->setPicked(pick.name, pick.code);
+}
+
 void pickGoodsInto(TCodeEdit* edit, QWidget* owner, bool byCategory, bool showName) {
     if (byCategory) {
-        const CondPick p = pickGoodsCategory(owner);
-        edit->setPicked(p.name, p.code);
+        takeCategory(edit, pickGoodsCategory(owner));
     } else {
         takeRecord(edit, pickGoods(owner), showName);
     }

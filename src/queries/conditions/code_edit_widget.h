@@ -39,6 +39,9 @@ TCodeEdit* codeEdit(QWidget* parent, const char* name, bool dropsCodeOnTyping = 
 // A record picker's choice goes into the edit (text first, then the code),
 // showing the name or the code; a cancelled picker leaves the edit as it was.
 void takeRecord(TCodeEdit* edit, const CondPick& pick, bool showName);
+// A category tree's pick goes into the edit as it comes: closing the tree
+// without a choice empties the edit.
+void takeCategory(TCodeEdit* edit, const CondPick& pick);
 // The goods button of a condition dialog: the goods category tree, whose
 // result is always taken, or the goods picker showing the name or the code;
 // the focus goes back to the edit.

@@ -1,11 +1,11 @@
 #include "queries/conditions/cond_pickers_ui.h"
 
-#include "masterdata/category_tree_dialog.h"
 #include "masterdata/goods_picker_dialog.h"
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
 #include "masterdata/picker_partner_dialog.h"
 #include "masterdata/picker_storage_dialog.h"
+#include "shell/find_data_dialog.h"
 
 namespace qv {
 
@@ -26,12 +26,11 @@ CondPick record(QWidget* owner, const QString& typed = {}) {
     return p;
 }
 
-template <class Tree>
-CondPick category(QWidget* owner, bool choosing = true) {
-    Tree tree(owner);
-    tree.SelectMode = choosing ? 1 : 0;
-    tree.exec();
-    return {true, tree.ChosenKey, tree.ChosenName};
+CondPick category(const QString& tableCode, QWidget* owner, bool choosing = true) {
+    const std::optional<PickedCategory> picked =
+        pickCategory(tableCode, owner, choosing ? CategoryPickMode::Choose : CategoryPickMode::Browse);
+    if (!picked) return {};
+    return {true, picked->key, picked->name};
 }
 
 }  // namespace
@@ -42,8 +41,8 @@ CondPick pickGoods(QWidget* owner) { return record<TFrmFindGoods>(owner); }
 CondPick pickOperationer(QWidget* owner) { return record<TFrmFindOperationer>(owner); }
 CondPick pickStorage(QWidget* owner) { return record<TFrmFindStorage>(owner); }
 CondPick pickDepartment(QWidget* owner, const QString& typed) { return record<TFrmFindDepartment>(owner, typed); }
-CondPick pickClientCategory(QWidget* owner) { return category<TFrmClientSort>(owner); }
-CondPick pickSupplierCategory(QWidget* owner) { return category<TFrmSupplierSort>(owner); }
-CondPick pickGoodsCategory(QWidget* owner, bool choosing) { return category<TFrmGoodsSort>(owner, choosing); }
+CondPick pickClientCategory(QWidget* owner) { return category(QStringLiteral("Client"), owner); }
+CondPick pickSupplierCategory(QWidget* owner) { return category(QStringLiteral("Supplier"), owner); }
+CondPick pickGoodsCategory(QWidget* owner, bool choosing) { return category(QStringLiteral("Goods"), owner, choosing); }
 
 }  // namespace qv

@@ -23,7 +23,8 @@ CondPick pickStorage(QWidget* owner);
 CondPick pickDepartment(QWidget* owner, const QString& typed);
 
 // Category trees opened for choosing. Their result is always taken: closing
-// the tree without a choice gives an empty key and name. The goods tree may
+// the tree without a choice gives an empty key and name (chosen stays false
+// only when no category tree is registered for the table). The goods tree may
 // also open in its ordinary mode (`choosing` false): its editing buttons stay
 // on, a choice does not close it, and the last category chosen before the
 // user closes it is the result.

@@ -66,6 +66,14 @@ QLabel* TFrmBaseFieldCond::addPickerRow(const QString& label, TCodeEdit* edit, Q
     return addRow(label, pickerBox(Panel1, edit, button));
 }
 
+std::pair<TCodeEdit*, QToolButton*> TFrmBaseFieldCond::addCodePickerRow(const QString& label, const char* editName,
+                                                                        const char* buttonName) {
+    TCodeEdit* edit = fieldCodeEdit(editName);
+    QToolButton* button = pickerButton(Panel1, QString::fromLatin1(buttonName));
+    addPickerRow(label, edit, button);
+    return {edit, button};
+}
+
 void TFrmBaseFieldCond::addWideRow(QWidget* editor) { fields_->addWidget(editor, fields_->rowCount(), 1); }
 
 QLineEdit* TFrmBaseFieldCond::fieldEdit(const char* name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <utility>
 
 #include "shell/base_cond_dialog.h"
 
@@ -26,6 +27,10 @@ protected:
     QLabel* addRow(const QString& label, QWidget* editor);
     // An edit holding a code with its picker button, as one row.
     QLabel* addPickerRow(const QString& label, TCodeEdit* edit, QToolButton* button);
+    // The same made here: the code edit and its picker button, named
+    // `editName` and `buttonName`.
+    std::pair<TCodeEdit*, QToolButton*> addCodePickerRow(const QString& label, const char* editName,
+                                                         const char* buttonName);
     // A row without a label (radio groups).
     void addWideRow(QWidget* editor);
     // Editors of the fields, named for their objectName.

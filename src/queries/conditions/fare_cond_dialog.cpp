@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "documents/code_picker_ui.h"
 #include "masterdata/picker_button_ui.h"
@@ -18,10 +19,8 @@ namespace qv {
 TFrmFareCondDlt::TFrmFareCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
     setObjectName(QStringLiteral("FrmFareCondDlt"));
     itemCaption_ = QStringLiteral("  费用类型：");
-    EditOperationer = new TCodeEdit(Panel1);
-    EditOperationer->setObjectName(QStringLiteral("EditOperationer"));
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("经办人："), EditOperationer, SpeedButton1);
+    std::tie(EditOperationer, SpeedButton1) =
+        addCodePickerRow(QStringLiteral("经办人："), "EditOperationer", "SpeedButton1");
     EditFare = new QLineEdit(Panel1);
     EditFare->setObjectName(QStringLiteral("EditFare"));
     SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));

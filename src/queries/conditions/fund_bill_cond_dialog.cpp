@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -17,10 +18,7 @@ TFrmFundBillCondBase::TFrmFundBillCondBase(QWidget* parent, const char* name, co
     setObjectName(QString::fromLatin1(name));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
-    EditWho = new TCodeEdit(Panel1);
-    EditWho->setObjectName(QString::fromLatin1(whoEdit));
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(whoLabel, EditWho, SpeedButton1);
+    std::tie(EditWho, SpeedButton1) = addCodePickerRow(whoLabel, whoEdit, "SpeedButton1");
     if (!billNoLabel.isEmpty()) {
         EditFundBillNo = new QLineEdit(Panel1);
         EditFundBillNo->setObjectName(QStringLiteral("EditFundBillNo"));

@@ -52,8 +52,7 @@ CodeText TGoodsSelector::value() const { return EditGoods->value(); }
 
 void TGoodsSelector::SpeedButton2Click() {
     if (choice() == GoodsChoice::Category) {
-        const CondPick p = pickGoodsCategory(owner_, !twoChoices_);
-        EditGoods->setPicked(p.name, p.code);
+        takeCategory(EditGoods, pickGoodsCategory(owner_, !twoChoices_));
     } else {
         const CondPick p = pickGoods(owner_);
         if (p.chosen && !p.code.isEmpty())

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -25,14 +26,11 @@ void takePick(TCodeEdit* edit, const std::function<CondPick(QWidget*)>& pick, QW
 TFrmPartnerAcctCond::TFrmPartnerAcctCond(QWidget* parent, bool clients) : TFrmBaseDateCond(parent), clients_(clients) {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
-    EditPartner = new TCodeEdit(Panel1);
-    EditPartner->setObjectName(clients ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"));
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(clients ? QStringLiteral("客  户：") : QStringLiteral("供应商："), EditPartner, SpeedButton1);
-    EditOperationer = new TCodeEdit(Panel1);
-    EditOperationer->setObjectName(QStringLiteral("EditOperationer"));
-    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
-    addPickerRow(QStringLiteral("经办人："), EditOperationer, SpeedButton3);
+    std::tie(EditPartner, SpeedButton1) = addCodePickerRow(
+        clients ? QStringLiteral("客  户：") : QStringLiteral("供应商："),
+        clients ? "EditClient" : "EditSupplier", "SpeedButton1");
+    std::tie(EditOperationer, SpeedButton3) =
+        addCodePickerRow(QStringLiteral("经办人："), "EditOperationer", "SpeedButton3");
     EditBillNo = new QLineEdit(Panel1);
     EditBillNo->setObjectName(QStringLiteral("EditBillNo"));
     addRow(QStringLiteral("单  号："), EditBillNo);

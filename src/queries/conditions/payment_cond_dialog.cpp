@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -14,10 +15,9 @@ TFrmPaymentCondBase::TFrmPaymentCondBase(QWidget* parent, bool receipts)
     : TFrmBaseDateCond(parent), receipts_(receipts) {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
-    EditPartner = new TCodeEdit(Panel1);
-    EditPartner->setObjectName(receipts ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"));
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(receipts ? QStringLiteral("客  户：") : QStringLiteral("供应商："), EditPartner, SpeedButton1);
+    std::tie(EditPartner, SpeedButton1) = addCodePickerRow(
+        receipts ? QStringLiteral("客  户：") : QStringLiteral("供应商："),
+        receipts ? "EditClient" : "EditSupplier", "SpeedButton1");
     EditBillNo = new QLineEdit(Panel1);
     EditBillNo->setObjectName(QStringLiteral("EditBillNo"));
     addRow(receipts ? QStringLiteral("销售单号：") : QStringLiteral("进货单号："), EditBillNo);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "foundation/session.h"
 #include "masterdata/picker_button_ui.h"
@@ -64,12 +65,10 @@ TFrmInCondDlt::TFrmInCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
 
     EditBillNo = plainEdit(Panel1, "EditBillNo");
     addRow(QStringLiteral("单号/票号："), EditBillNo);
-    EditSupplier = codeEdit(Panel1, "EditSupplier");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("供应商："), EditSupplier, SpeedButton1);
-    EditGoods = codeEdit(Panel1, "EditGoods");
-    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
-    addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
+    std::tie(EditSupplier, SpeedButton1) =
+        addCodePickerRow(QStringLiteral("供应商："), "EditSupplier", "SpeedButton1");
+    std::tie(EditGoods, SpeedButton2) =
+        addCodePickerRow(QStringLiteral("商  品："), "EditGoods", "SpeedButton2");
     Radio1 = radio(Panel1, "Radio1", QStringLiteral("按编码"));
     Radio3 = radio(Panel1, "Radio3", QStringLiteral("按名称"));
     Radio2 = radio(Panel1, "Radio2", QStringLiteral("按类别"));
@@ -79,12 +78,10 @@ TFrmInCondDlt::TFrmInCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
     addRow(QStringLiteral("型  号："), sideBySide(Panel1, EditModel, QStringLiteral("规  格："), EditStd));
     EditBrand = plainEdit(Panel1, "EditBrand");
     addRow(QStringLiteral("品  牌："), EditBrand);
-    EditOperationer = codeEdit(Panel1, "EditOperationer");
-    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
-    addPickerRow(QStringLiteral("业务员："), EditOperationer, SpeedButton3);
-    EditStorage = codeEdit(Panel1, "EditStorage");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
-    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
+    std::tie(EditOperationer, SpeedButton3) =
+        addCodePickerRow(QStringLiteral("业务员："), "EditOperationer", "SpeedButton3");
+    std::tie(EditStorage, SpeedButton4) =
+        addCodePickerRow(QStringLiteral("仓  库："), "EditStorage", "SpeedButton4");
 
     chainTabs({DateFrom, DateTo, EditBillNo, EditSupplier, EditGoods, EditModel, EditStd, EditBrand,
                      EditOperationer, EditStorage, Radio1, Radio3, Radio2, BtConfirm, BtCancel});
@@ -146,12 +143,10 @@ TFrmInPriceCond::TFrmInPriceCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
     DateTo->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTo->setCalendarPopup(true);
     addRow(QStringLiteral("结束日期到："), DateTo);
-    EditSupplier = codeEdit(Panel1, "EditSupplier");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("供应商："), EditSupplier, SpeedButton1);
-    EditGoods = codeEdit(Panel1, "EditGoods");
-    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
-    addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
+    std::tie(EditSupplier, SpeedButton1) =
+        addCodePickerRow(QStringLiteral("供应商："), "EditSupplier", "SpeedButton1");
+    std::tie(EditGoods, SpeedButton2) =
+        addCodePickerRow(QStringLiteral("商  品："), "EditGoods", "SpeedButton2");
     Radio1 = radio(Panel1, "Radio1", QStringLiteral("按商品编码"));
     Radio2 = radio(Panel1, "Radio2", QStringLiteral("按商品类别"));
     addWideRow(radioRow(Panel1, {Radio1, Radio2}));

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -21,16 +22,14 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
     EditBillNo = fieldEdit("EditBillNo");
     addRow(QStringLiteral("单  号："), EditBillNo);
 
-    EditClient = fieldCodeEdit("EditClient");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("客  户："), EditClient, SpeedButton1);
+    std::tie(EditClient, SpeedButton1) =
+        addCodePickerRow(QStringLiteral("客  户："), "EditClient", "SpeedButton1");
     Rg2 = new TRadioGroup({QStringLiteral("按客户编号"), QStringLiteral("按客户类别")}, 2, Panel1);
     Rg2->setObjectName(QStringLiteral("Rg2"));
     addWideRow(Rg2);
 
-    EditGoods = fieldCodeEdit("EditGoods");
-    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
-    addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
+    std::tie(EditGoods, SpeedButton2) =
+        addCodePickerRow(QStringLiteral("商  品："), "EditGoods", "SpeedButton2");
     Rg1 = new TRadioGroup({QStringLiteral("按编号"), QStringLiteral("按名称"), QStringLiteral("按类别")}, 3, Panel1);
     Rg1->setObjectName(QStringLiteral("Rg1"));
     addWideRow(Rg1);
@@ -42,15 +41,12 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
     EditBrand = fieldEdit("EditBrand");
     addRow(QStringLiteral("品  牌："), EditBrand);
 
-    EditOperationer = fieldCodeEdit("EditOperationer");
-    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
-    addPickerRow(QStringLiteral("业务员："), EditOperationer, SpeedButton3);
-    EditStorage = fieldCodeEdit("EditStorage");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
-    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
-    EditSupplier = fieldCodeEdit("EditSupplier");
-    SpeedButton5 = pickerButton(Panel1, QStringLiteral("SpeedButton5"));
-    addPickerRow(QStringLiteral("商品供应商："), EditSupplier, SpeedButton5);
+    std::tie(EditOperationer, SpeedButton3) =
+        addCodePickerRow(QStringLiteral("业务员："), "EditOperationer", "SpeedButton3");
+    std::tie(EditStorage, SpeedButton4) =
+        addCodePickerRow(QStringLiteral("仓  库："), "EditStorage", "SpeedButton4");
+    std::tie(EditSupplier, SpeedButton5) =
+        addCodePickerRow(QStringLiteral("商品供应商："), "EditSupplier", "SpeedButton5");
 
     // Top to bottom, then the two radio groups.
     QList<QWidget*> order{DateFrom,  DateTo,   EditBillNo,      EditClient,  EditGoods,    EditModel, EditStd,
@@ -67,8 +63,7 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
 
 void TFrmOutCondDlt::SpeedButton1Click() {
     if (Rg2->ItemIndex() == 1) {
-        const CondPick p = pickClientCategory(this);
-        EditClient->setPicked(p.name, p.code);
+        takeCategory(EditClient, pickClientCategory(this));
     } else {
         takeRecord(EditClient, pickClient(this), true);
     }

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <tuple>
 
 #include "foundation/session.h"
 #include "masterdata/picker_button_ui.h"
@@ -19,24 +20,20 @@ TFrmOutSaleDateCond::TFrmOutSaleDateCond(bool withMonth, QWidget* parent) : TFrm
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
 
-    EditClient = codeEdit(Panel1, "EditClient");
-    SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
-    addPickerRow(QStringLiteral("客  户："), EditClient, SpeedButton1);
-    EditGoods = codeEdit(Panel1, "EditGoods");
-    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
-    addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
+    std::tie(EditClient, SpeedButton1) =
+        addCodePickerRow(QStringLiteral("客  户："), "EditClient", "SpeedButton1");
+    std::tie(EditGoods, SpeedButton2) =
+        addCodePickerRow(QStringLiteral("商  品："), "EditGoods", "SpeedButton2");
     Radio1 = new QRadioButton(QStringLiteral("按商品编码"), Panel1);
     Radio1->setObjectName(QStringLiteral("Radio1"));
     Radio2 = new QRadioButton(QStringLiteral("按商品类别"), Panel1);
     Radio2->setObjectName(QStringLiteral("Radio2"));
     addRow(QString(), Radio1);
     addRow(QString(), Radio2);
-    EditOperationer = codeEdit(Panel1, "EditOperationer");
-    SpeedButton3 = pickerButton(Panel1, QStringLiteral("SpeedButton3"));
-    addPickerRow(QStringLiteral("业务员："), EditOperationer, SpeedButton3);
-    EditStorage = codeEdit(Panel1, "EditStorage");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
-    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
+    std::tie(EditOperationer, SpeedButton3) =
+        addCodePickerRow(QStringLiteral("业务员："), "EditOperationer", "SpeedButton3");
+    std::tie(EditStorage, SpeedButton4) =
+        addCodePickerRow(QStringLiteral("仓  库："), "EditStorage", "SpeedButton4");
     EditModel = new QLineEdit(Panel1);
     EditModel->setObjectName(QStringLiteral("EditModel"));
     addRow(QStringLiteral("型  号："), EditModel);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "components/controls/number_edit_widget.h"
 #include "masterdata/picker_button_ui.h"
@@ -49,9 +50,8 @@ TFrmStockCond::TFrmStockCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
 
-    EditGoods = named(new TCodeEdit(Panel1), "EditGoods");
-    SpeedButton2 = pickerButton(Panel1, QStringLiteral("SpeedButton2"));
-    addPickerRow(QStringLiteral("商  品："), EditGoods, SpeedButton2);
+    std::tie(EditGoods, SpeedButton2) =
+        addCodePickerRow(QStringLiteral("商  品："), "EditGoods", "SpeedButton2");
     auto* radios = new QWidget(Panel1);
     auto* rh = new QHBoxLayout(radios);
     rh->setContentsMargins(0, 0, 0, 0);
@@ -66,9 +66,8 @@ TFrmStockCond::TFrmStockCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
     addRow(QStringLiteral("型  号："), EditModel);
     EditStd = named(new QLineEdit(Panel1), "EditStd");
     addRow(QStringLiteral("规  格："), EditStd);
-    EditStorage = named(new TCodeEdit(Panel1), "EditStorage");
-    SpeedButton4 = pickerButton(Panel1, QStringLiteral("SpeedButton4"));
-    addPickerRow(QStringLiteral("仓  库："), EditStorage, SpeedButton4);
+    std::tie(EditStorage, SpeedButton4) =
+        addCodePickerRow(QStringLiteral("仓  库："), "EditStorage", "SpeedButton4");
     EditSupplier = named(new TCodeEdit(Panel1), "EditSupplier");
     SpeedButton1 = pickerButton(Panel1, QStringLiteral("SpeedButton1"));
     SpeedButton1->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
@@ -108,8 +107,7 @@ TFrmStockCond::TFrmStockCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
 
 void TFrmStockCond::SpeedButton2Click() {
     if (Radio2->isChecked()) {
-        const CondPick p = pickGoodsCategory(this);
-        EditGoods->setPicked(p.name, p.code);
+        takeCategory(EditGoods, pickGoodsCategory(this));
     } else {
         const CondPick p = pickGoods(this);
         if (p.chosen) EditGoods->setPicked(Radio3->isChecked() ? p.name : p.code, p.code);

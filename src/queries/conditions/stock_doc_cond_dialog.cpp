@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -81,9 +82,8 @@ TCodeEdit* TFrmStockDocCond::addClerkRow(const QString& label, const char* butto
 
 TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button, const QString& label,
                                            QToolButton** picker) {
-    TCodeEdit* edit = fieldCodeEdit(name);
-    *picker = pickerButton(Panel1, QString::fromLatin1(button));
-    addPickerRow(label, edit, *picker);
+    TCodeEdit* edit = nullptr;
+    std::tie(edit, *picker) = addCodePickerRow(label, name, button);
     // A warehouse picked: its name shown, its code held.
     connect(*picker, &QToolButton::clicked, this, [this, edit] {
         const CondPick p = pickStorage(this);

@@ -72,28 +72,7 @@ bool TQryFareCross::buildCross() {
 }
 
 bool TQryFareCross::showCross(const Condition& cond, const QString& dateCaption, const QString& condCaption) {
-    setCondition(cond, dateCaption);
-    CondCaption = condCaption;
-    LbCaption->setText(DateCaption);
-    return buildCross();
-}
-
-bool TQryFareCross::BtFindClick() {
-    const Condition kept = Where;
-    const QString keptCaption = CondCaption;
-    if (!TMDIBaseQuery::BtFindClick()) return false;
-    const WindowFactory factory = commands().windowFactory(ConditionDialogClass);
-    std::unique_ptr<QWidget> owned(factory ? factory(this) : nullptr);
-    auto* dialog = qobject_cast<TFrmBaseCond*>(owned.get());
-    if (!dialog || dialog->exec() != QDialog::Accepted) {
-        Where = kept;
-        CondCaption = keptCaption;
-        return true;
-    }
-    const Condition cond = dialog->condition();
-    const QString dateCaption = dialogDateCaption(dialog);
-    owned.reset();
-    return showCross(cond, dateCaption, cond.caption);
+    return showCondition(OwnStatement, cond, dateCaption, condCaption);
 }
 
 TFrmFareDlt* TQryFareCross::BtLookClick() {

@@ -29,11 +29,12 @@ public:
     bool buildCross();
     // Takes a condition and its captions and rebuilds the rows.
     bool showCross(const Condition& cond, const QString& dateCaption, const QString& condCaption);
-    bool BtFindClick() override;
     TFrmFareDlt* BtLookClick();
 
 protected:
     void InitForm() override;
+    // The find's condition (and any other taken over) rebuilds the rows.
+    bool runOwn() override { return buildCross(); }
 
 private:
     FareCrossTable::By by_;

@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "masterdata/picker_button_ui.h"
+#include "queries/cond_box_ui.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/cond_pickers_ui.h"
 #include "queries/stock/cost_repair.h"
@@ -27,38 +28,17 @@ namespace qv {
 TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TMDIBaseQuery(parent) {
     setObjectName(QStringLiteral("FrmStockDlt"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), Panel1);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* g = new QGridLayout(GroupBox1);
-    DateFrom = new QDateEdit(GroupBox1);
-    DateFrom->setObjectName(QStringLiteral("DateFrom"));
-    DateTo = new QDateEdit(GroupBox1);
-    DateTo->setObjectName(QStringLiteral("DateTo"));
-    for (QDateEdit* d : {DateFrom, DateTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    GroupBox1 = condBox(this);
+    QGridLayout* g = periodGrid(GroupBox1, &DateFrom, &DateTo);
     // The edits keep the code picked last whatever is typed over it.
-    EditGoods = new TCodeEdit(GroupBox1);
-    EditGoods->setObjectName(QStringLiteral("EditGoods"));
-    EditGoods->DropsCodeOnTyping = false;
+    EditGoods = keptCodeEdit(GroupBox1, "EditGoods");
     SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
-    EditStorage = new TCodeEdit(GroupBox1);
-    EditStorage->setObjectName(QStringLiteral("EditStorage"));
-    EditStorage->DropsCodeOnTyping = false;
+    EditStorage = keptCodeEdit(GroupBox1, "EditStorage");
     SpeedButton3 = pickerButton(GroupBox1, QStringLiteral("SpeedButton3"));
-    BitBtn1 = new QPushButton(QStringLiteral("查询确定"), GroupBox1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BtClear = new QPushButton(QStringLiteral("清理数据"), GroupBox1);
-    BtClear->setObjectName(QStringLiteral("BtClear"));
-    SbtXfCost = new QPushButton(QStringLiteral("按时间顺序重新修复成本价"), GroupBox1);
-    SbtXfCost->setObjectName(QStringLiteral("SbtXfCost"));
-    for (QPushButton* b : {BitBtn1, BtClear, SbtXfCost}) b->setAutoDefault(false);
+    BitBtn1 = boxButton(GroupBox1, "BitBtn1", QStringLiteral("查询确定"));
+    BtClear = boxButton(GroupBox1, "BtClear", QStringLiteral("清理数据"));
+    SbtXfCost = boxButton(GroupBox1, "SbtXfCost", QStringLiteral("按时间顺序重新修复成本价"));
 
-    g->addWidget(new QLabel(QStringLiteral("日期从："), GroupBox1), 0, 0);
-    g->addWidget(DateFrom, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("到"), GroupBox1), 0, 2);
-    g->addWidget(DateTo, 0, 3);
     g->addWidget(BitBtn1, 0, 4);
     g->addWidget(BtClear, 0, 5);
     g->addWidget(new QLabel(QStringLiteral("商  品:"), GroupBox1), 1, 0);
@@ -66,21 +46,13 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TMDIBaseQuery(parent) {
     g->addWidget(new QLabel(QStringLiteral("仓  库:"), GroupBox1), 1, 2);
     g->addWidget(pickerBox(GroupBox1, EditStorage, SpeedButton3), 1, 3);
     g->addWidget(SbtXfCost, 1, 4, 1, 2);
-    LbCaption->hide();
-    Panel1->layout()->addWidget(GroupBox1);
+    placeCondBox(this, GroupBox1);
     setTabOrder(DateFrom, DateTo);
     setTabOrder(DateTo, EditGoods);
     setTabOrder(EditGoods, EditStorage);
     setTabOrder(EditStorage, BitBtn1);
 
-    hideToolButton(BtFind);
-    BtLook = new QToolButton(ToolBar1);
-    BtLook->setObjectName(QStringLiteral("BtLook"));
-    BtLook->setText(QStringLiteral("查看单据"));
-    BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    BtLook->setAutoRaise(true);
-    ToolBar1->addWidget(BtLook);
-    DBGridEh1->view()->setToolTip(QStringLiteral("双击查看单据"));
+    BtLook = addLookButton(this, QStringLiteral("查看单据"), [this] { BtLookClick(); });
 
     for (QWidget* w : {static_cast<QWidget*>(DateFrom), static_cast<QWidget*>(DateTo),
                        static_cast<QWidget*>(EditGoods), static_cast<QWidget*>(EditStorage)})
@@ -90,8 +62,6 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TMDIBaseQuery(parent) {
     connect(SbtXfCost, &QPushButton::clicked, this, [this] { SbtXfCostClick(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(BtLook, &QToolButton::clicked, this, [this] { BtLookClick(); });
-    connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { BtLookClick(); });
 }
 
 void TFrmStockDlt::InitForm() {
@@ -103,11 +73,7 @@ void TFrmStockDlt::InitForm() {
     EditGoods->setFocus();
 }
 
-void TFrmStockDlt::resetDates() {
-    const QDate work = session().workDay();
-    DateFrom->setDate(QDate(work.year(), work.month(), 1));
-    DateTo->setDate(work);
-}
+void TFrmStockDlt::resetDates() { showBusinessMonth(DateFrom, DateTo); }
 
 bool TFrmStockDlt::FormKeyDown(QWidget* source, QKeyEvent* event) {
     const bool condition = source == DateFrom || source == DateTo || source == EditGoods || source == EditStorage;

@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "masterdata/picker_button_ui.h"
+#include "queries/cond_box_ui.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/cond_pickers_ui.h"
 #include "queries/stock/stock_ledger_window.h"
@@ -27,42 +28,22 @@ namespace qv {
 TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TMDIBaseQuery(parent) {
     setObjectName(QStringLiteral("FrmStockTotal"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), Panel1);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* g = new QGridLayout(GroupBox1);
-    DateFrom = new QDateEdit(GroupBox1);
-    DateFrom->setObjectName(QStringLiteral("DateFrom"));
-    DateTo = new QDateEdit(GroupBox1);
-    DateTo->setObjectName(QStringLiteral("DateTo"));
-    for (QDateEdit* d : {DateFrom, DateTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    EditGoods = new TCodeEdit(GroupBox1);
-    EditGoods->setObjectName(QStringLiteral("EditGoods"));
-    EditGoods->DropsCodeOnTyping = false;
+    GroupBox1 = condBox(this);
+    QGridLayout* g = periodGrid(GroupBox1, &DateFrom, &DateTo);
+    EditGoods = keptCodeEdit(GroupBox1, "EditGoods");
     SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
     Radio1 = new QRadioButton(QStringLiteral("按商品编码"), GroupBox1);
     Radio1->setObjectName(QStringLiteral("Radio1"));
     Radio1->setChecked(true);
     Radio2 = new QRadioButton(QStringLiteral("按商品类别"), GroupBox1);
     Radio2->setObjectName(QStringLiteral("Radio2"));
-    EditStorage = new TCodeEdit(GroupBox1);
-    EditStorage->setObjectName(QStringLiteral("EditStorage"));
-    EditStorage->DropsCodeOnTyping = false;
+    EditStorage = keptCodeEdit(GroupBox1, "EditStorage");
     SpeedButton3 = pickerButton(GroupBox1, QStringLiteral("SpeedButton3"));
     ChkSelect = new QCheckBox(QStringLiteral("不显示数量都为0的商品"), GroupBox1);
     ChkSelect->setObjectName(QStringLiteral("ChkSelect"));
-    BitBtn1 = new QPushButton(QStringLiteral("查询确定"), GroupBox1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BtClear = new QPushButton(QStringLiteral("清理数据"), GroupBox1);
-    BtClear->setObjectName(QStringLiteral("BtClear"));
-    for (QPushButton* b : {BitBtn1, BtClear}) b->setAutoDefault(false);
+    BitBtn1 = boxButton(GroupBox1, "BitBtn1", QStringLiteral("查询确定"));
+    BtClear = boxButton(GroupBox1, "BtClear", QStringLiteral("清理数据"));
 
-    g->addWidget(new QLabel(QStringLiteral("日期从："), GroupBox1), 0, 0);
-    g->addWidget(DateFrom, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("到"), GroupBox1), 0, 2);
-    g->addWidget(DateTo, 0, 3);
     g->addWidget(ChkSelect, 0, 4);
     g->addWidget(BitBtn1, 0, 5);
     g->addWidget(new QLabel(QStringLiteral("商  品："), GroupBox1), 1, 0);
@@ -72,17 +53,9 @@ TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TMDIBaseQuery(parent) {
     g->addWidget(BtClear, 1, 5);
     g->addWidget(new QLabel(QStringLiteral("仓  库:"), GroupBox1), 2, 0);
     g->addWidget(pickerBox(GroupBox1, EditStorage, SpeedButton3), 2, 1);
-    LbCaption->hide();
-    Panel1->layout()->addWidget(GroupBox1);
+    placeCondBox(this, GroupBox1);
 
-    hideToolButton(BtFind);
-    BtLook = new QToolButton(ToolBar1);
-    BtLook->setObjectName(QStringLiteral("BtLook"));
-    BtLook->setText(QStringLiteral("查看明细"));
-    BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    BtLook->setAutoRaise(true);
-    ToolBar1->addWidget(BtLook);
-    DBGridEh1->view()->setToolTip(QStringLiteral("双击查看明细"));
+    BtLook = addLookButton(this, QStringLiteral("查看明细"), [this] { BtLookClick(); });
 
     bindFormKeys(EditGoods);
     bindFormKeys(EditStorage);
@@ -92,8 +65,6 @@ TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TMDIBaseQuery(parent) {
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(Radio1, &QRadioButton::clicked, this, [this] { Radio1Click(); });
     connect(Radio2, &QRadioButton::clicked, this, [this] { Radio1Click(); });
-    connect(BtLook, &QToolButton::clicked, this, [this] { BtLookClick(); });
-    connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { BtLookClick(); });
 }
 
 void TFrmStockTotal::InitForm() {
@@ -121,11 +92,7 @@ QList<FooterCell> TFrmStockTotal::footerCells() const {
     return cells;
 }
 
-void TFrmStockTotal::resetDates() {
-    const QDate work = session().workDay();
-    DateFrom->setDate(QDate(work.year(), work.month(), 1));
-    DateTo->setDate(work);
-}
+void TFrmStockTotal::resetDates() { showBusinessMonth(DateFrom, DateTo); }
 
 bool TFrmStockTotal::FormKeyDown(QWidget* source, QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

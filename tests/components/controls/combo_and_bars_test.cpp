@@ -21,24 +21,11 @@
 #include "components/controls/wz_wizard_tree_widget.h"
 #include "foundation/dataset.h"
 #include "foundation/messages.h"
+#include "mst_section_util.h"
 
 using namespace qv;
 
-namespace {
-
-// A field section by the values these tests set.
-TMstSection section(const QString& field, const QString& caption, bool visible, bool canNull,
-                    const QString& action = QString(), int width = 0) {
-    TMstSection s;
-    s.FieldName = field;
-    s.CFieldName = caption;
-    s.Visible = visible;
-    s.CanNull = canNull;
-    s.ActionType = action;
-    s.displaySize = width;
-    return s;
-}
-}  // namespace
+using qvtest::section;
 
 
 namespace {

@@ -22,6 +22,7 @@
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbgrid_model.h"
 #include "components/grid/dbgrid_widget.h"
+#include "field_def_util.h"
 #include "grid_test_util.h"
 #include "foundation/dataset.h"
 #include "foundation/messages.h"
@@ -31,14 +32,6 @@ using namespace qv;
 using qvtest::ModalDriver;
 
 namespace {
-
-FieldDef Def(const char* name, int type, int size = 0) {
-    FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 // A window with the grid over six goods and a line edit to take the focus.
 class DBGridTest : public ::testing::Test {
@@ -61,11 +54,8 @@ protected:
         }
         ds_.first();
         window_ = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window_.get());
         grid_ = new TWZDBGrid;
-        other_ = new QLineEdit;
-        layout->addWidget(grid_);
-        layout->addWidget(other_);
+        other_ = stackOverEdit(window_.get(), grid_);
         grid_->setDataSet(&ds_);
         grid_->setColumns(QList<TWZDBGridColumnDef>{{"Code", "编号", 60},
                                                      {"Name", "名称", 90},
@@ -73,11 +63,7 @@ protected:
                                                      {"Done", "完成", 40},
                                                      {"Dates", "日期", 90},
                                                      {"Unit", "单位", 60}});
-        window_->resize(640, 360);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        grid_->setFocus();
-        QApplication::processEvents();
+        showActive(window_.get(), QSize(640, 360), grid_);
     }
     void TearDown() override {
         window_.reset();

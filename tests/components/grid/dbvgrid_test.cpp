@@ -16,20 +16,14 @@
 #include "components/grid/dbgrid_editor_widget.h"
 #include "components/grid/dbvgrid_widget.h"
 #include "foundation/dataset.h"
+#include "field_def_util.h"
+#include "grid_test_util.h"
 #include "foundation/messages.h"
 
 using namespace qv;
 using qvtest::ModalDriver;
 
 namespace {
-
-FieldDef Def(const char* name, int type, int size = 0) {
-    FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 // A window with the vertical grid over eight goods and a line edit to take
 // the focus away.
@@ -61,11 +55,8 @@ protected:
         }
         ds_.first();
         window_ = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window_.get());
         grid_ = new TWZDBVGrid;
-        other_ = new QLineEdit;
-        layout->addWidget(grid_);
-        layout->addWidget(other_);
+        other_ = stackOverEdit(window_.get(), grid_);
         grid_->setDataSet(&ds_);
         grid_->AddLookupField({QStringLiteral("Unit"), QStringLiteral("UnitCode"), &units_, QStringLiteral("UCode"),
                                QStringLiteral("UName")});
@@ -76,11 +67,7 @@ protected:
                            {"Dates", "日期"},
                            {"Stamp", "时间"},
                            {"Unit", "单位"}});
-        window_->resize(520, 330);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        grid_->setFocus();
-        QApplication::processEvents();
+        showActive(window_.get(), QSize(520, 330), grid_);
     }
     void TearDown() override {
         window_.reset();

@@ -24,25 +24,12 @@
 #include "components/grid/select_window_ui.h"
 #include "foundation/database.h"
 #include "foundation/messages.h"
+#include "../controls/mst_section_util.h"
 #include "foundation/sql_dataset.h"
 
 using namespace qv;
 
-namespace {
-
-// A field section by the values these tests set.
-TMstSection section(const QString& field, const QString& caption, bool visible, bool canNull,
-                    const QString& action = QString(), int width = 0) {
-    TMstSection s;
-    s.FieldName = field;
-    s.CFieldName = caption;
-    s.Visible = visible;
-    s.CanNull = canNull;
-    s.ActionType = action;
-    s.displaySize = width;
-    return s;
-}
-}  // namespace
+using qvtest::section;
 
 using qvtest::ModalDriver;
 
