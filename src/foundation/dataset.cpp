@@ -532,6 +532,14 @@ void DataSet::insert() { beginNew(false); }
 
 void DataSet::append() { beginNew(true); }
 
+void DataSet::dropEditBuffer() {
+    buffer_ = Record{};
+    oldValues_.clear();
+    modified_ = false;
+    insertBefore_ = kNoRecord;
+    setState(Browse);
+}
+
 void DataSet::beginNew(bool appendAtEnd) {
     checkActive();
     checkCanModify();
@@ -604,12 +612,8 @@ void DataSet::post() {
     } else {
         findRecord(posted.id)->values = posted.values;
     }
-    buffer_ = Record{};
     inPlace_ = nullptr;
-    oldValues_.clear();
-    modified_ = false;
-    insertBefore_ = kNoRecord;
-    setState(Browse);
+    dropEditBuffer();
     recordPosted(posted, inserting, old);
     // The posted record is the current row (unless recordPosted re-ordered).
     const int row = cur_ >= 0 && cur_ < view_.size() && view_.at(cur_) == posted.id ? cur_ : rowOf(posted.id);
@@ -675,11 +679,7 @@ int DataSet::appendEach(const QList<int>& fields, qsizetype count, MakeRow makeR
         // a member reusing ids gets them back in its own order.
         if (isEditing()) {
             const RecordId pending = buffer_.id;
-            buffer_ = Record{};
-            oldValues_.clear();
-            modified_ = false;
-            insertBefore_ = kNoRecord;
-            setState(Browse);
+            dropEditBuffer();
             releaseRecordId(pending);
         } else if (making != kNoRecord && (added.isEmpty() || added.last() != making) && findRecord(making)) {
             added.append(making);  // stored, then refused by a hook after the post
@@ -757,11 +757,7 @@ void DataSet::cancel() {
             bof_ = eof_ = view_.isEmpty();
             if (!quiet) emit rowsRemoved(row, row);
         }
-        buffer_ = Record{};
-        oldValues_.clear();
-        modified_ = false;
-        insertBefore_ = kNoRecord;
-        setState(Browse);
+        dropEditBuffer();
         releaseRecordId(id);
         if (quiet) pendingReset_ = true;
     } else {
@@ -1166,11 +1162,7 @@ void DataSet::clearRecords() {
     if (isEditing()) {
         const bool inserting = state_ == Insert;
         const RecordId pending = buffer_.id;
-        buffer_ = Record{};
-        oldValues_.clear();
-        modified_ = false;
-        insertBefore_ = kNoRecord;
-        setState(Browse);
+        dropEditBuffer();
         if (inserting) releaseRecordId(pending);
     }
     for (RecordId id : std::as_const(natural_)) releaseRecordId(id);

@@ -505,6 +505,9 @@ private:
     void checkCanModify() const;
     void setState(State s);
     void beginNew(bool appendAtEnd);
+    // Empties the edit buffer and returns to Browse (post, cancel, a failed
+    // bulk append, clearing).
+    void dropEditBuffer();
     int requireField(const QString& name) const;
     void moveTo(int row, bool bofFlag, bool eofFlag);
     // setValue() on the edit buffer once the field is known to be writable
