@@ -97,7 +97,8 @@ public:
 private:
     static bool unpackedSizeAllowed(zip_uint64_t size, zip_uint64_t packed) {
         if (size > zip_uint64_t(kMaxPartBytes)) return false;
-        // Above the ceiling, packed * ratio cannot overflow.
+        // Past this test `packed` is below the ceiling, so the product
+        // cannot overflow.
         return packed >= zip_uint64_t(kMaxPartBytes) ||
                size <= packed * zip_uint64_t(kZipMaxRatio) + zip_uint64_t(kZipRatioSlack);
     }
