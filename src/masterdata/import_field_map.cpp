@@ -7,8 +7,8 @@ namespace qv {
 
 QString importFieldValue(const ImportFieldMap& map, const QString& sourceText) {
     QString v = map.PreValue + sourceText;
-    if (v.trimmed().isEmpty()) v = map.DefaultValue;
-    if (v.trimmed().isEmpty()) return {};
+    if (importTrimmed(v).isEmpty()) v = map.DefaultValue;
+    if (importTrimmed(v).isEmpty()) return {};
     return v;
 }
 

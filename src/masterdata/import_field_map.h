@@ -24,8 +24,9 @@ struct ImportFieldMap {
 };
 
 // The value of one target field for one source row: the leading text and
-// the source text; the default when that is blank after trimming. Empty
-// when still blank: the field is left untouched.
+// the source text; the default when that is blank after trimming (blanks
+// and control characters, importTrimmed). Empty when still blank: the field
+// is left untouched.
 QString importFieldValue(const ImportFieldMap& map, const QString& sourceText);
 
 // Fields of a source dataset that never get a map row.

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "components/data/table_import.h"
 #include "foundation/dataset.h"
 
 namespace qv {
@@ -33,7 +34,7 @@ LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const Dat
             if (target < 0) continue;
             const int source = m.SFieldName.isEmpty() ? -1 : preview.fieldIndex(m.SFieldName);
             const QString text = source >= 0 ? preview.valueAt(r, source).toString() : QString();
-            if (!text.trimmed().isEmpty()) sourceGiven = true;
+            if (!importTrimmed(text).isEmpty()) sourceGiven = true;
             const QString v = importFieldValue(m, text);
             if (!v.isEmpty()) values << std::pair{lines.fieldDef(target).name, v};
         }

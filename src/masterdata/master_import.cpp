@@ -4,6 +4,7 @@
 #include <QTextCodec>
 #include <cmath>
 
+#include "components/data/table_import.h"
 #include "foundation/column_metadata.h"
 #include "foundation/database.h"
 #include "foundation/dataset.h"
@@ -29,6 +30,7 @@ struct AppliedMap {
     TargetColumn column;
     int source = -1;       // preview field, -1 when none
     bool isKey = false;
+    bool isName = false;
     bool isDate = false;   // source text is a day number
     bool fromSource = true;
 };
@@ -51,6 +53,18 @@ QString quoted(const QString& name) {
 }
 
 QString rowText(int row) { return tr("第%1行").arg(row); }
+
+// Codes and names are compared, sorted and shown as text: a control
+// character in one (a NUL ends the text for the comparison, so "G\0001" and
+// "G\0002" are one code) is refused.
+void requirePlainText(const AppliedMap& m, const QString& v, int row) {
+    const qsizetype at = controlCharacterAt(v);
+    if (at >= 0)
+        throw Refusal(tr("%1\"%2\"的值含有控制字符(第%3个字符,代码%4)")
+                          .arg(rowText(row), m.map.caption())
+                          .arg(at + 1)
+                          .arg(v.at(at).unicode()));
+}
 
 // The value as its column stores it; a Refusal when it does not fit.
 QVariant columnValue(const AppliedMap& m, const QString& v, int row) {
@@ -142,6 +156,7 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         a.column = *column;
         a.source = m.SFieldName.isEmpty() ? -1 : preview.fieldIndex(m.SFieldName);
         a.isKey = column->name.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0;
+        a.isName = column->name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
         a.isDate = isDateField(column->name);
         a.fromSource = column->name.compare(QLatin1String("SortName"), Qt::CaseInsensitive) != 0;
         if (a.isKey) {
@@ -168,16 +183,16 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
             // sheet: leading texts and defaults alone make no record.
             bool sourceGiven = false;
             for (const AppliedMap& a : applied)
-                if (a.fromSource && a.source >= 0 && !preview.valueAt(r, a.source).toString().trimmed().isEmpty())
+                if (a.fromSource && a.source >= 0 && !importTrimmed(preview.valueAt(r, a.source).toString()).isEmpty())
                     sourceGiven = true;
             if (!sourceGiven) continue;
             for (const AppliedMap& a : applied) {
                 QString source;
                 if (a.fromSource && a.source >= 0) {
                     source = preview.valueAt(r, a.source).toString();
-                    if (a.isDate && !source.trimmed().isEmpty()) {
+                    if (a.isDate && !importTrimmed(source).isEmpty()) {
                         bool ok = false;
-                        const qlonglong day = source.trimmed().toLongLong(&ok);
+                        const qlonglong day = importTrimmed(source).toLongLong(&ok);
                         if (!ok || day < -657434 || day > 2958465)
                             throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的日期序号")
                                               .arg(rowText(rowNo), a.map.caption(), source));
@@ -187,9 +202,11 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 const QString v = importFieldValue(a.map, source);
                 if (v.isEmpty()) continue;
                 if (a.isKey) {
-                    key = v.trimmed();
+                    key = importTrimmed(v);
+                    requirePlainText(a, key, rowNo);
                     continue;
                 }
+                if (a.isName) requirePlainText(a, v, rowNo);
                 names << a.column.name;
                 values << columnValue(a, v, rowNo);
             }

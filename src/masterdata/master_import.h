@@ -17,7 +17,9 @@ class DataSet;
 // rule (importFieldValue); the date columns Firstdate, InDate and
 // ContractDate read the source text as a day number (day 0 = 1899-12-30)
 // and store "yyyy-MM-dd"; SortName is never read from the source. The key
-// is the Id value trimmed: that text is looked up and written. A new code
+// is the Id value trimmed of blanks and control characters: that text is
+// looked up and written. A code or a name (Id, Name) holding a control
+// character is refused. A new code
 // adds a row; a present one is overwritten (only its mapped columns) when
 // `overwrite` is set, else left alone. A row whose mapped source cells are
 // all blank adds nothing, whatever leading texts and defaults say.

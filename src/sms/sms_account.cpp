@@ -82,8 +82,10 @@ SmsPasswordChange::Result SmsPasswordChange::run(const QString& oldPassword, con
     const QString reply = SmsChangePassword(corpCode_, userName_, stored_, fresh);
     const std::optional<int> code = smsReplyCode(reply);
     if (!code) {
+        // Neither password may reach the screen, as typed or as sent.
+        const QString shown = smsShownReply(reply, {stored_, fresh, oldPassword, newPassword});
         showSmsBox(QStringLiteral("更改密码失败:短信网关没有返回结果码") +
-                   (reply.isEmpty() ? QString() : QStringLiteral("(") + reply + QStringLiteral(")")));
+                   (shown.isEmpty() ? QString() : QStringLiteral("(") + shown + QStringLiteral(")")));
         return Result::NoReply;
     }
     code_ = *code;

@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/messages.h"
@@ -58,7 +59,7 @@ bool supportedScheme(const QUrl& u) {
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !u.host().isEmpty();
 }
 
-QString request(const QString& base, const QByteArray& url, bool showFailure) {
+QString request(const QString& base, const QByteArray& url, bool showFailure, const QStringList& secrets) {
     SmsExchange x;
     if (base.trimmed().isEmpty()) {
         x.error = QStringLiteral("短信网关地址没有设置(ConSQL.ini [SMS])");
@@ -66,8 +67,17 @@ QString request(const QString& base, const QByteArray& url, bool showFailure) {
         x = smsPost(url, smsGatewaySettings().timeoutMs);
     }
     if (x.ok) return x.reply;
-    if (showFailure) showSmsBox(x.error);
+    if (showFailure) showSmsBox(smsShownReply(x.error, secrets));
     return QString();
+}
+
+// Errors of the transfer itself: the connection, its time-out, a proxy, a
+// broken framing. Qt turns a 4xx or 5xx status into an error code too; those
+// leave the body whole and are not examined.
+bool transferFailed(QNetworkReply::NetworkError e) {
+    if (e == QNetworkReply::ProxyAuthenticationRequiredError) return false;
+    return (e > QNetworkReply::NoError && e <= QNetworkReply::UnknownProxyError) ||
+           e == QNetworkReply::ProtocolFailure;
 }
 
 }  // namespace
@@ -177,10 +187,21 @@ SmsExchange smsPost(const QByteArray& url, int timeoutMs) {
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    // A server that answered, whatever its status, gave the reply.
+    // A server that answered, whatever its status, gave the reply, but only
+    // when all of it arrived: a body cut short would read as another code
+    // (the first byte of "-13" is "-", of "10" is "1").
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        x.ok = true;
-        x.reply = smsTrimReply(reply->readAll());
+        const QByteArray body = reply->readAll();
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool lengthShort = announced.isValid() && announced.toLongLong() != body.size();
+        if (!transferFailed(reply->error()) && !lengthShort) {
+            x.ok = true;
+            x.reply = smsTrimReply(body);
+            return x;
+        }
+        x.error = QStringLiteral("短信网关的应答不完整");
+        if (announced.isValid())
+            x.error += QStringLiteral("(应有%1字节,收到%2字节)").arg(announced.toLongLong()).arg(body.size());
         return x;
     }
     x.error = withoutQuery(reply->errorString(), url);
@@ -190,25 +211,68 @@ SmsExchange smsPost(const QByteArray& url, int timeoutMs) {
 
 QString SmsQueryBalance(const QString& corpCode, const QString& userName, const QString& password) {
     const QString base = smsGatewaySettings().mainGateway;
-    return request(base, smsBalanceUrl(base, corpCode, userName, password), true);
+    return request(base, smsBalanceUrl(base, corpCode, userName, password), true, {password});
 }
 
 QString SmsSend(const QString& corpCode, const QString& userName, const QString& password, const QString& mobiles,
                 const QString& content) {
     const QString base = smsGatewaySettings().mainGateway;
-    return request(base, smsSendUrl(base, corpCode, userName, password, mobiles, content), false);
+    return request(base, smsSendUrl(base, corpCode, userName, password, mobiles, content), false, {password});
 }
 
 QString SmsSendTimed(const QString& corpCode, const QString& userName, const QString& password,
                      const QString& mobiles, const QString& content, const QString& sendTime) {
     const QString base = smsGatewaySettings().mainGateway;
-    return request(base, smsSendTimedUrl(base, corpCode, userName, password, mobiles, content, sendTime), false);
+    return request(base, smsSendTimedUrl(base, corpCode, userName, password, mobiles, content, sendTime), false,
+                   {password});
 }
 
 QString SmsChangePassword(const QString& corpCode, const QString& userName, const QString& oldPassword,
                           const QString& newPassword) {
     const QString base = smsGatewaySettings().passwordGateway;
-    return request(base, smsChangePasswordUrl(base, corpCode, userName, oldPassword, newPassword), false);
+    return request(base, smsChangePasswordUrl(base, corpCode, userName, oldPassword, newPassword), false,
+                   {oldPassword, newPassword});
+}
+
+// --- secrets in shown texts -------------------------------------------------------------
+
+QString smsWithoutSecrets(QString text, const QStringList& secrets) {
+    QStringList forms;
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty()) continue;
+        const QString encoded = QString::fromLatin1(smsEncode(secret));
+        QString lowerHex = encoded;
+        static const QRegularExpression escape(QStringLiteral("%[0-9A-F]{2}"));
+        for (QRegularExpressionMatchIterator it = escape.globalMatch(encoded); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            lowerHex.replace(m.capturedStart(), m.capturedLength(), m.captured().toLower());
+        }
+        forms << secret << encoded << lowerHex;
+        for (QString spaced : {encoded, lowerHex}) forms << spaced.replace(QLatin1Char('+'), QStringLiteral("%20"));
+    }
+    forms.removeDuplicates();
+    // The longest first, so a secret inside another leaves no piece of it.
+    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    // Again until nothing is left: taking one out can join the pieces of
+    // another ("ppww" without "pw" is "pw").
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const QString& form : forms) {
+            if (!text.contains(form)) continue;
+            text.remove(form);
+            changed = true;
+        }
+    }
+    return text;
+}
+
+QString smsShownReply(const QString& reply, const QStringList& secrets) {
+    QString shown = smsWithoutSecrets(reply, secrets);
+    if (shown.size() > kSmsShownReplyChars) {
+        shown.truncate(kSmsShownReplyChars);
+        if (shown.back().isHighSurrogate()) shown.chop(1);
+    }
+    return shown;
 }
 
 // --- replies -----------------------------------------------------------------------------

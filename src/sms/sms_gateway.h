@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qv {
@@ -64,9 +65,24 @@ struct SmsExchange {
 };
 // One POST without a body on the encoded URL, header "Content-type" =
 // "text/xml;charset=UTF-8", waiting in a local event loop for the reply or
-// the time-out. Whatever body comes back is the reply, whatever the HTTP
-// status; only a failure to reach the server or read its answer fails.
+// the time-out. Whatever body comes back whole is the reply, whatever the
+// HTTP status. A failure to reach the server, and an answer that did not
+// arrive whole (the connection broke or timed out mid-body, or fewer bytes
+// came than the announced Content-Length), fail the request.
 SmsExchange smsPost(const QByteArray& url, int timeoutMs);
+
+// The most characters of a gateway's reply a box shows: enough for any
+// result code and a line of an error page, little enough that a page the
+// gateway sends instead of a code cannot fill the screen.
+inline constexpr int kSmsShownReplyChars = 200;
+
+// `text` without any of the `secrets` (passwords), neither as typed nor in
+// the gateway's URL encoding (either case of hexadecimal digit, a blank as
+// "+" or "%20"): an error page may echo the request's query.
+QString smsWithoutSecrets(QString text, const QStringList& secrets);
+// A reply as a box shows it: without the secrets, then cut to
+// kSmsShownReplyChars characters.
+QString smsShownReply(const QString& reply, const QStringList& secrets);
 
 // The four requests. Each returns the trimmed reply, or "" when the request
 // failed. A failed balance request shows the failure's text in a box

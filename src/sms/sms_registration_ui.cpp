@@ -33,7 +33,8 @@ void showSmsBalance() {
         break;
     case SmsBalance::Kind::NoBalance:
         // A failed request has shown its own box already.
-        if (!reply.isEmpty()) ShowInfoMsg(QStringLiteral("短信网关返回了无法识别的余额:") + reply);
+        if (!reply.isEmpty())
+            ShowInfoMsg(QStringLiteral("短信网关返回了无法识别的余额:") + smsShownReply(reply, {s.SmsPassword}));
         break;
     }
 }

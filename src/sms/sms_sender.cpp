@@ -83,7 +83,7 @@ SmsSender::Outcome SmsSender::send(const Memos& memos, const AskSendTime* askSen
                                     : SmsSend(s.SmsCorpCode, s.SmsUserName, s.SmsPassword, mobiles, memo);
         const std::optional<int> code = smsReplyCode(reply);
         if (!code) {
-            showSmsBox(messageName(k) + QStringLiteral("发送失败:错误码为") + reply);
+            showSmsBox(messageName(k) + QStringLiteral("发送失败:错误码为") + smsShownReply(reply, {s.SmsPassword}));
             continue;
         }
         const QString result = SmsResultText(*code);

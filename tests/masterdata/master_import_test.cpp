@@ -1,7 +1,11 @@
 // Importing master data from a preview table: the value rule, keys,
 // re-imports and the all-or-nothing transaction.
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "components/data/table_import.h"
 #include "components/memtable/mem_table.h"
 #include "goods_support.h"
 #include "masterdata/master_import.h"
@@ -36,6 +40,8 @@ protected:
         return MasterImport(db(), QStringLiteral("Goods")).run(map, preview_, overwrite);
     }
     Row goods(const QString& id) { return db().row("SELECT * FROM Goods WHERE Id = :id", {{"id", id}}); }
+    // Every goods row, every column.
+    QList<Row> allGoods() { return db().rows("SELECT * FROM Goods ORDER BY AutoId"); }
     int goodsCount() { return db().scalar("SELECT COUNT(*) FROM Goods").toInt(); }
 
     TWzMemTable preview_;
@@ -156,4 +162,92 @@ TEST_F(MasterImportTest, ValuesAreBoundAndMapRowsOutsideTheTableAreSkipped) {
     EXPECT_EQ(goods("A'; DROP TABLE Goods; --").value("IsStop").toInt(), 1);
     EXPECT_EQ(goods("B").value("IsStop").toInt(), 0);
     EXPECT_FALSE(MasterImport(db(), "SystemUser").run(map, preview_, false).ok);
+}
+
+TEST_F(MasterImportTest, ControlCharactersInCodesAndNamesAreRefusedNamingRowAndField) {
+    addGoods("G", "原有");
+    const QList<ImportFieldMap> captioned = {{"Id", "编码", "", "编码", ""}, {"Name", "名称", "", "名称", ""}};
+    const QChar nul(0);
+    struct Case {
+        const char* what;
+        QList<QStringList> rows;
+        const char* says;
+    };
+    const QList<Case> cases = {
+        // Two codes that the database would take for one ("G").
+        {"NUL inside a code", {{"G1", "a", "1"}, {QString("G") + nul + "001", "b", "1"}, {QString("G") + nul + "002", "c", "1"}},
+         "第2行\"编码\"的值含有控制字符(第2个字符,代码0)"},
+        {"other C0 inside a code", {{QStringLiteral("G\x1b[2J"), "a", "1"}}, "第1行\"编码\""},
+        {"control character in a name", {{"G7", "ok", "1"}, {"G8", QStringLiteral("螺\x01丝"), "1"}},
+         "第2行\"名称\"的值含有控制字符(第2个字符,代码1)"},
+        {"line break kept in a name", {{"G9", QStringLiteral("螺丝\n"), "1"}}, "第1行\"名称\""},
+        // Control characters alone are blank: the key is missing.
+        {"code of control characters only", {{QString(nul) + "\t\x1f", "a", "1"}}, "第1行没有编码"},
+    };
+    const QList<Row> before = allGoods();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillPreview(preview_, {"编码", "名称", "进价"}, c.rows);
+        const MasterImport::Result r = importGoods(captioned);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.endsWith("没有导入任何记录。")) << r.message.toStdString();
+        EXPECT_EQ(allGoods(), before);
+    }
+
+    // Blank tests see through control characters: they frame a code as
+    // blanks do, and a row of them alone is an empty row.
+    fillPreview(preview_, {"编码", "名称", "进价"},
+                {{QString(nul) + " K1\t" + nul, "甲", "1"}, {QString(nul), QStringLiteral("\x02"), "\r"}});
+    const MasterImport::Result r = importGoods(map_);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(goods("K1").value("Name").toString(), "甲");
+    // A field whose source is only control characters takes its default.
+    fillPreview(preview_, {"编码", "名称", "单位"}, {{"K2", "乙", QString(nul) + "\x03"}});
+    ASSERT_TRUE(importGoods({mapped("Id", "编码"), mapped("Name", "名称"), mapped("Unit", "单位", "", "箱")}).ok);
+    EXPECT_EQ(goods("K2").value("Unit").toString(), "箱");
+}
+
+TEST_F(MasterImportTest, CsvWithAByteOrderMarkImportsTheSameGoodsAsUtf8) {
+    // Commas, quotes, a line break inside a value and Chinese text.
+    QString text = QStringLiteral("编码,名称,进价,备注\r\n");
+    for (int i = 1; i <= 150; ++i)
+        text += QStringLiteral("G%1,\"螺丝%1号, \"\"M%1\"\"\",%2,\"加长\n镀锌\"\r\n").arg(i).arg(i * 0.25);
+    const QList<ImportFieldMap> map = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("InPrice", "进价"),
+                                       mapped("Remarks", "备注")};
+    QTemporaryDir dir;
+    const auto importFile = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        db().execute("DELETE FROM Goods");
+        const ImportReadResult read = ImportExcelSheet(path, 1, 1, 20, 1000, preview_);
+        EXPECT_TRUE(read.ok) << read.reason.toStdString();
+        const MasterImport::Result r = importGoods(map);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        return db().rows("SELECT Id, Name, InPrice, Remarks FROM Goods ORDER BY Id");
+    };
+    const auto encoded = [&](QStringConverter::Encoding e) {
+        QStringEncoder enc(e, QStringConverter::Flag::WriteBom);
+        return QByteArray(enc(text));
+    };
+    const QList<Row> plain = importFile("plain.csv", text.toUtf8());
+    ASSERT_EQ(plain.size(), 150);
+    EXPECT_EQ(plain.first().value("Name").toString(), QStringLiteral("螺丝1号, \"M1\""));
+    EXPECT_EQ(plain.first().value("Remarks").toString(), QStringLiteral("加长\n镀锌"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"utf8-bom.csv", encoded(QStringConverter::Utf8)},
+        {"utf16le.csv", encoded(QStringConverter::Utf16LE)},
+        {"utf16be.csv", encoded(QStringConverter::Utf16BE)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(importFile(f.name, f.bytes), plain);
+    }
 }

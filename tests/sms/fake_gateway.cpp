@@ -82,10 +82,15 @@ void FakeGateway::serve(QTcpSocket* socket) {
     else
         a.body = defaults_.value(r.path, "-19");
     if (a.stall) return;  // never answers; the client's time-out ends it
+    if (a.echo) {
+        a.body += "\nRequest: " + r.target;
+        for (auto it = r.query.cbegin(); it != r.query.cend(); ++it) a.body += '\n' + (it.key() + '=' + it.value()).toUtf8();
+    }
     const QByteArray reason = a.status == 200 ? "OK" : "Error";
+    const qsizetype announced = a.announced < 0 ? a.body.size() : a.announced;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason +
                      "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                     QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+                     QByteArray::number(announced) + "\r\nConnection: close\r\n\r\n" + a.body;
     socket->write(out);
     socket->flush();
     socket->disconnectFromHost();

@@ -17,7 +17,8 @@ namespace qvtest {
 // records every request (method, raw target, decoded query, headers, body)
 // and answers from a script per path; without a scripted answer it uses the
 // default reply of the path. It can also refuse connections, stall (accept
-// and never answer) or answer with another HTTP status.
+// and never answer), answer with another HTTP status, cut its answer short
+// or echo the request.
 class FakeGateway : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,12 @@ public:
         QByteArray body;
         int status = 200;
         bool stall = false;
+        // The Content-Length announced; -1: the body's own. Announcing more
+        // than the body and closing cuts the reply short.
+        qsizetype announced = -1;
+        // An error page that echoes the request: the body, the raw request
+        // target and each query value decoded ("KEY=value").
+        bool echo = false;
     };
 
     FakeGateway();

@@ -59,6 +59,27 @@ TEST(SmsReplies, ResultTextsAndTrimming) {
     EXPECT_EQ(smsTrimReply("  "), "");
 }
 
+TEST(SmsReplies, SecretsLeaveShownTextsInEveryForm) {
+    const struct {
+        const char* what;
+        QString text;
+        QStringList secrets;
+        QString want;
+    } cases[] = {
+        {"plain", "bad PASSWORD=s3cret!", {"s3cret"}, "bad PASSWORD=!"},
+        {"encoded", "GET /x?PASSWORD=a+b%26c%C3%A9&NEWPASSWORD=n%2B1", {QStringLiteral("a b&cé"), "n+1"},
+         "GET /x?PASSWORD=&NEWPASSWORD="},
+        {"lower-case escapes and %20", "a%20b%26c%c3%a9|a+b%26c%c3%a9", {QStringLiteral("a b&cé")}, "|"},
+        {"pieces joined by a removal", "xppwwy", {"pw"}, "xy"},
+        {"a secret inside another", "long-pw pw", {"pw", "long-pw"}, " "},
+        {"empty secret removes nothing", "reply 12", {"", "zz"}, "reply 12"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(smsWithoutSecrets(c.text, c.secrets), c.want) << c.what;
+
+    EXPECT_EQ(smsShownReply(QString(300, 'x') + "pw", {"pw"}), QString(kSmsShownReplyChars, 'x'));
+    EXPECT_EQ(smsShownReply(QString(198, 'x') + "pwpw" + "abc", {"pw"}), QString(198, 'x') + "ab");
+}
+
 TEST(SmsReplies, BalanceRule) {
     using K = SmsBalance::Kind;
     const struct {

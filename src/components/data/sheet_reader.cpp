@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <zip.h>
 
@@ -16,12 +17,11 @@ namespace qv {
 
 namespace {
 
-// No part of a workbook may unpack to more than this: a small file that
-// claims or inflates to gigabytes is refused instead of filling memory.
-constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
-constexpr qint64 kMaxCsvBytes = 512LL * 1024 * 1024;
-
 QString tr(const char* s) { return QString::fromUtf8(s); }
+
+// What a part or file too large for its kind, or packed to inflate, is
+// refused with.
+QString tooLargeText() { return tr("文件已损坏或过大"); }
 
 // The general number format: up to 15 significant digits, an exponent as
 // "E+20" / "E-07".
@@ -64,32 +64,45 @@ public:
 
     bool has(const QString& name) const { return locate(name) >= 0; }
 
-    // The whole part, checked against its size limit and its checksum.
+    // The whole part, checked against its size limits and its checksum.
+    // The sizes the archive states are checked before anything is inflated,
+    // and the inflating stops as soon as it passes the stated size, so a
+    // part packed to inflate costs no time even when its entry lies.
     QByteArray part(const QString& name) const {
         const zip_int64_t index = locate(name);
         if (index < 0) throw ImportFileError(tr("工作簿缺少部件 %1").arg(name));
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip_.get(), zip_uint64_t(index), 0, &st) != 0)
+        if (zip_stat_index(zip_.get(), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            !(st.valid & ZIP_STAT_COMP_SIZE))
             throw ImportFileError(tr("工作簿部件 %1 已损坏").arg(name));
-        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(kMaxPartBytes))
-            throw ImportFileError(tr("工作簿部件 %1 过大").arg(name));
+        if (!unpackedSizeAllowed(st.size, st.comp_size)) throw ImportFileError(tooLargeText());
         std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(zip_.get(), zip_uint64_t(index), 0));
         if (!f) throw ImportFileError(tr("工作簿部件 %1 已损坏").arg(name));
+        const auto stated = qsizetype(st.size);
         QByteArray out;
-        if (st.valid & ZIP_STAT_SIZE) out.reserve(qsizetype(st.size));
+        out.reserve(stated);
         char buf[65536];
         for (;;) {
             const zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
             if (n < 0) throw ImportFileError(tr("工作簿部件 %1 已损坏").arg(name));
             if (n == 0) break;
-            if (out.size() + n > kMaxPartBytes) throw ImportFileError(tr("工作簿部件 %1 过大").arg(name));
+            if (out.size() + n > stated) throw ImportFileError(tooLargeText());
             out.append(buf, qsizetype(n));
         }
+        if (out.size() != stated) throw ImportFileError(tr("工作簿部件 %1 已损坏").arg(name));
         return out;
     }
 
 private:
+    static bool unpackedSizeAllowed(zip_uint64_t size, zip_uint64_t packed) {
+        if (size > zip_uint64_t(kMaxPartBytes)) return false;
+        // Past this test `packed` is below the ceiling, so the product
+        // cannot overflow.
+        return packed >= zip_uint64_t(kMaxPartBytes) ||
+               size <= packed * zip_uint64_t(kZipMaxRatio) + zip_uint64_t(kZipRatioSlack);
+    }
+
     zip_int64_t locate(const QString& name) const {
         const QByteArray n = name.toUtf8();
         zip_int64_t i = zip_name_locate(zip_.get(), n.constData(), 0);
@@ -251,6 +264,9 @@ void readWorksheet(const Workbook& book, const QString& partName, const std::vec
         if (xml.name() == QLatin1String("row")) {
             const QStringView r = xml.attributes().value(QLatin1String("r"));
             if (r.isEmpty()) {
+                // A row without a number follows the one before; it is held
+                // to the sheet's last row like a written number.
+                if (row >= kSheetMaxRows) throw ImportFileError(tr("工作表的行数超过%1行").arg(kSheetMaxRows));
                 ++row;
             } else {
                 bool ok = false;
@@ -331,7 +347,13 @@ void readWorksheet(const Workbook& book, const QString& partName, const std::vec
 // CSV
 
 QString decodeCsv(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    // A byte-order mark names the encoding (UTF-8, UTF-16 or UTF-32, either
+    // byte order), as spreadsheets write it on "Unicode" exports; the mark
+    // itself is dropped.
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked);
+        return decoder(bytes);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString s = utf8(bytes);
     if (!utf8.hasError()) return s;
@@ -350,9 +372,14 @@ void readCsv(const QString& fileName, const SheetCellSink& sink) {
     int col = 1;
     QString cell;
     bool quoted = false;
+    // Rows and columns are held to the sheet's where they hold a value, so
+    // line breaks after the last row refuse nothing.
     const auto flushCell = [&] {
-        if (col > kSheetMaxCols) throw ImportFileError(tr("第%1行列数过多").arg(row));
-        if (!cell.isEmpty()) sink(row, col, cell);
+        if (!cell.isEmpty()) {
+            if (row > kSheetMaxRows) throw ImportFileError(tr("行数过多"));
+            if (col > kSheetMaxCols) throw ImportFileError(tr("第%1行列数过多").arg(row));
+            sink(row, col, cell);
+        }
         cell.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -378,7 +405,7 @@ void readCsv(const QString& fileName, const SheetCellSink& sink) {
         } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
             if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
             flushCell();
-            if (++row > kSheetMaxRows) throw ImportFileError(tr("行数过多"));
+            ++row;
             col = 1;
         } else {
             cell += ch;

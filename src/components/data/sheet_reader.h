@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "components/data/import_limits.h"
+
 namespace qv {
 
 // Reads the cells of one worksheet: the active sheet of an .xlsx workbook
@@ -22,9 +24,5 @@ void readSheetCells(const QString& fileName, const SheetCellSink& cell);
 
 // The workbook part only (exposed for tests of malformed parts).
 bool isCsvFile(const QString& fileName);
-
-// Limits of what the readers accept.
-constexpr int kSheetMaxRows = 1048576;
-constexpr int kSheetMaxCols = 16384;
 
 }  // namespace qv

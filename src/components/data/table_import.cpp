@@ -225,7 +225,7 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
     int lastUsed = 0;
     try {
         readSheetCells(FileName, [&](int row, int col, const QString& text) {
-            if (text.trimmed().isEmpty()) return;
+            if (importTrimmed(text).isEmpty()) return;
             lastUsed = qMax(lastUsed, row);
             if (col < FirstCol || col > lastCol || row < FirstRow || row > lastRow) return;
             if (row == FirstRow) {
@@ -248,7 +248,7 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
     QSet<QString> used;
     for (int c = 0; c < width; ++c) {
         const QString& title = titleRow[size_t(c)];
-        if (title.trimmed().isEmpty()) continue;
+        if (importTrimmed(title).isEmpty()) continue;
         const QString name = uniqueName(title, used);
         used.insert(name.toLower());
         Table.AddFieldDef(name, ftString, kTitleFieldSize);
@@ -265,7 +265,7 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
             const std::vector<QString>& cells = rows[size_t(r)];
             for (int f = 0; f < int(columns.size()); ++f) {
                 const QString& text = cells[size_t(columns[size_t(f)])];
-                if (!text.trimmed().isEmpty()) Table.setValue(f, text);
+                if (!importTrimmed(text).isEmpty()) Table.setValue(f, text);
             }
         }
         Table.post();
@@ -286,6 +286,21 @@ ImportReadResult ImportTableFile(const QString& FileName, TWZCustomMemTable& Tab
         return refused(Table, e.message());
     }
     return ImportReadResult{};
+}
+
+QString importTrimmed(const QString& text) {
+    const auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace(); };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && blank(text.at(from))) ++from;
+    while (to > from && blank(text.at(to - 1))) --to;
+    return text.mid(from, to - from);
+}
+
+qsizetype controlCharacterAt(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).unicode() < 0x20) return i;
+    return -1;
 }
 
 bool InCommaList(const QString& list, const QString& value) {

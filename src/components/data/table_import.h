@@ -23,7 +23,7 @@ struct ImportReadResult {
 // written; a repeated title, compared without letter case, gets "1", then
 // "2", ...); then rows FirstRow + 1 … FirstRow + Rows are appended, rows
 // without values included, but never past the sheet's last used row. A
-// cell's text is stored when it is not blank. .xlsx (the active sheet) and
+// cell's text is stored when it is not blank (importTrimmed). .xlsx (the active sheet) and
 // .csv files are read (see sheet_reader.h).
 //
 // A file that cannot be read whole, or parameters out of range, leave the
@@ -37,6 +37,13 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
 // header, field list and record area); a damaged or truncated one leaves
 // the table closed and empty and returns the reason.
 ImportReadResult ImportTableFile(const QString& FileName, TWZCustomMemTable& Table);
+
+// An imported text as the blank tests and the keys take it: blanks and
+// control characters (codes 0 to 31: NUL, tab, line breaks, ...) removed at
+// both ends, so a cell of control characters alone counts as blank.
+QString importTrimmed(const QString& text);
+// Where the first control character (codes 0 to 31) stands; -1 for none.
+qsizetype controlCharacterAt(const QString& text);
 
 // True when `value` equals one of the items of the comma-separated list
 // (letter case ignored; items are taken as written, blanks included).

@@ -1,9 +1,12 @@
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include "components/data/sheet_reader.h"
 #include "components/data/table_import.h"
 #include "components/memtable/mem_table.h"
 #include "sheet_files.h"
@@ -225,6 +228,66 @@ TEST_F(SheetImport, FileNotReadableWholeIsRefusedAndLeavesNothing) {
         EXPECT_FALSE(r.reason.isEmpty());
         EXPECT_EQ(table_.fieldCount(), 0);
     }
+}
+
+TEST_F(SheetImport, APartPackedToInflateIsRefusedFast) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    const struct {
+        const char* what;
+        qint64 unpacked, stated;
+    } cases[] = {
+        // About 0.4 MB that inflates to 400 MB: refused on its stated size.
+        {"stated size", 400 * kMiB, 0},
+        // The entry states 8 MB, within the ratio: the inflating stops
+        // where the stated size ends.
+        {"stated size lies", 400 * kMiB, 8 * kMiB},
+    };
+    const QString good = path(QStringLiteral("good.xlsx"));
+    writeTableXlsx(good, {{"Id", "Name"}, {"A1", "x"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("bomb.xlsx"));
+        writeInflatingXlsx(file, c.unpacked, c.stated);
+        EXPECT_LT(QFileInfo(file).size(), 512 * 1024);
+        // The preview held rows of an earlier read.
+        ASSERT_TRUE(ImportExcelSheet(good, 1, 1, 3, 10, table_).ok);
+        QElapsedTimer t;
+        t.start();
+        const ImportReadResult r = ImportExcelSheet(file, 1, 1, 3, 10, table_);
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason.toStdString(), "文件已损坏或过大");
+        EXPECT_EQ(table_.fieldCount(), 0);
+    }
+    // A megabyte packed a thousand times is within the slack: it is
+    // inflated and read (and found to hold no XML).
+    const QString small = path(QStringLiteral("small.xlsx"));
+    writeInflatingXlsx(small, kMiB);
+    const ImportReadResult r = ImportExcelSheet(small, 1, 1, 3, 10, table_);
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("XML"))) << r.reason.toStdString();
+}
+
+TEST_F(SheetImport, RowsWithoutNumbersAreHeldToTheSheetsLastRow) {
+    const QByteArray cell = "<row><c t=\"inlineStr\"><is><t>X</t></is></c></row>";
+    const auto sheetWithEmptyRows = [&](int empty) {
+        QByteArray rows;
+        rows.reserve(qsizetype(empty) * 6 + cell.size());
+        for (int i = 0; i < empty; ++i) rows += "<row/>";
+        return rows + cell;
+    };
+    // The last row of the sheet still takes a cell.
+    const QString last = path(QStringLiteral("last.xlsx"));
+    const QByteArray sheets = "<sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/>";
+    writeHandXlsx(last, sheetWithEmptyRows(kSheetMaxRows - 1), {}, sheets, true);
+    QList<int> rows;
+    readSheetCells(last, [&](int row, int, const QString&) { rows << row; });
+    EXPECT_EQ(rows, QList<int>{kSheetMaxRows});
+    // One more row is past it, as a written row number would be.
+    const QString past = path(QStringLiteral("past.xlsx"));
+    writeHandXlsx(past, sheetWithEmptyRows(kSheetMaxRows), {}, sheets, true);
+    const ImportReadResult r = ImportExcelSheet(past, 1, 1, 3, 10, table_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("1048576"))) << r.reason.toStdString();
 }
 
 TEST_F(SheetImport, ParametersOutOfRangeAreRefused) {
