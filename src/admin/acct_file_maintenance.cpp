@@ -34,6 +34,8 @@ constexpr int kPageSizeAt = 16;       // 2 bytes; the value 1 stands for 65536
 constexpr int kChangeCounterAt = 24;  // 4 bytes
 constexpr int kPageCountAt = 28;      // 4 bytes: the database's size in pages
 constexpr int kValidForAt = 92;       // 4 bytes: the page count holds only when this equals the change counter
+// SQLite writes pages of a power of two from 512 to 65536 bytes; any other
+// size is a damaged header.
 constexpr int kMinPageSize = 512;
 constexpr int kMaxPageSize = 65536;
 }  // namespace header
