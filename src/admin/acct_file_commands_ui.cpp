@@ -94,7 +94,8 @@ void AcctFileCommands::restore(QWidget* owner) {
     DMData().close();
     AcctFileMaintenance m(s.AcctDataPath);
     if (m.restore(file) != AcctFileMaintenance::Result::Done) {
-        ShowInfoMsg(QStringLiteral("恢复不成功！"));
+        // The set is as it was; the second line says what was wrong.
+        ShowInfoMsg(QStringLiteral("恢复不成功！") + QLatin1Char('\n') + m.lastError());
         reopen();
         return;
     }

@@ -4,15 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
 #include "foundation/schema.h"
 #include "foundation/set_in_use.h"
@@ -22,6 +25,26 @@ namespace qv {
 namespace {
 
 const QString kDataFile = QStringLiteral("ZevodAvuzod.mdb");
+
+// Where SQLite's database header keeps what the completeness check reads:
+// the first 100 bytes of every database file, numbers big-endian.
+namespace header {
+constexpr int kLength = 100;
+constexpr int kPageSizeAt = 16;       // 2 bytes; the value 1 stands for 65536
+constexpr int kChangeCounterAt = 24;  // 4 bytes
+constexpr int kPageCountAt = 28;      // 4 bytes: the database's size in pages
+constexpr int kValidForAt = 92;       // 4 bytes: the page count holds only when this equals the change counter
+// SQLite writes pages of a power of two from 512 to 65536 bytes; any other
+// size is a damaged header.
+constexpr int kMinPageSize = 512;
+constexpr int kMaxPageSize = 65536;
+}  // namespace header
+
+quint32 bigEndian(const QByteArray& bytes, int at, int length) {
+    quint32 v = 0;
+    for (int i = 0; i < length; ++i) v = (v << 8) | static_cast<quint8>(bytes.at(at + i));
+    return v;
+}
 
 // A connection of its own, outside the program's Database layer: no busy
 // wait, no pragmas, nothing cached.
@@ -57,15 +80,106 @@ public:
         if (!q.next()) return QVariant(QString());
         return q.value(0);
     }
+    // The first column of every row, or nothing when the statement failed.
+    std::optional<QStringList> column(const QString& sql, QString* error = nullptr) {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        if (!q.exec(sql)) {
+            if (error) *error = q.lastError().text();
+            return std::nullopt;
+        }
+        QStringList out;
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
 
 private:
     QString name_;
     bool ok_ = false;
 };
 
-// A database file and what SQLite may have left beside it.
-void removeDatabaseFile(const QString& file) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(file + QLatin1String(suffix));
+QString quotedName(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+
+// The file is as long as its header says: a copy cut short anywhere, even by
+// one byte, is caught here (SQLite itself reads the missing end as zeros).
+bool hasWholeLength(const QString& file, QString* why) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("文件无法读取");
+        return false;
+    }
+    const QByteArray head = f.read(header::kLength);
+    if (!head.startsWith("SQLite format 3")) {
+        *why = QStringLiteral("不是帐套数据文件");
+        return false;
+    }
+    if (head.size() < header::kLength) {
+        *why = QStringLiteral("文件不完整");
+        return false;
+    }
+    qint64 pageSize = bigEndian(head, header::kPageSizeAt, 2);
+    if (pageSize == 1) pageSize = header::kMaxPageSize;
+    if (pageSize < header::kMinPageSize || pageSize > header::kMaxPageSize || (pageSize & (pageSize - 1)) != 0) {
+        *why = QStringLiteral("文件已损坏: 页大小无效");
+        return false;
+    }
+    const qint64 pages = bigEndian(head, header::kPageCountAt, 4);
+    if (pages == 0 || bigEndian(head, header::kChangeCounterAt, 4) != bigEndian(head, header::kValidForAt, 4)) {
+        *why = QStringLiteral("文件不完整: 文件头没有记录文件长度");
+        return false;
+    }
+    if (f.size() != pages * pageSize) {
+        *why = QStringLiteral("文件不完整: 应有%1字节,实有%2字节").arg(pages * pageSize).arg(f.size());
+        return false;
+    }
+    return true;
+}
+
+QString kindName(const QString& type) {
+    if (type == QStringLiteral("table")) return QStringLiteral("表");
+    if (type == QStringLiteral("view")) return QStringLiteral("视图");
+    if (type == QStringLiteral("index")) return QStringLiteral("索引");
+    return QStringLiteral("触发器");
+}
+
+// Every table, view, index and trigger of this version's schema is there by
+// name and type, every table with at least this version's columns, and
+// every view can be used. Names are compared as SQLite compares them,
+// without regard to letter case.
+bool holdsWholeSchema(RawConnection& c, QString* why) {
+    QString error;
+    const auto present = c.column(QStringLiteral("SELECT type || ':' || lower(name) FROM sqlite_master"), &error);
+    if (!present) {
+        *why = QStringLiteral("文件已损坏: ") + error;
+        return false;
+    }
+    const QSet<QString> objects(present->cbegin(), present->cend());
+    for (const SchemaObject& o : accountSetSchema()) {
+        if (!objects.contains(o.type + QLatin1Char(':') + o.name.toLower())) {
+            *why = QStringLiteral("缺少%1\"%2\"").arg(kindName(o.type), o.name);
+            return false;
+        }
+        if (o.type == QStringLiteral("table")) {
+            const auto columns = c.column(QStringLiteral("SELECT lower(name) FROM pragma_table_info(%1)")
+                                              .arg(QLatin1Char('\'') + QString(o.name).replace('\'', "''") + QLatin1Char('\'')),
+                                          &error);
+            if (!columns) {
+                *why = QStringLiteral("表\"%1\"无法读取: %2").arg(o.name, error);
+                return false;
+            }
+            for (const QString& col : o.columns) {
+                if (!columns->contains(col.toLower())) {
+                    *why = QStringLiteral("表\"%1\"缺少列\"%2\"").arg(o.name, col);
+                    return false;
+                }
+            }
+        } else if (o.type == QStringLiteral("view")) {
+            if (!c.value(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedName(o.name)), &error).isValid()) {
+                *why = QStringLiteral("视图\"%1\"无法使用: %2").arg(o.name, error);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool syncFile(const QString& file) {
@@ -123,7 +237,7 @@ AcctFileMaintenance::AcctFileMaintenance(QString acctDataPath) : folder_(std::mo
 
 QString AcctFileMaintenance::dataFile() const { return QDir(folder_).filePath(kDataFile); }
 
-QString AcctFileMaintenance::compactFile() const { return QDir(folder_).filePath(QStringLiteral("DBtmp.mdb")); }
+QString AcctFileMaintenance::compactFile() const { return compactCopyFile(folder_); }
 
 QString AcctFileMaintenance::withBackupExtension(const QString& name) {
     if (name.right(4).compare(QStringLiteral(".QVB"), Qt::CaseInsensitive) == 0) return name;
@@ -144,36 +258,52 @@ bool AcctFileMaintenance::heldElsewhere(const QString& databaseFile) {
     return !mode.isValid() || mode.toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0;
 }
 
-bool AcctFileMaintenance::isSoundAccountSet(const QString& file, QString* why) {
-    const auto fail = [why](const QString& text) {
-        if (why) *why = text;
-        return false;
-    };
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("文件无法读取"));
-    if (!f.read(16).startsWith("SQLite format 3")) return fail(QStringLiteral("不是帐套数据文件"));
-    f.close();
-    RawConnection c(file, true);
-    if (!c.ok()) return fail(QStringLiteral("文件无法打开"));
-    QString error;
-    const QVariant check = c.value(QStringLiteral("PRAGMA integrity_check"), &error);
-    if (!check.isValid() || check.toString() != QStringLiteral("ok"))
-        return fail(QStringLiteral("文件已损坏") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
-    const QVariant version = c.value(QStringLiteral("SELECT VerNo FROM AcctInfo LIMIT 1"), &error);
-    if (!version.isValid() || version.toString() != QLatin1String(kAcctVersion))
-        return fail(QStringLiteral("不是本系统的帐套数据"));
-    return true;
+bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why) {
+    QString reason;
+    const bool sound = [&] {
+        if (!hasWholeLength(file, &reason)) return false;
+        RawConnection c(file, true);
+        if (!c.ok()) {
+            reason = QStringLiteral("文件无法打开");
+            return false;
+        }
+        QString error;
+        const QVariant integrity = c.value(QStringLiteral("PRAGMA integrity_check"), &error);
+        if (!integrity.isValid() || integrity.toString() != QStringLiteral("ok")) {
+            reason = QStringLiteral("文件已损坏: ") + (error.isEmpty() ? integrity.toString() : error);
+            return false;
+        }
+        const QVariant version = c.value(QStringLiteral("SELECT VerNo FROM AcctInfo LIMIT 1"), &error);
+        if (!version.isValid() || version.toString().isEmpty()) {
+            reason = QStringLiteral("不是本系统的帐套数据");
+            return false;
+        }
+        if (version.toString() != QLatin1String(kAcctVersion)) {
+            // An older set's data comes in through the data upgrade, which
+            // takes each table for what it is.
+            reason = QStringLiteral("帐套版本不符,请用\"数据升级\"导入");
+            return false;
+        }
+        return check == Check::FileOnly || holdsWholeSchema(c, &reason);
+    }();
+    // One line: SQLite's own reports (the integrity check's) run over several.
+    if (!sound && why) *why = reason.simplified();
+    return sound;
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newFile) {
+bool AcctFileMaintenance::isSoundAccountSet(const QString& file, QString* why) {
+    return checkFile(file, Check::WholeSet, why);
+}
+
+AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newFile, Check check) {
     QString why;
-    if (!syncFile(newFile) || !isSoundAccountSet(newFile, &why)) {
+    if (!syncFile(newFile) || !checkFile(newFile, check, &why)) {
         error_ = why.isEmpty() ? QStringLiteral("文件无法写入磁盘") : why;
         removeDatabaseFile(newFile);
         return Result::Damaged;
     }
     if (heldElsewhere(dataFile())) {
-        error_ = QStringLiteral("帐套正被其他用户使用");
+        error_ = busyText();
         removeDatabaseFile(newFile);
         return Result::Busy;
     }
@@ -186,38 +316,51 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
     }
     syncFolder(folder_);
     // What the checks left beside the new file's former name.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(newFile + QLatin1String(suffix));
+    for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(newFile + suffix);
     // The old file left no log behind (the free test above took it out of
     // write-ahead logging); a stray one must not be laid over the new file.
-    QFile::remove(dataFile() + QStringLiteral("-wal"));
-    QFile::remove(dataFile() + QStringLiteral("-shm"));
-    QFile::remove(dataFile() + QStringLiteral("-journal"));
+    for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(dataFile() + suffix);
     return Result::Done;
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile) {
+QString AcctFileMaintenance::busyText() { return QStringLiteral("帐套正被其他用户使用"); }
+
+bool AcctFileMaintenance::beginWork() {
     error_.clear();
-    // The backup is checked before the set is touched at all; the free test
-    // comes last, just before the new file goes in.
-    const QString copy = QDir(folder_).filePath(QStringLiteral(".restore-") + kDataFile);
+    // While the copy lies beside the set, this program's mark tells others
+    // (their opening of the set removes copies) that the set is in use.
+    working_.acquire(folder_);
+    if (!heldElsewhere(dataFile())) return true;
+    error_ = busyText();
+    working_.release();
+    return false;
+}
+
+AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile) {
+    if (!beginWork()) return Result::Busy;
+    // The backup is checked in full before the set is touched at all; the
+    // free test is repeated just before the new file goes in.
+    const QString copy = restoreCopyFile(folder_);
     removeDatabaseFile(copy);
+    Result result = Result::Failed;
     if (!QFile::copy(backupFile, copy)) {
         error_ = QStringLiteral("备份文件无法复制");
         removeDatabaseFile(copy);
-        return Result::Failed;
+    } else {
+        QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
+        // Any sound database would do for SQLite; the set must be a whole
+        // account set of this program, schema and all.
+        result = replaceWith(copy, Check::WholeSet);
     }
-    QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
-    return replaceWith(copy);
+    working_.release();
+    return result;
 }
 
 AcctFileMaintenance::Result AcctFileMaintenance::compact() {
-    error_.clear();
-    if (heldElsewhere(dataFile())) {
-        error_ = QStringLiteral("帐套正被其他用户使用");
-        return Result::Busy;
-    }
+    if (!beginWork()) return Result::Busy;
     // A stale copy of an earlier run is replaced.
     removeDatabaseFile(compactFile());
+    Result result = Result::Failed;
     {
         RawConnection c(dataFile(), true);
         QString error;
@@ -226,10 +369,15 @@ AcctFileMaintenance::Result AcctFileMaintenance::compact() {
                            .isValid()) {
             error_ = error.isEmpty() ? QStringLiteral("帐套文件无法打开") : error;
             removeDatabaseFile(compactFile());
-            return Result::Failed;
+        } else {
+            result = Result::Done;
         }
     }
-    return replaceWith(compactFile());
+    // The compacted copy holds what the set holds: it must be whole, but a
+    // set that lacks part of the schema is still compacted and repaired.
+    if (result == Result::Done) result = replaceWith(compactFile(), Check::FileOnly);
+    working_.release();
+    return result;
 }
 
 // --- stock repair ------------------------------------------------------------------

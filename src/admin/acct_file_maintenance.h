@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "foundation/database.h"
+#include "foundation/set_in_use.h"
 
 namespace qv {
 
@@ -12,10 +13,10 @@ namespace qv {
 // opens it again afterwards; nothing here shows a dialog.
 //
 // Replacing the file never leaves a half-written set: the new file is
-// written beside it, flushed to disk and checked (it opens as SQLite,
-// passes the integrity check and carries this program's version tag), and
-// only then renamed over "ZevodAvuzod.mdb" in one step. Whatever fails
-// before that step leaves the old file as it was.
+// written beside it, flushed to disk and checked, and only then renamed over
+// "ZevodAvuzod.mdb" in one step. Whatever fails before that step leaves the
+// old file as it was and removes the copy. While a copy lies beside the set
+// this program keeps its in-use mark there.
 class AcctFileMaintenance {
 public:
     explicit AcctFileMaintenance(QString acctDataPath);
@@ -31,8 +32,11 @@ public:
     // workstation, holds the database file.
     static bool heldElsewhere(const QString& databaseFile);
 
-    // Whether a file is a whole account set of this program; `why` says what
-    // is wrong when not.
+    // Whether a file is a whole account set of this program: as long as its
+    // header says, sound by SQLite's integrity check, of this program's
+    // version, and holding every table (with at least its columns), view,
+    // index and trigger of this version's schema, every view usable. `why`
+    // says what is wrong when not.
     static bool isSoundAccountSet(const QString& file, QString* why = nullptr);
 
     enum class Result {
@@ -52,10 +56,20 @@ public:
     QString lastError() const { return error_; }
 
 private:
-    Result replaceWith(const QString& newFile);
+    // What a new file must be: a whole account set (a restore), or only a
+    // whole, sound database file of this version (a compaction, which
+    // copies whatever schema the set has).
+    enum class Check { WholeSet, FileOnly };
+    static bool checkFile(const QString& file, Check check, QString* why);
+    static QString busyText();
+    // Puts this program's mark into the folder; false (and the mark gone
+    // again) when another program holds the set.
+    bool beginWork();
+    Result replaceWith(const QString& newFile, Check check);
 
     QString folder_;
     QString error_;
+    SetInUseMark working_;
 };
 
 // Rebuilds the stock rows from the opening stock and the stock ledger, in

@@ -130,6 +130,10 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
             messages().info(text);
         return Outcome::Failed;
     };
+    // A folder the catalogue does not list is what a run cut short left
+    // behind: it goes unless a program has it open or it holds other files.
+    const QString blocked = AccountSets::clearUnlistedFolder(root_, code);
+    if (!blocked.isEmpty()) return fail(QStringLiteral("创建不成功!") + QLatin1Char('\n') + blocked, false, false);
     if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder))
         return fail(QStringLiteral("创建不成功!"), false, false);
     const QString file = QDir(folder).filePath(kDbFile);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/acct_upgrade.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
@@ -26,6 +27,9 @@ void TDMData::open(const QString& acctDataPath) {
     upgradeAccountSet(ADOConnection1);
     createWorkingTables(ADOConnection1);
     InUse.acquire(acctDataPath);
+    // A restore or repair cut short left its copy of the set here; with our
+    // own mark in place, no other program can begin one unseen.
+    removeLeftoverCopies(acctDataPath);
 }
 
 void TDMData::close() {

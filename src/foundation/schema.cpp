@@ -52,6 +52,30 @@ void createCatalogueDatabase(const QString& fileName) {
     d.close();
 }
 
+const QList<SchemaObject>& accountSetSchema() {
+    static const QList<SchemaObject> objects = [] {
+        Database d;
+        d.open(QStringLiteral(":memory:"), true);
+        {
+            Transaction t(d);
+            for (const QString& n : templateScriptNames()) d.runScript(schemaText(n));
+            t.commit();
+        }
+        QList<SchemaObject> out;
+        for (const Row& r : d.rows(QStringLiteral("SELECT type, name FROM sqlite_master "
+                                                  "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                  "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'view' THEN 1 "
+                                                  "WHEN 'index' THEN 2 ELSE 3 END, name"))) {
+            SchemaObject o{r.value(QStringLiteral("type")).toString(), r.value(QStringLiteral("name")).toString(), {}};
+            if (o.type == QStringLiteral("table")) o.columns = d.columns(o.name);
+            out << o;
+        }
+        d.close();
+        return out;
+    }();
+    return objects;
+}
+
 void createWorkingTables(Database& db) {
     const QString text = schemaText(QStringLiteral("working_tables.sql"));
     if (!text.isEmpty()) db.runScript(text);

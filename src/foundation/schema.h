@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,18 @@ void createTemplateDatabase(const QString& fileName);
 void createCatalogueDatabase(const QString& fileName);
 // Creates the working tables on an open account-set connection.
 void createWorkingTables(Database& db);
+
+// One object of the account-set schema: a table, view, index or trigger.
+struct SchemaObject {
+    QString type;         // as sqlite_master names it: "table", "view", "index", "trigger"
+    QString name;
+    QStringList columns;  // a table's columns, in order; empty for the rest
+};
+
+// Every object of a fresh account set at this version, read from a template
+// built in memory from the schema scripts (once per run). SQLite's own
+// objects (sqlite_*) and the TEMP objects of the scripts are not listed.
+const QList<SchemaObject>& accountSetSchema();
 
 // The version tag of account sets this program opens.
 inline const char* const kAcctVersion = "ck201604";

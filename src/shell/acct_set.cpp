@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -17,7 +18,6 @@ namespace qv {
 
 namespace {
 const QString kDbFile = QStringLiteral("ZevodAvuzod.mdb");
-const QStringList kSidecars = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
 
 // True when `folder` is a direct child of `dataRoot`, both resolved on disk.
 bool liesDirectlyUnder(const QString& folder, const QString& dataRoot) {
@@ -25,6 +25,24 @@ bool liesDirectlyUnder(const QString& folder, const QString& dataRoot) {
     const QString r = QFileInfo(dataRoot).canonicalFilePath();
     if (f.isEmpty() || r.isEmpty()) return false;
     return QFileInfo(f).absolutePath() == r && f != r;
+}
+
+// True when `folder` is the set this program has open.
+bool isOwnOpenSet(const QString& folder) {
+    const QString open = QFileInfo(session().AcctDataPath).canonicalFilePath();
+    return db().isOpen() && !open.isEmpty() && open == QFileInfo(folder).canonicalFilePath();
+}
+
+// The names a set's folder holds of its own: the database and SQLite's files
+// beside it, and the copies that a restore or a repair writes there.
+QStringList setFileNames(const QString& folder) {
+    QStringList names;
+    for (const QString& file : {QDir(folder).filePath(kDbFile), restoreCopyFile(folder), compactCopyFile(folder)}) {
+        const QString name = QFileInfo(file).fileName();
+        names << name;
+        for (const QString& suffix : databaseSidecarSuffixes()) names << name + suffix;
+    }
+    return names;
 }
 
 void failCreation() { messages().info(QStringLiteral("创建不成功!")); }
@@ -178,10 +196,8 @@ bool AccountSets::remove(const QString& code, const QString& root) {
         failDeletion();
         return false;
     }
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
     // The set this program has open cannot go away underneath it.
-    const Session& s = session();
-    if (db().isOpen() && !s.AcctDataPath.isEmpty() && QFileInfo(s.AcctDataPath).canonicalFilePath() == canonical) {
+    if (isOwnOpenSet(folder)) {
         failDeletion();
         return false;
     }
@@ -194,7 +210,7 @@ bool AccountSets::remove(const QString& code, const QString& root) {
     // was put there by someone and is not ours to delete.
     const QString file = QDir(folder).filePath(kDbFile);
     QStringList allowed{kDbFile};
-    for (const QString& suffix : kSidecars) allowed << kDbFile + suffix;
+    for (const QString& suffix : databaseSidecarSuffixes()) allowed << kDbFile + suffix;
     const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : present) {
         if (!allowed.contains(entry)) {
@@ -216,7 +232,7 @@ bool AccountSets::remove(const QString& code, const QString& root) {
             failDeletion();
             return false;
         }
-        for (const QString& suffix : kSidecars) QFile::remove(file + suffix);
+        for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(file + suffix);
         if (!QDir().rmdir(folder)) {
             failDeletion();
             return false;
@@ -227,6 +243,31 @@ bool AccountSets::remove(const QString& code, const QString& root) {
         return false;
     }
     return true;
+}
+
+QString AccountSets::clearUnlistedFolder(const QString& root, const QString& code) {
+    const QString dataRoot = QDir(root).filePath(QStringLiteral("Data"));
+    const QString folder = dataFolder(root, code);
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink()) return {};
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    // Only a real folder directly under Data is ever emptied: a link or a
+    // file of that name leads somewhere that is not ours.
+    if (info.isSymLink() || !info.isDir() || !liesDirectlyUnder(folder, dataRoot))
+        return QStringLiteral("\"%1\"不是帐套文件夹").arg(shown);
+    // Marks of ended programs go on the way.
+    if (isOwnOpenSet(folder) || isOpenElsewhere(folder))
+        return QStringLiteral("帐套文件夹\"%1\"正在使用中").arg(shown);
+    const QStringList own = setFileNames(folder);
+    const QStringList present =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : present) {
+        if (!own.contains(entry) || !QFileInfo(QDir(folder).filePath(entry)).isFile())
+            return QStringLiteral("帐套文件夹\"%1\"中有其他文件").arg(shown);
+    }
+    for (const QString& entry : present) QFile::remove(QDir(folder).filePath(entry));
+    if (!QDir().rmdir(folder)) return QStringLiteral("帐套文件夹\"%1\"无法删除").arg(shown);
+    return {};
 }
 
 }  // namespace qv

@@ -77,6 +77,16 @@ public:
     // its own failure message; this program's own use does not count.
     static bool isOpenElsewhere(const QString& setFolder);
 
+    // Makes way for a new set in "<root>/Data/<code>" when a folder of that
+    // name is there although the catalogue does not list the code: what a
+    // creation cut short (a killed program) leaves behind. The caller has
+    // looked the code up in the catalogue. The folder is removed when it holds
+    // nothing but a set's own files (the database, SQLite's files beside it,
+    // the copies of a restore or repair, marks of programs that have ended)
+    // and no program has the set open. Empty when the way is free, otherwise
+    // why not, naming the folder.
+    static QString clearUnlistedFolder(const QString& root, const QString& code);
+
     // The text of the question asked before a set is deleted.
     static QString deleteQuestionText();
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
+#include "admin_fixture.h"
+#include "foundation/set_in_use.h"
 #include "support/fixture.h"
 
 using namespace qv;
@@ -25,37 +29,41 @@ QByteArray bytesOf(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const char* const kHoldEnv = "QV_HOLD_ACCT_FILE";
-
-// A second program holding the set open: this test program run as a child
-// that opens the file, reads it and waits until its input is closed.
-class Holder {
-public:
-    explicit Holder(const QString& file) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kHoldEnv, file);
-        proc_.setProcessEnvironment(env);
-        proc_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AcctFileHolder.*")});
-        while (proc_.waitForReadyRead(10000)) {
-            out_ += proc_.readAllStandardOutput();
-            if (out_.contains("QV-HOLDING")) {
-                ready_ = true;
-                break;
-            }
+// Every row of every table of the set, for comparing a set before and after.
+QStringList dumpOf(Database& d) {
+    QStringList out;
+    for (const Row& t : d.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                               "ORDER BY name")) {
+        const QString table = t.value("name").toString();
+        out << "== " + table;
+        QSqlQuery q = d.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+            out << cells.join('|');
         }
     }
-    ~Holder() {
-        proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(10000)) proc_.kill();
-        proc_.waitForFinished(5000);
-    }
-    bool ready() const { return ready_; }
+    return out;
+}
 
-private:
-    QProcess proc_;
-    QByteArray out_;
-    bool ready_ = false;
-};
+void writeFile(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A copy of `from` changed through SQL, left in rollback-journal mode like
+// a backup.
+void alteredCopy(const QString& from, const QString& to, const QStringList& statements) {
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(from, to));
+    QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+    Database d;
+    d.open(to);
+    for (const QString& sql : statements) d.execute(sql);
+    d.exec("PRAGMA journal_mode=DELETE");
+    d.close();
+}
 
 class AcctFileTest : public AcctSetFixture {
 protected:
@@ -75,6 +83,15 @@ protected:
         AcctSetFixture::TearDown();
     }
     QString dataFile() const { return session().AcctDataPath + QStringLiteral("/ZevodAvuzod.mdb"); }
+    // What lies in the set's folder besides the database, SQLite's files
+    // beside it and the in-use marks.
+    QStringList strayFiles() const {
+        QStringList out;
+        for (const QString& name : QDir(session().AcctDataPath)
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (!name.startsWith("ZevodAvuzod.mdb") && !name.endsWith(".inuse")) out << name;
+        return out;
+    }
     void setMarker(const QString& v) { db().execute("UPDATE AcctInfo SET CorpName = :v", {{"v", v}}); }
     QString marker() { return db().scalar("SELECT CorpName FROM AcctInfo").toString(); }
     // A backup of the set as it stands, made through the backup command.
@@ -147,10 +164,13 @@ TEST_F(AcctFileTest, AnUnwritableTargetFailsAndKeepsTheEarlierBackup) {
     EXPECT_TRUE(db().isOpen());
 }
 
-TEST_F(AcctFileTest, RestoreBringsBackTheBackupAndEndsTheProgram) {
+TEST_F(AcctFileTest, RestoreBringsBackTheBackupExactlyAndEndsTheProgram) {
     setMarker("old");
+    db().execute("INSERT INTO Goods (Id, Name, LastInPrice) VALUES ('G1', '甲', 2.5)");
     source_ = makeBackup("restore-me");
+    const QStringList backedUp = dumpOf(db());
     setMarker("new");
+    db().execute("DELETE FROM Goods");
     db().execute("INSERT INTO Storage (Id, Name) VALUES ('CK9', '新仓')");
     msgs().clear();
     msgs().answer(Messages::Button::Ok);
@@ -159,61 +179,136 @@ TEST_F(AcctFileTest, RestoreBringsBackTheBackupAndEndsTheProgram) {
     EXPECT_EQ(ended_, 1);
     EXPECT_FALSE(QFile::exists(dataFile() + "-wal"));
     DMData().open(session().AcctDataPath);
+    EXPECT_EQ(dumpOf(db()), backedUp);
     EXPECT_EQ(marker(), "old");
-    EXPECT_FALSE(db().exists("SELECT 1 FROM Storage WHERE Id = 'CK9'"));
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
 }
 
-TEST_F(AcctFileTest, DamagedBackupsAreRefusedAndTheSetStaysByteForByte) {
+TEST_F(AcctFileTest, OnlyAWholeAccountSetOfThisVersionIsRestored) {
     setMarker("mine");
+    db().execute("INSERT INTO Fare (Id, Type) VALUES ('运费', '费用')");
     const QString good = makeBackup("good");
-    QStringList bad;
-    {
-        QFile f(folder() + "/truncated.QVB");
-        f.open(QIODevice::WriteOnly);
-        f.write(bytesOf(good).left(3000));
-        bad << f.fileName();
+    const QByteArray whole = bytesOf(good);
+    const int pageSize = db().scalar("PRAGMA page_size").toInt();
+    ASSERT_EQ(whole.size() % pageSize, 0);
+    const auto cut = [&](qsizetype bytes) { return whole.left(whole.size() - bytes); };
+    QByteArray flipped = whole;
+    // The first byte of a middle page: its page type or the number of the
+    // next overflow page.
+    const qsizetype middle = (whole.size() / pageSize / 2) * pageSize;
+    flipped[middle] = static_cast<char>(flipped[middle] ^ 0xff);
+    QByteArray noise(3 * pageSize, '\0');
+    QRandomGenerator rng(67);
+    for (char& c : noise) c = static_cast<char>(rng.bounded(256));
+
+    const QString dir = folder() + "/bad/";
+    QDir().mkpath(dir);
+    struct Case {
+        QString name;
+        QByteArray bytes;  // the file as written, unless made by SQL below
+        QString reason;    // how the second line of the message begins
+    } cases[] = {
+        {"cut1", cut(1), "文件不完整"},
+        {"cut16", cut(16), "文件不完整"},
+        {"cut200", cut(200), "文件不完整"},
+        {"cut4095", cut(4095), "文件不完整"},
+        {"cutPage", cut(pageSize), "文件不完整"},
+        {"half", whole.left(whole.size() / 2), "文件不完整"},
+        {"empty", QByteArray(), "不是帐套数据文件"},
+        {"noise", noise, "不是帐套数据文件"},
+        {"text", QByteArray("这不是备份文件\n"), "不是帐套数据文件"},
+        {"flipped", flipped, "文件已损坏"},
+        {"plain", {}, "不是本系统的帐套数据"},
+        {"oneTable", {}, "缺少表"},
+        {"older", {}, "帐套版本不符,请用\"数据升级\"导入"},
+        {"noColumn", {}, "表\"Goods\"缺少列\"LastInPrice\""},
+        {"noIndex", {}, "缺少索引\"ux_GoodsStock\""},
+        {"brokenView", {}, "视图\"QueryFare\"无法使用"},
+    };
+    for (Case& c : cases) {
+        const QString file = dir + c.name + ".QVB";
+        if (c.name == "plain" || c.name == "oneTable") {
+            Database other;
+            other.open(file, true);
+            if (c.name == "plain") other.execute("CREATE TABLE Something (a)");
+            else other.execute("CREATE TABLE AcctInfo (VerNo TEXT)");
+            if (c.name == "oneTable") other.execute("INSERT INTO AcctInfo VALUES ('ck201604')");
+            other.exec("PRAGMA journal_mode=DELETE");
+            other.close();
+        } else if (c.name == "older") {
+            alteredCopy(good, file, {"UPDATE AcctInfo SET VerNo = 'ck201001'"});
+        } else if (c.name == "noColumn") {
+            alteredCopy(good, file, {"ALTER TABLE Goods RENAME COLUMN LastInPrice TO LastPrice"});
+        } else if (c.name == "noIndex") {
+            alteredCopy(good, file, {"DROP INDEX ux_GoodsStock"});
+        } else if (c.name == "brokenView") {
+            alteredCopy(good, file, {"DROP VIEW QueryFare", "CREATE VIEW QueryFare AS SELECT FareId, NoSuchColumn FROM DetailFare"});
+        } else {
+            writeFile(file, c.bytes);
+        }
     }
-    {
-        QFile f(folder() + "/text.QVB");
-        f.open(QIODevice::WriteOnly);
-        f.write("这不是备份文件\n");
-        bad << f.fileName();
-    }
-    {
-        Database other;
-        other.open(folder() + "/foreign.QVB", true);
-        other.execute("CREATE TABLE Something (a)");
-        other.close();
-        bad << folder() + "/foreign.QVB";
-    }
-    DMData().close();
-    const QByteArray before = bytesOf(dataFile());
-    DMData().open(session().AcctDataPath);
-    for (const QString& file : bad) {
-        source_ = file;
+
+    const QStringList before = dumpOf(db());
+    for (const Case& c : cases) {
+        source_ = dir + c.name + ".QVB";
         msgs().clear();
         msgs().answer(Messages::Button::Ok);
         AcctFileCommands::restore(nullptr);
-        EXPECT_EQ(msgs().lastText(), "恢复不成功！") << file.toStdString();
+        const QStringList lines = msgs().lastText().split('\n');
+        ASSERT_EQ(lines.size(), 2) << c.name.toStdString() << ": " << msgs().lastText().toStdString();
+        EXPECT_EQ(lines.at(0), "恢复不成功！") << c.name.toStdString();
+        EXPECT_TRUE(lines.at(1).startsWith(c.reason)) << c.name.toStdString() << ": " << lines.at(1).toStdString();
         EXPECT_EQ(ended_, 0);
-        EXPECT_TRUE(db().isOpen());
-        DMData().close();
-        EXPECT_EQ(bytesOf(dataFile()), before) << file.toStdString();
-        DMData().open(session().AcctDataPath);
-        EXPECT_EQ(marker(), "mine");
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(dumpOf(db()), before) << c.name.toStdString();
+        EXPECT_TRUE(strayFiles().isEmpty()) << c.name.toStdString() << ": " << strayFiles().join(' ').toStdString();
     }
-    EXPECT_TRUE(QDir(session().AcctDataPath).entryList({".restore-*"}, QDir::Hidden | QDir::Files).isEmpty());
+    // The whole backup itself restores.
+    source_ = good;
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    AcctFileCommands::restore(nullptr);
+    EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+}
+
+TEST_F(AcctFileTest, CopiesLeftByAKilledRestoreOrRepairGoWhenTheSetIsOpened) {
+    setMarker("mine");
+    const QString backup = makeBackup("full");
+    const QStringList before = dumpOf(db());
+    const QString folder = session().AcctDataPath;
+    const QStringList left = {".restore-ZevodAvuzod.mdb", ".restore-ZevodAvuzod.mdb-journal", "DBtmp.mdb",
+                              "DBtmp.mdb-wal"};
+    const auto leaveCopies = [&] {
+        for (const QString& name : left) {
+            QFile::remove(folder + "/" + name);
+            ASSERT_TRUE(QFile::copy(backup, folder + "/" + name));
+        }
+    };
+    DMData().close();
+    leaveCopies();
+    {
+        // Another program has the set open: its restore may be writing the
+        // copy right now, so it stays.
+        SetHolder other(dataFile(), true);
+        ASSERT_TRUE(other.ready());
+        DMData().open(folder);
+        EXPECT_EQ(strayFiles().size(), left.size());
+        DMData().close();
+    }
+    DMData().open(folder);
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
+    EXPECT_EQ(dumpOf(db()), before);
 }
 
 TEST_F(AcctFileTest, RestoreAndRepairAreRefusedWhileAnotherProgramHoldsTheSet) {
     setMarker("mine");
     source_ = makeBackup("any");
-    Holder holder(dataFile());
+    SetHolder holder(dataFile());
     ASSERT_TRUE(holder.ready());
     msgs().clear();
     msgs().answer(Messages::Button::Ok);
     AcctFileCommands::restore(nullptr);
-    EXPECT_EQ(msgs().lastText(), "恢复不成功！");
+    EXPECT_EQ(msgs().lastText(), "恢复不成功！\n帐套正被其他用户使用");
     EXPECT_EQ(ended_, 0);
     AcctFileCommands::repair(nullptr);
     EXPECT_EQ(msgs().lastText(), "数据整理出错！");
@@ -228,10 +323,12 @@ TEST_F(AcctFileTest, RestoreAndRepairAreRefusedWhileAnotherProgramHoldsTheSet) {
     DMData().open(session().AcctDataPath);
 }
 
-// The child of Holder.
+// The child of SetHolder.
 TEST(AcctFileHolder, HoldsTheSetUntilItsInputCloses) {
-    const QString file = qEnvironmentVariable(kHoldEnv);
+    const QString file = qEnvironmentVariable(SetHolder::kFileEnv);
     if (file.isEmpty()) GTEST_SKIP() << "runs only as the child of a test";
+    SetInUseMark mark;
+    if (qEnvironmentVariableIsSet(SetHolder::kMarkEnv)) ASSERT_TRUE(mark.acquire(QFileInfo(file).absolutePath()));
     Database d;
     d.open(file);
     d.scalar("SELECT COUNT(*) FROM AcctInfo");
@@ -426,5 +523,7 @@ TEST_F(AcctFileTest, AKilledRestoreOrRepairLeavesAWholeSet) {
         QString why;
         EXPECT_TRUE(AcctFileMaintenance::isSoundAccountSet(dataFile(), &why)) << why.toStdString();
     }
+    // Whatever copy the last child left goes with the next opening.
     DMData().open(session().AcctDataPath);
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
 }

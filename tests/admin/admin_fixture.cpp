@@ -1,5 +1,7 @@
 #include "admin_fixture.h"
 
+#include <QCoreApplication>
+
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
 
@@ -204,6 +206,28 @@ void AdminFixture::seedQuarter() {
     // A balance adjustment: its record and its ledger row, as the program writes them.
     insert("DltAccount", {{"AccountId", "A2"}, {"Dates", "2024-03-31"}, {"Sums", 5}});
     insert("FundGetPayDlt", {{"AccountNo", "A2"}, {"Dates", "2024-03-31"}, {"GetSum", 5}, {"PaySum", 0}});
+}
+
+SetHolder::SetHolder(const QString& file, bool mark) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kFileEnv, file);
+    if (mark) env.insert(kMarkEnv, QStringLiteral("1"));
+    proc_.setProcessEnvironment(env);
+    proc_.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AcctFileHolder.HoldsTheSetUntilItsInputCloses")});
+    while (proc_.waitForReadyRead(10000)) {
+        out_ += proc_.readAllStandardOutput();
+        if (out_.contains("QV-HOLDING")) {
+            ready_ = true;
+            break;
+        }
+    }
+}
+
+SetHolder::~SetHolder() {
+    proc_.closeWriteChannel();
+    if (!proc_.waitForFinished(10000)) proc_.kill();
+    proc_.waitForFinished(5000);
 }
 
 }  // namespace qvtest

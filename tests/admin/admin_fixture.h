@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,25 @@ protected:
     // Seeds February to April 2024 with every kind of document. See the
     // figures in admin_fixture.cpp.
     void seedQuarter();
+};
+
+// Another program holding an account-set file open: this test program run
+// as a child (test AcctFileHolder.HoldsTheSetUntilItsInputCloses) that opens
+// the file and, with `mark`, also puts its in-use mark into the file's
+// folder, as a running program does; it holds both until it is destroyed.
+class SetHolder {
+public:
+    explicit SetHolder(const QString& file, bool mark = false);
+    ~SetHolder();
+    bool ready() const { return ready_; }
+
+    static constexpr const char* kFileEnv = "QV_HOLD_ACCT_FILE";
+    static constexpr const char* kMarkEnv = "QV_HOLD_MARK";
+
+private:
+    QProcess proc_;
+    QByteArray out_;
+    bool ready_ = false;
 };
 
 }  // namespace qvtest

@@ -1,5 +1,6 @@
 // The year-end and the carry of the present data into a new account set.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QDateEdit>
@@ -87,7 +88,12 @@ NewSetInput yearEnd(const QString& year, const QString& code, const QString& nam
 }  // namespace
 
 TEST_F(NewSetCarryTest, RefusalsComeInOrderAndCreateNothing) {
-    QDir().mkpath(AccountSets::dataFolder(folder(), "EXIST"));
+    // An unlisted folder holding someone's other files is not emptied.
+    const QString exist = AccountSets::dataFolder(folder(), "EXIST");
+    QDir().mkpath(exist);
+    QFile notes(exist + "/notes.txt");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
     struct Case {
         NewSetInput input;
         QString text;
@@ -100,7 +106,8 @@ TEST_F(NewSetCarryTest, RefusalsComeInOrderAndCreateNothing) {
         {yearEnd("2024", "..", "x"), AccountSets::unsafeCodeText()},
         {yearEnd("2024", "a/b", "x"), AccountSets::unsafeCodeText()},
         {yearEnd("2024", " 001 ", "x"), "冲突,请重新输入帐套编码!"},
-        {yearEnd("2024", "EXIST", "x"), "创建不成功!"},
+        {yearEnd("2024", "EXIST", "x"),
+         "创建不成功!\n帐套文件夹\"" + QDir::toNativeSeparators(QFileInfo(exist).absoluteFilePath()) + "\"中有其他文件"},
     };
     for (const Case& c : cases) {
         msgs().clear();
@@ -109,6 +116,46 @@ TEST_F(NewSetCarryTest, RefusalsComeInOrderAndCreateNothing) {
     }
     EXPECT_EQ(catalogueRows(), 1);
     EXPECT_EQ(dataFolders(), (QStringList{"001", "EXIST"}));
+    EXPECT_TRUE(QFile::exists(exist + "/notes.txt"));
+}
+
+TEST_F(NewSetCarryTest, AnUnlistedFolderOfARunCutShortMakesWayUnlessAProgramHoldsIt) {
+    // What a run killed before the catalogue row leaves: the folder with the
+    // template's copy and SQLite's journal beside it.
+    const auto leaveFolder = [&](const QString& code) {
+        QDir().mkpath(AccountSets::dataFolder(folder(), code));
+        EXPECT_TRUE(QFile::copy(QDir(session().AppPath).filePath("ZevodAvuzod.mdb"), newFile(code)));
+        QFile::setPermissions(newFile(code), QFile::permissions(newFile(code)) | QFileDevice::WriteOwner);
+        QFile journal(newFile(code) + "-journal");
+        EXPECT_TRUE(journal.open(QIODevice::WriteOnly));
+    };
+    leaveFolder("002");
+    ASSERT_EQ(job().run(yearEnd("2024", "002", "新帐套")), NewSetCarry::Outcome::Created);
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join(' ').toStdString();
+    EXPECT_EQ(catalogueRows(), 2);
+    {
+        Database set;
+        set.open(newFile("002"));
+        EXPECT_EQ(set.scalar("SELECT StartDate FROM AcctInfo").toString(), "2025-01-01");
+        EXPECT_EQ(set.scalar("SELECT Name FROM Goods WHERE Id = 'G1'").toString(), "甲");
+    }
+
+    // A program that has the folder's set open keeps it; the message names
+    // the folder.
+    leaveFolder("003");
+    {
+        qvtest::SetHolder other(newFile("003"), true);
+        ASSERT_TRUE(other.ready());
+        EXPECT_EQ(job().run(yearEnd("2024", "003", "x")), NewSetCarry::Outcome::Failed);
+        const QString shown = QDir::toNativeSeparators(QFileInfo(AccountSets::dataFolder(folder(), "003")).absoluteFilePath());
+        EXPECT_EQ(msgs().texts(), QStringList{"创建不成功!\n帐套文件夹\"" + shown + "\"正在使用中"});
+        EXPECT_TRUE(QFile::exists(newFile("003")));
+        EXPECT_EQ(catalogueRows(), 2);
+    }
+    // Once it has ended, the same run goes through.
+    msgs().clear();
+    EXPECT_EQ(job().run(yearEnd("2024", "003", "x")), NewSetCarry::Outcome::Created);
+    EXPECT_EQ(catalogueRows(), 3);
 }
 
 TEST_F(NewSetCarryTest, YearEndOpensTheNewYearWithDecemberStockBalancesAndDebts) {
