@@ -159,6 +159,9 @@ TEST_F(PriceConditionTest, FieldsSelectTheirPricesUpToTheEndDate) {
     const QList<Case> cases{
         {"all empty", [](auto&) {}, {"G001/S01", "G002/S02", "G003/S02", "G004/S01", "G005/S02"}},
         {"earlier end date", [](auto& in) { in.to = QDate(2024, 3, 4); }, {"G001/S01", "G003/S02", "G004/S01"}},
+        // G001's price of the 4th is later: the one of February stands, once.
+        {"before a newest price", [](auto& in) { in.to = QDate(2024, 3, 3); }, {"G001/S01", "G003/S02", "G004/S01"}},
+        {"before every price", [](auto& in) { in.to = QDate(2024, 2, 1); }, {}},
         {"supplier by name", [](auto& in) { in.supplier = {"深圳电子厂", ""}; }, {"G001/S01", "G004/S01"}},
         {"goods code typed exactly", [](auto& in) { in.goods = {"g002", ""}; }, {"G002/S02"}},
         {"goods code in part matches nothing", [](auto& in) { in.goods = {"G00", ""}; }, {}},

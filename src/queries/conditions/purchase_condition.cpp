@@ -48,7 +48,13 @@ Condition purchaseCondition(const PurchaseConditionInput& in) {
 
 Condition priceCondition(const PriceConditionInput& in) {
     Condition c;
-    c.addClause(QStringLiteral("InDate <= %1").arg(c.bind(dateText(in.to))));
+    // Of a pair's remembered prices, the newest on or before the end date
+    // (the latest remembered of those of one date); a pair whose prices are
+    // all later has none.
+    c.addClause(QStringLiteral("InDate <= %1 AND Slot = (SELECT n.Slot FROM QuerySupPrice n "
+                               "WHERE n.Supplier = QuerySupPrice.Supplier AND n.GoodsId = QuerySupPrice.GoodsId "
+                               "AND n.InDate <= %2 ORDER BY n.InDate DESC, n.Slot LIMIT 1)")
+                    .arg(c.bind(dateText(in.to)), c.bind(dateText(in.to))));
     addCodeTextOrName(c, QStringLiteral("supplier"), QStringLiteral("supplierName"), in.supplier);
     if (!in.goods.isEmpty()) {
         if (in.goodsByCategory) {
