@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/common.h"
+#include "funds/partner_debt.h"
 
 namespace qv {
 
@@ -57,31 +58,30 @@ int OpenBillSelection::fill(const QString& partnerId, int amountDecimals, const 
         ++rows;
     }
 
-    // The bills, each with what payments applied to it, in one statement;
-    // the settled ones (line amounts less discount equal to what was
-    // applied, both to the even cent) are left out. `so` and `sp` are the
-    // two amounts in cents, `io` and `ip` their integral parts.
-    const QString dueDate = side_.receipt ? QStringLiteral("date(q.Dates, '+' || IFNULL(q.Days, 0) || ' days')")
-                                          : QStringLiteral("date(q.Dates)");
+    // The bills as the outstanding-bills list sees them (what was returned
+    // against a bill counts as it does there), each with what payments
+    // applied to it, in one statement; the settled ones (line amounts less
+    // returns and discount equal to what was applied, both to the even
+    // cent) are left out. `so` and `sp` are the two amounts in cents, `io`
+    // and `ip` their integral parts.
+    const PartnerDebtSide& bills =
+        PartnerDebtSide::of(side_.receipt ? PartnerDebtSide::Clients : PartnerDebtSide::Suppliers);
     rows += db_.execute(
         QStringLiteral(
             "INSERT INTO TmpSelBill (IsSettle, BillNo, Dates, TotalSum, BackSum, DecSum, BePay, NotPay) "
-            "SELECT 0, q.BillNo, %6, q.Sums, q.BackSum, q.DecSum, q.Paid - IFNULL(q.BackSum, 0), "
-            "       IFNULL(q.Sums, 0) - IFNULL(q.DecSum, 0) - q.Paid "
+            "SELECT 0, q.BillNo, date(q.Dates), q.TotalSum, q.BackSum, q.DecSum, q.Paid - q.BackSum, q.NotPaySum "
             "  FROM (SELECT s.*, CAST(s.so AS INTEGER) AS io, CAST(s.sp AS INTEGER) AS ip "
-            "          FROM (SELECT r.*, (IFNULL(r.Sums, 0) - IFNULL(r.DecSum, 0)) * :f AS so, r.Paid * :f AS sp "
-            "                  FROM (SELECT a.BillNo, a.Dates, %4 AS Days, SUM(b.Sums) AS Sums, "
-            "                               SUM(b.BackSum) AS BackSum, a.DecSum, "
-            "                               (SELECT IFNULL(SUM(d.ThisPay), 0) FROM %3 d WHERE d.BillNo = a.BillNo) AS Paid "
-            "                          FROM %1 a JOIN %2 b ON a.BillNo = b.BillNo WHERE a.%5 = :p "
-            "                         GROUP BY a.BillNo) r) s) q "
-            " WHERE %7 <> %8 "
-            " ORDER BY q.Dates, q.BillNo")
-            .arg(side_.billTable, side_.billLines, side_.detailTable,
-                 side_.receipt ? QStringLiteral("a.limitday") : QStringLiteral("0"), side_.partnerColumn, dueDate,
+            "          FROM (SELECT r.*, (r.TotalSum - r.BackSum - r.DecSum) * :f AS so, r.Paid * :f AS sp "
+            "                  FROM (SELECT b.*, b.PaySum - b.DecSum AS Paid FROM (%1) b "
+            "                         WHERE b.%2 = :p AND b.BillNo <> :o) r) s) q "
+            " WHERE %3 <> %4 "
+            " ORDER BY q.BillDate, q.BillNo")
+            .arg(outstandingBillsSelect(bills), bills.partnerColumn,
                  halfEven(QStringLiteral("q.so"), QStringLiteral("q.io")),
                  halfEven(QStringLiteral("q.sp"), QStringLiteral("q.ip"))),
-        {{QStringLiteral("p"), partnerId}, {QStringLiteral("f"), std::pow(10.0, amountDecimals)}});
+        {{QStringLiteral("p"), partnerId},
+         {QStringLiteral("o"), side_.openingBillNo},
+         {QStringLiteral("f"), std::pow(10.0, amountDecimals)}});
     t.commit();
     return rows;
 }

@@ -22,12 +22,14 @@ double roundHalfEven(int decimals, double value);
 //   the debt, BackSum 0, BePay the applied amount, NotPay the rest (negative
 //   when overpaid), dated `workDate`.
 // - Then every bill of the partner that has lines, by date, unless settled:
-//   its line amounts less its discount (DecSum) equal what payments applied
-//   to it (each rounded as above; returns play no part in this test).
-//   TotalSum is the line amounts, BackSum the returned amounts, DecSum the
-//   bill's discount, BePay the applied amount less BackSum, NotPay TotalSum
-//   less DecSum less the applied amount. A sales issue's Dates is its due
-//   date (date plus limitday days).
+//   its line amounts less what was returned against it and its discount
+//   (DecSum) equal what payments applied to it (each rounded as above).
+//   The bills and their figures are the outstanding-bills list's
+//   (outstandingBillsSelect): TotalSum the line amounts, BackSum the
+//   returned amounts, DecSum the bill's discount, BePay the applied amount
+//   less BackSum, NotPay what the list shows still due (TotalSum less
+//   BackSum, DecSum and the applied amount). A sales issue's Dates is its
+//   due date (date plus limitday days).
 // Amounts are copied unrounded; no row is ticked.
 class OpenBillSelection {
 public:

@@ -91,7 +91,8 @@ QString outstandingBillsSelect(const PartnerDebtSide& side) {
     return QStringLiteral(
                "SELECT * FROM (SELECT BillNo, Dates, Name, %2, Sortcode, IFNULL(TotalSum, 0) AS TotalSum, "
                "IFNULL(BackSum, 0) AS BackSum, IFNULL(PaySum, 0) AS PaySum, "
-               "IFNULL(TotalSum, 0) - IFNULL(BackSum, 0) - IFNULL(PaySum, 0) AS NotPaySum FROM %1)")
+               "IFNULL(TotalSum, 0) - IFNULL(BackSum, 0) - IFNULL(PaySum, 0) AS NotPaySum, "
+               "IFNULL(DecSum, 0) AS DecSum, BillDate FROM %1)")
         .arg(side.billsView, side.partnerColumn);
 }
 

@@ -58,9 +58,11 @@ bool RunStatement(Database& db, const PartnerDebtSide& side, const QString& owne
 
 // The rows of the outstanding bills windows: one row per sales (clients)
 // or purchase (suppliers) bill with lines and per opening debt, with
-// BillNo, Dates (sales: the due date), Name, the partner column, Sortcode,
-// TotalSum, BackSum, PaySum and NotPaySum = TotalSum - BackSum - PaySum,
-// missing amounts as 0. The condition of outstandingBillsCondition binds
+// BillNo, Dates (sales: the due date), BillDate, Name, the partner column,
+// Sortcode, TotalSum, BackSum (what was returned against the bill), PaySum
+// (what receipts or payments applied to it plus its discount DecSum) and
+// NotPaySum = TotalSum - BackSum - PaySum, missing amounts as 0: what is
+// still due on a bill, which the open-bill dialogs offer too. The condition of outstandingBillsCondition binds
 // the dates (whole days) and leaves out the rows without a total; further
 // conditions may name the partner column, Name or Sortcode.
 enum class OutstandingFilter { All, Owed, Settled };

@@ -40,9 +40,12 @@ VoucherKind make(const char* module, const char* caption, const char* master, co
 }  // namespace
 
 const VoucherKind& VoucherKind::fare() {
-    static const VoucherKind k = make("FrmOtherFare", "费用单", "GoodsFare", "DetailFare", "Fare", "支出", false,
-                                      "费用支出", "费用总额:", "付款帐户:", "请输入费用总额,否则不能保存!", "GoodsFare",
-                                      "付款帐号", "费用");
+    static const VoucherKind k = [] {
+        VoucherKind f = make("FrmOtherFare", "费用单", "GoodsFare", "DetailFare", "Fare", "支出", false, "费用支出",
+                             "费用总额:", "付款帐户:", "请输入费用总额,否则不能保存!", "GoodsFare", "付款帐号", "费用");
+        f.fixedFooter = true;
+        return f;
+    }();
     return k;
 }
 
@@ -89,6 +92,13 @@ bool VoucherStore::ValidateBill() {
         ShowInfoMsg(QStringLiteral("请输入业务明细数据,否则不能保存!"));
         return false;
     }
+    // A line counts only on its item: one without would move the account
+    // and the ledger by an amount that no item's total shows.
+    for (int i = 0; i < lines.size(); ++i)
+        if (field(lines[i], QStringLiteral("FareId")).toString().trimmed().isEmpty()) {
+            ShowInfoMsg(QStringLiteral("第%1行%2项目不能为空!").arg(i + 1).arg(kind_.itemWord));
+            return false;
+        }
     double sum = 0;
     for (const Row& l : lines) sum += field(l, QStringLiteral("ItemSum")).toDouble();
     if (RoundTo(4, *t) != RoundTo(4, sum)) {

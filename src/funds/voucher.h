@@ -27,7 +27,10 @@ struct VoucherKind {
     QString zeroTotal;     // the refusal of a total of 0
     QString reportClass;   // GoodsFare / GoodsInCome / GoodsOutCome
     QString accountTitle;  // print caption of the account: 付款帐号 / 收入帐号 / 支出帐号
-    QString itemWord;      // print captions of the lines: 费用 / 收入 / 支出
+    QString itemWord;      // print captions of the lines and the missing item: 费用 / 收入 / 支出
+    // The footer total shows the account set's amount decimals (the
+    // expense voucher); otherwise its shortest form.
+    bool fixedFooter = false;
 
     static const VoucherKind& fare();
     static const VoucherKind& otherIncome();
@@ -49,7 +52,8 @@ struct VoucherHeader {
 // One voucher kind's logic: the checks of a save, the posting and its
 // reversal, a stored voucher read back, the item look-up and the print
 // statements. The lines (FareId, ItemSum, Brief) come from the window in
-// grid order.
+// grid order. Every line must name its item: a save with a line without one
+// is refused ("第n行费用项目不能为空!", the kind's own word for the item).
 //
 // Posting of a voucher that names an account: its total off the account
 // (income: onto it), one ledger row per line with the line amount as money

@@ -386,6 +386,9 @@ void TFrmBaseOther::N2Click() {
 
 // --- footer --------------------------------------------------------------------------------
 
-void TFrmBaseOther::DBSumList1SumListChanged() { Edit2->setText(formatNumber(DBSumList1->sum(kItemSum))); }
+void TFrmBaseOther::DBSumList1SumListChanged() {
+    const double sum = DBSumList1->sum(kItemSum);
+    Edit2->setText(kind_.fixedFooter ? formatFixed(sum, session().AmountDecimals) : formatNumber(sum));
+}
 
 }  // namespace qv

@@ -172,7 +172,7 @@ TEST_F(FundWindowTest, TheOpenBillDialogShowsEveryAmountWithTwoDecimals) {
     };
     const Case cases[] = {
         {"supplier", [] { return new qv::TFrmSelectSupplierBill; }, "S01",
-         {{"300.00", "0.00", "0.00", "0.00", "300.00"}, {"150.50", "20.00", "12.50", "-20.00", "138.00"}}},
+         {{"300.00", "0.00", "0.00", "0.00", "300.00"}, {"150.50", "20.00", "12.50", "-20.00", "118.00"}}},
         {"client", [] { return new qv::TFrmSelectClientBill; }, "C01", {{"80.00", "0.00", "0.00", "0.00", "80.00"}}},
     };
     const QStringList fields{"TotalSum", "BackSum", "DecSum", "BePay", "NotPay"};

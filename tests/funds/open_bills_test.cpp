@@ -1,6 +1,10 @@
+#include "foundation/common.h"
 #include "fund_fixture.h"
 #include "funds/fund_allocation.h"
 #include "funds/open_bills.h"
+#include "funds/partner_debt.h"
+#include "funds/partner_fund.h"
+#include "posted_bills.h"
 
 using qv::FundAllocation;
 using qv::OpenBillSelection;
@@ -52,8 +56,9 @@ TEST_F(OpenBillsTest, BillsAreOfferedWithWhatIsStillOpen) {
     const Case cases[] = {
         {"discount and rest paid: settled", 500, 0, 20, 480, false, 0, 0},
         {"discount, part paid", 500, 0, 20, 300, true, 300, 180},
-        // Returns play no part in the settled test.
-        {"returns, part paid", 500, 100, 0, 400, true, 300, 100},
+        // What was returned is not to be paid, as the outstanding list has it.
+        {"returns, rest paid: settled", 500, 100, 0, 400, false, 0, 0},
+        {"returns and discount, part paid", 500, 100, 20, 300, true, 200, 80},
         {"nothing paid", 250, 0, 0, 0, true, 0, 250},
         {"a cent short", 250, 0, 0, 249.99, true, 249.99, 0.01},
     };
@@ -76,6 +81,56 @@ TEST_F(OpenBillsTest, BillsAreOfferedWithWhatIsStillOpen) {
         EXPECT_NEAR(rows[0].value("BePay").toDouble(), c.bePay, 1e-9) << c.name;
         EXPECT_NEAR(rows[0].value("NotPay").toDouble(), c.notPay, 1e-9) << c.name;
     }
+}
+
+// A sale of 500 returned in part (100) through a sales return, a receipt
+// of 300 with a discount of 20 applied to it: the dialog offers what the
+// outstanding-bills list shows still due, 80; once 80 more is received it
+// offers nothing, as the list shows 0.
+TEST_F(OpenBillsTest, ReturnsCountAsTheOutstandingListCountsThem) {
+    db().execute("INSERT INTO Goods (Id, Name) VALUES ('G1', '螺丝')");
+    db().execute("INSERT INTO Storage (Id, Name) VALUES ('W1', '一号仓')");
+    qvtest::PostedBills bills(db());
+    ASSERT_FALSE(bills.purchase({2026, 12, 1}, "S01", "E01", {{"G1", "W1", 10, 50}}).isEmpty());
+    const QString sale = bills.sale({2026, 12, 2}, "C01", "E01", {{"G1", "W1", 5, 100}});
+    ASSERT_FALSE(sale.isEmpty());
+    ASSERT_FALSE(bills.salesReturn({2026, 12, 3}, "C01", "E01", sale, {{"G1", "W1", 1, 100}}).isEmpty());
+
+    const qv::PartnerDebtSide& clients = qv::PartnerDebtSide::of(qv::PartnerDebtSide::Clients);
+    const auto listed = [&] {
+        return db().row(qv::outstandingBillsSelect(clients) + " WHERE BillNo = :b", {{"b", sale}});
+    };
+    const PartnerFundSide& side = PartnerFundSide::receiptSide();
+    const auto receive = [&](double amount, double discount) {
+        FundAllocation allocation(db());
+        qv::PartnerFundStore receipt(db(), side, allocation);
+        receipt.header.date = QDate(2026, 12, 10);
+        receipt.header.partnerCode = "C01";
+        receipt.header.partnerName = QStringLiteral("东方商场");
+        receipt.header.amountText = qv::formatNumber(amount);
+        receipt.header.accountNo = "A";
+        receipt.PayKind = qv::PayKind::Settle;
+        db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay, ThisDecSum) VALUES (:o, :b, :p, :d)",
+                     {{"o", allocation.owner()}, {"b", sale}, {"p", amount}, {"d", discount}});
+        allocation.open();
+        EXPECT_TRUE(receipt.Save(qv::FundState::Add, qv::kNewFundBillNo)) << msgs().lastText().toStdString();
+    };
+
+    receive(300, 20);
+    ASSERT_DOUBLE_EQ(listed().value("NotPaySum").toDouble(), 80);
+    ASSERT_EQ(fill("C01", side), 1);
+    const qv::Row offered = this->offered().first();
+    EXPECT_EQ(offered.value("BillNo").toString(), sale);
+    EXPECT_DOUBLE_EQ(offered.value("TotalSum").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(offered.value("BackSum").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(offered.value("DecSum").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(offered.value("BePay").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(offered.value("NotPay").toDouble(), listed().value("NotPaySum").toDouble());
+
+    receive(80, 0);
+    EXPECT_DOUBLE_EQ(listed().value("NotPaySum").toDouble(), 0);
+    EXPECT_EQ(fill("C01", side), 0);
+    EXPECT_TRUE(moneyHolds());
 }
 
 TEST_F(OpenBillsTest, SalesBillsShowTheirDueDateAndOnlyThePartnersBillsInDateOrder) {

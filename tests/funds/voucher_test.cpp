@@ -162,6 +162,44 @@ TEST_F(VoucherTest, ChecksRunInOrder) {
     EXPECT_TRUE(moneyHolds());
 }
 
+// A line must name its item: 100 = F01 60 + (no item) 40 would take 100
+// off the account while the items show 60. Refused before anything is
+// written, with the line's number and the kind's word for the item.
+TEST_F(VoucherTest, ALineWithoutItemIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const VoucherKind* kind;
+        QString item;
+        const char* message;
+    };
+    for (const Case c : {Case{&VoucherKind::fare(), "F01", "第2行费用项目不能为空!"},
+                         Case{&VoucherKind::otherIncome(), "R01", "第2行收入项目不能为空!"},
+                         Case{&VoucherKind::otherExpense(), "P01", "第2行支出项目不能为空!"}}) {
+        SCOPED_TRACE(c.kind->caption.toStdString());
+        VoucherStore v(db(), *c.kind, {});
+        fill(v, "100", "A", {{c.item, 60, QString()}, {QStringLiteral("  "), 40, QStringLiteral("杂费")}});
+        msgs().clear();
+        EXPECT_FALSE(v.Save(FundState::Add, qv::kNewFundBillNo));
+        EXPECT_EQ(msgs().texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(count(c.kind->masterTable), 0);
+        EXPECT_EQ(count(c.kind->detailTable), 0);
+        EXPECT_EQ(count("FundGetPayDlt"), 0);
+        EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+
+        // Stored with its item, a second save without it is refused too and
+        // the stored voucher stays as it was.
+        fill(v, "100", "A", {{c.item, 60, QString()}, {c.item, 40, QString()}});
+        ASSERT_TRUE(v.Save(FundState::Add, qv::kNewFundBillNo)) << msgs().lastText().toStdString();
+        const QString no = v.CurFundBillNo;
+        fill(v, "100", "A", {{QString(), 100, QString()}});
+        msgs().clear();
+        EXPECT_FALSE(v.Save(FundState::Edit, no));
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("第1行%1项目不能为空!").arg(c.kind->itemWord));
+        EXPECT_EQ(count(c.kind->detailTable, "FundBillNo = :n AND FareId = :f", {{"n", no}, {"f", c.item}}), 2);
+        EXPECT_TRUE(moneyHolds());
+        ASSERT_TRUE(remove(v, no));
+    }
+}
+
 TEST_F(VoucherTest, AStoredVoucherReadsBack) {
     VoucherStore v(db(), VoucherKind::otherIncome(), {});
     fill(v, "12.5", "A", {{"R01", 10, QStringLiteral("利息")}, {"R01", 2.5, QString()}});

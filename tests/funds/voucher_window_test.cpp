@@ -94,7 +94,8 @@ TEST_F(VoucherWindowTest, ATwoLineExpenseVoucherByKeyboardIsSavedPrintedAndDelet
     key(w, Qt::Key_Tab);
     ASSERT_EQ(field(w), "ItemSum");
     typeIntoCell(w->DBGrid1, "40");
-    EXPECT_EQ(w->Edit2->text(), "100");
+    // The expense voucher's footer shows the amount decimals.
+    EXPECT_EQ(w->Edit2->text(), "100.00");
     press(w->BtSave);
     ASSERT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
     const QString no = w->EditNo->text();

@@ -207,9 +207,10 @@ TEST_F(OrderClerkPriceTest, ClerkSalesFromTheMenuCountPaymentsOncePerBill) {
         double sale, pay, notPay, back, cost, grasp;
         int rows;
     };
-    for (const Case& c : {Case{"E01", "", 7100, 5000, 2000, 1500, 5099.99, 1533.34, 2},
-                          Case{"E02", "", 1688.5, 1634, 54.5, 12, 1180.68, 503.82, 5},
-                          Case{"", "广州超市", 54.5, 0, 54.5, 12, 31.35, 19.15, 2}}) {
+    // Each return is a row of its own, on its date.
+    for (const Case& c : {Case{"E01", "", 7100, 5000, 2000, 1500, 5099.99, 1533.34, 3},
+                          Case{"E02", "", 1688.5, 1634, 54.5, 12, 1180.68, 503.82, 6},
+                          Case{"", "广州超市", 54.5, 0, 54.5, 12, 31.35, 19.15, 3}}) {
         SCOPED_TRACE(c.clerk);
         answer<TFrmOutCondOper>([c](TFrmOutCondOper& d) {
             d.EditOperationer->setText(QString::fromUtf8(c.clerk));
@@ -236,9 +237,9 @@ TEST_F(OrderClerkPriceTest, ClerkDialogBuildsDatesClientAndClerkWithoutCaption) 
     ClerkSalesInput in{QDate(2024, 3, 1), QDate(2024, 3, 15), {"上海百货", "C001"}, {"E01", ""}};
     const Condition c = clerkSalesCondition(in);
     EXPECT_TRUE(c.caption.isEmpty());
-    const QList<Row> rows = db().rows("SELECT BillNo FROM QueryOperationer" + c.whereClause() + " ORDER BY Id",
+    const QList<Row> rows = db().rows("SELECT BillNo FROM QueryOperationer" + c.whereClause() + " ORDER BY BillNo, Id",
                                       c.params);
-    EXPECT_EQ(column(rows, "BillNo"), (QStringList{"XS24030100001", "XS24030100001"}));
+    EXPECT_EQ(column(rows, "BillNo"), (QStringList{"XS24030100001", "XS24030100001", "XT24031400001"}));
     // The condition fits the clerk detail's lines too.
     EXPECT_EQ(db().rows("SELECT BillNo FROM QueryOutDlt" + c.whereClause(), c.params).size(), 2);
 }

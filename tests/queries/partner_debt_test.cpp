@@ -547,7 +547,12 @@ TEST_F(PartnerDebtTest, ClientBookViewsAndDrillDown) {
     EXPECT_EQ(fieldValues(w, "BillNo"), QStringList{"XS24031500001"});
     EXPECT_EQ(lines.caption, QStringLiteral("仓库:一号仓"));
 
+    // Per document under that condition: the documents with a line there,
+    // without an error.
+    msgs().clear();
     w->Rb1->click();
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
+    EXPECT_EQ(fieldValues(w, "BillNo"), QStringList{"XS24031500001"});
     w->showCondition(w->OwnStatement, cond, "d", cond.caption);
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(2, 0));
     ASSERT_TRUE(w->BtLookClick());

@@ -159,6 +159,9 @@ TEST_F(PriceConditionTest, FieldsSelectTheirPricesUpToTheEndDate) {
     const QList<Case> cases{
         {"all empty", [](auto&) {}, {"G001/S01", "G002/S02", "G003/S02", "G004/S01", "G005/S02"}},
         {"earlier end date", [](auto& in) { in.to = QDate(2024, 3, 4); }, {"G001/S01", "G003/S02", "G004/S01"}},
+        // G001's price of the 4th is later: the one of February stands, once.
+        {"before a newest price", [](auto& in) { in.to = QDate(2024, 3, 3); }, {"G001/S01", "G003/S02", "G004/S01"}},
+        {"before every price", [](auto& in) { in.to = QDate(2024, 2, 1); }, {}},
         {"supplier by name", [](auto& in) { in.supplier = {"深圳电子厂", ""}; }, {"G001/S01", "G004/S01"}},
         {"goods code typed exactly", [](auto& in) { in.goods = {"g002", ""}; }, {"G002/S02"}},
         {"goods code in part matches nothing", [](auto& in) { in.goods = {"G00", ""}; }, {}},
@@ -183,6 +186,29 @@ TEST_F(PriceConditionTest, FieldsSelectTheirPricesUpToTheEndDate) {
         in.to = QDate(2024, 3, 15);
         c.fill(in);
         EXPECT_EQ(prices(priceCondition(in)), c.prices);
+    }
+}
+
+// A receipt dated back, saved after a later one, stands first in the
+// memory: the price shown is still the one of the latest date, and a date
+// between the two shows the older one.
+TEST_F(PriceConditionTest, ThePriceOfTheLatestDateStandsWhateverOrderItWasRemembered) {
+    db().execute("INSERT INTO SupplierPrice (Supplier, GoodsId, Price, InDate, Price2, InDate2) VALUES "
+                 "('S02', 'G001', 900, '2024-02-01', 950, '2024-03-01')");
+    struct Case {
+        QDate end;
+        const char* price;
+    };
+    for (const Case& c : {Case{{2024, 3, 15}, "950"}, Case{{2024, 2, 15}, "900"}, Case{{2024, 1, 31}, ""}}) {
+        PriceConditionInput in;
+        in.to = c.end;
+        in.supplier = {"广州食品厂", "S02"};
+        in.goods = {"手机A", "G001"};
+        const Condition cond = priceCondition(in);
+        QStringList prices;
+        for (const Row& r : db().rows(QStringLiteral("SELECT Price FROM QuerySupPrice") + cond.whereClause(), cond.params))
+            prices << r.value("Price").toString();
+        EXPECT_EQ(prices.join('|'), QString::fromLatin1(c.price)) << c.end.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -169,6 +169,8 @@ TEST_F(StockAlertTest, CountSheetAsPdf) {
     ASSERT_EQ(all.size(), 1);
     for (const char* text : {"盘点空表", "商品编号", "商品名称\\规格", "单位", "货位", "盘点数量", "盘点人："})
         EXPECT_TRUE(all[0].contains(QString::fromUtf8(text))) << text;
+    // Only what the sheet's bands hold: no page numbers.
+    EXPECT_FALSE(all[0].contains(QStringLiteral("页"))) << all[0].toStdString();
     // One line per stock row, goods in code order, G1 in both warehouses.
     const QString body = all[0];
     EXPECT_LT(body.indexOf("G1螺丝"), body.lastIndexOf("G1螺丝"));

@@ -107,9 +107,9 @@ TEST_F(StockDistributionTest, StockRowsMeetTheirGoodsByCodeWithoutRegardToCase) 
     TWzMemTable t;
     StockDistribution::defineTable(t, d.columns);
     StockDistribution::buildTable(db(), t, d.columns, {});
-    EXPECT_EQ(t.fieldNames(), (QStringList{"GoodsId", "GoodsName", "Model", "Standard", "Unit", "一号仓Qty",
-                                           "一号仓Sum", "二号仓Qty", "二号仓Sum", "三号仓Qty", "三号仓Sum", "hjQty",
-                                           "hjSum"}));
+    EXPECT_EQ(t.fieldNames(), (QStringList{"GoodsId", "GoodsName", "Model", "Standard", "Unit", "Storage1Qty",
+                                           "Storage1Sum", "Storage2Qty", "Storage2Sum", "Storage3Qty", "Storage3Sum",
+                                           "hjQty", "hjSum"}));
     ASSERT_EQ(t.recordCount(), 4);
     EXPECT_EQ(t.recNo(), 1);
     QStringList first;
@@ -197,10 +197,10 @@ TEST_F(StockDistributionWindowTest, MenuBuildsTheCrossTableUnderTwoLevelTitles) 
     EXPECT_EQ(titles, (QStringList{"商品信息|编码", "商品信息|名称", "商品信息|型号", "商品信息|规格", "商品信息|单位",
                                    "一号仓|数量", "一号仓|金额", "二号仓|数量", "二号仓|金额", "三号仓|数量",
                                    "三号仓|金额", "合计|数量", "合计|金额"}));
-    EXPECT_EQ(summed, (QStringList{"一号仓Qty", "一号仓Sum", "二号仓Qty", "二号仓Sum", "三号仓Qty", "三号仓Sum",
-                                   "hjQty", "hjSum"}));
-    EXPECT_DOUBLE_EQ(w->TblMain.valueAt(0, "三号仓Sum").toDouble(), 33);
-    EXPECT_DOUBLE_EQ(w->TblMain.valueAt(1, "一号仓Qty").toDouble(), 0);
+    EXPECT_EQ(summed, (QStringList{"Storage1Qty", "Storage1Sum", "Storage2Qty", "Storage2Sum", "Storage3Qty",
+                                   "Storage3Sum", "hjQty", "hjSum"}));
+    EXPECT_DOUBLE_EQ(w->TblMain.valueAt(0, "Storage3Sum").toDouble(), 33);
+    EXPECT_DOUBLE_EQ(w->TblMain.valueAt(1, "Storage1Qty").toDouble(), 0);
     EXPECT_DOUBLE_EQ(w->DBSumList1->sum("hjSum"), 103);
 
     // A title click does not reorder.

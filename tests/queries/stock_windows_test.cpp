@@ -86,6 +86,10 @@ TEST_F(StockWindowsTest, LedgerFromItsOwnConditions) {
     EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "ledger_g1_w1.csv"));
     EXPECT_EQ(w->printHeaderLines().mid(3), (QStringList{"日期: 从2024-03-01 到 2024-03-31", "商品:螺丝 仓库:一号仓"}));
     EXPECT_TRUE(w->DBGridEh1->footerText(0).isEmpty());
+    // The ledger's grid has no footer row at all.
+    const QWidget* footer = w->DBGridEh1->findChild<QWidget*>(QStringLiteral("FooterRow"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(footer->isVisibleTo(w));
 
     // A title, opening or closing row opens nothing; the receipt opens read-only.
     selectRow(w, 0);

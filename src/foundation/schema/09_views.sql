@@ -330,24 +330,34 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Operator, q.Departm
   FROM QueryOutDlt q
   JOIN DetailGsO d ON d.Id = q.Id;
 
--- Sales per clerk: one row per issue line with its amount (SaleSum), what
--- was returned against it, its cost and gross profit (GraspSum). The bill's
--- payment (PaySum) and what is still open of it (NotPaySum = total - paid -
--- discount) stand on the bill's first line only, so sums per clerk count
--- each bill once.
+-- Sales per clerk: one row per issue line with its amount (SaleSum), its
+-- cost and gross profit (GraspSum). The bill's payment (PaySum) and what is
+-- still open of it (NotPaySum = total - paid - discount) stand on the bill's
+-- first line only, so sums per clerk count each bill once. Returns are the
+-- return documents' own lines, by the return's date, clerk and client,
+-- whether or not they name a returned bill: BackQty and BackSum what came
+-- back, BCostSum its cost, which the gross profit gives back. The figures
+-- of the first part are written as decimals, so that a reader typing its
+-- columns by their first row keeps the fractions of the rows after it.
 CREATE VIEW QueryOperationer AS
 SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Department, q.Client, q.ClientName, q.ClientSort,
        q.Operationer, q.OperationerName, q.GoodsId, q.GoodsName, q.Unit, q.Barcode, q.Model, q.Standard, q.Factory,
        q.Brand, q.SortCode, q.SortName, q.Supplier, q.StorageNo, q.StorageName, q.Quantity, q.Price,
-       IFNULL(q.Sums, 0) AS SaleSum, IFNULL(q.BackQty, 0) AS BackQty, IFNULL(q.BackSum, 0) AS BackSum,
-       IFNULL(q.CostSum, 0) AS CostSum, q.BCostSum,
-       IFNULL(q.Sums, 0) - IFNULL(q.BackSum, 0) - IFNULL(q.CostSum, 0) + q.BCostSum AS GraspSum,
-       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.PaySum, 0) ELSE 0 END AS PaySum,
-       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.TotalSum, 0) - IFNULL(m.PaySum, 0) - IFNULL(m.DecSum, 0) ELSE 0 END
-           AS NotPaySum
-  FROM QueryOutGain q
+       IFNULL(q.Sums, 0.0) AS SaleSum, 0.0 AS BackQty, 0.0 AS BackSum, IFNULL(q.CostSum, 0.0) AS CostSum,
+       0.0 AS BCostSum, IFNULL(q.Sums, 0.0) - IFNULL(q.CostSum, 0.0) AS GraspSum,
+       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.PaySum, 0.0) ELSE 0.0 END AS PaySum,
+       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.TotalSum, 0.0) - IFNULL(m.PaySum, 0.0) - IFNULL(m.DecSum, 0.0)
+            ELSE 0.0 END AS NotPaySum
+  FROM QueryOutDlt q
   JOIN GoodsOut m ON m.BillNo = q.BillNo
-  JOIN (SELECT BillNo, MIN(Id) AS FirstId FROM DetailGsO GROUP BY BillNo) f ON f.BillNo = q.BillNo;
+  JOIN (SELECT BillNo, MIN(Id) AS FirstId FROM DetailGsO GROUP BY BillNo) f ON f.BillNo = q.BillNo
+UNION ALL
+SELECT r.Id, r.BillNo, r.ItemIndex, r.Dates, r.OriginalNo, r.Department, r.Client, r.ClientName, r.ClientSort,
+       r.Operationer, r.OperationerName, r.GoodsId, r.GoodsName, r.Unit, r.Barcode, r.Model, r.Standard, r.Factory,
+       r.Brand, r.SortCode, r.SortName, r.Supplier, r.StorageNo, r.StorageName, 0, r.Price,
+       0, IFNULL(r.Quantity, 0), IFNULL(r.Sums, 0), 0, IFNULL(r.CostSum, 0),
+       IFNULL(r.CostSum, 0) - IFNULL(r.Sums, 0), 0, 0
+  FROM QueryOutBack r;
 
 -- Sales per month of goods, and per day.
 
@@ -404,13 +414,31 @@ SELECT CAST(strftime('%Y', Dates) AS INTEGER),
   FROM QueryOutBack;
 
 -- Purchase price analysis: the prices remembered per goods and supplier,
--- the newest (Price, InDate) first and the four before it, with the goods'
--- and the supplier's names.
+-- one row per remembered price (Slot 1 the newest, Price and InDate), each
+-- with the prices remembered before it (Price2 and InDate2 the one before,
+-- and so on), so a row shows the memory as it stood when its price was the
+-- newest; with the goods' and the supplier's names. A slot without a date
+-- holds no price.
 CREATE VIEW QuerySupPrice AS
 SELECT sp.Supplier, p.Name AS SupplierName, sp.GoodsId, g.Name AS GoodsName, g.Unit, g.Barcode, g.Model,
-       g.Standard, g.Factory, g.Brand, g.SortCode, g.SortName, sp.Price, sp.InDate, sp.Price2, sp.InDate2,
+       g.Standard, g.Factory, g.Brand, g.SortCode, g.SortName, sp.Slot, sp.Price, sp.InDate, sp.Price2, sp.InDate2,
        sp.Price3, sp.InDate3, sp.Price4, sp.InDate4, sp.Price5, sp.InDate5, sp.avrgprice
-  FROM SupplierPrice sp
+  FROM (SELECT Supplier, GoodsId, 1 AS Slot, Price, InDate, Price2, InDate2, Price3, InDate3, Price4, InDate4,
+               Price5, InDate5, avrgprice
+          FROM SupplierPrice WHERE IFNULL(InDate, '') <> ''
+        UNION ALL
+        SELECT Supplier, GoodsId, 2, Price2, InDate2, Price3, InDate3, Price4, InDate4, Price5, InDate5, 0, NULL,
+               avrgprice
+          FROM SupplierPrice WHERE IFNULL(InDate2, '') <> ''
+        UNION ALL
+        SELECT Supplier, GoodsId, 3, Price3, InDate3, Price4, InDate4, Price5, InDate5, 0, NULL, 0, NULL, avrgprice
+          FROM SupplierPrice WHERE IFNULL(InDate3, '') <> ''
+        UNION ALL
+        SELECT Supplier, GoodsId, 4, Price4, InDate4, Price5, InDate5, 0, NULL, 0, NULL, 0, NULL, avrgprice
+          FROM SupplierPrice WHERE IFNULL(InDate4, '') <> ''
+        UNION ALL
+        SELECT Supplier, GoodsId, 5, Price5, InDate5, 0, NULL, 0, NULL, 0, NULL, 0, NULL, avrgprice
+          FROM SupplierPrice WHERE IFNULL(InDate5, '') <> '') sp
   LEFT JOIN Client p ON p.Id = sp.Supplier
   LEFT JOIN Goods g ON g.Id = sp.GoodsId;
 

@@ -1,10 +1,12 @@
 -- Captions and grid layouts of the stock ledger and the period stock
--- summary. A caption holding "|" is a title under a group title. Rows
--- already present are kept as they are.
+-- summary, and the caption of the stock distribution (which builds its
+-- columns from the warehouses). A caption holding "|" is a title under a
+-- group title. Rows already present are kept as they are.
 
 INSERT OR IGNORE INTO SystemModule (ModuleCode, ModuleName) VALUES
     ('FrmStockDlt', '进销存明细帐'),
-    ('FrmStockTotal', '进销存汇总帐');
+    ('FrmStockTotal', '进销存汇总帐'),
+    ('FrmStockfb', '库存状况分布');
 
 INSERT OR IGNORE INTO ModuleTable (ModuleCode, TableCode, IsMaster, OrderNo) VALUES
     ('FrmStockDlt', 'QryStockDlt', 1, '0'),

@@ -48,7 +48,15 @@ Condition purchaseCondition(const PurchaseConditionInput& in) {
 
 Condition priceCondition(const PriceConditionInput& in) {
     Condition c;
-    c.addClause(QStringLiteral("InDate <= %1").arg(c.bind(dateText(in.to))));
+    // Of a pair's remembered prices, the newest on or before the end date
+    // (the latest remembered of those of one date); a pair whose prices are
+    // all later has none. The pairs' choices are worked out once, not per
+    // row.
+    c.addClause(QStringLiteral("(Supplier, GoodsId, Slot) IN (SELECT Supplier, GoodsId, Slot FROM "
+                               "(SELECT Supplier, GoodsId, Slot, ROW_NUMBER() OVER (PARTITION BY Supplier, GoodsId "
+                               "ORDER BY InDate DESC, Slot) AS Newest FROM QuerySupPrice WHERE InDate <= %1) "
+                               "WHERE Newest = 1)")
+                    .arg(c.bind(dateText(in.to))));
     addCodeTextOrName(c, QStringLiteral("supplier"), QStringLiteral("supplierName"), in.supplier);
     if (!in.goods.isEmpty()) {
         if (in.goodsByCategory) {

@@ -44,8 +44,9 @@ struct PriceConditionInput {
     QString standard;
 };
 
-// The purchase prices remembered up to the end date (InDate on the stored
-// text), the supplier by code or name, goods whose code, name or bar code
+// The purchase prices as at the end date (QuerySupPrice): per goods and
+// supplier the newest remembered price dated on or before it (InDate on the
+// stored text), the supplier by code or name, goods whose code, name or bar code
 // equals the text (or the held code), or a goods category, model and
 // standard; caption "供应商:…  商品:…  型号  … 规格  … ".
 Condition priceCondition(const PriceConditionInput& in);

@@ -8,6 +8,7 @@
 
 #include "funds/fund_drill_ui.h"
 #include "queries/conditions/partner_acct_cond_dialog.h"
+#include "queries/conditions/partner_acct_condition.h"
 #include "queries/document_drill_ui.h"
 #include "shell/command_registry.h"
 
@@ -41,12 +42,26 @@ void TFrmPartnerBook::InitForm() {
     Rb1->setChecked(true);
 }
 
+QString TFrmPartnerBook::linesView() const {
+    return clients_ ? QStringLiteral("QueryClientAcctdlt") : QStringLiteral("QuerySupplierAcctdlt");
+}
+
+QString TFrmPartnerBook::statementText() const {
+    // The menu runs the per-document view whatever the radio shows, so the
+    // statement itself tells the view.
+    if (SelectText.contains(linesView(), Qt::CaseInsensitive)) return TQryCondWindow::statementText();
+    Condition c;
+    if (!FixedWhere.isEmpty()) c.addClause(FixedWhere);
+    c.append(partnerAcctDocumentCondition(Where, linesView()));
+    return SelectText + c.whereClause() + OrderText;
+}
+
 bool TFrmPartnerBook::Rb1Click() {
     const bool perLine = Rb2->isChecked();
     const QString word = clients_ ? QStringLiteral("Client") : QStringLiteral("Supplier");
     TableCode = QStringLiteral("Qry") + word + (perLine ? QStringLiteral("AcctDlt") : QStringLiteral("Acct"));
-    OwnStatement.select = QStringLiteral("SELECT * FROM Query") + word + (perLine ? QStringLiteral("Acctdlt")
-                                                                               : QStringLiteral("Acct"));
+    OwnStatement.select =
+        perLine ? QStringLiteral("SELECT * FROM ") + linesView() : QStringLiteral("SELECT * FROM Query") + word + QStringLiteral("Acct");
     reloadColumns();
     buildGridColumns(false);
     // After a cancelled search there is no condition: the view shows nothing.

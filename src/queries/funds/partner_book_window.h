@@ -29,8 +29,14 @@ public:
 protected:
     TFrmPartnerBook(QWidget* parent, bool clients);
     void InitForm() override;
+    // A warehouse asked for in the per-line view reaches the per-document
+    // view through the lines: the documents with a line in that warehouse.
+    QString statementText() const override;
 
 private:
+    // The per-line view's name (QueryClientAcctdlt / QuerySupplierAcctdlt).
+    QString linesView() const;
+
     bool clients_;
 };
 

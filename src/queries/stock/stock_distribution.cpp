@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -84,6 +85,10 @@ int compareCodes(const QByteArray& a, const QByteArray& b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// A warehouse name as the columns compare it: its ASCII letters in small
+// letters, as SQLite's lower() and the NOCASE collation fold them.
+QByteArray nameKey(const QString& name) { return name.toUtf8().toLower(); }
+
 // One line as the walk hands it over: valid during the call only. The
 // goods' fields are empty for a stock code without its goods (one since
 // deleted).
@@ -99,8 +104,10 @@ struct LineView {
 // code order and hands over one line per goods code.
 template <class OnLine>
 void walkLines(Database& db, const QStringList& columns, const Condition& cond, OnLine&& onLine) {
+    // A stock row meets its column by its warehouse's name, letters compared
+    // without regard to case (the statement reads the names so folded).
     QHash<QByteArray, int> columnOf;
-    for (int i = 0; i < columns.size(); ++i) columnOf.insert(columns[i].toUtf8(), i);
+    for (int i = 0; i < columns.size(); ++i) columnOf.insert(nameKey(columns[i]), i);
 
     // The condition may look at any column of QueryStock: it picks the stock
     // rows by their Id. The goods' own fields are read once per goods (all
@@ -119,7 +126,7 @@ void walkLines(Database& db, const QStringList& columns, const Condition& cond, 
                       cond.params);
     bool goodsLeft = g.next();
     StatementCursor s(db,
-                      QStringLiteral("SELECT s.GoodsId, w.Name, s.Quantity, s.CostSum FROM GoodsStock s "
+                      QStringLiteral("SELECT s.GoodsId, lower(w.Name), s.Quantity, s.CostSum FROM GoodsStock s "
                                      "LEFT JOIN Storage w ON w.Id = s.StorageNo") +
                           (picked.isEmpty() ? QString() : QStringLiteral(" WHERE") + picked) +
                           QStringLiteral(" ORDER BY s.GoodsId"),
@@ -172,13 +179,22 @@ void walkLines(Database& db, const QStringList& columns, const Condition& cond, 
 
 QStringList StockDistribution::columnsOf(Database& db) {
     QStringList names;
+    QSet<QByteArray> keys;
     for (const Row& r : db.rows(QStringLiteral("SELECT Name FROM Storage ORDER BY Id"))) {
         const QString name = r.value("Name").toString();
-        // Two warehouses of one name share their columns.
-        if (!names.contains(name)) names << name;
+        // Two warehouses of one name, letter case aside, share their
+        // columns under the first one's spelling.
+        if (!keys.contains(nameKey(name))) {
+            keys.insert(nameKey(name));
+            names << name;
+        }
     }
     return names;
 }
+
+QString StockDistribution::qtyField(int column) { return QStringLiteral("Storage%1Qty").arg(column + 1); }
+
+QString StockDistribution::sumField(int column) { return QStringLiteral("Storage%1Sum").arg(column + 1); }
 
 StockDistribution StockDistribution::build(Database& db, const QStringList& columns, const Condition& cond) {
     StockDistribution d;
@@ -193,9 +209,9 @@ void StockDistribution::defineTable(TWZCustomMemTable& t, const QStringList& col
     t.close();
     t.FieldDefs().clear();
     for (int i = 0; i < kGoodsFields.size(); ++i) t.AddFieldDef(kGoodsFields[i], ftString, kGoodsSizes[i]);
-    for (const QString& name : columns) {
-        t.AddFieldDef(name + QStringLiteral("Qty"), ftFloat);
-        t.AddFieldDef(name + QStringLiteral("Sum"), ftFloat);
+    for (int i = 0; i < columns.size(); ++i) {
+        t.AddFieldDef(qtyField(i), ftFloat);
+        t.AddFieldDef(sumField(i), ftFloat);
     }
     t.AddFieldDef(QStringLiteral("hjQty"), ftFloat);
     t.AddFieldDef(QStringLiteral("hjSum"), ftFloat);

@@ -39,9 +39,9 @@ void TFrmStockfb::InitForm() {
         columns.append({field, title, 60});
         summed << field;
     };
-    for (const QString& name : columns_) {
-        add(name + QStringLiteral("Qty"), name + QStringLiteral("|数量"));
-        add(name + QStringLiteral("Sum"), name + QStringLiteral("|金额"));
+    for (int i = 0; i < columns_.size(); ++i) {
+        add(StockDistribution::qtyField(i), columns_[i] + QStringLiteral("|数量"));
+        add(StockDistribution::sumField(i), columns_[i] + QStringLiteral("|金额"));
     }
     add(QStringLiteral("hjQty"), QStringLiteral("合计|数量"));
     add(QStringLiteral("hjSum"), QStringLiteral("合计|金额"));

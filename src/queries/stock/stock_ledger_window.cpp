@@ -67,6 +67,9 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TMDIBaseQuery(parent) {
 void TFrmStockDlt::InitForm() {
     TMDIBaseQuery::InitForm();
     buildGridColumns(false);
+    // The ledger's rows are balances, not amounts to add up: its grid has
+    // no footer row at all.
+    if (auto* footer = DBGridEh1->findChild<QWidget*>(QStringLiteral("FooterRow"))) footer->hide();
     resetDates();
     DateCaption = dateRangeCaption(DateFrom->date(), DateTo->date());
     ADOQueryBill.close();

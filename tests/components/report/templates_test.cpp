@@ -93,7 +93,9 @@ TEST(ShippedTemplates, EveryTemplatePrintsItsDataWithoutErrors) {
         const QStringList texts = r.pages[0].texts();
         EXPECT_FALSE(texts.contains(QStringLiteral("#错误"))) << f.toStdString() << ": " << texts.join(u'|').toStdString();
         EXPECT_TRUE(texts.contains(t.name)) << f.toStdString();
-        EXPECT_TRUE(texts.contains(QStringLiteral("第 1 页 共 1 页"))) << f.toStdString();
+        // The blank stock-count sheet prints its fixed bands alone.
+        if (f != QStringLiteral("EmptyGoods.rmf"))
+            EXPECT_TRUE(texts.contains(QStringLiteral("第 1 页 共 1 页"))) << f.toStdString();
         // Nothing is placed outside the paper.
         for (const auto& e : r.pages[0].elements) {
             EXPECT_GE(e.rect.left(), 0) << f.toStdString();
