@@ -249,6 +249,8 @@ void AssemblyBill::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
     setRowValue(m, QStringLiteral("Remark"), header.remark);
     setRowValue(m, QStringLiteral("TotalInSum"), sumOf(ctx.lines));
+    // The document's amount, as lists of documents read it: the products'.
+    setRowValue(m, QStringLiteral("TotalSum"), sumOf(ctx.lines));
     setRowValue(m, QStringLiteral("TotalOutSum"), sumOf(components));
     setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
     setRowValue(m, QStringLiteral("Clerk"), header.clerkCode);

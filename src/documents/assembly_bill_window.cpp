@@ -421,17 +421,10 @@ bool TFrmBillComb::Nbgsave1Click() {
 bool TFrmBillComb::Nbgshow1Click() {
     if (!CheckRight(ModuleCode, QStringLiteral("RFace"), true)) return false;
     if (!execPartsLayoutEditor()) return false;
-    // The columns as the layout now says, with the buttons, read-only
-    // columns and menus they had at opening.
-    return guardedAction([&] {
-        QList<BillGridColumn> columns = billGridColumnsRebuilt(db(), kPartsTable, ModuleCode);
-        for (BillGridColumn& c : columns) {
-            const bool setUpReadOnly = same(c.field, QStringLiteral("TaxSums")) || same(c.field, QStringLiteral("Model")) ||
-                                       same(c.field, QStringLiteral("Unit")) || same(c.field, QStringLiteral("Standard"));
-            c.readOnly = c.readOnly || setUpReadOnly;
-        }
-        parts_->applyColumns(columns);
-    });
+    // The columns as the layout now says (the rows it offers), with the
+    // buttons, read-only columns and menus they had at opening: the
+    // warehouse, the amount and the second unit stay open to typing.
+    return guardedAction([&] { parts_->applyColumns(billGridColumnsAtSetUp(db(), kPartsTable, true)); });
 }
 
 }  // namespace qv

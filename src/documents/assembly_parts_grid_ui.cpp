@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "documents/bill_window_parts_ui.h"
@@ -112,6 +113,12 @@ QList<Row> BillPartsGrid::rows() const {
 void BillPartsGrid::applyColumns(const QList<BillGridColumn>& columns) {
     columns_ = columns;
     applyLineColumns(view_, model_, delegate_, columns);
+    // Room for three lines under the titles and above the scroll bar,
+    // whatever room the window's header leaves the grid.
+    view_->ensurePolished();
+    view_->setMinimumHeight(view_->horizontalHeader()->sizeHint().height() +
+                            3 * view_->verticalHeader()->defaultSectionSize() +
+                            view_->horizontalScrollBar()->sizeHint().height() + 2 * view_->frameWidth());
 }
 
 void BillPartsGrid::setReadOnly(bool readOnly) {

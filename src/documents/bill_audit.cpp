@@ -73,6 +73,12 @@ bool BillAudit::audit(const QString& billNo) {
         return false;
     }
     const bool posts = !isTrue(rowValue(master, QStringLiteral("isRk"))) && session().PostOnAudit;
+    // Posting a document of a closed month would put rows into that month
+    // that its un-audit, refused there, could never take back.
+    if (posts && kind_.index != DocumentQueryKind::Assembly && monthClosed(master)) {
+        ShowInfoMsg(QStringLiteral("单据已经月结,不能修改!"));
+        return false;
+    }
     if (posts && kind_.index != DocumentQueryKind::Assembly && !CheckMonthClosed()) return false;
     try {
         Transaction t(db_);
@@ -80,6 +86,7 @@ bool BillAudit::audit(const QString& billNo) {
         master = storedMaster(billNo);
         if (master.isEmpty() || text(master, "CheckStr") == kAuditedMark) throw BillRefused();
         const bool postNow = !isTrue(rowValue(master, QStringLiteral("isRk"))) && session().PostOnAudit;
+        if (postNow && kind_.index != DocumentQueryKind::Assembly && monthClosed(master)) throw BillRefused();
         if (postNow && kind_.index != DocumentQueryKind::Assembly) {
             QList<Row> lines = storedLines(billNo);
             for (Row& line : lines) postLine(master, line);
@@ -363,18 +370,42 @@ void BillAudit::undoLine(const Row& l) {
                                    : QStringList{text(l, "StorageNo")};
     for (const QString& store : stores) {
         const QList<Row> rows = db_.rows(
-            QStringLiteral("SELECT InQty, InCostSum, OutQty, OutCostSum FROM GsInOutDlt WHERE BillNo = :b AND "
-                           "GoodsId = :g AND StorageNo = :s AND ItemIndex = :i ORDER BY Id"),
+            QStringLiteral("SELECT GoodsId, StorageNo, InQty, InCostSum, OutQty, OutCostSum FROM GsInOutDlt "
+                           "WHERE BillNo = :b AND GoodsId = :g AND StorageNo = :s AND ItemIndex = :i ORDER BY Id"),
             {{QStringLiteral("b"), billNo}, {QStringLiteral("g"), goods}, {QStringLiteral("s"), store},
              {QStringLiteral("i"), item}});
-        for (const Row& r : rows) {
-            const double inQty = number(r, "InQty"), inCost = number(r, "InCostSum");
-            const double outQty = number(r, "OutQty"), outCost = number(r, "OutCostSum");
-            if (inQty != 0 || inCost != 0) stock_.MoveStockWithCost(TQVExportStock::Out, goods, store, inQty, inCost);
-            if (outQty != 0 || outCost != 0) stock_.MoveStockWithCost(TQVExportStock::In, goods, store, outQty, outCost);
-        }
+        for (const Row& r : rows) takeBack(r, l);
         stock_.DeleteStockLedger(billNo, goods, store, item);
     }
+}
+
+void BillAudit::takeBack(const Row& ledgerRow, const Row& line) {
+    using K = DocumentQueryKind;
+    const QString goods = text(ledgerRow, "GoodsId");
+    const QString store = text(ledgerRow, "StorageNo");
+    const double inQty = number(ledgerRow, "InQty"), inCost = number(ledgerRow, "InCostSum");
+    const double outQty = number(ledgerRow, "OutQty"), outCost = number(ledgerRow, "OutCostSum");
+    if (inQty != 0 || inCost != 0) stock_.MoveStockWithCost(TQVExportStock::Out, goods, store, inQty, inCost);
+    if (outQty != 0 || outCost != 0) stock_.MoveStockWithCost(TQVExportStock::In, goods, store, outQty, outCost);
+    // A row this empties keeps no average to go by: a purchase receipt's and
+    // a transfer's out-warehouse take the mean of the line's price and the
+    // row's cost price, a transfer's in-warehouse the mean of the line's cost
+    // price and the row's (not rounded).
+    double linePrice;
+    if (kind_.index == K::PurchaseReceipt && inQty != 0)
+        linePrice = number(line, "Price");
+    else if (kind_.index == K::Transfer && outQty != 0)
+        linePrice = number(line, "Price");
+    else if (kind_.index == K::Transfer && inQty != 0)
+        linePrice = number(line, "CostPrice");
+    else
+        return;
+    const StockRow after = readStock(goods, store);
+    if (!after.found || after.Q != 0) return;
+    db_.execute(QStringLiteral("UPDATE GoodsStock SET CostPrice = :p WHERE GoodsId = :g AND StorageNo = :s"),
+                {{QStringLiteral("p"), (linePrice + after.P) / 2},
+                 {QStringLiteral("g"), goods},
+                 {QStringLiteral("s"), store}});
 }
 
 }  // namespace qv

@@ -46,6 +46,10 @@ public:
     void postLine(const Row& master, Row& line);
     // Takes back what the ledger recorded for one line and deletes its rows.
     void undoLine(const Row& line);
+    // Moves one stock-ledger row of `line` back (the un-audit's and the red
+    // reversal's stock work); a stock row it empties takes its cost price by
+    // the kind's rule.
+    void takeBack(const Row& ledgerRow, const Row& line);
 
 private:
     void ledger(int direction, const Row& master, const Row& line, const QString& storage, double qty, double price,

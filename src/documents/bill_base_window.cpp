@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "components/report/print_format_manager_window.h"
@@ -170,7 +171,7 @@ void TMDIBaseBill::InitForm() {
     if (tables_.masterTable.isEmpty() || tables_.detailTable.isEmpty()) {
         // A window without tables has nothing to show or keep.
         for (DocButton b : docStateButtons()) stateButton(b)->setEnabled(false);
-        Panel1->setEnabled(false);
+        setHeaderEnabled(false);
         Panel4->setEnabled(false);
         return;
     }
@@ -222,7 +223,7 @@ void TMDIBaseBill::InitForm() {
     entry_ = std::make_unique<LineEntry>(db(), lines, *this, ModuleCode, tables_.detailTable);
 
     applyGridColumns(billGridColumnsAtSetUp(db(), tables_.detailTable));
-    Panel1->setEnabled(false);
+    setHeaderEnabled(false);
     setLineGridReadOnly(true);
     Panel4->setEnabled(false);
 
@@ -263,7 +264,7 @@ void TMDIBaseBill::LockUnitColumn() {
 
 void TMDIBaseBill::SetBrowseButtons() {
     TMDIBase::SetBrowseButtons();
-    Panel1->setEnabled(false);
+    setHeaderEnabled(false);
     setLineGridReadOnly(true);
     Panel4->setEnabled(false);
     BtPrint->setEnabled(false);
@@ -272,6 +273,37 @@ void TMDIBaseBill::SetBrowseButtons() {
     lbkcqty->setText(QStringLiteral("库存数量:"));
     ClearHeader();
     followShownBill();
+}
+
+void TMDIBaseBill::keepUsableInBrowse(std::initializer_list<QWidget*> controls) {
+    for (QWidget* w : controls) browseUsable_.append(w);
+}
+
+void TMDIBaseBill::setHeaderEnabled(bool on) {
+    if (browseUsable_.isEmpty()) {
+        Panel1->setEnabled(on);
+        return;
+    }
+    Panel1->setEnabled(true);
+    for (const QPointer<QWidget>& w : std::as_const(lockedByHeader_))
+        if (w) w->setEnabled(true);
+    lockedByHeader_.clear();
+    if (!on) lockHeaderPart(Panel1);
+}
+
+void TMDIBaseBill::lockHeaderPart(QWidget* container) {
+    for (QWidget* w : container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || browseUsable_.contains(w)) continue;
+        const bool holdsUsable = std::any_of(browseUsable_.cbegin(), browseUsable_.cend(),
+                                             [w](const QPointer<QWidget>& u) { return u && w->isAncestorOf(u); });
+        if (holdsUsable) {
+            lockHeaderPart(w);
+        } else if (!w->testAttribute(Qt::WA_ForceDisabled)) {
+            // Disabled on its own account (the number box) it stays so.
+            w->setEnabled(false);
+            lockedByHeader_.append(w);
+        }
+    }
 }
 
 void TMDIBaseBill::followShownBill() {
@@ -302,7 +334,7 @@ void TMDIBaseBill::CancelEdit() {
 
 bool TMDIBaseBill::EnterEditState() {
     if (!TMDIBase::EnterEditState()) return false;
-    Panel1->setEnabled(true);
+    setHeaderEnabled(true);
     setLineGridReadOnly(false);
     LockUnitColumn();
     Panel4->setEnabled(true);
@@ -312,6 +344,7 @@ bool TMDIBaseBill::EnterEditState() {
 
 void TMDIBaseBill::EnterAddState() {
     TMDIBase::EnterAddState();
+    setHeaderEnabled(true);
     LockUnitColumn();
     BtOrder->setEnabled(true);
 }
@@ -397,7 +430,7 @@ bool TMDIBaseBill::BtSaveClick() {
     BtPrint->setEnabled(true);
     BtOrder->setEnabled(false);
     for (QPushButton* b : {BtPrior, BtNext, BtFind, BtEdit, BtDelete}) b->setEnabled(true);
-    Panel1->setEnabled(false);
+    setHeaderEnabled(false);
     setLineGridReadOnly(true);
     Panel4->setEnabled(false);
     refreshSums();

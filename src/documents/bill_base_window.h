@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -353,6 +354,10 @@ protected:
     // makes its code CurrentStorageNo; without a default the last warehouse
     // chosen stays in force.
     void defaultStorageOnAdd(TMyEdit* edit) { defaultStorageEdit_ = edit; }
+    // Header buttons that also serve a shown document (a sales history, a
+    // partner card, a recipe pull that answers for itself in browse): the
+    // header's lock outside add and edit passes them by.
+    void keepUsableInBrowse(std::initializer_list<QWidget*> controls);
     // The warehouse picker of a header edit: a warehouse chosen becomes
     // CurrentStorageNo.
     void pickHeaderStorage(TMyEdit* edit);
@@ -478,6 +483,10 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     // Lines still without a warehouse receive CurrentStorageNo.
     void giveLinesStorage();
+    // Opens the header (Panel1) to typing or locks it; the controls kept
+    // usable in browse stay enabled.
+    void setHeaderEnabled(bool on);
+    void lockHeaderPart(QWidget* container);
     void refreshTaxTotal();
 
     BillTables tables_;
@@ -502,6 +511,9 @@ private:
     TMyEdit* defaultStorageEdit_ = nullptr;
     bool refuseRedEdit_ = false;
     bool refuseRedCopy_ = false;
+    QList<QPointer<QWidget>> browseUsable_;
+    // What the header's lock disabled, to be enabled again when it opens.
+    QList<QPointer<QWidget>> lockedByHeader_;
 };
 
 }  // namespace qv

@@ -113,7 +113,9 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
     if (checkStock && state == BillState::Edit && isTrue(rowValue(storedMaster, QStringLiteral("isRk")))) {
         for (const Row& line : storedLines) {
             const QString goods = rowValue(line, kGoodsId).toString();
-            if (sql.isService(stock, goods)) continue;
+            // Where services are checked like any goods, their stored
+            // quantity counts back like any goods' too.
+            if (rules.skipServices && sql.isService(stock, goods)) continue;
             for (const StockLeg& leg : legs) {
                 const QString storage = rowValue(line, leg.storageField).toString();
                 const QString key = pairKey(goods, storage);
@@ -147,6 +149,12 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
             const QString storage = rowValue(line, leg.storageField).toString();
             const QString key = pairKey(goods, storage);
             const StockRow row = readStockRow(sql, goods, storage);
+            // A new document takes nothing out of a warehouse that holds no
+            // stock of the goods, whatever the line's sign.
+            if (state == BillState::Add && !row.exists && leg.direction == TQVExportStock::Out) {
+                lineError(goods + QStringLiteral(" 没有库存数量!"));
+                return false;
+            }
             const double before = row.quantity - storedMoved.value(key) + moved.value(key);
             moved[key] += legSign(leg) * qty;
             const double after = before + legSign(leg) * qty;

@@ -34,7 +34,8 @@ struct BillLineRules {
     // StorageNo1 and brings them into StorageNo2.
     QList<StockLeg> legs;
     // Purchase receipts and issues skip service lines before the warehouse
-    // and stock checks; production receipts check them like any line.
+    // and stock checks; production receipts check them like any line, the
+    // stored version's service lines counting back like any others.
     bool skipServices = true;
     // Runs for each line that moves stock at save (not at audit), after its
     // warehouse check and before its stock check; false refuses the
@@ -52,7 +53,9 @@ struct BillLineRules {
 // bring in or take out; so two lines of the same goods, or a line moved to
 // another warehouse, cannot together drive the stock below 0. Messages name
 // the goods code, the stock row's quantity and the shortage; a new document
-// whose goods has no stock row in the warehouse hears " 没有库存数量!".
+// whose goods has no stock row in the warehouse hears " 没有库存数量!", and
+// so does a new document's line that takes goods out of such a warehouse,
+// whatever its sign.
 // `total` receives the sum of the lines' amounts. `storedMaster` and
 // `storedLines` are the stored version (empty when adding).
 bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRules& rules, BillState state,

@@ -190,16 +190,15 @@ QString BillReversal::reverse(const QString& billNo) {
         // by a row of the reversal on the same side.
         const QList<Row> ledger = db_.rows(QStringLiteral("SELECT * FROM GsInOutDlt WHERE BillNo = :b ORDER BY Id"),
                                            {{QStringLiteral("b"), billNo}});
+        QHash<int, Row> lineAt;  // the source lines by ItemIndex, as the ledger names them
+        for (const Row& l : lines) lineAt.insert(rowValue(l, QStringLiteral("ItemIndex")).toInt(), l);
         for (const Row& led : ledger) {
             const QString goods = text(led, "GoodsId");
             const QString store = text(led, "StorageNo");
             const double inQty = number(led, "InQty"), inCost = number(led, "InCostSum");
             const double outQty = number(led, "OutQty"), outCost = number(led, "OutCostSum");
             const bool in = inQty != 0 || inCost != 0;
-            if (in)
-                stock_.MoveStockWithCost(TQVExportStock::Out, goods, store, inQty, inCost);
-            else
-                stock_.MoveStockWithCost(TQVExportStock::In, goods, store, outQty, outCost);
+            reader.takeBack(led, lineAt.value(rowValue(led, QStringLiteral("ItemIndex")).toInt()));
             stock_.WriteStockLedger(in ? TQVExportStock::In : TQVExportStock::Out, session().workDay(), newNo,
                                     text(led, "OpType"), goods, store, in ? -inQty : -outQty,
                                     number(led, in ? "Inprice" : "OutPrice"), in ? -inCost : -outCost,

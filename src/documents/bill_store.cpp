@@ -166,12 +166,16 @@ const QStringList& BillStore::columnsOf(const QString& table, QStringList& cache
     return cache;
 }
 
+bool BillStore::FollowsItsMonth() const {
+    // A recipe is no business of a month: it is never closed with one.
+    return tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0;
+}
+
 bool BillStore::monthClosed(const Row& stored) {
     if (isTrue(rowValue(stored, QStringLiteral("Confirms")))) return true;
-    // A recipe is no business of a month: it is never closed with one.
-    if (tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) == 0) return false;
+    if (!FollowsItsMonth()) return false;
     // A document whose month is closed is closed whether or not the closing
-    // marked it (orders are never marked).
+    // marked it.
     const QDate d = parseDate(rowValue(stored, QStringLiteral("Dates")));
     return d.isValid() && !IsMonthOpen(db_, d);
 }
@@ -284,8 +288,7 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         for (auto it = master.cbegin(); it != master.cend(); ++it)
             if (!before.contains(it.key()) || before.value(it.key()) != it.value()) written << it.key();
         // The document's own date must lie in an open month.
-        if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms")) &&
-            tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0) {
+        if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms")) && FollowsItsMonth()) {
             const QDate d = parseDate(rowValue(master, QStringLiteral("Dates")));
             if (d.isValid() && !IsMonthOpen(db_, d)) throw BillRefused(QStringLiteral("月份已经月结"));
         }

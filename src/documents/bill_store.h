@@ -214,6 +214,10 @@ protected:
     virtual void DeleteBillLinks(BillContext& ctx);
     // Takes back what one stored line did (ctx.line()), inside the delete.
     virtual void UndoLine(BillContext& ctx);
+    // Whether the document's date binds it to its month: it is saved only
+    // into an open month and cannot change once the month is closed. A
+    // document that does not is closed only by its month-closed mark.
+    virtual bool FollowsItsMonth() const;
 
     // For kinds that post a line as one move followed by its ledger row:
     // takes the line back when the stored version is posted (ctx.storedPosted),

@@ -33,10 +33,10 @@ QList<BillGridColumn> layOut(const QList<ColumnDef>& rows, const std::function<v
 
 }  // namespace
 
-QList<BillGridColumn> billGridColumnsAtSetUp(Database& db, const QString& detailTable) {
+QList<BillGridColumn> billGridColumnsAtSetUp(Database& db, const QString& detailTable, bool offeredOnly) {
     static const QStringList readOnly{QStringLiteral("TaxSums"), QStringLiteral("Model"),   QStringLiteral("Unit"),
                                       QStringLiteral("Standard"), QStringLiteral("BackQty"), QStringLiteral("BeQuantity")};
-    return layOut(WindowMetadata(db).visibleColumns(detailTable, false), [](const ColumnDef& row, BillGridColumn& c) {
+    return layOut(WindowMetadata(db).visibleColumns(detailTable, offeredOnly), [](const ColumnDef& row, BillGridColumn& c) {
         c.button = pickerField(row.code, Qt::CaseSensitive);
         c.readOnly = readOnly.contains(row.code, Qt::CaseInsensitive);
     });

@@ -22,7 +22,8 @@ struct BillGridColumn {
 // line table with IsVisible, in TableOrder, each with its row's title and
 // width; buttons on GoodsId, GoodsName, StorageNo and StorageName (exact
 // names); TaxSums, Model, Unit, Standard, BackQty and BeQuantity read only.
-QList<BillGridColumn> billGridColumnsAtSetUp(Database& db, const QString& detailTable);
+// `offeredOnly`: only the rows with isshow as well.
+QList<BillGridColumn> billGridColumnsAtSetUp(Database& db, const QString& detailTable, bool offeredOnly = false);
 
 // The line grid laid out again after the layout editor ("表格控制"): rows
 // with IsVisible and isshow; buttons on the same four fields without regard

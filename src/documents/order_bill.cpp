@@ -1,9 +1,12 @@
 #include "documents/order_bill.h"
 
+#include <cmath>
+
 #include "documents/bill_checks.h"
 #include "documents/fund_bill_number.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
+#include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -81,7 +84,50 @@ bool OrderBill::ValidateBill(BillContext& ctx) {
         ShowInfoMsg(QStringLiteral("供应商资料中没有") + header.partnerCode + QStringLiteral(",不能保存预付订金!"));
         return false;
     }
+    const AdvanceMonth month = advanceMonth(ctx);
+    if (!month.refusal.isEmpty()) {
+        ShowInfoMsg(month.refusal);
+        return false;
+    }
     return true;
+}
+
+OrderBill::AdvanceMonth OrderBill::advanceMonth(const BillContext& ctx) {
+    Database& db = database();
+    AdvanceMonth out;
+    const double advance = advanceOf(header.advanceText).value_or(0);
+    const bool present = advance != 0;
+    if (ctx.state == BillState::Edit) {
+        const Row stored = db.row(QStringLiteral("SELECT FundBillNo, PaySum FROM %1 WHERE BillNo = :b").arg(MasterTable()),
+                                  {{QStringLiteral("b"), ctx.billNo}});
+        const QString fundNo = rowText(stored, QStringLiteral("FundBillNo"));
+        const Row fund = fundNo.isEmpty()
+                             ? Row()
+                             : db.row(QStringLiteral("SELECT Dates, %1 AS Partner, AccountNo, Clerk, Confirms FROM %2 "
+                                                     "WHERE FundBillNo = :f")
+                                          .arg(partnerField(), fundTable()),
+                                      {{QStringLiteral("f"), fundNo}});
+        const QDate fundDate = parseDate(rowValue(fund, QStringLiteral("Dates")));
+        if (!fund.isEmpty() && (isTrue(rowValue(fund, QStringLiteral("Confirms"))) ||
+                                (fundDate.isValid() && !IsMonthOpen(db, fundDate)))) {
+            auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+            const bool unchanged = present &&
+                                   std::fabs(advance - rowNumber(stored, QStringLiteral("PaySum"))) < 1e-9 &&
+                                   same(header.accountNo, rowText(fund, QStringLiteral("AccountNo"))) &&
+                                   same(header.partnerCode, rowText(fund, QStringLiteral("Partner"))) &&
+                                   same(header.clerkCode, rowText(fund, QStringLiteral("Clerk"))) &&
+                                   header.date == fundDate;
+            if (unchanged)
+                out.keptClosed = true;
+            else
+                out.refusal = QStringLiteral("单据已经月结,不能修改!");
+            return out;
+        }
+    }
+    // The advance's fund bill takes the order's date.
+    if (present && header.date.isValid() && !IsMonthOpen(db, header.date))
+        out.refusal = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+    return out;
 }
 
 bool OrderBill::CheckDelete(BillContext& ctx) {
@@ -115,8 +161,14 @@ void OrderBill::WriteMaster(BillContext& ctx) {
     // Money in through the account for a sales advance, out for a purchase one.
     const double accountSign = sales ? 1.0 : -1.0;
 
+    const AdvanceMonth month = advanceMonth(ctx);
+    if (!month.refusal.isEmpty()) throw BillRefused(month.refusal);
     QString fundNo;
-    if (ctx.state == BillState::Edit) {
+    if (month.keptClosed) {
+        // Its closed month keeps the advance as it stands: bill, balances
+        // and ledger row alike.
+        fundNo = rowText(StoredMaster(ctx.billNo), QStringLiteral("FundBillNo"));
+    } else if (ctx.state == BillState::Edit) {
         const Row old = db.row(QStringLiteral("SELECT FundBillNo, AccountNo, PaySum, %1 AS Partner FROM %2 "
                                               "WHERE BillNo = :b")
                                    .arg(partner, MasterTable()),
@@ -182,14 +234,14 @@ void OrderBill::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("AccountNo"), present ? account : QString());
     setRowValue(m, QStringLiteral("FundBillNo"), present ? fundNo : QString());
 
-    if (present) {
+    if (present && !month.keptClosed) {
         if (!account.isEmpty())
             db.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = IFNULL(BalanceSum, 0) + :v WHERE Id = :a"),
                        {{QStringLiteral("v"), accountSign * advance}, {QStringLiteral("a"), account}});
         db.execute(QStringLiteral("UPDATE %1 SET Balance = IFNULL(Balance, 0) + :v WHERE Id = :p").arg(partnerTable),
                    {{QStringLiteral("v"), advance}, {QStringLiteral("p"), header.partnerCode}});
     }
-    if (!fundNo.isEmpty()) {
+    if (!fundNo.isEmpty() && !month.keptClosed) {
         TQVExportStock& posting = ctx.stock;
         posting.FundLedger(2, fundNo, QDate(), QString(), QString(), QString(), QString(), 0, 0, QString());
         if (present && !account.isEmpty()) {

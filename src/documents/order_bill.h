@@ -52,6 +52,10 @@ struct OrderForBill {
 // and the partner's balance by relative updates and keeping one fund-ledger
 // row. An order that carries an advance cannot be deleted. Orders move no
 // stock.
+//
+// Orders are not bound to their month; their advance is: an advance whose
+// fund bill lies in a closed month stays as it is (changing or removing it
+// is refused), and a new one cannot be dated into a closed month.
 class OrderBill : public BillStore {
 public:
     enum class Side { Sales, Purchase };
@@ -96,8 +100,18 @@ protected:
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
     bool CheckDelete(BillContext& ctx) override;
+    bool FollowsItsMonth() const override { return false; }
 
 private:
+    // What the save would do to the advance against its month: the refusal
+    // to show (empty when none), and whether the stored advance lies in a
+    // closed month and stays untouched.
+    struct AdvanceMonth {
+        QString refusal;
+        bool keptClosed = false;
+    };
+    AdvanceMonth advanceMonth(const BillContext& ctx);
+
     Side side_;
 };
 

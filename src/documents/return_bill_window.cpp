@@ -40,6 +40,8 @@ TReturnBillWindow::TReturnBillWindow(const Side& side, QWidget* parent) : TMDIBa
     EditRemark = lookupEdit(Panel2, "EditRemark", QString(), 200);
     BtData = headerButton(Panel2, "BtData", side.dataCaption, side.dataHint);
     BtOrder->setText(side.orderCaption);
+    // The partner's card serves a shown return too.
+    keepUsableInBrowse({BtData});
 
     placeHeader({{{side.partnerLabel, EditPartner, SpeedButton2},
                   {QStringLiteral("日期:"), DateTime},

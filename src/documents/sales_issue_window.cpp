@@ -55,6 +55,8 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TMDIBaseBill(parent) {
     });
     // Orders come into a sales issue from the sales order's side.
     BtOrder->hide();
+    // The history serves a shown bill too; the recipe pull says when it cannot.
+    keepUsableInBrowse({SpeedButton4, BtGetProc});
 
     usePricing({LinePricingProfile::salesIssue(), EditClient, EditZhe});
     warnStockOnQuantityExit(QStringLiteral("DetailGsO"));
@@ -107,6 +109,7 @@ void TFrmBillOut::InitForm() {
 QWidget* TFrmBillOut::FirstHeaderControl() const { return EditClient; }
 
 void TFrmBillOut::ClearHeader() {
+    orderClientCode_.clear();
     DateTime->setDate(session().workDay());
     for (TMyEdit* e : {EditClient, EditOriginal, EditOperationer, EditStorage, EditRemark}) {
         e->clear();
@@ -136,6 +139,7 @@ void TFrmBillOut::CollectHeader() {
 
 void TFrmBillOut::ShowBill() {
     TMDIBaseBill::ShowBill();
+    orderClientCode_.clear();
     const SalesIssueHeader h = SalesIssue::headerOf(qv::db(), logic().currentMaster(), logic().lineRows());
     DateTime->setDate(h.date.isValid() ? h.date : session().workDay());
     EditOriginal->setText(h.originalNo);
@@ -163,6 +167,15 @@ PrintStatement TFrmBillOut::PrintMasterStatement() {
 }
 
 void TFrmBillOut::EditClientExit() {
+    // A bill made from an order keeps the order's delivery place while its
+    // client stays the order's.
+    if (!orderClientCode_.isEmpty()) {
+        const QString text = EditClient->text();
+        const bool orderClient = EditClient->Hint().compare(orderClientCode_, Qt::CaseInsensitive) == 0 &&
+                                 (text.compare(orderClientCode_, Qt::CaseInsensitive) == 0 || text == orderClientName_);
+        if (orderClient) return;
+        orderClientCode_.clear();
+    }
     // The code is still the one held before the edit was left; the text is
     // tried as a code too, so a client typed by its code fills its address.
     EditDeliAddr->setText(SalesIssue::clientAddress(qv::db(), EditClient->Hint(), EditClient->text()));
@@ -173,6 +186,8 @@ void TFrmBillOut::takeOrderHeader(const OrderForBill& o) {
     showCodeName(EditClient, o.partnerCode, o.partnerName);
     showCodeName(EditOperationer, o.clerkCode, o.clerkName);
     EditDeliAddr->setText(o.givePlace);
+    orderClientCode_ = o.partnerCode;
+    orderClientName_ = o.partnerName;
     EditDept->setText(o.department);
     EditRemark->setText(o.remark);
     showCodeName(EditStorage, o.storageCode, o.storageName);

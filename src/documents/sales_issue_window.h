@@ -77,6 +77,12 @@ protected:
     void takeOrderHeader(const OrderForBill& order) override;
     // Shows the recipe chooser modally; tests replace it.
     virtual void execRecipeDialog(TFrmSelectMixBill& dialog);
+
+private:
+    // The client (code and name) of the order the bill was made from, whose
+    // delivery place the bill keeps until another client is chosen.
+    QString orderClientCode_;
+    QString orderClientName_;
 };
 
 }  // namespace qv

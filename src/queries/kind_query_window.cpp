@@ -262,8 +262,17 @@ void TFrmBaseKindQuery::loadLines() {
 
 void TFrmBaseKindQuery::refreshList() {
     const int row = AdoqBillMast->currentRow();
+    const int column = DBGridEh1->currentIndex().column();
+    const QString key = currentKey();
     AdoqBillMast->refresh();
-    if (row >= 0) AdoqBillMast->setRecNo(row + 1);
+    // The same bill by its number: a bill added meanwhile (a reversal) may
+    // have taken its row. One gone meanwhile leaves the row it stood on.
+    if (key.isEmpty() || !AdoqBillMast->locate(keyField_, key)) {
+        if (row >= 0) AdoqBillMast->setRecNo(row + 1);
+    }
+    // The grid shows the selection where the list stands.
+    const int at = AdoqBillMast->isActive() ? AdoqBillMast->currentRow() : -1;
+    if (at >= 0) DBGridEh1->setCurrentIndex(masterModel_->index(at, qMax(0, column)));
     loadLines();
 }
 

@@ -112,7 +112,8 @@ protected:
     QPushButton* addPanelButton(const char* name, const QString& text);
     QString currentKey() const;
     Database& database() const { return db_; }
-    // Reads the listed masters again and stands on the same row.
+    // Reads the listed masters again and stands on the same bill (by its
+    // number; on the same row when it is gone).
     void refreshList();
 
     void InitForm() override;

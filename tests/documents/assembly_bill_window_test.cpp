@@ -1,10 +1,13 @@
 // The assembly window offscreen: both grids typed into, the recipe pull,
 // save, show, guards and print.
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 
 #include "../components/report/report_fixture.h"
@@ -23,8 +26,10 @@ class ScriptedComb : public qvtest::Scripted<qv::TFrmBillComb> {
 public:
     std::function<void(qv::TFrmSelectMixBill&)> onRecipe;
     std::optional<double> costAnswer;
+    bool layoutConfirmed = false;
 
 protected:
+    bool execPartsLayoutEditor() override { return layoutConfirmed; }
     bool execMixPicker(qv::TFrmSelectMixBill& picker) override {
         if (onRecipe) onRecipe(picker);
         return !picker.MixBillNo.isEmpty();
@@ -109,6 +114,9 @@ TEST_F(AssemblyWindowTest, BothGridsAreTypedSavedAndShownAgain) {
     const qv::Row m = db().row("SELECT * FROM GoodsComb WHERE BillNo = :b", {{"b", no}});
     EXPECT_DOUBLE_EQ(m.value("TotalInSum").toDouble(), 75.5);
     EXPECT_DOUBLE_EQ(m.value("TotalOutSum").toDouble(), 109.05);
+    // The document's amount, which lists of documents show: the products', as the footer.
+    EXPECT_EQ(w_->Edit2->text(), "75.5");
+    EXPECT_DOUBLE_EQ(m.value("TotalSum").toDouble(), 75.5);
     EXPECT_TRUE(stockHolds());
 
     // Shown again: the warehouses come from the first lines of each grid.
@@ -131,6 +139,32 @@ TEST_F(AssemblyWindowTest, BothGridsAreTypedSavedAndShownAgain) {
     w_->BtCopy->click();
     EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此单是红冲单,无法复制!")});
     EXPECT_EQ(w_->EditState, qv::DocState::Browse);
+}
+
+TEST_F(AssemblyWindowTest, TheUpperGridShowsThreeLinesAndItsLayoutControlKeepsWhatMayBeTyped) {
+    open();
+    // At the window's opening size the upper grid has room for three lines
+    // under its titles.
+    QApplication::processEvents();  // the layouts settle
+    QTableView* view = parts().view();
+    EXPECT_GE(view->viewport()->height(), 3 * view->verticalHeader()->defaultSectionSize());
+    EXPECT_LT(view->geometry().bottom(), w_->Panel6->geometry().top());
+
+    auto* m = qobject_cast<qv::BillLinesModel*>(view->model());
+    ASSERT_NE(m, nullptr);
+    const auto readOnly = [m] {
+        QStringList out;
+        for (const auto& c : m->columns())
+            if (m->isFieldReadOnly(c.field)) out << c.field;
+        return out;
+    };
+    const QStringList opening = readOnly();
+    EXPECT_EQ(opening, (QStringList{"Standard", "Unit"}));
+    w_->layoutConfirmed = true;
+    ASSERT_TRUE(w_->Nbgshow1Click());
+    EXPECT_EQ(readOnly(), opening);
+    for (const char* open : {"StorageNo", "Sums", "Unit1", "Quantity", "Price"})
+        EXPECT_FALSE(m->isFieldReadOnly(QString::fromLatin1(open))) << open;
 }
 
 TEST_F(AssemblyWindowTest, WithoutTheCostRightBothAmountTotalsGo) {

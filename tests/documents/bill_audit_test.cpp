@@ -251,6 +251,28 @@ TEST_F(BillAuditTest, RightsAreSilentLinksAndClosedMonthsRefuse) {
     EXPECT_EQ(count("GsInOutDlt"), 0);
 }
 
+TEST_F(BillAuditTest, APostingAuditOfAClosedMonthsDocumentIsRefused) {
+    opening("G1", "CK1", 10, 6);
+    db().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 11)");
+    const Row line{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}};
+    document(K::SalesIssue, "XS1", {line}, {{"Dates", "2026-11-20"}});
+    document(K::SalesIssue, "XS2", {line}, {{"Dates", "2026-12-02"}, {"Confirms", 1}});
+    for (const QString no : {QStringLiteral("XS1"), QStringLiteral("XS2")}) {
+        SCOPED_TRACE(no.toStdString());
+        msgs().clear();
+        EXPECT_FALSE(BillAudit(db(), K::SalesIssue).audit(no));
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经月结,不能修改!")});
+        EXPECT_EQ(masterValue(K::SalesIssue, no, "CheckStr").toString(), QStringLiteral("未审核"));
+    }
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/60/6.00"));
+    // Nothing to post (its stock moved at save): only the mark is set.
+    document(K::SalesIssue, "XS3", {line}, {{"Dates", "2026-11-21"}, {"isRk", 1}});
+    EXPECT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS3"));
+    EXPECT_EQ(count("GsInOutDlt"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
 class BillReversalTest : public BillAuditTest {
 protected:
     void SetUp() override {
@@ -333,6 +355,51 @@ TEST_F(BillReversalTest, ASalesIssueFromAnOrderComesBackIntoStockAndOffTheOrder)
     EXPECT_FALSE(BillAudit(db(), K::SalesIssue).unaudit("XS24011000003"));
     EXPECT_EQ(msgs().lastText(), QStringLiteral("此单已经红冲过了,不能反审!"));
     EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(BillReversalTest, TakingBackToAnEmptyRowSetsTheHalfSumCostPrices) {
+    // A receipt into a warehouse that held nothing, and a transfer into one:
+    // taken back, each row comes to nothing and takes the unrounded half-sum
+    // of the row's cost price and the line's price (the in-warehouse: the
+    // line's cost price). G2 left CK1 from nothing: its way back empties that
+    // row too, at the line's price.
+    for (const bool reversal : {false, true}) {
+        SCOPED_TRACE(reversal ? "reversal" : "un-audit");
+        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt", "GoodsIn", "DetailGsIn", "GoodsMove", "DetailGsM"})
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        opening("G1", "CK1", 10, 6);
+        opening("G2", "CK1", 0, 5);
+        document(K::PurchaseReceipt, "JH1",
+                 {{{"GoodsId", "G1"}, {"StorageNo", "CK3"}, {"Quantity", 10}, {"Price", 11.7}, {"Sums", 117},
+                   {"CostPrice", 10}, {"CostSum", 100}}});
+        document(K::Transfer, "DB1",
+                 {{{"GoodsId", "G1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"}, {"Quantity", 10}, {"Price", 9},
+                   {"Sums", 90}},
+                  {{"GoodsId", "G2"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"}, {"Quantity", 3}, {"Price", 9},
+                   {"Sums", 27}}});
+        ASSERT_TRUE(BillAudit(db(), K::PurchaseReceipt).audit("JH1"));
+        ASSERT_TRUE(BillAudit(db(), K::Transfer).audit("DB1"));
+        if (reversal) {
+            ASSERT_FALSE(BillReversal(db(), K::PurchaseReceipt).reverse("JH1").isEmpty());
+            ASSERT_FALSE(BillReversal(db(), K::Transfer).reverse("DB1").isEmpty());
+        } else {
+            ASSERT_TRUE(BillAudit(db(), K::PurchaseReceipt).unaudit("JH1"));
+            ASSERT_TRUE(BillAudit(db(), K::Transfer).unaudit("DB1"));
+        }
+        struct Row_ {
+            const char* goods;
+            const char* storage;
+            double price;
+        };
+        for (const Row_& r : {Row_{"G1", "CK3", (11.7 + 10) / 2}, Row_{"G1", "CK2", (6 + 9) / 2.0},
+                              Row_{"G2", "CK2", (5 + 9) / 2.0}, Row_{"G2", "CK1", (9 + 5) / 2.0}}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(r.goods, r.storage).toStdString());
+            EXPECT_EQ(stockText(r.goods, r.storage).section('/', 0, 1), QStringLiteral("0/0"));
+            EXPECT_DOUBLE_EQ(stock(r.goods, r.storage).value("CostPrice").toDouble(), r.price);
+        }
+        EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/60/6.00"));
+        EXPECT_TRUE(stockHolds());
+    }
 }
 
 TEST_F(BillReversalTest, ANeverPostedDocumentIsReversedWithoutAStockChange) {

@@ -311,6 +311,84 @@ TEST_F(OrderTest, ACopyGetsAFundBillOfItsOwn) {
     EXPECT_DOUBLE_EQ(account("01"), 1200);
 }
 
+TEST_F(OrderTest, OrdersIgnoreClosedMonthsButTheirAdvanceKeepsItsOwn) {
+    const auto closeNovember = [this] { db().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 11)"); };
+    qv::OrderHeader november = header(Side::Sales, "500", "01");
+    november.date = QDate(2026, 11, 20);
+    const QString withAdvance = add(Side::Sales, november);
+    ASSERT_FALSE(withAdvance.isEmpty()) << msgs().texts().join("|").toStdString();
+    closeNovember();
+
+    // An order without an advance is saved, edited and deleted in a closed month.
+    november.advanceText.clear();
+    const QString plain = add(Side::Sales, november);
+    ASSERT_FALSE(plain.isEmpty()) << msgs().texts().join("|").toStdString();
+    november.givePlace = QStringLiteral("北门");
+    {
+        OrderBill bill(db(), Side::Sales);
+        EXPECT_TRUE(bill.BeginEdit(plain, master(Side::Sales, plain)));
+    }
+    ASSERT_TRUE(edit(Side::Sales, plain, november)) << msgs().texts().join("|").toStdString();
+    EXPECT_EQ(master(Side::Sales, plain).value("GivePlace").toString(), QStringLiteral("北门"));
+    EXPECT_TRUE(OrderBill(db(), Side::Sales).DeleteBill(plain, master(Side::Sales, plain)));
+    EXPECT_EQ(count("GoodsOutOrder", "BillNo = :b", {{"b", plain}}), 0);
+
+    // The rest of an order whose advance lies in the closed month can change;
+    // the advance's bill, balances and ledger row stay as they were.
+    const Row fundBefore = db().row("SELECT * FROM GoodsGet");
+    qv::OrderHeader kept = header(Side::Sales, "500", "01");
+    kept.date = QDate(2026, 11, 20);
+    kept.givePlace = QStringLiteral("南门");
+    kept.originalNo = "P-2";
+    msgs().clear();
+    ASSERT_TRUE(edit(Side::Sales, withAdvance, kept)) << msgs().texts().join("|").toStdString();
+    EXPECT_EQ(master(Side::Sales, withAdvance).value("GivePlace").toString(), QStringLiteral("南门"));
+    EXPECT_EQ(master(Side::Sales, withAdvance).value("FundBillNo").toString(), "SK261212001");
+    EXPECT_DOUBLE_EQ(master(Side::Sales, withAdvance).value("PaySum").toDouble(), 500);
+    EXPECT_EQ(db().row("SELECT * FROM GoodsGet"), fundBefore);
+    EXPECT_DOUBLE_EQ(account("01"), 1500);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 500);
+    EXPECT_EQ(count("FundGetPayDlt"), 1);
+
+    // Changing or removing the advance itself is refused; nothing is written.
+    struct Change {
+        const char* what;
+        std::function<void(qv::OrderHeader&)> apply;
+    };
+    const Change changes[] = {
+        {"another amount", [](auto& h) { h.advanceText = "800"; }},
+        {"removed", [](auto& h) { h.advanceText.clear(); }},
+        {"another account", [](auto& h) { h.accountNo = "02"; }},
+        {"another clerk", [](auto& h) { h.clerkCode = "E02"; }},
+        {"moved into an open month", [](auto& h) { h.date = QDate(2026, 12, 10); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        qv::OrderHeader h = kept;
+        h.givePlace = QStringLiteral("西门");
+        c.apply(h);
+        msgs().clear();
+        EXPECT_FALSE(edit(Side::Sales, withAdvance, h));
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经月结,不能修改!")});
+        EXPECT_EQ(master(Side::Sales, withAdvance).value("GivePlace").toString(), QStringLiteral("南门"));
+        EXPECT_EQ(db().row("SELECT * FROM GoodsGet"), fundBefore);
+        EXPECT_DOUBLE_EQ(account("01"), 1500);
+    }
+
+    // A new advance cannot be dated into a closed month, nor can an open
+    // month's advance be moved there.
+    qv::OrderHeader late = header(Side::Sales, "100", "01");
+    late.date = QDate(2026, 11, 25);
+    msgs().clear();
+    EXPECT_TRUE(add(Side::Sales, late).isEmpty());
+    const QString open = add(Side::Sales, header(Side::Sales, "100", "01"));
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_FALSE(edit(Side::Sales, open, late));
+    EXPECT_EQ(msgs().texts(), QStringList(2, QStringLiteral("此月数据已经月结,请将录单日期修改正确!")));
+    EXPECT_EQ(count("GoodsGet"), 2);
+    EXPECT_DOUBLE_EQ(account("01"), 1600);
+}
+
 TEST_F(OrderTest, ABillMadeFromAnOrderTakesWhatIsStillOpen) {
     qv::session().QuantityDecimals = 2;
     const QString no = add(Side::Sales, header(Side::Sales),

@@ -1,5 +1,6 @@
 // The order windows driven as a user drives them: an order with an advance
 // saved, then turned into the bill that fulfils it.
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +143,42 @@ TEST_F(OrderWindowTest, ASalesOrderWithAnAdvanceBecomesASalesIssue) {
     ASSERT_TRUE(bill->BtSaveClick()) << msgs().texts().join("|").toStdString();
     EXPECT_DOUBLE_EQ(db().scalar("SELECT BeQuantity FROM DetailOutOrder WHERE ItemIndex = 1").toDouble(), 10);
     EXPECT_TRUE(stockHolds());
+    bill->SetEditState(qv::DocState::Browse);
+    delete w;
+    delete bill;
+}
+
+TEST_F(OrderWindowTest, TheIssueKeepsTheOrdersDeliveryPlaceUntilAnotherClientIsChosen) {
+    db().execute("INSERT INTO Client (Id, Name, Addr, IsClient) VALUES ('C02', '客户二', '广州路2号', 1)");
+    auto* bill = new qv::TFrmBillOut;
+    bill->show();
+    auto* w = new ScriptedOrder<qv::TFrmOrderOut>;
+    w->bill = bill;
+    w->show();
+    ASSERT_FALSE(typeOrder(w, "C01", "").isEmpty());
+    w->BtToBillClick();
+    ASSERT_EQ(bill->EditState, qv::DocState::Add);
+    ASSERT_EQ(bill->EditDeliAddr->text(), QStringLiteral("东门"));
+
+    // Passing through the client edit keeps the order's place.
+    QApplication::setActiveWindow(bill);
+    bill->EditOriginal->setFocus();
+    bill->EditClient->setFocus();
+    ASSERT_EQ(bill->EditClient->text(), "C01");
+    bill->EditOriginal->setFocus();
+    EXPECT_EQ(bill->EditClient->text(), QStringLiteral("客户一"));
+    EXPECT_EQ(bill->EditDeliAddr->text(), QStringLiteral("东门"));
+
+    // Another client picked brings his address, and so does the first one
+    // picked again.
+    for (const auto& [code, address] : {std::pair{"C02", "广州路2号"}, std::pair{"C01", "杭州路1号"}}) {
+        bill->EditClient->setText(code);  // as the picker leaves the edit
+        bill->EditClient->setHint(code);
+        bill->EditClient->lookupText();
+        bill->EditClient->setFocus();
+        bill->EditOriginal->setFocus();
+        EXPECT_EQ(bill->EditDeliAddr->text(), QString::fromUtf8(address)) << code;
+    }
     bill->SetEditState(qv::DocState::Browse);
     delete w;
     delete bill;

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
+#include "components/controls/modal_driver.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/purchase_return_window.h"
 #include "documents/return_source_dialog.h"
@@ -264,6 +266,33 @@ TEST_F(ReturnWindowTest, ASalesReturnTakesTheChosenBillsClient) {
     EXPECT_EQ(w->logic().lines().valueAt(1, "GoodsId").toString(), "G2");
     w->SetEditState(qv::DocState::Browse);
     delete w;
+}
+
+TEST_F(ReturnWindowTest, AShownReturnOpensItsPartnersCard) {
+    db().execute("INSERT INTO GoodsInT (BillNo, Dates, Supplier, isRk) VALUES ('JT2612100001', '2026-12-10', 'S01', 1)");
+    db().execute("INSERT INTO GoodsOutT (BillNo, Dates, Client, isRk) VALUES ('XT2612100001', '2026-12-10', 'C01', 1)");
+    struct Case {
+        qv::TReturnBillWindow* w;
+        QString no, name;
+    };
+    for (const Case& c : {Case{new qv::TFrmBillInT, "JT2612100001", QStringLiteral("供应商一")},
+                          Case{new qv::TFrmBillOutT, "XT2612100001", QStringLiteral("客户一")}}) {
+        SCOPED_TRACE(c.no.toStdString());
+        c.w->show();
+        ASSERT_TRUE(c.w->ShowBillFromQuery(c.no));
+        EXPECT_FALSE(c.w->EditPartner->isEnabled());
+        EXPECT_TRUE(c.w->BtData->isEnabled());
+        QString shownName;
+        qvtest::ModalDriver card;
+        card.onNextModal([&](QWidget* modal) {
+            if (auto* name = modal->findChild<QLineEdit*>("EditName")) shownName = name->text();
+            modal->close();
+        });
+        QTest::mouseClick(c.w->BtData, Qt::LeftButton);
+        EXPECT_TRUE(card.ran());
+        EXPECT_EQ(shownName, c.name);
+        delete c.w;
+    }
 }
 
 TEST_F(ReturnWindowTest, RedReversalsAreRefused) {

@@ -303,6 +303,40 @@ TEST_F(SalesWindowTest, SalesHistoryOfTheCurrentGoods) {
     EXPECT_EQ(asked[0].clientText, QStringLiteral("客户一"));
 }
 
+TEST_F(SalesWindowTest, OnAShownBillTheHistoryWorksAndTheRecipePullSaysWhyNot) {
+    QList<qv::SalesHistoryRequest> asked;
+    qv::setSalesHistoryOpener([&](const qv::SalesHistoryRequest& r) {
+        asked << r;
+        return true;
+    });
+    opening("G1", "CK1", 10, 20);
+    pickHeader("C01", "CK1");
+    enterLine("G1", "1");
+    ASSERT_TRUE(w_->BtSaveClick()) << msgs().texts().join("|").toStdString();
+    ASSERT_EQ(w_->EditState, qv::DocState::Browse);
+    // The header is locked, these two buttons are not.
+    for (QWidget* locked : std::initializer_list<QWidget*>{w_->EditClient, w_->EditDeliAddr, w_->Btprice, w_->EditNo})
+        EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
+    EXPECT_TRUE(w_->SpeedButton4->isEnabled());
+    EXPECT_TRUE(w_->BtGetProc->isEnabled());
+
+    QTest::mouseClick(w_->SpeedButton4, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].goodsId, "G1");
+    EXPECT_EQ(asked[0].clientCode, "C01");
+    msgs().clear();
+    QTest::mouseClick(w_->BtGetProc, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("请确认在新增或修改状态才可以使用此功能!")});
+    EXPECT_EQ(lines().recordCount(), 1);
+
+    // A new bill opens the header again; the number box stays read-only.
+    w_->BtAdd->click();
+    ASSERT_EQ(w_->EditState, qv::DocState::Add);
+    EXPECT_TRUE(w_->EditClient->isEnabled());
+    EXPECT_TRUE(w_->Btprice->isEnabled());
+    EXPECT_FALSE(w_->EditNo->isEnabled());
+}
+
 TEST_F(SalesWindowTest, RedReversalsAreShownRedAndRefused) {
     opening("G1", "CK1", 10, 20);
     const QString no = addOut({outLine("G1", "CK1", 1, 3)});

@@ -395,6 +395,29 @@ TEST_F(SingleStockTest, EditedQuantitiesCountTheStoredLineBack) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(SingleStockTest, AServiceLinesStoredQuantityCountsBackLikeAnyGoods) {
+    // The service holds nothing in CK1; both documents were saved while
+    // negative stock was allowed, and moved nothing.
+    openingAt("SV", "CK1", 0, 1, 0);
+    qv::session().AllowNegativeStock = true;
+    const QString out = add("QC", {line("SV", 5, 50)});
+    const QString in = add("QJ", {line("SV", 5, 50)});
+    ASSERT_FALSE(out.isEmpty());
+    ASSERT_FALSE(in.isEmpty());
+    qv::session().AllowNegativeStock = false;
+    // The issue saved unchanged: the 5 it stored count back.
+    EXPECT_TRUE(edit("QC", out, storedLines("QC", out))) << msgs().texts().join("|").toStdString();
+    // The receipt lowered below what it stored: 3 short.
+    Row r = storedLines("QJ", in).value(0);
+    r.insert("Quantity", 2);
+    msgs().clear();
+    EXPECT_FALSE(edit("QJ", in, {r}));
+    EXPECT_EQ(msgs().texts(), QStringList{"SV 库存数量不足!\n库存为:0,少了3"});
+    EXPECT_DOUBLE_EQ(storedLines("QJ", in).value(0).value("Quantity").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(stockQty("SV", "CK1"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(SingleStockTest, RedReversalsAreNotDeletedInAnyMember) {
     openingAt("G1", "CK1", 10, 2, 20);
     for (const SingleStockKind& k : qv::singleStockKinds()) {

@@ -231,6 +231,9 @@ TEST_F(StockTransferTest, ValidationRefusesInItsOrder) {
          {QStringLiteral("G1 库存数量不足!\n库存为:3,少了1")}},
         {"a negative line against the in-warehouse", [] {}, {moveLine("G1", -5, 5)}, {},
          {QStringLiteral("G1 没有库存数量!")}},
+        // CK1 holds no G2: a line of any sign takes nothing out of it.
+        {"a negative line out of a warehouse without the goods", [] {}, {moveLine("G2", -2, 5)}, {"Y"},
+         {QStringLiteral("G2没有库存成本价,是否将\"进货参考价\"做成本价(否则先商品入库)?"), QStringLiteral("G2 没有库存数量!")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,7 +247,7 @@ TEST_F(StockTransferTest, ValidationRefusesInItsOrder) {
     qv::session().PostOnAudit = false;
     // Into CK1, which holds 3 of G1: a line of -5 leaves it 2 short.
     msgs().clear();
-    msgs().answerYes();  // G1 has no cost row in CK2
+    setStock("G1", "CK2", 0, 5, 0);
     EXPECT_TRUE(addMove({moveLine("G1", -5, 5)}, moveHeader("CK2", "CK1")).isEmpty());
     EXPECT_EQ(msgs().lastText(), QStringLiteral("G1 库存数量不足!\n库存为:3,少了2"));
 
@@ -271,6 +274,26 @@ TEST_F(StockTransferTest, AnEditCountsWhatTheStoredLinesTookOut) {
     EXPECT_FALSE(editMove(no, QList<qv::Row>{moveLine("G1", 11, 5)}));
     EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("G1 库存数量不足!\n库存为:0,少了1")});
     EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(StockTransferTest, AServiceLineCountsItsStoredQuantityBack) {
+    // Saved while negative stock was allowed; the service moved nothing.
+    qv::session().AllowNegativeStock = true;
+    msgs().answerYes();
+    const QString no = addMove({moveLine("SV", 5, 10)});
+    ASSERT_FALSE(no.isEmpty()) << msgs().lastText().toStdString();
+    qv::session().AllowNegativeStock = false;
+    // Unchanged, it saves again: its stored 5 count back as any goods' do.
+    msgs().clear();
+    msgs().answerYes();
+    EXPECT_TRUE(editMove(no)) << msgs().texts().join("|").toStdString();
+    // One more than the stored version does not.
+    msgs().clear();
+    msgs().answerYes();
+    EXPECT_FALSE(editMove(no, QList<qv::Row>{moveLine("SV", 6, 10)}));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("SV 库存数量不足!\n库存为:0,少了1"));
+    EXPECT_EQ(count("GoodsStock"), 0);
+    EXPECT_EQ(count("GsInOutDlt"), 0);
 }
 
 TEST_F(StockTransferTest, ADeleteThatWouldTakeTooMuchOutOfTheInWarehouseIsRefused) {

@@ -129,6 +129,45 @@ TEST_F(DocumentQueryTest, AuditAndUnauditFromTheList) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(DocumentQueryTest, TheBillActedOnStaysSelectedAndIsTheOneLookedAt) {
+    session().PostOnAudit = false;
+    TFrmQryBill w(db());
+    w.show();
+    w.askCondition = march;
+    choose(w, DocumentQueryKind::SalesIssue);
+    w.BtFind->click();
+    ASSERT_EQ(listed(w).first(), QStringLiteral("XS24030100001"));
+    w.DBGridEh1->selectRow(0);
+
+    // The reversal keeps the reversed bill's date and a higher number: it
+    // comes first in the list, and the reversed bill stays selected.
+    w.BtChong->click();
+    ASSERT_EQ(msgs().lastText(), QStringLiteral("红冲成功!"));
+    const QStringList after = listed(w);
+    ASSERT_EQ(after.mid(0, 2), (QStringList{"XS24031500002", "XS24030100001"}));
+    EXPECT_EQ(w.AdoqBillMast->value("BillNo").toString(), QStringLiteral("XS24030100001"));
+    EXPECT_EQ(w.DBGridEh1->currentIndex().row(), 1);
+
+    // Audit and un-audit leave it selected too.
+    w.DBGridEh1->selectRow(2);
+    const QString audited = w.AdoqBillMast->value("BillNo").toString();
+    w.SbtCheck->click();
+    ASSERT_EQ(msgs().lastText(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(w.AdoqBillMast->value("BillNo").toString(), audited);
+    w.SbtCheckt->click();
+    EXPECT_EQ(w.AdoqBillMast->value("BillNo").toString(), audited);
+    EXPECT_EQ(w.DBGridEh1->currentIndex().row(), 2);
+
+    // "查看单据" opens the bill selected, not the reversal.
+    w.DBGridEh1->selectRow(1);
+    msgs().answerYes();
+    w.SBtLook->click();
+    auto* bill = qobject_cast<TMDIBaseBill*>(main_->findMdiChild("TFrmBillOut"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->EditNo->text(), QStringLiteral("XS24030100001"));
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(DocumentQueryTest, DrillDownAsksBeforeDroppingAnEntryAndNeedsTheBrowseRight) {
     TFrmQryBill w(db());
     w.show();
