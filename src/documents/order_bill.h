@@ -52,6 +52,10 @@ struct OrderForBill {
 // and the partner's balance by relative updates and keeping one fund-ledger
 // row. An order that carries an advance cannot be deleted. Orders move no
 // stock.
+//
+// What the bills made from an order delivered (BeQuantity) is theirs: a
+// save keeps it as stored, whatever the window shows, and refuses to lower
+// a goods below it.
 class OrderBill : public BillStore {
 public:
     enum class Side { Sales, Purchase };
@@ -98,6 +102,12 @@ protected:
     bool CheckDelete(BillContext& ctx) override;
 
 private:
+    // Before saving a stored order again: "G1已发货4,不能少于已发数量!"
+    // (purchase: "已收货", "已收数量") when a goods would be left below what
+    // was delivered of it.
+    bool deliveredKept(BillContext& ctx);
+    QString deliveredRefusal(const QString& goods, double quantity) const;
+
     Side side_;
 };
 
