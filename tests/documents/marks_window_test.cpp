@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "documents/bill_base_grid_ui.h"
+#include "line_typing.h"
 #include "documents/order_bill.h"
 #include "documents/order_window.h"
 #include "documents/purchase_receipt_window.h"
@@ -27,11 +28,6 @@ protected:
         s.MaxBillRows = 80;
         s.DefaultTaxRate = 0;
         msgs().setFallback(Messages::Button::Ok);
-    }
-    template <class W>
-    bool type(W* w, int row, const QString& field, const QString& text) {
-        auto* m = w->linesModel();
-        return m->setData(m->index(row, m->columnOfField(field)), text, Qt::EditRole);
     }
     // A stored document shown in its window, as the document query shows it.
     template <class W>
@@ -75,7 +71,7 @@ protected:
 
         auto* r = shown<ReturnWindow>(back);
         ASSERT_TRUE(r->BtEditClick());
-        ASSERT_TRUE(type(r, 0, "Quantity", "3"));
+        ASSERT_TRUE(qvtest::typeIntoLine(r, 0, "Quantity", "3"));
         ASSERT_TRUE(r->BtSaveClick()) << msgs().texts().join("|").toStdString();
         EXPECT_EQ(marks(table, bill), after);
         EXPECT_TRUE(stockHolds());
@@ -91,7 +87,7 @@ protected:
         // Below the 3 returned: refused, nothing written.
         const QList<Row> ledger = db().rows("SELECT * FROM GsInOutDlt ORDER BY Id");
         ASSERT_TRUE(b->BtEditClick());
-        ASSERT_TRUE(type(b, 0, "Quantity", "2"));
+        ASSERT_TRUE(qvtest::typeIntoLine(b, 0, "Quantity", "2"));
         msgs().clear();
         EXPECT_FALSE(b->BtSaveClick());
         EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("G1已退货3,不能少于已退数量!")});
@@ -133,8 +129,8 @@ TEST_F(MarksWindowTest, ASalesOrderSavedAgainKeepsWhatWasDelivered) {
     w->EditStorage->setHint("CK1");
     w->EditStorage->lookupText();
     w->lineEntry().appendLine();
-    ASSERT_TRUE(type(w, 0, "GoodsId", "G1"));
-    ASSERT_TRUE(type(w, 0, "Quantity", "10"));
+    ASSERT_TRUE(qvtest::typeIntoLine(w, 0, "GoodsId", "G1"));
+    ASSERT_TRUE(qvtest::typeIntoLine(w, 0, "Quantity", "10"));
     ASSERT_TRUE(w->BtSaveClick()) << msgs().texts().join("|").toStdString();
     const QString order = w->EditNo->text();
 
@@ -156,7 +152,7 @@ TEST_F(MarksWindowTest, ASalesOrderSavedAgainKeepsWhatWasDelivered) {
 
     // Below the 4 delivered: refused, nothing written.
     ASSERT_TRUE(w->BtEditClick());
-    ASSERT_TRUE(type(w, 0, "Quantity", "3"));
+    ASSERT_TRUE(qvtest::typeIntoLine(w, 0, "Quantity", "3"));
     msgs().clear();
     EXPECT_FALSE(w->BtSaveClick());
     EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("G1已发货4,不能少于已发数量!")});
