@@ -66,21 +66,6 @@ CostTarget targetOf(QByteArrayView opType) {
     return it != byType.end() ? it->second : CostTarget{Kind::DocumentCost, nullptr, nullptr, nullptr};
 }
 
-// The price the document line of a current-cost row holds (null without
-// such a line): with price decimals above amount decimals a line can hold
-// a stale price while its ledger row's figures are right.
-QString linePriceColumn() {
-    QString cases;
-    for (const TargetEntry& e : kTargets) {
-        if (e.target.kind != Kind::CurrentCost) continue;
-        cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.%3 FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
-                                "l.ItemIndex = GsInOutDlt.ItemIndex AND l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
-                     .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table),
-                          QLatin1String(e.target.priceColumn));
-    }
-    return QStringLiteral("CASE OpType") + cases + QStringLiteral(" END");
-}
-
 // A sales return line: its cost is also the returned cost on the bill it
 // names.
 bool returnLine(const CostTarget& t) { return t.table && std::string_view(t.table) == "DetailGsOutT"; }
@@ -130,6 +115,20 @@ private:
 };
 
 CostRepair::CostRepair(Database& db) : db_(db) {}
+
+// With price decimals above amount decimals a line can hold a stale price
+// while its ledger row's figures are right.
+QString CostRepair::linePriceColumn() {
+    QString cases;
+    for (const TargetEntry& e : kTargets) {
+        if (e.target.kind != Kind::CurrentCost) continue;
+        cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.%3 FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
+                                "l.ItemIndex = GsInOutDlt.ItemIndex AND l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
+                     .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table),
+                          QLatin1String(e.target.priceColumn));
+    }
+    return QStringLiteral("CASE OpType") + cases + QStringLiteral(" END");
+}
 
 QString CostRepair::walkStatement() {
     return QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, "

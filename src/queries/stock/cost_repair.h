@@ -66,6 +66,9 @@ public:
     void repair(const QString& goodsId, const QString& storageNo);
     // The statement the walk reads the rows of one goods and warehouse by.
     static QString walkStatement();
+    // The column of that statement holding the price the document line of
+    // a current-cost row holds (null without such a line).
+    static QString linePriceColumn();
 
 private:
     struct Statements;
