@@ -175,7 +175,8 @@ QString BillReversal::reverse(const QString& billNo) {
         // bills it named get their marks again from their stored returns,
         // which now take back everything the reversed return marked.
         if (const ReturnMarkSide* side = returnMarkSideOf(kind_.index))
-            recomputeBillsNamedBy(db_, *side, newNo, text(master, kind_.index == K::PurchaseReturn ? "BillInno" : "BillOutNo"));
+            recomputeBillsNamedBy(db_, *side, newNo,
+                                  text(master, kind_.index == K::PurchaseReturn ? "BillInno" : "BillOutNo"));
 
         // Stock: every ledger row of the source moves back and is answered
         // by a row of the reversal on the same side.

@@ -109,8 +109,9 @@ bool OrderBill::deliveredKept(BillContext& ctx) {
         if (d.goodsId.isEmpty()) d.goodsId = rowText(line, QStringLiteral("GoodsId"));
         d.quantity += rowNumber(line, kDelivered);
     }
-    return takenQuantitiesKept(ctx.lines, stored, delivered,
-                               [this](const QString& goods, double quantity) { return deliveredRefusal(goods, quantity); });
+    return takenQuantitiesKept(ctx.lines, stored, delivered, [this](const QString& goods, double quantity) {
+        return deliveredRefusal(goods, quantity);
+    });
 }
 
 // --- saving ----------------------------------------------------------------

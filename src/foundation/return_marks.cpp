@@ -41,7 +41,8 @@ QList<Row> staleLines(Database& db, const ReturnMarkSide& side, bool oneBill, co
             .arg(QLatin1String(side.sourceLines), QLatin1String(side.returnLines), QLatin1String(side.costColumn),
                  oneBill ? QStringLiteral("AND OldBillNo = :b AND BillNo <> :x") : QString(),
                  oneBill ? QStringLiteral("o.BillNo = :b AND") : QString(), QLatin1String(kDiffers));
-    return oneBill ? db.rows(sql, {{QStringLiteral("b"), billNo}, {QStringLiteral("x"), noReturn(except)}}) : db.rows(sql);
+    if (!oneBill) return db.rows(sql);
+    return db.rows(sql, {{QStringLiteral("b"), billNo}, {QStringLiteral("x"), noReturn(except)}});
 }
 
 int rewrite(Database& db, const ReturnMarkSide& side, const QList<Row>& stale) {
@@ -82,7 +83,8 @@ QHash<QString, ReturnedFigures> returnedByGoods(Database& db, const ReturnMarkSi
 
 QString firstReturnNaming(Database& db, const ReturnMarkSide& side, const QString& billNo) {
     if (billNo.isEmpty()) return {};
-    return db.scalar(QStringLiteral("SELECT MIN(BillNo) FROM %1 WHERE OldBillNo = :b").arg(QLatin1String(side.returnLines)),
+    return db.scalar(QStringLiteral("SELECT MIN(BillNo) FROM %1 WHERE OldBillNo = :b")
+                         .arg(QLatin1String(side.returnLines)),
                      {{QStringLiteral("b"), billNo}})
         .toString();
 }

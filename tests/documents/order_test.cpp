@@ -387,6 +387,7 @@ TEST_F(OrderTest, WhatWasDeliveredStaysWithTheOrderAndBoundsItsQuantity) {
                                      {{"b", copy}})
                              .toDouble(),
                          0);
+        EXPECT_TRUE(stockHolds());
     }
 }
 

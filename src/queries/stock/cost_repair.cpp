@@ -131,8 +131,8 @@ QString CostRepair::linePriceColumn() {
 }
 
 QString CostRepair::walkStatement() {
-    return QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, "
-                          "%1 FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id")
+    return QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, "
+                          "OutCostSum, %1 FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id")
         .arg(linePriceColumn());
 }
 CostRepair::~CostRepair() = default;
