@@ -8,9 +8,10 @@
 // - the ledger of one goods (about 1,000 movements) against the plain
 //   indexed select of its rows: at most 5 times;
 // - the repair of every goods and warehouse in one transaction against one
-//   ordered read of the whole ledger: at most 2 times; after a back-dated
-//   receipt per goods against that read plus the same updates written
-//   directly: at most 2 times;
+//   ordered read of the whole ledger with the price of each current-cost
+//   row's document line, which the repair checks: at most 2 times; after a
+//   back-dated receipt per goods against that read plus the same updates
+//   written directly: at most 2 times;
 // - the period summary of the whole ledger against one plain grouped
 //   aggregate: at most 2 times;
 // - a 100-line purchase receipt saved on this set against the same save on
@@ -283,15 +284,19 @@ void BM_RepairConsistent(benchmark::State& state) {
         t.commit();
     });
 }
+// The line price the walk reads with each current-cost row, as it reads it.
+std::string linePrice() { return qv::CostRepair::linePriceColumn().toStdString(); }
+
 // One ordered read of the whole ledger, every column the walk reads.
 void orderedRead(sqlite3* db) {
-    Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum "
-                    "FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+    Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
+                        linePrice() + " FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
     double sum = 0;
     while (s.step()) {
         benchmark::DoNotOptimize(s.text(1));
         benchmark::DoNotOptimize(s.text(3));
-        sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + double(s.integer(0) + s.integer(2));
+        sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
+               double(s.integer(0) + s.integer(2));
     }
     benchmark::DoNotOptimize(sum);
 }
@@ -334,7 +339,8 @@ void BM_PlainReadAndUpdates(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         {
             Statement rows(p.db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, "
-                                 "OutCostSum, GoodsId, StorageNo FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+                                 "OutCostSum, GoodsId, StorageNo, " +
+                                     linePrice() + " FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
             Statement firstRow(p.db, "SELECT Quantity, Price, Sums FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = 'W0'");
             Statement outRow(p.db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
             Statement inRow(p.db, "UPDATE GsInOutDlt SET InCostSum = ?1, Inprice = ?2 WHERE Id = ?3");
@@ -361,7 +367,8 @@ void BM_PlainReadAndUpdates(benchmark::State& state) {
                 const std::string goods = rows.text(10), storage = rows.text(11);
                 const std::string opType = rows.text(3), billNo = rows.text(1);
                 const double inQty = rows.real(4), outQty = rows.real(7);
-                other += rows.real(5) + rows.real(6) + rows.real(8) + rows.real(9) + double(rows.integer(0) + rows.integer(2));
+                other += rows.real(5) + rows.real(6) + rows.real(8) + rows.real(9) + rows.real(12) +
+                         double(rows.integer(0) + rows.integer(2));
                 if (goods + '\x01' + storage != pair) {
                     finish();
                     pair = goods + '\x01' + storage;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "documents/bill_store.h"
+#include "documents/line_marks.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/db_error.h"
@@ -90,6 +91,9 @@ bool BillAudit::audit(const QString& billNo) {
         if (postNow && kind_.index != DocumentQueryKind::Assembly) {
             QList<Row> lines = storedLines(billNo);
             for (Row& line : lines) postLine(master, line);
+            // A return posted now has its cost: the bills it names show it.
+            if (const ReturnMarkSide* side = returnMarkSideOf(kind_.index))
+                recomputeBillsNamedBy(db_, *side, billNo);
         }
         Params p{{QStringLiteral("b"), billNo}, {QStringLiteral("m"), kAuditedMark}};
         QString sql = QStringLiteral("UPDATE %1 SET CheckStr = :m").arg(kind_.masterTable);

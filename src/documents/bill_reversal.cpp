@@ -3,6 +3,7 @@
 #include "documents/bill_audit.h"
 #include "documents/bill_number.h"
 #include "documents/bill_store.h"
+#include "documents/line_marks.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/db_error.h"
@@ -146,8 +147,11 @@ QString BillReversal::reverse(const QString& billNo) {
             Params row = copyRow(l, lineColumns,
                                  {QStringLiteral("Quantity"), QStringLiteral("Sums"), QStringLiteral("QtyUnit"),
                                   QStringLiteral("TaxSums"), QStringLiteral("CostSum")},
+                                 // What returns took back of a line is theirs: none
+                                 // names the reversal.
                                  {QStringLiteral("Id"), QStringLiteral("GoodsName"), QStringLiteral("Model"),
-                                  QStringLiteral("Standard"), QStringLiteral("BillNo")});
+                                  QStringLiteral("Standard"), QStringLiteral("BillNo"), QStringLiteral("BackQty"),
+                                  QStringLiteral("BackSum"), QStringLiteral("BCostSum")});
             row.insert(QStringLiteral("BillNo"), newNo);
             insertRow(db_, kind_.lineTable, row);
 
@@ -166,25 +170,13 @@ QString BillReversal::reverse(const QString& billNo) {
                                     .arg(orderLines),
                                 {{QStringLiteral("q"), q}, {QStringLiteral("i"), id}});
             }
-            // A return's quantity leaves the line it was returned against.
-            const QString returned = kind_.index == K::PurchaseReturn ? text(master, "BillInno")
-                                     : kind_.index == K::SalesReturn  ? text(master, "BillOutNo")
-                                                                      : QString();
-            if (!returned.isEmpty()) {
-                const QString table = kind_.index == K::PurchaseReturn ? QStringLiteral("DetailGsIn")
-                                                                       : QStringLiteral("DetailGsO");
-                const QVariant id = db_.scalar(
-                    QStringLiteral("SELECT Id FROM %1 WHERE BillNo = :o AND GoodsId = :g ORDER BY ItemIndex, Id LIMIT 1")
-                        .arg(table),
-                    {{QStringLiteral("o"), returned}, {QStringLiteral("g"), goods}});
-                if (id.isValid())
-                    db_.execute(QStringLiteral("UPDATE %1 SET BackQty = IFNULL(BackQty, 0) - :q, BackSum = "
-                                               "IFNULL(BackSum, 0) - :s WHERE Id = :i")
-                                    .arg(table),
-                                {{QStringLiteral("q"), q}, {QStringLiteral("s"), number(l, "Sums")},
-                                 {QStringLiteral("i"), id}});
-            }
         }
+        // A return's reversal is a return with its figures negated: the
+        // bills it named get their marks again from their stored returns,
+        // which now take back everything the reversed return marked.
+        if (const ReturnMarkSide* side = returnMarkSideOf(kind_.index))
+            recomputeBillsNamedBy(db_, *side, newNo,
+                                  text(master, kind_.index == K::PurchaseReturn ? "BillInno" : "BillOutNo"));
 
         // Stock: every ledger row of the source moves back and is answered
         // by a row of the reversal on the same side.

@@ -4,6 +4,7 @@
 
 #include "documents/bill_checks.h"
 #include "documents/fund_bill_number.h"
+#include "documents/line_marks.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -14,6 +15,9 @@
 namespace qv {
 
 namespace {
+
+// What the bills made from an order delivered or received of a line.
+const QString kDelivered = QStringLiteral("BeQuantity");
 
 BillTables tablesOf(OrderBill::Side side) {
     if (side == OrderBill::Side::Sales)
@@ -70,6 +74,7 @@ bool OrderBill::ValidateBill(BillContext& ctx) {
             return false;
         }
     }
+    if (ctx.state == BillState::Edit && !deliveredKept(ctx)) return false;
     const std::optional<double> advance = advanceOf(header.advanceText);
     if (!advance || !FigureFits(*advance)) {
         ShowInfoMsg(NotANumberText(header.advanceText));
@@ -136,12 +141,38 @@ bool OrderBill::CheckDelete(BillContext& ctx) {
     return false;
 }
 
+QString OrderBill::deliveredRefusal(const QString& goods, double quantity) const {
+    return side_ == Side::Sales
+               ? goods + QStringLiteral("已发货") + formatNumber(quantity) + QStringLiteral(",不能少于已发数量!")
+               : goods + QStringLiteral("已收货") + formatNumber(quantity) + QStringLiteral(",不能少于已收数量!");
+}
+
+bool OrderBill::deliveredKept(BillContext& ctx) {
+    const QList<Row> stored = StoredLines(ctx.billNo);
+    QHash<QString, TakenQuantity> delivered;
+    for (const Row& line : stored) {
+        TakenQuantity& d = delivered[rowText(line, QStringLiteral("GoodsId")).toUpper()];
+        if (d.goodsId.isEmpty()) d.goodsId = rowText(line, QStringLiteral("GoodsId"));
+        d.quantity += rowNumber(line, kDelivered);
+    }
+    return takenQuantitiesKept(ctx.lines, stored, delivered, [this](const QString& goods, double quantity) {
+        return deliveredRefusal(goods, quantity);
+    });
+}
+
 // --- saving ----------------------------------------------------------------
 void OrderBill::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
     // Every line goes to the order's warehouse, also when none is chosen.
     setRowValue(line, QStringLiteral("StorageNo"), header.storageCode);
     setRowValue(line, QStringLiteral("ItemIndex"), ctx.lineIndex + 1);
+    // What the bills made from the order delivered stays with it, as it is
+    // stored now (the window may show an older figure): on the first line of
+    // the goods, as the bills count it.
+    double delivered = 0;
+    if (firstLineOfGoods(ctx.lines, ctx.lineIndex))
+        delivered = goodsTotals(ctx.storedLines, kDelivered).value(rowText(line, QStringLiteral("GoodsId")).toUpper());
+    setRowValue(line, kDelivered, delivered);
 }
 
 void OrderBill::WriteMaster(BillContext& ctx) {

@@ -56,6 +56,10 @@ struct OrderForBill {
 // Orders are not bound to their month; their advance is: an advance whose
 // fund bill lies in a closed month stays as it is (changing or removing it
 // is refused), and a new one cannot be dated into a closed month.
+//
+// What the bills made from an order delivered (BeQuantity) is theirs: a
+// save keeps it as stored, whatever the window shows, and refuses to lower
+// a goods below it.
 class OrderBill : public BillStore {
 public:
     enum class Side { Sales, Purchase };
@@ -111,6 +115,11 @@ private:
         bool keptClosed = false;
     };
     AdvanceMonth advanceMonth(const BillContext& ctx);
+    // Before saving a stored order again: "G1已发货4,不能少于已发数量!"
+    // (purchase: "已收货", "已收数量") when a goods would be left below what
+    // was delivered of it.
+    bool deliveredKept(BillContext& ctx);
+    QString deliveredRefusal(const QString& goods, double quantity) const;
 
     Side side_;
 };

@@ -27,6 +27,7 @@ bool PurchaseReceipt::ValidateBill(BillContext& ctx) {
     if (!headerAccepted(ctx, header.date, !header.supplierName.isEmpty() && !header.supplierCode.isEmpty(),
                         QStringLiteral("请输入供应商,否则不能保存!")))
         return false;
+    if (ctx.state == BillState::Edit && !returned_.kept(ctx, StoredLines(ctx.billNo))) return false;
     BillLineRules rules;
     rules.skipServices = true;
     return linesAccepted(ctx, rules, true);
@@ -81,6 +82,7 @@ void PurchaseReceipt::PostLine(BillContext& ctx) {
     // part of what the goods cost; freight is, either way.
     const PostedCost cost = purchasedLineCost(line, header.invoiceType);
     placeLine(ctx, header.storageCode);
+    returned_.mark(ctx);
     const QString storage = rowText(line, kStorageNo);
 
     // The last purchase prices. A stock row the line is about to move gets
@@ -109,9 +111,21 @@ void PurchaseReceipt::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("FormType"), header.invoiceType);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
     setRowValue(m, QStringLiteral("TotalSum"), TotalSum());
+    keepFundColumns(ctx);
 }
 
 // --- undo ----------------------------------------------------------------
+void PurchaseReceipt::UndoStoredBill(BillContext& ctx) {
+    ReceiptStore::UndoStoredBill(ctx);
+    returned_.load(ctx);
+}
+
+bool PurchaseReceipt::CheckDelete(BillContext& ctx) {
+    return returned_.deletable(database(), ctx.billNo) && ReceiptStore::CheckDelete(ctx);
+}
+
+void PurchaseReceipt::DeleteBillLinks(BillContext& ctx) { returned_.requireDeletable(database(), ctx.billNo); }
+
 void PurchaseReceipt::undoStoredLine(BillContext& ctx, const Row& line) {
     addToOrderLine(kOrderLines, line, -1);
     if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(line, kGoodsId))) return;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "documents/line_marks.h"
 #include "documents/receipt_store.h"
 
 namespace qv {
@@ -31,6 +32,10 @@ struct PurchaseReceiptHeader : StockBillHeader {
 // version's order quantities back, and its stock and ledger rows when the
 // stored receipt is posted (its isRk), whatever the posting moment is now.
 // The price memory and the last purchase prices only ever move forward.
+//
+// What purchase returns sent back stays with the lines whatever the window
+// holds (ReturnedLines): a save may not lower a goods below what was
+// returned of it, and a receipt that stored returns name cannot be deleted.
 class PurchaseReceipt : public ReceiptStore {
 public:
     explicit PurchaseReceipt(Database& db);
@@ -49,12 +54,17 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
+    void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
+    bool CheckDelete(BillContext& ctx) override;
+    void DeleteBillLinks(BillContext& ctx) override;
     void undoStoredLine(BillContext& ctx, const Row& line) override;
 
 private:
     void shiftPriceMemory(const QString& goods, double price, double rebate);
+
+    ReturnedLines returned_{purchaseReturnMarks()};
 };
 
 }  // namespace qv

@@ -36,22 +36,24 @@ void ReturnBill::prepareLine(BillContext& ctx) {
     setRowValue(ctx.line(), QStringLiteral("OldBillNo"), sourceNumber(header.sourceBillNo));
 }
 
-void ReturnBill::markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums,
-                                double costSum) {
-    if (sourceNo.isEmpty()) return;
-    // Table names are the program's own.
-    const QString table = sourceDetailTable();
-    const QVariant id = sql_.scalar(
-        QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id LIMIT 1").arg(table),
-        {sourceNo, goods});
-    if (!id.isValid()) return;
-    sql_.execute(QStringLiteral("UPDATE %1 SET BackQty = ?, BackSum = ?, BCostSum = ? WHERE Id = ?").arg(table),
-                 {qty, sums, costSum, id});
+void ReturnBill::undoStoredLine(BillContext& ctx, const Row& line) { undoPostedLine(ctx, line, direction()); }
+
+QStringList ReturnBill::namedBills(BillContext& ctx, const QList<Row>& storedLines, const QString& also) {
+    QStringList bills{also, sourceNumber(rowText(ctx.storedMaster, sourceField()))};
+    for (const Row& line : storedLines) bills << rowText(line, QStringLiteral("OldBillNo"));
+    bills.removeAll(QString());
+    bills.removeDuplicates();
+    return bills;
 }
 
-void ReturnBill::undoStoredLine(BillContext& ctx, const Row& line) {
-    markSourceLine(sourceNumber(rowText(ctx.storedMaster, sourceField())), rowText(line, kGoodsId), 0, 0, 0);
-    undoPostedLine(ctx, line, direction());
+void ReturnBill::PostExtraLines(BillContext& ctx) {
+    for (const QString& bill : namedBills(ctx, ctx.storedLines, sourceNumber(header.sourceBillNo)))
+        recomputeReturnMarks(database(), markSide(), bill);
+}
+
+void ReturnBill::DeleteBillLinks(BillContext& ctx) {
+    for (const QString& bill : namedBills(ctx, StoredLines(ctx.billNo)))
+        recomputeReturnMarks(database(), markSide(), bill, ctx.billNo);
 }
 
 ReturnBillHeader ReturnBill::headerOf(const Row& master, const QList<Row>& lines) {
@@ -75,7 +77,6 @@ void PurchaseReturn::PostLine(BillContext& ctx) {
     Row& line = ctx.line();
     const QString goods = rowText(line, kGoodsId);
     const double qty = rowNumber(line, kQuantity);
-    const double sums = rowNumber(line, kSums);
 
     // The goods leave at what the line is worth; on a VAT invoice the tax is
     // reclaimed and not part of it.
@@ -96,9 +97,6 @@ void PurchaseReturn::PostLine(BillContext& ctx) {
         posting.amount = -cost;
         ctx.stock.ReceiveLine(posting, -cost, lineCost.price);
     }
-    // The purchase return's returned cost is its amount, as the receipt's
-    // cost is.
-    markSourceLine(sourceNumber(header.sourceBillNo), goods, qty, sums, sums);
 }
 
 // --- sales return ------------------------------------------------------------
@@ -135,7 +133,6 @@ void SalesReturn::PostLine(BillContext& ctx) {
                                    unitCost, -cost, brief, ctx.lineIndex + 1, -sums, header.partnerCode,
                                    header.partnerName);
     }
-    markSourceLine(sourceNumber(header.sourceBillNo), goods, qty, sums, rowNumber(line, kCostSum));
 }
 
 }  // namespace qv

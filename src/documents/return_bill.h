@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "documents/stock_bill_store.h"
+#include "foundation/return_marks.h"
 
 namespace qv {
 
@@ -17,13 +18,14 @@ struct ReturnBillHeader : StockBillHeader {
 };
 
 // What the purchase return and the sales return share: the header and
-// master row, the save-time checks and the mark a saved line leaves on the
-// line of the bill it returns.
+// master row, the save-time checks and the marks its lines leave on the
+// bill it returns.
 //
-// A saved return line records itself on the first line of the returned bill
-// with the same goods (BackQty, BackSum, BCostSum): the figures are replaced
-// by the latest return line, not added up, and cleared when the return is
-// deleted or saved again without that line.
+// The returned bill's lines carry what its returns took back (BackQty,
+// BackSum, BCostSum on the first line of each goods): the totals of every
+// stored return line naming it, worked out again from the stored returns
+// whenever a return is saved or deleted, so any order of saves, edits and
+// deletes leaves them right (foundation/return_marks.h).
 class ReturnBill : public StockBillStore {
 public:
     ReturnBillHeader header;
@@ -36,8 +38,6 @@ public:
     // returned bill's number ("BillInno" or "BillOutNo").
     virtual QString partnerField() const = 0;
     virtual QString sourceField() const = 0;
-    // The line table of the returned bills (DetailGsIn or DetailGsO).
-    virtual QString sourceDetailTable() const = 0;
 
     // The header of a loaded return with the names looked up; the warehouse
     // is the first line's.
@@ -52,21 +52,29 @@ protected:
     virtual int direction() const = 0;
     virtual QString missingPartnerText() const = 0;
 
+    // The side of the returned bills' marks.
+    virtual const ReturnMarkSide& markSide() const = 0;
+
     bool ValidateBill(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    // The stored line's mark on the returned bill goes (so a line dropped
-    // while editing, or a returned bill number changed, leaves no mark
-    // behind; the save then marks the source lines of the lines it stores),
-    // and its stock movement is taken back when the stored version was
-    // posted and the goods is no service.
+    // The stored line's stock movement is taken back when the stored version
+    // was posted and the goods is no service.
     void undoStoredLine(BillContext& ctx, const Row& line) override;
+    // After the lines are stored: the marks of the bill they return, and of
+    // any bill the stored version returned (a returned bill number changed
+    // while editing leaves nothing behind).
+    void PostExtraLines(BillContext& ctx) override;
+    // First in the delete: the returned bills' marks without this return.
+    void DeleteBillLinks(BillContext& ctx) override;
 
     // Common first steps of PostLine: the header warehouse into a line
     // without one, the returned bill's number and the line's position.
     void prepareLine(BillContext& ctx);
-    // The mark on the returned bill's line (nothing without a number or
-    // such a line). Clearing writes zeros.
-    void markSourceLine(const QString& sourceNo, const QString& goods, double qty, double sums, double costSum);
+
+private:
+    // The bills the stored version of this return names (its master's and
+    // its lines' OldBillNo) and `also`, each once.
+    QStringList namedBills(BillContext& ctx, const QList<Row>& storedLines, const QString& also = QString());
 };
 
 // The purchase return ("JT", GoodsInT / DetailGsInT): goods sent back to a
@@ -79,11 +87,11 @@ public:
 
     QString partnerField() const override { return QStringLiteral("Supplier"); }
     QString sourceField() const override { return QStringLiteral("BillInno"); }
-    QString sourceDetailTable() const override { return QStringLiteral("DetailGsIn"); }
 
     static inline const QString kOpType = QStringLiteral("进货退货");
 
 protected:
+    const ReturnMarkSide& markSide() const override { return purchaseReturnMarks(); }
     int direction() const override { return TQVExportStock::Out; }
     QString missingPartnerText() const override { return QStringLiteral("请输入供应商,否则不能保存!"); }
     void PostLine(BillContext& ctx) override;
@@ -99,11 +107,11 @@ public:
 
     QString partnerField() const override { return QStringLiteral("Client"); }
     QString sourceField() const override { return QStringLiteral("BillOutNo"); }
-    QString sourceDetailTable() const override { return QStringLiteral("DetailGsO"); }
 
     static inline const QString kOpType = QStringLiteral("销售退货");
 
 protected:
+    const ReturnMarkSide& markSide() const override { return salesReturnMarks(); }
     int direction() const override { return TQVExportStock::In; }
     QString missingPartnerText() const override { return QStringLiteral("请输入客户编码,否则不能保存!"); }
     // Deleting a posted return takes its goods out again: refused where that

@@ -27,6 +27,7 @@ bool SalesIssue::ValidateBill(BillContext& ctx) {
     if (!headerAccepted(ctx, header.date, !header.clientName.isEmpty() && !header.clientCode.isEmpty(),
                         QStringLiteral("请输入客户编码,否则不能保存!")))
         return false;
+    if (ctx.state == BillState::Edit && !returned_.kept(ctx, StoredLines(ctx.billNo))) return false;
     BillLineRules rules;
     rules.direction = TQVExportStock::Out;
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
@@ -50,6 +51,7 @@ void SalesIssue::PostLine(BillContext& ctx) {
 
     rememberClientPrice(goods, price, rowNumber(line, QStringLiteral("Rebate")));
     placeLine(ctx, header.storageCode);
+    returned_.mark(ctx);
     sql_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
     addToOrderLine(kOrderLines, line, +1);
 
@@ -75,9 +77,21 @@ void SalesIssue::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("DeliAddr"), header.deliveryAddress);
     setRowValue(m, QStringLiteral("AZhe"), header.wholeBillDiscount);
     setRowValue(m, QStringLiteral("TotalSum"), TotalSum());
+    keepFundColumns(ctx);
 }
 
 // --- undo ----------------------------------------------------------------
+void SalesIssue::UndoStoredBill(BillContext& ctx) {
+    StockBillStore::UndoStoredBill(ctx);
+    returned_.load(ctx);
+}
+
+bool SalesIssue::CheckDelete(BillContext& ctx) {
+    return returned_.deletable(database(), ctx.billNo) && StockBillStore::CheckDelete(ctx);
+}
+
+void SalesIssue::DeleteBillLinks(BillContext& ctx) { returned_.requireDeletable(database(), ctx.billNo); }
+
 void SalesIssue::undoStoredLine(BillContext& ctx, const Row& line) {
     addToOrderLine(kOrderLines, line, -1);
     undoPostedLine(ctx, line, TQVExportStock::Out);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "documents/line_marks.h"
 #include "documents/stock_bill_store.h"
 
 namespace qv {
@@ -36,6 +37,10 @@ struct SalesIssueHeader : StockBillHeader {
 // quantities of its stored lines and, when the stored bill is posted (its
 // isRk), their stock and ledger rows, whatever the posting moment is now.
 // The price memory and the last sales price only ever move forward.
+//
+// What sales returns took back stays with the lines whatever the window
+// holds (ReturnedLines): a save may not lower a goods below what was
+// returned of it, and a bill that stored returns name cannot be deleted.
 class SalesIssue : public StockBillStore {
 public:
     explicit SalesIssue(Database& db);
@@ -53,12 +58,17 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
+    void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
+    bool CheckDelete(BillContext& ctx) override;
+    void DeleteBillLinks(BillContext& ctx) override;
     void undoStoredLine(BillContext& ctx, const Row& line) override;
 
 private:
     void rememberClientPrice(const QString& goods, double price, double rebate);
+
+    ReturnedLines returned_{salesReturnMarks()};
 };
 
 }  // namespace qv

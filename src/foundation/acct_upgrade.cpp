@@ -1,6 +1,7 @@
 #include "foundation/acct_upgrade.h"
 
 #include "foundation/database.h"
+#include "foundation/return_marks.h"
 
 namespace qv {
 
@@ -37,9 +38,16 @@ void upgradeAccountSet(Database& db) {
     const QList<ModuleRename> renames = moduleRenames();
     bool needed = false;
     for (const ModuleRename& r : renames) needed = needed || r.needed(db);
-    if (!needed) return;
+    // Earlier releases let a return replace the marks on the line it named
+    // instead of adding up, and left them behind on reversals and deletes:
+    // every bill's marks are worked out again from its stored returns.
+    const bool indexes = returnMarkIndexesPresent(db);
+    const bool marks = countStaleReturnMarks(db) > 0;
+    if (!needed && indexes && !marks) return;
     Transaction t(db);
     for (const ModuleRename& r : renames) r.run(db);
+    if (!indexes) createReturnMarkIndexes(db);
+    if (marks) recomputeAllReturnMarks(db);
     t.commit();
 }
 

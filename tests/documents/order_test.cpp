@@ -413,3 +413,60 @@ TEST_F(OrderTest, ABillMadeFromAnOrderTakesWhatIsStillOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrderTest, WhatWasDeliveredStaysWithTheOrderAndBoundsItsQuantity) {
+    struct Case {
+        Side side;
+        const char* table;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {Side::Sales, "DetailOutOrder", QStringLiteral("G1已发货4,不能少于已发数量!")},
+        {Side::Purchase, "DetailInOrder", QStringLiteral("G1已收货4,不能少于已收数量!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString no = add(c.side, header(c.side), {line("G1", 10, 5), line("G2", 2, 5), line("G1", 1, 5)});
+        ASSERT_FALSE(no.isEmpty());
+        const QList<Row> shown = OrderBill(db(), c.side).StoredLines(no);  // nothing delivered yet
+        // What the bills made from it delivered, on the first G1 line.
+        db().execute(QStringLiteral("UPDATE %1 SET BeQuantity = 4 WHERE BillNo = :b AND ItemIndex = 1").arg(c.table),
+                     {{"b", no}});
+        const auto delivered = [&] {
+            QList<double> d;
+            for (const Row& r : OrderBill(db(), c.side).StoredLines(no)) d << r.value("BeQuantity").toDouble();
+            return d;
+        };
+
+        // Saved again from what the window loaded, with the G1 lines swapped:
+        // the 4 stay, on the line that is now the first of G1.
+        QList<Row> swapped{shown[2], shown[1], shown[0]};
+        ASSERT_FALSE(save(c.side, qv::BillState::Edit, no, swapped, header(c.side)).isEmpty());
+        EXPECT_EQ(delivered(), (QList<double>{4, 0, 0}));
+
+        // G1 down to 3 in all: refused, nothing written; 4 in all passes.
+        msgs().clear();
+        QList<Row> lines = OrderBill(db(), c.side).StoredLines(no);
+        lines[0]["Quantity"] = 2.0;
+        lines[2]["Quantity"] = 1.0;
+        EXPECT_TRUE(save(c.side, qv::BillState::Edit, no, lines, header(c.side)).isEmpty());
+        EXPECT_EQ(msgs().texts(), QStringList{c.refusal});
+        EXPECT_EQ(OrderBill(db(), c.side).StoredLines(no).value(0).value("Quantity").toDouble(), 1);
+        lines[0]["Quantity"] = 3.0;
+        EXPECT_FALSE(save(c.side, qv::BillState::Edit, no, lines, header(c.side)).isEmpty());
+        EXPECT_EQ(delivered(), (QList<double>{4, 0, 0}));
+
+        // A copy is a new order: nothing of it is delivered.
+        const QString copy = add(c.side, header(c.side), OrderBill(db(), c.side).StoredLines(no));
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SUM(BeQuantity) FROM %1 WHERE BillNo = :b").arg(c.table),
+                                     {{"b", copy}})
+                             .toDouble(),
+                         0);
+        EXPECT_TRUE(stockHolds());
+    }
+}
+
+}  // namespace

@@ -2,6 +2,10 @@
 // its gates, its transaction, and a stock that agrees with the ledger after.
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include "foundation/common.h"
+
 #include "foundation/session.h"
 #include "foundation/sqlite_statement.h"
 #include "queries/stock/cost_repair.h"
@@ -157,6 +161,119 @@ TEST_F(CostRepairTest, NothingChangesForALedgerAlreadyRight) {
     db().execute("DELETE FROM writes");
     ASSERT_EQ(repair(), CostRepair::Result::Repaired);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM writes").toInt(), 0);
+}
+
+// Prices at 4 decimals, amounts at 2: a line's price can be stale while its
+// ledger row already holds the right amount and price. 200 movements of
+// receipts, sales, sales returns naming the first sale and other receipts,
+// some ledger rows stale, some lines 0.0001 off under a right row: after the
+// repair every line holds the price and amount of a walk worked out here,
+// and the sale the returns name shows what they took back at that cost, so
+// gross profit agrees with the ledger.
+TEST_F(CostRepairTest, EveryLineTakesTheWalksPriceAndTheReturnedCostFollows) {
+    session().PriceDecimals = 4;
+    session().AmountDecimals = 2;
+    opening("G1", "W1", 8, 20);
+    struct Move {
+        const char* opType;
+        const char* table;  // the document line; null for a receipt
+        double qty;         // as the line holds it
+        double cost = 0, price = 0;  // the walk's
+        qint64 id = 0;
+        QString bill;
+    };
+    QList<Move> moves;
+    QRandomGenerator rng(68);
+    double q = 8, p = 2.5, sum = 20;
+    for (int i = 0; i < 200; ++i) {
+        const int kind = i == 0 ? 1 : int(rng.bounded(4));
+        Move m{};
+        if (kind == 1 && q >= 1) {
+            m = {"销售出仓", "DetailGsO", double(1 + rng.bounded(int(std::min(q, 5.0))))};
+            m.cost = m.qty == q ? sum : RoundTo(2, m.qty * p);
+            q -= m.qty;
+            sum = q == 0 ? 0 : sum - m.cost;
+        } else if (kind == 2) {
+            m = {"销售退货", "DetailGsOutT", double(1 + rng.bounded(2))};
+            m.cost = RoundTo(2, -m.qty * p);  // as its ledger row holds it
+            q += m.qty;
+            sum -= m.cost;
+        } else if (kind == 3) {
+            m = {"其他入仓", "DetailOtherIn", double(1 + rng.bounded(3))};
+            m.cost = RoundTo(2, m.qty * p);
+            q += m.qty;
+            sum += m.cost;
+        } else {
+            m = {"进货入仓", nullptr, double(1 + rng.bounded(9))};
+            m.cost = RoundTo(2, m.qty * (3 + rng.bounded(2000) / 1000.0));
+            q += m.qty;
+            sum += m.cost;
+            p = RoundTo(4, sum / q);
+        }
+        m.price = p;
+        m.bill = QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0'));
+        moves << m;
+    }
+
+    // Written as postings and edits may have left them: every other
+    // current-cost row stale, every third line 0.0001 off its price.
+    const QString sold = moves[0].bill;
+    int n = 0;
+    for (Move& m : moves) {
+        const QString date = QDate(2024, 1, 1).addDays(n / 2).toString(Qt::ISODate);
+        const bool receipt = !m.table;
+        const bool stale = !receipt && n % 2 == 1;
+        const double rowCost = m.cost + (stale ? 0.01 : 0);
+        const bool in = receipt || QByteArray(m.opType) == "其他入仓";
+        const double rowQty = QByteArray(m.opType) == "销售退货" ? -m.qty : m.qty;
+        m.id = ledger(date, m.bill, 1, QString::fromUtf8(m.opType), "G1", "W1", in ? rowQty : 0, in ? rowCost : 0,
+                      in ? 0 : rowQty, in ? 0 : rowCost);
+        if (!receipt) {
+            db().execute(QStringLiteral("UPDATE GsInOutDlt SET %1 = :p WHERE Id = :i").arg(in ? "Inprice" : "OutPrice"),
+                         {{"p", m.price + (stale ? 0.0002 : 0)}, {"i", m.id}});
+            const double lineCost = QByteArray(m.opType) == "销售退货" ? -rowCost : rowCost;
+            db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, CostPrice, "
+                                        "CostSum) VALUES (:b, 1, 'G1', 'W1', :q, :p, :c)")
+                             .arg(QLatin1String(m.table)),
+                         {{"b", m.bill}, {"q", m.qty}, {"p", m.price + (n % 3 == 0 ? 0.0001 : 0)}, {"c", lineCost}});
+            if (QByteArray(m.table) == "DetailGsO")
+                db().execute("INSERT INTO GoodsOut (BillNo, Dates, Client) VALUES (:b, :d, 'C1')", {{"b", m.bill}, {"d", date}});
+            if (QByteArray(m.table) == "DetailGsOutT")
+                db().execute("UPDATE DetailGsOutT SET OldBillNo = :s WHERE BillNo = :b", {{"s", sold}, {"b", m.bill}});
+        }
+        ++n;
+    }
+    // The sale the returns name shows them as their stale lines had it.
+    db().execute("UPDATE DetailGsO SET BackQty = (SELECT SUM(Quantity) FROM DetailGsOutT), BCostSum = (SELECT "
+                 "SUM(CostSum) FROM DetailGsOutT) WHERE BillNo = :b",
+                 {{"b", sold}});
+    ASSERT_TRUE(stockHolds());
+
+    ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+    EXPECT_TRUE(stockHolds());
+    int off = 0;
+    double returnedQty = 0, returnedCost = 0;
+    for (const Move& m : moves) {
+        if (!m.table) continue;
+        const Row line = lineOf(m.table, m.bill);
+        const bool back = QByteArray(m.opType) == "销售退货";
+        if (std::abs(line.value("CostPrice").toDouble() - m.price) > 1e-9) ++off;
+        EXPECT_NEAR(line.value("CostSum").toDouble(), back ? -m.cost : m.cost, 1e-9) << m.bill.toStdString();
+        const Row row = ledgerRow(m.id);
+        EXPECT_NEAR(row.value(QByteArray(m.opType) == "其他入仓" ? "Inprice" : "OutPrice").toDouble(), m.price, 1e-9);
+        if (back) {
+            returnedQty += m.qty;
+            returnedCost -= m.cost;
+        }
+    }
+    EXPECT_EQ(off, 0) << "lines whose price differs from the walk";
+    const Row marks = db().row("SELECT BackQty, BCostSum FROM DetailGsO WHERE BillNo = :b", {{"b", sold}});
+    EXPECT_DOUBLE_EQ(marks.value("BackQty").toDouble(), returnedQty);
+    EXPECT_NEAR(marks.value("BCostSum").toDouble(), returnedCost, 1e-9);
+    const double gainCost = db().scalar("SELECT SUM(CostSum - BCostSum) FROM QueryOutGain WHERE GoodsId = 'G1'").toDouble();
+    const double ledgerCost =
+        db().scalar("SELECT SUM(OutCostSum) FROM GsInOutDlt WHERE OpType IN ('销售出仓', '销售退货')").toDouble();
+    EXPECT_NEAR(gainCost, ledgerCost, 1e-6);
 }
 
 TEST_F(CostRepairTest, TheWalkSearchesTheLedgerByIndexWithoutASort) {

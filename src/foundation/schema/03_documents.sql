@@ -116,6 +116,8 @@ CREATE TABLE DetailGsInT (
 CREATE INDEX ix_DetailGsInT_BillNo ON DetailGsInT (BillNo, ItemIndex);
 CREATE INDEX ix_DetailGsInT_GoodsId ON DetailGsInT (GoodsId);
 CREATE INDEX ix_DetailGsInT_StorageNo ON DetailGsInT (StorageNo);
+-- The returns of one bill, found by the bill they name.
+CREATE INDEX ix_DetailGsInT_OldBillNo ON DetailGsInT (OldBillNo, GoodsId);
 
 -- Purchase order.
 CREATE TABLE GoodsInOrder (
@@ -282,6 +284,8 @@ CREATE TABLE DetailGsOutT (
 CREATE INDEX ix_DetailGsOutT_BillNo ON DetailGsOutT (BillNo, ItemIndex);
 CREATE INDEX ix_DetailGsOutT_GoodsId ON DetailGsOutT (GoodsId);
 CREATE INDEX ix_DetailGsOutT_StorageNo ON DetailGsOutT (StorageNo);
+-- The returns of one bill, found by the bill they name.
+CREATE INDEX ix_DetailGsOutT_OldBillNo ON DetailGsOutT (OldBillNo, GoodsId);
 
 -- Sales order.
 CREATE TABLE GoodsOutOrder (

@@ -1,5 +1,6 @@
 #include "queries/stock/cost_repair.h"
 
+#include <QSet>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "foundation/return_marks.h"
 #include "foundation/session.h"
 #include "foundation/sqlite_statement.h"
 
@@ -28,40 +30,45 @@ struct CostTarget {
     const char* priceColumn;
 };
 
+struct TargetEntry {
+    const char* opType;
+    CostTarget target;
+};
+const TargetEntry kTargets[] = {
+    {"进货入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
+    {"进货退货", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
+    {"产品入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
+    {"调拨入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
+    {"成本调价", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
+    {"组拆入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
+    {"销售出仓", {Kind::CurrentCost, "DetailGsO", "CostSum", "CostPrice"}},
+    {"销售退货", {Kind::CurrentCost, "DetailGsOutT", "CostSum", "CostPrice"}},
+    {"调拨出仓", {Kind::CurrentCost, "DetailGsM", "CostSum", "CostPrice"}},
+    {"领料出仓", {Kind::CurrentCost, "DetailMatOut", "CostSum", "CostPrice"}},
+    {"退料入仓", {Kind::CurrentCost, "DetailMatIn", "CostSum", "CostPrice"}},
+    {"其他出仓", {Kind::CurrentCost, "DetailOtherOut", "CostSum", "CostPrice"}},
+    {"借货出仓", {Kind::CurrentCost, "DetailBorrOut", "CostSum", "CostPrice"}},
+    {"组拆出仓", {Kind::CurrentCost, "DetailComb1", "CostSum", "CostPrice"}},
+    {"其他入仓", {Kind::CurrentCost, "DetailOtherIn", "CostSum", "CostPrice"}},
+    {"借货入仓", {Kind::CurrentCost, "DetailBorrIn", "CostSum", "CostPrice"}},
+    {"调整库存", {Kind::CurrentCost, "DetailGsC", "Sums", "Price"}},
+};
+
 CostTarget targetOf(QByteArrayView opType) {
-    struct Entry {
-        const char* opType;
-        CostTarget target;
-    };
-    static const Entry entries[] = {
-        {"进货入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
-        {"进货退货", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
-        {"产品入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
-        {"调拨入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
-        {"成本调价", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
-        {"组拆入仓", {Kind::DocumentCost, nullptr, nullptr, nullptr}},
-        {"销售出仓", {Kind::CurrentCost, "DetailGsO", "CostSum", "CostPrice"}},
-        {"销售退货", {Kind::CurrentCost, "DetailGsOutT", "CostSum", "CostPrice"}},
-        {"调拨出仓", {Kind::CurrentCost, "DetailGsM", "CostSum", "CostPrice"}},
-        {"领料出仓", {Kind::CurrentCost, "DetailMatOut", "CostSum", "CostPrice"}},
-        {"退料入仓", {Kind::CurrentCost, "DetailMatIn", "CostSum", "CostPrice"}},
-        {"其他出仓", {Kind::CurrentCost, "DetailOtherOut", "CostSum", "CostPrice"}},
-        {"借货出仓", {Kind::CurrentCost, "DetailBorrOut", "CostSum", "CostPrice"}},
-        {"组拆出仓", {Kind::CurrentCost, "DetailComb1", "CostSum", "CostPrice"}},
-        {"其他入仓", {Kind::CurrentCost, "DetailOtherIn", "CostSum", "CostPrice"}},
-        {"借货入仓", {Kind::CurrentCost, "DetailBorrIn", "CostSum", "CostPrice"}},
-        {"调整库存", {Kind::CurrentCost, "DetailGsC", "Sums", "Price"}},
-    };
     // The column compares without regard to case; these names have no
     // letters that have a case, so their stored bytes are the only match.
     static const std::unordered_map<std::string_view, CostTarget> byType = [] {
         std::unordered_map<std::string_view, CostTarget> h;
-        for (const Entry& e : entries) h.emplace(e.opType, e.target);
+        for (const TargetEntry& e : kTargets) h.emplace(e.opType, e.target);
         return h;
     }();
     const auto it = byType.find(std::string_view(opType.data(), size_t(opType.size())));
     return it != byType.end() ? it->second : CostTarget{Kind::DocumentCost, nullptr, nullptr, nullptr};
 }
+
+// A sales return line: its cost is also the returned cost on the bill it
+// names.
+bool returnLine(const CostTarget& t) { return t.table && std::string_view(t.table) == "DetailGsOutT"; }
 
 // Quantities within this of zero count as zero: sums of stored decimals
 // leave residues far below the smallest quantity a document holds.
@@ -109,9 +116,24 @@ private:
 
 CostRepair::CostRepair(Database& db) : db_(db) {}
 
+// With price decimals above amount decimals a line can hold a stale price
+// while its ledger row's figures are right.
+QString CostRepair::linePriceColumn() {
+    QString cases;
+    for (const TargetEntry& e : kTargets) {
+        if (e.target.kind != Kind::CurrentCost) continue;
+        cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.%3 FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
+                                "l.ItemIndex = GsInOutDlt.ItemIndex AND l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
+                     .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table),
+                          QLatin1String(e.target.priceColumn));
+    }
+    return QStringLiteral("CASE OpType") + cases + QStringLiteral(" END");
+}
+
 QString CostRepair::walkStatement() {
-    return QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum "
-                          "FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id");
+    return QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, "
+                          "OutCostSum, %1 FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id")
+        .arg(linePriceColumn());
 }
 CostRepair::~CostRepair() = default;
 
@@ -180,7 +202,10 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
     // read only where the row needs them.
     SqliteStatement& ledger = st.ledger;
     ledger.bind(1, goodsId).bind(2, storageNo);
-    enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum };
+    // Sales returns whose cost the walk rewrote: the bills they name show
+    // what they took back at cost.
+    QSet<QString> touchedReturns;
+    enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LinePrice };
     try {
         while (ledger.next()) {
             const double inQty = ledger.real(InQty), outQty = ledger.real(OutQty);
@@ -212,12 +237,14 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
                 q += inQty;
                 sum += cost;
             }
-            // A row that holds its cost already is left, and so is its line,
-            // which the posting wrote with it.
+            // A row that holds its cost already is left, and so is its line
+            // when it holds the price too.
             const double heldCost = ledger.real(out ? OutCostSum : InCostSum);
             const double heldPrice = ledger.real(out ? OutPrice : InPrice);
-            if (same(heldCost, cost) && same(heldPrice, p)) continue;
-            (out ? st.outRow : st.inRow).bind(1, cost).bind(2, p).bindColumn(3, ledger, Id).run();
+            const bool rowHeld = same(heldCost, cost) && same(heldPrice, p);
+            if (rowHeld && (ledger.isNull(LinePrice) || same(ledger.real(LinePrice), p))) continue;
+            if (!rowHeld) (out ? st.outRow : st.inRow).bind(1, cost).bind(2, p).bindColumn(3, ledger, Id).run();
+            if (returnLine(target)) touchedReturns.insert(ledger.text(BillNo));
             st.lineUpdate(target)
                 .bind(1, ledgerQty)
                 .bind(2, cost)
@@ -231,6 +258,7 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
         ledger.reset();
         throw;
     }
+    for (const QString& returnNo : touchedReturns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
 
     st.stock.bind(1, goodsId).bind(2, storageNo);
     if (!st.stock.next()) return;

@@ -36,8 +36,11 @@ struct CostRepairInput {
 // Afterwards the stock row holds Q, S and S / Q (its last purchase price
 // when Q is 0), so the stock agrees with the opening stock and the ledger.
 // A ledger row that already holds its cost is not written, nor is its
-// document line (the posting wrote them together). Everything runs in one
-// transaction; any failure rolls it back and shows "修复失败!".
+// document line when it holds the cost price (with price decimals above
+// the amount decimals a line can hold a stale price under an amount that
+// did not change). A sales return line written anew also rewrites what the
+// bill it names shows as returned. Everything runs in one transaction; any
+// failure rolls it back and shows "修复失败!".
 class CostRepair {
 public:
     explicit CostRepair(Database& db);
@@ -63,6 +66,9 @@ public:
     void repair(const QString& goodsId, const QString& storageNo);
     // The statement the walk reads the rows of one goods and warehouse by.
     static QString walkStatement();
+    // The column of that statement holding the price the document line of
+    // a current-cost row holds (null without such a line).
+    static QString linePriceColumn();
 
 private:
     struct Statements;
