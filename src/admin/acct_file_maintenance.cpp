@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "foundation/acct_file_copies.h"
+#include "foundation/acct_upgrade.h"
 #include "foundation/common.h"
 #include "foundation/schema.h"
 #include "foundation/set_in_use.h"
@@ -143,9 +144,9 @@ QString kindName(const QString& type) {
 
 // Every table, view, index and trigger of this version's schema is there by
 // name and type, every table with at least this version's columns, and
-// every view can be used. Names are compared as SQLite compares them,
-// without regard to letter case.
-bool holdsWholeSchema(RawConnection& c, QString* why) {
+// every view can be used; or only the tables, when `tablesOnly`. Names are
+// compared as SQLite compares them, without regard to letter case.
+bool holdsWholeSchema(RawConnection& c, QString* why, bool tablesOnly = false) {
     QString error;
     const auto present = c.column(QStringLiteral("SELECT type || ':' || lower(name) FROM sqlite_master"), &error);
     if (!present) {
@@ -154,6 +155,7 @@ bool holdsWholeSchema(RawConnection& c, QString* why) {
     }
     const QSet<QString> objects(present->cbegin(), present->cend());
     for (const SchemaObject& o : accountSetSchema()) {
+        if (tablesOnly && o.type != QStringLiteral("table")) continue;
         if (!objects.contains(o.type + QLatin1Char(':') + o.name.toLower())) {
             *why = QStringLiteral("缺少%1\"%2\"").arg(kindName(o.type), o.name);
             return false;
@@ -180,6 +182,26 @@ bool holdsWholeSchema(RawConnection& c, QString* why) {
         }
     }
     return true;
+}
+
+// Brings a checked copy of a set up to this version as opening it would: a
+// backup taken by an earlier release of this version lacks no more than
+// what the upgrade lays down (views, indexes, triggers, captions, worked-out
+// figures). The copy then leaves write-ahead logging, so the file alone
+// holds it when it is put in place.
+bool bringUpToDate(const QString& file, QString* why) {
+    try {
+        Database d;
+        d.open(file);
+        upgradeAccountSet(d);
+        const QString mode = d.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString();
+        d.close();
+        if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) == 0) return true;
+        *why = QStringLiteral("文件无法写入");
+    } catch (const DbError& e) {
+        *why = QStringLiteral("文件已损坏: ") + e.fullText();
+    }
+    return false;
 }
 
 bool syncFile(const QString& file) {
@@ -262,29 +284,37 @@ bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* w
     QString reason;
     const bool sound = [&] {
         if (!hasWholeLength(file, &reason)) return false;
+        {
+            RawConnection c(file, true);
+            if (!c.ok()) {
+                reason = QStringLiteral("文件无法打开");
+                return false;
+            }
+            QString error;
+            const QVariant integrity = c.value(QStringLiteral("PRAGMA integrity_check"), &error);
+            if (!integrity.isValid() || integrity.toString() != QStringLiteral("ok")) {
+                reason = QStringLiteral("文件已损坏: ") + (error.isEmpty() ? integrity.toString() : error);
+                return false;
+            }
+            const QVariant version = c.value(QStringLiteral("SELECT VerNo FROM AcctInfo LIMIT 1"), &error);
+            if (!version.isValid() || version.toString().isEmpty()) {
+                reason = QStringLiteral("不是本系统的帐套数据");
+                return false;
+            }
+            if (version.toString() != QLatin1String(kAcctVersion)) {
+                // An older set's data comes in through the data upgrade, which
+                // takes each table for what it is.
+                reason = QStringLiteral("帐套版本不符,请用\"数据升级\"导入");
+                return false;
+            }
+            if (check == Check::FileOnly) return true;
+            if (check == Check::WholeSet) return holdsWholeSchema(c, &reason);
+            // The upgrade works on the tables: they must all be there first.
+            if (!holdsWholeSchema(c, &reason, true)) return false;
+        }
+        if (!bringUpToDate(file, &reason)) return false;
         RawConnection c(file, true);
-        if (!c.ok()) {
-            reason = QStringLiteral("文件无法打开");
-            return false;
-        }
-        QString error;
-        const QVariant integrity = c.value(QStringLiteral("PRAGMA integrity_check"), &error);
-        if (!integrity.isValid() || integrity.toString() != QStringLiteral("ok")) {
-            reason = QStringLiteral("文件已损坏: ") + (error.isEmpty() ? integrity.toString() : error);
-            return false;
-        }
-        const QVariant version = c.value(QStringLiteral("SELECT VerNo FROM AcctInfo LIMIT 1"), &error);
-        if (!version.isValid() || version.toString().isEmpty()) {
-            reason = QStringLiteral("不是本系统的帐套数据");
-            return false;
-        }
-        if (version.toString() != QLatin1String(kAcctVersion)) {
-            // An older set's data comes in through the data upgrade, which
-            // takes each table for what it is.
-            reason = QStringLiteral("帐套版本不符,请用\"数据升级\"导入");
-            return false;
-        }
-        return check == Check::FileOnly || holdsWholeSchema(c, &reason);
+        return holdsWholeSchema(c, &reason);
     }();
     // One line: SQLite's own reports (the integrity check's) run over several.
     if (!sound && why) *why = reason.simplified();
@@ -350,7 +380,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFi
         QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
         // Any sound database would do for SQLite; the set must be a whole
         // account set of this program, schema and all.
-        result = replaceWith(copy, Check::WholeSet);
+        result = replaceWith(copy, Check::UpgradedSet);
     }
     working_.release();
     return result;

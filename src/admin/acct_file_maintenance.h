@@ -56,10 +56,11 @@ public:
     QString lastError() const { return error_; }
 
 private:
-    // What a new file must be: a whole account set (a restore), or only a
-    // whole, sound database file of this version (a compaction, which
-    // copies whatever schema the set has).
-    enum class Check { WholeSet, FileOnly };
+    // What a new file must be: a whole account set; one once brought up to
+    // date as opening it would (a restore, whose backup an earlier release
+    // may have taken); or only a whole, sound database file of this version
+    // (a compaction, which copies whatever schema the set has).
+    enum class Check { WholeSet, UpgradedSet, FileOnly };
     static bool checkFile(const QString& file, Check check, QString* why);
     static QString busyText();
     // Puts this program's mark into the folder; false (and the mark gone

@@ -1,7 +1,11 @@
 #include "foundation/acct_upgrade.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "foundation/database.h"
 #include "foundation/return_marks.h"
+#include "foundation/schema.h"
 
 namespace qv {
 
@@ -32,21 +36,105 @@ private:
 
 QList<ModuleRename> moduleRenames() { return {ModuleRename("FrmSmsAddData", "短信帐号充值", "短信充值")}; }
 
+// Views and triggers are the program's own code kept in the file, and an
+// index is only a way to the rows: none of them holds data. A set made by an
+// earlier release gets this version's: a missing one is made, a view or
+// trigger whose statement differs is replaced (a view's replacement takes
+// its INSTEAD OF triggers with it, so triggers are looked at after views).
+// An index that exists under the name is left as it is: building a
+// different one could fail on the rows the set holds.
+class SchemaRefresh {
+public:
+    explicit SchemaRefresh(Database& db) : db_(db) { read(); }
+
+    bool needed() const { return !views_.isEmpty() || !indexes_.isEmpty() || !triggers_.isEmpty(); }
+
+    void run() {
+        for (const SchemaObject* o : views_)
+            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP VIEW %1").arg(quoted(o->name)));
+        for (const SchemaObject* o : views_) db_.execute(o->sql);
+        for (const SchemaObject* o : indexes_) db_.execute(o->sql);
+        // What is left of the triggers after the views went.
+        read();
+        for (const SchemaObject* o : triggers_) {
+            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP TRIGGER %1").arg(quoted(o->name)));
+            db_.execute(o->sql);
+        }
+    }
+
+private:
+    static QString key(const SchemaObject& o) { return o.type + QLatin1Char(':') + o.name.toLower(); }
+    static QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+
+    void read() {
+        present_.clear();
+        views_.clear();
+        indexes_.clear();
+        triggers_.clear();
+        for (const Row& r : db_.rows(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master")))
+            present_.insert(r.value(QStringLiteral("type")).toString() + QLatin1Char(':') +
+                                r.value(QStringLiteral("name")).toString().toLower(),
+                            r.value(QStringLiteral("sql")).toString());
+        for (const SchemaObject& o : accountSetSchema()) {
+            const auto at = present_.constFind(key(o));
+            const bool missing = at == present_.constEnd();
+            if (o.type == QStringLiteral("view") && (missing || *at != o.sql)) views_ << &o;
+            else if (o.type == QStringLiteral("index") && missing) indexes_ << &o;
+            else if (o.type == QStringLiteral("trigger") && (missing || *at != o.sql)) triggers_ << &o;
+        }
+        // In the order the scripts made them: a later one may use an earlier one.
+        const auto byOrder = [](const SchemaObject* a, const SchemaObject* b) { return a->order < b->order; };
+        std::sort(views_.begin(), views_.end(), byOrder);
+        std::sort(triggers_.begin(), triggers_.end(), byOrder);
+    }
+
+    Database& db_;
+    QHash<QString, QString> present_;  // "type:name" -> statement
+    QList<const SchemaObject*> views_, indexes_, triggers_;
+};
+
+// Windows added since a set was made have no caption row, and their title
+// bar would stay empty. Only missing rows are added: a caption the set
+// already holds stays as it is.
+QList<QPair<QString, QString>> missingModuleCaptions(Database& db) {
+    QList<QPair<QString, QString>> out;
+    for (const auto& m : accountSetModuleCaptions())
+        if (!db.exists(QStringLiteral("SELECT 1 FROM SystemModule WHERE ModuleCode = :c"), {{QStringLiteral("c"), m.first}}))
+            out << m;
+    return out;
+}
+
+// Assembly bills of earlier releases left the document's amount (TotalSum,
+// the products' amount that lists of documents show) at 0; a reversal
+// carries it negated.
+const QString kAssemblyTotals = QStringLiteral(
+    "FROM GoodsComb WHERE IFNULL(TotalSum, 0) = 0 AND IFNULL(TotalInSum, 0) <> 0");
+
 }  // namespace
 
 void upgradeAccountSet(Database& db) {
     const QList<ModuleRename> renames = moduleRenames();
     bool needed = false;
     for (const ModuleRename& r : renames) needed = needed || r.needed(db);
+    SchemaRefresh schema(db);
+    const QList<QPair<QString, QString>> captions = missingModuleCaptions(db);
+    const bool assemblyTotals = db.exists(QStringLiteral("SELECT 1 ") + kAssemblyTotals);
     // Earlier releases let a return replace the marks on the line it named
     // instead of adding up, and left them behind on reversals and deletes:
     // every bill's marks are worked out again from its stored returns.
-    const bool indexes = returnMarkIndexesPresent(db);
     const bool marks = countStaleReturnMarks(db) > 0;
-    if (!needed && indexes && !marks) return;
+    if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !marks) return;
     Transaction t(db);
     for (const ModuleRename& r : renames) r.run(db);
-    if (!indexes) createReturnMarkIndexes(db);
+    // The returns are found through indexes this step may add: first.
+    schema.run();
+    for (const auto& m : captions)
+        db.execute(QStringLiteral("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES (:c, :n)"),
+                   {{QStringLiteral("c"), m.first}, {QStringLiteral("n"), m.second}});
+    if (assemblyTotals)
+        db.execute(QStringLiteral("UPDATE GoodsComb SET TotalSum = CASE WHEN IFNULL(isRed, 0) <> 0 THEN -TotalInSum "
+                                  "ELSE TotalInSum END WHERE rowid IN (SELECT rowid ") +
+                   kAssemblyTotals + QLatin1Char(')'));
     if (marks) recomputeAllReturnMarks(db);
     t.commit();
 }

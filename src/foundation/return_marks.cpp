@@ -17,10 +17,6 @@ const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum"}, {"Det
 // number, while a null one would fail every comparison.
 QString noReturn(const QString& except) { return except.isNull() ? QStringLiteral("") : except; }
 
-QString indexName(const ReturnMarkSide& side) {
-    return QStringLiteral("ix_%1_OldBillNo").arg(QLatin1String(side.returnLines));
-}
-
 // The lines whose marks differ from the stored returns' totals, with the
 // marks they should hold (Id, q, s, c): the first line of each goods the
 // returns name, and any other line that holds marks. With `oneBill` only
@@ -117,20 +113,6 @@ int recomputeAllReturnMarks(Database& db) {
     int n = 0;
     for (const ReturnMarkSide& side : kSides) n += rewrite(db, side, staleLines(db, side, false, {}, {}));
     return n;
-}
-
-bool returnMarkIndexesPresent(Database& db) {
-    for (const ReturnMarkSide& side : kSides)
-        if (!db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :n"),
-                       {{QStringLiteral("n"), indexName(side)}}))
-            return false;
-    return true;
-}
-
-void createReturnMarkIndexes(Database& db) {
-    for (const ReturnMarkSide& side : kSides)
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (OldBillNo, GoodsId)")
-                       .arg(indexName(side), QLatin1String(side.returnLines)));
 }
 
 }  // namespace qv

@@ -62,9 +62,4 @@ void recomputeBillsNamedBy(Database& db, const ReturnMarkSide& side, const QStri
 int countStaleReturnMarks(Database& db);
 int recomputeAllReturnMarks(Database& db);
 
-// Returns are found by the bill they name through these indexes; account
-// sets made before they existed get them on opening.
-bool returnMarkIndexesPresent(Database& db);
-void createReturnMarkIndexes(Database& db);
-
 }  // namespace qv

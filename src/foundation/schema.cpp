@@ -52,8 +52,17 @@ void createCatalogueDatabase(const QString& fileName) {
     d.close();
 }
 
-const QList<SchemaObject>& accountSetSchema() {
-    static const QList<SchemaObject> objects = [] {
+namespace {
+
+// What the program's own schema holds at this version, read once from a
+// template built in memory.
+struct TemplateFacts {
+    QList<SchemaObject> objects;
+    QList<QPair<QString, QString>> moduleCaptions;
+};
+
+const TemplateFacts& templateFacts() {
+    static const TemplateFacts facts = [] {
         Database d;
         d.open(QStringLiteral(":memory:"), true);
         {
@@ -61,20 +70,30 @@ const QList<SchemaObject>& accountSetSchema() {
             for (const QString& n : templateScriptNames()) d.runScript(schemaText(n));
             t.commit();
         }
-        QList<SchemaObject> out;
-        for (const Row& r : d.rows(QStringLiteral("SELECT type, name FROM sqlite_master "
+        TemplateFacts out;
+        for (const Row& r : d.rows(QStringLiteral("SELECT type, name, sql, rowid AS seq FROM sqlite_master "
                                                   "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                                   "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'view' THEN 1 "
                                                   "WHEN 'index' THEN 2 ELSE 3 END, name"))) {
-            SchemaObject o{r.value(QStringLiteral("type")).toString(), r.value(QStringLiteral("name")).toString(), {}};
+            SchemaObject o{r.value(QStringLiteral("type")).toString(), r.value(QStringLiteral("name")).toString(), {},
+                           r.value(QStringLiteral("sql")).toString(), r.value(QStringLiteral("seq")).toLongLong()};
             if (o.type == QStringLiteral("table")) o.columns = d.columns(o.name);
-            out << o;
+            out.objects << o;
         }
+        for (const Row& r : d.rows(QStringLiteral("SELECT ModuleCode, ModuleName FROM SystemModule ORDER BY ModuleCode")))
+            out.moduleCaptions.append({r.value(QStringLiteral("ModuleCode")).toString(),
+                                       r.value(QStringLiteral("ModuleName")).toString()});
         d.close();
         return out;
     }();
-    return objects;
+    return facts;
 }
+
+}  // namespace
+
+const QList<SchemaObject>& accountSetSchema() { return templateFacts().objects; }
+
+const QList<QPair<QString, QString>>& accountSetModuleCaptions() { return templateFacts().moduleCaptions; }
 
 void createWorkingTables(Database& db) {
     const QString text = schemaText(QStringLiteral("working_tables.sql"));

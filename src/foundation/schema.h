@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -28,12 +29,19 @@ struct SchemaObject {
     QString type;         // as sqlite_master names it: "table", "view", "index", "trigger"
     QString name;
     QStringList columns;  // a table's columns, in order; empty for the rest
+    QString sql;          // the statement that made it, as sqlite_master keeps it
+    qint64 order = 0;     // where the scripts made it: later objects may use earlier ones
 };
 
 // Every object of a fresh account set at this version, read from a template
-// built in memory from the schema scripts (once per run). SQLite's own
-// objects (sqlite_*) and the TEMP objects of the scripts are not listed.
+// built in memory from the schema scripts (once per run), tables first,
+// then views, indexes and triggers, each kind by name. SQLite's own objects
+// (sqlite_*) and the TEMP objects of the scripts are not listed.
 const QList<SchemaObject>& accountSetSchema();
+
+// The window captions (SystemModule: ModuleCode, ModuleName) a fresh
+// account set at this version holds, from the same template.
+const QList<QPair<QString, QString>>& accountSetModuleCaptions();
 
 // The version tag of account sets this program opens.
 inline const char* const kAcctVersion = "ck201604";

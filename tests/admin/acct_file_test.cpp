@@ -222,8 +222,6 @@ TEST_F(AcctFileTest, OnlyAWholeAccountSetOfThisVersionIsRestored) {
         {"oneTable", {}, "缺少表"},
         {"older", {}, "帐套版本不符,请用\"数据升级\"导入"},
         {"noColumn", {}, "表\"Goods\"缺少列\"LastInPrice\""},
-        {"noIndex", {}, "缺少索引\"ux_GoodsStock\""},
-        {"brokenView", {}, "视图\"QueryFare\"无法使用"},
     };
     for (Case& c : cases) {
         const QString file = dir + c.name + ".QVB";
@@ -239,10 +237,6 @@ TEST_F(AcctFileTest, OnlyAWholeAccountSetOfThisVersionIsRestored) {
             alteredCopy(good, file, {"UPDATE AcctInfo SET VerNo = 'ck201001'"});
         } else if (c.name == "noColumn") {
             alteredCopy(good, file, {"ALTER TABLE Goods RENAME COLUMN LastInPrice TO LastPrice"});
-        } else if (c.name == "noIndex") {
-            alteredCopy(good, file, {"DROP INDEX ux_GoodsStock"});
-        } else if (c.name == "brokenView") {
-            alteredCopy(good, file, {"DROP VIEW QueryFare", "CREATE VIEW QueryFare AS SELECT FareId, NoSuchColumn FROM DetailFare"});
         } else {
             writeFile(file, c.bytes);
         }
@@ -269,6 +263,40 @@ TEST_F(AcctFileTest, OnlyAWholeAccountSetOfThisVersionIsRestored) {
     msgs().answer(Messages::Button::Ok);
     AcctFileCommands::restore(nullptr);
     EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+}
+
+// A backup taken by an earlier release of this version lacks what opening
+// the set would lay down: it is brought up to date on the checked copy and
+// restores whole, with its data as it was.
+TEST_F(AcctFileTest, ABackupOfAnEarlierReleaseIsBroughtUpToDateAndRestores) {
+    setMarker("earlier");
+    const QString good = makeBackup("current");
+    const QString file = folder() + "/earlier.QVB";
+    alteredCopy(good, file,
+                {"DROP INDEX ux_GoodsStock", "DROP INDEX ix_DetailGsOutT_OldBillNo",
+                 "DROP VIEW QueryFare", "CREATE VIEW QueryFare AS SELECT FareId, NoSuchColumn FROM DetailFare",
+                 "DELETE FROM SystemModule WHERE ModuleCode = 'FrmStockfb'"});
+    const QString objects = "SELECT type || ':' || name || ':' || IFNULL(sql, '') FROM sqlite_master ORDER BY 1";
+    QStringList expected;
+    for (const Row& r : db().rows(objects)) expected << r.first().toString();
+    // A caption row laid down again comes after the others.
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    const QStringList data = sorted(dumpOf(db()));
+
+    source_ = file;
+    msgs().answer(Messages::Button::Ok);
+    AcctFileCommands::restore(nullptr);
+    EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
+    Database restored;
+    restored.open(dataFile());
+    QStringList after;
+    for (const Row& r : restored.rows(objects)) after << r.first().toString();
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(sorted(dumpOf(restored)), data);
 }
 
 TEST_F(AcctFileTest, CopiesLeftByAKilledRestoreOrRepairGoWhenTheSetIsOpened) {

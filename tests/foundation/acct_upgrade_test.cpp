@@ -112,7 +112,10 @@ TEST_F(AcctUpgradeTest, ReturnMarksAreWorkedOutAgainOnceFromTheStoredReturns) {
     EXPECT_EQ(marks("DetailGsO", "XS1", 2), QStringLiteral("0/0/0"));
     EXPECT_EQ(marks("DetailGsO", "XS2", 1), QStringLiteral("0/0/0"));
     EXPECT_EQ(marks("DetailGsIn", "JH1", 1), QStringLiteral("0/0/0"));
-    EXPECT_TRUE(returnMarkIndexesPresent(db()));
+    for (const char* index : {"ix_DetailGsOutT_OldBillNo", "ix_DetailGsInT_OldBillNo"})
+        EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :n"),
+                                {{QStringLiteral("n"), QString::fromLatin1(index)}}))
+            << index;
 
     // Opening the set again finds nothing left to do and writes nothing.
     db().execute("CREATE TABLE qv_writes (t TEXT)");
@@ -123,6 +126,69 @@ TEST_F(AcctUpgradeTest, ReturnMarksAreWorkedOutAgainOnceFromTheStoredReturns) {
     reopen();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM qv_writes")).toInt(), 0);
     EXPECT_EQ(marks("DetailGsO", "XS1", 1), QStringLiteral("2/5/1.6"));
+}
+
+}  // namespace
+
+namespace {
+
+QStringList schemaOf(Database& d) {
+    QStringList out;
+    for (const Row& r : d.rows("SELECT type || ':' || name || ':' || IFNULL(sql, '') FROM sqlite_master ORDER BY 1"))
+        out << r.first().toString();
+    return out;
+}
+
+// A set made by an earlier release: a view and a trigger of older text, an
+// index and a window caption it never had, an assembly bill and its
+// reversal without the document's amount. Opening lays down this version's
+// objects, adds the caption, works the amounts out and keeps every other
+// row; a second opening changes nothing.
+TEST_F(AcctUpgradeTest, AnEarlierReleasesViewsIndexesCaptionsAndAssemblyTotalsAreBroughtUpToDate) {
+    const QStringList current = schemaOf(db());
+    // Older text: the same statement with a comment of its own.
+    const auto older = [&](const char* type, const char* name, const char* before) {
+        QString sql = db().scalar("SELECT sql FROM sqlite_master WHERE name = :n", {{"n", QString::fromLatin1(name)}})
+                          .toString();
+        const qsizetype at = sql.indexOf(QLatin1String(before));
+        ASSERT_GE(at, 0) << name;
+        sql.insert(at, QStringLiteral("/* older */ "));
+        db().execute(QStringLiteral("DROP %1 %2").arg(QLatin1String(type), QLatin1String(name)));
+        db().execute(sql);
+    };
+    older("TRIGGER", "tr_UserModule_OrderId", "BEGIN");
+    // A view replaced takes its INSTEAD OF trigger with it: it comes back.
+    older("VIEW", "QueryFirstStock", "SELECT");
+    ASSERT_FALSE(db().exists("SELECT 1 FROM sqlite_master WHERE name = 'tr_QueryFirstStock_Update'"));
+    db().execute("DROP VIEW QueryOperationer");
+    db().execute("CREATE VIEW QueryOperationer AS SELECT 1 AS Id");
+    db().execute("DROP INDEX ix_DetailGsOutT_OldBillNo");
+    db().execute("DELETE FROM SystemModule WHERE ModuleCode = 'FrmStockfb'");
+    db().execute("UPDATE SystemModule SET ModuleName = '我的明细帐' WHERE ModuleCode = 'FrmStockDlt'");
+    db().execute("INSERT INTO GoodsComb (BillNo, TotalSum, TotalInSum, TotalOutSum, isRed, ChongNo) VALUES "
+                 "('ZC1', 0, 120, 120, 0, 'ZC2'), ('ZC2', 0, 120, 120, 1, 'ZC1'), ('ZC3', 0, 0, 0, 0, '')");
+    ASSERT_NE(schemaOf(db()), current);
+
+    reopen();
+    EXPECT_EQ(schemaOf(db()), current);
+    EXPECT_EQ(db().scalar("SELECT ModuleName FROM SystemModule WHERE ModuleCode = 'FrmStockfb'").toString(),
+              QString::fromUtf8("库存状况分布"));
+    EXPECT_EQ(db().scalar("SELECT ModuleName FROM SystemModule WHERE ModuleCode = 'FrmStockDlt'").toString(),
+              QString::fromUtf8("我的明细帐"));
+    const auto total = [&](const char* bill) {
+        return db().scalar("SELECT TotalSum FROM GoodsComb WHERE BillNo = :b", {{"b", QString::fromLatin1(bill)}}).toDouble();
+    };
+    EXPECT_EQ(total("ZC1"), 120);
+    EXPECT_EQ(total("ZC2"), -120);
+    EXPECT_EQ(total("ZC3"), 0);
+    // The replaced view answers with this version's columns.
+    EXPECT_TRUE(db().hasColumn("QueryOperationer", "GraspSum"));
+
+    const int version = db().scalar("PRAGMA schema_version").toInt();
+    const int changes = db().scalar("SELECT COUNT(*) FROM SystemModule").toInt();
+    reopen();
+    EXPECT_EQ(db().scalar("PRAGMA schema_version").toInt(), version);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SystemModule").toInt(), changes);
 }
 
 }  // namespace
