@@ -11,6 +11,7 @@
 #include "foundation/saved_queries.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
+#include "foundation/set_in_use.h"
 #include "shell/acct_set.h"
 #include "shell/startup.h"
 
@@ -122,7 +123,12 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
     // removes what was made.
     const QString dataRoot = QDir(root_).filePath(QStringLiteral("Data"));
     const QString folder = AccountSets::dataFolder(root_, code);
+    // Until the catalogue lists the new set, its folder looks like one left
+    // by a run cut short: this program's mark in it tells another program's
+    // run of the same code that it is in use.
+    SetInUseMark building;
     auto fail = [&](const QString& text, bool removeFolder, bool error) {
+        building.release();
         if (removeFolder) QDir(folder).removeRecursively();
         if (error)
             messages().error(text);
@@ -136,6 +142,7 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
     if (!blocked.isEmpty()) return fail(QStringLiteral("创建不成功!") + QLatin1Char('\n') + blocked, false, false);
     if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder))
         return fail(QStringLiteral("创建不成功!"), false, false);
+    building.acquire(folder);
     const QString file = QDir(folder).filePath(kDbFile);
     if (!QFile::copy(QDir(programFolder_).filePath(kDbFile), file))
         return fail(QStringLiteral("创建不成功!"), true, false);
@@ -162,6 +169,7 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
     } catch (const DbError& e) {
         return fail(e.fullText(), true, true);
     }
+    building.release();
     if (progress) progress(100);
     created_ = folder;
     return Outcome::Created;

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QCoreApplication>
+#include <cstdio>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTest>
@@ -156,6 +159,50 @@ TEST_F(NewSetCarryTest, AnUnlistedFolderOfARunCutShortMakesWayUnlessAProgramHold
     msgs().clear();
     EXPECT_EQ(job().run(yearEnd("2024", "003", "x")), NewSetCarry::Outcome::Created);
     EXPECT_EQ(catalogueRows(), 3);
+}
+
+namespace {
+const char* const kProbeRoot = "QV_PROBE_ROOT";
+const char* const kProbeCode = "QV_PROBE_CODE";
+}  // namespace
+
+// The child of the test below: another program making way for a new set of
+// the same code, as its own year-end would.
+TEST(NewSetFolderProbe, MakesWayForTheCode) {
+    const QString root = qEnvironmentVariable(kProbeRoot);
+    if (root.isEmpty()) GTEST_SKIP() << "runs only as the child of a test";
+    const QString blocked = AccountSets::clearUnlistedFolder(root, qEnvironmentVariable(kProbeCode));
+    std::printf("QV-PROBE[%s]\n", blocked.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+TEST_F(NewSetCarryTest, ASetBeingBuiltIsNotTakenForALeftover) {
+    // Until its catalogue row is written the new set's folder is unlisted:
+    // another program's run of the same code must find it in use.
+    QString other;
+    const auto probe = [&](int percent) {
+        if (percent != 20 || !other.isEmpty()) return;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kProbeRoot, folder());
+        env.insert(kProbeCode, "002");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NewSetFolderProbe.MakesWayForTheCode"});
+        ASSERT_TRUE(child.waitForFinished(20000));
+        other = QString::fromUtf8(child.readAllStandardOutput());
+    };
+    ASSERT_EQ(job().run(yearEnd("2024", "002", "新帐套"), probe), NewSetCarry::Outcome::Created)
+        << other.toStdString() << msgs().texts().join(" ").toStdString();
+    const QString shown = QDir::toNativeSeparators(QFileInfo(AccountSets::dataFolder(folder(), "002")).absoluteFilePath());
+    EXPECT_TRUE(other.contains("QV-PROBE[帐套文件夹\"" + shown + "\"正在使用中]")) << other.toStdString();
+    // The set is whole and listed, and nothing of the run is left in it.
+    EXPECT_EQ(catalogueRows(), 2);
+    EXPECT_EQ(QDir(AccountSets::dataFolder(folder(), "002")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"ZevodAvuzod.mdb"});
+    Database set;
+    set.open(newFile("002"));
+    EXPECT_EQ(set.scalar("SELECT StartDate FROM AcctInfo").toString(), "2025-01-01");
+    EXPECT_EQ(set.scalar("SELECT Name FROM Goods WHERE Id = 'G1'").toString(), "甲");
 }
 
 TEST_F(NewSetCarryTest, YearEndOpensTheNewYearWithDecemberStockBalancesAndDebts) {
