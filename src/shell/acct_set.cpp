@@ -132,8 +132,13 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
         failCreation();
         return Outcome::Failed;
     }
+    // Until the catalogue lists the new set, its folder looks like one left
+    // by a run cut short: this program's mark in it tells a year-end on
+    // another workstation that it is in use.
+    SetInUseMark building;
     // From here on every failure removes what was made.
     const auto undoFolder = [&] {
+        building.release();
         if (liesDirectlyUnder(folder, dataRoot)) QDir(folder).removeRecursively();
     };
     if (!liesDirectlyUnder(folder, dataRoot)) {
@@ -141,6 +146,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
         failCreation();
         return Outcome::Failed;
     }
+    building.acquire(folder);
     const QString file = QDir(folder).filePath(kDbFile);
     if (!QFile::copy(templateFile, file)) {
         undoFolder();
@@ -184,6 +190,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
         failCreation();
         return Outcome::Failed;
     }
+    building.release();
     messages().info(QStringLiteral("创建成功!"));
     return Outcome::Created;
 }

@@ -96,6 +96,10 @@ TEST_F(AcctSetTest, CreatingASetWritesRowFolderFileAndParameters) {
     EXPECT_EQ(row.value(QStringLiteral("IsUse")).toInt(), 0);
     EXPECT_EQ(row.value(QStringLiteral("VerNo")).toString(), QStringLiteral("ck201604"));
 
+    // The mark that kept the folder in use while it was being made is gone.
+    EXPECT_EQ(QDir(root_ + QStringLiteral("Data/001")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("ZevodAvuzod.mdb")});
+
     Database set;
     set.open(root_ + QStringLiteral("Data/001/ZevodAvuzod.mdb"));
     EXPECT_EQ(set.scalar(QStringLiteral("SELECT count(*) FROM AcctInfo")).toInt(), 1);
