@@ -144,6 +144,32 @@ TEST_F(PostedBillsQueriesTest, ClerkReturnsComeFromTheReturnDocumentsWithOrWitho
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
 }
 
+// A return dated before every sale comes first in the menu's date order;
+// the sales after it keep their fractions: E02 returns 1 G2 at 5 on 04-03
+// (no returned bill) and sells 1.5 G1 at 15.5 from A on 04-20, 23.25 at a
+// cost of 1.5 x 2.5 = 3.75.
+TEST_F(PostedBillsQueriesTest, ClerkSalesKeepTheirFractionsBehindAnEarlierReturn) {
+    qvtest::PostedBills bills(db());
+    ASSERT_FALSE(bills.salesReturn({2026, 4, 3}, "C01", "E02", QString(), {{"G2", "W2", 1, 5}}).isEmpty());
+    ASSERT_FALSE(bills.sale({2026, 4, 20}, "C01", "E02", {{"G1", "W1", 1.5, 15.5}}).isEmpty());
+    answer<TFrmOutCondDlt>([](TFrmOutCondDlt& d) {
+        d.DateFrom->setDate(QDate(2026, 4, 1));
+        d.EditOperationer->setText(QStringLiteral("E02"));
+    });
+    main_->menuAction("NQryOutOperationer")->trigger();
+    auto* w = window<TFrmOutOperationersa>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(prefixes(w), (QStringList{"XT", "XS", "XS"}));
+    EXPECT_EQ(fieldValues(w, "Quantity"), (QStringList{"0", "1", "1.5"}));
+    EXPECT_DOUBLE_EQ(sum(w, "SaleSum"), 31.25);
+    EXPECT_DOUBLE_EQ(sum(w, "CostSum"), 7.75);
+    EXPECT_DOUBLE_EQ(sum(w, "NotPaySum"), 31.25);
+    EXPECT_DOUBLE_EQ(sum(w, "BackSum"), 5);
+    EXPECT_DOUBLE_EQ(sum(w, "GraspSum"), 31.25 - 7.75 - 5 + 4);
+    EXPECT_DOUBLE_EQ(w->DBSumList1->sum("SaleSum"), 31.25);
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
+}
+
 TEST_F(PostedBillsQueriesTest, PurchasePriceIsTheNewestRememberedOnOrBeforeTheEndDate) {
     struct Case {
         QDate end;

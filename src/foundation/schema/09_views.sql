@@ -337,8 +337,10 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Operator, q.Departm
 -- return documents' own lines, by the return's date, clerk and client,
 -- whether or not they name a returned bill: BackQty and BackSum what came
 -- back, BCostSum its cost, which the gross profit gives back. The figures
--- of the first part are written as decimals, so that a reader typing its
--- columns by their first row keeps the fractions of the rows after it.
+-- of both parts are written as decimals, so that a reader typing its
+-- columns by their first row keeps the fractions of the rows after it,
+-- whichever part that row comes from (a return dated before every sale
+-- comes first in date order).
 CREATE VIEW QueryOperationer AS
 SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Department, q.Client, q.ClientName, q.ClientSort,
        q.Operationer, q.OperationerName, q.GoodsId, q.GoodsName, q.Unit, q.Barcode, q.Model, q.Standard, q.Factory,
@@ -354,9 +356,9 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Department, q.Clien
 UNION ALL
 SELECT r.Id, r.BillNo, r.ItemIndex, r.Dates, r.OriginalNo, r.Department, r.Client, r.ClientName, r.ClientSort,
        r.Operationer, r.OperationerName, r.GoodsId, r.GoodsName, r.Unit, r.Barcode, r.Model, r.Standard, r.Factory,
-       r.Brand, r.SortCode, r.SortName, r.Supplier, r.StorageNo, r.StorageName, 0, r.Price,
-       0, IFNULL(r.Quantity, 0), IFNULL(r.Sums, 0), 0, IFNULL(r.CostSum, 0),
-       IFNULL(r.CostSum, 0) - IFNULL(r.Sums, 0), 0, 0
+       r.Brand, r.SortCode, r.SortName, r.Supplier, r.StorageNo, r.StorageName, 0.0, r.Price,
+       0.0, IFNULL(r.Quantity, 0.0), IFNULL(r.Sums, 0.0), 0.0, IFNULL(r.CostSum, 0.0),
+       IFNULL(r.CostSum, 0.0) - IFNULL(r.Sums, 0.0), 0.0, 0.0
   FROM QueryOutBack r;
 
 -- Sales per month of goods, and per day.
