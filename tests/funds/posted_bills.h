@@ -13,7 +13,7 @@
 
 namespace qvtest {
 
-// Purchase receipts, sales issues and sales returns saved through the
+// Purchase receipts, sales issues and both kinds of returns saved through the
 // documents' own code, the way their windows save them: every line priced
 // by the window's pricing, the partner's name looked up, the clerk on the
 // header. Each returns the number the save gave, or "" when the save was
@@ -51,6 +51,24 @@ public:
         bill.header.partnerName = partnerName(client);
         bill.header.sourceBillNo = source;
         return post(bill, date, clerk, qv::LinePricingProfile::salesReturn(), lines);
+    }
+
+    // A purchase return, against `source` (a purchase receipt's number) or
+    // none.
+    QString purchaseReturn(const QDate& date, const QString& supplier, const QString& clerk, const QString& source,
+                           const QList<Line>& lines) {
+        qv::PurchaseReturn bill(db_);
+        bill.header.partnerCode = supplier;
+        bill.header.partnerName = partnerName(supplier);
+        bill.header.sourceBillNo = source;
+        return post(bill, date, clerk, qv::LinePricingProfile::purchaseReturn(), lines);
+    }
+
+    // Deletes a stored return as its window does; false when refused.
+    template <class Return>
+    bool deleteReturn(const QString& no) {
+        Return bill(db_);
+        return bill.DeleteBill(no, bill.StoredMaster(no));
     }
 
 private:
