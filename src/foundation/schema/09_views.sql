@@ -594,17 +594,20 @@ END;
 -- issues; returns negative), PaySum lowers it (receipts and discounts). A
 -- transfer of an advance onto bills ("预收转应收") moves no money and only its
 -- discount counts. FundBillNo holds the number of the document of the row.
+-- The amounts are decimals in every part (here and in the books' views
+-- below), so a reader typing a column by its first row keeps the fractions
+-- of the rows after it.
 CREATE VIEW QueryGetAcctDlt AS
 SELECT m.Client, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '销售出库' AS Brief,
-       IFNULL(m.TotalSum, 0) AS GetSum, 0 AS PaySum, m.Operationer
+       IFNULL(m.TotalSum, 0.0) AS GetSum, 0.0 AS PaySum, m.Operationer
   FROM GoodsOut m
 UNION ALL
 SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售退货',
-       -IFNULL(m.TotalSum, 0), 0, m.Operationer
+       -IFNULL(m.TotalSum, 0.0), 0.0, m.Operationer
   FROM GoodsOutT m
 UNION ALL
-SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), 0,
-       CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0), f.Clerk
+SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), 0.0,
+       CASE WHEN f.PayType = '预收转应收' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0), f.Clerk
   FROM GoodsGet f;
 
 -- Statement lines of suppliers, seen from the supplier: PaySum raises what
@@ -612,16 +615,16 @@ SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayT
 -- (payments and discounts), so a running balance is -GetSum + PaySum.
 CREATE VIEW QueryPayAcctDlt AS
 SELECT m.Supplier, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '进货入库' AS Brief,
-       0 AS GetSum, IFNULL(m.TotalSum, 0) AS PaySum, m.Operationer
+       0.0 AS GetSum, IFNULL(m.TotalSum, 0.0) AS PaySum, m.Operationer
   FROM GoodsIn m
 UNION ALL
 SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货退货',
-       0, -IFNULL(m.TotalSum, 0), m.Operationer
+       0.0, -IFNULL(m.TotalSum, 0.0), m.Operationer
   FROM GoodsInT m
 UNION ALL
 SELECT f.Supplier, f.Dates, f.FundBillNo, f.OriginalNo, '付款:' || IFNULL(f.PayType, ''),
-       CASE WHEN f.PayType = '预付转应付' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0),
-       0, f.Clerk
+       CASE WHEN f.PayType = '预付转应付' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0),
+       0.0, f.Clerk
   FROM GoodsPay f;
 
 -- Movements of a partner's debt: TotalSum raises it, PaySum lowers it. One
@@ -670,16 +673,16 @@ SELECT q.Supplier, COALESCE(s.Name, c.Name) AS SupplierName, COALESCE(s.Tel, c.T
 CREATE VIEW QueryClientAcctdlt AS
 SELECT q.*, c.Name AS ClientName, o.Name AS OperationerName, g.Name AS GoodsName, w.Name AS StorageName
   FROM (SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售出库' AS Brief, m.Operationer, d.GoodsId,
-               d.StorageNo, d.Quantity, d.Price, IFNULL(d.Sums, 0) AS GetSum, 0 AS PaySum
+               d.StorageNo, d.Quantity, d.Price, IFNULL(d.Sums, 0.0) AS GetSum, 0.0 AS PaySum
           FROM GoodsOut m JOIN DetailGsO d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售退货', m.Operationer, d.GoodsId,
-               d.StorageNo, -d.Quantity, d.Price, -IFNULL(d.Sums, 0), 0
+               d.StorageNo, -d.Quantity, d.Price, -IFNULL(d.Sums, 0.0), 0.0
           FROM GoodsOutT m JOIN DetailGsOutT d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), f.Clerk, NULL,
-               NULL, NULL, NULL, 0,
-               CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0)
+               NULL, NULL, NULL, 0.0,
+               CASE WHEN f.PayType = '预收转应收' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0)
           FROM GoodsGet f) q
   LEFT JOIN Client c ON c.Id = q.Client
   LEFT JOIN Operationer o ON o.Id = q.Operationer
@@ -690,16 +693,16 @@ CREATE VIEW QuerySupplierAcctdlt AS
 SELECT q.*, COALESCE(s.Name, c.Name) AS SupplierName, o.Name AS OperationerName, g.Name AS GoodsName,
        w.Name AS StorageName
   FROM (SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货入库' AS Brief, m.Operationer, d.GoodsId,
-               d.StorageNo, d.Quantity, d.Price, 0 AS GetSum, IFNULL(d.Sums, 0) AS PaySum
+               d.StorageNo, d.Quantity, d.Price, 0.0 AS GetSum, IFNULL(d.Sums, 0.0) AS PaySum
           FROM GoodsIn m JOIN DetailGsIn d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货退货', m.Operationer, d.GoodsId,
-               d.StorageNo, -d.Quantity, d.Price, 0, -IFNULL(d.Sums, 0)
+               d.StorageNo, -d.Quantity, d.Price, 0.0, -IFNULL(d.Sums, 0.0)
           FROM GoodsInT m JOIN DetailGsInT d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT f.Supplier, f.Dates, f.FundBillNo, f.OriginalNo, '付款:' || IFNULL(f.PayType, ''), f.Clerk, NULL,
                NULL, NULL, NULL,
-               CASE WHEN f.PayType = '预付转应付' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0), 0
+               CASE WHEN f.PayType = '预付转应付' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0), 0.0
           FROM GoodsPay f) q
   LEFT JOIN Supplier s ON s.Id = q.Supplier
   LEFT JOIN Client c ON c.Id = q.Supplier
