@@ -133,6 +133,69 @@ TEST_F(OpenBillsTest, ReturnsCountAsTheOutstandingListCountsThem) {
     EXPECT_TRUE(moneyHolds());
 }
 
+// Several returns against one line count together, on both sides: a bill
+// of 5 x 100 = 500, returns of 1 at 60 and 1 at 40 naming it, 380 applied
+// with a discount of 20: nothing is offered, as the outstanding list shows
+// 0. With the return of 40 deleted, 40 is offered (returned 60, applied
+// 380 - 60 = 320), as the list shows.
+TEST_F(OpenBillsTest, SeveralReturnsAgainstOneLineCountTogether) {
+    db().execute("INSERT INTO Goods (Id, Name) VALUES ('G1', '螺丝')");
+    db().execute("INSERT INTO Storage (Id, Name) VALUES ('W1', '一号仓')");
+    msgs().setFallback(qv::Messages::Button::Ok);
+    qvtest::PostedBills bills(db());
+    ASSERT_FALSE(bills.purchase({2026, 12, 1}, "S01", "E01", {{"G1", "W1", 20, 50}}).isEmpty());
+
+    for (const PartnerFundSide* side : {&PartnerFundSide::receiptSide(), &PartnerFundSide::payment()}) {
+        const bool sales = side->receipt;
+        SCOPED_TRACE(sales ? "sales" : "purchases");
+        const QString partner = sales ? "C01" : "S02";
+        const QString bill = sales ? bills.sale({2026, 12, 2}, partner, "E01", {{"G1", "W1", 5, 100}})
+                                   : bills.purchase({2026, 12, 2}, partner, "E01", {{"G1", "W1", 5, 100}});
+        ASSERT_FALSE(bill.isEmpty()) << msgs().lastText().toStdString();
+        const auto giveBack = [&](int day, double price) {
+            return sales ? bills.salesReturn({2026, 12, day}, partner, "E01", bill, {{"G1", "W1", 1, price}})
+                         : bills.purchaseReturn({2026, 12, day}, partner, "E01", bill, {{"G1", "W1", 1, price}});
+        };
+        ASSERT_FALSE(giveBack(3, 60).isEmpty()) << msgs().lastText().toStdString();
+        const QString second = giveBack(4, 40);
+        ASSERT_FALSE(second.isEmpty()) << msgs().lastText().toStdString();
+
+        FundAllocation allocation(db());
+        qv::PartnerFundStore fund(db(), *side, allocation);
+        fund.header.date = QDate(2026, 12, 10);
+        fund.header.partnerCode = partner;
+        fund.header.partnerName = db().scalar("SELECT Name FROM Client WHERE Id = :c", {{"c", partner}}).toString();
+        fund.header.amountText = "380";
+        fund.header.accountNo = "A";
+        fund.PayKind = qv::PayKind::Settle;
+        db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay, ThisDecSum) VALUES (:o, :b, 380, 20)",
+                     {{"o", allocation.owner()}, {"b", bill}});
+        allocation.open();
+        ASSERT_TRUE(fund.Save(qv::FundState::Add, qv::kNewFundBillNo)) << msgs().lastText().toStdString();
+
+        const qv::PartnerDebtSide& debts =
+            qv::PartnerDebtSide::of(sales ? qv::PartnerDebtSide::Clients : qv::PartnerDebtSide::Suppliers);
+        const auto listed = [&] {
+            return db().row(qv::outstandingBillsSelect(debts) + " WHERE BillNo = :b", {{"b", bill}});
+        };
+        EXPECT_DOUBLE_EQ(listed().value("BackSum").toDouble(), 100);
+        EXPECT_NEAR(listed().value("NotPaySum").toDouble(), 0, 1e-9);
+        EXPECT_EQ(fill(partner, *side), 0);
+
+        ASSERT_TRUE(sales ? bills.deleteReturn<qv::SalesReturn>(second)
+                          : bills.deleteReturn<qv::PurchaseReturn>(second))
+            << msgs().lastText().toStdString();
+        EXPECT_NEAR(listed().value("NotPaySum").toDouble(), 40, 1e-9);
+        ASSERT_EQ(fill(partner, *side), 1);
+        const qv::Row offered = this->offered().first();
+        EXPECT_EQ(offered.value("BillNo").toString(), bill);
+        EXPECT_DOUBLE_EQ(offered.value("BackSum").toDouble(), 60);
+        EXPECT_DOUBLE_EQ(offered.value("BePay").toDouble(), 320);
+        EXPECT_NEAR(offered.value("NotPay").toDouble(), listed().value("NotPaySum").toDouble(), 1e-9);
+    }
+    EXPECT_TRUE(moneyHolds());
+}
+
 TEST_F(OpenBillsTest, SalesBillsShowTheirDueDateAndOnlyThePartnersBillsInDateOrder) {
     salesBill("XS2", {2024, 3, 5}, "C01", {80});
     salesBill("XS1", {2024, 3, 1}, "C01", {120}, 30);

@@ -13,7 +13,7 @@
 
 namespace qvtest {
 
-// Purchase receipts, sales issues and sales returns saved through the
+// Purchase receipts, sales issues and both kinds of returns saved through the
 // documents' own code, the way their windows save them: every line priced
 // by the window's pricing, the partner's name looked up, the clerk on the
 // header. Each returns the number the save gave, or "" when the save was
@@ -46,14 +46,35 @@ public:
     // A sales return, against `source` (a sales issue's number) or none.
     QString salesReturn(const QDate& date, const QString& client, const QString& clerk, const QString& source,
                         const QList<Line>& lines) {
-        qv::SalesReturn bill(db_);
-        bill.header.partnerCode = client;
-        bill.header.partnerName = partnerName(client);
-        bill.header.sourceBillNo = source;
-        return post(bill, date, clerk, qv::LinePricingProfile::salesReturn(), lines);
+        return returned<qv::SalesReturn>(date, client, clerk, source, qv::LinePricingProfile::salesReturn(), lines);
+    }
+
+    // A purchase return, against `source` (a purchase receipt's number) or
+    // none.
+    QString purchaseReturn(const QDate& date, const QString& supplier, const QString& clerk, const QString& source,
+                           const QList<Line>& lines) {
+        return returned<qv::PurchaseReturn>(date, supplier, clerk, source, qv::LinePricingProfile::purchaseReturn(),
+                                            lines);
+    }
+
+    // Deletes a stored return as its window does; false when refused.
+    template <class Return>
+    bool deleteReturn(const QString& no) {
+        Return bill(db_);
+        return bill.DeleteBill(no, bill.StoredMaster(no));
     }
 
 private:
+    template <class Return>
+    QString returned(const QDate& date, const QString& partner, const QString& clerk, const QString& source,
+                     const qv::LinePricingProfile& profile, const QList<Line>& lines) {
+        Return bill(db_);
+        bill.header.partnerCode = partner;
+        bill.header.partnerName = partnerName(partner);
+        bill.header.sourceBillNo = source;
+        return post(bill, date, clerk, profile, lines);
+    }
+
     QString partnerName(const QString& code) {
         return db_.scalar(QStringLiteral("SELECT Name FROM Client WHERE Id = :c"), {{QStringLiteral("c"), code}})
             .toString();

@@ -2,7 +2,8 @@
 // saved through the documents' own code: the clerk statistics with returns
 // with and without a returned bill, the purchase prices as at an end date,
 // the stock distribution over warehouses whose names clash as field names,
-// and the partner book's views after a warehouse search.
+// the partner book's views after a warehouse search, and amounts with
+// fractions in rows that follow rows of another kind.
 #include <QAction>
 #include <QDateEdit>
 #include <QPushButton>
@@ -27,6 +28,8 @@
 #include "queries/movements/purchase_price_window.h"
 #include "queries/stock/stock_distribution_window.h"
 #include "shell/footer_sums_grid_widget.h"
+#include "funds/fund_allocation.h"
+#include "funds/partner_fund.h"
 #include "shell/main_window.h"
 
 using namespace qv;
@@ -144,6 +147,32 @@ TEST_F(PostedBillsQueriesTest, ClerkReturnsComeFromTheReturnDocumentsWithOrWitho
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
 }
 
+// A return dated before every sale comes first in the menu's date order;
+// the sales after it keep their fractions: E02 returns 1 G2 at 5 on 04-03
+// (no returned bill) and sells 1.5 G1 at 15.5 from A on 04-20, 23.25 at a
+// cost of 1.5 x 2.5 = 3.75.
+TEST_F(PostedBillsQueriesTest, ClerkSalesKeepTheirFractionsBehindAnEarlierReturn) {
+    qvtest::PostedBills bills(db());
+    ASSERT_FALSE(bills.salesReturn({2026, 4, 3}, "C01", "E02", QString(), {{"G2", "W2", 1, 5}}).isEmpty());
+    ASSERT_FALSE(bills.sale({2026, 4, 20}, "C01", "E02", {{"G1", "W1", 1.5, 15.5}}).isEmpty());
+    answer<TFrmOutCondDlt>([](TFrmOutCondDlt& d) {
+        d.DateFrom->setDate(QDate(2026, 4, 1));
+        d.EditOperationer->setText(QStringLiteral("E02"));
+    });
+    main_->menuAction("NQryOutOperationer")->trigger();
+    auto* w = window<TFrmOutOperationersa>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(prefixes(w), (QStringList{"XT", "XS", "XS"}));
+    EXPECT_EQ(fieldValues(w, "Quantity"), (QStringList{"0", "1", "1.5"}));
+    EXPECT_DOUBLE_EQ(sum(w, "SaleSum"), 31.25);
+    EXPECT_DOUBLE_EQ(sum(w, "CostSum"), 7.75);
+    EXPECT_DOUBLE_EQ(sum(w, "NotPaySum"), 31.25);
+    EXPECT_DOUBLE_EQ(sum(w, "BackSum"), 5);
+    EXPECT_DOUBLE_EQ(sum(w, "GraspSum"), 31.25 - 7.75 - 5 + 4);
+    EXPECT_DOUBLE_EQ(w->DBSumList1->sum("SaleSum"), 31.25);
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
+}
+
 TEST_F(PostedBillsQueriesTest, PurchasePriceIsTheNewestRememberedOnOrBeforeTheEndDate) {
     struct Case {
         QDate end;
@@ -219,6 +248,65 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     // And back: the lines again.
     w->Rb2->click();
     EXPECT_EQ(fieldValues(w, "GoodsId"), (QStringList{"G2", "G2"}));
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
+}
+
+// The books list a receipt or payment after the bills that come first by
+// date; its amount keeps its fractions in both views: 12.5 received with a
+// discount of 0.25 against the 04-05 sale lowers C01's debt by 12.75, 7.25
+// paid against the 04-01 purchase lowers what is owed to S01 by 7.25.
+TEST_F(PostedBillsQueriesTest, PartnerBooksKeepTheFractionsOfReceiptsAndPayments) {
+    const auto settle = [&](const PartnerFundSide& side, const QString& partner, const QString& bill, double amount,
+                            double discount) {
+        FundAllocation allocation(db());
+        PartnerFundStore fund(db(), side, allocation);
+        fund.header.date = QDate(2026, 4, 20);
+        fund.header.partnerCode = partner;
+        fund.header.partnerName = db().scalar("SELECT Name FROM Client WHERE Id = :c", {{"c", partner}}).toString();
+        fund.header.amountText = formatNumber(amount);
+        fund.header.accountNo = "A";
+        fund.PayKind = PayKind::Settle;
+        db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay, ThisDecSum) VALUES (:o, :b, :p, :d)",
+                     {{"o", allocation.owner()}, {"b", bill}, {"p", amount}, {"d", discount}});
+        allocation.open();
+        EXPECT_TRUE(fund.Save(FundState::Add, kNewFundBillNo)) << msgs().lastText().toStdString();
+    };
+    db().execute("INSERT INTO AccountSet (Id, BalanceSum, FirstSum) VALUES ('A', 1000, 1000)");
+    settle(PartnerFundSide::receiptSide(), "C01", sale_, 12.5, 0.25);
+    const QString purchase =
+        db().scalar("SELECT BillNo FROM GoodsIn WHERE Dates = '2026-04-01' AND Supplier = 'S01'").toString();
+    settle(PartnerFundSide::payment(), "S01", purchase, 7.25, 0);
+
+    struct Case {
+        const char* command;
+        const char* windowClass;
+        const char* fundPrefix;
+        const char* field;  // the fund document's amount
+        double amount;
+    };
+    for (const Case& c : {Case{"N20", "TFrmClientAcct", "SK", "PaySum", 12.75},
+                          Case{"N21", "TFrmSupplierAcct", "FK", "GetSum", 7.25}}) {
+        SCOPED_TRACE(c.command);
+        const auto fundAmount = [&](TMDIBaseQuery* w) {
+            const QStringList kinds = prefixes(w);
+            EXPECT_EQ(kinds.count(QString::fromLatin1(c.fundPrefix)), 1);
+            EXPECT_NE(kinds.first(), QString::fromLatin1(c.fundPrefix));
+            return w->ADOQueryBill.valueAt(kinds.indexOf(QString::fromLatin1(c.fundPrefix)),
+                                           QString::fromLatin1(c.field)).toDouble();
+        };
+        driver.onNextModal([](QWidget* d) {
+            auto* dlg = qobject_cast<TFrmPartnerAcctCond*>(d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->DateFrom->setDate(QDate(2026, 3, 1));
+            dlg->BtConfirm->click();
+        });
+        main_->menuAction(c.command)->trigger();
+        auto* w = qobject_cast<TFrmPartnerBook*>(main_->findMdiChild(QString::fromLatin1(c.windowClass)));
+        ASSERT_NE(w, nullptr);
+        EXPECT_DOUBLE_EQ(fundAmount(w), c.amount);
+        w->Rb2->click();
+        EXPECT_DOUBLE_EQ(fundAmount(w), c.amount);
+    }
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
 }
 

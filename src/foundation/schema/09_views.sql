@@ -337,8 +337,10 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Operator, q.Departm
 -- return documents' own lines, by the return's date, clerk and client,
 -- whether or not they name a returned bill: BackQty and BackSum what came
 -- back, BCostSum its cost, which the gross profit gives back. The figures
--- of the first part are written as decimals, so that a reader typing its
--- columns by their first row keeps the fractions of the rows after it.
+-- of both parts are written as decimals, so that a reader typing its
+-- columns by their first row keeps the fractions of the rows after it,
+-- whichever part that row comes from (a return dated before every sale
+-- comes first in date order).
 CREATE VIEW QueryOperationer AS
 SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Department, q.Client, q.ClientName, q.ClientSort,
        q.Operationer, q.OperationerName, q.GoodsId, q.GoodsName, q.Unit, q.Barcode, q.Model, q.Standard, q.Factory,
@@ -354,9 +356,9 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Department, q.Clien
 UNION ALL
 SELECT r.Id, r.BillNo, r.ItemIndex, r.Dates, r.OriginalNo, r.Department, r.Client, r.ClientName, r.ClientSort,
        r.Operationer, r.OperationerName, r.GoodsId, r.GoodsName, r.Unit, r.Barcode, r.Model, r.Standard, r.Factory,
-       r.Brand, r.SortCode, r.SortName, r.Supplier, r.StorageNo, r.StorageName, 0, r.Price,
-       0, IFNULL(r.Quantity, 0), IFNULL(r.Sums, 0), 0, IFNULL(r.CostSum, 0),
-       IFNULL(r.CostSum, 0) - IFNULL(r.Sums, 0), 0, 0
+       r.Brand, r.SortCode, r.SortName, r.Supplier, r.StorageNo, r.StorageName, 0.0, r.Price,
+       0.0, IFNULL(r.Quantity, 0.0), IFNULL(r.Sums, 0.0), 0.0, IFNULL(r.CostSum, 0.0),
+       IFNULL(r.CostSum, 0.0) - IFNULL(r.Sums, 0.0), 0.0, 0.0
   FROM QueryOutBack r;
 
 -- Sales per month of goods, and per day.
@@ -592,17 +594,20 @@ END;
 -- issues; returns negative), PaySum lowers it (receipts and discounts). A
 -- transfer of an advance onto bills ("预收转应收") moves no money and only its
 -- discount counts. FundBillNo holds the number of the document of the row.
+-- The amounts are decimals in every part (here and in the books' views
+-- below), so a reader typing a column by its first row keeps the fractions
+-- of the rows after it.
 CREATE VIEW QueryGetAcctDlt AS
 SELECT m.Client, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '销售出库' AS Brief,
-       IFNULL(m.TotalSum, 0) AS GetSum, 0 AS PaySum, m.Operationer
+       IFNULL(m.TotalSum, 0.0) AS GetSum, 0.0 AS PaySum, m.Operationer
   FROM GoodsOut m
 UNION ALL
 SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售退货',
-       -IFNULL(m.TotalSum, 0), 0, m.Operationer
+       -IFNULL(m.TotalSum, 0.0), 0.0, m.Operationer
   FROM GoodsOutT m
 UNION ALL
-SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), 0,
-       CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0), f.Clerk
+SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), 0.0,
+       CASE WHEN f.PayType = '预收转应收' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0), f.Clerk
   FROM GoodsGet f;
 
 -- Statement lines of suppliers, seen from the supplier: PaySum raises what
@@ -610,16 +615,16 @@ SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayT
 -- (payments and discounts), so a running balance is -GetSum + PaySum.
 CREATE VIEW QueryPayAcctDlt AS
 SELECT m.Supplier, m.Dates, m.BillNo AS FundBillNo, m.OriginalNo, '进货入库' AS Brief,
-       0 AS GetSum, IFNULL(m.TotalSum, 0) AS PaySum, m.Operationer
+       0.0 AS GetSum, IFNULL(m.TotalSum, 0.0) AS PaySum, m.Operationer
   FROM GoodsIn m
 UNION ALL
 SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货退货',
-       0, -IFNULL(m.TotalSum, 0), m.Operationer
+       0.0, -IFNULL(m.TotalSum, 0.0), m.Operationer
   FROM GoodsInT m
 UNION ALL
 SELECT f.Supplier, f.Dates, f.FundBillNo, f.OriginalNo, '付款:' || IFNULL(f.PayType, ''),
-       CASE WHEN f.PayType = '预付转应付' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0),
-       0, f.Clerk
+       CASE WHEN f.PayType = '预付转应付' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0),
+       0.0, f.Clerk
   FROM GoodsPay f;
 
 -- Movements of a partner's debt: TotalSum raises it, PaySum lowers it. One
@@ -668,16 +673,16 @@ SELECT q.Supplier, COALESCE(s.Name, c.Name) AS SupplierName, COALESCE(s.Tel, c.T
 CREATE VIEW QueryClientAcctdlt AS
 SELECT q.*, c.Name AS ClientName, o.Name AS OperationerName, g.Name AS GoodsName, w.Name AS StorageName
   FROM (SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售出库' AS Brief, m.Operationer, d.GoodsId,
-               d.StorageNo, d.Quantity, d.Price, IFNULL(d.Sums, 0) AS GetSum, 0 AS PaySum
+               d.StorageNo, d.Quantity, d.Price, IFNULL(d.Sums, 0.0) AS GetSum, 0.0 AS PaySum
           FROM GoodsOut m JOIN DetailGsO d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT m.Client, m.Dates, m.BillNo, m.OriginalNo, '销售退货', m.Operationer, d.GoodsId,
-               d.StorageNo, -d.Quantity, d.Price, -IFNULL(d.Sums, 0), 0
+               d.StorageNo, -d.Quantity, d.Price, -IFNULL(d.Sums, 0.0), 0.0
           FROM GoodsOutT m JOIN DetailGsOutT d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT f.Client, f.Dates, f.FundBillNo, f.OriginalNo, '收款:' || IFNULL(f.PayType, ''), f.Clerk, NULL,
-               NULL, NULL, NULL, 0,
-               CASE WHEN f.PayType = '预收转应收' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0)
+               NULL, NULL, NULL, 0.0,
+               CASE WHEN f.PayType = '预收转应收' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0)
           FROM GoodsGet f) q
   LEFT JOIN Client c ON c.Id = q.Client
   LEFT JOIN Operationer o ON o.Id = q.Operationer
@@ -688,16 +693,16 @@ CREATE VIEW QuerySupplierAcctdlt AS
 SELECT q.*, COALESCE(s.Name, c.Name) AS SupplierName, o.Name AS OperationerName, g.Name AS GoodsName,
        w.Name AS StorageName
   FROM (SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货入库' AS Brief, m.Operationer, d.GoodsId,
-               d.StorageNo, d.Quantity, d.Price, 0 AS GetSum, IFNULL(d.Sums, 0) AS PaySum
+               d.StorageNo, d.Quantity, d.Price, 0.0 AS GetSum, IFNULL(d.Sums, 0.0) AS PaySum
           FROM GoodsIn m JOIN DetailGsIn d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT m.Supplier, m.Dates, m.BillNo, m.OriginalNo, '进货退货', m.Operationer, d.GoodsId,
-               d.StorageNo, -d.Quantity, d.Price, 0, -IFNULL(d.Sums, 0)
+               d.StorageNo, -d.Quantity, d.Price, 0.0, -IFNULL(d.Sums, 0.0)
           FROM GoodsInT m JOIN DetailGsInT d ON d.BillNo = m.BillNo
         UNION ALL
         SELECT f.Supplier, f.Dates, f.FundBillNo, f.OriginalNo, '付款:' || IFNULL(f.PayType, ''), f.Clerk, NULL,
                NULL, NULL, NULL,
-               CASE WHEN f.PayType = '预付转应付' THEN 0 ELSE IFNULL(f.PaySum, 0) END + IFNULL(f.DecSum, 0), 0
+               CASE WHEN f.PayType = '预付转应付' THEN 0.0 ELSE IFNULL(f.PaySum, 0.0) END + IFNULL(f.DecSum, 0.0), 0.0
           FROM GoodsPay f) q
   LEFT JOIN Supplier s ON s.Id = q.Supplier
   LEFT JOIN Client c ON c.Id = q.Supplier
