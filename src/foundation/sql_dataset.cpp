@@ -75,6 +75,38 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
+// A result column that is an expression (no table behind it) has no
+// declared type: the driver types it by the value of the first row, or not
+// at all when that value is null. A 0 written as an integer in a first row
+// would then round every amount after it, and a null would make numbers
+// text. Such a column takes the kind its rows hold: a number with
+// fractions when any holds one, a whole number when all numbers are whole,
+// and text as soon as one holds text.
+bool typedByFirstRow(const QSqlField& f, const FieldDef& def) {
+    if (!f.tableName().isEmpty()) return false;
+    return !f.metaType().isValid() || def.type == QMetaType::LongLong;
+}
+
+void typeFromRows(FieldDef& def, const RecordRows& rows, int column) {
+    bool fractions = false, whole = false;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariant& v = rows.row(r)[column];
+        switch (v.typeId()) {
+        case QMetaType::Double:
+            fractions = true;
+            break;
+        case QMetaType::LongLong:
+            whole = true;
+            break;
+        default:
+            // Text (or bytes) decides at once; a null counts for nothing.
+            if (!v.isNull()) return;
+        }
+    }
+    if (fractions) def.type = QMetaType::Double;
+    else if (whole) def.type = QMetaType::LongLong;
+}
+
 QString conflictText() { return QStringLiteral("记录已被其他用户修改或删除,无法保存"); }
 
 }  // namespace
@@ -87,6 +119,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
 
     QList<FieldDef> defs;
     QList<int> source;  // result column of each field, -1 for calculated ones
+    QList<int> byRows;  // fields whose kind their rows decide
     for (int c = 0; c < rec.count(); ++c) {
         const QSqlField sf = rec.field(c);
         bool dup = false;
@@ -100,7 +133,10 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
                 def = d;
                 declared = true;
             }
-        if (!declared) def = typeFromResult(sf);
+        if (!declared) {
+            def = typeFromResult(sf);
+            if (typedByFirstRow(sf, def)) byRows << defs.size();
+        }
         defs << def;
         source << c;
     }
@@ -119,6 +155,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     // empty), in the few large blocks of RecordRows.
     const int n = defs.size();
     RecordRows read = readQueryRecords(q, source, sql);
+    for (int i : byRows) typeFromRows(defs[i], read, i);
     close();
     setFieldDefs(defs);
     reserveRecords(read.size());

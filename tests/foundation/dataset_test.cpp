@@ -938,6 +938,34 @@ TEST_F(DataSetTest, EveryRowLoadsAsTheDriverGivesTheFirst) {
     EXPECT_EQ(all.recordCount(), 6);
 }
 
+// A column that is an expression has no declared type, and the driver
+// types it by its first row: a 0 written as a whole number first must not
+// round the amounts after it, nor a null first make numbers text.
+TEST_F(DataSetTest, AnExpressionColumnTakesTheKindItsRowsHold) {
+    db_.runScript(QStringLiteral("CREATE TABLE Amounts (K INTEGER, A REAL, Q INTEGER);\n"
+                                 "INSERT INTO Amounts VALUES (1, 23.25, 2), (2, 3.75, 3);\n"));
+    SqlDataSet ds;
+    ds.open(db_, QStringLiteral("SELECT 0 AS K, 0 AS Amount, NULL AS Late, 0 AS Whole, NULL AS Word, 1 AS Flag "
+                                "UNION ALL SELECT K, A, A, Q, 'x', 1 FROM Amounts ORDER BY 1"));
+    ASSERT_EQ(ds.recordCount(), 3);
+    const struct {
+        const char* field;
+        int type;
+        QStringList values;
+    } cases[] = {
+        {"Amount", QMetaType::Double, {"0", "23.25", "3.75"}},
+        {"Late", QMetaType::Double, {"", "23.25", "3.75"}},
+        {"Whole", QMetaType::LongLong, {"0", "2", "3"}},
+        {"Word", QMetaType::QString, {"", "x", "x"}},
+        {"Flag", QMetaType::LongLong, {"1", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        const QString f = QString::fromLatin1(c.field);
+        EXPECT_EQ(ds.fieldDef(ds.fieldIndex(f)).type, c.type) << c.field;
+        EXPECT_EQ(column(ds, f), c.values) << c.field;
+    }
+}
+
 // Appending many rows in one step leaves what appending them one by one
 // leaves: the same records, values of the same types (converted from what
 // the rows hold), defaults from the new-record hook that counts the rows,
