@@ -188,6 +188,10 @@ void BillStore::requireChangeable(const Row& stored, bool forEdit) {
     if (forEdit && tables_.masterTable.compare(kRecipeTable, Qt::CaseInsensitive) != 0 &&
         isTrue(rowValue(stored, QStringLiteral("isRed"))))
         throw BillRefused(QStringLiteral("此单是红冲单"));
+    // Reversed meanwhile: the reversal has taken its stock back already.
+    if (!isTrue(rowValue(stored, QStringLiteral("isRed"))) &&
+        !rowValue(stored, QStringLiteral("ChongNo")).toString().isEmpty())
+        throw BillRefused(QStringLiteral("此单已经红冲过了"));
 }
 
 // --- save --------------------------------------------------------------------
@@ -284,6 +288,13 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         setRowValue(master, tables_.keyField, currentBillNo_);
         const Row before = master;
         WriteMaster(ctx);
+        // Audit, month closing and reversal mark the document from outside
+        // its window: an edit keeps their marks as stored, never the ones
+        // the window loaded before they changed.
+        if (state == BillState::Edit)
+            for (const QString& c : {QStringLiteral("CheckStr"), QStringLiteral("Confirms"), QStringLiteral("isRed"),
+                                     QStringLiteral("ChongNo")})
+                setRowValue(master, c, rowValue(ctx.storedMaster, c));
         QStringList written;
         for (auto it = master.cbegin(); it != master.cend(); ++it)
             if (!before.contains(it.key()) || before.value(it.key()) != it.value()) written << it.key();

@@ -52,7 +52,8 @@ bool takenQuantitiesKept(const QList<Row>& lines, const QList<Row>& storedLines,
 }
 
 void keepFundColumns(BillContext& ctx) {
-    if (ctx.state != BillState::Edit) return;
+    // A new bill (a copy among them) has no stored row: nothing has been
+    // paid or granted on it yet, whatever the bill it was copied from holds.
     for (const QString& c : {QStringLiteral("DecSum"), QStringLiteral("PaySum"), QStringLiteral("FundBillNo")})
         setRowValue(ctx.master, c, rowValue(ctx.storedMaster, c));
 }

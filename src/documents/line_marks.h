@@ -41,10 +41,11 @@ bool takenQuantitiesKept(const QList<Row>& lines, const QList<Row>& storedLines,
                          const QHash<QString, TakenQuantity>& taken,
                          const std::function<QString(const QString& goods, double quantity)>& refusal);
 
-// Saving a stored sales issue or purchase receipt again: the master columns
-// that receipts and payments write into it (the discount they granted,
-// DecSum; the payment that settled it, PaySum and FundBillNo) are taken
-// from the stored master row into ctx.master.
+// Saving a sales issue or purchase receipt: the master columns that
+// receipts and payments write into it (the discount they granted, DecSum;
+// the payment that settled it, PaySum and FundBillNo) are taken from the
+// stored master row into ctx.master; a new bill, a copy too, starts
+// without them.
 void keepFundColumns(BillContext& ctx);
 
 // The side whose marks a document kind of the document query (its index)

@@ -136,9 +136,32 @@ OrderBill::AdvanceMonth OrderBill::advanceMonth(const BillContext& ctx) {
 }
 
 bool OrderBill::CheckDelete(BillContext& ctx) {
-    if (rowNumber(ctx.master, QStringLiteral("PaySum")) == 0) return true;
-    ShowInfoMsg(QString::fromUtf8(side_ == Side::Sales ? kSalesDeleteRefusal : kPurchaseDeleteRefusal));
+    if (rowNumber(ctx.master, QStringLiteral("PaySum")) != 0) {
+        ShowInfoMsg(QString::fromUtf8(side_ == Side::Sales ? kSalesDeleteRefusal : kPurchaseDeleteRefusal));
+        return false;
+    }
+    const QString bill = firstBillMadeFrom(ctx.billNo);
+    if (bill.isEmpty()) return true;
+    ShowInfoMsg((side_ == Side::Sales ? QStringLiteral("此单已有销售单") : QStringLiteral("此单已有进货单")) + bill +
+                QStringLiteral(",不能删除!"));
     return false;
+}
+
+void OrderBill::DeleteBillLinks(BillContext& ctx) {
+    if (!firstBillMadeFrom(ctx.billNo).isEmpty()) throw BillRefused(QStringLiteral("订单已有出入仓单"));
+}
+
+QString OrderBill::firstBillMadeFrom(const QString& orderNo) {
+    // A reversed bill and its reversal change the order no more: neither
+    // can be edited, deleted or reversed again.
+    const bool sales = side_ == Side::Sales;
+    return database()
+        .scalar(QStringLiteral("SELECT MIN(l.BillNo) FROM %1 l JOIN %2 m ON m.BillNo = l.BillNo "
+                               "WHERE l.OrderNo = :o AND IFNULL(m.ChongNo, '') = ''")
+                    .arg(sales ? QStringLiteral("DetailGsO") : QStringLiteral("DetailGsIn"),
+                         sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn")),
+                {{QStringLiteral("o"), orderNo}})
+        .toString();
 }
 
 QString OrderBill::deliveredRefusal(const QString& goods, double quantity) const {

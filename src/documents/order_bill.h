@@ -50,8 +50,8 @@ struct OrderForBill {
 // order, "预付款" in GoodsPay for a purchase order) that the order's save
 // creates, rewrites or deletes in the same transaction, moving the account's
 // and the partner's balance by relative updates and keeping one fund-ledger
-// row. An order that carries an advance cannot be deleted. Orders move no
-// stock.
+// row. An order that carries an advance cannot be deleted, nor can one that
+// a bill made from it names. Orders move no stock.
 //
 // Orders are not bound to their month; their advance is: an advance whose
 // fund bill lies in a closed month stays as it is (changing or removing it
@@ -103,7 +103,14 @@ protected:
     bool ValidateBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
+    // Refused while the order carries an advance, or while a bill made from
+    // it can still change what it delivered ("此单已有销售单XS…,不能删除!",
+    // purchase "此单已有进货单JH…,不能删除!"): the bills name the order by
+    // its number, which the next order takes again once it is deleted.
     bool CheckDelete(BillContext& ctx) override;
+    // Inside the delete: the same test on the bills, throwing when one was
+    // saved meanwhile.
+    void DeleteBillLinks(BillContext& ctx) override;
     bool FollowsItsMonth() const override { return false; }
 
 private:
@@ -120,6 +127,9 @@ private:
     // was delivered of it.
     bool deliveredKept(BillContext& ctx);
     QString deliveredRefusal(const QString& goods, double quantity) const;
+    // The first bill (by number) whose lines name the order and that is
+    // neither reversed nor a reversal; empty when none.
+    QString firstBillMadeFrom(const QString& orderNo);
 
     Side side_;
 };

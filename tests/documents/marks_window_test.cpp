@@ -3,7 +3,10 @@
 // its window, which still shows the figures it loaded.
 #include <QLineEdit>
 
+#include "documents/bill_audit.h"
 #include "documents/bill_base_grid_ui.h"
+#include "documents/bill_reversal.h"
+#include "documents/document_query_kinds.h"
 #include "line_typing.h"
 #include "documents/order_bill.h"
 #include "documents/order_window.h"
@@ -158,6 +161,83 @@ TEST_F(MarksWindowTest, ASalesOrderSavedAgainKeepsWhatWasDelivered) {
     EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("G1已发货4,不能少于已发数量!")});
     EXPECT_DOUBLE_EQ(firstQuantity("DetailOutOrder", order), 10);
     EXPECT_DOUBLE_EQ(delivered(), 4);
+    EXPECT_TRUE(stockHolds());
+    close(w);
+}
+
+TEST_F(MarksWindowTest, ACopyOfAPaidBillStartsWithNothingPaid) {
+    opening("G1", "CK1", 20, 40);
+    struct Case {
+        const char* what;
+        QString table, bill;
+        std::function<qv::TMDIBaseBill*()> show;
+    };
+    const QString xs = addOut({outLine("G1", "CK1", 10, 4.5)});
+    const QString jh = addIn({inLine("G1", "CK1", 10, 4.5)});
+    const Case cases[] = {
+        {"sales issue", "GoodsOut", xs, [&] { return shown<qv::TFrmBillOut>(xs); }},
+        {"purchase receipt", "GoodsIn", jh, [&] { return shown<qv::TFrmBillIn>(jh); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A receipt (payment) settled the bill and granted a discount on it.
+        db().execute(QStringLiteral("UPDATE %1 SET DecSum = 5, PaySum = 20, FundBillNo = 'SK1' WHERE BillNo = :b").arg(c.table),
+                     {{"b", c.bill}});
+        qv::TMDIBaseBill* w = c.show();
+        ASSERT_TRUE(w->BtCopyClick()) << msgs().texts().join("|").toStdString();
+        ASSERT_TRUE(w->BtSaveClick()) << msgs().texts().join("|").toStdString();
+        const QString copy = w->EditNo->text();
+        ASSERT_NE(copy, c.bill);
+        const Row m = db().row(QStringLiteral("SELECT DecSum, PaySum, FundBillNo FROM %1 WHERE BillNo = :b").arg(c.table),
+                               {{"b", copy}});
+        EXPECT_DOUBLE_EQ(m.value("DecSum").toDouble(), 0);
+        EXPECT_DOUBLE_EQ(m.value("PaySum").toDouble(), 0);
+        EXPECT_EQ(m.value("FundBillNo").toString(), QString());
+        // The bill copied keeps what the receipt wrote.
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT PaySum FROM %1 WHERE BillNo = :b").arg(c.table), {{"b", c.bill}})
+                             .toDouble(),
+                         20);
+        EXPECT_TRUE(stockHolds());
+        close(w);
+    }
+}
+
+// The document query marks a bill while its window shows it: a save from
+// the window keeps the marks as they are stored.
+TEST_F(MarksWindowTest, ABillAuditedOrReversedWhileShownIsSavedAsTheMarksNowStand) {
+    using K = qv::DocumentQueryKind;
+    qv::session().PostOnAudit = true;
+    opening("G1", "CK1", 20, 40);
+    const QString xs = addOut({outLine("G1", "CK1", 10, 4.5)});
+    ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).audit(xs));
+    auto* w = shown<qv::TFrmBillOut>(xs);
+    // Un-audited meanwhile: its stock goes back out of the books.
+    ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).unaudit(xs));
+    ASSERT_TRUE(w->BtEditClick()) << msgs().texts().join("|").toStdString();
+    ASSERT_TRUE(w->BtSaveClick()) << msgs().texts().join("|").toStdString();
+    const Row m = db().row("SELECT CheckStr, isRk FROM GoodsOut WHERE BillNo = :b", {{"b", xs}});
+    EXPECT_EQ(m.value("CheckStr").toString(), QStringLiteral("未审核"));
+    EXPECT_EQ(m.value("isRk").toInt(), 0);
+    // So it can be audited again, and posts once.
+    ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).audit(xs)) << msgs().texts().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G1' AND StorageNo = 'CK1'").toDouble(), 10);
+    ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).unaudit(xs));
+    EXPECT_TRUE(stockHolds());
+
+    // Reversed while being edited: the save is refused, nothing is written.
+    ASSERT_TRUE(w->BtEditClick()) << msgs().texts().join("|").toStdString();
+    const QString red = qv::BillReversal(db(), K::SalesIssue).reverse(xs);
+    ASSERT_FALSE(red.isEmpty());
+    const QList<Row> ledger = db().rows("SELECT * FROM GsInOutDlt ORDER BY Id");
+    const QList<Row> stock = db().rows("SELECT * FROM GoodsStock ORDER BY Id");
+    ASSERT_TRUE(qvtest::typeIntoLine(w, 0, "Quantity", "8"));
+    msgs().clear();
+    EXPECT_FALSE(w->BtSaveClick());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("存盘失败！")});
+    EXPECT_DOUBLE_EQ(firstQuantity("DetailGsO", xs), 10);
+    EXPECT_EQ(db().scalar("SELECT ChongNo FROM GoodsOut WHERE BillNo = :b", {{"b", xs}}).toString(), red);
+    EXPECT_EQ(db().rows("SELECT * FROM GsInOutDlt ORDER BY Id"), ledger);
+    EXPECT_EQ(db().rows("SELECT * FROM GoodsStock ORDER BY Id"), stock);
     EXPECT_TRUE(stockHolds());
     close(w);
 }

@@ -1,5 +1,7 @@
 // Purchase and sales orders: their checks, lines and master row, and the
 // advance's fund bill, balances and ledger, against rows written by hand.
+#include "documents/bill_reversal.h"
+#include "documents/document_query_kinds.h"
 #include "documents/order_bill.h"
 #include "foundation/common.h"
 #include "sales_issue_fixture.h"
@@ -465,6 +467,73 @@ TEST_F(OrderTest, WhatWasDeliveredStaysWithTheOrderAndBoundsItsQuantity) {
                                      {{"b", copy}})
                              .toDouble(),
                          0);
+        EXPECT_TRUE(stockHolds());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The bills made from an order name it by its number, which the next order
+// takes again once the newest order is deleted: an order a bill names
+// stays while that bill can still change what it delivered.
+TEST_F(OrderTest, AnOrderThatABillNamesIsNotDeleted) {
+    using K = qv::DocumentQueryKind;
+    opening("G1", "CK1", 20, 40);
+    struct Case {
+        Side side;
+        const char* lines;
+        std::function<QString(const QString& order)> deliver;
+        std::function<bool(const QString& bill)> remove;
+        int kind;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {Side::Sales, "DetailOutOrder", [&](const QString& o) { return addOut({outLine("G1", "CK1", 4, 5, 0, 0, o)}); },
+         [&](const QString& b) { return deleteOut(b); }, K::SalesIssue, QStringLiteral("此单已有销售单%1,不能删除!")},
+        {Side::Purchase, "DetailInOrder", [&](const QString& o) { return addIn({inLine("G1", "CK1", 4, 5, 0, 0, o)}); },
+         [&](const QString& b) { return deleteIn(b); }, K::PurchaseReceipt, QStringLiteral("此单已有进货单%1,不能删除!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const auto deleteOrder = [&](const QString& no) {
+            msgs().clear();
+            OrderBill bill(db(), c.side);
+            return bill.DeleteBill(no, bill.StoredMaster(no));
+        };
+        const auto delivered = [&](const QString& no) {
+            return db().scalar(QStringLiteral("SELECT SUM(BeQuantity) FROM %1 WHERE BillNo = :b").arg(c.lines), {{"b", no}})
+                .toDouble();
+        };
+
+        // Refused while the bill stands; deleted once it is gone.
+        const QString order = add(c.side, header(c.side), {line("G1", 10, 5)});
+        const QString bill = c.deliver(order);
+        ASSERT_FALSE(bill.isEmpty()) << msgs().texts().join("|").toStdString();
+        EXPECT_FALSE(deleteOrder(order));
+        EXPECT_EQ(msgs().texts(), QStringList{c.refusal.arg(bill)});
+        EXPECT_DOUBLE_EQ(delivered(order), 4);
+        ASSERT_TRUE(c.remove(bill)) << msgs().texts().join("|").toStdString();
+        EXPECT_TRUE(deleteOrder(order)) << msgs().texts().join("|").toStdString();
+
+        // A reversed bill and its reversal change nothing any more: the
+        // order goes, and the next order, under the same number, keeps
+        // what its own bills deliver.
+        const QString again = add(c.side, header(c.side), {line("G1", 10, 5)});
+        ASSERT_EQ(again, order);
+        const QString reversed = c.deliver(again);
+        ASSERT_FALSE(qv::BillReversal(db(), c.kind).reverse(reversed).isEmpty());
+        EXPECT_DOUBLE_EQ(delivered(again), 0);
+        EXPECT_TRUE(deleteOrder(again)) << msgs().texts().join("|").toStdString();
+        const QString third = add(c.side, header(c.side), {line("G1", 10, 5)});
+        ASSERT_EQ(third, order);
+        const QString next = c.deliver(third);
+        ASSERT_FALSE(next.isEmpty());
+        EXPECT_DOUBLE_EQ(delivered(third), 4);
+        ASSERT_TRUE(c.remove(next));
+        EXPECT_DOUBLE_EQ(delivered(third), 0);
+        ASSERT_TRUE(deleteOrder(third));
         EXPECT_TRUE(stockHolds());
     }
 }
