@@ -81,8 +81,10 @@ bool DataUpgrade::run(const QString& file, Mode mode, const Progress& progress) 
         Transaction t(db_);
         TableCopy(db_, kOld, QStringLiteral("main")).run(copyRules(mode), progress);
         // Rows taken from an older file may carry what this program renamed
-        // since; they are brought up to date before anyone sees them.
+        // since, and marks written by its rules; they are brought up to date
+        // before anyone sees them.
         upgradeAccountSet(db_);
+        rewriteCopiedData(db_);
         t.commit();
     } catch (const DbError& e) {
         messages().error(e.fullText());

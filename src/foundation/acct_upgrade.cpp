@@ -121,9 +121,9 @@ void upgradeAccountSet(Database& db) {
     const bool assemblyTotals = db.exists(QStringLiteral("SELECT 1 ") + kAssemblyTotals);
     // Earlier releases let a return replace the marks on the line it named
     // instead of adding up, and left them behind on reversals and deletes:
-    // every bill's marks are worked out again from its stored returns.
-    const bool marks = countStaleReturnMarks(db) > 0;
-    if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !marks) return;
+    // every bill's marks are worked out again from its stored returns, once.
+    const bool below = db.scalar(QStringLiteral("PRAGMA main.user_version")).toInt() < kAcctUpgradeLevel;
+    if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below) return;
     Transaction t(db);
     for (const ModuleRename& r : renames) r.run(db);
     // The returns are found through indexes this step may add: first.
@@ -135,7 +135,21 @@ void upgradeAccountSet(Database& db) {
         db.execute(QStringLiteral("UPDATE GoodsComb SET TotalSum = CASE WHEN IFNULL(isRed, 0) <> 0 THEN -TotalInSum "
                                   "ELSE TotalInSum END WHERE rowid IN (SELECT rowid ") +
                    kAssemblyTotals + QLatin1Char(')'));
-    if (marks) recomputeAllReturnMarks(db);
+    if (below) {
+        recomputeAllReturnMarks(db);
+        setAcctUpgradeLevel(db);
+    }
+    t.commit();
+}
+
+void setAcctUpgradeLevel(Database& db) {
+    // A pragma takes no bound value; the number is the program's own.
+    db.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(kAcctUpgradeLevel));
+}
+
+void rewriteCopiedData(Database& db) {
+    Transaction t(db);
+    recomputeAllReturnMarks(db);
     t.commit();
 }
 

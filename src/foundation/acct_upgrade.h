@@ -11,4 +11,13 @@ class Database;
 // DbError when a step fails (nothing is changed then).
 void upgradeAccountSet(Database& db);
 
+// The file's own step count (SQLite's user version in the file header): a
+// set at this level has had every one-time step that rewrites data. A new
+// template carries it; a set below it has those steps run once on opening,
+// which then raises it. Data copied in from another file (the data upgrade)
+// is rewritten by `rewriteCopiedData` instead, whatever the level.
+constexpr int kAcctUpgradeLevel = 1;
+void setAcctUpgradeLevel(Database& db);
+void rewriteCopiedData(Database& db);
+
 }  // namespace qv

@@ -103,12 +103,6 @@ void recomputeBillsNamedBy(Database& db, const ReturnMarkSide& side, const QStri
     for (const QString& bill : bills) recomputeReturnMarks(db, side, bill);
 }
 
-int countStaleReturnMarks(Database& db) {
-    int n = 0;
-    for (const ReturnMarkSide& side : kSides) n += int(staleLines(db, side, false, {}, {}).size());
-    return n;
-}
-
 int recomputeAllReturnMarks(Database& db) {
     int n = 0;
     for (const ReturnMarkSide& side : kSides) n += rewrite(db, side, staleLines(db, side, false, {}, {}));

@@ -56,10 +56,7 @@ void recomputeBillsNamedBy(Database& db, const ReturnMarkSide& side, const QStri
                            const QString& alsoBill = QString());
 
 // The same over every bill of both sides: the lines whose marks differ from
-// what the stored returns hold, and their rewrite. `countStaleReturnMarks`
-// only counts them; `recomputeAllReturnMarks` writes them and returns how
-// many it wrote.
-int countStaleReturnMarks(Database& db);
+// what the stored returns hold are rewritten; returns how many.
 int recomputeAllReturnMarks(Database& db);
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "foundation/acct_upgrade.h"
 #include "foundation/database.h"
 
 namespace qv {
@@ -35,6 +36,8 @@ void createTemplateDatabase(const QString& fileName) {
     {
         Transaction t(d);
         for (const QString& n : templateScriptNames()) d.runScript(schemaText(n));
+        // A new set needs none of the steps that bring older sets' data up.
+        setAcctUpgradeLevel(d);
         t.commit();
     }
     // A template is copied byte for byte: fold the journal into the file.

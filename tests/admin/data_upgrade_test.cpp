@@ -206,3 +206,23 @@ TEST_F(DataUpgradeTest, RightsTakenFromAnOlderFileGetTheCurrentModuleNamesAndKee
     ASSERT_TRUE(DataUpgrade(db()).run(file, DataUpgrade::Mode::Everything));
     EXPECT_EQ(list("SELECT ModuleName || '/' || RAdd FROM UserModule WHERE ModuleId = 'FrmSmsAddData'"), "短信充值/ㄨ");
 }
+
+// Marks on the bills of an older file were written by its own rules (a
+// return replacing the figures of the line it named): taken in, they are
+// the totals of the returns taken in with them, though the open set itself
+// needs no step of its own any more.
+TEST_F(DataUpgradeTest, ReturnMarksTakenFromAnOlderFileAreTheTotalsOfItsReturns) {
+    const QString file = olderFile();
+    {
+        Database old;
+        old.open(file);
+        old.runScript(QStringLiteral(
+            "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, Quantity, Sums, BackQty, BackSum, BCostSum) VALUES "
+            "('OXS', 1, 'OG', 5, 25, 1, 3, 0.8);\n"
+            "INSERT INTO DetailGsOutT (BillNo, ItemIndex, GoodsId, Quantity, Sums, CostSum, OldBillNo) VALUES "
+            "('OXT1', 1, 'OG', 1, 2, 0.8, 'OXS'), ('OXT2', 1, 'OG', 1, 3, 0.8, 'OXS');\n"));
+    }
+    ASSERT_TRUE(DataUpgrade(db()).run(file, DataUpgrade::Mode::Everything));
+    EXPECT_EQ(list("SELECT BackQty || '/' || BackSum || '/' || BCostSum FROM DetailGsO WHERE BillNo = 'OXS'"),
+              "2.0/5.0/1.6");
+}

@@ -3,6 +3,7 @@
 // what returns took back is worked out again from the stored returns.
 #include <gtest/gtest.h>
 
+#include "foundation/acct_upgrade.h"
 #include "foundation/data_modules.h"
 #include "foundation/return_marks.h"
 #include "foundation/session.h"
@@ -82,6 +83,9 @@ namespace {
 // the figures of the line it named, a reversal of a bill copied them, and
 // the returns were not found by the bill they name.
 TEST_F(AcctUpgradeTest, ReturnMarksAreWorkedOutAgainOnceFromTheStoredReturns) {
+    // A new set is at this version's level; an older one is below it.
+    EXPECT_EQ(db().scalar("PRAGMA user_version").toInt(), kAcctUpgradeLevel);
+    db().exec("PRAGMA user_version = 0");
     db().execute("DROP INDEX ix_DetailGsOutT_OldBillNo");
     db().execute("DROP INDEX ix_DetailGsInT_OldBillNo");
     // XS1: G1 on two lines, returned 1 + 1 (2 and 3 back, cost 0.8 each),
