@@ -98,8 +98,6 @@ private:
     bool ok_ = false;
 };
 
-QString quotedName(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
-
 // The file is as long as its header says: a copy cut short anywhere, even by
 // one byte, is caught here (SQLite itself reads the missing end as zeros).
 bool hasWholeLength(const QString& file, QString* why) {
@@ -175,7 +173,7 @@ bool holdsWholeSchema(RawConnection& c, QString* why, bool tablesOnly = false) {
                 }
             }
         } else if (o.type == QStringLiteral("view")) {
-            if (!c.value(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedName(o.name)), &error).isValid()) {
+            if (!c.value(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedSqlName(o.name)), &error).isValid()) {
                 *why = QStringLiteral("视图\"%1\"无法使用: %2").arg(o.name, error);
                 return false;
             }

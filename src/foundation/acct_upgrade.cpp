@@ -51,20 +51,19 @@ public:
 
     void run() {
         for (const SchemaObject* o : views_)
-            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP VIEW %1").arg(quoted(o->name)));
+            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP VIEW %1").arg(quotedSqlName(o->name)));
         for (const SchemaObject* o : views_) db_.execute(o->sql);
         for (const SchemaObject* o : indexes_) db_.execute(o->sql);
         // What is left of the triggers after the views went.
         read();
         for (const SchemaObject* o : triggers_) {
-            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP TRIGGER %1").arg(quoted(o->name)));
+            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP TRIGGER %1").arg(quotedSqlName(o->name)));
             db_.execute(o->sql);
         }
     }
 
 private:
     static QString key(const SchemaObject& o) { return o.type + QLatin1Char(':') + o.name.toLower(); }
-    static QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
     void read() {
         present_.clear();

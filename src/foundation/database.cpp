@@ -312,6 +312,12 @@ void Transaction::rollback() {
     db_.rollback();
 }
 
+QString quotedSqlName(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
 QString escapeLike(const QString& text) {
     QString out;
     out.reserve(text.size());

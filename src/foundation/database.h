@@ -103,6 +103,10 @@ private:
     bool open_ = true;
 };
 
+// A table, view or column name between double quotes, any quote in it
+// doubled, so no name can end the statement it is written into.
+QString quotedSqlName(const QString& name);
+
 // Escapes % and _ (and the escape character itself) so typed text matches
 // literally in `LIKE ... ESCAPE '\'`.
 QString escapeLike(const QString& text);

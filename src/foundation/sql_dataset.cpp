@@ -60,14 +60,6 @@ bool keepsTimeOfDay(const FieldDef& def, const QVariant& v) {
     return !t.isValid() || t != QTime(0, 0);
 }
 
-// Names are written between double quotes so no name can end the statement,
-// even though they come from the schema checked just before.
-QString quoted(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 bool sameValue(const QVariant& a, const QVariant& b) {
     const bool an = !a.isValid() || a.isNull();
     const bool bn = !b.isValid() || b.isNull();
@@ -309,8 +301,10 @@ int SqlDataSet::applyUpdates(Database& db) {
         else
             writable << f;
     }
-    auto col = [&](int f) { return quoted(columns.value(fieldDef(f).name.toLower())); };
-    const QString table = quoted(updateTable_);
+    // Names are quoted so no name can end the statement, even though they
+    // come from the schema checked just before.
+    auto col = [&](int f) { return quotedSqlName(columns.value(fieldDef(f).name.toLower())); };
+    const QString table = quotedSqlName(updateTable_);
 
     // Where clause on loaded values; IS matches nulls too.
     auto whereOn = [&](const QList<int>& fields, const QVariantList& original, Params& p, const QString& prefix) {

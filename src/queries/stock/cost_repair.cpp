@@ -68,7 +68,9 @@ CostTarget targetOf(QByteArrayView opType) {
 
 // A sales return line: its cost is also the returned cost on the bill it
 // names.
-bool returnLine(const CostTarget& t) { return t.table && std::string_view(t.table) == "DetailGsOutT"; }
+bool returnLine(const CostTarget& t) {
+    return t.table && std::string_view(t.table) == salesReturnMarks().returnLines;
+}
 
 // Quantities within this of zero count as zero: sums of stored decimals
 // leave residues far below the smallest quantity a document holds.
