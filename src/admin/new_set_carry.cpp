@@ -49,6 +49,22 @@ private:
 
 QString newTable(const char* table) { return kNew + QLatin1Char('.') + QLatin1String(table); }
 
+const std::pair<const char*, MonthClosing::Partner> kPartners[] = {{"Client", MonthClosing::Partner::Client},
+                                                                   {"Supplier", MonthClosing::Partner::Supplier}};
+
+// The new set's partners open on `startDate` with the debt the open set's
+// documents give them before `before`, advances included, and no advance
+// balance: the receipts and payments stay behind, so nothing they moved may
+// come along in the copied balances.
+void openPartnerDebts(Database& set, const char* table, MonthClosing::Partner kind, const QString& startDate,
+                      const QString& before) {
+    set.execute(QStringLiteral("UPDATE %1 SET firstOwe = 0, Balance = 0, firstDate = :d").arg(newTable(table)),
+                {{QStringLiteral("d"), startDate}});
+    set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay FROM (%2) AS m WHERE Id = m.Partner")
+                    .arg(newTable(table), MonthClosing::debtQuery(kind)),
+                {{QStringLiteral("to"), before}});
+}
+
 }  // namespace
 
 CopyRules NewSetCarry::copyRules(NewSetInput::Job job) {
@@ -227,16 +243,18 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
                                    "WHERE Years = :y AND Months = :m")
                         .arg(newTable("AccountSet"), newTable("MonBalance")),
                     end);
-        Params debts = end;
-        debts.insert(QStringLiteral("d"), startDate);
-        for (const char* partner : {"Client", "Supplier"}) {
-            // Partners without a December row keep what was copied.
-            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay, Balance = 0, firstDate = :d "
+        // Every partner opens with his debt of 31 December: the December
+        // row where there is one, else (no debt and no movement when the
+        // month was closed, or entered since) the documents up to then.
+        // Receipts and payments of the new year stay behind.
+        for (const auto& [partner, kind] : kPartners) {
+            openPartnerDebts(set, partner, kind, startDate, startDate);
+            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay "
                                        "FROM (SELECT %2 AS Partner, Notpay FROM %3 WHERE Years = :y AND Months = :m "
                                        "        AND IFNULL(%2, '') <> '') AS m "
                                        "WHERE Id = m.Partner")
                             .arg(newTable(partner), QLatin1String(partner), newTable("MonAccount")),
-                        debts);
+                        end);
         }
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonBalance")));
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonAccount")));
@@ -252,16 +270,9 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("FirstAccount")));
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT Id, BalanceSum FROM %2")
                         .arg(newTable("FirstAccount"), newTable("AccountSet")));
-        const std::pair<const char*, MonthClosing::Partner> partners[] = {
-            {"Client", MonthClosing::Partner::Client}, {"Supplier", MonthClosing::Partner::Supplier}};
-        for (const auto& [table, kind] : partners) {
-            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = 0, Balance = 0, firstDate = :d").arg(newTable(table)),
-                        {{QStringLiteral("d"), startDate}});
-            // The debts are read from the open set's statement views.
-            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay FROM (%2) AS m WHERE Id = m.Partner")
-                            .arg(newTable(table), MonthClosing::debtQuery(kind)),
-                        {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
-        }
+        // The debts are read from the open set's statement views.
+        for (const auto& [table, kind] : kPartners)
+            openPartnerDebts(set, table, kind, startDate, QStringLiteral("9999-12-31"));
     }
     t.commit();
 }

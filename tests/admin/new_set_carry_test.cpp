@@ -15,6 +15,7 @@
 #include "admin/new_set_carry_window.h"
 #include "admin_fixture.h"
 #include "foundation/data_modules.h"
+#include "foundation/money_check.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
@@ -239,8 +240,9 @@ TEST_F(NewSetCarryTest, YearEndOpensTheNewYearWithDecemberStockBalancesAndDebts)
     EXPECT_EQ(text("SELECT Id || ':' || BalanceSum FROM FirstAccount"), "A1:600.0");
     EXPECT_EQ(text("SELECT firstOwe || ':' || Balance || ':' || firstDate FROM Client WHERE Id = 'C1'"),
               "350.0:0.0:2025-01-01");
+    // No December row: no debt on 31 December, and no advance.
     EXPECT_EQ(text("SELECT firstOwe || ':' || Balance || ':' || firstDate FROM Client WHERE Id = 'C2'"),
-              "0.0:7.0:2024-01-01");
+              "0.0:0.0:2025-01-01");
     EXPECT_EQ(text("SELECT FirstOwe || ':' || firstDate FROM Supplier WHERE Id = 'S1'"), "40.0:2025-01-01");
     EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM MonAccount").toInt() + set.scalar("SELECT COUNT(*) FROM MonBalance").toInt(), 0);
     // Documents, ledgers and closed months stay behind.
@@ -260,6 +262,40 @@ TEST_F(NewSetCarryTest, YearEndOpensTheNewYearWithDecemberStockBalancesAndDebts)
     Database opened;
     opened.open(newFile("002"));
     EXPECT_EQ(LoginCheck(opened).login("admin", ""), "admin");
+}
+
+TEST_F(NewSetCarryTest, YearEndLeavesTheNewYearsAdvancesBehindAlsoForPartnersWithoutADecemberRow) {
+    // Entered after December was closed: advances of January, a client with
+    // an opening debt, and a supplier whose December row an older program's
+    // closing never wrote.
+    db().execute("UPDATE Client SET Balance = 15 WHERE Id = 'C1'");
+    db().execute("UPDATE Client SET Balance = 0 WHERE Id = 'C2'");
+    fund("GoodsGet", "SK-A1", "2025-01-07", {{"Client", "C1"}, {"PaySum", 15}, {"PayType", "预收款"}});
+    insert("Client", {{"Id", "C3"}, {"Name", "客户三"}, {"Balance", 40}});
+    fund("GoodsGet", "SK-A3", "2025-01-05", {{"Client", "C3"}, {"PaySum", 40}, {"PayType", "预收款"}});
+    insert("Client", {{"Id", "C4"}, {"Name", "客户四"}, {"firstOwe", 30}, {"FirstDate", "2025-01-02"}});
+    insert("Supplier", {{"Id", "S2"}, {"Name", "供应商二"}, {"Balance", 25}});
+    fund("GoodsPay", "FK-A2", "2025-01-06", {{"Supplier", "S2"}, {"PaySum", 25}, {"PayType", "预付款"}});
+    db().execute("DELETE FROM MonAccount WHERE Supplier = 'S1'");
+    ASSERT_TRUE(checkMoney(db()).isEmpty()) << checkMoney(db()).first().describe().toStdString();
+
+    ASSERT_EQ(job().run(yearEnd("2024", "006", "新年")), NewSetCarry::Outcome::Created);
+    Database set;
+    set.open(newFile("006"));
+    const auto opening = [&](const QString& table) {
+        return set.scalar(QStringLiteral("SELECT group_concat(Id || ':' || firstOwe || ':' || Balance || ':' || firstDate, "
+                                         "' ') FROM (SELECT * FROM %1 ORDER BY Id)")
+                              .arg(table))
+            .toString();
+    };
+    // C1: 100 opening + 250 sold in November (December row); C2: nothing;
+    // C3: only January's advance; C4: his opening debt. S1: 40 opening, the
+    // January receipt stays behind; S2: only January's advance.
+    EXPECT_EQ(opening("Client"), "C1:350.0:0.0:2025-01-01 C2:0.0:0.0:2025-01-01 C3:0.0:0.0:2025-01-01 "
+                                 "C4:30.0:0.0:2025-01-01");
+    EXPECT_EQ(opening("Supplier"), "S1:40.0:0.0:2025-01-01 S2:0.0:0.0:2025-01-01");
+    const auto mismatches = checkMoney(set);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.first().describe().toStdString();
 }
 
 TEST_F(NewSetCarryTest, CarryTakesThePresentValuesWithoutDateFilter) {
