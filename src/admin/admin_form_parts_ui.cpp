@@ -71,6 +71,9 @@ public:
                 auto* w = qobject_cast<QWidget*>(watched);
                 for (QWidget* next = w ? w->nextInFocusChain() : nullptr; next && next != w;
                      next = next->nextInFocusChain()) {
+                    // The input's own parts (the edit inside an editable
+                    // drop-down) hand the focus straight back to it.
+                    if (w->isAncestorOf(next)) continue;
                     if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(form_) &&
                         form_->isAncestorOf(next)) {
                         next->setFocus(Qt::TabFocusReason);

@@ -19,6 +19,7 @@ TFrmChangePassword::TFrmChangePassword(Database& database, QWidget* parent) : TF
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
         e->installEventFilter(enter);
         return e;
     };

@@ -38,8 +38,9 @@ bool UserAdmin::passwordsAgree(const Input& in, const QString& originalCode) {
 UserAdmin::Result UserAdmin::save(const Input& in, const QString& originalCode) {
     if (!messages().question(QStringLiteral("是否确定完成!"))) return {};
     const bool adding = originalCode.isEmpty();
-    // Codes are matched trimmed at login, so they are stored that way.
-    const QString code = trimBlanks(in.code);
+    // Codes are matched trimmed at login, so they are stored that way; the
+    // "Admin" user keeps his code whatever is typed.
+    const QString code = !adding && isAdminCode(originalCode) ? originalCode : trimBlanks(in.code);
     if (code.isEmpty() || in.name.isEmpty() || in.duty.isEmpty()) {
         ShowInfoMsg(QStringLiteral("用户数据不完整，请重新输入"));
         return {false, Focus::Password};
@@ -105,7 +106,7 @@ UserAdmin::Result UserAdmin::save(const Input& in, const QString& originalCode) 
 }
 
 bool UserAdmin::isProtected(const UserRecord& u) {
-    return u.code.compare(QStringLiteral("Admin"), Qt::CaseInsensitive) == 0 || u.duty == superDuty();
+    return isAdminCode(u.code) || u.duty == superDuty();
 }
 
 bool UserAdmin::remove(const QString& code) {

@@ -18,6 +18,11 @@ public:
     static QString templateCode() { return QStringLiteral("000000"); }
     static QString operatorDuty() { return QStringLiteral("操作员"); }
     static QString superDuty() { return QStringLiteral("超级用户"); }
+    // The set's own super user, whose code never changes and who is never
+    // deleted, whatever the letter case his code is stored in.
+    static bool isAdminCode(const QString& code) {
+        return code.compare(QStringLiteral("Admin"), Qt::CaseInsensitive) == 0;
+    }
 
     // Every user, ordered by code.
     QList<UserRecord> users();
@@ -50,7 +55,8 @@ public:
     // disagreeing passwords and a code another user has, each with its
     // message. `originalCode` empty adds a user (with the template's rights,
     // an operator refused the users window), else changes that user (his
-    // rights rows follow a changed code). One transaction either way.
+    // rights rows follow a changed code; the "Admin" user keeps his). One
+    // transaction either way.
     Result save(const Input& in, const QString& originalCode);
 
     // Deletes a user with his rights rows after "是否确定删除!"; a super

@@ -54,7 +54,11 @@ TFrmUseradd::TFrmUseradd(Database& database, const QString& originalCode, QWidge
     ComboBox1->setEditText(QString());
     Editpassword = edit("Editpassword");
     EditPassword1 = edit("EditPassword1");
-    for (QLineEdit* e : {Editpassword, EditPassword1}) e->setEchoMode(QLineEdit::Password);
+    // Typed characters show as "*".
+    for (QLineEdit* e : {Editpassword, EditPassword1}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
     form->addRow(QStringLiteral("用户代码："), EditCode);
     form->addRow(QStringLiteral("用户名称："), Editname);
     form->addRow(QStringLiteral("职 务："), ComboBox1);
@@ -84,7 +88,7 @@ TFrmUseradd::TFrmUseradd(Database& database, const QString& originalCode, QWidge
         ComboBox1->setEditText(u->duty);
         Editpassword->setText(kPlaceholder);
         ComboBox1->setEnabled(u->duty != UserAdmin::superDuty());
-        EditCode->setEnabled(u->code != QStringLiteral("Admin"));
+        EditCode->setEnabled(!UserAdmin::isAdminCode(u->code));
     }
 }
 

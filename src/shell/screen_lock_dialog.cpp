@@ -37,6 +37,7 @@ TFrmKeyPassword::TFrmKeyPassword(QWidget* parent) : QDialog(parent) {
     EditPass = new QLineEdit(this);
     EditPass->setObjectName(QStringLiteral("EditPass"));
     EditPass->setEchoMode(QLineEdit::Password);
+    EditPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
     BtOK = new QPushButton(QStringLiteral("重新进入"), this);
     BtOK->setObjectName(QStringLiteral("BtOK"));
     BtOK->setDefault(true);

@@ -55,6 +55,7 @@ TFrmNtAcct::TFrmNtAcct(QWidget* parent) : TFrmBaseD(parent) {
     EditUserName = addEdit(g2, 0, 1, QStringLiteral("用户名:"), QStringLiteral("EditUserName"), 50);
     EditPassword = addEdit(g2, 1, 0, QStringLiteral("密码:"), QStringLiteral("EditPassword"), 50);
     EditPassword->setEchoMode(QLineEdit::Password);
+    EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
     EditExtendNo = addEdit(g2, 1, 1, QStringLiteral("扩展号:"), QStringLiteral("EditExtendNo"), 50);
     outer->addWidget(GroupBox2);
 

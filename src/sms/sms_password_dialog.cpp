@@ -23,6 +23,7 @@ TFrmSmsChgPass::TFrmSmsChgPass(QWidget* parent) : TFrmBaseD(parent) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
         edit->setMaxLength(50);
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);

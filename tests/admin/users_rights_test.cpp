@@ -1,4 +1,5 @@
 // Users, their rights, one's own password and the activity log.
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
 #include "shell/login.h"
+#include "shell/login_dialog.h"
+#include "shell/screen_lock_dialog.h"
 #include "shell/screen_lock.h"
 
 using namespace qv;
@@ -193,20 +196,35 @@ TEST_F(UsersTest, TheWindowAddsThroughTheDialogAndOpensTheRightsEditor) {
     ASSERT_EQ(win.ADOQueryUser->value(QStringLiteral("UseCode")).toString(), QStringLiteral("clerk"));
     EXPECT_TRUE(LoginCheck(db()).verify(QStringLiteral("clerk"), QStringLiteral("abc")).has_value());
 
-    // Editing shows no stored password and the super user's duty is fixed.
-    db().execute(QStringLiteral("UPDATE SystemUser SET UseCode = 'Admin' WHERE UseCode = 'admin'"));
+    // Editing shows no stored password and the super user's duty is fixed;
+    // the code of the set's own super user too, in whatever letter case it
+    // is stored ("admin" in every new set).
+    for (const QString& admin : {QStringLiteral("admin"), QStringLiteral("Admin"), QStringLiteral("ADMIN")}) {
+        db().execute(QStringLiteral("UPDATE SystemUser SET UseCode = :c WHERE UseCode = 'admin' COLLATE NOCASE"),
+                     {{QStringLiteral("c"), admin}});
+        win.ADOQueryUser->refresh();
+        ASSERT_TRUE(win.ADOQueryUser->locate(QStringLiteral("UseCode"), admin));
+        bool shown = false;
+        win.runUserDialog = [&](TFrmUseradd& dlg) {
+            shown = true;
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("用户修改"));
+            EXPECT_FALSE(dlg.ComboBox1->isEnabled());
+            EXPECT_FALSE(dlg.EditCode->isEnabled()) << admin.toStdString();
+            EXPECT_FALSE(dlg.Editpassword->text().startsWith(QStringLiteral("pbkdf2")));
+        };
+        win.ToolButton2->click();
+        EXPECT_TRUE(shown);
+    }
+    // Nor does a save through the store give him another code.
+    msgs().answerYes();
+    ASSERT_TRUE(UserAdmin(db()).save({QStringLiteral("boss"), QStringLiteral("系统管理员"), UserAdmin::superDuty(),
+                                      QString(), QString(), true},
+                                     QStringLiteral("ADMIN"))
+                    .saved);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT UseCode FROM SystemUser WHERE UseName = '系统管理员'")).toString(),
+              QStringLiteral("ADMIN"));
+    db().execute(QStringLiteral("UPDATE SystemUser SET UseCode = 'Admin' WHERE UseCode = 'ADMIN'"));
     win.ADOQueryUser->refresh();
-    ASSERT_TRUE(win.ADOQueryUser->locate(QStringLiteral("UseCode"), QStringLiteral("Admin")));
-    bool shown = false;
-    win.runUserDialog = [&](TFrmUseradd& dlg) {
-        shown = true;
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("用户修改"));
-        EXPECT_FALSE(dlg.ComboBox1->isEnabled());
-        EXPECT_FALSE(dlg.EditCode->isEnabled());
-        EXPECT_FALSE(dlg.Editpassword->text().startsWith(QStringLiteral("pbkdf2")));
-    };
-    win.ToolButton2->click();
-    EXPECT_TRUE(shown);
 
     // Rights: refused for a super user, opened for a duty that only differs by a blank.
     bool editorOpened = false;
@@ -220,6 +238,41 @@ TEST_F(UsersTest, TheWindowAddsThroughTheDialogAndOpensTheRightsEditor) {
     win.ADOQueryUser->locate(QStringLiteral("UseCode"), QStringLiteral("clerk"));
     win.ToolButton4->click();
     EXPECT_TRUE(editorOpened);
+}
+
+TEST_F(UsersTest, TheUserDialogIsFilledByKeyboard) {
+    TFrmUseradd dlg(db(), QString());
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.EditCode->setFocus();
+    const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    // Enter leaves each input, the duty's drop-down too, for the next one.
+    type(QStringLiteral("clerk"));
+    enter();
+    type(QStringLiteral("Li"));
+    enter();
+    type(QStringLiteral("X"));
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), dlg.Editpassword);
+    type(QStringLiteral("Q"));
+    enter();
+    type(QStringLiteral("Q"));
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), dlg.BitBtn1);
+    EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("X"));
+    EXPECT_EQ(dlg.Editpassword->text(), QStringLiteral("Q"));
+    // Both password boxes mask what is typed.
+    for (QLineEdit* e : {dlg.Editpassword, dlg.EditPassword1}) EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+    msgs().answerYes();
+    enter();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("是否确定完成!")});
+    EXPECT_EQ(dlg.SavedUserCode, QStringLiteral("clerk"));
+    const auto u = UserAdmin(db()).user(QStringLiteral("clerk"));
+    ASSERT_TRUE(u.has_value());
+    EXPECT_EQ(u->name, QStringLiteral("Li"));
+    EXPECT_EQ(u->duty, QStringLiteral("X"));
+    EXPECT_TRUE(LoginCheck(db()).verify(QStringLiteral("clerk"), QStringLiteral("Q")).has_value());
 }
 
 class RightsEditorTest : public UsersTest {
@@ -362,6 +415,21 @@ TEST_F(UsersTest, PasswordWindowKeepsFocusOnTheWrongField) {
     win.BtSave->click();
     EXPECT_FALSE(win.isVisible());
     EXPECT_TRUE(verifyPassword(storedPassword(QStringLiteral("admin")), QStringLiteral("c")));
+}
+
+TEST_F(UsersTest, EveryPasswordBoxShowsStars) {
+    TFrmUseradd user(db(), QString());
+    TFrmChangePassword own(db());
+    TFrmLogin login(db());
+    TFrmKeyPassword lock;
+    for (QLineEdit* e : {user.Editpassword, user.EditPassword1, own.EditOld, own.EditNew, own.EditNew1,
+                         login.EditPassword, lock.EditPass}) {
+        e->window()->show();
+        QTest::keyClicks(e, QStringLiteral("aB3"));
+        EXPECT_EQ(e->text(), QStringLiteral("aB3")) << e->objectName().toStdString();
+        EXPECT_EQ(e->displayText(), QStringLiteral("***")) << e->objectName().toStdString();
+    }
+    lock.BtExitClick();
 }
 
 class ActivityLogTest : public qvtest::AdminFixture {
