@@ -73,8 +73,9 @@ SmsPasswordChange::Result SmsPasswordChange::run(const QString& oldPassword, con
         return Result::Mismatch;
     }
     // Checked here before anything travels, so a wrong guess never reaches
-    // the gateway.
-    if (oldPassword.trimmed() != stored_) {
+    // the gateway. Letter case does not count here; the gateway gets the
+    // stored password as it stands.
+    if (oldPassword.trimmed().compare(stored_, Qt::CaseInsensitive) != 0) {
         showPlainMessage(QStringLiteral("旧密码输入错误，请重新输入!"));
         return Result::WrongOld;
     }

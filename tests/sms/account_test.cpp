@@ -30,6 +30,8 @@ protected:
             QTest::keyClicks(dlg.EditOld, oldPw);
             QTest::keyClicks(dlg.EditNew, newPw);
             QTest::keyClicks(dlg.EditNew1, confirm);
+            for (QLineEdit* e : {dlg.EditOld, dlg.EditNew, dlg.EditNew1})
+                EXPECT_EQ(e->displayText(), QString(e->text().size(), QLatin1Char('*')));
             QTest::mouseClick(dlg.BtSave, Qt::LeftButton);
             closed = !dlg.isVisible();
             if (!closed) dlg.reject();
@@ -58,9 +60,11 @@ TEST_F(SmsAccountTest, PasswordChangeCases) {
         {"gateway refuses", "n1", "n2", "n2", "-5", true, "n1", 1, "登录账户错误"},
         {"no integer reply", "n1", "n3", "n3", "", false, "n1", 1, ""},
         {"code without text", "n1", "n4", "n4", "0", true, "n1", 1, "错误码为0"},
+        {"old password in other letter case", " N1", "n5", "n5", "1", true, "n5", 1, "发送成功"},
     };
     for (const Case& c : cases) {
         msgs().clear();
+        const QString before = storedPassword();
         gateway->clearRequests();
         gateway->clearScripts();
         gateway->script(kPasswordPath, c.reply);
@@ -73,6 +77,7 @@ TEST_F(SmsAccountTest, PasswordChangeCases) {
         if (c.requests) {
             EXPECT_EQ(sent.first().query.value("ECODE"), "E01") << c.what;
             EXPECT_EQ(sent.first().query.value("USERNAME"), "u1") << c.what;
+            EXPECT_EQ(sent.first().query.value("PASSWORD"), before) << c.what;
             // The new password travels as it is stored: trimmed.
             EXPECT_EQ(sent.first().query.value("NEWPASSWORD"), c.newPw.trimmed()) << c.what;
         }
@@ -98,6 +103,7 @@ TEST_F(SmsAccountTest, RegistrationOnAnEmptyTableCreatesTheFirstRowAndTelephoneE
         QTest::keyClicks(dlg.EditCorpCode, "C9");
         QTest::keyClicks(dlg.EditUserName, "me");
         QTest::keyClicks(dlg.EditPassword, "s3cret");
+        EXPECT_EQ(dlg.EditPassword->displayText(), "******");
         QTest::mouseClick(dlg.BtSaveExit, Qt::LeftButton);
     });
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
