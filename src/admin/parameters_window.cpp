@@ -253,19 +253,17 @@ void TFrmParameter::InitForm() {
 
 void TFrmParameter::load() {
     const Row row = AcctParameters(db_).load();
-    QHash<QString, QVariant> lower;
+    QHash<QString, QVariant>& lower = loaded_;
+    lower.clear();
     for (auto it = row.cbegin(); it != row.cend(); ++it) lower.insert(it.key().toLower(), it.value());
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         const QVariant v = lower.value(it.key());
         if (auto* e = qobject_cast<QLineEdit*>(it.value())) {
             e->setText(v.toString());
         } else if (auto* c = qobject_cast<QComboBox*>(it.value())) {
-            int i = c->findText(v.toString());
-            if (i < 0) {
-                c->addItem(v.toString());
-                i = c->count() - 1;
-            }
-            c->setCurrentIndex(i);
+            // The items stay the fixed list; a value older sets stored
+            // outside it ("无" for no default price) shows as no choice.
+            c->setCurrentIndex(c->findText(v.toString()));
         } else if (auto* b = qobject_cast<QCheckBox*>(it.value())) {
             b->setChecked(v.toInt() != 0);
         } else if (auto* d = qobject_cast<QDoubleSpinBox*>(it.value())) {
@@ -291,7 +289,7 @@ Row TFrmParameter::values() const {
         if (auto* e = qobject_cast<QLineEdit*>(it.value()))
             row.insert(column, e->text());
         else if (auto* c = qobject_cast<QComboBox*>(it.value()))
-            row.insert(column, c->currentText());
+            row.insert(column, c->currentIndex() < 0 ? loaded_.value(it.key()) : QVariant(c->currentText()));
         else if (auto* b = qobject_cast<QCheckBox*>(it.value()))
             row.insert(column, b->isChecked() ? 1 : 0);
         else if (auto* d = qobject_cast<QDoubleSpinBox*>(it.value()))

@@ -70,6 +70,9 @@ private:
 
     Database& db_;
     QHash<QString, QWidget*> controls_;
+    // The row as loaded, by lower-case column: a drop-down whose stored
+    // value is none of its items shows no choice and saves that value back.
+    QHash<QString, QVariant> loaded_;
     QString storageCode_;
     QString upgradeFile_;
 };

@@ -71,6 +71,46 @@ TEST_F(ParametersTest, SavingPostsTheRowAndTheSessionAtOnce) {
     EXPECT_EQ(stored("ReportTitle").toString(), QStringLiteral("新标题"));
 }
 
+TEST_F(ParametersTest, PriceKindDropDownsHoldTheirOwnItemsAndKeepAnOlderStoredValue) {
+    const auto items = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        return out;
+    };
+    const QStringList sales{"上次销售价", "零售参考价", "批发参考价", "销售参考价1", "销售参考价2", "进货参考价", ""};
+    const QStringList purchase{"上次进货价", "零售参考价", "批发参考价", "销售参考价1", "销售参考价2", "进货参考价"};
+    struct Case {
+        QString storedSales, storedPurchase;  // before the window opens
+        int salesIndex, purchaseIndex;        // what it shows
+        int chooseSales;                      // -1: left alone
+        QString savedSales, savedPurchase;
+    };
+    const Case cases[] = {
+        // Older sets hold "无" (no default price): no choice shown, kept.
+        {"无", "无", -1, -1, -1, "无", "无"},
+        {"", "", 6, -1, -1, "", ""},
+        {"批发参考价", "上次进货价", 2, 0, 1, "零售参考价", "上次进货价"},
+        {"无", "进货参考价", -1, 5, 0, "上次销售价", "进货参考价"},
+    };
+    for (const Case& c : cases) {
+        db().execute(QStringLiteral("UPDATE AcctInfo SET SelPrice = :s, SelInPrice = :p"),
+                     {{"s", c.storedSales}, {"p", c.storedPurchase}});
+        TFrmParameter win(db());
+        win.show();
+        auto* salesBox = static_cast<QComboBox*>(win.control(QStringLiteral("SelPrice")));
+        auto* purchaseBox = static_cast<QComboBox*>(win.control(QStringLiteral("SelInPrice")));
+        EXPECT_EQ(items(salesBox), sales);
+        EXPECT_EQ(items(purchaseBox), purchase);
+        EXPECT_EQ(salesBox->currentIndex(), c.salesIndex) << c.storedSales.toStdString();
+        EXPECT_EQ(purchaseBox->currentIndex(), c.purchaseIndex) << c.storedPurchase.toStdString();
+        if (c.chooseSales >= 0) salesBox->setCurrentIndex(c.chooseSales);
+        win.BtSave->click();
+        EXPECT_EQ(stored("SelPrice").toString(), c.savedSales);
+        EXPECT_EQ(stored("SelInPrice").toString(), c.savedPurchase);
+        EXPECT_EQ(session().SalesDefaultPrice, c.savedSales);
+    }
+}
+
 TEST_F(ParametersTest, LeavingDirectlyChangesNothing) {
     TFrmParameter win(db());
     win.show();
