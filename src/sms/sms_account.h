@@ -46,8 +46,8 @@ public:
 
     // Checks, asks the gateway and, on its reply 1, stores the new password.
     // The new password is trimmed of blanks and sent as stored; the old one
-    // is compared trimmed and without regard to letter case. Shows the dialog's boxes; the caller moves the
-    // focus by the result.
+    // is compared trimmed and without regard to letter case. Shows the
+    // dialog's boxes; the caller moves the focus by the result.
     Result run(const QString& oldPassword, const QString& newPassword, const QString& confirmation);
     int code() const { return code_; }
 
