@@ -253,8 +253,13 @@ protected:
         LinePricing(db(), profile).recompute(l, "Quantity");
         return l;
     }
+    // Saves a new bill of client C1 from W1; its number.
     template <class Bill, class Header>
-    QString save(Bill& bill, Header h, const QDate& date, QList<Row> lines) {
+    QString save(const QDate& date, QList<Row> lines, QString Header::*client, QString Header::*clientName) {
+        Bill bill(db());
+        Header h;
+        h.*client = "C1";
+        h.*clientName = QStringLiteral("甲店");
         h.date = date;
         h.storageCode = "W1";
         h.storageName = QStringLiteral("一号仓");
@@ -265,18 +270,10 @@ protected:
         return bill.CurrentBillNo();
     }
     QString sell(const QDate& date, QList<Row> lines) {
-        SalesIssue bill(db());
-        SalesIssueHeader h;
-        h.clientCode = "C1";
-        h.clientName = QStringLiteral("甲店");
-        return save(bill, h, date, std::move(lines));
+        return save<SalesIssue>(date, std::move(lines), &SalesIssueHeader::clientCode, &SalesIssueHeader::clientName);
     }
     QString takeBack(const QDate& date, QList<Row> lines) {
-        SalesReturn bill(db());
-        ReturnBillHeader h;
-        h.partnerCode = "C1";
-        h.partnerName = QStringLiteral("甲店");
-        return save(bill, h, date, std::move(lines));
+        return save<SalesReturn>(date, std::move(lines), &ReturnBillHeader::partnerCode, &ReturnBillHeader::partnerName);
     }
     // Stock, cash and what clients owe less what is owed to suppliers.
     static Fixed4 worth(const QList<StatementLine>& position, bool atEnd) {
