@@ -172,6 +172,7 @@ void TReturnBillWindow::BtOrderClick() {
     }
     EditSourceNo->setText(dlg->SelBillNo);
     showCodeName(EditPartner, dlg->ObjCode, dlg->ObjName);
+    takeSourceStorage(dlg->AdoqFindDlt);
 
     // The lines start again from what is stored (nothing for a new return),
     // then the ticked lines follow, each keeping its bill's warehouse.
@@ -188,6 +189,25 @@ void TReturnBillWindow::BtOrderClick() {
     }
     replaceUnsavedLines(taken);
     EditSourceNo->setFocus();
+}
+
+void TReturnBillWindow::takeSourceStorage(const QList<Row>& sourceLines) {
+    // The goods go back from where the bill put them: its first ticked line's
+    // warehouse (its first line's when none is ticked) becomes the return's,
+    // so the stock shown and checked while the lines are edited is that one.
+    const Row* from = nullptr;
+    for (const Row& source : sourceLines) {
+        if (rowValue(source, QStringLiteral("StorageNo")).toString().isEmpty()) continue;
+        if (!from) from = &source;
+        if (rowValue(source, QStringLiteral("IsSelect")).toBool()) {
+            from = &source;
+            break;
+        }
+    }
+    if (!from) return;
+    showCodeName(EditStorage, rowValue(*from, QStringLiteral("StorageNo")).toString(),
+                 rowValue(*from, QStringLiteral("StorageName")).toString());
+    CurrentStorageNo = EditStorage->Hint();
 }
 
 }  // namespace qv

@@ -97,6 +97,9 @@ protected:
     virtual bool passesPartnerToChooser() const = 0;
 
 private:
+    // The header warehouse taken from the chosen bill's lines.
+    void takeSourceStorage(const QList<Row>& sourceLines);
+
     Side side_;
 };
 

@@ -225,6 +225,10 @@ void TFrmBaseKindQuery::CmbTypeClick() {
 
 void TFrmBaseKindQuery::BtFindClick() {
     if (auto chosen = askCondition(kind_)) runFind(chosen->first, chosen->second);
+    showCount();
+}
+
+void TFrmBaseKindQuery::showCount() {
     LbBillQty->setText(DocumentQuery::countText(AdoqBillMast->isActive() ? AdoqBillMast->recordCount() : 0));
 }
 
@@ -238,7 +242,7 @@ void TFrmBaseKindQuery::runFind(const Condition& c, const QString& caption) {
         messages().error(e.fullText());
     }
     loadLines();
-    LbBillQty->setText(DocumentQuery::countText(AdoqBillMast->isActive() ? AdoqBillMast->recordCount() : 0));
+    showCount();
 }
 
 QString TFrmBaseKindQuery::currentKey() const {
@@ -274,6 +278,8 @@ void TFrmBaseKindQuery::refreshList() {
     const int at = AdoqBillMast->isActive() ? AdoqBillMast->currentRow() : -1;
     if (at >= 0) DBGridEh1->setCurrentIndex(masterModel_->index(at, qMax(0, column)));
     loadLines();
+    // A reversal may have joined the list: the count follows it.
+    showCount();
 }
 
 void TFrmBaseKindQuery::N2Click() {

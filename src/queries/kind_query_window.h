@@ -113,7 +113,7 @@ protected:
     QString currentKey() const;
     Database& database() const { return db_; }
     // Reads the listed masters again and stands on the same bill (by its
-    // number; on the same row when it is gone).
+    // number; on the same row when it is gone); the count follows the list.
     void refreshList();
 
     void InitForm() override;
@@ -122,6 +122,8 @@ protected:
 private:
     void layoutGrids();
     void loadLines();
+    // "单据数量:" and the number of listed masters.
+    void showCount();
 
     Database& db_;
     int kind_ = 0;

@@ -207,6 +207,12 @@ TEST_F(ReturnWindowTest, APurchaseReturnTakenFromAReceiptSaves) {
     ASSERT_EQ(lines.recordCount(), 1);
     EXPECT_EQ(lines.valueAt(0, "GoodsId").toString(), "G2");
     EXPECT_EQ(lines.valueAt(0, "StorageNo").toString(), "CK2") << "the receipt line's warehouse";
+    EXPECT_EQ(w->EditStorage->Hint(), "CK2") << "the return warehouse is the receipt's";
+    EXPECT_EQ(w->EditStorage->text(), "CK2");
+    // Leaving the quantity checks the stock of that warehouse: 10 are there.
+    const int shown = msgs().texts().size();
+    w->DBGrid1ColExit("Quantity");
+    EXPECT_EQ(msgs().texts().size(), shown) << msgs().texts().join("|").toStdString();
     EXPECT_DOUBLE_EQ(lines.valueAt(0, "Quantity").toDouble(), 3);
     EXPECT_DOUBLE_EQ(lines.valueAt(0, "Rebate").toDouble(), 0.9);
     // 3 x 10 x 0.9 x 1.17
@@ -220,6 +226,7 @@ TEST_F(ReturnWindowTest, APurchaseReturnTakenFromAReceiptSaves) {
     EXPECT_EQ(db().scalar("SELECT BackQty FROM DetailGsIn WHERE BillNo = 'JH2612050001' AND GoodsId = 'G2'").toDouble(),
               3);
     EXPECT_EQ(storedBackMaster(Kind::Purchase, no).value("BillInno").toString(), "JH2612050001");
+    EXPECT_EQ(storedBack(Kind::Purchase, no).value(0).value("StorageNo").toString(), "CK2");
     EXPECT_TRUE(stockHolds());
     w->SetEditState(qv::DocState::Browse);
     delete w;
@@ -245,9 +252,11 @@ TEST_F(ReturnWindowTest, ASalesReturnTakesTheChosenBillsClient) {
     EXPECT_EQ(w->EditPartner->text(), QStringLiteral("客户一"));
     EXPECT_EQ(w->logic().lines().recordCount(), 0);
 
+    EXPECT_EQ(w->EditStorage->Hint(), "CK2") << "the issue's warehouse, also with nothing ticked";
     w->tick = {0};
     w->BtOrderClick();
     ASSERT_EQ(w->logic().lines().recordCount(), 1);
+    EXPECT_EQ(w->EditStorage->Hint(), "CK2");
     ASSERT_TRUE(w->BtSaveClick()) << msgs().texts().join("|").toStdString();
     const QString no = w->EditNo->text();
     EXPECT_TRUE(no.startsWith("XT"));

@@ -160,6 +160,30 @@ TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {
 
 // Every amount of the open-bill dialog shows with the account set's two
 // decimals, the discount too, whether the bill has one or not.
+TEST_F(FundWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
+    for (TFrmPartnerFund* w : {static_cast<TFrmPartnerFund*>(open<Driven<TFrmFundPay>>()),
+                               static_cast<TFrmPartnerFund*>(open<Driven<TFrmFundGet>>())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        activate(w);
+        QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+        ASSERT_EQ(w->EditState, qv::DocState::Add);
+        ASSERT_TRUE(w->EditPartner->hasFocus());
+        // The date edit keeps Tab for its own parts: the walk is tried up to
+        // it and again from the ticket on.
+        const auto walk = [&](QWidget* from, const QList<QWidget*>& next) {
+            from->setFocus(Qt::TabFocusReason);
+            for (QWidget* expected : next) {
+                key(w, Qt::Key_Tab);
+                EXPECT_TRUE(expected->hasFocus())
+                    << expected->objectName().toStdString() << " expected, focus on "
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            }
+        };
+        walk(w->EditPartner, {w->ComboBoxType, w->EditAccount, w->EditPay, w->DateTime});
+        walk(w->EditOriginal, {w->EditClerk, w->EditRemarks});
+    }
+}
+
 TEST_F(FundWindowTest, TheOpenBillDialogShowsEveryAmountWithTwoDecimals) {
     purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
     purchaseBill("JH2", {2026, 12, 2}, "S01", {150.5}, 20, 12.5);

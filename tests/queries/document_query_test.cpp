@@ -138,12 +138,17 @@ TEST_F(DocumentQueryTest, TheBillActedOnStaysSelectedAndIsTheOneLookedAt) {
     w.BtFind->click();
     ASSERT_EQ(listed(w).first(), QStringLiteral("XS24030100001"));
     w.DBGridEh1->selectRow(0);
+    const int before = listed(w).size();
+    EXPECT_EQ(w.LbBillQty->text(), QStringLiteral("单据数量:%1").arg(before));
 
     // The reversal keeps the reversed bill's date and a higher number: it
-    // comes first in the list, and the reversed bill stays selected.
+    // comes first in the list, and the reversed bill stays selected. The
+    // count follows the list.
     w.BtChong->click();
     ASSERT_EQ(msgs().lastText(), QStringLiteral("红冲成功!"));
     const QStringList after = listed(w);
+    EXPECT_EQ(after.size(), before + 1);
+    EXPECT_EQ(w.LbBillQty->text(), QStringLiteral("单据数量:%1").arg(before + 1));
     ASSERT_EQ(after.mid(0, 2), (QStringList{"XS24031500002", "XS24030100001"}));
     EXPECT_EQ(w.AdoqBillMast->value("BillNo").toString(), QStringLiteral("XS24030100001"));
     EXPECT_EQ(w.DBGridEh1->currentIndex().row(), 1);
@@ -157,6 +162,7 @@ TEST_F(DocumentQueryTest, TheBillActedOnStaysSelectedAndIsTheOneLookedAt) {
     w.SbtCheckt->click();
     EXPECT_EQ(w.AdoqBillMast->value("BillNo").toString(), audited);
     EXPECT_EQ(w.DBGridEh1->currentIndex().row(), 2);
+    EXPECT_EQ(w.LbBillQty->text(), QStringLiteral("单据数量:%1").arg(before + 1));
 
     // "查看单据" opens the bill selected, not the reversal.
     w.DBGridEh1->selectRow(1);

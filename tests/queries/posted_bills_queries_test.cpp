@@ -225,6 +225,17 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     auto* w = window<TFrmClientAcct>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XS", "XT", "XT", "XT"}));
+    // What the footer shows under each column, from the first.
+    const auto footer = [&] {
+        QStringList texts;
+        for (int c = 0; c < w->Columns.size(); ++c) texts << w->DBGridEh1->footerText(c);
+        return texts;
+    };
+    // The book's footer is the query window's own: "合计:" under the first
+    // column and no sum, as no column of the view is one it sums.
+    QStringList perDocument(w->Columns.size());
+    perDocument[0] = QStringLiteral("合计:");
+    EXPECT_EQ(footer(), perDocument);
 
     // Per line, searched in warehouse "hj": the sale and the return of G2.
     w->Rb2->click();
@@ -236,6 +247,8 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     EXPECT_EQ(w->CondCaption, QStringLiteral("仓库:hj"));
     EXPECT_EQ(fieldValues(w, "GoodsId"), (QStringList{"G2", "G2"}));
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XT"}));
+    // A view chosen by its radio shows no footer at all.
+    EXPECT_EQ(footer(), QStringList(w->Columns.size()));
 
     // Per document: the documents with a line in that warehouse, under the
     // per-document layout, without an error.
@@ -245,6 +258,7 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XT"}));
     EXPECT_EQ(fieldValues(w, "Dates"), (QStringList{"2026-04-06", "2026-04-15"}));
     EXPECT_EQ(fieldValues(w, "TotalSum"), (QStringList{"8", "-5"}));
+    EXPECT_EQ(footer(), QStringList(w->Columns.size()));
     // And back: the lines again.
     w->Rb2->click();
     EXPECT_EQ(fieldValues(w, "GoodsId"), (QStringList{"G2", "G2"}));

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <gtest/gtest.h>
 
+#include "documents/line_pricing.h"
+#include "documents/return_bill.h"
+#include "documents/sales_issue.h"
 #include "foundation/common.h"
 #include "funds/partner_debt.h"
 #include "golden_csv.h"
@@ -232,6 +235,106 @@ TEST_F(StatementsTest, LineDetailOfSalesAndOfExpenses) {
         details += total ? 0 : 1;
     }
     EXPECT_EQ(details, 12);
+}
+
+// Bills saved the way their windows save them: a sale and a return, each
+// with goods and a service line, worked out by hand.
+class ServiceSalesTest : public StatementsTest {
+protected:
+    void SetUp() override {
+        StatementsTest::SetUp();
+        db().execute("INSERT INTO Goods (Id, Name, Unit, GsProp) VALUES ('SV', '安装服务', '次', '服务/劳务')");
+        db().execute("INSERT INTO Client (Id, Name, IsClient, firstOwe) VALUES ('C1', '甲店', 1, 0)");
+        opening("G1", "W1", 10, 60);
+    }
+    Row line(const LinePricingProfile& profile, const char* goods, double qty, double price) {
+        Row l{{"GoodsId", goods}, {"GoodsName", goods},  {"StorageNo", "W1"}, {"Quantity", qty},
+              {"Price", price},   {"Rebate", 0.0},       {"TaxRate", 0.0},    {"CostPrice", 0.0}};
+        LinePricing(db(), profile).recompute(l, "Quantity");
+        return l;
+    }
+    // Saves a new bill of client C1 from W1; its number.
+    template <class Bill, class Header>
+    QString save(const QDate& date, QList<Row> lines, QString Header::*client, QString Header::*clientName) {
+        Bill bill(db());
+        Header h;
+        h.*client = "C1";
+        h.*clientName = QStringLiteral("甲店");
+        h.date = date;
+        h.storageCode = "W1";
+        h.storageName = QStringLiteral("一号仓");
+        bill.header = h;
+        bill.CurrentStorageNo = "W1";
+        Row master{{"BillNo", kNewBillNo}};
+        EXPECT_TRUE(bill.SaveBill(BillState::Add, kNewBillNo, master, lines));
+        return bill.CurrentBillNo();
+    }
+    QString sell(const QDate& date, QList<Row> lines) {
+        return save<SalesIssue>(date, std::move(lines), &SalesIssueHeader::clientCode, &SalesIssueHeader::clientName);
+    }
+    QString takeBack(const QDate& date, QList<Row> lines) {
+        return save<SalesReturn>(date, std::move(lines), &ReturnBillHeader::partnerCode, &ReturnBillHeader::partnerName);
+    }
+    // Stock, cash and what clients owe less what is owed to suppliers.
+    static Fixed4 worth(const QList<StatementLine>& position, bool atEnd) {
+        Fixed4 sum;
+        for (const StatementLine& l : position) {
+            if (l.caption != stockValueCaption() && l.caption != cashTotalCaption() &&
+                l.caption != receivablesCaption() && l.caption != payablesCaption())
+                continue;
+            const Fixed4 v = (atEnd ? l.total : l.amount).value_or(Fixed4());
+            sum += l.caption == payablesCaption() ? Fixed4() - v : v;
+        }
+        return sum;
+    }
+};
+
+TEST_F(ServiceSalesTest, ServiceLinesCountAsSalesAtNoCostAndAgreeWithThePosition) {
+    // Sold: 3 G1 at 10 (cost 3 x 6) and a service of 50; given back: 1 G1 at
+    // 10 (cost 6) and 20 of the service.
+    const QString sale = sell(QDate(2024, 3, 5), {line(LinePricingProfile::salesIssue(), "G1", 3, 10),
+                                                  line(LinePricingProfile::salesIssue(), "SV", 1, 50)});
+    const QString back = takeBack(QDate(2024, 3, 8), {line(LinePricingProfile::salesReturn(), "G1", 1, 10),
+                                                      line(LinePricingProfile::salesReturn(), "SV", 1, 20)});
+    ASSERT_FALSE(sale.isEmpty());
+    ASSERT_FALSE(back.isEmpty());
+    // The service moved no stock and wrote no ledger row.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GsInOutDlt WHERE GoodsId = 'SV'").toInt(), 0);
+
+    const QList<StatementLine> lines = build();
+    EXPECT_DOUBLE_EQ(amount(lines, "     [销售收入]").toDouble(), 30 + 50 - 10 - 20);
+    EXPECT_DOUBLE_EQ(amount(lines, "     [销售成本]").toDouble(), 18 - 6);
+    EXPECT_DOUBLE_EQ(amount(lines, "【利润】").toDouble(), 38);
+
+    // The business is worth what it earned: stock 60 -> 48, the client
+    // owes 80 - 30.
+    const QList<StatementLine> position = BuildPositionStatement(db(), kFrom, kTo, false);
+    EXPECT_DOUBLE_EQ((worth(position, true) - worth(position, false)).toDouble(), 38);
+
+    // The detail of sales lists both bills with their service lines.
+    const auto d = profitLineDetail(QStringLiteral("     [销售收入]"), kFrom, kTo);
+    ASSERT_TRUE(d.has_value());
+    const QList<Row> rows =
+        db().rows(d->statement.select + d->condition.whereClause() + d->statement.order, d->condition.params);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value("BillNo").toString(), sale);
+    EXPECT_EQ(rows[0].value("Optype").toString(), "销售出仓");
+    EXPECT_DOUBLE_EQ(rows[0].value("AddSum").toDouble(), 80);
+    EXPECT_EQ(rows[1].value("BillNo").toString(), back);
+    EXPECT_EQ(rows[1].value("Optype").toString(), "销售退货");
+    EXPECT_DOUBLE_EQ(rows[1].value("AddSum").toDouble(), -30);
+    EXPECT_DOUBLE_EQ(rows[1].value("DecSum").toDouble(), 0);
+}
+
+TEST_F(ServiceSalesTest, ServiceLineWithItsOwnLedgerRowOrUnpostedCountsOnce) {
+    // A service posted at audit stands in the ledger: read there alone.
+    const QString sale = sell(QDate(2024, 3, 5), {line(LinePricingProfile::salesIssue(), "SV", 1, 50)});
+    ledger("2024-03-06", sale, 1, "销售出仓", "SV", "W1", 0, 0, 1, 0);
+    db().execute("UPDATE GsInOutDlt SET OutSum = 50 WHERE GoodsId = 'SV'");
+    // A bill not yet posted (posting at audit) counts nothing yet.
+    const QString waiting = sell(QDate(2024, 3, 7), {line(LinePricingProfile::salesIssue(), "SV", 2, 50)});
+    db().execute("UPDATE GoodsOut SET isRk = 0 WHERE BillNo = :b", {{"b", waiting}});
+    EXPECT_DOUBLE_EQ(amount(build(), "     [销售收入]").toDouble(), 50);
 }
 
 TEST(ProfitDetailBills, PrefixSelectsWhatOpens) {

@@ -21,6 +21,29 @@ struct LedgerSums {
 
 Fixed4 unitsOf(const QVariant& v) { return Fixed4::fromUnits(v.isNull() ? 0 : v.toLongLong()); }
 
+// The stock ledger's rows and, among them, the posted sales lines of service
+// goods: those move no stock and leave no ledger row when their bill is
+// saved, yet their amount is sales income (at no cost), shown as the ledger
+// would show it (a return negated in the Out column). A service line with a
+// ledger row of its own (one posted at audit, or a reversal's) is read from
+// the ledger alone. Binds its values into `c`.
+QString ledgerWithServiceSales(Condition& c) {
+    const QString services = c.bind(u("服务/劳务"));
+    const auto serviceLines = [&](const char* master, const char* lines, const char* op, const char* sign) {
+        return QStringLiteral("SELECT m.Dates AS Dates, m.BillNo AS BillNo, %1 AS OpType, 0 AS InSum, "
+                              "%2IFNULL(d.Sums, 0) AS OutSum, 0 AS InCostSum, 0 AS OutCostSum "
+                              "FROM %3 d JOIN %4 m ON m.BillNo = d.BillNo "
+                              "WHERE IFNULL(m.isRk, 0) <> 0 AND d.GoodsId IN (SELECT Id FROM Goods WHERE GsProp = %5) "
+                              "AND NOT EXISTS (SELECT 1 FROM GsInOutDlt l WHERE l.BillNo = d.BillNo "
+                              "AND l.GoodsId = d.GoodsId AND l.ItemIndex = d.ItemIndex)")
+            .arg(c.bind(u(op)), QLatin1String(sign), QLatin1String(lines), QLatin1String(master), services);
+    };
+    return QStringLiteral("(SELECT Dates, BillNo, OpType, InSum, OutSum, InCostSum, OutCostSum FROM GsInOutDlt "
+                          "UNION ALL %1 UNION ALL %2) AS s")
+        .arg(serviceLines("GoodsOut", "DetailGsO", "销售出仓", ""),
+             serviceLines("GoodsOutT", "DetailGsOutT", "销售退货", "-"));
+}
+
 Fixed4 voucherTotal(Database& db, const QString& table, const QDate& from, const QDate& to) {
     const Condition range = periodDays(from, to);
     return unitsOf(db.scalar(QStringLiteral("SELECT SUM(%1) FROM %2").arg(Fixed4::unitsSql(QStringLiteral("FareSum")), table) +
@@ -37,11 +60,12 @@ ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to) {
     QStringList names;
     for (const char* op : kOpTypes) names << c.bind(u(op));
     c.addClause(QStringLiteral("OpType IN (%1)").arg(names.join(QStringLiteral(", "))));
+    const QString source = ledgerWithServiceSales(c);
     const QString sql = QStringLiteral("SELECT OpType, SUM(%1) AS I, SUM(%2) AS O, SUM(%3) AS IC, SUM(%4) AS OC "
-                                       "FROM GsInOutDlt")
+                                       "FROM %5")
                             .arg(Fixed4::unitsSql(QStringLiteral("InSum")), Fixed4::unitsSql(QStringLiteral("OutSum")),
                                  Fixed4::unitsSql(QStringLiteral("InCostSum")),
-                                 Fixed4::unitsSql(QStringLiteral("OutCostSum"))) +
+                                 Fixed4::unitsSql(QStringLiteral("OutCostSum")), source) +
                         c.whereClause() + QStringLiteral(" GROUP BY OpType");
     QHash<QString, LedgerSums> by;
     for (const Row& r : db.rows(sql, c.params)) {
@@ -123,9 +147,10 @@ std::optional<ProfitLineDetail> profitLineDetail(const QString& caption, const Q
         const char* added;
         const char* deducted;
         QList<const char*> opTypes;
+        bool withServiceSales = false;
     };
     static const QList<Ledger> ledgerLines = {
-        {"销售收入", "OutSum", "InSum", {"销售出仓", "销售退货"}},
+        {"销售收入", "OutSum", "InSum", {"销售出仓", "销售退货"}, true},
         {"其他入库收入", "InCostSum", "OutCostSum", {"其他入仓"}},
         {"库存盘点收入", "InCostSum", "OutCostSum", {"调整库存"}},
         {"库存调价收入", "InCostSum", "OutCostSum", {"成本调价"}},
@@ -146,9 +171,10 @@ std::optional<ProfitLineDetail> profitLineDetail(const QString& caption, const Q
         QStringList names;
         for (const char* op : l.opTypes) names << d.condition.bind(u(op));
         d.condition.addClause(QStringLiteral("OpType IN (%1)").arg(names.join(QStringLiteral(", "))));
+        const QString source = l.withServiceSales ? ledgerWithServiceSales(d.condition) : QStringLiteral("GsInOutDlt");
         d.statement.select = QStringLiteral("SELECT Dates, BillNo, OpType AS Optype, SUM(%1) AS AddSum, SUM(%2) AS DecSum "
-                                            "FROM GsInOutDlt")
-                                 .arg(QLatin1String(l.added), QLatin1String(l.deducted));
+                                            "FROM %3")
+                                 .arg(QLatin1String(l.added), QLatin1String(l.deducted), source);
         d.statement.order = QStringLiteral(" GROUP BY Dates, BillNo, OpType ORDER BY Dates, BillNo");
         return d;
     }

@@ -15,7 +15,9 @@ namespace qv {
 
 // The figures of a period behind the profit statement, each summed exactly
 // in four-decimal fixed point over the stock ledger (by operation text) or
-// the voucher tables; the account set's decimals play no part.
+// the voucher tables; the account set's decimals play no part. Sales and
+// returns also count the posted lines of service goods, which leave no
+// ledger row, at no cost.
 struct ProfitFigures {
     Fixed4 salesSum, salesCost;        // "销售出仓": OutSum, OutCostSum
     Fixed4 returnSum, returnCost;      // "销售退货": In − Out of sums and costs
