@@ -78,6 +78,22 @@ protected:
         list_->show();
         return *list_;
     }
+    // Opens the wizard from the list's button (the list opened first when
+    // needed) and runs `steps` on it; a wizard the steps leave open is
+    // cancelled.
+    void runWizard(const std::function<void(TFrmImportData*)>& steps) {
+        if (!list_) openList();
+        bool ran = false;
+        onNextModal([&](QWidget* modal) {
+            auto* w = qobject_cast<TFrmImportData*>(modal);
+            ASSERT_NE(w, nullptr);
+            ran = true;
+            steps(w);
+            if (w->isVisible()) QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+    }
     QStringList listed() {
         QStringList out;
         for (int r = 0; r < list_->ADOqData().recordCount(); ++r) out << list_->ADOqData().valueAt(r, "Id").toString();
@@ -171,12 +187,7 @@ TEST_F(ImportWizardTest, AFileThatCannotBeReadStaysOnTheFirstPageWithItsReason) 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("PK\x03\x04 not really a workbook");
     f.close();
-    openList();
-    bool ran = false;
-    onNextModal([&](QWidget* modal) {
-        auto* w = qobject_cast<TFrmImportData*>(modal);
-        ASSERT_NE(w, nullptr);
-        ran = true;
+    runWizard([&](TFrmImportData* w) {
         w->EdtFile->setText(broken);
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->currentPage(), "ImportType");
@@ -188,10 +199,7 @@ TEST_F(ImportWizardTest, AFileThatCannotBeReadStaysOnTheFirstPageWithItsReason) 
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->currentPage(), "ImportType");
         EXPECT_EQ(msgs().lastText(), "请输入估计行数！");
-        QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
     });
-    QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
-    ASSERT_TRUE(ran);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 1);
 }
 
@@ -233,12 +241,7 @@ TEST_F(ImportWizardTest, ARefusedImportNamesTheSheetRowAndEmptiesTheProgressBar)
                         {"N2", "乙", "2"},
                         {"N3", "丙", "贵"},
                         {"N4", "丁", "4"}});
-    openList();
-    bool ran = false;
-    onNextModal([&](QWidget* modal) {
-        auto* w = qobject_cast<TFrmImportData*>(modal);
-        ASSERT_NE(w, nullptr);
-        ran = true;
+    runWizard([&](TFrmImportData* w) {
         w->EdtFile->setText(sheet_);
         w->EdtFirstRow->setText("3");
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
@@ -252,10 +255,7 @@ TEST_F(ImportWizardTest, ARefusedImportNamesTheSheetRowAndEmptiesTheProgressBar)
         const QString caption = w->tblSetFields().fieldByName("CFieldName").asString();
         EXPECT_EQ(msgs().lastText(), QStringLiteral("第7行\"%1\"的值\"贵\"不是有效的数值,没有导入任何记录。").arg(caption));
         EXPECT_EQ(w->Process->value(), 0) << "nothing was imported";
-        QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
     });
-    QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
-    ASSERT_TRUE(ran);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 1);
 }
 
@@ -264,20 +264,7 @@ TEST_F(ImportWizardTest, TheChoicesOfTheLastReadComeBackAtTheNextOpening) {
     QDir(dir_.path()).mkpath("导入#1");
     const QString sheet = dir_.filePath("导入#1/goods.xlsx");
     QFile::copy(sheet_, sheet);
-    openList();
-    const auto open = [&](const std::function<void(TFrmImportData*)>& steps) {
-        bool ran = false;
-        onNextModal([&](QWidget* modal) {
-            auto* w = qobject_cast<TFrmImportData*>(modal);
-            ASSERT_NE(w, nullptr);
-            ran = true;
-            steps(w);
-            if (w->isVisible()) QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
-        });
-        QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
-        ASSERT_TRUE(ran);
-    };
-    open([&](TFrmImportData* w) {
+    runWizard([&](TFrmImportData* w) {
         EXPECT_EQ(w->EdtFile->text(), "");
         w->EdtFile->setText(sheet);
         w->EdtFirstRow->setText("2");
@@ -286,7 +273,7 @@ TEST_F(ImportWizardTest, TheChoicesOfTheLastReadComeBackAtTheNextOpening) {
         // Changes are kept only once the source was read.
         QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
     });
-    open([&](TFrmImportData* w) {
+    runWizard([&](TFrmImportData* w) {
         EXPECT_EQ(w->EdtFile->text(), "");
         EXPECT_EQ(w->EdtRows->text(), "30");
         w->EdtFile->setText(sheet);
@@ -295,7 +282,7 @@ TEST_F(ImportWizardTest, TheChoicesOfTheLastReadComeBackAtTheNextOpening) {
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->currentPage(), "PreData");
     });
-    open([&](TFrmImportData* w) {
+    runWizard([&](TFrmImportData* w) {
         EXPECT_EQ(w->EdtFile->text(), sheet);
         EXPECT_TRUE(w->RbBtnExcel->isChecked());
         EXPECT_EQ(w->EdtFirstRow->text(), "1");
@@ -306,7 +293,7 @@ TEST_F(ImportWizardTest, TheChoicesOfTheLastReadComeBackAtTheNextOpening) {
         w->RBtnDefault->setChecked(true);
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
     });
-    open([&](TFrmImportData* w) { EXPECT_TRUE(w->RBtnDefault->isChecked()); });
+    runWizard([&](TFrmImportData* w) { EXPECT_TRUE(w->RBtnDefault->isChecked()); });
     const QString ini = TFrmSelect::SettingsFile();
     EXPECT_EQ(PlainIniFile::read(ini, "导入参数", "第一表"), sheet);
     EXPECT_EQ(PlainIniFile::read(ini, "导入参数", "第一表估计行数"), "500");
@@ -327,10 +314,7 @@ TEST_F(ImportWizardTest, TheChoicesOfTheLastReadComeBackAtTheNextOpening) {
 
 TEST_F(ImportWizardTest, ImportedGoodsAreFoundByTheirSearchLettersInThePicker) {
     writeSheet(sheet_, {{"编码", "名称"}, {"P1", "苹果汁"}, {"P2", "香蕉"}});
-    openList();
-    onNextModal([&](QWidget* modal) {
-        auto* w = qobject_cast<TFrmImportData*>(modal);
-        ASSERT_NE(w, nullptr);
+    runWizard([&](TFrmImportData* w) {
         w->EdtFile->setText(sheet_);
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
@@ -338,7 +322,6 @@ TEST_F(ImportWizardTest, ImportedGoodsAreFoundByTheirSearchLettersInThePicker) {
         mapField(w, "Name", "名称");
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
     });
-    QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
     ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 3);
 
     TFrmFindGoods picker;
