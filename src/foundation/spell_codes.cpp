@@ -89,8 +89,10 @@ void spellCodesFromFile(const QString& dictFile, const QString& text, QString& P
     SpellDictionary(dictFile).codes(text, PY, WBH, WB);
 }
 
+QString spellDictionaryFile() { return session().AppPath + QStringLiteral("Ime.DCT"); }
+
 void GetSpellCodes(const QString& text, QString& PY, QString& WBH, QString& WB) {
-    spellCodesFromFile(session().AppPath + QStringLiteral("Ime.DCT"), text, PY, WBH, WB);
+    spellCodesFromFile(spellDictionaryFile(), text, PY, WBH, WB);
 }
 
 void GetImeCodes(const QString& text, QString& PY, QString& WBH, QString& WB) {

@@ -19,9 +19,12 @@ namespace qv {
 // line. The file is read anew on every call; a missing file gives three
 // empty codes.
 
-// Reads session().AppPath + "Ime.DCT" (used by the master-data dialogs and
-// the parameters window).
+// Reads spellDictionaryFile() (used by the master-data dialogs and the
+// parameters window).
 void GetSpellCodes(const QString& text, QString& PY, QString& WBH, QString& WB);
+
+// The dictionary GetSpellCodes reads: session().AppPath + "Ime.DCT".
+QString spellDictionaryFile();
 
 // The controls library's twin: reads "Ime.DCT" from the folder of the
 // executable.

@@ -65,11 +65,15 @@ int GoodsEditRules::renameCode(const QString& oldCode, const QString& newCode) {
     return qv::renameCode(db_, CodeKind::Goods, oldCode, newCode);
 }
 
-GoodsSearchLetters GoodsEditRules::searchLetters(const QString& name) {
+SearchLetterTable::SearchLetterTable() : dict_(spellDictionaryFile()) {}
+
+GoodsSearchLetters SearchLetterTable::of(const QString& name) const {
     GoodsSearchLetters out;
-    GetSpellCodes(name, out.PY, out.WBH, out.WB);
+    dict_.codes(name, out.PY, out.WBH, out.WB);
     return out;
 }
+
+GoodsSearchLetters GoodsEditRules::searchLetters(const QString& name) { return SearchLetterTable().of(name); }
 
 Row GoodsEditRules::copySource(qint64 autoId) const {
     const Row stored = db_.row(QStringLiteral("SELECT * FROM Goods WHERE AutoId = :id"), {{QStringLiteral("id"), autoId}});

@@ -12,6 +12,11 @@ QString importFieldValue(const ImportFieldMap& map, const QString& sourceText) {
     return v;
 }
 
+QString importRowText(const QList<int>& rowNumbers, int row) {
+    const int number = row >= 0 && row < rowNumbers.size() ? rowNumbers.at(row) : row + 1;
+    return QStringLiteral("第%1行").arg(number);
+}
+
 void defineFieldMapTable(TWZCustomMemTable& table) {
     table.close();
     table.FieldDefs().clear();

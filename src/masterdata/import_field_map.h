@@ -29,6 +29,10 @@ struct ImportFieldMap {
 // is left untouched.
 QString importFieldValue(const ImportFieldMap& map, const QString& sourceText);
 
+// How a message names preview row `row` (from 0): "第N行", N the file's own
+// number of the row (ImportReadResult::rowNumbers), else row + 1.
+QString importRowText(const QList<int>& rowNumbers, int row);
+
 // Fields of a source dataset that never get a map row.
 inline const char* const kUnmappedFields = "ItemIndex,StockIndex";
 

@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -16,7 +18,9 @@
 #include "components/controls/wz_small_controls_widget.h"
 #include "components/data/table_import.h"
 #include "components/grid/dbgrid_widget.h"
+#include "components/grid/select_window_ui.h"
 #include "foundation/data_modules.h"
+#include "foundation/plain_ini_file.h"
 #include "foundation/sql_dataset.h"
 #include "masterdata/master_import.h"
 #include "shell/list_base_grid_widget.h"
@@ -31,6 +35,8 @@ const QString kPreData = QStringLiteral("PreData");
 const QString kSetField = QStringLiteral("SetField");
 constexpr int kPreviewColumnWidth = 130;
 constexpr int kColsWhenGoingBack = 100;
+const QString kSettingsSection = QStringLiteral("导入参数");
+const QString kKindKey = QStringLiteral("格式");
 
 QRadioButton* radio(QWidget* parent, const char* name, const char* caption, bool enabled = true) {
     auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -58,8 +64,9 @@ TWZBitBtn* button(QWidget* parent, const char* name, const char* caption) {
 
 // ---------------------------------------------------------------------------
 
-TFrmImportBase::TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName)
-    : TFrmDlgBase(parent), windowName_(windowName), gridName_(gridName) {
+TFrmImportBase::TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName,
+                               const QString& settingsKey)
+    : TFrmDlgBase(parent), windowName_(windowName), gridName_(gridName), settingsKey_(settingsKey) {
     setWindowTitle(QStringLiteral("数据导入"));
     resize(620, 440);
     auto* layout = new QVBoxLayout(body());
@@ -199,26 +206,63 @@ void TFrmImportBase::InitForm() {
     tblSetFields().first();
 }
 
+// The choices live in the program's settings file, under section "导入参数":
+// the file under the wizard's key, the rest under the key followed by what
+// they are. Values are read as written (a path may hold "#").
+void TFrmImportBase::AfterShow() {
+    const PlainIniFile ini(TFrmSelect::SettingsFile());
+    const QString file = ini.value(kSettingsSection, settingsKey_);
+    if (!file.isEmpty()) EdtFile->setText(file);
+    const QString kind = ini.value(kSettingsSection, settingsKey_ + kKindKey);
+    for (const auto& [button, name] : sourceKinds())
+        if (name == kind) button->setChecked(true);
+    for (const auto& [edit, key] : numberBoxes()) {
+        // The boxes take digits only; anything else stored keeps the default.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,7}$"));
+        const QString v = ini.value(kSettingsSection, settingsKey_ + key).trimmed();
+        if (digits.match(v).hasMatch()) edit->setText(v);
+    }
+}
+
+void TFrmImportBase::saveChoices() {
+    PlainIniFile ini(TFrmSelect::SettingsFile());
+    ini.setValue(kSettingsSection, settingsKey_, EdtFile->text().trimmed());
+    for (const auto& [button, name] : sourceKinds())
+        if (button->isChecked()) ini.setValue(kSettingsSection, settingsKey_ + kKindKey, name);
+    for (const auto& [edit, key] : numberBoxes())
+        ini.setValue(kSettingsSection, settingsKey_ + key, edit->text().trimmed());
+    // Choices that cannot be kept cost the user nothing but retyping them.
+    ini.save();
+}
+
+QList<std::pair<QRadioButton*, QString>> TFrmImportBase::sourceKinds() const {
+    return {{RbBtnExcel, QStringLiteral("Excel")}, {RbBtndbf, QStringLiteral("DBF")}, {RBtnDefault, QStringLiteral("本系统格式")}};
+}
+
+QList<std::pair<TWZEdit*, QString>> TFrmImportBase::numberBoxes() const {
+    return {{EdtFirstRow, QStringLiteral("开始行")},
+            {EdtRows, QStringLiteral("估计行数")},
+            {EdtFirstCol, QStringLiteral("开始列")},
+            {EdtCols, QStringLiteral("估计列数")}};
+}
+
 bool TFrmImportBase::readNumbers(int& firstRow, int& firstCol, int& cols, int& rows, bool forBack) {
-    const QList<std::pair<TWZEdit*, const char*>> boxes = {
-        {EdtFirstRow, "开始行"}, {EdtFirstCol, "开始列"}, {EdtCols, "估计列数"}, {EdtRows, "估计行数"}};
-    QList<int> values;
-    for (const auto& [edit, caption] : boxes) {
+    QHash<TWZEdit*, int> values;
+    for (const auto& [edit, caption] : numberBoxes()) {
         bool ok = false;
         const int v = edit->text().trimmed().toInt(&ok);
         if (!ok) {
-            showPlainMessage(edit->text().trimmed().isEmpty()
-                                 ? QStringLiteral("请输入%1！").arg(QString::fromUtf8(caption))
-                                 : QStringLiteral("'%1'不是有效的数值").arg(edit->text()));
+            showPlainMessage(edit->text().trimmed().isEmpty() ? QStringLiteral("请输入%1！").arg(caption)
+                                                             : QStringLiteral("'%1'不是有效的数值").arg(edit->text()));
             edit->setFocus();
             return false;
         }
-        values << v;
+        values.insert(edit, v);
     }
-    firstRow = values[0];
-    firstCol = values[1];
-    cols = forBack ? kColsWhenGoingBack : values[2];
-    rows = values[3];
+    firstRow = values.value(EdtFirstRow);
+    firstCol = values.value(EdtFirstCol);
+    cols = forBack ? kColsWhenGoingBack : values.value(EdtCols);
+    rows = values.value(EdtRows);
     return true;
 }
 
@@ -253,6 +297,7 @@ void TFrmImportBase::BtnNextClick() {
             if (file.isEmpty() || !QFileInfo(file).isFile()) return;
             if (!readSource(false)) return;
         }
+        saveChoices();
         if (TWZColumn* c = dbgSetFields->ColumnByFieldName(QStringLiteral("SFieldName")))
             c->SetPickList(tblImportData().isActive() ? tblImportData().fieldNames() : QStringList());
         showPage(kPreData);
@@ -287,10 +332,18 @@ void TFrmImportBase::showProgress(int position, int max) {
     Process->setValue(position);
 }
 
+void TFrmImportBase::refusedImport(const QString& message) {
+    // Nothing of the refused run was kept: the bar does not claim otherwise.
+    Process->setValue(Process->minimum());
+    showPlainMessage(message);
+}
+
 // ---------------------------------------------------------------------------
 
 TFrmImportData::TFrmImportData(QWidget* parent, ListGrid* grid, const QString& windowName)
-    : TFrmImportBase(parent, windowName, grid && !grid->objectName().isEmpty() ? grid->objectName() : QStringLiteral("DBGrid1")),
+    : TFrmImportBase(parent, windowName,
+                     grid && !grid->objectName().isEmpty() ? grid->objectName() : QStringLiteral("DBGrid1"),
+                     QStringLiteral("第一表")),
       SourceGrid(grid) {
     setObjectName(QStringLiteral("FrmImportData"));
 }
@@ -309,9 +362,9 @@ bool TFrmImportData::runImport() {
     MasterImport import(db(), TargetTable);
     const MasterImport::Result r =
         import.run(data.mapRows(), tblImportData(), ckbUpdate->isChecked(),
-                   [this](int pos, int max) { showProgress(pos, max); });
+                   [this](int pos, int max) { showProgress(pos, max); }, data.rowNumbers());
     if (!r.ok) {
-        showPlainMessage(r.message);
+        refusedImport(r.message);
         return false;
     }
     // The list shows the new rows.
@@ -322,7 +375,8 @@ bool TFrmImportData::runImport() {
 
 TFrmImportData3::TFrmImportData3(QWidget* parent, const LineImportSink& sink, const QString& windowName,
                                  const QString& gridName, const QString& lineTableCode)
-    : TFrmImportBase(parent, windowName, gridName), LineTableCode(lineTableCode), sink_(sink) {
+    : TFrmImportBase(parent, windowName, gridName, QStringLiteral("第二表")), LineTableCode(lineTableCode),
+      sink_(sink) {
     setObjectName(QStringLiteral("FrmImportData3"));
     EdtCols->setText(QStringLiteral("10"));
     ckbUpdate->hide();
@@ -342,9 +396,10 @@ void TFrmImportData3::fillFieldMapFromGrid() {
 bool TFrmImportData3::runImport() {
     if (!sink_.lines) return true;
     const LineImportResult r = importDocumentLines(data.mapRows(), tblImportData(), sink_,
-                                                   [this](int pos, int max) { showProgress(pos, max); });
+                                                   [this](int pos, int max) { showProgress(pos, max); },
+                                                   data.rowNumbers());
     if (!r.ok) {
-        showPlainMessage(r.message);
+        refusedImport(r.message);
         return false;
     }
     return true;

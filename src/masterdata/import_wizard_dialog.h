@@ -29,7 +29,9 @@ class TWZLabel;
 class TFrmImportBase : public TFrmDlgBase {
     Q_OBJECT
 public:
-    TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName);
+    // `settingsKey`: the key of this wizard's choices in the settings file's
+    // section "导入参数".
+    TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName, const QString& settingsKey);
 
     QString MapFile;
 
@@ -64,11 +66,15 @@ public:
 
 protected:
     void InitForm() override;
+    // Brings back the choices of the last import that read its source.
+    void AfterShow() override;
     // The field map from the caller's grid (no map file).
     virtual void fillFieldMapFromGrid() = 0;
     // Runs the import; false (after its message) keeps the wizard open.
     virtual bool runImport() = 0;
     void showProgress(int position, int max);
+    // A refused import: the progress bar back at its start, then the reason.
+    void refusedImport(const QString& message);
 
 private:
     void showPage(const QString& name);
@@ -76,9 +82,16 @@ private:
     // file could not be read or a number is missing.
     bool readSource(bool forBack);
     bool readNumbers(int& firstRow, int& firstCol, int& cols, int& rows, bool forBack);
+    // The source kind, the file and the four numbers of the first page.
+    void saveChoices();
+    // The source kinds that can be chosen, with their names in the settings.
+    QList<std::pair<QRadioButton*, QString>> sourceKinds() const;
+    // The four numbers of the "Excel" page with their settings keys.
+    QList<std::pair<TWZEdit*, QString>> numberBoxes() const;
 
     QString windowName_;
     QString gridName_;
+    QString settingsKey_;
 };
 
 // Imports goods, partners, suppliers or employees from a file.

@@ -16,10 +16,16 @@ DataSet& ImportWorkspace::preview() { return *preview_; }
 DataSet& ImportWorkspace::fieldMap() { return *map_; }
 
 ImportReadResult ImportWorkspace::readSheet(const QString& file, int firstRow, int firstCol, int cols, int rows) {
-    return ImportExcelSheet(file, firstRow, firstCol, cols, rows, *preview_);
+    ImportReadResult r = ImportExcelSheet(file, firstRow, firstCol, cols, rows, *preview_);
+    rowNumbers_ = r.rowNumbers;
+    return r;
 }
 
-ImportReadResult ImportWorkspace::readTable(const QString& file) { return ImportTableFile(file, *preview_); }
+ImportReadResult ImportWorkspace::readTable(const QString& file) {
+    ImportReadResult r = ImportTableFile(file, *preview_);
+    rowNumbers_ = r.rowNumbers;
+    return r;
+}
 
 bool ImportWorkspace::loadFieldMap(const QString& file) {
     if (!QFileInfo(file).isFile()) return false;

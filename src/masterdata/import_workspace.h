@@ -27,6 +27,8 @@ public:
 
     ImportReadResult readSheet(const QString& file, int firstRow, int firstCol, int cols, int rows);
     ImportReadResult readTable(const QString& file);
+    // The file's number of each preview row, from the last read.
+    const QList<int>& rowNumbers() const { return rowNumbers_; }
 
     // Loads a stored field map (memory-table text format); false, with the
     // map left empty, when the file is missing or is no field map.
@@ -39,6 +41,7 @@ public:
 private:
     std::unique_ptr<TWzMemTable> preview_;
     std::unique_ptr<TWzMemTable> map_;
+    QList<int> rowNumbers_;
 };
 
 }  // namespace qv

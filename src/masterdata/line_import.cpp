@@ -18,7 +18,7 @@ QSet<RecordId> recordIds(const DataSet& ds) {
 }  // namespace
 
 LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const DataSet& preview, LineImportSink& sink,
-                                     const ImportProgress& progress) {
+                                     const ImportProgress& progress, const QList<int>& rowNumbers) {
     LineImportResult result;
     DataSet& lines = *sink.lines;
     if (!lines.isActive()) lines.open();
@@ -64,9 +64,8 @@ LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const Dat
             for (const ImportFieldMap& m : map)
                 if (m.FieldName.compare(field, Qt::CaseInsensitive) == 0) caption = m.caption();
             return LineImportResult{false,
-                                    QStringLiteral("第%1行\"%2\"的值\"%3\"不能导入,本次导入的明细已取消。")
-                                        .arg(r + 1)
-                                        .arg(caption, text),
+                                    QStringLiteral("%1\"%2\"的值\"%3\"不能导入,本次导入的明细已取消。")
+                                        .arg(importRowText(rowNumbers, r), caption, text),
                                     0};
         }
         lines.checkBrowseMode();

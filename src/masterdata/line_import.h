@@ -34,8 +34,9 @@ struct LineImportResult {
 // Appends one line per preview row that has a value for a line field;
 // fields the lines lack are skipped. The lines stay unsaved. When the
 // window refuses a value, every line this import appended is removed again
-// and the result names the row and the field.
+// and the result names the row (as the file numbers it, `rowNumbers`, see
+// importRowText) and the field.
 LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const DataSet& preview, LineImportSink& sink,
-                                     const ImportProgress& progress = {});
+                                     const ImportProgress& progress = {}, const QList<int>& rowNumbers = {});
 
 }  // namespace qv

@@ -2,12 +2,15 @@
 
 #include <QDate>
 #include <QTextCodec>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "components/data/table_import.h"
 #include "foundation/column_metadata.h"
 #include "foundation/database.h"
 #include "foundation/dataset.h"
+#include "masterdata/goods_edit.h"
 
 namespace qv {
 
@@ -52,22 +55,20 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-QString rowText(int row) { return tr("第%1行").arg(row); }
-
 // Codes and names are compared, sorted and shown as text: a control
 // character in one (a NUL ends the text for the comparison, so "G\0001" and
 // "G\0002" are one code) is refused.
-void requirePlainText(const AppliedMap& m, const QString& v, int row) {
+void requirePlainText(const AppliedMap& m, const QString& v, const QString& row) {
     const qsizetype at = controlCharacterAt(v);
     if (at >= 0)
         throw Refusal(tr("%1\"%2\"的值含有控制字符(第%3个字符,代码%4)")
-                          .arg(rowText(row), m.map.caption())
+                          .arg(row, m.map.caption())
                           .arg(at + 1)
                           .arg(v.at(at).unicode()));
 }
 
 // The value as its column stores it; a Refusal when it does not fit.
-QVariant columnValue(const AppliedMap& m, const QString& v, int row) {
+QVariant columnValue(const AppliedMap& m, const QString& v, const QString& row) {
     const QString field = m.map.caption();
     const QString t = v.trimmed();
     switch (m.column.affinity) {
@@ -77,14 +78,14 @@ QVariant columnValue(const AppliedMap& m, const QString& v, int row) {
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 1e15)
-            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的整数").arg(rowText(row), field, v));
+            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的整数").arg(row, field, v));
         return qlonglong(d);
     }
     case Affinity::Real: {
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok || !std::isfinite(d) || std::fabs(d) >= 1e13)
-            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的数值").arg(rowText(row), field, v));
+            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的数值").arg(row, field, v));
         return d;
     }
     case Affinity::Text:
@@ -93,11 +94,11 @@ QVariant columnValue(const AppliedMap& m, const QString& v, int row) {
     if (m.column.meta.isDate()) {
         const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
-            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的日期").arg(rowText(row), field, v));
+            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的日期").arg(row, field, v));
         return m.column.meta.type == QMetaType::QDate ? d.toString(QStringLiteral("yyyy-MM-dd")) : t;
     }
     if (m.column.meta.width > 0 && v.size() > m.column.meta.width)
-        throw Refusal(tr("%1\"%2\"的值\"%3\"超过%4个字符").arg(rowText(row), field, v).arg(m.column.meta.width));
+        throw Refusal(tr("%1\"%2\"的值\"%3\"超过%4个字符").arg(row, field, v).arg(m.column.meta.width));
     return v;
 }
 
@@ -116,7 +117,7 @@ bool MasterImport::isDateField(const QString& field) {
 }
 
 MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const DataSet& preview, bool overwrite,
-                                       const ImportProgress& progress) {
+                                       const ImportProgress& progress, const QList<int>& rowNumbers) {
     Result result;
     QString table;
     for (const QString& t : importTargets())
@@ -140,6 +141,17 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
             columns << c;
         }
     }
+    // Search letters follow the name, as the edit dialogs save them, so the
+    // pickers find imported records by their letters; they are never read
+    // from the source.
+    const QStringList letterColumns{QStringLiteral("PY"), QStringLiteral("WBH"), QStringLiteral("WB")};
+    const auto hasColumn = [&columns](const QString& name) {
+        for (const TargetColumn& c : columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    const bool keepsLetters = std::all_of(letterColumns.begin(), letterColumns.end(), hasColumn);
+    std::optional<SearchLetterTable> letters;
     QList<AppliedMap> applied;
     int keyAt = -1;
     for (const ImportFieldMap& m : map) {
@@ -147,6 +159,7 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         for (const TargetColumn& c : columns)
             if (c.name.compare(m.FieldName, Qt::CaseInsensitive) == 0) column = &c;
         if (!column) continue;  // a map row (from a map file) naming no column of the target
+        if (keepsLetters && letterColumns.contains(column->name, Qt::CaseInsensitive)) continue;
         bool duplicate = false;
         for (const AppliedMap& a : applied)
             if (a.column.name == column->name) duplicate = true;
@@ -175,10 +188,11 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         QList<QVariant> values;
         for (int r = 0; r < rows; ++r) {
             if (progress) progress(r + 1, rows);
-            const int rowNo = r + 1;
+            const QString rowNo = importRowText(rowNumbers, r);
             names.clear();
             values.clear();
             QString key;
+            QString name;
             // A row whose mapped cells are all blank is an empty line of the
             // sheet: leading texts and defaults alone make no record.
             bool sourceGiven = false;
@@ -195,7 +209,7 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                         const qlonglong day = importTrimmed(source).toLongLong(&ok);
                         if (!ok || day < -657434 || day > 2958465)
                             throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的日期序号")
-                                              .arg(rowText(rowNo), a.map.caption(), source));
+                                              .arg(rowNo, a.map.caption(), source));
                         source = QDate(1899, 12, 30).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
                     }
                 }
@@ -206,13 +220,22 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                     requirePlainText(a, key, rowNo);
                     continue;
                 }
-                if (a.isName) requirePlainText(a, v, rowNo);
+                if (a.isName) {
+                    requirePlainText(a, v, rowNo);
+                    name = v;
+                }
                 names << a.column.name;
                 values << columnValue(a, v, rowNo);
             }
-            if (key.isEmpty()) throw Refusal(tr("%1没有编码,不能导入").arg(rowText(rowNo)));
+            if (keepsLetters && !name.isEmpty()) {
+                if (!letters) letters.emplace();
+                const GoodsSearchLetters l = letters->of(importTrimmed(name));
+                names << letterColumns;
+                values << l.PY << l.WBH << l.WB;
+            }
+            if (key.isEmpty()) throw Refusal(tr("%1没有编码,不能导入").arg(rowNo));
             if (gbkBytes(key) > kKeyBytes)
-                throw Refusal(tr("%1的编码\"%2\"超过%3个字节").arg(rowText(rowNo), key).arg(kKeyBytes));
+                throw Refusal(tr("%1的编码\"%2\"超过%3个字节").arg(rowNo, key).arg(kKeyBytes));
             Params p;
             p.insert(QStringLiteral("id"), key);
             for (int i = 0; i < values.size(); ++i) p.insert(QStringLiteral("v%1").arg(i), values.at(i));

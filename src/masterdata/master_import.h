@@ -16,7 +16,10 @@ class DataSet;
 // Each preview row gives every mapped column its value by the field map's
 // rule (importFieldValue); the date columns Firstdate, InDate and
 // ContractDate read the source text as a day number (day 0 = 1899-12-30)
-// and store "yyyy-MM-dd"; SortName is never read from the source. The key
+// and store "yyyy-MM-dd"; SortName is never read from the source. Where the
+// table keeps search letters (PY, WBH, WB), a row that writes a Name gets
+// the letters of that name by the edit dialogs' rule (SearchLetterTable);
+// they are never read from the source. The key
 // is the Id value trimmed of blanks and control characters: that text is
 // looked up and written. A code or a name (Id, Name) holding a control
 // character is refused. A new code
@@ -26,8 +29,8 @@ class DataSet;
 //
 // All rows go in one transaction: a row that cannot be written (no key,
 // a key longer than 30 bytes, a value its column cannot hold) refuses the
-// whole import with a message naming the row and the field, and nothing is
-// written.
+// whole import with a message naming the row (as the file numbers it) and
+// the field, and nothing is written.
 class MasterImport {
 public:
     struct Result {
@@ -40,8 +43,10 @@ public:
     // `table` must be one of the import targets (importTargets()).
     MasterImport(Database& db, const QString& table);
 
+    // `rowNumbers`: the file's number of each preview row, for the messages
+    // (importRowText).
     Result run(const QList<ImportFieldMap>& map, const DataSet& preview, bool overwrite,
-               const ImportProgress& progress = {});
+               const ImportProgress& progress = {}, const QList<int>& rowNumbers = {});
 
     static QStringList importTargets();
     static bool isDateField(const QString& field);

@@ -1,5 +1,6 @@
 // Document lines imported from a sheet into a purchase receipt on screen.
 #include <QFile>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "components/controls/wz_edit_widget.h"
 #include "components/controls/wz_small_controls_widget.h"
 #include "components/grid/dbgrid_widget.h"
+#include "components/grid/select_window_ui.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/document_registration_ui.h"
 #include "documents/line_entry_pickers.h"
@@ -53,8 +55,12 @@ protected:
         w_->EditStorage->lookupText();
         w_->CurrentStorageNo = "CK1";
         sheet_ = dir_.filePath("lines.xlsx");
+        // The wizard keeps its choices in the settings file: one of this test's own.
+        savedSettings_ = qv::TFrmSelect::SettingsFile();
+        qv::TFrmSelect::SettingsFile() = dir_.filePath("ConnectSQL.ini");
     }
     void TearDown() override {
+        qv::TFrmSelect::SettingsFile() = savedSettings_;
         delete w_;
         qv::setLineImporter(nullptr);
         qv::setGoodsPickers(nullptr, nullptr);
@@ -94,6 +100,7 @@ protected:
 
     QTemporaryDir dir_;
     QString sheet_;
+    QString savedSettings_;
     TFrmBillIn* w_ = nullptr;
 };
 
@@ -124,7 +131,9 @@ TEST_F(LineImportWindowTest, ARefusedValueTakesBackEveryLineOfThisImport) {
     writeSheet(sheet_, {{"商品编号", "数量", "单价"}, {"G1", "10", "2.5"}, {"G2", "abc", "3"}});
     importSheet([&](qv::TFrmImportData3* w) {
         EXPECT_EQ(w->currentPage(), "SetField");
-        EXPECT_TRUE(msgs().lastText().contains("第2行")) << msgs().lastText().toStdString();
+        // Named by its row in the sheet, below the title row.
+        EXPECT_TRUE(msgs().lastText().startsWith("第3行")) << msgs().lastText().toStdString();
+        EXPECT_EQ(w->Process->value(), 0);
         QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
     });
     qv::DataSet& lines = w_->logic().lines();

@@ -14,10 +14,13 @@
 #include "components/controls/wz_edit_widget.h"
 #include "components/controls/wz_small_controls_widget.h"
 #include "components/grid/dbgrid_widget.h"
+#include "components/grid/select_window_ui.h"
+#include "foundation/plain_ini_file.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
 #include "goods_support.h"
 #include "masterdata/goods_list_window.h"
+#include "masterdata/goods_picker_dialog.h"
 #include "masterdata/import_registration_ui.h"
 #include "masterdata/import_wizard_dialog.h"
 #include "masterdata/partner_import_ui.h"
@@ -59,8 +62,11 @@ protected:
                             {"C3", "矿泉水", "", "1"}});
         mapFile_ = programFolder() + "bmp/FrmGoodsData-DBGrid1";
         QFile::remove(mapFile_);
+        savedSettings_ = TFrmSelect::SettingsFile();
+        TFrmSelect::SettingsFile() = dir_.filePath("ConnectSQL.ini");
     }
     void TearDown() override {
+        TFrmSelect::SettingsFile() = savedSettings_;
         if (list_) delete list_.data();
         QFile::remove(mapFile_);
         setImportWizard(nullptr);
@@ -71,6 +77,22 @@ protected:
         list_ = new TFrmGoodsData;
         list_->show();
         return *list_;
+    }
+    // Opens the wizard from the list's button (the list opened first when
+    // needed) and runs `steps` on it; a wizard the steps leave open is
+    // cancelled.
+    void runWizard(const std::function<void(TFrmImportData*)>& steps) {
+        if (!list_) openList();
+        bool ran = false;
+        onNextModal([&](QWidget* modal) {
+            auto* w = qobject_cast<TFrmImportData*>(modal);
+            ASSERT_NE(w, nullptr);
+            ran = true;
+            steps(w);
+            if (w->isVisible()) QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
+        ASSERT_TRUE(ran);
     }
     QStringList listed() {
         QStringList out;
@@ -88,6 +110,7 @@ protected:
     QTemporaryDir dir_;
     QString sheet_;
     QString mapFile_;
+    QString savedSettings_;
     QPointer<TFrmGoodsData> list_;
 };
 
@@ -164,12 +187,7 @@ TEST_F(ImportWizardTest, AFileThatCannotBeReadStaysOnTheFirstPageWithItsReason) 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("PK\x03\x04 not really a workbook");
     f.close();
-    openList();
-    bool ran = false;
-    onNextModal([&](QWidget* modal) {
-        auto* w = qobject_cast<TFrmImportData*>(modal);
-        ASSERT_NE(w, nullptr);
-        ran = true;
+    runWizard([&](TFrmImportData* w) {
         w->EdtFile->setText(broken);
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->currentPage(), "ImportType");
@@ -181,10 +199,7 @@ TEST_F(ImportWizardTest, AFileThatCannotBeReadStaysOnTheFirstPageWithItsReason) 
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->currentPage(), "ImportType");
         EXPECT_EQ(msgs().lastText(), "请输入估计行数！");
-        QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
     });
-    QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
-    ASSERT_TRUE(ran);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 1);
 }
 
@@ -214,4 +229,108 @@ TEST_F(ImportWizardTest, AStoredFieldMapIsUsedAndItsForeignFieldsIgnored) {
     QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
     EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'X-B2'").toString(), "雪碧");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 4);
+}
+
+TEST_F(ImportWizardTest, ARefusedImportNamesTheSheetRowAndEmptiesTheProgressBar) {
+    // A title block above the table: the titles in row 3, the bad price in row 7.
+    writeSheet(sheet_, {{"商品资料"},
+                        {""},
+                        {"编码", "名称", "进价"},
+                        {"N1", "甲", "1"},
+                        {"", "", ""},
+                        {"N2", "乙", "2"},
+                        {"N3", "丙", "贵"},
+                        {"N4", "丁", "4"}});
+    runWizard([&](TFrmImportData* w) {
+        w->EdtFile->setText(sheet_);
+        w->EdtFirstRow->setText("3");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        mapField(w, "Id", "编码");
+        mapField(w, "Name", "名称");
+        mapField(w, "InPrice", "进价");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->currentPage(), "SetField");
+        ASSERT_TRUE(w->tblSetFields().locate("FieldName", "InPrice"));
+        const QString caption = w->tblSetFields().fieldByName("CFieldName").asString();
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("第7行\"%1\"的值\"贵\"不是有效的数值,没有导入任何记录。").arg(caption));
+        EXPECT_EQ(w->Process->value(), 0) << "nothing was imported";
+    });
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 1);
+}
+
+TEST_F(ImportWizardTest, TheChoicesOfTheLastReadComeBackAtTheNextOpening) {
+    // A folder name with "#", which a settings comment would cut.
+    QDir(dir_.path()).mkpath("导入#1");
+    const QString sheet = dir_.filePath("导入#1/goods.xlsx");
+    QFile::copy(sheet_, sheet);
+    runWizard([&](TFrmImportData* w) {
+        EXPECT_EQ(w->EdtFile->text(), "");
+        w->EdtFile->setText(sheet);
+        w->EdtFirstRow->setText("2");
+        w->EdtRows->setText("500");
+        w->EdtCols->setText("8");
+        // Changes are kept only once the source was read.
+        QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+    });
+    runWizard([&](TFrmImportData* w) {
+        EXPECT_EQ(w->EdtFile->text(), "");
+        EXPECT_EQ(w->EdtRows->text(), "30");
+        w->EdtFile->setText(sheet);
+        w->EdtRows->setText("500");
+        w->EdtCols->setText("8");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->currentPage(), "PreData");
+    });
+    runWizard([&](TFrmImportData* w) {
+        EXPECT_EQ(w->EdtFile->text(), sheet);
+        EXPECT_TRUE(w->RbBtnExcel->isChecked());
+        EXPECT_EQ(w->EdtFirstRow->text(), "1");
+        EXPECT_EQ(w->EdtRows->text(), "500");
+        EXPECT_EQ(w->EdtFirstCol->text(), "1");
+        EXPECT_EQ(w->EdtCols->text(), "8");
+        // The wizard's own format, chosen and used.
+        w->RBtnDefault->setChecked(true);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+    });
+    runWizard([&](TFrmImportData* w) { EXPECT_TRUE(w->RBtnDefault->isChecked()); });
+    const QString ini = TFrmSelect::SettingsFile();
+    EXPECT_EQ(PlainIniFile::read(ini, "导入参数", "第一表"), sheet);
+    EXPECT_EQ(PlainIniFile::read(ini, "导入参数", "第一表估计行数"), "500");
+
+    // The document line wizard keeps its own choices.
+    TFrmImportData3* lines = nullptr;
+    onNextModal([&](QWidget* modal) {
+        lines = qobject_cast<TFrmImportData3*>(modal);
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->EdtFile->text(), "");
+        EXPECT_EQ(lines->EdtCols->text(), "10");
+        EXPECT_TRUE(lines->RbBtnExcel->isChecked());
+        QTest::mouseClick(lines->BtnCancel, Qt::LeftButton);
+    });
+    ShowImportData3(list_, LineImportSink{}, "FrmBillIn", "DBGrid1", "DetailGsIn");
+    EXPECT_NE(lines, nullptr);
+}
+
+TEST_F(ImportWizardTest, ImportedGoodsAreFoundByTheirSearchLettersInThePicker) {
+    writeSheet(sheet_, {{"编码", "名称"}, {"P1", "苹果汁"}, {"P2", "香蕉"}});
+    runWizard([&](TFrmImportData* w) {
+        w->EdtFile->setText(sheet_);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        mapField(w, "Id", "编码");
+        mapField(w, "Name", "名称");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+    });
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 3);
+
+    TFrmFindGoods picker;
+    qvtest::runModal(picker, [&] {
+        qvtest::typeText(picker.Edit1, "pgz");
+        QStringList found;
+        for (int r = 0; r < picker.ADOQuery1->recordCount(); ++r) found << picker.ADOQuery1->valueAt(r, "Id").toString();
+        EXPECT_EQ(found, QStringList{"P1"});
+        QTest::mouseClick(picker.BtConfirm, Qt::LeftButton);
+    });
+    EXPECT_EQ(picker.FindCode, "P1");
 }

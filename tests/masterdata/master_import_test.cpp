@@ -8,6 +8,7 @@
 #include "components/data/table_import.h"
 #include "components/memtable/mem_table.h"
 #include "goods_support.h"
+#include "masterdata/goods_edit.h"
 #include "masterdata/master_import.h"
 
 using namespace qv;
@@ -250,4 +251,49 @@ TEST_F(MasterImportTest, CsvWithAByteOrderMarkImportsTheSameGoodsAsUtf8) {
         SCOPED_TRACE(f.name);
         EXPECT_EQ(importFile(f.name, f.bytes), plain);
     }
+}
+
+TEST_F(MasterImportTest, SearchLettersFollowTheNameAsTheDialogsSaveThem) {
+    const auto letters = [&](const char* table, const char* id) {
+        const Row r = db().row(QStringLiteral("SELECT PY, WBH, WB FROM %1 WHERE Id = :id").arg(table), {{"id", id}});
+        return QStringList{r.value("PY").toString(), r.value("WBH").toString(), r.value("WB").toString()};
+    };
+    const auto dialogs = [](const char* name) {
+        const GoodsSearchLetters l = GoodsEditRules::searchLetters(QString::fromUtf8(name));
+        return QStringList{l.PY, l.WBH, l.WB};
+    };
+    ASSERT_EQ(dialogs("苹果汁").at(0).toUpper(), "PGZ");
+
+    // A letters column in the source is no source of letters.
+    fillPreview(preview_, {"编码", "名称", "拼音"}, {{"A1", " 苹果汁 ", "XXX"}, {"A2", "", "YYY"}});
+    QList<ImportFieldMap> map = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("PY", "拼音")};
+    ASSERT_TRUE(importGoods(map).ok);
+    EXPECT_EQ(letters("Goods", "A1"), dialogs("苹果汁"));
+    EXPECT_EQ(letters("Goods", "A2"), (QStringList{"", "", ""}));
+
+    // Overwritten with a new name: new letters; without a name: kept.
+    fillPreview(preview_, {"编码", "名称", "进价"}, {{"A1", "香蕉", "2"}});
+    ASSERT_TRUE(importGoods(map, true).ok);
+    EXPECT_EQ(letters("Goods", "A1"), dialogs("香蕉"));
+    ASSERT_TRUE(importGoods({mapped("Id", "编码"), mapped("InPrice", "进价")}, true).ok);
+    EXPECT_EQ(letters("Goods", "A1"), dialogs("香蕉"));
+
+    // Partners keep letters too.
+    fillPreview(preview_, {"编码", "名称"}, {{"K1", "华光五金"}});
+    for (const char* table : {"Client", "Supplier"}) {
+        ASSERT_TRUE(MasterImport(db(), table).run({mapped("Id", "编码"), mapped("Name", "名称")}, preview_, false).ok);
+        EXPECT_EQ(letters(table, "K1"), dialogs("华光五金")) << table;
+    }
+}
+
+TEST_F(MasterImportTest, MessagesNameTheRowAsTheFileNumbersIt) {
+    // Preview rows that came from rows 4, 5 and 9 of the file.
+    fillPreview(preview_, {"编码", "名称", "进价"}, {{"A1", "甲", "1"}, {"", "乙", "2"}, {"C3", "丙", "x"}});
+    const QList<int> sheetRows{4, 5, 9};
+    MasterImport::Result r = MasterImport(db(), "Goods").run(map_, preview_, false, {}, sheetRows);
+    EXPECT_EQ(r.message, "第5行没有编码,不能导入,没有导入任何记录。");
+    fillPreview(preview_, {"编码", "名称", "进价"}, {{"A1", "甲", "1"}, {"B2", "乙", "2"}, {"C3", "丙", "x"}});
+    r = MasterImport(db(), "Goods").run(map_, preview_, false, {}, sheetRows);
+    EXPECT_TRUE(r.message.startsWith("第9行\"InPrice\"的值\"x\"")) << r.message.toStdString();
+    EXPECT_EQ(goodsCount(), 0);
 }

@@ -119,7 +119,7 @@ struct DbfColumn {
     int index = 0;
 };
 
-void readDbf(const QString& fileName, TWZCustomMemTable& table) {
+void readDbf(const QString& fileName, TWZCustomMemTable& table, QList<int>& recordNumbers) {
     checkDbfLayout(fileName);
     // The dBASE library opens "<name>.dbf" only: a file named otherwise is
     // read from a copy.
@@ -171,6 +171,7 @@ void readDbf(const QString& fileName, TWZCustomMemTable& table) {
     for (int r = 0; r < recordCount; ++r) {
         if (DBFIsRecordDeleted(h.get(), r)) continue;
         table.append();
+        recordNumbers << r + 1;
         for (int c = 0; c < int(columns.size()); ++c) {
             const DbfColumn& col = columns[size_t(c)];
             const char* raw = DBFReadStringAttribute(h.get(), r, col.index);
@@ -254,13 +255,16 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
         Table.AddFieldDef(name, ftString, kTitleFieldSize);
         columns.push_back(c);
     }
-    if (columns.empty()) return ImportReadResult{};
+    ImportReadResult result;
+    if (columns.empty()) return result;
     Table.CreateTable();
     Table.open();
     const int posted = qMax(0, qMin(lastRow, lastUsed) - FirstRow);
     DataSet::ControlsDisabler quiet(Table);
+    result.rowNumbers.reserve(posted);
     for (int r = 0; r < posted; ++r) {
         Table.append();
+        result.rowNumbers << FirstRow + 1 + r;
         if (size_t(r) < rows.size() && !rows[size_t(r)].empty()) {
             const std::vector<QString>& cells = rows[size_t(r)];
             for (int f = 0; f < int(columns.size()); ++f) {
@@ -271,21 +275,22 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
         Table.post();
     }
     Table.first();
-    return ImportReadResult{};
+    return result;
 }
 
 ImportReadResult ImportTableFile(const QString& FileName, TWZCustomMemTable& Table) {
     const QFileInfo info(FileName);
     if (!info.exists() || !info.isFile()) return refused(Table, tr("文件不存在"));
     if (info.size() == 0) return refused(Table, tr("文件是空的"));
+    ImportReadResult result;
     try {
-        readDbf(FileName, Table);
+        readDbf(FileName, Table, result.rowNumbers);
     } catch (const ImportFileError& e) {
         return refused(Table, e.reason());
     } catch (const DataSetError& e) {
         return refused(Table, e.message());
     }
-    return ImportReadResult{};
+    return result;
 }
 
 QString importTrimmed(const QString& text) {

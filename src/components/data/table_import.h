@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace qv {
@@ -13,6 +14,11 @@ inline const char* const kImportSheetFailed = "没有发现Excel,或是设置有
 struct ImportReadResult {
     bool ok = true;
     QString reason;
+    // The file's own number of each row read, in order: the sheet row (for a
+    // CSV file its record, as a spreadsheet shows it), or the dBASE record
+    // number (deleted records keep their place). Messages about a row name
+    // it by this number.
+    QList<int> rowNumbers;
     // The box text: kImportSheetFailed and the reason on a line of its own.
     QString messageText() const;
 };

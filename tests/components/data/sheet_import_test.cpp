@@ -79,9 +79,11 @@ TEST_F(SheetImport, RangeDecidesFieldsAndRecords) {
     EXPECT_EQ(got[7], (QStringList{"", ""}));
     EXPECT_EQ(got[29], (QStringList{"C31", "N31"}));
     // A title row further down: the rows below it.
-    ASSERT_TRUE(ImportExcelSheet(file, 10, 1, 1, 2, table_).ok);
+    const ImportReadResult lower = ImportExcelSheet(file, 10, 1, 1, 2, table_);
+    ASSERT_TRUE(lower.ok);
     EXPECT_EQ(fieldNames(table_), (QStringList{"C10", "N10"}));
     EXPECT_EQ(records(table_), (QList<QStringList>{{"C11", "N11"}, {"C12", "N12"}}));
+    EXPECT_EQ(lower.rowNumbers, (QList<int>{11, 12})) << "each record knows its sheet row";
 }
 
 TEST_F(SheetImport, CellTextsAsTheSheetShowsThem) {
@@ -136,8 +138,11 @@ TEST_F(SheetImport, CsvInUtf8AndInGbk) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\xEF\xBB\xBF" "Id,Name\r\nA1,\"螺丝, 大\"\r\n\r\nA3,\"say \"\"hi\"\"\nok\"\r\n");
     f.close();
-    ASSERT_TRUE(ImportExcelSheet(utf, 1, 1, 5, 10, table_).ok);
+    const ImportReadResult read = ImportExcelSheet(utf, 1, 1, 5, 10, table_);
+    ASSERT_TRUE(read.ok);
     EXPECT_EQ(records(table_), (QList<QStringList>{{"A1", "螺丝, 大"}, {"", ""}, {"A3", "say \"hi\"\nok"}}));
+    // Rows as a spreadsheet shows the file: a quoted line break stays in its row.
+    EXPECT_EQ(read.rowNumbers, (QList<int>{2, 3, 4}));
 
     const QString gbk = path("b.CSV");
     QFile g(gbk);

@@ -76,9 +76,12 @@ TEST_F(TableFile, DbaseRoundTripKeepsFieldsTypesAndChineseText) {
     }
     const QString renamed = path("goods.data");
     QFile::copy(file, renamed);
-    ASSERT_TRUE(ImportTableFile(renamed, table_).ok);
+    const ImportReadResult read = ImportTableFile(renamed, table_);
+    ASSERT_TRUE(read.ok);
     ASSERT_EQ(table_.recordCount(), 2);
     EXPECT_EQ(table_.valueAt(1, "Id").toString(), QStringLiteral("C03"));
+    // Rows are named by their record numbers: the deleted one keeps its place.
+    EXPECT_EQ(read.rowNumbers, (QList<int>{1, 3}));
 }
 
 TEST_F(TableFile, DamagedDbaseIsRefusedWhole) {
