@@ -264,7 +264,7 @@ void TPrintProgressForm::run() {
         info_->setText(QStringLiteral("%1% ").arg(percent));
         QApplication::processEvents();
     }
-    if (painter.isActive()) painter.end();
+    if (painter.isActive() && painter.end() && !cancelled_) finishPdfOutput(report_, printer_);
     if (cancelled_) return;
     done_ = true;
     gauge_->setValue(100);

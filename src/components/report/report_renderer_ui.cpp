@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include "components/report/pdf_fonts_ui.h"
 #include "components/report/template_file.h"
 #include "foundation/messages.h"
 
@@ -25,6 +26,17 @@ QPen linePen(double widthMm, double k) {
     pen.setWidthF(std::max(0.1 * k, widthMm * k));
     pen.setCapStyle(Qt::FlatCap);
     return pen;
+}
+
+// The fonts the report's texts are drawn with.
+QList<QFont> fontsOf(const PreparedReport& report) {
+    QList<FontSpec> specs;
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedElement& e : page.elements)
+            if (e.kind == PreparedElement::Kind::Text && !e.text.isEmpty() && !specs.contains(e.font)) specs << e.font;
+    QList<QFont> out;
+    for (const FontSpec& f : specs) out << toQFont(f);
+    return out;
 }
 
 void paintPagesOn(QPainter& p, const PreparedReport& report, double k, const std::function<bool()>& newPage) {
@@ -80,7 +92,9 @@ void paintElement(QPainter& p, const PreparedElement& e, double k, double fontSc
         const double pad = kTextPaddingMm * k;
         const QRectF inner = r.adjusted(pad, 0, -pad, 0);
         p.save();
-        p.setClipRect(r);
+        // A text too long for its box stops short of the box's sides, clear
+        // of the text in the box beside it.
+        p.setClipRect(QRectF(inner.left(), r.top(), std::max(0.0, inner.width()), r.height()));
         p.setFont(toQFont(e.font, fontScale));
         p.setPen(QColor(QRgb(e.font.color)));
         p.drawText(inner, flags, e.text);
@@ -112,7 +126,12 @@ bool printPages(const PreparedReport& report, QPrinter& printer) {
     if (!p.begin(&printer)) return false;
     const double k = printer.resolution() / 25.4;
     paintPagesOn(p, report, k, [&] { return printer.newPage(); });
-    return p.end();
+    return p.end() && finishPdfOutput(report, printer);
+}
+
+bool finishPdfOutput(const PreparedReport& report, QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return true;
+    return mendPdfTextLayer(printer.outputFileName(), fontsOf(report));
 }
 
 bool writePdf(const PreparedReport& report, const QString& fileName, QString* error) {
@@ -133,7 +152,7 @@ bool writePdf(const PreparedReport& report, const QString& fileName, QString* er
     }
     const double k = writer.resolution() / 25.4;
     paintPagesOn(p, report, k, [&] { return writer.newPage(); });
-    if (!p.end()) {
+    if (!p.end() || !mendPdfTextLayer(fileName, fontsOf(report))) {
         if (error) *error = QStringLiteral("不能写入文件: %1").arg(fileName);
         return false;
     }

@@ -24,6 +24,10 @@ void paintPage(QPainter& p, const PreparedPage& page, double dotsPerMm, double f
 void configurePrinter(QPrinter& printer, const PageSetup& page);
 // Prints every page onto a printer already configured and chosen.
 bool printPages(const PreparedReport& report, QPrinter& printer);
+// After the report was printed onto `printer`: when that printer wrote a
+// PDF file, gives the file's text the characters printed (see
+// mendPdfTextLayer). False when the file could not be rewritten.
+bool finishPdfOutput(const PreparedReport& report, QPrinter& printer);
 
 // Writes the report as a PDF file. False with a reason when it cannot.
 bool writePdf(const PreparedReport& report, const QString& fileName, QString* error = nullptr);

@@ -12,12 +12,29 @@ namespace {
 constexpr double kMmPerPixel = 25.4 / 96.0;
 constexpr double kTitleRow = 7;
 constexpr double kDataRow = 6;
+// The font of automatic columns, and how far it shrinks to fit the paper.
+constexpr double kAutoColumnPoints = 9;
+constexpr double kMinAutoColumnPoints = 6;
 
-// Display width of a text in half-width characters: CJK characters count 2.
-int textUnits(const QString& s) {
-    int n = 0;
-    for (QChar c : s) n += c.unicode() >= 0x2E80 ? 2 : 1;
-    return n;
+// Width in screen pixels of a text in the 9-point table font: CJK
+// characters a full em, Latin letters and digits by their rough shape.
+double textPixels(const QString& s) {
+    static const QString narrow = QStringLiteral(" !'()*,-./:;[]`fijlrt|");
+    static const QString wide = QStringLiteral("%@MWmw");
+    double px = 0;
+    for (QChar c : s) {
+        if (c.unicode() >= 0x2E80)
+            px += 12;
+        else if (narrow.contains(c))
+            px += 4.5;
+        else if (wide.contains(c))
+            px += 11;
+        else if (c.isUpper())
+            px += 8.5;
+        else
+            px += 7.6;
+    }
+    return px;
 }
 
 ReportItem cell(ItemKind kind, double x, double w, double h, HAlign align) {
@@ -174,7 +191,7 @@ QList<TableColumn> columnsForDataset(const ReportDataset& ds) {
         TableColumn col;
         col.field = ds.columns()[c];
         col.title = col.field;
-        int units = textUnits(col.title);
+        double pixels = textPixels(col.title);
         bool numeric = false, allNumeric = true;
         int decimals = 0;
         for (int r = 0; r < sample; ++r) {
@@ -191,14 +208,15 @@ QList<TableColumn> columnsForDataset(const ReportDataset& ds) {
             } else {
                 allNumeric = false;
             }
-            units = std::max(units, textUnits(valueText(v)));
+            pixels = std::max(pixels, textPixels(valueText(v)));
         }
         if (numeric && allNumeric) {
             col.align = HAlign::Right;
             if (decimals > 0) col.format = QStringLiteral("0.") + QString(std::max(2, decimals), QLatin1Char('0'));
         }
-        units = std::clamp(units, 4, 40);
-        col.width = (units * 7.0 + 8.0);  // pixels of a 9-point font on the screen
+        // The cell's padding beside the text; no column narrower than two
+        // characters or wider than forty.
+        col.width = std::clamp(pixels, 24.0, 480.0) + 10.0;
         out << col;
     }
     return out;
@@ -212,9 +230,16 @@ void expandAutoColumns(ReportTemplate& t, const ReportDataset& detail) {
     const QList<TableColumn> columns = columnsForDataset(detail);
     if (columns.isEmpty()) return;
     const bool withTitles = !t.band(BandKind::ColumnHeader) || t.band(BandKind::ColumnHeader)->items.isEmpty();
+    double natural = 0;
+    for (const auto& c : columns) natural += c.width * kMmPerPixel;
     const QList<double> widths = fitWidths(columns, t.page.contentWidth(), kMmPerPixel, true);
+    // Columns squeezed onto the paper take their font down with them, so a
+    // value still fits its cell instead of being cut off at the next one.
     FontSpec font;
-    font.pointSize = 9;
+    font.pointSize = kAutoColumnPoints;
+    if (natural > t.page.contentWidth())
+        font.pointSize = std::max(kMinAutoColumnPoints,
+                                  std::floor(kAutoColumnPoints * t.page.contentWidth() / natural * 10) / 10);
     addColumnCells(t, columns, widths, t.detailDataset, font, withTitles);
 }
 

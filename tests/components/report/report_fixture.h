@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QFont>
-#include <QHash>
 #include <QProcess>
-#include <QRawFont>
 #include <QString>
 
 #include "components/report/report_data.h"
@@ -39,30 +36,6 @@ inline qv::report::ReportData documentData(int lines) {
     return data;
 }
 
-// Qt's PDF writer names each CJK glyph by the lowest code point the font
-// maps to it, so characters that share their glyph with a radical (页, 金,
-// 入 ...) read back as that radical. Maps such radicals back to the
-// ideograph drawn with the same glyph.
-inline QString unifyRadicals(const QString& text) {
-    static const QHash<QChar, QChar> map = [] {
-        QHash<QChar, QChar> m;
-        const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK SC")));
-        QHash<quint32, QChar> byGlyph;
-        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
-            const auto g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && g[0] != 0 && !byGlyph.contains(g[0])) byGlyph.insert(g[0], QChar(c));
-        }
-        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
-            const auto g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && byGlyph.contains(g[0])) m.insert(QChar(c), byGlyph.value(g[0]));
-        }
-        return m;
-    }();
-    QString out = text;
-    for (QChar& c : out) c = map.value(c, c);
-    return out;
-}
-
 // Text without its spaces: pdftotext guesses spaces from the gaps between
 // glyphs, so comparisons ignore them.
 inline QString squeeze(const QString& s) {
@@ -72,14 +45,14 @@ inline QString squeeze(const QString& s) {
     return out;
 }
 
-// The text of a PDF file as pdftotext reads it, one string per page, with
-// radicals read back as their ideographs and without spaces.
+// The text of a PDF file as pdftotext reads it, one string per page,
+// without spaces.
 inline QStringList pdfPages(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                                           pdf, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    const QString text = unifyRadicals(QString::fromUtf8(p.readAllStandardOutput()));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QStringList pages;
     for (const QString& page : text.split(QLatin1Char('\f'))) pages << squeeze(page);
     if (!pages.isEmpty() && pages.last().isEmpty()) pages.removeLast();

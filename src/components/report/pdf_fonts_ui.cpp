@@ -1,0 +1,112 @@
+#include "components/report/pdf_fonts_ui.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <memory>
+
+namespace qv::report {
+
+namespace {
+
+// CJK Radicals Supplement and Kangxi Radicals.
+constexpr char16_t kFirstRadical = 0x2E80, kLastRadical = 0x2FDF;
+
+quint16 word(const QByteArray& t, qsizetype at) {
+    return at + 2 <= t.size() ? qFromBigEndian<quint16>(t.constData() + at) : 0;
+}
+
+// The PostScript name of a font (name 6 of its naming table), as a PDF
+// writer names the font.
+QByteArray postScriptName(const QRawFont& font) {
+    const QByteArray t = font.fontTable("name");
+    const int count = word(t, 2);
+    const int storage = word(t, 4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype r = 6 + qsizetype(i) * 12;
+        const int platform = word(t, r), nameId = word(t, r + 6), length = word(t, r + 8), offset = word(t, r + 10);
+        if (nameId != 6 || storage + offset + length > t.size()) continue;
+        const QByteArray raw = t.mid(storage + offset, length);
+        if (platform == 1) return raw;
+        QString s;
+        for (qsizetype k = 0; k + 1 < raw.size(); k += 2) s += QChar(word(raw, k));
+        return s.toLatin1();
+    }
+    return {};
+}
+
+QByteArray withoutSpaces(QByteArray s) { return s.replace(' ', QByteArray()); }
+
+// Each radical of `font` whose glyph is also an ideograph's, to the first
+// such ideograph (the unified block before extension A).
+PdfCharMap radicalsOf(const QRawFont& font) {
+    QString radicals;
+    for (char16_t c = kFirstRadical; c <= kLastRadical; ++c) radicals += QChar(c);
+    const QList<quint32> radicalGlyphs = font.glyphIndexesForString(radicals);
+    QHash<quint32, char32_t> ideographOf;
+    for (quint32 g : radicalGlyphs)
+        if (g != 0) ideographOf.insert(g, 0);
+    QString ideographs;
+    for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) ideographs += QChar(c);
+    for (char16_t c = 0x3400; c <= 0x4DBF; ++c) ideographs += QChar(c);
+    const QList<quint32> glyphs = font.glyphIndexesForString(ideographs);
+    for (qsizetype i = 0; i < glyphs.size() && i < ideographs.size(); ++i) {
+        const auto it = ideographOf.find(glyphs[i]);
+        if (it != ideographOf.end() && it.value() == 0) it.value() = ideographs[i].unicode();
+    }
+    PdfCharMap out;
+    for (qsizetype i = 0; i < radicalGlyphs.size() && i < radicals.size(); ++i)
+        if (const char32_t c = ideographOf.value(radicalGlyphs[i], 0)) out.insert(radicals[i].unicode(), c);
+    return out;
+}
+
+}  // namespace
+
+PdfCharMapper radicalMapper(const QList<QFont>& fonts) {
+    // The faces the text was drawn with: each font's own and the one it
+    // falls back to for Chinese.
+    struct Face {
+        QRawFont font;
+        QByteArray name;
+    };
+    auto faces = std::make_shared<QList<Face>>();
+    for (const QFont& f : fonts) {
+        for (const auto system : {QFontDatabase::Any, QFontDatabase::SimplifiedChinese,
+                                  QFontDatabase::TraditionalChinese, QFontDatabase::Japanese, QFontDatabase::Korean}) {
+            const QRawFont raw = QRawFont::fromFont(f, system);
+            if (!raw.isValid()) continue;
+            const QByteArray name = withoutSpaces(postScriptName(raw));
+            if (name.isEmpty() || std::any_of(faces->begin(), faces->end(), [&](const Face& x) { return x.name == name; }))
+                continue;
+            faces->append({raw, name});
+        }
+    }
+    return [faces](const QByteArray& baseFont) {
+        const QByteArray name = withoutSpaces(baseFont);
+        for (const Face& f : *faces)
+            if (f.name == name) return radicalsOf(f.font);
+        return PdfCharMap();
+    };
+}
+
+bool mendPdfTextLayer(const QString& fileName, const QList<QFont>& fonts, QString* error) {
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error) *error = in.errorString();
+        return false;
+    }
+    QByteArray pdf = in.readAll();
+    in.close();
+    if (!remapPdfText(pdf, radicalMapper(fonts))) return true;
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit()) {
+        if (error) *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv::report
