@@ -1,5 +1,6 @@
 #include "components/report/report_labels.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "components/report/expression.h"
@@ -75,9 +76,15 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
     auto columnOf = [&](const PreparedElement& e) {
         return std::lround(((e.rect.left() - p.leftMargin) * 10 + column) / column);
     };
+    auto lineOf = [](const PreparedElement& e) { return qint64(std::llround(e.rect.top() * 1000)); };
     PreparedPage page;
     while (next(page)) {
         filter.NewPage();
+        // The columns at which the labels of each line (same top) begin.
+        QHash<qint64, QList<long>> starts;
+        for (const PreparedElement& e : page.elements)
+            if (e.kind == PreparedElement::Kind::Text && e.label != PreparedElement::Label::None)
+                starts[lineOf(e)] << columnOf(e);
         for (const PreparedElement& e : page.elements) {
             if (e.kind != PreparedElement::Kind::Text) continue;
             // The label's width in characters and the columns of the page
@@ -88,11 +95,7 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
             int maxCount = -1;
             if (e.label != PreparedElement::Label::None && !e.autoSize) {
                 const long from = columnOf(e);
-                for (const PreparedElement& o : page.elements) {
-                    if (&o == &e || o.kind != PreparedElement::Kind::Text || o.label == PreparedElement::Label::None ||
-                        o.rect.top() >= e.rect.bottom() || o.rect.bottom() <= e.rect.top())
-                        continue;
-                    const long at = columnOf(o);
+                for (long at : starts.value(lineOf(e))) {
                     if (at <= from) continue;
                     const int room = int(at - from) + ((e.borders & Border::Right) ? 1 : 0);
                     maxCount = maxCount < 0 ? room : std::min(maxCount, room);
