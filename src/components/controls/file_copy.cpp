@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <filesystem>
 
 namespace qv {
 
@@ -34,6 +35,12 @@ void FileCopy(const QString& source, const QString& target) {
 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) throw EFileCopyError(QString::fromUtf8(kOpenError));
+    // Creating the target would empty the source before a byte is read when
+    // both name one file (the same path spelt otherwise, a link to it): the
+    // target cannot be created, and the file stays as it is.
+    std::error_code ec;
+    if (std::filesystem::equivalent(std::filesystem::path(source.toStdString()), std::filesystem::path(to.toStdString()), ec))
+        throw EFileCopyError(QString::fromUtf8(kCreateError));
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EFileCopyError(QString::fromUtf8(kCreateError));
     copyBlocks(in, out);

@@ -19,8 +19,9 @@ constexpr qint64 kFileCopyBlock = 8192;
 
 // Copies the source file to the target; a target naming an existing folder
 // receives the file under the source's name. A source that cannot be opened
-// raises "打开文件错误"; a target that cannot be created, or a read or write
-// that fails during the copy, raises "创建文件出错" (what was written stays).
+// raises "打开文件错误"; a target that cannot be created (also a target that
+// is the source file itself, by whatever path), or a read or write that fails
+// during the copy, raises "创建文件出错" (what was written stays).
 void FileCopy(const QString& source, const QString& target);
 
 // Copies blocks of up to kFileCopyBlock bytes until a read returns fewer

@@ -1,6 +1,9 @@
 #include "components/controls/num_pad_engine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "components/controls/ini_file.h"
 
@@ -14,7 +17,7 @@ void TWZNumPadEngine::setText(const QString& text) {
     if (OnChange) OnChange();
 }
 
-double TWZNumPadEngine::GetValue() const {
+long double TWZNumPadEngine::wideValue() const {
     const QString t = text_.trimmed();
     if (t.isEmpty() || state_ == Error) return 0;
     QString normal = t;
@@ -22,14 +25,30 @@ double TWZNumPadEngine::GetValue() const {
     bool ok = false;
     const double v = normal.toDouble(&ok);
     if (!ok) throw EConvertError(QStringLiteral("'%1'不是有效的数值").arg(t));
-    return v;
+    // Read again in the wide float the arithmetic runs in, so that 99.99
+    // carries no error a double's last digit would show in 100 - 99.99.
+    std::istringstream in(normal.toStdString());
+    in.imbue(std::locale::classic());
+    long double wide = 0;
+    in >> wide;
+    return in.fail() ? static_cast<long double>(v) : wide;
 }
 
+double TWZNumPadEngine::GetValue() const { return static_cast<double>(wideValue()); }
+
 QString TWZNumPadEngine::formatValue(long double value, QChar separator) {
-    QString s = QString::asprintf("%31.16Lf", value);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    s = s.trimmed();
+    const double v = static_cast<double>(value);
+    if (!std::isfinite(v)) return QStringLiteral("0");
+    // Rounded to 15 significant digits, all a double holds reliably, so that
+    // 1234.56 + 0.01 shows 1234.57 and not the binary tail of the sum; then
+    // written out without exponent, with 16 decimals at most.
+    const QString rounded = QString::number(v, 'e', 14);
+    const int exponent = rounded.mid(rounded.indexOf(QLatin1Char('e')) + 1).toInt();
+    QString s = QString::number(rounded.toDouble(), 'f', std::clamp(14 - exponent, 0, 16));
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
     s.replace(QLatin1Char('.'), separator);
     return s;
@@ -91,7 +110,7 @@ bool TWZNumPadEngine::process(QChar ch) {
 
     if (state_ == Entering) {
         state_ = Ready;
-        long double x = GetValue();
+        long double x = wideValue();
         if (c == QLatin1Char('%')) {
             if (pending_ == QLatin1Char('*') || pending_ == QLatin1Char('/'))
                 x = x / 100;
@@ -123,7 +142,7 @@ bool TWZNumPadEngine::process(QChar ch) {
         }
     }
     pending_ = c;
-    accumulator_ = GetValue();
+    accumulator_ = wideValue();
     return c.unicode() == 13 && state_ == Ready;
 }
 

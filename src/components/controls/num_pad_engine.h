@@ -28,7 +28,9 @@ public:
     // The text as a number: 0 when empty or in error; a text that is no
     // number raises EConvertError.
     double GetValue() const;
-    // The value with 16 decimals, trailing zeros and separator dropped.
+    // The value rounded to 15 significant digits, with 16 decimals at most,
+    // trailing zeros and separator dropped. The number edit takes the pad's
+    // value through formatValue as well.
     void SetValue(long double value);
     static QString formatValue(long double value, QChar separator = QLatin1Char('.'));
 
@@ -41,6 +43,8 @@ public:
     std::function<void()> OnChange;
 
 private:
+    // GetValue in the 80-bit float of the arithmetic.
+    long double wideValue() const;
     void startEntry();
     void clear();
 

@@ -429,7 +429,7 @@ void TWZEdit::PopupAccept() {
         } catch (...) {
             v = 0;
         }
-        setText(QString::number(v, 'g', 15));
+        setText(TWZNumPadEngine::formatValue(v));
     } else if (dataType_ == edtDate && datePad()) {
         setText(datePad()->Date().GetDate().toString(QStringLiteral("yyyy-MM-dd")));
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -85,8 +86,17 @@ TWZCustomDBVGrid::TWZCustomDBVGrid(QWidget* parent) : TWZCustomGrid(parent) {
         case QAbstractSlider::SliderPageStepAdd: MoveDataSetBy(std::max(1, VisibleRecordCount())); break;
         case QAbstractSlider::SliderToMinimum: MoveDataSetTo(0); break;
         case QAbstractSlider::SliderToMaximum: MoveDataSetTo(ds_->recordCount() - 1); break;
+        case QAbstractSlider::SliderMove: MoveDataSetTo(horizontalScrollBar()->sliderPosition()); break;
         default: break;
         }
+        // The thumb stays on the record reached.
+        horizontalScrollBar()->setSliderPosition(std::max(0, ds_->currentRow()));
+    });
+    // Without thumb tracking the record follows when the thumb is let go.
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+        if (!LinkActive()) return;
+        MoveDataSetTo(horizontalScrollBar()->sliderPosition());
+        ShowRecords();
     });
     LayoutChanged();
 }
@@ -260,12 +270,70 @@ void TWZCustomDBVGrid::LayoutChanged() {
         SetCurrentCell(record, std::min(keepRow, RowCount() - 1));
         --internalMove_;
     }
+    ShowRecords();
     viewport()->update();
 }
 
 void TWZCustomDBVGrid::resizeEvent(QResizeEvent* e) {
     TWZCustomGrid::resizeEvent(e);
     FollowDataSet();
+}
+
+void TWZCustomDBVGrid::updateGeometries() {
+    TWZCustomGrid::updateGeometries();
+    ShowRecords();
+}
+
+void TWZCustomDBVGrid::scrollContentsBy(int dx, int dy) {
+    // The bar's value is the current record's place: the record columns are
+    // placed from the first record shown, never from the bar.
+    TWZCustomGrid::scrollContentsBy(0, dy);
+    if (dx != 0) PlaceRecordColumns();
+}
+
+int TWZCustomDBVGrid::RecordsFitting(int from) const {
+    const QHeaderView* h = horizontalHeader();
+    const int width = viewport()->width();
+    int n = 0, used = 0;
+    for (int c = from; c < h->count(); ++c) {
+        used += h->sectionSize(c);
+        if (used > width) break;
+        ++n;
+    }
+    return std::max(1, n);
+}
+
+void TWZCustomDBVGrid::PlaceRecordColumns() {
+    QHeaderView* h = horizontalHeader();
+    if (h->count() == 0) return;
+    const int offset = h->sectionPosition(std::clamp(leftRecord_, 0, h->count() - 1));
+    if (h->offset() == offset) return;
+    h->setOffset(offset);
+    viewport()->update();
+    TopLeftChanged();
+}
+
+void TWZCustomDBVGrid::ShowRecords() {
+    const QHeaderView* h = horizontalHeader();
+    const int count = h->count();
+    if (count == 0 || showingRecords_) return;
+    showingRecords_ = true;
+    const int current = LinkActive() ? std::clamp(ds_->currentRow(), 0, count - 1) : 0;
+    int left = std::clamp(leftRecord_, 0, count - 1);
+    if (current < left) left = current;
+    while (left < current && current >= left + RecordsFitting(left)) ++left;
+    // No blank room at the right while earlier records could fill it (after
+    // a delete at the end).
+    while (left > 0 && RecordsFitting(left - 1) >= count - (left - 1)) --left;
+    leftRecord_ = left;
+    QScrollBar* bar = horizontalScrollBar();
+    const bool allFit = RecordsFitting(0) >= count;
+    bar->setRange(0, allFit ? 0 : count - 1);
+    bar->setPageStep(RecordsFitting(left));
+    bar->setSingleStep(1);
+    bar->setValue(current);
+    PlaceRecordColumns();
+    showingRecords_ = false;
 }
 
 // ---- the current cell -----------------------------------------------------------------
@@ -309,6 +377,7 @@ void TWZCustomDBVGrid::FollowDataSet() {
         SetCurrentCell(record, std::max(0, Row()));
         UpdateEdit();
     }
+    ShowRecords();
     viewport()->update();
 }
 

@@ -192,6 +192,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
     virtual void ColEnter();
     virtual void ColExit(bool& canExit);
@@ -207,6 +209,11 @@ private:
     void ResetRecord();
     void DeleteRecords();
     void SetCurrentCell(int record, int row);
+    // Shows whole record columns from the first one that keeps the current
+    // record in view, and puts the bar's thumb at the current record.
+    void ShowRecords();
+    void PlaceRecordColumns();
+    int RecordsFitting(int from) const;
 
     std::unique_ptr<TWZDBVGridColumns> columns_;
     std::unique_ptr<TVGridModel> model_;
@@ -224,6 +231,10 @@ private:
     bool selecting_ = false;
     RecordId anchor_ = kNoRecord;
     bool pressedOnCurrent_ = false;
+    // The first record column shown; the horizontal bar holds the current
+    // record's place, not a column offset.
+    int leftRecord_ = 0;
+    bool showingRecords_ = false;
     TWzIMEPad* imePad_ = nullptr;
 };
 

@@ -116,6 +116,11 @@ void TWZPrintGrid::ExportToRTF(const QString& fileName, const ReportDataset& dat
     QStringList fonts;
     for (const auto& f : Measure.fontFamilies)
         if (!fonts.contains(f.first)) fonts << f.first;
+    // Every font the document names stands in its font table, also when the
+    // printer was set up in code without the screen's font list.
+    for (const FontSpec* f : {&PageHeadFont, &PageFootFont, &PageTitle1Font, &PageTitle2Font, &GridHeadExprFont,
+                              &GridFootExprFont, &GridHeadFont, &DataFont})
+        if (!fonts.contains(f->family)) fonts << f->family;
     std::sort(fonts.begin(), fonts.end());
     QMap<QString, int> familyClass;
     for (const auto& f : Measure.fontFamilies) familyClass.insert(f.first, f.second);

@@ -62,36 +62,138 @@ std::optional<QTime> readTime(const QString& s) {
     return std::nullopt;
 }
 
-// The program's date-time patterns ("yyyy-mm-dd hh:nn:ss": m is the month,
-// or the minutes right after an hour; n the minutes) in Qt's letters.
-QString qtPattern(const QString& pattern) {
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < pattern.size(); ++i) {
+// Day and month names as a Chinese system gives them; the weekday tables
+// begin with Sunday.
+const QStringList& longDayNames() {
+    static const QStringList names = {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
+                                      QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
+                                      QStringLiteral("星期六")};
+    return names;
+}
+const QStringList& shortDayNames() {
+    static const QStringList names = {QStringLiteral("周日"), QStringLiteral("周一"), QStringLiteral("周二"),
+                                      QStringLiteral("周三"), QStringLiteral("周四"), QStringLiteral("周五"),
+                                      QStringLiteral("周六")};
+    return names;
+}
+// A Chinese system's short month names are its long ones.
+const QStringList& monthNames() {
+    static const QStringList names = {
+        QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),   QStringLiteral("四月"),
+        QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"),   QStringLiteral("八月"),
+        QStringLiteral("九月"), QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
+    return names;
+}
+
+bool startsWithNoCase(const QString& s, int at, QLatin1String what) {
+    return QStringView(s).mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+}
+
+// The hour is on the 12-hour clock when the next "a" outside quotes, before
+// any further "h", starts an am/pm marker.
+bool twelveHourAhead(const QString& pattern, int from) {
+    QChar quote;
+    for (int i = from; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
-        const QChar lc = c.toLower();
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c.toLower() == QLatin1Char('h')) {
+            return false;
+        } else if (c.toLower() == QLatin1Char('a')) {
+            return startsWithNoCase(pattern, i, QLatin1String("am/pm")) || startsWithNoCase(pattern, i, QLatin1String("a/p")) ||
+                   startsWithNoCase(pattern, i, QLatin1String("ampm"));
+        }
+    }
+    return false;
+}
+
+QString number(int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
+
+// The class library's date-time pattern, letters in any case: y (yy, yyyy),
+// m/mm month number, mmm/mmmm month name, d/dd day, ddd/dddd weekday name,
+// ddddd/dddddd short/long date, h/hh hour (m/mm right after an hour are the
+// minutes), n/nn minutes, s/ss seconds, z/zzz milliseconds, t/tt short/long
+// time, c date and time, am/pm and ampm 上午/下午, a/p as written, quoted
+// literals; anything else is copied.
+QString formatDateTimePattern(const QDateTime& dt, const QString& pattern, int depth = 0) {
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out;
+    QChar lastLetter;
+    // Once an am/pm marker was written, later hours are on the 12-hour clock too.
+    bool twelveHour = false;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const int end = pattern.indexOf(c, i + 1);
-            const QString lit = pattern.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            out += QLatin1Char('\'') + QString(lit).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-            i = end < 0 ? pattern.size() : end;
+            out += pattern.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? int(pattern.size()) : end + 1;
+            continue;
+        }
+        QChar token = c.toLower();
+        if (token == QLatin1Char('a')) {
+            const bool pm = t.hour() >= 12;
+            twelveHour = twelveHour || startsWithNoCase(pattern, i, QLatin1String("am/pm")) ||
+                         startsWithNoCase(pattern, i, QLatin1String("ampm")) ||
+                         startsWithNoCase(pattern, i, QLatin1String("a/p"));
+            if (startsWithNoCase(pattern, i, QLatin1String("am/pm"))) {
+                out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
+                i += 5;
+            } else if (startsWithNoCase(pattern, i, QLatin1String("ampm"))) {
+                out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
+                i += 4;
+            } else if (startsWithNoCase(pattern, i, QLatin1String("a/p"))) {
+                out += pattern.at(pm ? i + 2 : i);
+                i += 3;
+            } else {
+                out += c;
+                ++i;
+            }
+            lastLetter = token;
             continue;
         }
         int run = 1;
-        while (i + run < pattern.size() && pattern.at(i + run).toLower() == lc) ++run;
-        const QString same(run, lc);
-        if (lc == QLatin1Char('y')) out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-        else if (lc == QLatin1Char('m')) out += afterHour ? QString(std::min(run, 2), QLatin1Char('m')) : QString(run, QLatin1Char('M'));
-        else if (lc == QLatin1Char('n')) out += QString(std::min(run, 2), QLatin1Char('m'));
-        else if (lc == QLatin1Char('d')) out += QString(std::min(run, 4), QLatin1Char('d'));
-        else if (lc == QLatin1Char('h')) out += QString(std::min(run, 2), QLatin1Char('H'));
-        else if (lc == QLatin1Char('s')) out += QString(std::min(run, 2), QLatin1Char('s'));
-        else if (lc == QLatin1Char('z')) out += QStringLiteral("zzz");
-        else if (c.isLetter()) out += QLatin1Char('\'') + QString(run, c) + QLatin1Char('\'');
-        else out += QString(run, c);
-        if (lc == QLatin1Char('h')) afterHour = true;
-        else if (lc != QLatin1Char(':') && !c.isSpace()) afterHour = afterHour && (lc == QLatin1Char('m'));
-        i += run - 1;
+        while (i + run < pattern.size() && pattern.at(i + run).toLower() == token) ++run;
+        if (c.unicode() < 0x80 && c.isLetter()) {
+            if (token == QLatin1Char('m') && lastLetter == QLatin1Char('h')) token = QLatin1Char('n');
+            lastLetter = token;
+        }
+        switch (token.unicode()) {
+            case 'y': out += run <= 2 ? number(d.year() % 100, 2) : number(d.year(), 4); break;
+            case 'm':
+                if (run <= 2) out += number(d.month(), run);
+                else out += monthNames().at(d.month() - 1);
+                break;
+            case 'd':
+                if (run <= 2) out += number(d.day(), run);
+                else if (run == 3) out += shortDayNames().at(d.dayOfWeek() % 7);
+                else if (run == 4) out += longDayNames().at(d.dayOfWeek() % 7);
+                else if (depth == 0)
+                    out += formatDateTimePattern(dt, run == 5 ? QStringLiteral("yyyy-mm-dd") : QStringLiteral("yyyy年m月d日"), 1);
+                break;
+            case 'h': {
+                int h = t.hour();
+                twelveHour = twelveHour || twelveHourAhead(pattern, i + run);
+                if (twelveHour) h = h == 0 ? 12 : h > 12 ? h - 12 : h;
+                out += number(h, std::min(run, 2));
+                break;
+            }
+            case 'n': out += number(t.minute(), std::min(run, 2)); break;
+            case 's': out += number(t.second(), std::min(run, 2)); break;
+            case 'z': out += number(t.msec(), std::min(run, 3)); break;
+            case 't':
+                if (depth == 0) out += formatDateTimePattern(dt, run == 1 ? QStringLiteral("hh:nn") : QStringLiteral("hh:nn:ss"), 1);
+                break;
+            case 'c':
+                if (depth == 0)
+                    out += formatDateTimePattern(
+                        dt, t == QTime(0, 0) ? QStringLiteral("yyyy-mm-dd") : QStringLiteral("yyyy-mm-dd hh:nn:ss"), 1);
+                break;
+            default: out += pattern.mid(i, run); break;
+        }
+        i += run;
     }
     return out;
 }
@@ -306,7 +408,7 @@ void RegisterReportFunctions() {
             if (a.size() != 2 || !isText(a[0]) || !isText(a[1])) return err("FORMATDATETIME");
             const auto dt = readDateTime(a[0].toString());
             if (!dt) return err("FORMATDATETIME");
-            return text(dt->toString(qtPattern(a[1].toString())));
+            return text(formatDateTimePattern(*dt, a[1].toString()));
         });
     add("CALCDATE", "CALCDATE( DT, D, M, Y )|日期<DT>加上< D >日,< M >月,< Y >年", "1SNNN",
         [](const Args& a, const Ctx&) -> QVariant {
@@ -332,21 +434,14 @@ void RegisterReportFunctions() {
     add("DAYOFWEEK", "DAYOFWEEK(<DATE>)|日期<DATE>是星期几(1..7)", "1S",
         datePart("DAYOFWEEK", [](const QDate& d) { return d.dayOfWeek() % 7 + 1; }));
     add("DAYSTRING", "DAYSTRING(<D>)|取数字<D>(1..7, 1为星期日)的星期名", "1N", [](const Args& a, const Ctx&) -> QVariant {
-        static const QStringList names = {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
-                                          QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
-                                          QStringLiteral("星期六")};
         if (a.size() != 1 || !isInt(a[0])) return err("DAYSTRING");
         const qlonglong n = a[0].toLongLong();
-        return n >= 1 && n <= 7 ? QVariant(names.at(int(n - 1))) : err("DAYSTRING");
+        return n >= 1 && n <= 7 ? QVariant(longDayNames().at(int(n - 1))) : err("DAYSTRING");
     });
     add("MONTHSTRING", "MONTHSTRING(<M>)|取数字<M>(1..12)的月份名", "1N", [](const Args& a, const Ctx&) -> QVariant {
-        static const QStringList names = {
-            QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),   QStringLiteral("四月"),
-            QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"),   QStringLiteral("八月"),
-            QStringLiteral("九月"), QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
         if (a.size() != 1 || !isInt(a[0])) return err("MONTHSTRING");
         const qlonglong n = a[0].toLongLong();
-        return n >= 1 && n <= 12 ? QVariant(names.at(int(n - 1))) : err("MONTHSTRING");
+        return n >= 1 && n <= 12 ? QVariant(monthNames().at(int(n - 1))) : err("MONTHSTRING");
     });
     add("CALCTIME", "CALCTIME( T, H, M, S )|时间< T > 增加 H 小时, M 分钟 , S 秒", "1SNNN",
         [](const Args& a, const Ctx&) -> QVariant {

@@ -1,5 +1,6 @@
 #include "components/report/report_labels.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "components/report/expression.h"
@@ -71,11 +72,35 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
     // One character of the page, in report units (0.1 mm); the count of a
     // label is taken in finer units so that it matches the columns.
     const double column = filter.CharWidth() / 1.7;
+    // The page column a label starts at, as the filter places it.
+    auto columnOf = [&](const PreparedElement& e) {
+        return std::lround(((e.rect.left() - p.leftMargin) * 10 + column) / column);
+    };
+    auto lineOf = [](const PreparedElement& e) { return qint64(std::llround(e.rect.top() * 1000)); };
     PreparedPage page;
     while (next(page)) {
         filter.NewPage();
+        // The columns at which the labels of each line (same top) begin.
+        QHash<qint64, QList<long>> starts;
+        for (const PreparedElement& e : page.elements)
+            if (e.kind == PreparedElement::Kind::Text && e.label != PreparedElement::Label::None)
+                starts[lineOf(e)] << columnOf(e);
         for (const PreparedElement& e : page.elements) {
             if (e.kind != PreparedElement::Kind::Text) continue;
+            // The label's width in characters and the columns of the page
+            // are rounded apart: a cell could reach into the next one of its
+            // line, which would write over its last characters. The block
+            // ends where the next label begins; its right frame may stand on
+            // the next one's left frame.
+            int maxCount = -1;
+            if (e.label != PreparedElement::Label::None && !e.autoSize) {
+                const long from = columnOf(e);
+                for (long at : starts.value(lineOf(e))) {
+                    if (at <= from) continue;
+                    const int room = int(at - from) + ((e.borders & Border::Right) ? 1 : 0);
+                    maxCount = maxCount < 0 ? room : std::min(maxCount, room);
+                }
+            }
             const double x = (e.rect.left() - p.leftMargin) * 10 + column;
             double y = (e.rect.top() - p.topMargin) * 10;
             if (e.label == PreparedElement::Label::None) {
@@ -96,7 +121,7 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
                 }
                 filter.TextOut(at, y, BlockAlign::Left,
                                FrameTextBlock(line, e.rect.width() * 1000, column * 100, frame, blockAlign(e.hAlign),
-                                              e.autoSize, e.label == PreparedElement::Label::Expression));
+                                              e.autoSize, e.label == PreparedElement::Label::Expression, maxCount));
                 y += lineHeight;
             }
         }

@@ -35,7 +35,7 @@ void insertAt(QByteArray& line, int j, char c) {
 }  // namespace
 
 QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, const FrameSides& frame,
-                       BlockAlign align, bool autoSize, bool expressionLabel) {
+                       BlockAlign align, bool autoSize, bool expressionLabel, int maxCount) {
     // Leading and trailing blanks and control characters go.
     int b = 0, e = line.size();
     while (b < e && line.at(b).unicode() <= 32) ++b;
@@ -46,6 +46,7 @@ QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, co
     int count = xWidth > 0 ? int(std::lround(labelWidth / std::lround(xWidth))) : 0;
     if (expressionLabel) count += text == QStringLiteral(" ") ? 3 : 1;
     if (autoSize) count = int(gbkBytes(text).size());
+    if (maxCount >= 0) count = std::min(count, maxCount);
     QString out;
     const QString dashes(std::max(0, count + 1), QLatin1Char('-'));
     if (frame.top) out += dashes + QStringLiteral("\r\n");

@@ -140,6 +140,16 @@ TEST(EditTest, KeypadPlusOpensTheCalculatorWhoseEnterGivesTheValue) {
     EXPECT_FALSE(pad->isVisible());
     EXPECT_EQ(w.edit->text(), QStringLiteral("36"));
 
+    // The edit takes the rounded result, as the pad shows it.
+    w.edit->setText(QStringLiteral("1234.56"));
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_TRUE(pad->isVisible());
+    QTest::keyClicks(pad, QStringLiteral("+0.01"));
+    QTest::keyClick(pad, Qt::Key_Return);
+    EXPECT_EQ(w.edit->text(), QStringLiteral("1234.57"));
+    w.edit->setText(QStringLiteral("36"));
+
     // Esc with nothing entered cancels: the old text returns.
     w.edit->setFocus();
     QTest::keyClick(w.edit, Qt::Key_Plus, Qt::KeypadModifier);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 
 #include "components/controls/file_copy.h"
 
@@ -86,4 +87,44 @@ TEST(FileCopyTest, FailuresRaiseTheirTexts) {
     in.open(QIODevice::ReadOnly);
     QBuffer closed;
     EXPECT_THROW(copyBlocks(in, closed), EFileCopyError);
+}
+
+// Creating the target would empty the source: a copy onto the same file, by
+// any spelling of its path, is refused and the file keeps its bytes.
+TEST(FileCopyTest, ACopyOntoItselfIsRefusedAndTheFileStays) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const QString source = dir.filePath(QStringLiteral("sub/Navi1.Bmp"));
+    writeFile(source, bytesOf(9000));
+    const QString link = dir.filePath(QStringLiteral("link.Bmp"));
+    ASSERT_TRUE(QFile::link(source, link));
+    const QString hard = dir.filePath(QStringLiteral("hard.Bmp"));
+    std::filesystem::create_hard_link(source.toStdString(), hard.toStdString());
+    struct WorkingFolder {
+        QString before = QDir::currentPath();
+        explicit WorkingFolder(const QString& path) { QDir::setCurrent(path); }
+        ~WorkingFolder() { QDir::setCurrent(before); }
+    } inSub(dir.filePath(QStringLiteral("sub")));
+    const QString targets[] = {
+        source,
+        dir.filePath(QStringLiteral("sub")),                // its own folder
+        dir.filePath(QStringLiteral("sub/")),
+        dir.filePath(QStringLiteral("sub/../sub/Navi1.Bmp")),
+        QStringLiteral("./Navi1.Bmp"),
+        QStringLiteral("."),
+        link,
+        hard,
+    };
+    for (const QString& target : targets) {
+        try {
+            FileCopy(source, target);
+            ADD_FAILURE() << "copied onto itself: " << target.toStdString();
+        } catch (const EFileCopyError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("创建文件出错")) << target.toStdString();
+        }
+        EXPECT_EQ(readFile(source), bytesOf(9000)) << target.toStdString();
+    }
+    // The link as source onto the file it names, too.
+    EXPECT_THROW(FileCopy(link, source), EFileCopyError);
+    EXPECT_EQ(readFile(source), bytesOf(9000));
 }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -422,4 +424,55 @@ TEST_F(DBVGridTest, ThreeRecordsRenderAsTheDataGridOnItsSide) {
     const QImage shot = grid_->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     shot.save(artifactsDir() + QStringLiteral("/vertical_grid.png"));
+}
+
+// Eight records where three fit: after a delete, wherever it happens, the
+// first record column shown is whole (its code cell as wide as the column
+// and inside the grid) and the bar's thumb stands at the current record.
+TEST_F(DBVGridTest, AfterADeleteTheFirstRecordColumnIsWholeAndTheThumbShowsTheRecord) {
+    grid_->SetDBGridMode(dmDelete | dmAppend);
+    QScrollBar* bar = grid_->horizontalScrollBar();
+    auto checkView = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int first = grid_->LeftCol();
+        const QRect code = grid_->CellRect(first, 0);
+        EXPECT_EQ(code.width(), grid_->ColWidths(first));
+        EXPECT_GE(code.left(), grid_->CellRect(0, 0).right());
+        EXPECT_GE(grid_->Col(), first);
+        EXPECT_LT(grid_->Col(), first + grid_->VisibleRecordCount());
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), ds_.recordCount() - 1);
+        EXPECT_EQ(bar->value(), ds_.currentRow());
+    };
+    struct Case {
+        int record;       // deleted
+        int currentAfter;
+    } cases[] = {{7, 6}, {4, 4}, {0, 0}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        GoTo(c.record, 0);
+        checkView("before");
+        recorder_->answer(Messages::Button::Ok);
+        const int before = ds_.recordCount();
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(ds_.recordCount(), before - 1);
+        EXPECT_EQ(ds_.currentRow(), c.currentAfter);
+        checkView("after");
+    }
+    // The last record shown at the right, whole, with the thumb at the end.
+    ds_.last();
+    checkView("last");
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // The bar moves the record; the thumb follows it.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(ds_.currentRow(), 0);
+    checkView("bar to the start");
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(ds_.currentRow(), 1);
+    EXPECT_EQ(bar->value(), 1);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    checkView("Ctrl+End");
+    // All records fitting: no bar to move.
+    while (ds_.recordCount() > 3) ds_.remove();
+    EXPECT_EQ(bar->maximum(), 0);
 }

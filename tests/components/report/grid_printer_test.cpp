@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "components/report/grid_printer.h"
@@ -162,4 +163,51 @@ TEST(GridPrinter, TextExportDrawsTheTableInBoxCharacters) {
         << text.toStdString();
     // A blank file name writes nothing.
     printer.ExportToText(QStringLiteral("  "), goods(2), wideColumns());
+}
+
+// Totals and page sums are expression cells, one character wider in the text
+// page than their column. Where a column's width in characters rounds up
+// against the page's columns (45 pixels here), the next cell began over the
+// sum's last digit. Every text the preview prints on a page is on that page
+// of the text file, and each sum stands whole between its frames.
+TEST(GridPrinter, TextExportKeepsEveryDigitOfTotalsAndPageSums) {
+    ReportDataset ds(QStringLiteral("Stock"), {QStringLiteral("Code"), QStringLiteral("Qty"), QStringLiteral("Amt")});
+    const int qty[] = {1007, 2007, 3007, 4007, 1, 2};
+    for (int i = 0; i < 6; ++i) ds.addRow({QStringLiteral("G%1").arg(i + 1), qty[i], qty[i] * 2});
+    const QList<GridPrintColumn> columns = {{QStringLiteral("Code"), QStringLiteral("编号"), 42},
+                                            {QStringLiteral("Qty"), QStringLiteral("数量"), 45, true, HAlign::Right},
+                                            {QStringLiteral("Amt"), QStringLiteral("金额"), 56, true, HAlign::Right}};
+    auto setUp = [](TWZPrintGrid& p) {
+        p.RowsPerPage = 2;
+        p.SumOnEachPage = true;
+        p.GridFootExpr = {QStringLiteral("'第 '+PAGENUM+' 页'")};
+        p.SumPageColumn = {QStringLiteral("Code,'小计'"), QStringLiteral("Qty,SUM(Qty)"), QStringLiteral("Amt,SUM(Amt)")};
+        p.SumTotalColumn = {QStringLiteral("Code,'合计'"), QStringLiteral("Qty,SUM(Qty)"), QStringLiteral("Amt,SUM(Amt)")};
+    };
+    TWZPrintGrid preview;
+    setUp(preview);
+    ASSERT_TRUE(preview.BuildReport(ds, columns));
+    const PreparedReport r = preview.AllPages();
+
+    TWZPrintGrid printer;
+    setUp(printer);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sums.txt"));
+    printer.ExportToText(file, ds, columns);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = fromGbk(f.readAll());
+    const QStringList pages = text.split(QStringLiteral(" \r\n \r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3) << text.toStdString();
+    ASSERT_EQ(r.pages.size(), 3);
+    for (const QString& sum : {QStringLiteral("3014"), QStringLiteral("6028"), QStringLiteral("7014"),
+                               QStringLiteral("14028"), QStringLiteral("10031"), QStringLiteral("20062")})
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("│ *%1│").arg(sum)))) << sum.toStdString() << "\n"
+                                                                                     << text.toStdString();
+    for (int i = 0; i < r.pages.size(); ++i)
+        for (const PreparedElement& e : r.pages[i].elements) {
+            if (e.kind != PreparedElement::Kind::Text || e.text.trimmed().isEmpty()) continue;
+            EXPECT_TRUE(pages[i].contains(e.text.trimmed())) << "page " << i + 1 << ": " << e.text.toStdString() << "\n"
+                                                             << pages[i].toStdString();
+        }
 }

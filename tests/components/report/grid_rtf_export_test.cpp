@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,4 +78,31 @@ TEST(GridRtfExport, ThreeColumnsWithPageBreaks) {
     EXPECT_TRUE(plain.contains(QStringLiteral("商品{清单}"))) << plain.toStdString();
     EXPECT_TRUE(plain.contains(QStringLiteral("螺丝")));
     EXPECT_TRUE(plain.contains(QStringLiteral("12345")));
+}
+
+// A printer set up in code has no screen font list: the font table still
+// names every font the document's codes refer to.
+TEST(GridRtfExport, APrinterSetUpInCodeWritesTheFontsItUses) {
+    TWZPrintGrid printer;
+    printer.PageTitle1 = QStringLiteral("商品");
+    printer.PageTitle1Font.family = QStringLiteral("宋体");
+    printer.DataFont.family = QStringLiteral("文泉驿等宽正黑");
+    ReportDataset data(QStringLiteral("Goods"), {QStringLiteral("Code"), QStringLiteral("Qty")});
+    data.addRow({QStringLiteral("A01"), 12});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("code.rtf"));
+    printer.ExportToRTF(file, data,
+                        {{QStringLiteral("Code"), QStringLiteral("编号"), 60},
+                         {QStringLiteral("Qty"), QStringLiteral("数量"), 60, true, HAlign::Right}});
+    const QString text = readGbk(file);
+    const QString head = text.section(QStringLiteral("\r\n"), 0, 0);
+    const int table = int(head.indexOf(QStringLiteral("{\\fonttbl")));
+    ASSERT_GE(table, 0) << head.toStdString();
+    EXPECT_EQ(head.mid(table), QStringLiteral("{\\fonttbl{\\f0\\fnil DejaVu Sans;}{\\f1\\fnil 宋体;}"
+                                              "{\\f2\\fnil 文泉驿等宽正黑;}}"));
+    // Each font code used names an entry of the table.
+    QSet<int> used;
+    const QRegularExpression code(QStringLiteral("\\\\f(-?\\d+)\\\\fs"));
+    for (auto it = code.globalMatch(text); it.hasNext();) used.insert(it.next().captured(1).toInt());
+    EXPECT_EQ(used, (QSet<int>{0, 1, 2})) << text.toStdString();
 }

@@ -125,6 +125,44 @@ TEST(LibraryReportFunctions, ResultsOfEveryFunction) {
     for (const Case& c : cases) EXPECT_EQ(eval(c.expr), QString::fromUtf8(c.expect)) << c.expr;
 }
 
+// Names and half-day markers as a Chinese system writes them; 2024-03-05 is
+// a Tuesday.
+TEST(LibraryReportFunctions, FormatDateTimePatterns) {
+    struct Case {
+        const char* date;
+        const char* pattern;
+        const char* expect;
+    } cases[] = {
+        {"2024-03-05 14:07:09", "dddd", "星期二"},
+        {"2024-03-05 14:07:09", "ddd", "周二"},
+        {"2024-03-03", "DDDD", "星期日"},
+        {"2024-03-05 14:07:09", "mmmm", "三月"},
+        {"2024-03-05 14:07:09", "mmm", "三月"},
+        {"2024-12-05", "mmmm", "十二月"},
+        {"2024-03-05 14:07:09", "yyyy年mmmm d日 dddd", "2024年三月 5日 星期二"},
+        {"2024-03-05 14:07:09", "hh:nn am/pm", "02:07 下午"},
+        {"2024-03-05 09:07:09", "h:mm AM/PM", "9:07 上午"},
+        {"2024-03-05 00:30:00", "hh:nn ampm", "12:30 上午"},
+        {"2024-03-05 12:30:00", "h:nn am/pm", "12:30 下午"},
+        {"2024-03-05 14:07:09", "am/pm h点", "下午 2点"},
+        {"2024-03-05 14:07:09", "h:nn a/p", "2:07 p"},
+        {"2024-03-05 14:07:09", "hh:nn", "14:07"},
+        {"2024-03-05 14:07:09", "yy-m-d h:m:s", "24-3-5 14:7:9"},
+        {"2024-03-05 14:07:09", "ddddd", "2024-03-05"},
+        {"2024-03-05 14:07:09", "dddddd", "2024年3月5日"},
+        {"2024-03-05 14:07:09", "c", "2024-03-05 14:07:09"},
+        {"2024-03-05", "c", "2024-03-05"},
+        {"2024-03-05 14:07:09", "tt", "14:07:09"},
+        {"2024-03-05 14:07:09", "\"mm dddd\" mm", "mm dddd 03"},
+        {"2024-03-05 14:07:09", "\"am/pm\"", "am/pm"},
+    };
+    for (const Case& c : cases) {
+        const QString expr = QStringLiteral("FORMATDATETIME('%1', '%2')")
+                                 .arg(QString::fromUtf8(c.date), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(eval(expr.toUtf8().constData()), QString::fromUtf8(c.expect)) << c.pattern;
+    }
+}
+
 TEST(LibraryReportFunctions, ArgumentCountsAreChecked) {
     for (const char* expr : {"RMBDX()", "RMBDX(1, 2)", "RMB()", "LongDate()", "STRTOINT('1', '2')", "DATEDIFF('2024-01-01')",
                              "CALCDATE('2024-01-01', 1, 2)", "TRIM()", "STRLEN('a', 'b')", "PADLEFT('a')",
