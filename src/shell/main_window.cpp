@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "components/controls/text_metrics_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
 #include "shell/command_icons_ui.h"
@@ -123,8 +124,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmMain"));
     g_main = this;
     QFont f = font();
-    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"),
-                   QStringLiteral("Noto Serif CJK SC")});
+    f.setFamilies(programFont().families());
     setFont(f);
 
     mdi_ = new QMdiArea(this);
@@ -282,6 +282,28 @@ void TFrmMain::showEvent(QShowEvent* event) {
     initialised_ = true;
     // The login and date dialogs open over the main window once it is up.
     QTimer::singleShot(0, this, [this] { InitForm(); });
+}
+
+bool TFrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked) {
+        const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
+        frontBeforeModal_ = mdi_->activeSubWindow() ? mdi_->activeSubWindow()
+                                                    : (frames.isEmpty() ? nullptr : frames.last());
+        framesBeforeModal_.clear();
+        for (QMdiSubWindow* f : frames) framesBeforeModal_ << f;
+    } else if (event->type() == QEvent::WindowUnblocked) {
+        // The window system may hand the activation to another child window
+        // (the navigator) while the dialog is up: the window the user was
+        // working in comes back in front, unless the dialog opened a new one.
+        const QPointer<QMdiSubWindow> was = frontBeforeModal_;
+        frontBeforeModal_ = nullptr;
+        const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
+        if (was && was->isVisible() && !frames.isEmpty() && frames.last() != was &&
+            framesBeforeModal_.contains(frames.last()))
+            mdi_->setActiveSubWindow(was);
+        framesBeforeModal_.clear();
+    }
+    return QMainWindow::event(event);
 }
 
 void TFrmMain::InitForm() {

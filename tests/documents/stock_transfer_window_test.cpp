@@ -181,6 +181,34 @@ TEST_F(TransferWindowTest, ARedReversalCannotBeEditedCopiedOrDeleted) {
     EXPECT_EQ(count("GoodsMove"), 1);
 }
 
+// The red "已审核" belongs to the audited bill shown: a new bill or a copy
+// started from it shows "未审核".
+TEST_F(TransferWindowTest, ANewBillNeverShowsThePreviousBillsAudit) {
+    opening("G1", "CK1", 10, 50);
+    open();
+    header("CK1", "CK2");
+    enter("G1");
+    w_->BtSave->click();
+    const QString no = w_->EditNo->text();
+    db().execute("UPDATE GoodsMove SET CheckStr = '已审核' WHERE BillNo = :b", {{"b", no}});
+    const auto shownAudit = [this] { return w_->LbCheck->text() + w_->LbCheck->styleSheet(); };
+    const auto browseAudited = [&] {
+        w_->BtClose->click();
+        w_->BtLast->click();
+        ASSERT_EQ(w_->EditNo->text(), no);
+        ASSERT_EQ(shownAudit(), QStringLiteral("已审核color: red"));
+    };
+    browseAudited();
+    w_->BtAdd->click();
+    EXPECT_EQ(w_->EditNo->text(), qv::kNewBillNo);
+    EXPECT_EQ(shownAudit(), QStringLiteral("未审核color: navy"));
+
+    browseAudited();
+    w_->BtCopy->click();
+    EXPECT_EQ(w_->EditNo->text(), qv::kNewBillNo);
+    EXPECT_EQ(shownAudit(), QStringLiteral("未审核color: navy"));
+}
+
 TEST_F(TransferWindowTest, ATransferPrintsWithBothWarehouseNames) {
     db().execute("UPDATE Storage SET Name = '总仓' WHERE Id = 'CK1'");
     db().execute("UPDATE Storage SET Name = '门店仓' WHERE Id = 'CK2'");
