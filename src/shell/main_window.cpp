@@ -289,19 +289,18 @@ bool TFrmMain::event(QEvent* event) {
         const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
         frontBeforeModal_ = mdi_->activeSubWindow() ? mdi_->activeSubWindow()
                                                     : (frames.isEmpty() ? nullptr : frames.last());
-        framesBeforeModal_.clear();
-        for (QMdiSubWindow* f : frames) framesBeforeModal_ << f;
     } else if (event->type() == QEvent::WindowUnblocked) {
-        // The window system may hand the activation to another child window
-        // (the navigator) while the dialog is up: the window the user was
-        // working in comes back in front, unless the dialog opened a new one.
+        // The window system may hand the activation to the navigator while
+        // a dialog (a picker, a box) is up: the window the user was working
+        // in comes back in front of it. A window the dialog brought forward
+        // on purpose stays where it is.
         const QPointer<QMdiSubWindow> was = frontBeforeModal_;
         frontBeforeModal_ = nullptr;
         const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
-        if (was && was->isVisible() && !frames.isEmpty() && frames.last() != was &&
-            framesBeforeModal_.contains(frames.last()))
+        const TFrmMainIDE1* nav = navigator();
+        if (was && was->isVisible() && nav && !frames.isEmpty() && frames.last() != was &&
+            frames.last()->widget() == nav)
             mdi_->setActiveSubWindow(was);
-        framesBeforeModal_.clear();
     }
     return QMainWindow::event(event);
 }

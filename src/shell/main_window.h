@@ -127,9 +127,8 @@ private:
     // The commands the main window carries out itself.
     QHash<QString, std::function<void()>> ownActions_;
     // The window in front when a modal dialog (a picker, a box) came over
-    // the main window, and the windows open then.
+    // the main window.
     QPointer<QMdiSubWindow> frontBeforeModal_;
-    QList<QPointer<QMdiSubWindow>> framesBeforeModal_;
     int navigatorState_ = 0;
     bool initialised_ = false;
     bool sessionOpen_ = false;

@@ -250,8 +250,8 @@ TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowThatHasTheFocus) {
 
 // A picker is a modal dialog of the window being edited: when it closes,
 // that window is in front again even when the window system gave the
-// activation to the navigator meanwhile. A window the dialog opened stays in
-// front.
+// activation to the navigator meanwhile. A window the dialog brought forward
+// stays in front.
 TEST_F(MainWindowTest, ADocumentStaysInFrontOfTheNavigatorAfterAPicker) {
     TFrmMain& w = openMain();
     QApplication::setActiveWindow(&w);
@@ -285,7 +285,11 @@ TEST_F(MainWindowTest, ADocumentStaysInFrontOfTheNavigatorAfterAPicker) {
         EXPECT_EQ(w.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
     }
     pick([&] { w.runCommand(QStringLiteral("NGoodsSet")); }, true);
-    EXPECT_EQ(w.mdiArea()->activeSubWindow(), TFrmMain::frameOf(w.findMdiChild(QStringLiteral("TFrmGoodsData"))));
+    QMdiSubWindow* goods = TFrmMain::frameOf(w.findMdiChild(QStringLiteral("TFrmGoodsData")));
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), goods);
+    w.mdiArea()->setActiveSubWindow(frame);
+    pick([&] { w.runCommand(QStringLiteral("NGoodsSet")); }, true);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), goods);
 }
 
 TEST_F(MainWindowTest, MaximisedChildIsNotPlaced) {
