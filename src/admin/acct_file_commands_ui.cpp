@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMdiArea>
 
 #include "admin/acct_file_maintenance.h"
 #include "admin/backup_exit.h"
@@ -12,6 +11,7 @@
 #include "foundation/session.h"
 #include "shell/busy_window.h"
 #include "shell/command_registry.h"
+#include "shell/main_window.h"
 
 namespace qv {
 
@@ -32,15 +32,12 @@ bool okCancel(const QString& text) {
                            Messages::Button::Cancel) == Messages::Button::Ok;
 }
 
-// Closes every child window of the main window; false when one stayed open
-// (it keeps unsaved data and its user chose to stay).
-bool closeChildWindows(QWidget* owner) {
-    QWidget* top = owner ? owner->window() : nullptr;
-    QMdiArea* area = top ? top->findChild<QMdiArea*>() : nullptr;
-    if (!area) return true;
-    area->closeAllSubWindows();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return area->subWindowList().isEmpty();
+// Closes every child window of the main window as its own close does (a
+// document with unsaved work asks); the navigator holds no data and stays.
+// False when a window stayed open because its user chose to stay.
+bool closeChildWindows() {
+    TFrmMain* main = FrmMain();
+    return !main || main->closeChildWindows();
 }
 
 }  // namespace
@@ -90,7 +87,10 @@ void AcctFileCommands::restore(QWidget* owner) {
     const QString file = chooseBackupSource()(owner, BackupAtExit::backupFolder(s.AppPath));
     if (file.isEmpty()) return;
     // Nothing may be left half-entered in a window while its data goes.
-    if (!closeChildWindows(owner)) return;
+    if (!closeChildWindows()) {
+        ShowInfoMsg(QStringLiteral("请先保存或关闭正在编辑的窗口,再恢复数据！"));
+        return;
+    }
     DMData().close();
     AcctFileMaintenance m(s.AcctDataPath);
     if (m.restore(file) != AcctFileMaintenance::Result::Done) {

@@ -446,11 +446,15 @@ void repairGoodsStock(Database& db, int priceDecimals, const std::function<void(
     struct StockRow {
         qint64 id;
         QString goods, storage;
+        double qty, sum, price;
     };
     QList<StockRow> rows;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Id, GoodsId, StorageNo FROM GoodsStock ORDER BY GoodsId, StorageNo, Id"));
-        while (q.next()) rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Id, GoodsId, StorageNo, Quantity, CostSum, CostPrice "
+                                             "FROM GoodsStock ORDER BY GoodsId, StorageNo, Id"));
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                         q.value(4).toDouble(), q.value(5).toDouble()});
     }
     report(70);
 
@@ -471,8 +475,13 @@ void repairGoodsStock(Database& db, int priceDecimals, const std::function<void(
         double qty = open.qty + moves.inQty - moves.outQty;
         if (isZeroQuantity(qty)) qty = 0;
         const double sum = money(open.sum + moves.inSum - moves.outSum);
-        const double price = qty == 0 ? lastIn.value(keyOf(row.goods, QString()), 0.0)
-                                      : roundHalfEven(sum / qty, priceDecimals);
+        // A row whose figures stand as the history gives them keeps its price:
+        // the posting rounded it from the same quotient, and a half rounded the
+        // other way here would move a price that nothing moved.
+        const bool unchanged = qty != 0 && isZeroQuantity(qty - row.qty) && money(row.sum) == sum;
+        const double price = qty == 0    ? lastIn.value(keyOf(row.goods, QString()), 0.0)
+                             : unchanged ? row.price
+                                         : roundHalfEven(sum / qty, priceDecimals);
         db.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE Id = :id"),
                    {{QStringLiteral("q"), qty},
                     {QStringLiteral("s"), sum},

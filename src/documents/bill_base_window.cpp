@@ -385,6 +385,8 @@ bool TMDIBaseBill::BtAddClick() {
     if (!guarded([&] { logic_->startNew(); })) return false;
     EditNo->setText(logic_->EditNo);
     lbkcqty->setText(QStringLiteral("库存数量:"));
+    // The bill shown before may have been audited; the new one is not.
+    showAuditMark();
     ClearHeader();
     refreshSums();
     syncGridToLines();
@@ -409,6 +411,7 @@ bool TMDIBaseBill::BtCopyClick() {
     if (!logic_->beginCopy(BillState::Browse)) return false;
     if (!TMDIBase::BtCopyClick()) return false;
     EditNo->setText(kNewBillNo);
+    showAuditMark();
     return true;
 }
 

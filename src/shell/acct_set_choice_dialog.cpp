@@ -112,7 +112,11 @@ void TFrmSetAccount::refresh() {
         DBGrid1->setItem(i, 0, new QTableWidgetItem(rows_.at(i).Acctname));
         DBGrid1->setItem(i, 1, new QTableWidgetItem(rows_.at(i).AcctCode));
     }
-    if (!rows_.isEmpty()) DBGrid1->setCurrentCell(0, 0);
+    // A re-login starts on the set in use; the first login on the first set.
+    int current = 0;
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_.at(i).AcctCode.compare(session().CurrentAcctCode, Qt::CaseInsensitive) == 0) current = i;
+    if (!rows_.isEmpty()) DBGrid1->setCurrentCell(current, 0);
     setColumnWidths();
 }
 

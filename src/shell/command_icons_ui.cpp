@@ -38,6 +38,11 @@ const QHash<QString, QString>& namedIcons() {
         {QStringLiteral("NGoodsSort"), QStringLiteral("folder-open")},
         {QStringLiteral("NClientSort"), QStringLiteral("folder-remote")},
         {QStringLiteral("NFirstStock"), QStringLiteral("document-properties")},
+        {QStringLiteral("NAccountSet"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("NFareSet"), QStringLiteral("x-office-document")},
+        {QStringLiteral("NOtherTypeSet"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("NPayModeSet"), QStringLiteral("preferences-system")},
+        {QStringLiteral("N37"), QStringLiteral("accessories-text-editor")},
         // Stock documents: in downwards, out upwards.
         {QStringLiteral("Nin"), QStringLiteral("go-down")},
         {QStringLiteral("NInT"), QStringLiteral("go-previous")},

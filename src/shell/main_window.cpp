@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "components/controls/text_metrics_ui.h"
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
 #include "shell/command_icons_ui.h"
@@ -123,8 +124,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmMain"));
     g_main = this;
     QFont f = font();
-    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"),
-                   QStringLiteral("Noto Serif CJK SC")});
+    f.setFamilies(programFont().families());
     setFont(f);
 
     mdi_ = new QMdiArea(this);
@@ -282,6 +282,27 @@ void TFrmMain::showEvent(QShowEvent* event) {
     initialised_ = true;
     // The login and date dialogs open over the main window once it is up.
     QTimer::singleShot(0, this, [this] { InitForm(); });
+}
+
+bool TFrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked) {
+        const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
+        frontBeforeModal_ = mdi_->activeSubWindow() ? mdi_->activeSubWindow()
+                                                    : (frames.isEmpty() ? nullptr : frames.last());
+    } else if (event->type() == QEvent::WindowUnblocked) {
+        // The window system may hand the activation to the navigator while
+        // a dialog (a picker, a box) is up: the window the user was working
+        // in comes back in front of it. A window the dialog brought forward
+        // on purpose stays where it is.
+        const QPointer<QMdiSubWindow> was = frontBeforeModal_;
+        frontBeforeModal_ = nullptr;
+        const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
+        const TFrmMainIDE1* nav = navigator();
+        if (was && was->isVisible() && nav && !frames.isEmpty() && frames.last() != was &&
+            frames.last()->widget() == nav)
+            mdi_->setActiveSubWindow(was);
+    }
+    return QMainWindow::event(event);
 }
 
 void TFrmMain::InitForm() {

@@ -102,6 +102,7 @@ public:
 protected:
     // The session opening; runs once, after the window is first on screen.
     virtual void InitForm();
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -125,6 +126,9 @@ private:
     QHash<QString, QMenu*> menus_;
     // The commands the main window carries out itself.
     QHash<QString, std::function<void()>> ownActions_;
+    // The window in front when a modal dialog (a picker, a box) came over
+    // the main window.
+    QPointer<QMdiSubWindow> frontBeforeModal_;
     int navigatorState_ = 0;
     bool initialised_ = false;
     bool sessionOpen_ = false;

@@ -38,7 +38,9 @@ QList<MenuEntry> buildTree() {
         menu("MenuData", "【资料】",
              {item("NGoodsSet", "商品资料"), item("NClientSet", "往来单位"), hiddenItem("NSupplierSet", "供应商资料"),
               item("NDepartmentData", "部门资料"), item("NOperationerSet", "员工资料"),
-              item("NStorageSet", "仓库资料"), sep(), item("NGoodsSort", "商品类别"),
+              item("NStorageSet", "仓库资料"), item("NAccountSet", "帐户资料"), sep(), item("NFareSet", "费用设置"),
+              item("NOtherTypeSet", "其他收支设置"), item("NPayModeSet", "币种汇率"), item("N37", "摘要设置"), sep(),
+              item("NGoodsSort", "商品类别"),
               item("NClientSort", "往来单位类别"), sep(), item("NFirstStock", "期初库存")}),
         menu("MenuBill", "【进销存】",
              {item("Nin", "进货入库"), item("NInT", "进货退货"), item("NFundPay", "付款单"), item("NInOrder", "进货订单"), sep(),
@@ -188,6 +190,11 @@ void defineStandardCommands(CommandRegistry& registry) {
     d.child("NDepartmentData", "部门资料", "", "", "TFrmDepartmentData");
     d.child("NOperationerSet", "员工资料", "frmOperationerData", "RBrow", "TFrmOperationerData");
     d.child("NStorageSet", "仓库资料", "frmStorageData", "RBrow", "TFrmStorageData");
+    d.child("NAccountSet", "帐户资料", "frmAccountData", "RBrow", "TFrmAccountData");
+    d.child("NFareSet", "费用设置", "", "", "TFrmFareData");
+    d.child("NOtherTypeSet", "其他收支设置", "", "", "TFrmOtherTypeData");
+    d.child("NPayModeSet", "币种汇率", "", "", "TFrmPayModeData");
+    d.child("N37", "摘要设置", "", "", "TFrmBriefSetData");
     d.modal("NGoodsSort", "商品类别", "", "", "TFrmGoodsSort");
     d.modal("NClientSort", "往来单位类别", "", "", "TFrmClientSort");
     d.child("NFirstStock", "期初库存", "frmFirstStock", "RBrow", "TFrmFirstStock");
@@ -288,11 +295,6 @@ void defineStandardCommands(CommandRegistry& registry) {
 
     // Commands without a menu item, run by other windows (drill-down, lists
     // opened from queries) through the same gate.
-    d.child("NPayModeSet", "", "", "", "TFrmPayModeData");
-    d.child("NFareSet", "", "", "", "TFrmFareData");
-    d.child("NOtherTypeSet", "", "", "", "TFrmOtherTypeData");
-    d.child("N37", "", "", "", "TFrmBriefSetData");
-    d.child("NAccountSet", "", "frmAccountData", "RBrow", "TFrmAccountData");
     d.modal("NSupplierSort", "", "", "", "TFrmSupplierSort");
     d.document("NFundGet", "收款单", "TFrmFundGet");
     d.document("NFundPay", "付款单", "TFrmFundPay");

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "components/controls/text_metrics_ui.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -27,11 +28,7 @@ void TFrmBaseD::hideToolButton(QWidget* button) {
 }
 
 TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {
-    QFont f = font();
-    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"),
-                   QStringLiteral("Noto Serif CJK SC")});
-    f.setPixelSize(12);
-    setFont(f);
+    setFont(programFont());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 

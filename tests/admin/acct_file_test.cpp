@@ -7,6 +7,10 @@
 #include <QSqlRecord>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "admin/acct_file_commands_ui.h"
@@ -17,6 +21,11 @@
 #include "foundation/stock_check.h"
 #include "admin_fixture.h"
 #include "foundation/set_in_use.h"
+#include "components/controls/wz_gif_button_widget.h"
+#include "shell/command_registry.h"
+#include "shell/login.h"
+#include "shell/main_window.h"
+#include "shell/navigator_window.h"
 #include "support/fixture.h"
 
 using namespace qv;
@@ -351,6 +360,88 @@ TEST_F(AcctFileTest, RestoreAndRepairAreRefusedWhileAnotherProgramHoldsTheSet) {
     DMData().open(session().AcctDataPath);
 }
 
+namespace {
+
+// A window holding work its user does not want to give up: it refuses to
+// close while `keep` is set.
+class KeepingWindow : public QWidget {
+public:
+    bool keep = true;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (keep)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+}  // namespace
+
+// The navigator opens with every session and holds no data: a restore
+// started from the menu or from the navigator's own button goes through
+// with it open. A window whose user stays keeps the data and says why.
+TEST_F(AcctFileTest, RestoreWithTheNavigatorOpenRestores) {
+    registerAcctFileCommands();
+    KeepingWindow* keeping = nullptr;
+    commands().registerWindow("TestKeepingWindow", [&keeping](QWidget*) -> QWidget* {
+        keeping = new KeepingWindow;
+        keeping->resize(300, 200);
+        return keeping;
+    });
+    session().CurrentUserCode.clear();
+    TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
+    TFrmMain::businessDateDialog() = [] {};
+    db().execute("UPDATE AcctInfo SET IfAlert = 0");
+    auto main = std::make_unique<TFrmMain>();
+    main->resize(1200, 900);
+    main->show();
+    [&] { QTRY_VERIFY(main->isSessionOpen()); }();
+    ASSERT_NE(main->navigator(), nullptr);
+
+    setMarker("old");
+    source_ = makeBackup("nav");
+    setMarker("new");
+
+    // A window that stays open refuses the restore with its reason.
+    main->OpenMdiChild(QStringLiteral("TestKeepingWindow"));
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    main->menuAction("NRestore")->trigger();
+    EXPECT_EQ(msgs().lastText(), "请先保存或关闭正在编辑的窗口,再恢复数据！");
+    EXPECT_EQ(ended_, 0);
+    EXPECT_EQ(marker(), "new");
+    keeping->keep = false;
+
+    // From the menu, with the navigator open.
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    main->menuAction("NRestore")->trigger();
+    EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+    EXPECT_EQ(ended_, 1);
+    DMData().open(session().AcctDataPath);
+    EXPECT_EQ(marker(), "old");
+
+    // From the navigator's own 数据恢复 button.
+    setMarker("newer");
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    ASSERT_NE(main->navigator(), nullptr);
+    tWZGifButton* button = main->navigator()->button("NRestore");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+    EXPECT_EQ(ended_, 2);
+    DMData().open(session().AcctDataPath);
+    EXPECT_EQ(marker(), "old");
+
+    main.reset();
+    commands().clearRegistrations();
+    TFrmMain::loginDialog() = nullptr;
+    TFrmMain::businessDateDialog() = nullptr;
+}
+
 // The child of SetHolder.
 TEST(AcctFileHolder, HoldsTheSetUntilItsInputCloses) {
     const QString file = qEnvironmentVariable(SetHolder::kFileEnv);
@@ -471,6 +562,25 @@ TEST_F(RepairTest, AFailingPassChangesNothing) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsStock").toInt(), 3);
     EXPECT_EQ(db().scalar("SELECT SUM(Quantity) FROM GoodsStock").toDouble(), 6);
     EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+// A price the posting rounded half up from the same figures stays; only a
+// row whose figures the repair changes gets a newly worked price.
+TEST_F(RepairTest, ARepairThatMovesNothingChangesNoPrice) {
+    goods("G002", 100);
+    stock("G002", "CK1", 10, 118.67, 1186.65);
+    opening("G002", "CK1", 4, 474.66);
+    move("G002", "CK1", 6, 711.99, 0, 0);
+    // The same quotient on a row whose figures were wrong is worked anew.
+    goods("G003", 100);
+    stock("G003", "CK1", 9, 118.67, 1186.65);
+    opening("G003", "CK1", 10, 1186.65);
+    AcctFileCommands::repair(nullptr);
+    EXPECT_EQ(msgs().lastText(), "数据修复成功！");
+    EXPECT_DOUBLE_EQ(stockRow("G002", "CK1").value("CostPrice").toDouble(), 118.67);
+    const Row moved = stockRow("G003", "CK1");
+    EXPECT_EQ(moved.value("Quantity").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(moved.value("CostPrice").toDouble(), 118.66);
 }
 
 TEST_F(RepairTest, TheRepairCommandCompactsRebuildsAndReportsIt) {

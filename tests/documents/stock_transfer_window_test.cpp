@@ -32,6 +32,21 @@ protected:
         lines().append();
         ASSERT_TRUE(type(lines().currentRow(), "GoodsId", goods));
     }
+    // A transfer of G1 from CK1 to CK2 saved in the open window, its stored
+    // master then changed by `set` (the test's own SET clause) and shown
+    // again. Its number.
+    QString savedAndShown(const QString& set) {
+        opening("G1", "CK1", 10, 50);
+        open();
+        header("CK1", "CK2");
+        enter("G1");
+        w_->BtSave->click();
+        const QString no = w_->EditNo->text();
+        db().execute("UPDATE GoodsMove SET " + set + " WHERE BillNo = :b", {{"b", no}});
+        w_->BtClose->click();
+        w_->BtLast->click();
+        return no;
+    }
 };
 
 TEST_F(TransferWindowTest, TheHeaderStandsInCaptionAndControlPairs) {
@@ -160,15 +175,7 @@ TEST_F(TransferWindowTest, SavingStoresTheHeaderAndTheHiddenTotalAndANewBillKeep
 }
 
 TEST_F(TransferWindowTest, ARedReversalCannotBeEditedCopiedOrDeleted) {
-    opening("G1", "CK1", 10, 50);
-    open();
-    header("CK1", "CK2");
-    enter("G1");
-    w_->BtSave->click();
-    const QString no = w_->EditNo->text();
-    db().execute("UPDATE GoodsMove SET isRed = 1 WHERE BillNo = :b", {{"b", no}});
-    w_->BtClose->click();
-    w_->BtLast->click();
+    const QString no = savedAndShown("isRed = 1");
     ASSERT_EQ(w_->EditNo->text(), no);
     EXPECT_EQ(w_->DBGrid1->styleSheet(), QStringLiteral("color: red"));
     msgs().clear();
@@ -179,6 +186,28 @@ TEST_F(TransferWindowTest, ARedReversalCannotBeEditedCopiedOrDeleted) {
                                            QStringLiteral("此单是红冲单,不能删除!")}));
     EXPECT_EQ(w_->EditState, qv::DocState::Browse);
     EXPECT_EQ(count("GoodsMove"), 1);
+}
+
+// The red "已审核" belongs to the audited bill shown: a new bill or a copy
+// started from it shows "未审核".
+TEST_F(TransferWindowTest, ANewBillNeverShowsThePreviousBillsAudit) {
+    const QString no = savedAndShown(QStringLiteral("CheckStr = '已审核'"));
+    const auto shownAudit = [this] { return w_->LbCheck->text() + w_->LbCheck->styleSheet(); };
+    const auto browseAudited = [&] {
+        ASSERT_EQ(w_->EditNo->text(), no);
+        ASSERT_EQ(shownAudit(), QStringLiteral("已审核color: red"));
+    };
+    browseAudited();
+    w_->BtAdd->click();
+    EXPECT_EQ(w_->EditNo->text(), qv::kNewBillNo);
+    EXPECT_EQ(shownAudit(), QStringLiteral("未审核color: navy"));
+
+    w_->BtClose->click();
+    w_->BtLast->click();
+    browseAudited();
+    w_->BtCopy->click();
+    EXPECT_EQ(w_->EditNo->text(), qv::kNewBillNo);
+    EXPECT_EQ(shownAudit(), QStringLiteral("未审核color: navy"));
 }
 
 TEST_F(TransferWindowTest, ATransferPrintsWithBothWarehouseNames) {

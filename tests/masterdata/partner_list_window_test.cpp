@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include "masterdata/department_list_window.h"
 #include "masterdata/employee_list_window.h"
 #include "masterdata/partner_registration_ui.h"
+#include "masterdata/storage_edit_dialog.h"
 #include "masterdata/storage_list_window.h"
 #include "masterdata/supplier_edit_dialog.h"
 #include "masterdata/supplier_list_window.h"
@@ -100,12 +102,12 @@ TEST_F(PartnerListWindowTest, EveryListOpensFromTheMainMenu) {
             {"NDepartmentData", "TFrmDepartmentData", "部门资料", true},
             {"NOperationerSet", "TFrmOperationerData", "员工资料", true},
             {"NStorageSet", "TFrmStorageData", "仓库资料", true},
-            // Code lists that the other windows open through their commands.
-            {"NFareSet", "TFrmFareData", "费用设置", false},
-            {"N37", "TFrmBriefSetData", "摘要设置", false},
-            {"NOtherTypeSet", "TFrmOtherTypeData", "其他收支设置", false},
-            {"NPayModeSet", "TFrmPayModeData", "币种汇率", false},
-            {"NAccountSet", "TFrmAccountData", "现金银行设置", false},
+            // The accounts ("帐户资料") and the small code lists.
+            {"NAccountSet", "TFrmAccountData", "现金银行设置", true},
+            {"NFareSet", "TFrmFareData", "费用设置", true},
+            {"N37", "TFrmBriefSetData", "摘要设置", true},
+            {"NOtherTypeSet", "TFrmOtherTypeData", "其他收支设置", true},
+            {"NPayModeSet", "TFrmPayModeData", "币种汇率", true},
         };
         for (const Entry& e : entries) {
             SCOPED_TRACE(e.command);
@@ -115,6 +117,7 @@ TEST_F(PartnerListWindowTest, EveryListOpensFromTheMainMenu) {
                 QAction* action = main.menuAction(id);
                 ASSERT_NE(action, nullptr);
                 EXPECT_TRUE(action->isEnabled());
+                EXPECT_TRUE(main.menuOf(QStringLiteral("MenuData"))->actions().contains(action));
                 action->trigger();
             } else {
                 main.runCommand(id);
@@ -131,6 +134,24 @@ TEST_F(PartnerListWindowTest, EveryListOpensFromTheMainMenu) {
         EXPECT_EQ(storage->Lbreco->text(), QStringLiteral("记录数:1"));
         // The supplier list's menu item is there but hidden.
         EXPECT_FALSE(main.menuAction(QStringLiteral("NSupplierSet"))->isVisible());
+        QStringList captions;
+        for (const char* id : {"NAccountSet", "NFareSet", "NOtherTypeSet", "NPayModeSet", "N37"})
+            captions << main.menuAction(QLatin1String(id))->text();
+        EXPECT_EQ(captions, (QStringList{"帐户资料", "费用设置", "其他收支设置", "币种汇率", "摘要设置"}));
+        main.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // The accounts need the browse right; the code lists check none.
+        refuseRight(QStringLiteral("frmAccountData"), QStringLiteral("RBrow"));
+        refuseRight(QStringLiteral("FrmFareData"), QStringLiteral("RBrow"));
+        msgs().clear();
+        main.menuAction(QStringLiteral("NAccountSet"))->trigger();
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("对不起,你没有查询权限!")});
+        EXPECT_EQ(main.findMdiChild(QStringLiteral("TFrmAccountData")), nullptr);
+        msgs().clear();
+        main.menuAction(QStringLiteral("NFareSet"))->trigger();
+        EXPECT_NE(main.findMdiChild(QStringLiteral("TFrmFareData")), nullptr);
+        EXPECT_TRUE(msgs().texts().isEmpty());
         main.mdiArea()->closeAllSubWindows();
     }
     TFrmMain::loginDialog() = nullptr;
@@ -437,4 +458,40 @@ TEST_F(PartnerListWindowTest, SummaryAndCurrencyListsCheckEveryRight) {
     EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM BriefSet")), 1);
     // Activity rows carry the lists' names.
     EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM SystemLog WHERE ModuleCode = '币种汇率'")), 1);
+}
+
+// A warehouse added by "保存增加" shows 停用 as every other warehouse does,
+// in the list at once and after it is read again.
+TEST_F(PartnerListWindowTest, StorageListShowsStoppedAlikeOnEveryRow) {
+    db().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK1', '一号库')"));
+    auto& list = open<TFrmStorageData>();
+    onNextModal([](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmStorageDataEdit*>(d);
+        ASSERT_NE(dlg, nullptr);
+        const struct {
+            const char* code;
+            bool stopped;
+        } added[] = {{"CK2", false}, {"CK3", true}, {"CK4", false}};
+        for (const auto& a : added) {
+            dlg->EditCode->setText(QLatin1String(a.code));
+            dlg->EditName->setText(QLatin1String(a.code) + QStringLiteral("库"));
+            dlg->DBCheckBox1->setChecked(a.stopped);
+            (qstrcmp(a.code, "CK4") == 0 ? dlg->BtSaveExit : dlg->BtSaveAdd)->click();
+        }
+    });
+    list.BtAdd->click();
+    const auto shown = [&list] {
+        DataSet& data = list.ADOqData();
+        const int f = data.fieldIndex(QStringLiteral("IsStop"));
+        QStringList out;
+        for (int r = 0; r < data.recordCount(); ++r)
+            out << data.valueAt(r, QStringLiteral("Id")).toString() + QLatin1Char('=') +
+                       data.displayText(f, data.valueAt(r, f));
+        return out;
+    };
+    const QStringList expected{"CK1=0", "CK2=0", "CK3=1", "CK4=0"};
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Storage WHERE IsStop IS NULL")), 0);
+    list.ADOqData().refresh();
+    EXPECT_EQ(shown(), expected);
 }

@@ -405,6 +405,24 @@ TEST_F(AcctSetTest, ChoiceDialogRefusesOtherVersionsAlsoByEnter) {
     EXPECT_FALSE(dlg.chosen());
 }
 
+// At re-login the choice starts on the set in use, so Enter keeps it.
+TEST_F(AcctSetTest, ChoiceDialogStartsOnTheSetInUse) {
+    catalogue_.execute(QStringLiteral("INSERT INTO AcctSet (AcctCode, Acctname, VerNo) VALUES "
+                                      "('001', '一号', 'ck201604'), ('002', '二号', 'ck201604'), "
+                                      "('003', '三号', 'ck201604')"));
+    const auto shownSet = [] {
+        TFrmSetAccount dlg;
+        dlg.show();
+        const int row = dlg.DBGrid1->currentRow();
+        return row < 0 ? QString() : dlg.DBGrid1->item(row, 1)->text();
+    };
+    EXPECT_EQ(shownSet(), QStringLiteral("001"));  // first login: nothing in use
+    session().CurrentAcctCode = QStringLiteral("002");
+    EXPECT_EQ(shownSet(), QStringLiteral("002"));
+    session().CurrentAcctCode = QStringLiteral("gone");
+    EXPECT_EQ(shownSet(), QStringLiteral("001"));
+}
+
 TEST_F(AcctSetTest, ChoiceDialogWithNetworkCatalogueOrWithoutConfiguration) {
     {
         QSettings ini(root_ + QStringLiteral("ConSQL.ini"), QSettings::IniFormat);

@@ -248,6 +248,50 @@ TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowThatHasTheFocus) {
     EXPECT_EQ(msgs().texts(), QStringList{mainHelp});
 }
 
+// A picker is a modal dialog of the window being edited: when it closes,
+// that window is in front again even when the window system gave the
+// activation to the navigator meanwhile. A window the dialog brought forward
+// stays in front.
+TEST_F(MainWindowTest, ADocumentStaysInFrontOfTheNavigatorAfterAPicker) {
+    TFrmMain& w = openMain();
+    QApplication::setActiveWindow(&w);
+    registerTestWindow(QStringLiteral("TFrmBillOut"));
+    registerTestWindow(QStringLiteral("TFrmGoodsData"));
+    // Opened from the navigator, as a user does.
+    QTest::mouseClick(w.navigator()->button(QStringLiteral("NOut"), QStringLiteral("flow-xsgl")), Qt::LeftButton);
+    auto* child = dynamic_cast<TestWindow*>(w.findMdiChild(QStringLiteral("TFrmBillOut")));
+    ASSERT_NE(child, nullptr);
+    QMdiSubWindow* frame = TFrmMain::frameOf(child);
+    QMdiSubWindow* nav = TFrmMain::frameOf(w.navigator());
+    QTest::mouseClick(child->edit, Qt::LeftButton);
+    ASSERT_EQ(w.mdiArea()->activeSubWindow(), frame);
+    const auto pick = [&](const std::function<void()>& meanwhile, bool accept) {
+        TFrmBaseD picker(child);
+        picker.resize(200, 100);
+        QTimer::singleShot(0, &picker, [&] {
+            meanwhile();
+            if (accept)
+                picker.accept();
+            else
+                picker.close();
+        });
+        picker.exec();
+        QCoreApplication::processEvents();
+    };
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        pick([&] { w.mdiArea()->setActiveSubWindow(nav); }, accept);
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), frame);
+        EXPECT_EQ(w.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
+    }
+    pick([&] { w.runCommand(QStringLiteral("NGoodsSet")); }, true);
+    QMdiSubWindow* goods = TFrmMain::frameOf(w.findMdiChild(QStringLiteral("TFrmGoodsData")));
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), goods);
+    w.mdiArea()->setActiveSubWindow(frame);
+    pick([&] { w.runCommand(QStringLiteral("NGoodsSet")); }, true);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), goods);
+}
+
 TEST_F(MainWindowTest, MaximisedChildIsNotPlaced) {
     TFrmMain& w = openMain();
     registerTestWindow(QStringLiteral("TFrmStorageData"), nullptr, true);

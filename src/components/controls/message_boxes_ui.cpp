@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,6 +31,27 @@ constexpr int kButtonHeight = 25;
 constexpr int kButtonStep = 85;
 constexpr int kButtonRowExtra = 16;
 constexpr int kButtonBand = 60;
+// The title bar's close box, picture and margins beside the caption.
+constexpr int kTitleBarExtra = 90;
+
+// The captions the class library gives its standard boxes, as a Chinese
+// program shows them.
+QString shownCaption(const QString& caption) {
+    static const QHash<QString, QString> chinese{{QStringLiteral("Error"), QStringLiteral("错误")},
+                                                 {QStringLiteral("Warning"), QStringLiteral("警告")},
+                                                 {QStringLiteral("Information"), QStringLiteral("信息")},
+                                                 {QStringLiteral("Confirm"), QStringLiteral("确认")}};
+    return chinese.value(caption, caption);
+}
+
+// How wide the caption is in the title bar (drawn bold by most window
+// managers), with the room beside it.
+int titleBarWidth(const QFont& font, const QString& title) {
+    if (title.isEmpty()) return 0;
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarExtra;
+}
 
 class MsgWindow : public QDialog {
 public:
@@ -64,14 +86,15 @@ QScreen* targetScreen() {
 
 }  // namespace
 
-TWZMsgdlg::TWZMsgdlg() : Font(libraryFont(9)) {}
+TWZMsgdlg::TWZMsgdlg() : Font(programFont()) {}
 
 int TWZMsgdlg::Execute() {
     pressed_ = false;
     MsgWindow window(QApplication::activeWindow());
     window.setObjectName(QStringLiteral("TWZMsgdlg"));
     window.setFont(Font);
-    window.setWindowTitle(Title);
+    const QString title = shownCaption(Title);
+    window.setWindowTitle(title);
     window.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
@@ -132,14 +155,13 @@ int TWZMsgdlg::Execute() {
         });
         buttons << b;
     }
+    // The box is never narrower than its button row, nor than its caption.
     const int rowWidth = kButtonRowExtra + kButtonStep * static_cast<int>(buttons.size());
     height += kButtonBand;
-    if (rowWidth > width) {
-        width = rowWidth;
-    } else {
-        const int shift = (width - rowWidth) / 2;
-        for (QPushButton* b : buttons) b->move(b->x() + shift, b->y());
-    }
+    if (rowWidth > width) width = rowWidth;
+    width = std::max(width, std::min(titleBarWidth(Font, title), widestAllowed));
+    const int shift = (width - rowWidth) / 2;
+    for (QPushButton* b : buttons) b->move(b->x() + shift, b->y());
     window.setFixedSize(width, height);
     if (screen) {
         const QRect area = screen->geometry();

@@ -25,6 +25,14 @@ QFont libraryFontPixels(int pixelSize) {
     return f;
 }
 
+QFont programFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"),
+                   QStringLiteral("Noto Serif CJK SC")});
+    f.setPixelSize(12);
+    return f;
+}
+
 int TextWidthDBCS(const QFontMetrics& metrics, const QString& text) {
     int width = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

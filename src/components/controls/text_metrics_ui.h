@@ -10,6 +10,9 @@ namespace qv {
 // CJK fonts that stand in for it.
 QFont libraryFont(int pointSize = 9);
 QFont libraryFontPixels(int pixelSize);
+// The font of the program's windows and boxes: "宋体" at 12 pixels, with the
+// CJK sans face where the platform lacks it.
+QFont programFont();
 
 // Width of a text measured one character at a time (a Chinese character, or
 // a character outside the basic plane, counts as one), as the pads fit their

@@ -7,6 +7,7 @@
 
 #include "components/controls/message_boxes.h"
 #include "components/controls/message_boxes_ui.h"
+#include "components/controls/text_metrics_ui.h"
 #include "modal_driver.h"
 #include "foundation/messages.h"
 
@@ -112,6 +113,36 @@ TEST_F(DialogMessagesTest, EmptyCaptionShowsTheApplicationName) {
     QCoreApplication::setApplicationName(QStringLiteral("Quorvant"));
     EXPECT_EQ(answerWithKey(Qt::Key_Return, [] { return AskYesNo("继续？", "", 1); }), idYes);
     EXPECT_EQ(seen_.caption, "Quorvant");
+}
+
+// The class library's English captions show in Chinese, whole, and the box
+// speaks in the program's font.
+TEST_F(DialogMessagesTest, CaptionsShowWholeInChineseInTheProgramsFont) {
+    struct Case {
+        const char* given;
+        const char* shown;
+    } cases[] = {{"Error", "错误"}, {"Warning", "警告"}, {"Information", "信息"}, {"Confirm", "确认"},
+                 {"提示！", "提示！"}, {"Quorvant仓库管理系统 数据整理与恢复", "Quorvant仓库管理系统 数据整理与恢复"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        int width = 0;
+        QFont font;
+        driver_.onNextModal([&](QWidget* w) {
+            seen_ = look(w);
+            width = w->width();
+            font = w->findChild<QLabel*>(QStringLiteral("Label"))->font();
+            typeKey(w, Qt::Key_Return);
+        });
+        messages().show("好", QString::fromUtf8(c.given), Messages::Icon::Error, {Messages::Button::Ok},
+                        Messages::Button::Ok);
+        ASSERT_TRUE(driver_.ran());
+        EXPECT_EQ(seen_.caption, QString::fromUtf8(c.shown));
+        QFont bold = font;
+        bold.setBold(true);
+        EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(seen_.caption) + 40);
+        EXPECT_EQ(font.families(), programFont().families());
+        EXPECT_EQ(font.pixelSize(), programFont().pixelSize());
+    }
 }
 
 TEST_F(DialogMessagesTest, DismissingAQuestionNeverAgrees) {
