@@ -85,6 +85,7 @@ TEST_F(EmployeeRecordTest, SaveAndAddCopiesTheEmployeeJustSaved) {
     ASSERT_TRUE(run.saveAdd());
     EXPECT_EQ(run.get(QStringLiteral("Id")).toString(), QStringLiteral("E03"));
     for (const auto& [f, v] : values) EXPECT_EQ(run.get(f).toString(), v) << f.toStdString();
+    EXPECT_FALSE(run.get(QStringLiteral("IsStop")).isNull());
     EXPECT_EQ(run.get(QStringLiteral("IsStop")).toInt(), 0);
 
     // Without the copy the new employee starts empty.
@@ -96,6 +97,8 @@ TEST_F(EmployeeRecordTest, SaveAndAddCopiesTheEmployeeJustSaved) {
     // The copied employee was saved with the name typed over the copy.
     EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Operationer WHERE Tel = '0571-1'")), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = 'E03'")).toString(), QStringLiteral("李四"));
+    // Neither the copy nor the empty start leaves 停用 unset.
+    EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Operationer WHERE IsStop IS NULL")), 0);
 }
 
 TEST_F(EmployeeRecordTest, RenameRewritesEveryClerkColumn) {
