@@ -97,6 +97,56 @@ SqliteStatement& SqliteStatement::bindColumn(int index, const SqliteStatement& f
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bind(int index, const SqliteValue& v) {
+    rewind();
+    int rc;
+    switch (v.type) {
+    case SqliteValue::Type::Integer:
+        rc = sqlite3_bind_int64(stmt_, index, v.integer);
+        break;
+    case SqliteValue::Type::Real:
+        rc = sqlite3_bind_double(stmt_, index, v.real);
+        break;
+    case SqliteValue::Type::Text:
+        rc = sqlite3_bind_text(stmt_, index, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SqliteValue::Type::Blob:
+        rc = sqlite3_bind_blob(stmt_, index, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        rc = sqlite3_bind_null(stmt_, index);
+        break;
+    }
+    if (rc != SQLITE_OK) fail();
+    return *this;
+}
+
+SqliteValue SqliteStatement::value(int column) const {
+    SqliteValue v;
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        v.type = SqliteValue::Type::Integer;
+        v.integer = sqlite3_column_int64(stmt_, column);
+        break;
+    case SQLITE_FLOAT:
+        v.type = SqliteValue::Type::Real;
+        v.real = sqlite3_column_double(stmt_, column);
+        break;
+    case SQLITE_TEXT:
+        v.type = SqliteValue::Type::Text;
+        v.bytes = utf8(column).toByteArray();
+        break;
+    case SQLITE_BLOB:
+        v.type = SqliteValue::Type::Blob;
+        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                             sqlite3_column_bytes(stmt_, column));
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
 bool SqliteStatement::next() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;

@@ -1,6 +1,11 @@
 #include "queries/stock/cost_repair.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -112,6 +117,27 @@ struct CostRepair::Statements {
     SqliteStatement first, ledger, outRow, inRow, stock, stockUpdate;
     std::unordered_map<std::string_view, std::unique_ptr<SqliteStatement>> lines;
 
+    // What the walks found to write, kept until written in file order.
+    struct LedgerWrite {
+        qint64 id;
+        bool out;
+        double cost, price;
+    };
+    struct LineWrite {
+        CostTarget target;
+        QString goodsId;
+        SqliteValue itemIndex, billNo;
+        double ledgerQty, cost, price;
+    };
+    std::vector<LedgerWrite> ledgerWrites;
+    std::vector<LineWrite> lineWrites;
+    // The pending write of each line (table, goods, line index and bill),
+    // so that a later row naming the same line sees what it will hold.
+    QHash<QByteArray, size_t> lineWriteOf;
+    // Sales returns whose cost the walks rewrote: the bills they name show
+    // what they took back at cost.
+    QSet<QString> touchedReturns;
+
 private:
     Database& db_;
 };
@@ -182,11 +208,89 @@ CostRepair::Result CostRepair::run(const CostRepairInput& in) {
     return Result::Repaired;
 }
 
-void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
+void CostRepair::repair(const QString& goodsId, const QString& storageNo) { repair({{goodsId, storageNo}}); }
+
+namespace {
+
+// Text as the NOCASE columns compare it: ASCII letters folded, nothing else.
+QByteArray foldAscii(QByteArray text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+// The key of a document line: its table, goods, line index and bill number,
+// the texts compared as their columns compare them.
+QByteArray lineKey(const CostTarget& t, const QString& goodsId, const SqliteValue& item, const SqliteValue& bill) {
+    QByteArray k(t.table);
+    k += '\x1f';
+    k += foldAscii(goodsId.toUtf8());
+    k += '\x1f';
+    k += QByteArray::number(int(item.type));
+    k += item.type == SqliteValue::Type::Integer ? QByteArray::number(item.integer)
+         : item.type == SqliteValue::Type::Real  ? QByteArray::number(item.real, 'g', 17)
+                                                 : item.bytes;
+    k += '\x1f';
+    k += foldAscii(bill.bytes);
+    return k;
+}
+
+}  // namespace
+
+void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) {
+    if (!statements_) statements_ = std::make_unique<Statements>(db_);
+    Statements& st = *statements_;
+    try {
+        for (const StockPair& pair : pairs) {
+            walk(pair.goodsId, pair.storageNo);
+            if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
+        }
+        writePending();
+    } catch (...) {
+        st.ledgerWrites.clear();
+        st.lineWrites.clear();
+        st.lineWriteOf.clear();
+        st.touchedReturns.clear();
+        throw;
+    }
+}
+
+// The walks' writes, in the order of the file: every ledger row by its id,
+// the document lines by table, bill and line index (the order of their
+// index and, as bills are written, of their rows). A page that many goods
+// share is thus written once, not once per goods, however large the set.
+void CostRepair::writePending() {
+    Statements& st = *statements_;
+    std::sort(st.ledgerWrites.begin(), st.ledgerWrites.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (const auto& w : st.ledgerWrites) (w.out ? st.outRow : st.inRow).bind(1, w.cost).bind(2, w.price).bind(3, w.id).run();
+    st.ledgerWrites.clear();
+
+    std::sort(st.lineWrites.begin(), st.lineWrites.end(), [](const auto& a, const auto& b) {
+        if (const int c = std::strcmp(a.target.table, b.target.table)) return c < 0;
+        if (a.billNo.bytes != b.billNo.bytes) return a.billNo.bytes < b.billNo.bytes;
+        return a.itemIndex.integer < b.itemIndex.integer;
+    });
+    for (const auto& w : st.lineWrites)
+        st.lineUpdate(w.target)
+            .bind(1, w.ledgerQty)
+            .bind(2, w.cost)
+            .bind(3, w.price)
+            .bind(4, w.goodsId)
+            .bind(5, w.itemIndex)
+            .bind(6, w.billNo)
+            .run();
+    st.lineWrites.clear();
+    st.lineWriteOf.clear();
+
+    const QSet<QString> returns = std::exchange(st.touchedReturns, {});
+    for (const QString& returnNo : returns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
+}
+
+void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
     const Session& s = session();
     const int priceDecimals = s.PriceDecimals;
     const int amountDecimals = s.AmountDecimals;
-    if (!statements_) statements_ = std::make_unique<Statements>(db_);
     Statements& st = *statements_;
 
     // The opening stock (every opening row of the pair counts, as the stock
@@ -204,9 +308,6 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
     // read only where the row needs them.
     SqliteStatement& ledger = st.ledger;
     ledger.bind(1, goodsId).bind(2, storageNo);
-    // Sales returns whose cost the walk rewrote: the bills they name show
-    // what they took back at cost.
-    QSet<QString> touchedReturns;
     enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LinePrice };
     try {
         while (ledger.next()) {
@@ -240,27 +341,33 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
                 sum += cost;
             }
             // A row that holds its cost already is left, and so is its line
-            // when it holds the price too.
+            // when it holds the price too (or will, by a write still to come).
             const double heldCost = ledger.real(out ? OutCostSum : InCostSum);
             const double heldPrice = ledger.real(out ? OutPrice : InPrice);
             const bool rowHeld = same(heldCost, cost) && same(heldPrice, p);
-            if (rowHeld && (ledger.isNull(LinePrice) || same(ledger.real(LinePrice), p))) continue;
-            if (!rowHeld) (out ? st.outRow : st.inRow).bind(1, cost).bind(2, p).bindColumn(3, ledger, Id).run();
-            if (returnLine(target)) touchedReturns.insert(ledger.text(BillNo));
-            st.lineUpdate(target)
-                .bind(1, ledgerQty)
-                .bind(2, cost)
-                .bind(3, p)
-                .bind(4, goodsId)
-                .bindColumn(5, ledger, ItemIndex)
-                .bindColumn(6, ledger, BillNo)
-                .run();
+            Statements::LineWrite line{target, goodsId, ledger.value(ItemIndex), ledger.value(BillNo), ledgerQty, cost, p};
+            const QByteArray key = lineKey(target, goodsId, line.itemIndex, line.billNo);
+            const auto pending = st.lineWriteOf.constFind(key);
+            if (rowHeld) {
+                const bool lineHeld = pending != st.lineWriteOf.cend() ? same(st.lineWrites[*pending].price, p)
+                                      : ledger.isNull(LinePrice)        ? true
+                                                                        : same(ledger.real(LinePrice), p);
+                if (lineHeld) continue;
+            } else {
+                st.ledgerWrites.push_back({ledger.integer(Id), out, cost, p});
+            }
+            if (returnLine(target)) st.touchedReturns.insert(ledger.text(BillNo));
+            if (pending != st.lineWriteOf.cend()) {
+                st.lineWrites[*pending] = std::move(line);
+            } else {
+                st.lineWriteOf.insert(key, st.lineWrites.size());
+                st.lineWrites.push_back(std::move(line));
+            }
         }
     } catch (...) {
         ledger.reset();
         throw;
     }
-    for (const QString& returnNo : touchedReturns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
 
     st.stock.bind(1, goodsId).bind(2, storageNo);
     if (!st.stock.next()) return;
