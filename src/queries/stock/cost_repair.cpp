@@ -83,6 +83,18 @@ constexpr double kZero = 1e-9;
 bool isZero(double v) { return std::fabs(v) < kZero; }
 bool same(double a, double b) { return std::fabs(a - b) < kZero; }
 
+// The update of the document lines of one table, in their own sign: a
+// return line holds a positive quantity where its ledger row holds a
+// negated one. The line is found by its bill and line index: without
+// statistics SQLite would take the goods index, and visit every line of the
+// goods for each line written ("+" keeps the goods out of the index choice;
+// the comparison stays without regard to case).
+QString lineUpdateOf(const CostTarget& t) {
+    return QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (?1 < 0)) THEN -?2 ELSE ?2 END, "
+                          "%3 = ?3 WHERE +GoodsId = ?4 AND ItemIndex = ?5 AND BillNo = ?6")
+        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn));
+}
+
 }  // namespace
 
 // The walk's statements, prepared on first use and kept for every goods the
@@ -100,17 +112,9 @@ struct CostRepair::Statements {
           stockUpdate(db, QStringLiteral("UPDATE GoodsStock SET Quantity = ?1, CostPrice = ?2, CostSum = ?3 WHERE Id = ?4")),
           db_(db) {}
 
-    // The update of the document lines of one table, in their own sign: a
-    // return line holds a positive quantity where its ledger row holds a
-    // negated one.
     SqliteStatement& lineUpdate(const CostTarget& t) {
         std::unique_ptr<SqliteStatement>& s = lines[t.table];
-        if (!s)
-            s = std::make_unique<SqliteStatement>(
-                db_, QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (?1 < 0)) "
-                                    "THEN -?2 ELSE ?2 END, %3 = ?3 WHERE GoodsId = ?4 AND ItemIndex = ?5 AND BillNo = ?6")
-                         .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn),
-                              QString::fromLatin1(t.priceColumn)));
+        if (!s) s = std::make_unique<SqliteStatement>(db_, lineUpdateOf(t));
         return *s;
     }
 
@@ -145,17 +149,24 @@ private:
 CostRepair::CostRepair(Database& db) : db_(db) {}
 
 // With price decimals above amount decimals a line can hold a stale price
-// while its ledger row's figures are right.
+// while its ledger row's figures are right. Found by bill and line index,
+// as the line update finds it.
 QString CostRepair::linePriceColumn() {
     QString cases;
     for (const TargetEntry& e : kTargets) {
         if (e.target.kind != Kind::CurrentCost) continue;
         cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.%3 FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
-                                "l.ItemIndex = GsInOutDlt.ItemIndex AND l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
+                                "l.ItemIndex = GsInOutDlt.ItemIndex AND +l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
                      .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table),
                           QLatin1String(e.target.priceColumn));
     }
     return QStringLiteral("CASE OpType") + cases + QStringLiteral(" END");
+}
+
+QString CostRepair::lineUpdateStatement(const QString& opType) {
+    const QByteArray type = opType.toUtf8();
+    const CostTarget t = targetOf(type);
+    return t.table ? lineUpdateOf(t) : QString();
 }
 
 QString CostRepair::walkStatement() {

@@ -82,6 +82,9 @@ public:
     // The column of that statement holding the price the document line of
     // a current-cost row holds (null without such a line).
     static QString linePriceColumn();
+    // The update of the document line of a row of `opType` (empty when the
+    // repair writes none).
+    static QString lineUpdateStatement(const QString& opType);
 
 private:
     struct Statements;
