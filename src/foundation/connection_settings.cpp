@@ -54,12 +54,7 @@ ConnectionSettings connectionSettingsFor(const QString& fileName) {
     if (fileName.isEmpty() || fileName == QLatin1String(":memory:")) return s;
     const auto& probe = probeOverride();
     const qint64 type = probe ? probe(fileName) : filesystemTypeOf(fileName);
-    if (isNetworkFilesystem(type)) {
-        s.journal = JournalKind::RollbackJournal;
-        // Another machine's writes reach this one through read(), never
-        // through a mapping of the file.
-        s.mmapBytes = 0;
-    }
+    if (isNetworkFilesystem(type)) s.journal = JournalKind::RollbackJournal;
     return s;
 }
 

@@ -43,10 +43,15 @@ struct ConnectionSettings {
     // The page cache. SQLite takes its pages as they are read, so a file
     // smaller than this never holds more than its own size.
     qint64 cacheKiB = 64 * 1024;
-    // Memory-mapped reads (0: none); local files only.
+    // Memory-mapped reads: none. Measured with the cost repair benchmark
+    // they gained nothing over the page cache and the system's file cache.
     qint64 mmapBytes = 0;
-    // Pages the write-ahead log grows to before a commit folds it back.
-    int walAutoCheckpointPages = 1000;
+    // Pages (80 MB) the write-ahead log grows to before a commit folds it
+    // back into the file. SQLite's 1,000 made a commit that wrote more than
+    // 4 MB (a cost repair of a goods with years of history) fold the log
+    // back every time: the goods-by-goods repair of the benchmark took 59 ms
+    // a goods with it and 47 ms with this.
+    int walAutoCheckpointPages = 20000;
 };
 
 // The settings for the database file `fileName` (which may not exist yet).

@@ -232,10 +232,12 @@ QByteArray foldAscii(QByteArray text) {
 
 // The key of a document line: its table, goods, line index and bill number,
 // the texts compared as their columns compare them.
-QByteArray lineKey(const CostTarget& t, const QString& goodsId, const SqliteValue& item, const SqliteValue& bill) {
-    QByteArray k(t.table);
+QByteArray lineKey(const CostTarget& t, const QByteArray& foldedGoods, const SqliteValue& item, const SqliteValue& bill) {
+    QByteArray k;
+    k.reserve(64);
+    k += t.table;
     k += '\x1f';
-    k += foldAscii(goodsId.toUtf8());
+    k += foldedGoods;
     k += '\x1f';
     k += QByteArray::number(int(item.type));
     k += item.type == SqliteValue::Type::Integer ? QByteArray::number(item.integer)
@@ -319,6 +321,7 @@ void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
     // read only where the row needs them.
     SqliteStatement& ledger = st.ledger;
     ledger.bind(1, goodsId).bind(2, storageNo);
+    const QByteArray foldedGoods = foldAscii(goodsId.toUtf8());
     enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LinePrice };
     try {
         while (ledger.next()) {
@@ -357,7 +360,7 @@ void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
             const double heldPrice = ledger.real(out ? OutPrice : InPrice);
             const bool rowHeld = same(heldCost, cost) && same(heldPrice, p);
             Statements::LineWrite line{target, goodsId, ledger.value(ItemIndex), ledger.value(BillNo), ledgerQty, cost, p};
-            const QByteArray key = lineKey(target, goodsId, line.itemIndex, line.billNo);
+            const QByteArray key = lineKey(target, foldedGoods, line.itemIndex, line.billNo);
             const auto pending = st.lineWriteOf.constFind(key);
             if (rowHeld) {
                 const bool lineHeld = pending != st.lineWriteOf.cend() ? same(st.lineWrites[*pending].price, p)
