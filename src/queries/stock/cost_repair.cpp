@@ -138,6 +138,7 @@ struct CostRepair::Statements {
     // The pending write of each line (table, goods, line index and bill),
     // so that a later row naming the same line sees what it will hold.
     QHash<QByteArray, size_t> lineWriteOf;
+    QSet<QByteArray> pendingGoods;  // the goods of those writes
     // Sales returns whose cost the walks rewrote: the bills they name show
     // what they took back at cost.
     QSet<QString> touchedReturns;
@@ -263,6 +264,7 @@ void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) 
         st.ledgerWrites.clear();
         st.lineWrites.clear();
         st.lineWriteOf.clear();
+        st.pendingGoods.clear();
         st.touchedReturns.clear();
         throw;
     }
@@ -295,6 +297,7 @@ void CostRepair::writePending() {
             .run();
     st.lineWrites.clear();
     st.lineWriteOf.clear();
+    st.pendingGoods.clear();
 
     const QSet<QString> returns = std::exchange(st.touchedReturns, {});
     for (const QString& returnNo : returns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
@@ -322,6 +325,7 @@ void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
     SqliteStatement& ledger = st.ledger;
     ledger.bind(1, goodsId).bind(2, storageNo);
     const QByteArray foldedGoods = foldAscii(goodsId.toUtf8());
+    bool goodsPending = st.pendingGoods.contains(foldedGoods);
     enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LinePrice };
     try {
         while (ledger.next()) {
@@ -359,6 +363,9 @@ void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
             const double heldCost = ledger.real(out ? OutCostSum : InCostSum);
             const double heldPrice = ledger.real(out ? OutPrice : InPrice);
             const bool rowHeld = same(heldCost, cost) && same(heldPrice, p);
+            // Only a goods with a line write still to come can have one for
+            // this line; the others are told by what the row read.
+            if (rowHeld && !goodsPending && (ledger.isNull(LinePrice) || same(ledger.real(LinePrice), p))) continue;
             Statements::LineWrite line{target, goodsId, ledger.value(ItemIndex), ledger.value(BillNo), ledgerQty, cost, p};
             const QByteArray key = lineKey(target, foldedGoods, line.itemIndex, line.billNo);
             const auto pending = st.lineWriteOf.constFind(key);
@@ -371,6 +378,10 @@ void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
                 st.ledgerWrites.push_back({ledger.integer(Id), out, cost, p});
             }
             if (returnLine(target)) st.touchedReturns.insert(ledger.text(BillNo));
+            if (!goodsPending) {
+                goodsPending = true;
+                st.pendingGoods.insert(foldedGoods);
+            }
             if (pending != st.lineWriteOf.cend()) {
                 st.lineWrites[*pending] = std::move(line);
             } else {
