@@ -85,10 +85,12 @@ public:
             if (rank == 0 || rank < ranks_[name]) continue;
             ranks_[name] = rank;
             times[name] = r.GetAdjustedRealTime();
+            units[name] = benchmark::GetTimeUnitString(r.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, std::string> units;  // of each time
 
 private:
     std::map<std::string, int> ranks_;
@@ -100,8 +102,15 @@ struct RatioLimit {
     double limit;
 };
 
-// Runs the benchmarks, prints each ratio; false when one is above its limit.
-inline bool runAndCompare(const std::vector<RatioLimit>& limits) {
+// A benchmark whose time itself has a limit, in the benchmark's own unit.
+struct TimeLimit {
+    const char* name;
+    double limit;
+};
+
+// Runs the benchmarks, prints each ratio and each limited time; false when
+// one is above its limit.
+inline bool runAndCompare(const std::vector<RatioLimit>& limits, const std::vector<TimeLimit>& timeLimits = {}) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -110,9 +119,18 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits) {
         const auto a = reporter.times.find(l.code), b = reporter.times.find(l.direct);
         if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
         const double ratio = a->second / b->second;
-        std::printf("%s: %.1f ms, plain statements %.1f ms, ratio %.2f (at most %g)\n", l.code, a->second, b->second,
-                    ratio, l.limit);
+        const char* ua = reporter.units[l.code].c_str();
+        const char* ub = reporter.units[l.direct].c_str();
+        std::printf("%s: %.1f %s, %s %.1f %s, ratio %.2f (at most %g)\n", l.code, a->second, ua, l.direct, b->second,
+                    ub, ratio, l.limit);
         ok = ok && ratio <= l.limit;
+    }
+    for (const TimeLimit& l : timeLimits) {
+        const auto t = reporter.times.find(l.name);
+        if (t == reporter.times.end()) continue;
+        const char* unit = reporter.units[l.name].c_str();
+        std::printf("%s: %.2f %s (at most %g %s)\n", l.name, t->second, unit, l.limit, unit);
+        ok = ok && t->second <= l.limit;
     }
     return ok;
 }
@@ -121,7 +139,8 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits) {
 // points `global` at it, runs and compares, closes it. Exits with 1 when a
 // ratio is above its limit, 2 when the set cannot be prepared.
 template <class Set>
-int benchMain(int argc, char** argv, Set*& global, const std::vector<RatioLimit>& limits) {
+int benchMain(int argc, char** argv, Set*& global, const std::vector<RatioLimit>& limits,
+              const std::vector<TimeLimit>& timeLimits = {}) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Set set;
@@ -132,7 +151,7 @@ int benchMain(int argc, char** argv, Set*& global, const std::vector<RatioLimit>
         return 2;
     }
     global = &set;
-    const bool ok = runAndCompare(limits);
+    const bool ok = runAndCompare(limits, timeLimits);
     set.close();
     global = nullptr;
     return ok ? 0 : 1;

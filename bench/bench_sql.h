@@ -6,9 +6,12 @@
 #include <sqlite3.h>
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "foundation/connection_settings.h"
 
 namespace qvbench {
 
@@ -108,11 +111,12 @@ inline sqlite3* openFile(const std::string& file) {
 inline sqlite3* openFile(const QString& file) { return openFile(file.toStdString()); }
 
 // Opens the account set with the settings the program's own connection
-// runs with, so the plain statements pay for the same journal and syncs.
+// runs with, so the plain statements pay for the same journal and syncs and
+// have the same caches.
 inline sqlite3* openDirect(const std::string& file) {
     sqlite3* db = openFile(file);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=FULL");
+    const QStringList settings = qv::settingStatements(qv::connectionSettingsFor(QString::fromStdString(file)));
+    for (const QString& statement : settings) exec(db, statement.toUtf8().constData());
     sqlite3_busy_timeout(db, 15000);
     return db;
 }

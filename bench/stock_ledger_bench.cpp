@@ -217,10 +217,11 @@ struct BenchSet : qvbench::AccountSetBase {
     }
 
     void repairAll() {
-        qv::CostRepair repair(qv::db());
+        QList<qv::CostRepair::StockPair> pairs;
         for (int g = 0; g < kGoods; ++g)
             for (int w = 0; w < kStorages; ++w)
-                repair.repair(QString::fromStdString(goodsCode(g)), QString::fromStdString(storageCode(w)));
+                pairs.append({QString::fromStdString(goodsCode(g)), QString::fromStdString(storageCode(w))});
+        qv::CostRepair(qv::db()).repair(pairs);
     }
 
     // The back-dated receipt of each goods, in its first warehouse.

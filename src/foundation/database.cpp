@@ -1,6 +1,7 @@
 #include "foundation/database.h"
 
 #include "foundation/common.h"
+#include "foundation/connection_settings.h"
 #include "foundation/statement_rows.h"
 
 #include <QAtomicInt>
@@ -19,6 +20,24 @@ std::vector<std::function<void(Database&)>>& openHooks() {
     static std::vector<std::function<void(Database&)>> hooks;
     return hooks;
 }
+
+// A file on a file server must not stay in the write-ahead log, which only
+// one machine can share. SQLite leaves it only while no other connection
+// holds the file (it refuses at once, without waiting); a workstation that
+// still holds it in that mode could corrupt it, so the file is not opened
+// until it has let go.
+void leaveWriteAheadLog(Database& db, const QString& statement) {
+    QString mode;
+    try {
+        QSqlQuery answer = db.exec(statement);
+        if (answer.next()) mode = answer.value(0).toString();
+    } catch (const DbError& e) {
+        mode = e.driverText();
+    }
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开"),
+                      statement, mode);
+}
 }  // namespace
 
 Database::Database()
@@ -28,6 +47,9 @@ Database::~Database() { close(); }
 
 void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().push_back(std::move(hook)); }
 
+// Every file is opened with the settings of connection_settings.h: the
+// write-ahead log on a local disk, the rollback journal on a file server,
+// full synchronous commits, and the caches chosen there.
 void Database::open(const QString& fileName, bool create) {
     close();
     if (!create && !QFileInfo::exists(fileName))
@@ -47,10 +69,14 @@ void Database::open(const QString& fileName, bool create) {
     fileName_ = fileName;
     depth_ = 0;
     try {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        const ConnectionSettings settings = connectionSettingsFor(fileName);
+        for (const QString& statement : settingStatements(settings)) {
+            if (settings.journal == JournalKind::RollbackJournal && statement.contains(QLatin1String("journal_mode"))) {
+                leaveWriteAheadLog(*this, statement);
+                continue;
+            }
+            exec(statement);
+        }
         for (auto& hook : openHooks()) hook(*this);
     } catch (...) {
         close();

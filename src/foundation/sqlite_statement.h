@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -9,6 +10,15 @@ struct sqlite3_stmt;
 namespace qv {
 
 class Database;
+
+// A column's value kept past the row it was read from, with its storage
+// class, to be bound again later exactly as it was stored.
+struct SqliteValue {
+    enum class Type { Null, Integer, Real, Text, Blob } type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;  // text (UTF-8) or blob
+};
 
 // One statement prepared on the SQLite connection under a Database and run
 // many times with values bound by position (?1, ?2, ...). For walks over
@@ -35,6 +45,7 @@ public:
     // blobs are bound where that row holds them, without a copy: run this
     // statement before `from` steps, resets or is bound again.
     SqliteStatement& bindColumn(int index, const SqliteStatement& from, int column);
+    SqliteStatement& bind(int index, const SqliteValue& value);
 
     // Steps to the next row: false at the end, when the statement is reset
     // and ready to run again (bound values stay).
@@ -50,6 +61,8 @@ public:
     QString text(int column) const;
     // The column's UTF-8 text, valid until the next step.
     QByteArrayView utf8(int column) const;
+    // The column's value, kept.
+    SqliteValue value(int column) const;
 
 private:
     [[noreturn]] void fail() const;

@@ -276,13 +276,101 @@ TEST_F(CostRepairTest, EveryLineTakesTheWalksPriceAndTheReturnedCostFollows) {
     EXPECT_NEAR(gainCost, ledgerCost, 1e-6);
 }
 
+// Many goods and warehouses repaired in one go write what repairing them one
+// by one writes, whether their writes are kept to the end or written every
+// few rows: random movements of every kind over three goods in two
+// warehouses, stale costs, sales returns naming sales of other goods' bills.
+TEST_F(CostRepairTest, RepairingManyPairsAtOnceWritesWhatPairByPairWrites) {
+    session().PriceDecimals = 4;
+    struct Op {
+        const char* type;
+        const char* table;  // null: at document cost
+        bool in;
+    } ops[] = {{"进货入仓", nullptr, true},         {"销售出仓", "DetailGsO", false},
+               {"销售退货", "DetailGsOutT", false}, {"其他入仓", "DetailOtherIn", true},
+               {"调拨出仓", "DetailGsM", false},    {"调整库存", "DetailGsC", true},
+               {"其他出仓", "DetailOtherOut", false}};
+    const QStringList goods{"G1", "G2", "G3"}, storages{"W1", "W2"};
+    for (const QString& g : goods)
+        for (const QString& w : storages) opening(g, w, 5, 12.5);
+    QRandomGenerator rng(71);
+    for (int i = 0; i < 240; ++i) {
+        const Op& op = ops[rng.bounded(int(std::size(ops)))];
+        // Bills of several lines over goods and warehouses, as documents are.
+        const QString bill = QStringLiteral("B%1").arg(i / 3, 3, 10, QChar('0'));
+        const int item = i % 3 + 1;
+        const QString g = goods[rng.bounded(3)], w = storages[rng.bounded(2)];
+        const double qty = 1 + rng.bounded(4), cost = qty * (2 + rng.bounded(300) / 100.0);
+        const double sign = QByteArray(op.type) == "销售退货" ? -1 : 1;
+        const QString date = QDate(2024, 1, 1).addDays(i / 4).toString(Qt::ISODate);
+        ledger(date, bill, item, QString::fromUtf8(op.type), g, w, op.in ? qty : 0, op.in ? cost : 0,
+               op.in ? 0 : sign * qty, op.in ? 0 : sign * cost);
+        if (!op.table) continue;
+        const QString storageColumn = QByteArray(op.table) == "DetailGsM" ? "StorageNo1" : "StorageNo";
+        db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, %2, Quantity) VALUES (:b, :i, :g, :w, :q)")
+                         .arg(QLatin1String(op.table), storageColumn),
+                     {{"b", bill}, {"i", item}, {"g", g}, {"w", w}, {"q", qty}});
+        if (QByteArray(op.table) == "DetailGsO")
+            db().execute("INSERT OR IGNORE INTO GoodsOut (BillNo, Dates, Client) VALUES (:b, :d, 'C1')",
+                         {{"b", bill}, {"d", date}});
+        if (QByteArray(op.table) == "DetailGsOutT")
+            db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) WHERE BillNo = :b",
+                         {{"b", bill}});
+    }
+    const auto result = [&] {
+        QList<QList<Row>> out;
+        out << db().rows("SELECT * FROM GsInOutDlt ORDER BY Id") << db().rows("SELECT * FROM GoodsStock ORDER BY Id");
+        for (const char* t : {"DetailGsO", "DetailGsOutT", "DetailOtherIn", "DetailGsM", "DetailGsC", "DetailOtherOut"})
+            out << db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(QLatin1String(t)));
+        return out;
+    };
+    const auto before = result();
+    QList<CostRepair::StockPair> pairs;
+    for (const QString& g : goods)
+        for (const QString& w : storages) pairs.append({g, w});
+
+    // One pair after the other, each in its own transaction.
+    QList<QList<Row>> pairByPair;
+    {
+        Transaction outer(db());
+        CostRepair repair(db());
+        for (const auto& pair : pairs) {
+            Transaction t(db());
+            repair.repair(pair.goodsId, pair.storageNo);
+            t.commit();
+        }
+        pairByPair = result();
+    }
+    ASSERT_EQ(result(), before);
+    ASSERT_NE(pairByPair, before);
+    // All at once, its writes kept to the end, then written every few rows.
+    for (const qsizetype pending : {CostRepair::kPendingWrites, qsizetype(7)}) {
+        Transaction t(db());
+        CostRepair(db()).repair(pairs, pending);
+        EXPECT_EQ(result(), pairByPair) << pending;
+    }
+    EXPECT_EQ(result(), before);
+}
+
 TEST_F(CostRepairTest, TheWalkSearchesTheLedgerByIndexWithoutASort) {
-    QStringList plan;
-    SqliteStatement explain(db(), "EXPLAIN QUERY PLAN " + CostRepair::walkStatement());
-    while (explain.next()) plan << explain.text(3);
-    const QString text = plan.join('\n');
+    const auto planOf = [&](const QString& sql) {
+        QStringList plan;
+        SqliteStatement explain(db(), "EXPLAIN QUERY PLAN " + sql);
+        while (explain.next()) plan << explain.text(3);
+        return plan.join('\n');
+    };
+    const QString text = planOf(CostRepair::walkStatement());
     EXPECT_TRUE(text.contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods")) << text.toStdString();
     EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
+    // Each document line is found by its bill, not among every line of its
+    // goods (a search that grows with the goods' history).
+    EXPECT_TRUE(text.contains("SEARCH l USING INDEX ix_DetailGsO_BillNo")) << text.toStdString();
+    EXPECT_FALSE(text.contains("_GoodsId")) << text.toStdString();
+    for (const char* opType : {"销售出仓", "销售退货", "调拨出仓", "领料出仓", "退料入仓", "其他出仓", "借货出仓", "组拆出仓",
+                               "其他入仓", "借货入仓", "调整库存"}) {
+        const QString update = planOf(CostRepair::lineUpdateStatement(QString::fromUtf8(opType)));
+        EXPECT_TRUE(update.contains("_BillNo (BillNo=? AND ItemIndex=?)")) << opType << update.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "queries/stock/cost_repair.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -78,6 +83,18 @@ constexpr double kZero = 1e-9;
 bool isZero(double v) { return std::fabs(v) < kZero; }
 bool same(double a, double b) { return std::fabs(a - b) < kZero; }
 
+// The update of the document lines of one table, in their own sign: a
+// return line holds a positive quantity where its ledger row holds a
+// negated one. The line is found by its bill and line index: without
+// statistics SQLite would take the goods index, and visit every line of the
+// goods for each line written ("+" keeps the goods out of the index choice;
+// the comparison stays without regard to case).
+QString lineUpdateOf(const CostTarget& t) {
+    return QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (?1 < 0)) THEN -?2 ELSE ?2 END, "
+                          "%3 = ?3 WHERE +GoodsId = ?4 AND ItemIndex = ?5 AND BillNo = ?6")
+        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn));
+}
+
 }  // namespace
 
 // The walk's statements, prepared on first use and kept for every goods the
@@ -95,22 +112,36 @@ struct CostRepair::Statements {
           stockUpdate(db, QStringLiteral("UPDATE GoodsStock SET Quantity = ?1, CostPrice = ?2, CostSum = ?3 WHERE Id = ?4")),
           db_(db) {}
 
-    // The update of the document lines of one table, in their own sign: a
-    // return line holds a positive quantity where its ledger row holds a
-    // negated one.
     SqliteStatement& lineUpdate(const CostTarget& t) {
         std::unique_ptr<SqliteStatement>& s = lines[t.table];
-        if (!s)
-            s = std::make_unique<SqliteStatement>(
-                db_, QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (?1 < 0)) "
-                                    "THEN -?2 ELSE ?2 END, %3 = ?3 WHERE GoodsId = ?4 AND ItemIndex = ?5 AND BillNo = ?6")
-                         .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn),
-                              QString::fromLatin1(t.priceColumn)));
+        if (!s) s = std::make_unique<SqliteStatement>(db_, lineUpdateOf(t));
         return *s;
     }
 
     SqliteStatement first, ledger, outRow, inRow, stock, stockUpdate;
     std::unordered_map<std::string_view, std::unique_ptr<SqliteStatement>> lines;
+
+    // What the walks found to write, kept until written in file order.
+    struct LedgerWrite {
+        qint64 id;
+        bool out;
+        double cost, price;
+    };
+    struct LineWrite {
+        CostTarget target;
+        QString goodsId;
+        SqliteValue itemIndex, billNo;
+        double ledgerQty, cost, price;
+    };
+    std::vector<LedgerWrite> ledgerWrites;
+    std::vector<LineWrite> lineWrites;
+    // The pending write of each line (table, goods, line index and bill),
+    // so that a later row naming the same line sees what it will hold.
+    QHash<QByteArray, size_t> lineWriteOf;
+    QSet<QByteArray> pendingGoods;  // the goods of those writes
+    // Sales returns whose cost the walks rewrote: the bills they name show
+    // what they took back at cost.
+    QSet<QString> touchedReturns;
 
 private:
     Database& db_;
@@ -119,17 +150,24 @@ private:
 CostRepair::CostRepair(Database& db) : db_(db) {}
 
 // With price decimals above amount decimals a line can hold a stale price
-// while its ledger row's figures are right.
+// while its ledger row's figures are right. Found by bill and line index,
+// as the line update finds it.
 QString CostRepair::linePriceColumn() {
     QString cases;
     for (const TargetEntry& e : kTargets) {
         if (e.target.kind != Kind::CurrentCost) continue;
         cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.%3 FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
-                                "l.ItemIndex = GsInOutDlt.ItemIndex AND l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
+                                "l.ItemIndex = GsInOutDlt.ItemIndex AND +l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
                      .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table),
                           QLatin1String(e.target.priceColumn));
     }
     return QStringLiteral("CASE OpType") + cases + QStringLiteral(" END");
+}
+
+QString CostRepair::lineUpdateStatement(const QString& opType) {
+    const QByteArray type = opType.toUtf8();
+    const CostTarget t = targetOf(type);
+    return t.table ? lineUpdateOf(t) : QString();
 }
 
 QString CostRepair::walkStatement() {
@@ -182,11 +220,93 @@ CostRepair::Result CostRepair::run(const CostRepairInput& in) {
     return Result::Repaired;
 }
 
-void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
+void CostRepair::repair(const QString& goodsId, const QString& storageNo) { repair({{goodsId, storageNo}}); }
+
+namespace {
+
+// Text as the NOCASE columns compare it: ASCII letters folded, nothing else.
+QByteArray foldAscii(QByteArray text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+// The key of a document line: its table, goods, line index and bill number,
+// the texts compared as their columns compare them.
+QByteArray lineKey(const CostTarget& t, const QByteArray& foldedGoods, const SqliteValue& item, const SqliteValue& bill) {
+    QByteArray k;
+    k.reserve(64);
+    k += t.table;
+    k += '\x1f';
+    k += foldedGoods;
+    k += '\x1f';
+    k += QByteArray::number(int(item.type));
+    k += item.type == SqliteValue::Type::Integer ? QByteArray::number(item.integer)
+         : item.type == SqliteValue::Type::Real  ? QByteArray::number(item.real, 'g', 17)
+                                                 : item.bytes;
+    k += '\x1f';
+    k += foldAscii(bill.bytes);
+    return k;
+}
+
+}  // namespace
+
+void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) {
+    if (!statements_) statements_ = std::make_unique<Statements>(db_);
+    Statements& st = *statements_;
+    try {
+        for (const StockPair& pair : pairs) {
+            walk(pair.goodsId, pair.storageNo);
+            if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
+        }
+        writePending();
+    } catch (...) {
+        st.ledgerWrites.clear();
+        st.lineWrites.clear();
+        st.lineWriteOf.clear();
+        st.pendingGoods.clear();
+        st.touchedReturns.clear();
+        throw;
+    }
+}
+
+// The walks' writes, in the order of the file: every ledger row by its id,
+// the document lines by table, bill and line index (the order of their
+// index and, as bills are written, of their rows). A page that many goods
+// share is thus written once, not once per goods, however large the set.
+void CostRepair::writePending() {
+    Statements& st = *statements_;
+    std::sort(st.ledgerWrites.begin(), st.ledgerWrites.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (const auto& w : st.ledgerWrites) (w.out ? st.outRow : st.inRow).bind(1, w.cost).bind(2, w.price).bind(3, w.id).run();
+    st.ledgerWrites.clear();
+
+    std::sort(st.lineWrites.begin(), st.lineWrites.end(), [](const auto& a, const auto& b) {
+        if (const int c = std::strcmp(a.target.table, b.target.table)) return c < 0;
+        if (a.billNo.bytes != b.billNo.bytes) return a.billNo.bytes < b.billNo.bytes;
+        return a.itemIndex.integer < b.itemIndex.integer;
+    });
+    for (const auto& w : st.lineWrites)
+        st.lineUpdate(w.target)
+            .bind(1, w.ledgerQty)
+            .bind(2, w.cost)
+            .bind(3, w.price)
+            .bind(4, w.goodsId)
+            .bind(5, w.itemIndex)
+            .bind(6, w.billNo)
+            .run();
+    st.lineWrites.clear();
+    st.lineWriteOf.clear();
+    st.pendingGoods.clear();
+
+    const QSet<QString> returns = std::exchange(st.touchedReturns, {});
+    for (const QString& returnNo : returns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
+}
+
+void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
     const Session& s = session();
     const int priceDecimals = s.PriceDecimals;
     const int amountDecimals = s.AmountDecimals;
-    if (!statements_) statements_ = std::make_unique<Statements>(db_);
     Statements& st = *statements_;
 
     // The opening stock (every opening row of the pair counts, as the stock
@@ -204,9 +324,8 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
     // read only where the row needs them.
     SqliteStatement& ledger = st.ledger;
     ledger.bind(1, goodsId).bind(2, storageNo);
-    // Sales returns whose cost the walk rewrote: the bills they name show
-    // what they took back at cost.
-    QSet<QString> touchedReturns;
+    const QByteArray foldedGoods = foldAscii(goodsId.toUtf8());
+    bool goodsPending = st.pendingGoods.contains(foldedGoods);
     enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LinePrice };
     try {
         while (ledger.next()) {
@@ -240,27 +359,40 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) {
                 sum += cost;
             }
             // A row that holds its cost already is left, and so is its line
-            // when it holds the price too.
+            // when it holds the price too (or will, by a write still to come).
             const double heldCost = ledger.real(out ? OutCostSum : InCostSum);
             const double heldPrice = ledger.real(out ? OutPrice : InPrice);
             const bool rowHeld = same(heldCost, cost) && same(heldPrice, p);
-            if (rowHeld && (ledger.isNull(LinePrice) || same(ledger.real(LinePrice), p))) continue;
-            if (!rowHeld) (out ? st.outRow : st.inRow).bind(1, cost).bind(2, p).bindColumn(3, ledger, Id).run();
-            if (returnLine(target)) touchedReturns.insert(ledger.text(BillNo));
-            st.lineUpdate(target)
-                .bind(1, ledgerQty)
-                .bind(2, cost)
-                .bind(3, p)
-                .bind(4, goodsId)
-                .bindColumn(5, ledger, ItemIndex)
-                .bindColumn(6, ledger, BillNo)
-                .run();
+            // Only a goods with a line write still to come can have one for
+            // this line; the others are told by what the row read.
+            if (rowHeld && !goodsPending && (ledger.isNull(LinePrice) || same(ledger.real(LinePrice), p))) continue;
+            Statements::LineWrite line{target, goodsId, ledger.value(ItemIndex), ledger.value(BillNo), ledgerQty, cost, p};
+            const QByteArray key = lineKey(target, foldedGoods, line.itemIndex, line.billNo);
+            const auto pending = st.lineWriteOf.constFind(key);
+            if (rowHeld) {
+                const bool lineHeld = pending != st.lineWriteOf.cend() ? same(st.lineWrites[*pending].price, p)
+                                      : ledger.isNull(LinePrice)        ? true
+                                                                        : same(ledger.real(LinePrice), p);
+                if (lineHeld) continue;
+            } else {
+                st.ledgerWrites.push_back({ledger.integer(Id), out, cost, p});
+            }
+            if (returnLine(target)) st.touchedReturns.insert(ledger.text(BillNo));
+            if (!goodsPending) {
+                goodsPending = true;
+                st.pendingGoods.insert(foldedGoods);
+            }
+            if (pending != st.lineWriteOf.cend()) {
+                st.lineWrites[*pending] = std::move(line);
+            } else {
+                st.lineWriteOf.insert(key, st.lineWrites.size());
+                st.lineWrites.push_back(std::move(line));
+            }
         }
     } catch (...) {
         ledger.reset();
         throw;
     }
-    for (const QString& returnNo : touchedReturns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
 
     st.stock.bind(1, goodsId).bind(2, storageNo);
     if (!st.stock.next()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -64,14 +65,33 @@ public:
     // messages). Throws DbError. Its statements are prepared once per
     // object, so walking many goods with one object stays cheap.
     void repair(const QString& goodsId, const QString& storageNo);
+    // The walks of many goods and warehouses, inside the caller's
+    // transaction: each pair is walked alone, but what the walks write is
+    // gathered and written in the order of the file, so the time a pair
+    // takes does not grow with the set. Figures as one repair per pair.
+    // More than `pendingWrites` gathered writes (about 100 bytes each) are
+    // written before the next pair is walked.
+    struct StockPair {
+        QString goodsId;
+        QString storageNo;
+    };
+    static constexpr qsizetype kPendingWrites = 1000000;
+    void repair(const QList<StockPair>& pairs, qsizetype pendingWrites = kPendingWrites);
     // The statement the walk reads the rows of one goods and warehouse by.
     static QString walkStatement();
     // The column of that statement holding the price the document line of
     // a current-cost row holds (null without such a line).
     static QString linePriceColumn();
+    // The update of the document line of a row of `opType` (empty when the
+    // repair writes none).
+    static QString lineUpdateStatement(const QString& opType);
 
 private:
     struct Statements;
+    // One pair's walk: reads its rows and gathers what it writes (the stock
+    // row is written at once).
+    void walk(const QString& goodsId, const QString& storageNo);
+    void writePending();
     bool names(const QString& table, const QString& code, const QString& text);
 
     Database& db_;

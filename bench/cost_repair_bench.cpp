@@ -1,0 +1,237 @@
+// The moving-average cost repair on sets shaped as a shop's years of data:
+// one warehouse, receipts first, then issues whose cost is stale, written in
+// the order they happened (every goods' moves spread over the whole ledger):
+//
+//   build/bench/qv_bench_cost_repair
+//
+// - a small set (100 goods, 150 moves each: 15,000 moves) and a large one
+//   (1,000 goods, 1,000 moves each: 1,000,000 moves);
+// - on each, the repair of every goods in one transaction (committed) and,
+//   in the same run, one ordered read of the same ledger rows with the
+//   price of each issue's document line by plain SQLite; times per move;
+// - on each, the repair pair by pair as the ledger window's button runs it,
+//   one transaction and commit per goods, for a sample of goods; the mean
+//   time per goods.
+//
+// Limits: at 1,000,000 moves the repair takes at most 1.5 times the ordered
+// read, and at most 1.3 times its own time per move at 15,000 moves; the
+// pair-by-pair repair at 1,000,000 moves takes under 10 ms per goods.
+// Prints the times and ratios; exits with 1 when one is over its limit.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "bench_ratio.h"
+#include "bench_set.h"
+#include "foundation/common.h"
+#include "foundation/data_modules.h"
+#include "queries/stock/cost_repair.h"
+
+namespace {
+
+using qvbench::exec;
+using qvbench::Statement;
+
+std::string goodsCode(int i) { return qvbench::numbered("G", i, 4); }
+
+// One generated set: `goods` goods with `moves` moves each.
+struct Shape {
+    const char* code;  // the account-set folder
+    int goods;
+    int moves;
+    long total() const { return long(goods) * moves; }
+};
+const Shape kSmall{"001", 100, 150};
+const Shape kLarge{"002", 1000, 1000};
+
+// Receipts in the first half of the year at document cost, then issues of
+// at most the stock at a cost of 0, each with its sales issue line (bills of
+// ten lines), in date order across all goods.
+void fill(sqlite3* db, const Shape& shape) {
+    exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W1', '仓库')");
+    Statement goods(db, "INSERT INTO Goods (Id, Name, Unit, GsProp) VALUES (?1, ?2, '个', '库存商品')");
+    Statement stock(db, "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, LastInPrice) "
+                        "VALUES (?1, 'W1', 0, 0, 0, 1)");
+    for (int g = 0; g < shape.goods; ++g) {
+        goods.text(1, goodsCode(g)).text(2, "商品" + std::to_string(g)).run();
+        stock.text(1, goodsCode(g)).run();
+    }
+    Statement ledger(db, "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, Inprice, "
+                         "InCostSum, OutQty, OutPrice, OutCostSum, Brief) VALUES (?1, ?2, ?3, ?4, ?5, 'W1', ?6, ?7, ?8, "
+                         "?9, 0, 0, '')");
+    Statement line(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, CostPrice, "
+                       "CostSum) VALUES (?1, ?2, ?3, 'W1', ?4, 10, ?5, 0, 0)");
+    std::vector<double> held(size_t(shape.goods), 0);
+    std::mt19937 rng(7);
+    const QDate start(2024, 1, 1);
+    for (int k = 0; k < shape.moves; ++k) {
+        const bool receipt = k < shape.moves / 2;
+        const std::string date =
+            start.addDays(qint64(k) * 360 / shape.moves).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        for (int g = 0; g < shape.goods; ++g) {
+            const std::string bill = qvbench::numbered(receipt ? "JH" : "XS", k * 1000 + g / 10, 9);
+            const int item = g % 10 + 1;
+            const std::string gc = goodsCode(g);
+            double qty = 1 + rng() % 20;
+            ledger.text(1, date).text(2, bill).integer(3, item).text(4, receipt ? "进货入仓" : "销售出仓").text(5, gc);
+            if (receipt) {
+                const double price = 0.5 + (rng() % 400) / 100.0;
+                ledger.real(6, qty).real(7, price).real(8, qv::RoundTo(2, qty * price)).real(9, 0).run();
+                held[size_t(g)] += qty;
+            } else {
+                qty = std::min(qty, held[size_t(g)]);
+                held[size_t(g)] -= qty;
+                ledger.real(6, 0).real(7, 0).real(8, 0).real(9, qty).run();
+                line.text(1, bill).integer(2, item).text(3, gc).real(4, qty).real(5, qty * 10).run();
+            }
+        }
+    }
+}
+
+struct BenchSet {
+    QTemporaryDir dir;
+    QString small, large;  // the two sets' database files
+
+    void open() {
+        for (const Shape* s : {&kSmall, &kLarge}) {
+            QString file;
+            qvbench::copyAccountSet(dir.path(), file, QString::fromLatin1(s->code));
+            sqlite3* db = qvbench::openFile(file);
+            exec(db, "BEGIN");
+            fill(db, *s);
+            exec(db, "COMMIT");
+            sqlite3_close(db);
+            (s == &kSmall ? small : large) = file;
+        }
+        qvbench::startSession(qvbench::documentSession(QDate(2024, 12, 31)));
+    }
+    void close() { qvbench::closeSession(); }
+
+    // The set in `file` as the program's connection, its issues' costs
+    // made stale again (untimed) so that a repair rewrites every one.
+    static void openStale(const QString& file) {
+        qv::DMData().close();
+        qv::DMData().open(QFileInfo(file).absolutePath());
+        qv::Database& db = qv::db();
+        qv::Transaction t(db);
+        db.execute(QStringLiteral("UPDATE GsInOutDlt SET OutCostSum = 0, OutPrice = 0 WHERE OutQty <> 0"));
+        db.execute(QStringLiteral("UPDATE DetailGsO SET CostSum = 0, CostPrice = 0"));
+        t.commit();
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const QString& fileOf(const Shape& s) const { return &s == &kSmall ? small : large; }
+};
+
+BenchSet* g_set = nullptr;
+
+void repairAll(const Shape& shape) {
+    qv::Database& db = qv::db();
+    qv::Transaction t(db);
+    QList<qv::CostRepair::StockPair> pairs;
+    for (int g = 0; g < shape.goods; ++g) pairs.append({QString::fromStdString(goodsCode(g)), QStringLiteral("W1")});
+    qv::CostRepair(db).repair(pairs);
+    t.commit();
+}
+
+// Every goods in one transaction; the time per move.
+void repairAllPairs(benchmark::State& state, const Shape& shape) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchSet::openStale(g_set->fileOf(shape));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        repairAll(shape);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds / double(shape.total()));
+        state.counters["total_ms"] = seconds * 1000;
+    }
+}
+
+// One ordered read of the same rows with every column the walk reads.
+void plainOrderedRead(benchmark::State& state, const Shape& shape) {
+    sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
+    {
+        Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
+                            qv::CostRepair::linePriceColumn().toStdString() +
+                            " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id");
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            double sum = 0;
+            long n = 0;
+            while (s.step()) {
+                benchmark::DoNotOptimize(s.text(1));
+                benchmark::DoNotOptimize(s.text(3));
+                sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
+                       double(s.integer(0) + s.integer(2));
+                ++n;
+            }
+            s.reset();
+            benchmark::DoNotOptimize(sum);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(seconds / double(n));
+            state.counters["total_ms"] = seconds * 1000;
+        }
+    }
+    sqlite3_close(db);
+}
+
+// Goods by goods, each in its own transaction, as the ledger window's
+// button runs it; a sample of goods spread over the set.
+void repairPairByPair(benchmark::State& state, const Shape& shape) {
+    const int sample = std::min(shape.goods, 100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchSet::openStale(g_set->fileOf(shape));
+        state.ResumeTiming();
+        qv::Database& db = qv::db();
+        qv::CostRepair repair(db);
+        double seconds = 0, commits = 0;
+        for (int i = 0; i < sample; ++i) {
+            const QString goods = QString::fromStdString(goodsCode(i * shape.goods / sample));
+            const auto start = std::chrono::steady_clock::now();
+            qv::Transaction t(db);
+            repair.repair(goods, QStringLiteral("W1"));
+            const auto walked = std::chrono::steady_clock::now();
+            t.commit();
+            const auto end = std::chrono::steady_clock::now();
+            seconds += std::chrono::duration<double>(end - start).count();
+            commits += std::chrono::duration<double>(end - walked).count();
+        }
+        state.SetIterationTime(seconds / sample);
+        state.counters["commit_ms"] = commits * 1000 / sample;
+    }
+}
+
+void BM_RepairAllPairs15k(benchmark::State& state) { repairAllPairs(state, kSmall); }
+void BM_PlainOrderedRead15k(benchmark::State& state) { plainOrderedRead(state, kSmall); }
+void BM_RepairAllPairs1M(benchmark::State& state) { repairAllPairs(state, kLarge); }
+void BM_PlainOrderedRead1M(benchmark::State& state) { plainOrderedRead(state, kLarge); }
+void BM_RepairPairByPair15k(benchmark::State& state) { repairPairByPair(state, kSmall); }
+void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge); }
+
+BENCHMARK(BM_RepairAllPairs15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainOrderedRead15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_RepairAllPairs1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_RepairPairByPair15k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_RepairPairByPair1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qvbench::benchMain(argc, argv, g_set,
+                              {{"BM_RepairAllPairs1M", "BM_PlainOrderedRead1M", 1.5},
+                               {"BM_RepairAllPairs1M", "BM_RepairAllPairs15k", 1.3}},
+                              {{"BM_RepairPairByPair1M", 10.0}});
+}
