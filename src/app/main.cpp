@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     }
     try {
         qv::DMData().open(s.AcctDataPath);
-    } catch (const qv::DbError&) {
-        qv::messages().error(QStringLiteral("连接失败,请重新设置数据连接！"));
+    } catch (const qv::DbError& e) {
+        qv::messages().error(qv::openingFailureText(e, QStringLiteral("连接失败,请重新设置数据连接！")));
         delete splash;
         return 1;
     }

@@ -26,6 +26,12 @@ std::vector<std::function<void(Database&)>>& openHooks() {
 // holds the file (it refuses at once, without waiting); a workstation that
 // still holds it in that mode could corrupt it, so the file is not opened
 // until it has let go.
+const QString& heldInWriteAheadLogText() {
+    static const QString text =
+        QStringLiteral("帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开");
+    return text;
+}
+
 void leaveWriteAheadLog(Database& db, const QString& statement) {
     QString mode;
     try {
@@ -35,10 +41,13 @@ void leaveWriteAheadLog(Database& db, const QString& statement) {
         mode = e.driverText();
     }
     if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-        throw DbError(QStringLiteral("帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开"),
-                      statement, mode);
+        throw DbError(heldInWriteAheadLogText(), statement, mode);
 }
 }  // namespace
+
+QString openingFailureText(const DbError& e, const QString& usual) {
+    return e.message() == heldInWriteAheadLogText() ? e.message() : usual;
+}
 
 Database::Database()
     : connectionName_(QStringLiteral("qv_conn_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}

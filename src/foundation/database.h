@@ -22,9 +22,10 @@ using Row = QVariantMap;
 // One open SQLite database (an account set or the catalogue). Statements take
 // values only as bound parameters; every failure raises DbError.
 //
-// Connections run in WAL mode with a busy timeout, so a second workstation
-// sharing the file waits for a writer instead of failing, and with full
-// synchronous commits so a committed document survives a crash.
+// Connections take the settings of connection_settings.h: the write-ahead log
+// on a local disk, the rollback journal on a file server, a busy timeout so a
+// second workstation sharing the file waits for a writer instead of failing,
+// and full synchronous commits so a committed document survives a crash.
 class Database {
 public:
     Database();
@@ -105,6 +106,11 @@ private:
 
 // A table, view or column name between double quotes, any quote in it
 // doubled, so no name can end the statement it is written into.
+// What a failed opening of an account set tells the user: the reason when the
+// set was refused on purpose (another workstation still holds it in the
+// write-ahead log), else `usual`, the program's request to check the connection.
+QString openingFailureText(const DbError& e, const QString& usual);
+
 QString quotedSqlName(const QString& name);
 
 // Escapes % and _ (and the escape character itself) so typed text matches

@@ -107,9 +107,9 @@ bool ReLogin::run(const Hooks& hooks) {
     Database chosen;
     try {
         chosen.open(databaseFile(s.AcctDataPath));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         keepPrevious();
-        ShowInfoMsg(QStringLiteral("连接失败,请重新设置数据连接！"));
+        ShowInfoMsg(openingFailureText(e, QStringLiteral("连接失败,请重新设置数据连接！")));
         return false;
     }
     const QString code = hooks.login ? hooks.login(chosen) : QString();
@@ -128,14 +128,14 @@ bool ReLogin::run(const Hooks& hooks) {
     const QString newPath = s.AcctDataPath;
     try {
         DMData().open(newPath);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // Back to the set the session was on.
         keepPrevious();
         try {
             DMData().open(previous.AcctDataPath);
         } catch (const DbError&) {
         }
-        ShowInfoMsg(QStringLiteral("连接失败,请重新设置数据连接！"));
+        ShowInfoMsg(openingFailureText(e, QStringLiteral("连接失败,请重新设置数据连接！")));
         return false;
     }
 

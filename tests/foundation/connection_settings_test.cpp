@@ -131,6 +131,8 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
             FAIL() << "opened while another connection holds the write-ahead log";
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), "帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开");
+            // The user is told this reason, not the usual connection request.
+            EXPECT_EQ(openingFailureText(e, "连接失败"), e.message());
         }
         EXPECT_FALSE(db.isOpen());
         other.execute("INSERT INTO t VALUES (2)");
@@ -142,6 +144,15 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
     EXPECT_EQ(headerJournal(file), 1);
     EXPECT_EQ(db.scalar("SELECT group_concat(a) FROM (SELECT a FROM t ORDER BY a)").toString(), "1,2");
     EXPECT_FALSE(QFile::exists(file + "-wal"));
+
+    // Any other failure keeps the usual text.
+    try {
+        Database missing;
+        missing.open(QDir(dir.path()).filePath("missing.mdb"));
+        FAIL() << "opened a file that does not exist";
+    } catch (const DbError& e) {
+        EXPECT_EQ(openingFailureText(e, "连接失败"), "连接失败");
+    }
 }
 
 // --- two workstations on one file ------------------------------------------------
