@@ -91,18 +91,22 @@ BenchSet* g_set = nullptr;
 const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);
 
+// Each side runs once untimed first, so that neither is timed reading the
+// ledger into the page cache the other then finds filled.
 void BM_AccountJournal(benchmark::State& state) {
-    timed(state, [&] {
+    const auto fill = [&] {
         if (!qv::FillAccountJournal(qv::db(), QStringLiteral("bench"), QStringLiteral("A007"), kFrom, kTo, true))
             state.SkipWithError("fill failed");
-    });
+    };
+    fill();
+    timed(state, fill);
 }
 
 void BM_PlainJournalInsert(benchmark::State& state) {
     qv::Database& db = qv::db();
     db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS BenchJournal (Dates, OriginalNo, Brief, GetSum, PaySum, "
                               "FundBillNo)"));
-    timed(state, [&] {
+    const auto insert = [&] {
         db.execute(QStringLiteral("DELETE FROM BenchJournal"));
         db.execute(QStringLiteral("INSERT INTO BenchJournal SELECT Dates, OriginalNo, Brief, GetSum, PaySum, FundBillNo "
                                   "FROM FundGetPayDlt WHERE Dates >= :f AND Dates <= :t AND AccountNo = :a "
@@ -110,7 +114,9 @@ void BM_PlainJournalInsert(benchmark::State& state) {
                    {{QStringLiteral("f"), qv::dateText(kFrom)},
                     {QStringLiteral("t"), qv::dateText(kTo)},
                     {QStringLiteral("a"), QStringLiteral("A007")}});
-    });
+    };
+    insert();
+    timed(state, insert);
 }
 
 void BM_FareCrossTable(benchmark::State& state) {

@@ -181,6 +181,9 @@ CREATE TABLE FundGetPayDlt (
 CREATE INDEX ix_FundGetPayDlt_Account ON FundGetPayDlt (AccountNo, Dates);
 CREATE INDEX ix_FundGetPayDlt_FundBillNo ON FundGetPayDlt (FundBillNo);
 CREATE INDEX ix_FundGetPayDlt_Dates ON FundGetPayDlt (Dates);
+-- An account's rows by day and then as written, as the cash and bank journal
+-- and the account balances read them (Dates may carry a time after the day).
+CREATE INDEX ix_FundGetPayDlt_AccountDay ON FundGetPayDlt (AccountNo, substr(Dates, 1, 10));
 
 -- Manual corrections of an account balance (new balance minus old).
 CREATE TABLE DltAccount (
