@@ -46,11 +46,13 @@ struct ConnectionSettings {
     // Memory-mapped reads: none. Measured with the cost repair benchmark
     // they gained nothing over the page cache and the system's file cache.
     qint64 mmapBytes = 0;
-    // Pages (80 MB) the write-ahead log grows to before a commit folds it
-    // back into the file. SQLite's 1,000 made a commit that wrote more than
-    // 4 MB (a cost repair of a goods with years of history) fold the log
-    // back every time: the goods-by-goods repair of the benchmark took 59 ms
-    // a goods with it and 47 ms with this.
+    // Pages (80 MB) the write-ahead log grows to before it is folded back
+    // into the file. The program's connections fold it on a thread of their
+    // own (wal_checkpointer.h), so that no commit waits for it; the plain
+    // connections of the benchmarks let the commit that finds it that long
+    // do it, as SQLite does. SQLite's 1,000 pages made a commit of more
+    // than 4 MB (a cost repair of a goods with years of history) fold the
+    // log back every time.
     int walAutoCheckpointPages = 20000;
 };
 

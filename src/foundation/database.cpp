@@ -2,7 +2,9 @@
 
 #include "foundation/common.h"
 #include "foundation/connection_settings.h"
+#include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
+#include "foundation/wal_checkpointer.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -86,6 +88,11 @@ void Database::open(const QString& fileName, bool create) {
             }
             exec(statement);
         }
+        const bool onDisk = !fileName.isEmpty() && fileName != QLatin1String(":memory:");
+        if (settings.journal == JournalKind::WriteAheadLog && onDisk) {
+            if (sqlite3* connection = sqliteConnectionOf(*this))
+                checkpointer_ = std::make_unique<WalCheckpointer>(connection, fileName, settings.walAutoCheckpointPages);
+        }
         for (auto& hook : openHooks()) hook(*this);
     } catch (...) {
         close();
@@ -98,6 +105,8 @@ void Database::close() {
     // connection: a static Database may be destroyed after that registry.
     if (!registered_) return;
     registered_ = false;
+    // Its thread stops before the connection it watches goes.
+    checkpointer_.reset();
     cache_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);

@@ -9,10 +9,13 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <memory>
 
 #include "foundation/db_error.h"
 
 namespace qv {
+
+class WalCheckpointer;
 
 // Bound values by placeholder name, without the leading colon:
 // {{"code", "SP01"}} binds ":code".
@@ -71,6 +74,10 @@ public:
     // Called once after every successful open (working tables and the like).
     static void addOpenHook(std::function<void(Database&)> hook);
 
+    // What folds the write-ahead log back into the file (none in rollback-
+    // journal mode, nor before the first open).
+    const WalCheckpointer* checkpointer() const { return checkpointer_.get(); }
+
 private:
     void prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params);
     // Runs a prepared statement kept per statement text.
@@ -86,6 +93,7 @@ private:
         QStringList boundNames;
     };
     QHash<QString, CachedStatement> cache_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 // Begins on construction and rolls back on destruction unless commit() was

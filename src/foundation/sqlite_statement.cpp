@@ -7,15 +7,18 @@
 
 namespace qv {
 
+sqlite3* sqliteConnectionOf(Database& db) {
+    const QSqlDatabase h = db.handle();
+    const QVariant v = h.driver() ? h.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
 namespace {
 
 sqlite3* connectionOf(Database& db, const QString& sql) {
-    const QSqlDatabase h = db.handle();
-    const QVariant v = h.driver() ? h.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("语句准备失败"), sql, QStringLiteral("not an SQLite connection"));
-    sqlite3* c = *static_cast<sqlite3* const*>(v.constData());
-    if (!c) throw DbError(QStringLiteral("语句准备失败"), sql, QStringLiteral("the database is not open"));
+    sqlite3* c = sqliteConnectionOf(db);
+    if (!c) throw DbError(QStringLiteral("语句准备失败"), sql, QStringLiteral("not an open SQLite connection"));
     return c;
 }
 

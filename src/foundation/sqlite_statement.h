@@ -11,6 +11,9 @@ namespace qv {
 
 class Database;
 
+// The SQLite connection under an open Database; null when there is none.
+sqlite3* sqliteConnectionOf(Database& db);
+
 // A column's value kept past the row it was read from, with its storage
 // class, to be bound again later exactly as it was stored.
 struct SqliteValue {

@@ -100,7 +100,9 @@ TEST(ConnectionSettings, OpeningAFileAppliesEverySetting) {
         if (type == kNfs) {
             EXPECT_EQ(pragma(db, "locking_mode").toString(), "normal");
         } else {
-            EXPECT_EQ(pragma(db, "wal_autocheckpoint").toInt(), want.walAutoCheckpointPages);
+            // The log is folded back on a thread of its own, not by commits.
+            EXPECT_EQ(pragma(db, "wal_autocheckpoint").toInt(), 0);
+            EXPECT_NE(db.checkpointer(), nullptr);
         }
     }
 }

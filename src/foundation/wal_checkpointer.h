@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+namespace qv {
+
+// Folds a file's write-ahead log back into the file on a thread of its own,
+// so that no commit waits for it. SQLite does it inside the commit that
+// finds the log long enough: a commit of a few pages would then wait for
+// the copy of thousands written before it, and for the file's sync.
+//
+// Installed on a connection in write-ahead-log mode, it replaces SQLite's
+// own checkpoints on it: after every commit that leaves the log at
+// `thresholdPages` pages or more, the thread (started then, with a
+// connection of its own on the same file) runs a passive checkpoint, which
+// copies what no reader still needs and never waits for a lock, as SQLite's
+// own does. Readers and writers go on meanwhile. When the thread cannot
+// open its connection, the commits checkpoint as SQLite's own would.
+//
+// Destroy it before the connection closes; the last connection to close
+// folds back what is left.
+class WalCheckpointer {
+public:
+    WalCheckpointer(sqlite3* connection, const QString& fileName, int thresholdPages);
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+    // The checkpoints the thread has run so far, and a wait until it has
+    // run at least `count` (false when `timeout` passed first).
+    int checkpointsRun() const;
+    bool waitForCheckpoints(int count, std::chrono::milliseconds timeout) const;
+
+private:
+    static int onCommit(void* self, sqlite3* connection, const char* schema, int pages);
+    void request(sqlite3* connection, const char* schema);
+    void run();
+
+    sqlite3* connection_;
+    QString fileName_;
+    int threshold_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_, done_;
+    bool pending_ = false;
+    bool stopping_ = false;
+    bool unusable_ = false;  // the thread has no connection
+    int checkpoints_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace qv

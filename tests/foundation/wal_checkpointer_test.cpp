@@ -1,0 +1,96 @@
+// The write-ahead log folded back into the file on a thread of its own,
+// after the commits that leave it long enough, never inside them.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <string>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "foundation/wal_checkpointer.h"
+
+using namespace qv;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Connection {
+    sqlite3* db = nullptr;
+    explicit Connection(const QString& file) {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        run("PRAGMA journal_mode=WAL");
+        run("PRAGMA synchronous=FULL");
+    }
+    ~Connection() { sqlite3_close(db); }
+    void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    long long number(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        const long long v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return v;
+    }
+    std::string text(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        std::string v = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+        sqlite3_finalize(s);
+        return v;
+    }
+    // One commit of about `kib` KiB.
+    void write(int kib) {
+        run("BEGIN");
+        for (int i = 0; i < kib; ++i) run("INSERT INTO t VALUES (zeroblob(1000))");
+        run("COMMIT");
+    }
+};
+
+TEST(WalCheckpointer, FoldsTheLogBackOnItsOwnThreadAfterLongCommitsOnly) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("set.mdb");
+    Connection c(file);
+    c.run("CREATE TABLE t (b)");
+    {
+        WalCheckpointer checkpointer(c.db, file, 50);
+        // The automatic checkpoint is replaced: the pragma shows none.
+        EXPECT_EQ(c.number("PRAGMA wal_autocheckpoint"), 0);
+        c.write(10);  // about 12 pages: below the threshold
+        c.write(10);
+        EXPECT_EQ(checkpointer.checkpointsRun(), 0);
+        c.write(200);  // about 50 pages more
+        ASSERT_TRUE(checkpointer.waitForCheckpoints(1, 30s));
+        // Readers and writers go on; the rows are all there.
+        c.write(200);
+        ASSERT_TRUE(checkpointer.waitForCheckpoints(2, 30s));
+        EXPECT_EQ(c.number("SELECT COUNT(*) FROM t"), 420);
+        // A commit asks again while the thread may still be at work; going
+        // away then waits for it.
+        c.write(200);
+    }
+    // Commits after it no longer call into it.
+    c.write(200);
+    EXPECT_EQ(c.number("SELECT COUNT(*) FROM t"), 820);
+    // Another connection reads what the folded-back file and the log hold.
+    Connection other(file);
+    EXPECT_EQ(other.number("SELECT COUNT(*) FROM t"), 820);
+    EXPECT_EQ(other.text("PRAGMA integrity_check"), "ok");
+}
+
+TEST(WalCheckpointer, WithoutAConnectionOfItsOwnTheCommitsFoldTheLogBack) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("set.mdb");
+    Connection c(file);
+    c.run("CREATE TABLE t (b)");
+    // A name its thread cannot open.
+    WalCheckpointer checkpointer(c.db, QDir(dir.path()).filePath("missing/none.mdb"), 50);
+    for (int i = 0; i < 5; ++i) c.write(200);
+    EXPECT_EQ(checkpointer.checkpointsRun(), 0);
+    EXPECT_EQ(c.number("SELECT COUNT(*) FROM t"), 1000);
+    // Folded back after every commit, the log starts over instead of
+    // growing to hold all five commits (about 1.4 MB).
+    EXPECT_LT(QFileInfo(file + "-wal").size(), 700 * 1024);
+}
+
+}  // namespace
