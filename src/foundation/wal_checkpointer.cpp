@@ -5,8 +5,9 @@
 
 namespace qv {
 
-WalCheckpointer::WalCheckpointer(sqlite3* connection, const QString& fileName, int thresholdPages)
-    : connection_(connection), fileName_(fileName), threshold_(thresholdPages) {
+WalCheckpointer::WalCheckpointer(sqlite3* connection, const QString& fileName, int thresholdPages,
+                                 std::chrono::milliseconds idle)
+    : connection_(connection), fileName_(fileName), threshold_(thresholdPages), idle_(idle) {
     // Replaces the automatic checkpoint, which is a commit hook itself.
     sqlite3_wal_hook(connection_, &WalCheckpointer::onCommit, this);
 }
@@ -22,26 +23,27 @@ WalCheckpointer::~WalCheckpointer() {
 }
 
 int WalCheckpointer::onCommit(void* self, sqlite3* connection, const char* schema, int pages) {
-    auto* me = static_cast<WalCheckpointer*>(self);
-    if (pages >= me->threshold_) me->request(connection, schema);
+    static_cast<WalCheckpointer*>(self)->committed(connection, schema, pages);
     return SQLITE_OK;
 }
 
-// On the thread of the commit.
-void WalCheckpointer::request(sqlite3* connection, const char* schema) {
-    bool threaded;
+// On the thread of the commit, after every commit.
+void WalCheckpointer::committed(sqlite3* connection, const char* schema, int pages) {
+    bool now = false;
     {
         std::lock_guard lock(mutex_);
-        threaded = !unusable_;
-        if (threaded) {
+        lastCommit_ = std::chrono::steady_clock::now();
+        if (pages < threshold_) return;
+        now = unusable_ || pages >= 2 * threshold_;
+        if (!now) {
             pending_ = true;
             if (!thread_.joinable()) thread_ = std::thread(&WalCheckpointer::run, this);
         }
     }
-    if (threaded)
-        wake_.notify_one();
-    else
+    if (now)
         sqlite3_wal_checkpoint_v2(connection, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else
+        wake_.notify_one();
 }
 
 void WalCheckpointer::run() {
@@ -60,6 +62,12 @@ void WalCheckpointer::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return pending_ || stopping_; });
+        // Until the connection pauses.
+        while (!stopping_) {
+            const auto quiet = lastCommit_ + idle_;
+            if (std::chrono::steady_clock::now() >= quiet) break;
+            wake_.wait_until(lock, quiet);
+        }
         if (stopping_) break;
         pending_ = false;
         lock.unlock();

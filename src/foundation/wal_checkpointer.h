@@ -11,23 +11,27 @@ struct sqlite3;
 namespace qv {
 
 // Folds a file's write-ahead log back into the file on a thread of its own,
-// so that no commit waits for it. SQLite does it inside the commit that
-// finds the log long enough: a commit of a few pages would then wait for
-// the copy of thousands written before it, and for the file's sync.
+// so that a commit does not wait for it. SQLite does it inside the commit
+// that finds the log long enough: a commit of a few pages then waits for the
+// copy of thousands written before it, and for the file's sync.
 //
 // Installed on a connection in write-ahead-log mode, it replaces SQLite's
-// own checkpoints on it: after every commit that leaves the log at
-// `thresholdPages` pages or more, the thread (started then, with a
-// connection of its own on the same file) runs a passive checkpoint, which
-// copies what no reader still needs and never waits for a lock, as SQLite's
-// own does. Readers and writers go on meanwhile. When the thread cannot
-// open its connection, the commits checkpoint as SQLite's own would.
+// own checkpoints on it. Once a commit leaves the log at `thresholdPages`
+// pages or more, the thread (started then, with a connection of its own on
+// the same file) waits until the connection has committed nothing for
+// `idle`, and runs a passive checkpoint, which copies what no reader still
+// needs and never waits for a lock, as SQLite's own does. Readers and
+// writers go on meanwhile. While commits keep coming without a pause (a long
+// run of saves), the copy would only compete with them for the disk: at
+// twice the threshold the commit folds the log back itself, as SQLite's own
+// would, and so it does when the thread cannot open its connection.
 //
 // Destroy it before the connection closes; the last connection to close
 // folds back what is left.
 class WalCheckpointer {
 public:
-    WalCheckpointer(sqlite3* connection, const QString& fileName, int thresholdPages);
+    WalCheckpointer(sqlite3* connection, const QString& fileName, int thresholdPages,
+                    std::chrono::milliseconds idle = std::chrono::milliseconds(200));
     ~WalCheckpointer();
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
@@ -39,18 +43,20 @@ public:
 
 private:
     static int onCommit(void* self, sqlite3* connection, const char* schema, int pages);
-    void request(sqlite3* connection, const char* schema);
+    void committed(sqlite3* connection, const char* schema, int pages);
     void run();
 
     sqlite3* connection_;
     QString fileName_;
     int threshold_;
+    std::chrono::milliseconds idle_;
     mutable std::mutex mutex_;
     mutable std::condition_variable wake_, done_;
     bool pending_ = false;
     bool stopping_ = false;
     bool unusable_ = false;  // the thread has no connection
     int checkpoints_ = 0;
+    std::chrono::steady_clock::time_point lastCommit_;
     std::thread thread_;
 };
 

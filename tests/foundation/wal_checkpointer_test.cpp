@@ -53,7 +53,7 @@ TEST(WalCheckpointer, FoldsTheLogBackOnItsOwnThreadAfterLongCommitsOnly) {
     Connection c(file);
     c.run("CREATE TABLE t (b)");
     {
-        WalCheckpointer checkpointer(c.db, file, 50);
+        WalCheckpointer checkpointer(c.db, file, 50, 0ms);
         // The automatic checkpoint is replaced: the pragma shows none.
         EXPECT_EQ(c.number("PRAGMA wal_autocheckpoint"), 0);
         c.write(10);  // about 12 pages: below the threshold
@@ -78,19 +78,26 @@ TEST(WalCheckpointer, FoldsTheLogBackOnItsOwnThreadAfterLongCommitsOnly) {
     EXPECT_EQ(other.text("PRAGMA integrity_check"), "ok");
 }
 
-TEST(WalCheckpointer, WithoutAConnectionOfItsOwnTheCommitsFoldTheLogBack) {
+// Without a pause in the commits, or without a connection for the thread,
+// the commits fold the log back themselves once it is twice the threshold:
+// it starts over instead of growing to hold all five commits (about 1.4 MB).
+TEST(WalCheckpointer, WithoutAPauseOrAConnectionOfItsOwnTheCommitsFoldTheLogBack) {
     QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath("set.mdb");
-    Connection c(file);
-    c.run("CREATE TABLE t (b)");
-    // A name its thread cannot open.
-    WalCheckpointer checkpointer(c.db, QDir(dir.path()).filePath("missing/none.mdb"), 50);
-    for (int i = 0; i < 5; ++i) c.write(200);
-    EXPECT_EQ(checkpointer.checkpointsRun(), 0);
-    EXPECT_EQ(c.number("SELECT COUNT(*) FROM t"), 1000);
-    // Folded back after every commit, the log starts over instead of
-    // growing to hold all five commits (about 1.4 MB).
-    EXPECT_LT(QFileInfo(file + "-wal").size(), 700 * 1024);
+    for (const bool ownConnection : {true, false}) {
+        const QString file = QDir(dir.path()).filePath(ownConnection ? "paused.mdb" : "alone.mdb");
+        Connection c(file);
+        c.run("CREATE TABLE t (b)");
+        {
+            // A pause the commits never make; a name the thread cannot open.
+            WalCheckpointer checkpointer(c.db, ownConnection ? file : QDir(dir.path()).filePath("missing/none.mdb"),
+                                         50, std::chrono::hours(1));
+            for (int i = 0; i < 5; ++i) c.write(200);
+            EXPECT_EQ(checkpointer.checkpointsRun(), 0) << ownConnection;
+            EXPECT_LT(QFileInfo(file + "-wal").size(), 700 * 1024) << ownConnection;
+            // Going away does not wait for the pause.
+        }
+        EXPECT_EQ(c.number("SELECT COUNT(*) FROM t"), 1000);
+    }
 }
 
 }  // namespace
