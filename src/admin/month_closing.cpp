@@ -173,20 +173,23 @@ Row MonthClosing::monthTotals(const YearMonth& ym, const QDate& workDate, const 
     };
 }
 
-QString MonthClosing::debtQuery(Partner partner) {
+QString MonthClosing::debtQuery(Partner partner, const QString& partnerCondition) {
+    const QString only = partnerCondition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(partnerCondition);
     if (partner == Partner::Client)
         return QStringLiteral(
-            "SELECT Client AS Partner, "
-            "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
-            "  FROM QueryGetAcct "
-            " WHERE IFNULL(Client, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to) "
-            " GROUP BY Client COLLATE NOCASE");
+                   "SELECT Client AS Partner, "
+                   "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
+                   "  FROM QueryGetAcct "
+                   " WHERE IFNULL(Client, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to)%1 "
+                   " GROUP BY Client COLLATE NOCASE")
+            .arg(only);
     return QStringLiteral(
-        "SELECT Supplier AS Partner, "
-        "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
-        "  FROM QueryPayAcct "
-        " WHERE IFNULL(Supplier, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to) "
-        " GROUP BY Supplier COLLATE NOCASE");
+               "SELECT Supplier AS Partner, "
+               "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
+               "  FROM QueryPayAcct "
+               " WHERE IFNULL(Supplier, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to)%1 "
+               " GROUP BY Supplier COLLATE NOCASE")
+        .arg(only);
 }
 
 void MonthClosing::writeSnapshots(const YearMonth& ym) {

@@ -55,7 +55,9 @@ public:
     // Each partner's debt before the date bound to ":to": his opening debt
     // plus what moved before then (columns Partner, Notpay). A partner with
     // an opening debt or any movement has a row, a settled one a row of 0.
-    static QString debtQuery(Partner partner);
+    // `partnerCondition`, a condition on the partner column (Client or
+    // Supplier), reads only those partners' rows.
+    static QString debtQuery(Partner partner, const QString& partnerCondition = {});
 
     // The 25 values of the month's Monstat row, by column name, computed
     // from the documents and ledgers as they stand (no row is written).

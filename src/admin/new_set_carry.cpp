@@ -52,17 +52,21 @@ QString newTable(const char* table) { return kNew + QLatin1Char('.') + QLatin1St
 const std::pair<const char*, MonthClosing::Partner> kPartners[] = {{"Client", MonthClosing::Partner::Client},
                                                                    {"Supplier", MonthClosing::Partner::Supplier}};
 
-// The new set's partners open on `startDate` with the debt the open set's
-// documents give them before `before`, advances included, and no advance
+// The new set's partners open on `startDate` with no debt and no advance
 // balance: the receipts and payments stay behind, so nothing they moved may
 // come along in the copied balances.
-void openPartnerDebts(Database& set, const char* table, MonthClosing::Partner kind, const QString& startDate,
-                      const QString& before) {
+void clearPartnerBalances(Database& set, const char* table, const QString& startDate) {
     set.execute(QStringLiteral("UPDATE %1 SET firstOwe = 0, Balance = 0, firstDate = :d").arg(newTable(table)),
                 {{QStringLiteral("d"), startDate}});
+}
+
+// Then the debt the open set's documents give them before ":to", advances
+// included: every partner's, or only those `partnerCondition` names.
+void openPartnerDebts(Database& set, const char* table, MonthClosing::Partner kind, const Params& params,
+                      const QString& partnerCondition = {}) {
     set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay FROM (%2) AS m WHERE Id = m.Partner")
-                    .arg(newTable(table), MonthClosing::debtQuery(kind)),
-                {{QStringLiteral("to"), before}});
+                    .arg(newTable(table), MonthClosing::debtQuery(kind, partnerCondition)),
+                params);
 }
 
 }  // namespace
@@ -248,13 +252,24 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // month was closed, or entered since) the documents up to then.
         // Receipts and payments of the new year stay behind.
         for (const auto& [partner, kind] : kPartners) {
-            openPartnerDebts(set, partner, kind, startDate, startDate);
+            clearPartnerBalances(set, partner, startDate);
+            const QString december = QStringLiteral("SELECT %1 FROM %2 WHERE Years = :y AND Months = :m AND IFNULL(%1, '') <> ''")
+                                         .arg(QLatin1String(partner), newTable("MonAccount"));
             set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay "
                                        "FROM (SELECT %2 AS Partner, Notpay FROM %3 WHERE Years = :y AND Months = :m "
                                        "        AND IFNULL(%2, '') <> '') AS m "
                                        "WHERE Id = m.Partner")
                             .arg(newTable(partner), QLatin1String(partner), newTable("MonAccount")),
                         end);
+            // Only the partners without a December row are read from the
+            // documents, and the documents not at all when every partner has
+            // one.
+            const QString without =
+                QStringLiteral("SELECT Id FROM %1 WHERE Id NOT IN (%2)").arg(newTable(partner), december);
+            if (!set.exists(without + QStringLiteral(" LIMIT 1"), end)) continue;
+            Params debts = end;
+            debts.insert(QStringLiteral("to"), startDate);
+            openPartnerDebts(set, partner, kind, debts, QStringLiteral("%1 IN (%2)").arg(QLatin1String(partner), without));
         }
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonBalance")));
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonAccount")));
@@ -271,8 +286,10 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT Id, BalanceSum FROM %2")
                         .arg(newTable("FirstAccount"), newTable("AccountSet")));
         // The debts are read from the open set's statement views.
-        for (const auto& [table, kind] : kPartners)
-            openPartnerDebts(set, table, kind, startDate, QStringLiteral("9999-12-31"));
+        for (const auto& [table, kind] : kPartners) {
+            clearPartnerBalances(set, table, startDate);
+            openPartnerDebts(set, table, kind, {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
+        }
     }
     t.commit();
 }
