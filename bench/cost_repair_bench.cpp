@@ -7,8 +7,11 @@
 // - a small set (100 goods, 150 moves each: 15,000 moves) and a large one
 //   (1,000 goods, 1,000 moves each: 1,000,000 moves);
 // - on each, the repair of every goods in one transaction (committed) and,
-//   in the same run, one ordered read of the same ledger rows with the
-//   price of each issue's document line by plain SQLite; times per move;
+//   in the same run, one ordered read of the same ledger rows, goods by
+//   goods as one pair's walk reads them, with the document line of each
+//   issue found as the walk finds it, by plain SQLite; times per move. The
+//   same read in the order of the file (the order the repair of many
+//   pairs reads the ledger in) is shown beside them;
 // - on each, the repair pair by pair as the ledger window's button runs it,
 //   one transaction and commit per goods, for a sample of goods; the mean
 //   time per goods.
@@ -152,13 +155,15 @@ void repairAllPairs(benchmark::State& state, const Shape& shape) {
     }
 }
 
-// One ordered read of the same rows with every column the walk reads.
-void plainOrderedRead(benchmark::State& state, const Shape& shape) {
+// One ordered read of the same rows with every column the walk reads (in
+// the order of the file also the goods and warehouse each row belongs to).
+void plainRead(benchmark::State& state, const Shape& shape, bool byId) {
     sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
     {
         Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
-                            qv::CostRepair::linePriceColumn().toStdString() +
-                            " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id");
+                            qv::CostRepair::lineColumn().toStdString() +
+                            (byId ? ", GoodsId, StorageNo FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY Id"
+                                    : " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id"));
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             double sum = 0;
@@ -166,6 +171,7 @@ void plainOrderedRead(benchmark::State& state, const Shape& shape) {
             while (s.step()) {
                 benchmark::DoNotOptimize(s.text(1));
                 benchmark::DoNotOptimize(s.text(3));
+                if (byId) benchmark::DoNotOptimize(s.text(11) + s.text(12));
                 sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
                        double(s.integer(0) + s.integer(2));
                 ++n;
@@ -179,6 +185,8 @@ void plainOrderedRead(benchmark::State& state, const Shape& shape) {
     }
     sqlite3_close(db);
 }
+void plainOrderedRead(benchmark::State& state, const Shape& shape) { plainRead(state, shape, false); }
+void plainFileOrderedRead(benchmark::State& state, const Shape& shape) { plainRead(state, shape, true); }
 
 // Goods by goods, each in its own transaction, as the ledger window's
 // button runs it; a sample of goods spread over the set.
@@ -211,6 +219,7 @@ void BM_RepairAllPairs15k(benchmark::State& state) { repairAllPairs(state, kSmal
 void BM_PlainOrderedRead15k(benchmark::State& state) { plainOrderedRead(state, kSmall); }
 void BM_RepairAllPairs1M(benchmark::State& state) { repairAllPairs(state, kLarge); }
 void BM_PlainOrderedRead1M(benchmark::State& state) { plainOrderedRead(state, kLarge); }
+void BM_PlainFileOrderedRead1M(benchmark::State& state) { plainFileOrderedRead(state, kLarge); }
 void BM_RepairPairByPair15k(benchmark::State& state) { repairPairByPair(state, kSmall); }
 void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge); }
 
@@ -221,6 +230,8 @@ BENCHMARK(BM_PlainOrderedRead15k)->UseManualTime()->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_RepairAllPairs1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_PlainOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainFileOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_RepairPairByPair15k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
     ->ComputeStatistics("min", qvbench::minimum);

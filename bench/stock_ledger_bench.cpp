@@ -285,13 +285,13 @@ void BM_RepairConsistent(benchmark::State& state) {
         t.commit();
     });
 }
-// The line price the walk reads with each current-cost row, as it reads it.
-std::string linePrice() { return qv::CostRepair::linePriceColumn().toStdString(); }
+// The document line the walk finds for each current-cost row, as it finds it.
+std::string lineOfRow() { return qv::CostRepair::lineColumn().toStdString(); }
 
 // One ordered read of the whole ledger, every column the walk reads.
 void orderedRead(sqlite3* db) {
     Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
-                        linePrice() + " FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+                        lineOfRow() + " FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
     double sum = 0;
     while (s.step()) {
         benchmark::DoNotOptimize(s.text(1));
@@ -341,7 +341,7 @@ void BM_PlainReadAndUpdates(benchmark::State& state) {
         {
             Statement rows(p.db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, "
                                  "OutCostSum, GoodsId, StorageNo, " +
-                                     linePrice() + " FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+                                     lineOfRow() + " FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
             Statement firstRow(p.db, "SELECT Quantity, Price, Sums FROM FirstStock WHERE GoodsId = ?1 AND StorageNo = 'W0'");
             Statement outRow(p.db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
             Statement inRow(p.db, "UPDATE GsInOutDlt SET InCostSum = ?1, Inprice = ?2 WHERE Id = ?3");

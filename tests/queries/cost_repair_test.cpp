@@ -317,6 +317,9 @@ TEST_F(CostRepairTest, RepairingManyPairsAtOnceWritesWhatPairByPairWrites) {
             db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) WHERE BillNo = :b",
                          {{"b", bill}});
     }
+    // A receipt entered later but dated before everything else: that pair's
+    // rows no longer lie in the file in the order they happened.
+    ledger("2023-12-31", "JHB", 1, "进货入仓", "G2", "W1", 4, 30, 0, 0);
     const auto result = [&] {
         QList<QList<Row>> out;
         out << db().rows("SELECT * FROM GsInOutDlt ORDER BY Id") << db().rows("SELECT * FROM GoodsStock ORDER BY Id");
@@ -352,24 +355,34 @@ TEST_F(CostRepairTest, RepairingManyPairsAtOnceWritesWhatPairByPairWrites) {
     EXPECT_EQ(result(), before);
 }
 
-TEST_F(CostRepairTest, TheWalkSearchesTheLedgerByIndexWithoutASort) {
+TEST_F(CostRepairTest, TheWalksReadTheLedgerByIndexWithoutASort) {
     const auto planOf = [&](const QString& sql) {
         QStringList plan;
         SqliteStatement explain(db(), "EXPLAIN QUERY PLAN " + sql);
         while (explain.next()) plan << explain.text(3);
         return plan.join('\n');
     };
-    const QString text = planOf(CostRepair::walkStatement());
-    EXPECT_TRUE(text.contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods")) << text.toStdString();
-    EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
-    // Each document line is found by its bill, not among every line of its
-    // goods (a search that grows with the goods' history).
-    EXPECT_TRUE(text.contains("SEARCH l USING INDEX ix_DetailGsO_BillNo")) << text.toStdString();
-    EXPECT_FALSE(text.contains("_GoodsId")) << text.toStdString();
+    const QString one = planOf(CostRepair::walkStatement());
+    EXPECT_TRUE(one.contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods")) << one.toStdString();
+    // Many pairs: the whole ledger in the order of the file, and the order
+    // of each pair's rows from the goods index alone.
+    const QString all = planOf(CostRepair::ledgerStatement());
+    EXPECT_TRUE(all.contains("SCAN GsInOutDlt")) << all.toStdString();
+    EXPECT_FALSE(all.contains("USING INDEX ix_GsInOutDlt")) << all.toStdString();
+    const QString order = planOf(CostRepair::rowOrderStatement());
+    EXPECT_TRUE(order.contains("SCAN GsInOutDlt USING COVERING INDEX ix_GsInOutDlt_Goods")) << order.toStdString();
+    EXPECT_FALSE(order.contains("TEMP B-TREE")) << order.toStdString();
+    for (const QString& text : {one, all}) {
+        EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
+        // Each document line is found by its bill, not among every line of
+        // its goods (a search that grows with the goods' history).
+        EXPECT_TRUE(text.contains("SEARCH l USING INDEX ix_DetailGsO_BillNo")) << text.toStdString();
+        EXPECT_FALSE(text.contains("_GoodsId")) << text.toStdString();
+    }
     for (const char* opType : {"销售出仓", "销售退货", "调拨出仓", "领料出仓", "退料入仓", "其他出仓", "借货出仓", "组拆出仓",
                                "其他入仓", "借货入仓", "调整库存"}) {
         const QString update = planOf(CostRepair::lineUpdateStatement(QString::fromUtf8(opType)));
-        EXPECT_TRUE(update.contains("_BillNo (BillNo=? AND ItemIndex=?)")) << opType << update.toStdString();
+        EXPECT_TRUE(update.contains("USING INTEGER PRIMARY KEY (rowid=?)")) << opType << update.toStdString();
     }
 }
 

@@ -1,14 +1,15 @@
 #include "queries/stock/cost_repair.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <cstring>
-#include <utility>
-#include <vector>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -83,19 +84,30 @@ constexpr double kZero = 1e-9;
 bool isZero(double v) { return std::fabs(v) < kZero; }
 bool same(double a, double b) { return std::fabs(a - b) < kZero; }
 
-// The update of the document lines of one table, in their own sign: a
+// The update of a document line, found by its id, in its own sign: a
 // return line holds a positive quantity where its ledger row holds a
-// negated one. The line is found by its bill and line index: without
-// statistics SQLite would take the goods index, and visit every line of the
-// goods for each line written ("+" keeps the goods out of the index choice;
-// the comparison stays without regard to case).
+// negated one. With ?5 set the line is written only when it holds another
+// cost price (its ledger row already held its cost).
 QString lineUpdateOf(const CostTarget& t) {
     return QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (?1 < 0)) THEN -?2 ELSE ?2 END, "
-                          "%3 = ?3 WHERE +GoodsId = ?4 AND ItemIndex = ?5 AND BillNo = ?6")
-        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn));
+                          "%3 = ?3 WHERE Id = ?4 AND (?5 = 0 OR abs(%3 - ?3) >= %4)")
+        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn),
+             QString::number(kZero));
 }
 
+// The columns both walk statements start with, in this order.
+const char* const kRowColumns = "Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum";
+enum Column { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LineId, GoodsId, StorageNo };
+
 }  // namespace
+
+// What one pair's walk holds: the quantity, cost price and cost amount so
+// far.
+struct CostRepair::PairWalk {
+    QString goodsId, storageNo;
+    double q = 0, p = 0, sum = 0;
+    bool inFileOrder = true;  // its rows' ids grow in the order they happened
+};
 
 // The walk's statements, prepared on first use and kept for every goods the
 // object repairs.
@@ -112,14 +124,32 @@ struct CostRepair::Statements {
           stockUpdate(db, QStringLiteral("UPDATE GoodsStock SET Quantity = ?1, CostPrice = ?2, CostSum = ?3 WHERE Id = ?4")),
           db_(db) {}
 
+    // The cost price a document line holds, found by its id.
+    SqliteStatement& linePrice(const CostTarget& t) {
+        std::unique_ptr<SqliteStatement>& s = prices[t.table];
+        if (!s)
+            s = std::make_unique<SqliteStatement>(
+                db_, QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?1")
+                         .arg(QLatin1String(t.priceColumn), QLatin1String(t.table)));
+        return *s;
+    }
     SqliteStatement& lineUpdate(const CostTarget& t) {
         std::unique_ptr<SqliteStatement>& s = lines[t.table];
         if (!s) s = std::make_unique<SqliteStatement>(db_, lineUpdateOf(t));
         return *s;
     }
+    SqliteStatement& wholeLedger() {
+        if (!all) all = std::make_unique<SqliteStatement>(db_, ledgerStatement());
+        return *all;
+    }
+    SqliteStatement& rowOrder() {
+        if (!order) order = std::make_unique<SqliteStatement>(db_, rowOrderStatement());
+        return *order;
+    }
 
     SqliteStatement first, ledger, outRow, inRow, stock, stockUpdate;
-    std::unordered_map<std::string_view, std::unique_ptr<SqliteStatement>> lines;
+    std::unique_ptr<SqliteStatement> all, order;
+    std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> lines, prices;
 
     // What the walks found to write, kept until written in file order.
     struct LedgerWrite {
@@ -129,19 +159,32 @@ struct CostRepair::Statements {
     };
     struct LineWrite {
         CostTarget target;
-        QString goodsId;
-        SqliteValue itemIndex, billNo;
+        qint64 lineId;
         double ledgerQty, cost, price;
+        bool ifPriceDiffers;  // the ledger row held its cost already
+        int returnBill;       // a sales return line: its bill in returnBills
     };
     std::vector<LedgerWrite> ledgerWrites;
     std::vector<LineWrite> lineWrites;
-    // The pending write of each line (table, goods, line index and bill),
-    // so that a later row naming the same line sees what it will hold.
-    QHash<QByteArray, size_t> lineWriteOf;
-    QSet<QByteArray> pendingGoods;  // the goods of those writes
+    std::vector<QString> returnBills;
+    // The lines those writes go to.
+    struct LineHash {
+        size_t operator()(const std::pair<const char*, qint64>& l) const {
+            return std::hash<const void*>()(l.first) ^ std::hash<qint64>()(l.second);
+        }
+    };
+    std::unordered_set<std::pair<const char*, qint64>, LineHash> pendingLines;
     // Sales returns whose cost the walks rewrote: the bills they name show
     // what they took back at cost.
     QSet<QString> touchedReturns;
+
+    void clear() {
+        ledgerWrites.clear();
+        lineWrites.clear();
+        returnBills.clear();
+        pendingLines.clear();
+        touchedReturns.clear();
+    }
 
 private:
     Database& db_;
@@ -149,17 +192,17 @@ private:
 
 CostRepair::CostRepair(Database& db) : db_(db) {}
 
-// With price decimals above amount decimals a line can hold a stale price
-// while its ledger row's figures are right. Found by bill and line index,
-// as the line update finds it.
-QString CostRepair::linePriceColumn() {
+// Found by bill and line index: without statistics SQLite would take the
+// goods index, and visit every line of the goods for each line ("+" keeps
+// the goods out of the index choice; the comparison stays without regard
+// to case). The first line when a bill names one twice.
+QString CostRepair::lineColumn() {
     QString cases;
     for (const TargetEntry& e : kTargets) {
         if (e.target.kind != Kind::CurrentCost) continue;
-        cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.%3 FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
+        cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.Id FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
                                 "l.ItemIndex = GsInOutDlt.ItemIndex AND +l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
-                     .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table),
-                          QLatin1String(e.target.priceColumn));
+                     .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table));
     }
     return QStringLiteral("CASE OpType") + cases + QStringLiteral(" END");
 }
@@ -171,9 +214,17 @@ QString CostRepair::lineUpdateStatement(const QString& opType) {
 }
 
 QString CostRepair::walkStatement() {
-    return QStringLiteral("SELECT Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, "
-                          "OutCostSum, %1 FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id")
-        .arg(linePriceColumn());
+    return QStringLiteral("SELECT %1, %2 FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id")
+        .arg(QLatin1String(kRowColumns), lineColumn());
+}
+
+QString CostRepair::ledgerStatement() {
+    return QStringLiteral("SELECT %1, %2, GoodsId, StorageNo FROM GsInOutDlt ORDER BY Id")
+        .arg(QLatin1String(kRowColumns), lineColumn());
+}
+
+QString CostRepair::rowOrderStatement() {
+    return QStringLiteral("SELECT GoodsId, StorageNo, Id FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
 }
 CostRepair::~CostRepair() = default;
 
@@ -225,28 +276,16 @@ void CostRepair::repair(const QString& goodsId, const QString& storageNo) { repa
 namespace {
 
 // Text as the NOCASE columns compare it: ASCII letters folded, nothing else.
-QByteArray foldAscii(QByteArray text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
+void appendFolded(std::string& out, QByteArrayView text) {
+    for (const char c : text) out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-// The key of a document line: its table, goods, line index and bill number,
-// the texts compared as their columns compare them.
-QByteArray lineKey(const CostTarget& t, const QByteArray& foldedGoods, const SqliteValue& item, const SqliteValue& bill) {
-    QByteArray k;
-    k.reserve(64);
-    k += t.table;
-    k += '\x1f';
-    k += foldedGoods;
-    k += '\x1f';
-    k += QByteArray::number(int(item.type));
-    k += item.type == SqliteValue::Type::Integer ? QByteArray::number(item.integer)
-         : item.type == SqliteValue::Type::Real  ? QByteArray::number(item.real, 'g', 17)
-                                                 : item.bytes;
-    k += '\x1f';
-    k += foldAscii(bill.bytes);
-    return k;
+// A goods and warehouse as the ledger's columns compare them.
+void pairKey(std::string& key, QByteArrayView goods, QByteArrayView storage) {
+    key.clear();
+    appendFolded(key, goods);
+    key += '\x1f';
+    appendFolded(key, storage);
 }
 
 }  // namespace
@@ -255,25 +294,112 @@ void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) 
     if (!statements_) statements_ = std::make_unique<Statements>(db_);
     Statements& st = *statements_;
     try {
+        // A few pairs are read goods by goods through the goods index; for
+        // a good part of the stock one read of the whole ledger is cheaper.
+        const bool many = pairs.size() > 1 &&
+                          pairs.size() * 4 >= db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toLongLong();
+        if (many) {
+            walkAll(pairs, pendingWrites);
+            return;
+        }
         for (const StockPair& pair : pairs) {
-            walk(pair.goodsId, pair.storageNo);
+            PairWalk walk = opening(pair.goodsId, pair.storageNo);
+            walkByGoods(walk);
+            writeStock(walk);
             if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
         }
         writePending();
     } catch (...) {
-        st.ledgerWrites.clear();
-        st.lineWrites.clear();
-        st.lineWriteOf.clear();
-        st.pendingGoods.clear();
-        st.touchedReturns.clear();
+        st.clear();
         throw;
     }
 }
 
+// One pair's rows through the goods index, in the order they happened.
+void CostRepair::walkByGoods(PairWalk& walk) {
+    SqliteStatement& rows = statements_->ledger;
+    rows.bind(1, walk.goodsId).bind(2, walk.storageNo);
+    try {
+        while (rows.next()) visit(walk, rows);
+    } catch (...) {
+        rows.reset();
+        throw;
+    }
+}
+
+void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites) {
+    Statements& st = *statements_;
+    std::vector<PairWalk> walks;
+    std::unordered_map<std::string, size_t> walkOf;
+    std::string key;
+    for (const StockPair& pair : pairs) {
+        pairKey(key, pair.goodsId.toUtf8(), pair.storageNo.toUtf8());
+        // A pair named twice is walked once: a second walk finds the same.
+        if (walkOf.emplace(key, walks.size()).second) walks.push_back(opening(pair.goodsId, pair.storageNo));
+    }
+    const auto walkIndex = [&](QByteArrayView goods, QByteArrayView storage) {
+        pairKey(key, goods, storage);
+        const auto it = walkOf.find(key);
+        return it == walkOf.end() ? walks.size() : it->second;
+    };
+
+    // Which pairs' rows lie in the file in the order they happened (rows
+    // written as the documents were, not back-dated): the goods index holds
+    // each pair's rows in that order, with their ids.
+    {
+        SqliteStatement& order = st.rowOrder();
+        std::string last;
+        size_t current = walks.size();
+        qint64 lastId = 0;
+        try {
+            while (order.next()) {
+                pairKey(key, order.utf8(0), order.utf8(1));
+                const qint64 id = order.integer(2);
+                if (key != last) {
+                    last = key;
+                    const auto it = walkOf.find(key);
+                    current = it == walkOf.end() ? walks.size() : it->second;
+                } else if (current < walks.size() && id < lastId) {
+                    walks[current].inFileOrder = false;
+                }
+                lastId = id;
+            }
+        } catch (...) {
+            order.reset();
+            throw;
+        }
+    }
+
+    // Those are walked alongside each other in one read of the file from
+    // its start, which visits every page once whichever way the ledger was
+    // written; the others goods by goods.
+    SqliteStatement& ledger = st.wholeLedger();
+    try {
+        while (ledger.next()) {
+            const size_t i = walkIndex(ledger.utf8(GoodsId), ledger.utf8(StorageNo));
+            if (i == walks.size() || !walks[i].inFileOrder) continue;
+            visit(walks[i], ledger);
+            // Rows already read are written while the read goes on: the
+            // costs are in no index, and the read goes by id.
+            if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
+        }
+    } catch (...) {
+        ledger.reset();
+        throw;
+    }
+    for (PairWalk& walk : walks) {
+        if (walk.inFileOrder) continue;
+        walkByGoods(walk);
+        if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
+    }
+    writePending();
+    for (const PairWalk& walk : walks) writeStock(walk);
+}
+
 // The walks' writes, in the order of the file: every ledger row by its id,
-// the document lines by table, bill and line index (the order of their
-// index and, as bills are written, of their rows). A page that many goods
-// share is thus written once, not once per goods, however large the set.
+// the document lines by table and id, each line's writes in the order the
+// walk made them. A page that many goods share is thus written once, not
+// once per goods, however large the set.
 void CostRepair::writePending() {
     Statements& st = *statements_;
     std::sort(st.ledgerWrites.begin(), st.ledgerWrites.end(),
@@ -281,120 +407,111 @@ void CostRepair::writePending() {
     for (const auto& w : st.ledgerWrites) (w.out ? st.outRow : st.inRow).bind(1, w.cost).bind(2, w.price).bind(3, w.id).run();
     st.ledgerWrites.clear();
 
-    std::sort(st.lineWrites.begin(), st.lineWrites.end(), [](const auto& a, const auto& b) {
-        if (const int c = std::strcmp(a.target.table, b.target.table)) return c < 0;
-        if (a.billNo.bytes != b.billNo.bytes) return a.billNo.bytes < b.billNo.bytes;
-        return a.itemIndex.integer < b.itemIndex.integer;
+    std::stable_sort(st.lineWrites.begin(), st.lineWrites.end(), [](const auto& a, const auto& b) {
+        if (a.target.table != b.target.table) return std::less<const char*>()(a.target.table, b.target.table);
+        return a.lineId < b.lineId;
     });
-    for (const auto& w : st.lineWrites)
-        st.lineUpdate(w.target)
-            .bind(1, w.ledgerQty)
-            .bind(2, w.cost)
-            .bind(3, w.price)
-            .bind(4, w.goodsId)
-            .bind(5, w.itemIndex)
-            .bind(6, w.billNo)
-            .run();
+    for (const auto& w : st.lineWrites) {
+        const int written = st.lineUpdate(w.target)
+                                .bind(1, w.ledgerQty)
+                                .bind(2, w.cost)
+                                .bind(3, w.price)
+                                .bind(4, w.lineId)
+                                .bind(5, qint64(w.ifPriceDiffers))
+                                .run();
+        if (written && w.returnBill >= 0) st.touchedReturns.insert(st.returnBills[size_t(w.returnBill)]);
+    }
     st.lineWrites.clear();
-    st.lineWriteOf.clear();
-    st.pendingGoods.clear();
+    st.returnBills.clear();
+    st.pendingLines.clear();
 
     const QSet<QString> returns = std::exchange(st.touchedReturns, {});
     for (const QString& returnNo : returns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
 }
 
-void CostRepair::walk(const QString& goodsId, const QString& storageNo) {
-    const Session& s = session();
-    const int priceDecimals = s.PriceDecimals;
-    const int amountDecimals = s.AmountDecimals;
+// The opening stock (every opening row of the pair counts, as the stock
+// check counts them).
+CostRepair::PairWalk CostRepair::opening(const QString& goodsId, const QString& storageNo) {
     Statements& st = *statements_;
-
-    // The opening stock (every opening row of the pair counts, as the stock
-    // check counts them).
-    double q = 0, p = 0, sum = 0;
+    PairWalk walk{goodsId, storageNo};
     st.first.bind(1, goodsId).bind(2, storageNo);
     if (st.first.next()) {
-        q = st.first.real(0);
-        sum = st.first.real(1);
-        p = st.first.real(2);
+        walk.q = st.first.real(0);
+        walk.sum = st.first.real(1);
+        walk.p = st.first.real(2);
         st.first.reset();
     }
+    return walk;
+}
 
-    // One pass over the pair's rows in the order they happened; values are
-    // read only where the row needs them.
-    SqliteStatement& ledger = st.ledger;
-    ledger.bind(1, goodsId).bind(2, storageNo);
-    const QByteArray foldedGoods = foldAscii(goodsId.toUtf8());
-    bool goodsPending = st.pendingGoods.contains(foldedGoods);
-    enum { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LinePrice };
-    try {
-        while (ledger.next()) {
-            const double inQty = ledger.real(InQty), outQty = ledger.real(OutQty);
-            const CostTarget target = targetOf(ledger.utf8(OpType));
-            if (target.kind == Kind::DocumentCost) {
-                q += inQty - outQty;
-                sum += ledger.real(InCostSum) - ledger.real(OutCostSum);
-                if (!isZero(q))
-                    p = RoundTo(priceDecimals, sum / q);
-                else
-                    p = !isZero(inQty) ? ledger.real(InPrice) : ledger.real(OutPrice);
-                continue;
-            }
-
-            // At the current cost: valued where its quantity stands.
-            const bool out = !isZero(outQty) || isZero(inQty);
-            const double ledgerQty = out ? outQty : inQty;
-            double cost;
-            if (out) {
-                cost = same(outQty, q) ? sum : RoundTo(amountDecimals, outQty * p);
-                q -= outQty;
-                sum -= cost;
-                if (isZero(q)) {
-                    q = 0;
-                    sum = 0;
-                }
-            } else {
-                cost = RoundTo(amountDecimals, inQty * p);
-                q += inQty;
-                sum += cost;
-            }
-            // A row that holds its cost already is left, and so is its line
-            // when it holds the price too (or will, by a write still to come).
-            const double heldCost = ledger.real(out ? OutCostSum : InCostSum);
-            const double heldPrice = ledger.real(out ? OutPrice : InPrice);
-            const bool rowHeld = same(heldCost, cost) && same(heldPrice, p);
-            // Only a goods with a line write still to come can have one for
-            // this line; the others are told by what the row read.
-            if (rowHeld && !goodsPending && (ledger.isNull(LinePrice) || same(ledger.real(LinePrice), p))) continue;
-            Statements::LineWrite line{target, goodsId, ledger.value(ItemIndex), ledger.value(BillNo), ledgerQty, cost, p};
-            const QByteArray key = lineKey(target, foldedGoods, line.itemIndex, line.billNo);
-            const auto pending = st.lineWriteOf.constFind(key);
-            if (rowHeld) {
-                const bool lineHeld = pending != st.lineWriteOf.cend() ? same(st.lineWrites[*pending].price, p)
-                                      : ledger.isNull(LinePrice)        ? true
-                                                                        : same(ledger.real(LinePrice), p);
-                if (lineHeld) continue;
-            } else {
-                st.ledgerWrites.push_back({ledger.integer(Id), out, cost, p});
-            }
-            if (returnLine(target)) st.touchedReturns.insert(ledger.text(BillNo));
-            if (!goodsPending) {
-                goodsPending = true;
-                st.pendingGoods.insert(foldedGoods);
-            }
-            if (pending != st.lineWriteOf.cend()) {
-                st.lineWrites[*pending] = std::move(line);
-            } else {
-                st.lineWriteOf.insert(key, st.lineWrites.size());
-                st.lineWrites.push_back(std::move(line));
-            }
-        }
-    } catch (...) {
-        ledger.reset();
-        throw;
+void CostRepair::visit(PairWalk& walk, const SqliteStatement& row) {
+    Statements& st = *statements_;
+    double& q = walk.q;
+    double& p = walk.p;
+    double& sum = walk.sum;
+    // Values are read only where the row needs them.
+    const double inQty = row.real(InQty), outQty = row.real(OutQty);
+    const CostTarget target = targetOf(row.utf8(OpType));
+    if (target.kind == Kind::DocumentCost) {
+        q += inQty - outQty;
+        sum += row.real(InCostSum) - row.real(OutCostSum);
+        if (!isZero(q))
+            p = RoundTo(session().PriceDecimals, sum / q);
+        else
+            p = !isZero(inQty) ? row.real(InPrice) : row.real(OutPrice);
+        return;
     }
 
-    st.stock.bind(1, goodsId).bind(2, storageNo);
+    // At the current cost: valued where its quantity stands.
+    const bool out = !isZero(outQty) || isZero(inQty);
+    const double ledgerQty = out ? outQty : inQty;
+    const int amountDecimals = session().AmountDecimals;
+    double cost;
+    if (out) {
+        cost = same(outQty, q) ? sum : RoundTo(amountDecimals, outQty * p);
+        q -= outQty;
+        sum -= cost;
+        if (isZero(q)) {
+            q = 0;
+            sum = 0;
+        }
+    } else {
+        cost = RoundTo(amountDecimals, inQty * p);
+        q += inQty;
+        sum += cost;
+    }
+    // A row that holds its cost already is left, and so is its line when
+    // it holds the price too. A line with a write still to come is told by
+    // its update, so that a later row naming it sees what an earlier one
+    // wrote into it.
+    const bool rowHeld = same(row.real(out ? OutCostSum : InCostSum), cost) && same(row.real(out ? OutPrice : InPrice), p);
+    if (!rowHeld) st.ledgerWrites.push_back({row.integer(Id), out, cost, p});
+    if (row.isNull(LineId)) return;
+    const qint64 lineId = row.integer(LineId);
+    const std::pair<const char*, qint64> line{target.table, lineId};
+    if (rowHeld && !st.pendingLines.contains(line)) {
+        SqliteStatement& held = st.linePrice(target);
+        held.bind(1, lineId);
+        bool lineHeld = true;
+        if (held.next()) {
+            lineHeld = held.isNull(0) || same(held.real(0), p);
+            held.reset();
+        }
+        if (lineHeld) return;
+    }
+    st.pendingLines.insert(line);
+    int returnBill = -1;
+    if (returnLine(target)) {
+        returnBill = int(st.returnBills.size());
+        st.returnBills.push_back(row.text(BillNo));
+    }
+    st.lineWrites.push_back({target, lineId, ledgerQty, cost, p, rowHeld, returnBill});
+}
+
+void CostRepair::writeStock(const PairWalk& walk) {
+    Statements& st = *statements_;
+    const double q = walk.q, sum = walk.sum;
+    st.stock.bind(1, walk.goodsId).bind(2, walk.storageNo);
     if (!st.stock.next()) return;
     const double costPrice = isZero(q) ? st.stock.real(4) : sum / q;
     const bool held = same(st.stock.real(1), q) && same(st.stock.real(3), sum) && same(st.stock.real(2), costPrice);

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class SqliteStatement;
+
 // What the stock ledger window's edits hold: the text shown and the code
 // the picker put into the edit's hint.
 struct CostRepairInput {
@@ -66,31 +68,45 @@ public:
     // object, so walking many goods with one object stays cheap.
     void repair(const QString& goodsId, const QString& storageNo);
     // The walks of many goods and warehouses, inside the caller's
-    // transaction: each pair is walked alone, but what the walks write is
-    // gathered and written in the order of the file, so the time a pair
-    // takes does not grow with the set. Figures as one repair per pair.
-    // More than `pendingWrites` gathered writes (about 100 bytes each) are
-    // written before the next pair is walked.
+    // transaction, with the figures of one repair per pair. When the pairs
+    // are a good part of the stock, the pairs whose rows lie in the file in
+    // the order they happened are walked alongside each other in one read
+    // of the whole ledger in the order of the file, the others goods by
+    // goods: in a ledger of years a goods' rows lie on a page each, and
+    // reading them goods by goods visits every page once per goods on it.
+    // What the walks write is gathered and written in the order of the
+    // file; more than `pendingWrites` gathered writes (about 40 bytes each)
+    // are written before the walk goes on.
     struct StockPair {
         QString goodsId;
         QString storageNo;
     };
-    static constexpr qsizetype kPendingWrites = 1000000;
+    static constexpr qsizetype kPendingWrites = 262144;
     void repair(const QList<StockPair>& pairs, qsizetype pendingWrites = kPendingWrites);
     // The statement the walk reads the rows of one goods and warehouse by.
     static QString walkStatement();
-    // The column of that statement holding the price the document line of
-    // a current-cost row holds (null without such a line).
-    static QString linePriceColumn();
+    // The statement the walk of many pairs reads the whole ledger by, and
+    // the one that tells which pairs' rows lie in the order they happened.
+    static QString ledgerStatement();
+    static QString rowOrderStatement();
+    // The column of those statements holding the id of the document line
+    // a current-cost row was written from (null without such a line).
+    static QString lineColumn();
     // The update of the document line of a row of `opType` (empty when the
     // repair writes none).
     static QString lineUpdateStatement(const QString& opType);
 
 private:
     struct Statements;
-    // One pair's walk: reads its rows and gathers what it writes (the stock
-    // row is written at once).
-    void walk(const QString& goodsId, const QString& storageNo);
+    struct PairWalk;
+    PairWalk opening(const QString& goodsId, const QString& storageNo);
+    // One ledger row of a pair, in the order they happened: moves the
+    // pair's figures and gathers what the row and its line receive.
+    void visit(PairWalk& walk, const SqliteStatement& row);
+    // The stock row of a walked pair.
+    void writeStock(const PairWalk& walk);
+    void walkByGoods(PairWalk& walk);
+    void walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites);
     void writePending();
     bool names(const QString& table, const QString& code, const QString& text);
 
