@@ -157,12 +157,12 @@ void repairAllPairs(benchmark::State& state, const Shape& shape) {
 
 // One ordered read of the same rows with every column the walk reads (in
 // the order of the file also the goods and warehouse each row belongs to).
-void plainRead(benchmark::State& state, const Shape& shape, bool byId) {
+void plainRead(benchmark::State& state, const Shape& shape, bool inFileOrder) {
     sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
     {
         Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
                             qv::CostRepair::lineColumn().toStdString() +
-                            (byId ? ", GoodsId, StorageNo FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY Id"
+                            (inFileOrder ? ", GoodsId, StorageNo FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY Id"
                                     : " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id"));
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
@@ -171,7 +171,7 @@ void plainRead(benchmark::State& state, const Shape& shape, bool byId) {
             while (s.step()) {
                 benchmark::DoNotOptimize(s.text(1));
                 benchmark::DoNotOptimize(s.text(3));
-                if (byId) benchmark::DoNotOptimize(s.text(11) + s.text(12));
+                if (inFileOrder) benchmark::DoNotOptimize(s.text(11) + s.text(12));
                 sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
                        double(s.integer(0) + s.integer(2));
                 ++n;

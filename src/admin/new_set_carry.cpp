@@ -253,19 +253,18 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // Receipts and payments of the new year stay behind.
         for (const auto& [partner, kind] : kPartners) {
             clearPartnerBalances(set, partner, startDate);
-            const QString december = QStringLiteral("SELECT %1 FROM %2 WHERE Years = :y AND Months = :m AND IFNULL(%1, '') <> ''")
-                                         .arg(QLatin1String(partner), newTable("MonAccount"));
-            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay "
-                                       "FROM (SELECT %2 AS Partner, Notpay FROM %3 WHERE Years = :y AND Months = :m "
-                                       "        AND IFNULL(%2, '') <> '') AS m "
+            const QString decemberRows = QStringLiteral("FROM %1 WHERE Years = :y AND Months = :m AND IFNULL(%2, '') <> ''")
+                                             .arg(newTable("MonAccount"), QLatin1String(partner));
+            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay FROM (SELECT %2 AS Partner, Notpay %3) AS m "
                                        "WHERE Id = m.Partner")
-                            .arg(newTable(partner), QLatin1String(partner), newTable("MonAccount")),
+                            .arg(newTable(partner), QLatin1String(partner), decemberRows),
                         end);
             // Only the partners without a December row are read from the
             // documents, and the documents not at all when every partner has
             // one.
             const QString without =
-                QStringLiteral("SELECT Id FROM %1 WHERE Id NOT IN (%2)").arg(newTable(partner), december);
+                QStringLiteral("SELECT Id FROM %1 WHERE Id NOT IN (SELECT %2 %3)")
+                    .arg(newTable(partner), QLatin1String(partner), decemberRows);
             if (!set.exists(without + QStringLiteral(" LIMIT 1"), end)) continue;
             Params debts = end;
             debts.insert(QStringLiteral("to"), startDate);

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     try {
         qv::DMData().open(s.AcctDataPath);
     } catch (const qv::DbError& e) {
-        qv::messages().error(qv::openingFailureText(e, QStringLiteral("连接失败,请重新设置数据连接！")));
+        qv::messages().error(qv::openingFailureText(e));
         delete splash;
         return 1;
     }

@@ -112,13 +112,14 @@ private:
     bool open_ = true;
 };
 
-// A table, view or column name between double quotes, any quote in it
-// doubled, so no name can end the statement it is written into.
 // What a failed opening of an account set tells the user: the reason when the
 // set was refused on purpose (another workstation still holds it in the
 // write-ahead log), else `usual`, the program's request to check the connection.
-QString openingFailureText(const DbError& e, const QString& usual);
+QString openingFailureText(const DbError& e,
+                           const QString& usual = QStringLiteral("连接失败,请重新设置数据连接！"));
 
+// A table, view or column name between double quotes, any quote in it
+// doubled, so no name can end the statement it is written into.
 QString quotedSqlName(const QString& name);
 
 // Escapes % and _ (and the escape character itself) so typed text matches

@@ -71,76 +71,33 @@ SqliteStatement& SqliteStatement::bindNull(int index) {
     return *this;
 }
 
-namespace {
-
-// Binds a value of SQLite storage class `type`; the other arguments hold it.
-int bindAs(sqlite3_stmt* s, int index, int type, qint64 integer, double real, const char* bytes, int size,
-           sqlite3_destructor_type keep) {
-    switch (type) {
-    case SQLITE_INTEGER:
-        return sqlite3_bind_int64(s, index, integer);
-    case SQLITE_FLOAT:
-        return sqlite3_bind_double(s, index, real);
-    case SQLITE_TEXT:
-        return sqlite3_bind_text(s, index, bytes, size, keep);
-    case SQLITE_BLOB:
-        return sqlite3_bind_blob(s, index, bytes, size, keep);
-    default:
-        return sqlite3_bind_null(s, index);
-    }
-}
-
-}  // namespace
-
 SqliteStatement& SqliteStatement::bindColumn(int index, const SqliteStatement& from, int column) {
     rewind();
     sqlite3_stmt* f = from.stmt_;
-    const int type = sqlite3_column_type(f, column);
-    // Each value is read by the accessor of its own class only: another one
-    // would convert it, and text and blobs are bound where the row holds them.
-    const qint64 integer = type == SQLITE_INTEGER ? sqlite3_column_int64(f, column) : 0;
-    const double real = type == SQLITE_FLOAT ? sqlite3_column_double(f, column) : 0;
-    const char* bytes = type == SQLITE_TEXT   ? reinterpret_cast<const char*>(sqlite3_column_text(f, column))
-                        : type == SQLITE_BLOB ? static_cast<const char*>(sqlite3_column_blob(f, column))
-                                              : nullptr;
-    const int size = bytes ? sqlite3_column_bytes(f, column) : 0;
-    if (bindAs(stmt_, index, type, integer, real, bytes, size, SQLITE_STATIC) != SQLITE_OK) fail();
-    return *this;
-}
-
-SqliteStatement& SqliteStatement::bind(int index, const SqliteValue& v) {
-    rewind();
-    static constexpr int kClass[] = {SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB};
-    if (bindAs(stmt_, index, kClass[int(v.type)], v.integer, v.real, v.bytes.constData(), int(v.bytes.size()),
-               SQLITE_TRANSIENT) != SQLITE_OK)
-        fail();
-    return *this;
-}
-
-SqliteValue SqliteStatement::value(int column) const {
-    SqliteValue v;
-    switch (sqlite3_column_type(stmt_, column)) {
+    int rc;
+    switch (sqlite3_column_type(f, column)) {
     case SQLITE_INTEGER:
-        v.type = SqliteValue::Type::Integer;
-        v.integer = sqlite3_column_int64(stmt_, column);
+        rc = sqlite3_bind_int64(stmt_, index, sqlite3_column_int64(f, column));
         break;
     case SQLITE_FLOAT:
-        v.type = SqliteValue::Type::Real;
-        v.real = sqlite3_column_double(stmt_, column);
+        rc = sqlite3_bind_double(stmt_, index, sqlite3_column_double(f, column));
         break;
-    case SQLITE_TEXT:
-        v.type = SqliteValue::Type::Text;
-        v.bytes = utf8(column).toByteArray();
-        break;
-    case SQLITE_BLOB:
-        v.type = SqliteValue::Type::Blob;
-        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
-                             sqlite3_column_bytes(stmt_, column));
-        break;
-    default:
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(f, column));
+        rc = sqlite3_bind_text(stmt_, index, text, sqlite3_column_bytes(f, column), SQLITE_STATIC);
         break;
     }
-    return v;
+    case SQLITE_BLOB: {
+        const void* blob = sqlite3_column_blob(f, column);
+        rc = sqlite3_bind_blob(stmt_, index, blob, sqlite3_column_bytes(f, column), SQLITE_STATIC);
+        break;
+    }
+    default:
+        rc = sqlite3_bind_null(stmt_, index);
+        break;
+    }
+    if (rc != SQLITE_OK) fail();
+    return *this;
 }
 
 bool SqliteStatement::next() {

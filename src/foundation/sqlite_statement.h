@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -13,15 +12,6 @@ class Database;
 
 // The SQLite connection under an open Database; null when there is none.
 sqlite3* sqliteConnectionOf(Database& db);
-
-// A column's value kept past the row it was read from, with its storage
-// class, to be bound again later exactly as it was stored.
-struct SqliteValue {
-    enum class Type { Null, Integer, Real, Text, Blob } type = Type::Null;
-    qint64 integer = 0;
-    double real = 0;
-    QByteArray bytes;  // text (UTF-8) or blob
-};
 
 // One statement prepared on the SQLite connection under a Database and run
 // many times with values bound by position (?1, ?2, ...). For walks over
@@ -48,7 +38,6 @@ public:
     // blobs are bound where that row holds them, without a copy: run this
     // statement before `from` steps, resets or is bound again.
     SqliteStatement& bindColumn(int index, const SqliteStatement& from, int column);
-    SqliteStatement& bind(int index, const SqliteValue& value);
 
     // Steps to the next row: false at the end, when the statement is reset
     // and ready to run again (bound values stay).
@@ -64,8 +53,6 @@ public:
     QString text(int column) const;
     // The column's UTF-8 text, valid until the next step.
     QByteArrayView utf8(int column) const;
-    // The column's value, kept.
-    SqliteValue value(int column) const;
 
 private:
     [[noreturn]] void fail() const;

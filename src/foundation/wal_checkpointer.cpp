@@ -22,13 +22,13 @@ WalCheckpointer::~WalCheckpointer() {
     if (thread_.joinable()) thread_.join();
 }
 
-int WalCheckpointer::onCommit(void* self, sqlite3* connection, const char* schema, int pages) {
-    static_cast<WalCheckpointer*>(self)->committed(connection, schema, pages);
+int WalCheckpointer::onCommit(void* self, sqlite3*, const char* schema, int pages) {
+    static_cast<WalCheckpointer*>(self)->committed(schema, pages);
     return SQLITE_OK;
 }
 
 // On the thread of the commit, after every commit.
-void WalCheckpointer::committed(sqlite3* connection, const char* schema, int pages) {
+void WalCheckpointer::committed(const char* schema, int pages) {
     bool now = false;
     {
         std::lock_guard lock(mutex_);
@@ -41,7 +41,7 @@ void WalCheckpointer::committed(sqlite3* connection, const char* schema, int pag
         }
     }
     if (now)
-        sqlite3_wal_checkpoint_v2(connection, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(connection_, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     else
         wake_.notify_one();
 }

@@ -43,7 +43,7 @@ public:
 
 private:
     static int onCommit(void* self, sqlite3* connection, const char* schema, int pages);
-    void committed(sqlite3* connection, const char* schema, int pages);
+    void committed(const char* schema, int pages);
     void run();
 
     sqlite3* connection_;

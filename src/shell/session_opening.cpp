@@ -109,7 +109,7 @@ bool ReLogin::run(const Hooks& hooks) {
         chosen.open(databaseFile(s.AcctDataPath));
     } catch (const DbError& e) {
         keepPrevious();
-        ShowInfoMsg(openingFailureText(e, QStringLiteral("连接失败,请重新设置数据连接！")));
+        ShowInfoMsg(openingFailureText(e));
         return false;
     }
     const QString code = hooks.login ? hooks.login(chosen) : QString();
@@ -135,7 +135,7 @@ bool ReLogin::run(const Hooks& hooks) {
             DMData().open(previous.AcctDataPath);
         } catch (const DbError&) {
         }
-        ShowInfoMsg(openingFailureText(e, QStringLiteral("连接失败,请重新设置数据连接！")));
+        ShowInfoMsg(openingFailureText(e));
         return false;
     }
 

@@ -126,17 +126,12 @@ struct CostRepair::Statements {
 
     // The cost price a document line holds, found by its id.
     SqliteStatement& linePrice(const CostTarget& t) {
-        std::unique_ptr<SqliteStatement>& s = prices[t.table];
-        if (!s)
-            s = std::make_unique<SqliteStatement>(
-                db_, QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?1")
-                         .arg(QLatin1String(t.priceColumn), QLatin1String(t.table)));
-        return *s;
+        return perTable(prices, t, [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?1").arg(QLatin1String(t.priceColumn), QLatin1String(t.table));
+        });
     }
     SqliteStatement& lineUpdate(const CostTarget& t) {
-        std::unique_ptr<SqliteStatement>& s = lines[t.table];
-        if (!s) s = std::make_unique<SqliteStatement>(db_, lineUpdateOf(t));
-        return *s;
+        return perTable(lines, t, [&] { return lineUpdateOf(t); });
     }
     SqliteStatement& wholeLedger() {
         if (!all) all = std::make_unique<SqliteStatement>(db_, ledgerStatement());
@@ -187,6 +182,14 @@ struct CostRepair::Statements {
     }
 
 private:
+    template <typename Sql>
+    SqliteStatement& perTable(std::unordered_map<const char*, std::unique_ptr<SqliteStatement>>& kept,
+                              const CostTarget& t, Sql sql) {
+        std::unique_ptr<SqliteStatement>& s = kept[t.table];
+        if (!s) s = std::make_unique<SqliteStatement>(db_, sql());
+        return *s;
+    }
+
     Database& db_;
 };
 
@@ -306,7 +309,7 @@ void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) 
             PairWalk walk = opening(pair.goodsId, pair.storageNo);
             walkByGoods(walk);
             writeStock(walk);
-            if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
+            writePendingBeyond(pendingWrites);
         }
         writePending();
     } catch (...) {
@@ -381,7 +384,7 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites)
             visit(walks[i], ledger);
             // Rows already read are written while the read goes on: the
             // costs are in no index, and the read goes by id.
-            if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
+            writePendingBeyond(pendingWrites);
         }
     } catch (...) {
         ledger.reset();
@@ -390,10 +393,16 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites)
     for (PairWalk& walk : walks) {
         if (walk.inFileOrder) continue;
         walkByGoods(walk);
-        if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
+        writePendingBeyond(pendingWrites);
     }
     writePending();
     for (const PairWalk& walk : walks) writeStock(walk);
+}
+
+// The gathered writes, once there are more than `pendingWrites`.
+void CostRepair::writePendingBeyond(qsizetype pendingWrites) {
+    const Statements& st = *statements_;
+    if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
 }
 
 // The walks' writes, in the order of the file: every ledger row by its id,
@@ -405,7 +414,6 @@ void CostRepair::writePending() {
     std::sort(st.ledgerWrites.begin(), st.ledgerWrites.end(),
               [](const auto& a, const auto& b) { return a.id < b.id; });
     for (const auto& w : st.ledgerWrites) (w.out ? st.outRow : st.inRow).bind(1, w.cost).bind(2, w.price).bind(3, w.id).run();
-    st.ledgerWrites.clear();
 
     std::stable_sort(st.lineWrites.begin(), st.lineWrites.end(), [](const auto& a, const auto& b) {
         if (a.target.table != b.target.table) return std::less<const char*>()(a.target.table, b.target.table);
@@ -421,11 +429,8 @@ void CostRepair::writePending() {
                                 .run();
         if (written && w.returnBill >= 0) st.touchedReturns.insert(st.returnBills[size_t(w.returnBill)]);
     }
-    st.lineWrites.clear();
-    st.returnBills.clear();
-    st.pendingLines.clear();
-
     const QSet<QString> returns = std::exchange(st.touchedReturns, {});
+    st.clear();
     for (const QString& returnNo : returns) recomputeBillsNamedBy(db_, salesReturnMarks(), returnNo);
 }
 

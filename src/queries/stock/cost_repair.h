@@ -107,6 +107,7 @@ private:
     void writeStock(const PairWalk& walk);
     void walkByGoods(PairWalk& walk);
     void walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites);
+    void writePendingBeyond(qsizetype pendingWrites);
     void writePending();
     bool names(const QString& table, const QString& code, const QString& text);
 
