@@ -14,11 +14,13 @@
 //   pairs reads the ledger in) is shown beside them;
 // - on each, the repair pair by pair as the ledger window's button runs it,
 //   one transaction and commit per goods, for a sample of goods; the mean
-//   time per goods.
+//   time per goods, beside the same reads and writes of the same goods as
+//   plain statements, one commit per goods.
 //
 // Limits: at 1,000,000 moves the repair takes at most 1.5 times the ordered
 // read, and at most 1.3 times its own time per move at 15,000 moves; the
-// pair-by-pair repair at 1,000,000 moves takes under 10 ms per goods.
+// pair-by-pair repair at 1,000,000 moves takes under 10 ms per goods, and at
+// most 1.5 times the plain reads and writes.
 // Prints the times and ratios; exits with 1 when one is over its limit.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -215,6 +217,59 @@ void repairPairByPair(benchmark::State& state, const Shape& shape) {
     }
 }
 
+// The same reads and writes as plain statements, pair by pair: each goods'
+// ledger rows in the order the walk reads them, each issue's running cost
+// written to its ledger row and its document line by id, one transaction and
+// commit per goods. What a pair's repair costs at least on this machine: at
+// 1,000,000 moves one goods' issues and their lines lie on about a thousand
+// different pages, and the commit writes and syncs every one of them.
+void plainPairWrites(benchmark::State& state, const Shape& shape) {
+    const int sample = std::min(shape.goods, 100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchSet::openStale(g_set->fileOf(shape));
+        qv::DMData().close();
+        sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
+        state.ResumeTiming();
+        double seconds = 0, commits = 0;
+        {
+            Statement rows(db, "SELECT Id, InQty, InCostSum, OutQty, " + qv::CostRepair::lineColumn().toStdString() +
+                                   " FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = 'W1' ORDER BY Dates, Id");
+            Statement ledger(db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
+            Statement line(db, "UPDATE DetailGsO SET CostSum = ?1, CostPrice = ?2 WHERE Id = ?3");
+            for (int i = 0; i < sample; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                exec(db, "BEGIN IMMEDIATE");
+                rows.text(1, goodsCode(i * shape.goods / sample));
+                double qty = 0, sum = 0;
+                while (rows.step()) {
+                    const double out = rows.real(3);
+                    if (out == 0) {
+                        qty += rows.real(1);
+                        sum += rows.real(2);
+                        continue;
+                    }
+                    const double price = qty > 0 ? qv::RoundTo(4, sum / qty) : 0;
+                    const double cost = out == qty ? sum : qv::RoundTo(2, out * price);
+                    ledger.real(1, cost).real(2, price).integer(3, rows.integer(0)).run();
+                    line.real(1, cost).real(2, price).integer(3, rows.integer(4)).run();
+                    qty -= out;
+                    sum -= cost;
+                }
+                rows.reset();
+                const auto walked = std::chrono::steady_clock::now();
+                exec(db, "COMMIT");
+                const auto end = std::chrono::steady_clock::now();
+                seconds += std::chrono::duration<double>(end - start).count();
+                commits += std::chrono::duration<double>(end - walked).count();
+            }
+        }
+        sqlite3_close(db);
+        state.SetIterationTime(seconds / sample);
+        state.counters["commit_ms"] = commits * 1000 / sample;
+    }
+}
+
 void BM_RepairAllPairs15k(benchmark::State& state) { repairAllPairs(state, kSmall); }
 void BM_PlainOrderedRead15k(benchmark::State& state) { plainOrderedRead(state, kSmall); }
 void BM_RepairAllPairs1M(benchmark::State& state) { repairAllPairs(state, kLarge); }
@@ -222,6 +277,7 @@ void BM_PlainOrderedRead1M(benchmark::State& state) { plainOrderedRead(state, kL
 void BM_PlainFileOrderedRead1M(benchmark::State& state) { plainFileOrderedRead(state, kLarge); }
 void BM_RepairPairByPair15k(benchmark::State& state) { repairPairByPair(state, kSmall); }
 void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge); }
+void BM_PlainPairWrites1M(benchmark::State& state) { plainPairWrites(state, kLarge); }
 
 BENCHMARK(BM_RepairAllPairs15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
     ->ComputeStatistics("min", qvbench::minimum);
@@ -237,12 +293,15 @@ BENCHMARK(BM_RepairPairByPair15k)->UseManualTime()->Unit(benchmark::kMillisecond
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_RepairPairByPair1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
     ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainPairWrites1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return qvbench::benchMain(argc, argv, g_set,
                               {{"BM_RepairAllPairs1M", "BM_PlainOrderedRead1M", 1.5},
-                               {"BM_RepairAllPairs1M", "BM_RepairAllPairs15k", 1.3}},
+                               {"BM_RepairAllPairs1M", "BM_RepairAllPairs15k", 1.3},
+                               {"BM_RepairPairByPair1M", "BM_PlainPairWrites1M", 1.5}},
                               {{"BM_RepairPairByPair1M", 10.0}});
 }
