@@ -51,22 +51,27 @@ void setFilesystemProbe(std::function<qint64(const QString&)> probe) { probeOver
 ConnectionSettings connectionSettingsFor(const QString& fileName) {
     ConnectionSettings s;
     // An in-memory database has no filesystem and nothing to share.
-    if (fileName.isEmpty() || fileName == QLatin1String(":memory:")) return s;
+    if (fileName.isEmpty() || fileName == QLatin1String(":memory:")) {
+        s.inMemory = true;
+        return s;
+    }
     const auto& probe = probeOverride();
     const qint64 type = probe ? probe(fileName) : filesystemTypeOf(fileName);
     if (isNetworkFilesystem(type)) s.journal = JournalKind::RollbackJournal;
     return s;
 }
 
-QStringList settingStatements(const ConnectionSettings& s) {
+QString journalStatement(const ConnectionSettings& s) {
+    return s.journal == JournalKind::WriteAheadLog ? QStringLiteral("PRAGMA journal_mode=WAL")
+                                                   : QStringLiteral("PRAGMA journal_mode=DELETE");
+}
+
+QStringList tuningStatements(const ConnectionSettings& s) {
     QStringList out;
-    if (s.journal == JournalKind::WriteAheadLog) {
-        out << QStringLiteral("PRAGMA journal_mode=WAL");
+    if (s.journal == JournalKind::WriteAheadLog)
         out << QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(s.walAutoCheckpointPages);
-    } else {
-        out << QStringLiteral("PRAGMA journal_mode=DELETE");
+    else
         out << QStringLiteral("PRAGMA locking_mode=NORMAL");
-    }
     // Every commit reaches the disk before it is reported done.
     out << QStringLiteral("PRAGMA synchronous=FULL");
     out << QStringLiteral("PRAGMA cache_size=-%1").arg(s.cacheKiB);
@@ -75,5 +80,7 @@ QStringList settingStatements(const ConnectionSettings& s) {
     out << QStringLiteral("PRAGMA foreign_keys=OFF");
     return out;
 }
+
+QStringList settingStatements(const ConnectionSettings& s) { return QStringList{journalStatement(s)} + tuningStatements(s); }
 
 }  // namespace qv

@@ -54,14 +54,19 @@ struct ConnectionSettings {
     // than 4 MB (a cost repair of a goods with years of history) fold the
     // log back every time.
     int walAutoCheckpointPages = 20000;
+    // A database in memory (no file): nothing to share and nothing to fold
+    // back into a file.
+    bool inMemory = false;
 };
 
 // The settings for the database file `fileName` (which may not exist yet).
 ConnectionSettings connectionSettingsFor(const QString& fileName);
 
-// The statements that apply the settings, in order, journal mode first.
-// The program's connections and the benchmarks' plain connections both run
-// them.
+// The statement that sets the journal mode.
+QString journalStatement(const ConnectionSettings& settings);
+// The statements that apply the other settings, run after the journal mode.
+QStringList tuningStatements(const ConnectionSettings& settings);
+// Both, journal mode first: what the benchmarks' plain connections run.
 QStringList settingStatements(const ConnectionSettings& settings);
 
 }  // namespace qv

@@ -81,15 +81,12 @@ void Database::open(const QString& fileName, bool create) {
     depth_ = 0;
     try {
         const ConnectionSettings settings = connectionSettingsFor(fileName);
-        for (const QString& statement : settingStatements(settings)) {
-            if (settings.journal == JournalKind::RollbackJournal && statement.contains(QLatin1String("journal_mode"))) {
-                leaveWriteAheadLog(*this, statement);
-                continue;
-            }
-            exec(statement);
-        }
-        const bool onDisk = !fileName.isEmpty() && fileName != QLatin1String(":memory:");
-        if (settings.journal == JournalKind::WriteAheadLog && onDisk) {
+        if (settings.journal == JournalKind::RollbackJournal)
+            leaveWriteAheadLog(*this, journalStatement(settings));
+        else
+            exec(journalStatement(settings));
+        for (const QString& statement : tuningStatements(settings)) exec(statement);
+        if (settings.journal == JournalKind::WriteAheadLog && !settings.inMemory) {
             if (sqlite3* connection = sqliteConnectionOf(*this))
                 checkpointer_ = std::make_unique<WalCheckpointer>(connection, fileName, settings.walAutoCheckpointPages);
         }
