@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -190,30 +191,48 @@ void plainRead(benchmark::State& state, const Shape& shape, bool inFileOrder) {
 void plainOrderedRead(benchmark::State& state, const Shape& shape) { plainRead(state, shape, false); }
 void plainFileOrderedRead(benchmark::State& state, const Shape& shape) { plainRead(state, shape, true); }
 
-// Goods by goods, each in its own transaction, as the ledger window's
-// button runs it; a sample of goods spread over the set.
-void repairPairByPair(benchmark::State& state, const Shape& shape) {
+// Times goods by goods, for a sample of goods spread over the set: `walk`
+// begins a transaction and reads and writes one goods in it, `commit` ends
+// it. The mean time per goods is the iteration's time, the mean commit is
+// shown as commit_ms.
+template <class Walk, class Commit>
+void timeGoodsByGoods(benchmark::State& state, const Shape& shape, Walk walk, Commit commit) {
     const int sample = std::min(shape.goods, 100);
+    double seconds = 0, commits = 0;
+    for (int i = 0; i < sample; ++i) {
+        const std::string goods = goodsCode(i * shape.goods / sample);
+        const auto start = std::chrono::steady_clock::now();
+        walk(goods);
+        const auto walked = std::chrono::steady_clock::now();
+        commit();
+        const auto end = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(end - start).count();
+        commits += std::chrono::duration<double>(end - walked).count();
+    }
+    state.SetIterationTime(seconds / sample);
+    state.counters["commit_ms"] = commits * 1000 / sample;
+}
+
+// Goods by goods, each in its own transaction, as the ledger window's
+// button runs it.
+void repairPairByPair(benchmark::State& state, const Shape& shape) {
     for (auto _ : state) {
         state.PauseTiming();
         BenchSet::openStale(g_set->fileOf(shape));
         state.ResumeTiming();
         qv::Database& db = qv::db();
         qv::CostRepair repair(db);
-        double seconds = 0, commits = 0;
-        for (int i = 0; i < sample; ++i) {
-            const QString goods = QString::fromStdString(goodsCode(i * shape.goods / sample));
-            const auto start = std::chrono::steady_clock::now();
-            qv::Transaction t(db);
-            repair.repair(goods, QStringLiteral("W1"));
-            const auto walked = std::chrono::steady_clock::now();
-            t.commit();
-            const auto end = std::chrono::steady_clock::now();
-            seconds += std::chrono::duration<double>(end - start).count();
-            commits += std::chrono::duration<double>(end - walked).count();
-        }
-        state.SetIterationTime(seconds / sample);
-        state.counters["commit_ms"] = commits * 1000 / sample;
+        std::optional<qv::Transaction> t;
+        timeGoodsByGoods(
+            state, shape,
+            [&](const std::string& goods) {
+                t.emplace(db);
+                repair.repair(QString::fromStdString(goods), QStringLiteral("W1"));
+            },
+            [&] {
+                t->commit();
+                t.reset();
+            });
     }
 }
 
@@ -224,49 +243,42 @@ void repairPairByPair(benchmark::State& state, const Shape& shape) {
 // 1,000,000 moves one goods' issues and their lines lie on about a thousand
 // different pages, and the commit writes and syncs every one of them.
 void plainPairWrites(benchmark::State& state, const Shape& shape) {
-    const int sample = std::min(shape.goods, 100);
     for (auto _ : state) {
         state.PauseTiming();
         BenchSet::openStale(g_set->fileOf(shape));
         qv::DMData().close();
         sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
         state.ResumeTiming();
-        double seconds = 0, commits = 0;
         {
             Statement rows(db, "SELECT Id, InQty, InCostSum, OutQty, " + qv::CostRepair::lineColumn().toStdString() +
                                    " FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = 'W1' ORDER BY Dates, Id");
             Statement ledger(db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
             Statement line(db, "UPDATE DetailGsO SET CostSum = ?1, CostPrice = ?2 WHERE Id = ?3");
-            for (int i = 0; i < sample; ++i) {
-                const auto start = std::chrono::steady_clock::now();
-                exec(db, "BEGIN IMMEDIATE");
-                rows.text(1, goodsCode(i * shape.goods / sample));
-                double qty = 0, sum = 0;
-                while (rows.step()) {
-                    const double out = rows.real(3);
-                    if (out == 0) {
-                        qty += rows.real(1);
-                        sum += rows.real(2);
-                        continue;
+            timeGoodsByGoods(
+                state, shape,
+                [&](const std::string& goods) {
+                    exec(db, "BEGIN IMMEDIATE");
+                    rows.text(1, goods);
+                    double qty = 0, sum = 0;
+                    while (rows.step()) {
+                        const double out = rows.real(3);
+                        if (out == 0) {
+                            qty += rows.real(1);
+                            sum += rows.real(2);
+                            continue;
+                        }
+                        const double price = qty > 0 ? qv::RoundTo(4, sum / qty) : 0;
+                        const double cost = out == qty ? sum : qv::RoundTo(2, out * price);
+                        ledger.real(1, cost).real(2, price).integer(3, rows.integer(0)).run();
+                        line.real(1, cost).real(2, price).integer(3, rows.integer(4)).run();
+                        qty -= out;
+                        sum -= cost;
                     }
-                    const double price = qty > 0 ? qv::RoundTo(4, sum / qty) : 0;
-                    const double cost = out == qty ? sum : qv::RoundTo(2, out * price);
-                    ledger.real(1, cost).real(2, price).integer(3, rows.integer(0)).run();
-                    line.real(1, cost).real(2, price).integer(3, rows.integer(4)).run();
-                    qty -= out;
-                    sum -= cost;
-                }
-                rows.reset();
-                const auto walked = std::chrono::steady_clock::now();
-                exec(db, "COMMIT");
-                const auto end = std::chrono::steady_clock::now();
-                seconds += std::chrono::duration<double>(end - start).count();
-                commits += std::chrono::duration<double>(end - walked).count();
-            }
+                    rows.reset();
+                },
+                [&] { exec(db, "COMMIT"); });
         }
         sqlite3_close(db);
-        state.SetIterationTime(seconds / sample);
-        state.counters["commit_ms"] = commits * 1000 / sample;
     }
 }
 

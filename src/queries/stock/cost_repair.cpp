@@ -340,8 +340,8 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites)
         // A pair named twice is walked once: a second walk finds the same.
         if (walkOf.emplace(key, walks.size()).second) walks.push_back(opening(pair.goodsId, pair.storageNo));
     }
-    const auto walkIndex = [&](QByteArrayView goods, QByteArrayView storage) {
-        pairKey(key, goods, storage);
+    // The walk of the pair in `key`; walks.size() when it is not repaired.
+    const auto walkIndex = [&] {
         const auto it = walkOf.find(key);
         return it == walkOf.end() ? walks.size() : it->second;
     };
@@ -360,8 +360,7 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites)
                 const qint64 id = order.integer(2);
                 if (key != last) {
                     last = key;
-                    const auto it = walkOf.find(key);
-                    current = it == walkOf.end() ? walks.size() : it->second;
+                    current = walkIndex();
                 } else if (current < walks.size() && id < lastId) {
                     walks[current].inFileOrder = false;
                 }
@@ -379,7 +378,8 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites)
     SqliteStatement& ledger = st.wholeLedger();
     try {
         while (ledger.next()) {
-            const size_t i = walkIndex(ledger.utf8(GoodsId), ledger.utf8(StorageNo));
+            pairKey(key, ledger.utf8(GoodsId), ledger.utf8(StorageNo));
+            const size_t i = walkIndex();
             if (i == walks.size() || !walks[i].inFileOrder) continue;
             visit(walks[i], ledger);
             // Rows already read are written while the read goes on: the
