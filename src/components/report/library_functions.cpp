@@ -85,8 +85,13 @@ const QStringList& monthNames() {
     return names;
 }
 
-bool startsWithNoCase(const QString& s, int at, QLatin1String what) {
-    return QStringView(s).mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+// The length of the am/pm marker ("am/pm", "ampm" or "a/p", in any case)
+// that starts at `at`; 0 when none does.
+int amPmMarker(const QString& pattern, int at) {
+    for (const QLatin1String marker : {QLatin1String("am/pm"), QLatin1String("ampm"), QLatin1String("a/p")})
+        if (QStringView(pattern).mid(at, marker.size()).compare(marker, Qt::CaseInsensitive) == 0)
+            return int(marker.size());
+    return 0;
 }
 
 // The hour is on the 12-hour clock when the next "a" outside quotes, before
@@ -102,8 +107,7 @@ bool twelveHourAhead(const QString& pattern, int from) {
         } else if (c.toLower() == QLatin1Char('h')) {
             return false;
         } else if (c.toLower() == QLatin1Char('a')) {
-            return startsWithNoCase(pattern, i, QLatin1String("am/pm")) || startsWithNoCase(pattern, i, QLatin1String("a/p")) ||
-                   startsWithNoCase(pattern, i, QLatin1String("ampm"));
+            return amPmMarker(pattern, i) > 0;
         }
     }
     return false;
@@ -135,22 +139,15 @@ QString formatDateTimePattern(const QDateTime& dt, const QString& pattern, int d
         QChar token = c.toLower();
         if (token == QLatin1Char('a')) {
             const bool pm = t.hour() >= 12;
-            twelveHour = twelveHour || startsWithNoCase(pattern, i, QLatin1String("am/pm")) ||
-                         startsWithNoCase(pattern, i, QLatin1String("ampm")) ||
-                         startsWithNoCase(pattern, i, QLatin1String("a/p"));
-            if (startsWithNoCase(pattern, i, QLatin1String("am/pm"))) {
-                out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
-                i += 5;
-            } else if (startsWithNoCase(pattern, i, QLatin1String("ampm"))) {
-                out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
-                i += 4;
-            } else if (startsWithNoCase(pattern, i, QLatin1String("a/p"))) {
+            const int marker = amPmMarker(pattern, i);
+            twelveHour = twelveHour || marker > 0;
+            if (marker == 3)  // a/p: the letter as written
                 out += pattern.at(pm ? i + 2 : i);
-                i += 3;
-            } else {
+            else if (marker > 0)
+                out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
+            else
                 out += c;
-                ++i;
-            }
+            i += std::max(marker, 1);
             lastLetter = token;
             continue;
         }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "components/report/pdf_text_map.h"
+
 namespace qv::report {
 
 namespace {
@@ -63,8 +65,8 @@ PdfCharMap radicalsOf(const QRawFont& font) {
     return out;
 }
 
-}  // namespace
-
+// For the fonts printed with: each radical to the ideograph that shares its
+// glyph in the font the PDF names.
 PdfCharMapper radicalMapper(const QList<QFont>& fonts) {
     // The faces the text was drawn with: each font's own and the one it
     // falls back to for Chinese.
@@ -91,6 +93,8 @@ PdfCharMapper radicalMapper(const QList<QFont>& fonts) {
         return PdfCharMap();
     };
 }
+
+}  // namespace
 
 bool mendPdfTextLayer(const QString& fileName, const QList<QFont>& fonts, QString* error) {
     QFile in(fileName);

@@ -4,18 +4,14 @@
 #include <QList>
 #include <QString>
 
-#include "components/report/pdf_text_map.h"
-
 namespace qv::report {
 
 // Qt's PDF writer names each glyph in the text layer by the lowest character
 // the font maps to it. A CJK font draws many ideographs with the glyph of the
 // radical of the same shape (日 and ⽇, 金 and ⾦, 页 and ⻚), and the radicals
 // come first, so those ideographs would read back, search and copy as
-// radicals. For the fonts printed with, this maps each such radical to the
-// ideograph that shares its glyph in the font the PDF names.
-PdfCharMapper radicalMapper(const QList<QFont>& fonts);
-
+// radicals.
+//
 // Gives the text layer of a PDF file written with `fonts` the ideographs in
 // place of radicals. The file is replaced whole or not at all; false with
 // the reason when it cannot be written.

@@ -72,10 +72,10 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
     // One character of the page, in report units (0.1 mm); the count of a
     // label is taken in finer units so that it matches the columns.
     const double column = filter.CharWidth() / 1.7;
-    // The page column a label starts at, as the filter places it.
-    auto columnOf = [&](const PreparedElement& e) {
-        return std::lround(((e.rect.left() - p.leftMargin) * 10 + column) / column);
-    };
+    // Where a block starts on the page, and the page column the filter
+    // places it at.
+    auto xOf = [&](const PreparedElement& e) { return (e.rect.left() - p.leftMargin) * 10 + column; };
+    auto columnOf = [&](const PreparedElement& e) { return std::lround(xOf(e) / column); };
     auto lineOf = [](const PreparedElement& e) { return qint64(std::llround(e.rect.top() * 1000)); };
     PreparedPage page;
     while (next(page)) {
@@ -101,7 +101,7 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
                     maxCount = maxCount < 0 ? room : std::min(maxCount, room);
                 }
             }
-            const double x = (e.rect.left() - p.leftMargin) * 10 + column;
+            const double x = xOf(e);
             double y = (e.rect.top() - p.topMargin) * 10;
             if (e.label == PreparedElement::Label::None) {
                 if (!e.text.isEmpty()) filter.TextOut(x, y, BlockAlign::Left, e.text);
