@@ -46,7 +46,6 @@ void EmployeeEditor::recordAppended(bool afterSave) {
                 const QVariant v = last.value(c);
                 setValue(c, v.isNull() ? QVariant() : QVariant(v.toString()));
             }
-            setValue(QStringLiteral("IsStop"), false);
         }
     }
 }

@@ -65,15 +65,11 @@ int GoodsEditRules::renameCode(const QString& oldCode, const QString& newCode) {
     return qv::renameCode(db_, CodeKind::Goods, oldCode, newCode);
 }
 
-SearchLetterTable::SearchLetterTable() : dict_(spellDictionaryFile()) {}
-
-GoodsSearchLetters SearchLetterTable::of(const QString& name) const {
+GoodsSearchLetters GoodsEditRules::searchLetters(const QString& name) {
     GoodsSearchLetters out;
-    dict_.codes(name, out.PY, out.WBH, out.WB);
+    GetSpellCodes(name, out.PY, out.WBH, out.WB);
     return out;
 }
-
-GoodsSearchLetters GoodsEditRules::searchLetters(const QString& name) { return SearchLetterTable().of(name); }
 
 Row GoodsEditRules::copySource(qint64 autoId) const {
     const Row stored = db_.row(QStringLiteral("SELECT * FROM Goods WHERE AutoId = :id"), {{QStringLiteral("id"), autoId}});

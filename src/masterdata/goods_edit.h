@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include "foundation/database.h"
-#include "foundation/spell_codes.h"
 
 namespace qv {
 
@@ -34,18 +33,6 @@ struct GoodsSearchLetters {
     QString PY;   // pinyin initials
     QString WBH;  // first strokes
     QString WB;   // wubi keys
-};
-
-// The search letters of names by the rule the dialogs save with, the
-// spelling dictionary read once: for runs over many names, such as an
-// import of goods or partners.
-class SearchLetterTable {
-public:
-    SearchLetterTable();
-    GoodsSearchLetters of(const QString& name) const;
-
-private:
-    SpellDictionary dict_;
 };
 
 // The columns "copy the previous goods" carries into a new one, in the order

@@ -10,7 +10,7 @@
 #include "foundation/column_metadata.h"
 #include "foundation/database.h"
 #include "foundation/dataset.h"
-#include "masterdata/goods_edit.h"
+#include "foundation/spell_codes.h"
 
 namespace qv {
 
@@ -144,20 +144,21 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
     // Search letters follow the name, as the edit dialogs save them, so the
     // pickers find imported records by their letters; they are never read
     // from the source.
-    const QStringList letterColumns{QStringLiteral("PY"), QStringLiteral("WBH"), QStringLiteral("WB")};
-    const auto hasColumn = [&columns](const QString& name) {
+    const auto columnNamed = [&columns](const QString& name) -> const TargetColumn* {
+        const TargetColumn* found = nullptr;
         for (const TargetColumn& c : columns)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return true;
-        return false;
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) found = &c;
+        return found;
     };
-    const bool keepsLetters = std::all_of(letterColumns.begin(), letterColumns.end(), hasColumn);
-    std::optional<SearchLetterTable> letters;
+    const QStringList letterColumns{QStringLiteral("PY"), QStringLiteral("WBH"), QStringLiteral("WB")};
+    const bool keepsLetters = std::all_of(letterColumns.begin(), letterColumns.end(),
+                                          [&](const QString& name) { return columnNamed(name) != nullptr; });
+    // Read at the first name, once for the whole run.
+    std::optional<SpellDictionary> letters;
     QList<AppliedMap> applied;
     int keyAt = -1;
     for (const ImportFieldMap& m : map) {
-        const TargetColumn* column = nullptr;
-        for (const TargetColumn& c : columns)
-            if (c.name.compare(m.FieldName, Qt::CaseInsensitive) == 0) column = &c;
+        const TargetColumn* column = columnNamed(m.FieldName);
         if (!column) continue;  // a map row (from a map file) naming no column of the target
         if (keepsLetters && letterColumns.contains(column->name, Qt::CaseInsensitive)) continue;
         bool duplicate = false;
@@ -228,10 +229,11 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 values << columnValue(a, v, rowNo);
             }
             if (keepsLetters && !name.isEmpty()) {
-                if (!letters) letters.emplace();
-                const GoodsSearchLetters l = letters->of(importTrimmed(name));
+                if (!letters) letters.emplace(spellDictionaryFile());
+                QString py, wbh, wb;
+                letters->codes(importTrimmed(name), py, wbh, wb);
                 names << letterColumns;
-                values << l.PY << l.WBH << l.WB;
+                values << py << wbh << wb;
             }
             if (key.isEmpty()) throw Refusal(tr("%1没有编码,不能导入").arg(rowNo));
             if (gbkBytes(key) > kKeyBytes)

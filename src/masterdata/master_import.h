@@ -18,8 +18,8 @@ class DataSet;
 // ContractDate read the source text as a day number (day 0 = 1899-12-30)
 // and store "yyyy-MM-dd"; SortName is never read from the source. Where the
 // table keeps search letters (PY, WBH, WB), a row that writes a Name gets
-// the letters of that name by the edit dialogs' rule (SearchLetterTable);
-// they are never read from the source. The key
+// the letters of that name from the dictionary the edit dialogs use
+// (spellDictionaryFile()); they are never read from the source. The key
 // is the Id value trimmed of blanks and control characters: that text is
 // looked up and written. A code or a name (Id, Name) holding a control
 // character is refused. A new code

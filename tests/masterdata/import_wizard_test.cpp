@@ -119,11 +119,7 @@ protected:
 TEST_F(ImportWizardTest, GoodsComeInFromASheetThroughTheThreePages) {
     TFrmGoodsData& list = openList();
     ASSERT_TRUE(list.BtExcel->isEnabled());
-    bool ran = false;
-    onNextModal([&](QWidget* modal) {
-        auto* w = qobject_cast<TFrmImportData*>(modal);
-        ASSERT_NE(w, nullptr);
-        ran = true;
+    runWizard([&](TFrmImportData* w) {
         EXPECT_EQ(w->currentPage(), "ImportType");
         EXPECT_EQ(w->TargetTable, "Goods");
         EXPECT_EQ(w->EdtCols->text(), "20");
@@ -169,8 +165,6 @@ TEST_F(ImportWizardTest, GoodsComeInFromASheetThroughTheThreePages) {
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->Process->value(), 4);
     });
-    QTest::mouseClick(list.BtExcel, Qt::LeftButton);
-    ASSERT_TRUE(ran);
     EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'A1'").toString(), "可乐(新)");
     EXPECT_EQ(db().scalar("SELECT Model FROM Goods WHERE Id = 'A1'").toString(), "罐装");
     EXPECT_DOUBLE_EQ(db().scalar("SELECT InPrice FROM Goods WHERE Id = 'B2'").toDouble(), 2.0);
@@ -218,15 +212,11 @@ TEST_F(ImportWizardTest, AStoredFieldMapIsUsedAndItsForeignFieldsIgnored) {
         }
         stored.saveFieldMap(mapFile_);
     }
-    openList();
-    onNextModal([&](QWidget* modal) {
-        auto* w = qobject_cast<TFrmImportData*>(modal);
-        ASSERT_NE(w, nullptr);
+    runWizard([&](TFrmImportData* w) {
         EXPECT_EQ(w->tblSetFields().recordCount(), 3);
         w->EdtFile->setText(sheet_);
         for (int i = 0; i < 3; ++i) QTest::mouseClick(w->BtnNext, Qt::LeftButton);
     });
-    QTest::mouseClick(list_->BtExcel, Qt::LeftButton);
     EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'X-B2'").toString(), "雪碧");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 4);
 }
