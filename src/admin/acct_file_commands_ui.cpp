@@ -1,6 +1,6 @@
 #include "admin/acct_file_commands_ui.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 

@@ -478,7 +478,7 @@ void repairGoodsStock(Database& db, int priceDecimals, const std::function<void(
         // A row whose figures stand as the history gives them keeps its price:
         // the posting rounded it from the same quotient, and a half rounded the
         // other way here would move a price that nothing moved.
-        const bool unchanged = qty != 0 && isZeroQuantity(qty - row.qty) && money(row.sum) == sum;
+        const bool unchanged = isZeroQuantity(qty - row.qty) && money(row.sum) == sum;
         const double price = qty == 0    ? lastIn.value(keyOf(row.goods, QString()), 0.0)
                              : unchanged ? row.price
                                          : roundHalfEven(sum / qty, priceDecimals);

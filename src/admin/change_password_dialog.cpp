@@ -18,8 +18,7 @@ TFrmChangePassword::TFrmChangePassword(Database& database, QWidget* parent) : TF
     const auto edit = [this, enter](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
+        maskAsPassword(e);
         e->installEventFilter(enter);
         return e;
     };

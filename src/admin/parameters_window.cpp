@@ -253,11 +253,10 @@ void TFrmParameter::InitForm() {
 
 void TFrmParameter::load() {
     const Row row = AcctParameters(db_).load();
-    QHash<QString, QVariant>& lower = loaded_;
-    lower.clear();
-    for (auto it = row.cbegin(); it != row.cend(); ++it) lower.insert(it.key().toLower(), it.value());
+    loaded_.clear();
+    for (auto it = row.cbegin(); it != row.cend(); ++it) loaded_.insert(it.key().toLower(), it.value());
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
-        const QVariant v = lower.value(it.key());
+        const QVariant v = loaded_.value(it.key());
         if (auto* e = qobject_cast<QLineEdit*>(it.value())) {
             e->setText(v.toString());
         } else if (auto* c = qobject_cast<QComboBox*>(it.value())) {
@@ -272,14 +271,14 @@ void TFrmParameter::load() {
             s->setValue(v.toInt());
         }
     }
-    storageCode_ = lower.value(QStringLiteral("selstorage")).toString();
+    storageCode_ = loaded_.value(QStringLiteral("selstorage")).toString();
     EditStorage->setText(
         storageCode_.isEmpty()
             ? QString()
             : db_.scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = :c"), {{QStringLiteral("c"), storageCode_}})
                   .toString());
-    Lbdate->setText(QStringLiteral("建帐日期:") + dateText(parseDate(lower.value(QStringLiteral("startdate")))));
-    CmbBillfmt->setCurrentIndex(lower.value(QStringLiteral("billfmt")).toInt());
+    Lbdate->setText(QStringLiteral("建帐日期:") + dateText(parseDate(loaded_.value(QStringLiteral("startdate")))));
+    CmbBillfmt->setCurrentIndex(loaded_.value(QStringLiteral("billfmt")).toInt());
 }
 
 Row TFrmParameter::values() const {

@@ -54,11 +54,7 @@ TFrmUseradd::TFrmUseradd(Database& database, const QString& originalCode, QWidge
     ComboBox1->setEditText(QString());
     Editpassword = edit("Editpassword");
     EditPassword1 = edit("EditPassword1");
-    // Typed characters show as "*".
-    for (QLineEdit* e : {Editpassword, EditPassword1}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    }
+    for (QLineEdit* e : {Editpassword, EditPassword1}) TFrmBaseD::maskAsPassword(e);
     form->addRow(QStringLiteral("用户代码："), EditCode);
     form->addRow(QStringLiteral("用户名称："), Editname);
     form->addRow(QStringLiteral("职 务："), ComboBox1);

@@ -224,8 +224,10 @@ void TFrmBaseKindQuery::CmbTypeClick() {
 }
 
 void TFrmBaseKindQuery::BtFindClick() {
-    if (auto chosen = askCondition(kind_)) runFind(chosen->first, chosen->second);
-    showCount();
+    if (auto chosen = askCondition(kind_))
+        runFind(chosen->first, chosen->second);
+    else
+        showCount();
 }
 
 void TFrmBaseKindQuery::showCount() {

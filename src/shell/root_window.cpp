@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <QUrl>
@@ -25,6 +26,11 @@ void TFrmBaseD::hideToolButton(QWidget* button) {
             }
     }
     button->hide();
+}
+
+void TFrmBaseD::maskAsPassword(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 }
 
 TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {

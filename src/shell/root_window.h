@@ -4,6 +4,7 @@
 #include <QString>
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace qv {
 
@@ -40,6 +41,10 @@ public:
     // hiding the button alone does not last, as the bar shows its buttons
     // again when it lays them out. Elsewhere the button itself is hidden.
     static void hideToolButton(QWidget* button);
+
+    // Makes `edit` a password box whose typed characters show as "*",
+    // whatever mark the platform's style would use.
+    static void maskAsPassword(QLineEdit* edit);
 
 protected:
     // The initialisation hook; the root version does nothing.

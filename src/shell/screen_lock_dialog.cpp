@@ -9,6 +9,7 @@
 
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "shell/root_window.h"
 #include "shell/screen_lock.h"
 #include "foundation/session.h"
 
@@ -36,8 +37,7 @@ TFrmKeyPassword::TFrmKeyPassword(QWidget* parent) : QDialog(parent) {
     auto* passLabel = new QLabel(QStringLiteral("密码:"), this);
     EditPass = new QLineEdit(this);
     EditPass->setObjectName(QStringLiteral("EditPass"));
-    EditPass->setEchoMode(QLineEdit::Password);
-    EditPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
+    TFrmBaseD::maskAsPassword(EditPass);
     BtOK = new QPushButton(QStringLiteral("重新进入"), this);
     BtOK->setObjectName(QStringLiteral("BtOK"));
     BtOK->setDefault(true);

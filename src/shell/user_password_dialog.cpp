@@ -25,8 +25,7 @@ TFrmUserPassword::TFrmUserPassword(QWidget* parent) : TFrmBaseD(parent) {
     EditName->setReadOnly(true);
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
-    EditPassword->setEchoMode(QLineEdit::Password);
-    EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
+    maskAsPassword(EditPassword);
     form->addRow(QStringLiteral("用户编码："), CmbId);
     form->addRow(QStringLiteral("用户名称："), EditName);
     form->addRow(QStringLiteral("用户密码:"), EditPassword);

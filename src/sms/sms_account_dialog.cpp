@@ -54,8 +54,7 @@ TFrmNtAcct::TFrmNtAcct(QWidget* parent) : TFrmBaseD(parent) {
     EditCorpCode = addEdit(g2, 0, 0, QStringLiteral("企业代号"), QStringLiteral("EditCorpCode"), 0);
     EditUserName = addEdit(g2, 0, 1, QStringLiteral("用户名:"), QStringLiteral("EditUserName"), 50);
     EditPassword = addEdit(g2, 1, 0, QStringLiteral("密码:"), QStringLiteral("EditPassword"), 50);
-    EditPassword->setEchoMode(QLineEdit::Password);
-    EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
+    maskAsPassword(EditPassword);
     EditExtendNo = addEdit(g2, 1, 1, QStringLiteral("扩展号:"), QStringLiteral("EditExtendNo"), 50);
     outer->addWidget(GroupBox2);
 

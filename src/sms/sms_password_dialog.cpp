@@ -22,8 +22,7 @@ TFrmSmsChgPass::TFrmSmsChgPass(QWidget* parent) : TFrmBaseD(parent) {
     const auto addRow = [&](int row, const QString& caption, const QString& name) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shows "*"
+        maskAsPassword(edit);
         edit->setMaxLength(50);
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);

@@ -158,8 +158,6 @@ TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {
     EXPECT_TRUE(moneyHolds());
 }
 
-// Every amount of the open-bill dialog shows with the account set's two
-// decimals, the discount too, whether the bill has one or not.
 TEST_F(FundWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
     for (TFrmPartnerFund* w : {static_cast<TFrmPartnerFund*>(open<Driven<TFrmFundPay>>()),
                                static_cast<TFrmPartnerFund*>(open<Driven<TFrmFundGet>>())}) {
@@ -184,6 +182,8 @@ TEST_F(FundWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
     }
 }
 
+// Every amount of the open-bill dialog shows with the account set's two
+// decimals, the discount too, whether the bill has one or not.
 TEST_F(FundWindowTest, TheOpenBillDialogShowsEveryAmountWithTwoDecimals) {
     purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
     purchaseBill("JH2", {2026, 12, 2}, "S01", {150.5}, 20, 12.5);
