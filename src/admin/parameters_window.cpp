@@ -21,7 +21,7 @@
 #include "foundation/common.h"
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
-#include "foundation/session.h"
+#include "foundation/spell_codes.h"
 #include "masterdata/picker_storage_dialog.h"
 #include "shell/startup.h"
 
@@ -325,7 +325,7 @@ void TFrmParameter::Button1Click() {
     AcctParameters::CodeLists lists{ChkGoods->isChecked(), ChkClient->isChecked(), ChkSupplier->isChecked()};
     Pb1->setValue(0);
     try {
-        AcctParameters(db_).generateSearchCodes(lists, session().AppPath + QStringLiteral("Ime.DCT"),
+        AcctParameters(db_).generateSearchCodes(lists, spellDictionaryFile(),
                                                 [this](int position, int count) {
                                                     Pb1->setMaximum(std::max(1, count));
                                                     Pb1->setValue(position);
