@@ -43,6 +43,10 @@ QVariant RecordEditor::rowId() const {
 void RecordEditor::recordAppended(bool) {
     adding_ = true;
     OldCode.clear();
+    // Every new record of a list with 停用 starts in use, also the next one
+    // of "保存增加": left empty, it would show and count as neither. An
+    // editor that copies the previous record may copy it over.
+    setValue(QStringLiteral("IsStop"), false);
 }
 
 void RecordEditor::recordEditing() {

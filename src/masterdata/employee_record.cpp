@@ -30,9 +30,6 @@ const QStringList& EmployeeEditor::copiedColumns() {
 void EmployeeEditor::recordAppended(bool afterSave) {
     RecordEditor::recordAppended(afterSave);
     const bool propose = session().AutoCodeEmployee;
-    // Every new employee starts in use, also the next one of "保存增加":
-    // left empty, 停用 would show and count as neither.
-    setValue(QStringLiteral("IsStop"), false);
     if (!afterSave) {
         if (propose) proposeCodeAfterGreatest();
         return;

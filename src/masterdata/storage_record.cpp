@@ -21,9 +21,6 @@ StorageEditor::StorageEditor(Database& db) : RecordEditor(db, storageRules(), QS
 void StorageEditor::recordAppended(bool afterSave) {
     RecordEditor::recordAppended(afterSave);
     const bool propose = session().AutoCodeStorage;
-    // Every new warehouse starts in use, also the next one of "保存增加":
-    // left empty, it would show and count as neither.
-    setValue(QStringLiteral("IsStop"), false);
     if (!afterSave) {
         if (propose) proposeCodeAfterGreatest();
         return;

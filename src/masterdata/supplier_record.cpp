@@ -42,7 +42,6 @@ void SupplierEditor::recordAppended(bool afterSave) {
     RecordEditor::recordAppended(afterSave);
     setValue(QStringLiteral("FirstOwe"), 0.0);
     if (!afterSave) {
-        setValue(QStringLiteral("IsStop"), false);
         SortKey.clear();
         SortText.clear();
         proposeCode();
@@ -59,7 +58,6 @@ void SupplierEditor::recordAppended(bool afterSave) {
             db_.row(QStringLiteral("SELECT * FROM Supplier WHERE AutoId = :id"), {{QStringLiteral("id"), LastAutoId}});
         if (!last.isEmpty()) {
             for (const QString& c : copiedColumns()) setValue(c, last.value(c));
-            setValue(QStringLiteral("IsStop"), false);
             if (!last.value(QStringLiteral("SortCode")).isNull()) {
                 SortKey = last.value(QStringLiteral("SortCode")).toString();
                 SortText = last.value(QStringLiteral("SortName")).toString();

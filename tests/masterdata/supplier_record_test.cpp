@@ -80,6 +80,9 @@ TEST_F(SupplierRecordTest, NewSupplierAndSaveAndAdd) {
     ASSERT_TRUE(run.saveAdd());
     EXPECT_EQ(run.get(QStringLiteral("Id")).toString(), QStringLiteral("G021"));
     EXPECT_EQ(run.get(QStringLiteral("FirstOwe")).toDouble(), 0.0);
+    // The next supplier starts in use: 停用 is never left unset.
+    EXPECT_FALSE(run.get(QStringLiteral("IsStop")).isNull());
+    EXPECT_EQ(run.get(QStringLiteral("IsStop")).toInt(), 0);
     EXPECT_TRUE(run.editor.SortText.isEmpty());
     const Row saved = db().row(QStringLiteral("SELECT * FROM Supplier WHERE Id = 'G010'"));
     EXPECT_EQ(saved.value(QStringLiteral("FirstDate")).toString(), QStringLiteral("2026-12-14"));
