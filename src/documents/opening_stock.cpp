@@ -10,6 +10,7 @@
 #include "documents/cost_line.h"
 #include "documents/stock_posting.h"
 #include "foundation/common.h"
+#include "foundation/goods_kinds.h"
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -159,7 +160,7 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
             auto known = services.constFind(goods.toCaseFolded());
             if (known == services.constEnd()) {
                 kind.bind(1, goods);
-                const bool service = kind.next() && kind.text(0) == QStringLiteral("服务/劳务");
+                const bool service = kind.next() && kind.text(0) == kGoodsKindService;
                 kind.reset();
                 known = services.insert(goods.toCaseFolded(), service);
             }

@@ -1,6 +1,7 @@
 #include "documents/purchase_receipt_sql.h"
 
 #include "foundation/common.h"
+#include "foundation/goods_kinds.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -82,7 +83,7 @@ bool ReceiptSql::isService(TQVExportStock& stock, const QString& goods) {
     // the batch.
     const bool service =
         scalar(QStringLiteral("SELECT GsProp FROM Goods WHERE Id = ? LIMIT 1"), {goods}).toString() ==
-        QStringLiteral("服务/劳务");
+        kGoodsKindService;
     services_.insert(key, service);
     return service;
 }

@@ -6,13 +6,12 @@
 
 #include "foundation/common.h"
 #include "foundation/database.h"
+#include "foundation/goods_kinds.h"
 #include "foundation/session.h"
 
 namespace qv {
 
 namespace {
-
-const QString kService = QStringLiteral("服务/劳务");
 
 void checkOneOrTwo(int value, const char* what) {
     if (value != 1 && value != 2) throw std::invalid_argument(what);
@@ -201,7 +200,7 @@ QString TQVExportStock::GoodsKind(const QString& goodsId) {
     return g.value(QStringLiteral("GsProp")).toString();
 }
 
-bool TQVExportStock::IsService(const QString& goodsId) { return GoodsKind(goodsId) == kService; }
+bool TQVExportStock::IsService(const QString& goodsId) { return GoodsKind(goodsId) == kGoodsKindService; }
 
 void TQVExportStock::WriteStockLedger(int direction, const QDate& date, const QString& billNo,
                                       const QString& opType, const QString& goodsId, const QString& storageNo,

@@ -4,12 +4,9 @@
 #include <QStringList>
 
 #include "foundation/database.h"
+#include "foundation/goods_kinds.h"
 
 namespace qv {
-
-// Goods kinds: stock goods move stock, services never do.
-inline const QString kGoodsKindStock = QStringLiteral("库存商品");
-inline const QString kGoodsKindService = QStringLiteral("服务/劳务");
 
 // Codes are limited in bytes of the double-byte code page: 15 Chinese
 // characters fit, 16 do not.

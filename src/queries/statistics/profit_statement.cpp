@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "foundation/goods_kinds.h"
 #include "queries/conditions/condition_clauses.h"
 
 namespace qv {
@@ -28,7 +29,7 @@ Fixed4 unitsOf(const QVariant& v) { return Fixed4::fromUnits(v.isNull() ? 0 : v.
 // ledger row of its own (one posted at audit, or a reversal's) is read from
 // the ledger alone. Binds its values into `c`.
 QString ledgerWithServiceSales(Condition& c) {
-    const QString services = c.bind(u("服务/劳务"));
+    const QString services = c.bind(kGoodsKindService);
     const auto serviceLines = [&](const char* master, const char* lines, const char* op, const char* sign) {
         return QStringLiteral("SELECT m.Dates AS Dates, m.BillNo AS BillNo, %1 AS OpType, 0 AS InSum, "
                               "%2IFNULL(d.Sums, 0) AS OutSum, 0 AS InCostSum, 0 AS OutCostSum "
