@@ -99,27 +99,29 @@ inline void insertNumbered(Statement& insert, int count, const char* prefix, int
     for (int i = 0; i < count; ++i) insert.text(1, numbered(prefix, i, width)).text(2, namePrefix + std::to_string(i)).run();
 }
 
-// Opens a database file as it is, for writing the benchmark's data into it.
-inline sqlite3* openFile(const std::string& file) {
+// Opens a database file as it is, for writing the benchmark's data into it,
+// through SQLite's default file layer (the program's own once it has opened
+// a file) or the one named by `layer`.
+inline sqlite3* openFile(const std::string& file, const char* layer = nullptr) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, layer) != SQLITE_OK) {
         sqlite3_close(db);
         throw std::runtime_error("cannot open " + file);
     }
     return db;
 }
-inline sqlite3* openFile(const QString& file) { return openFile(file.toStdString()); }
+inline sqlite3* openFile(const QString& file, const char* layer = nullptr) { return openFile(file.toStdString(), layer); }
 
 // Opens the account set with the settings the program's own connection
 // runs with, so the plain statements pay for the same journal and syncs and
 // have the same caches.
-inline sqlite3* openDirect(const std::string& file) {
-    sqlite3* db = openFile(file);
+inline sqlite3* openDirect(const std::string& file, const char* layer = nullptr) {
+    sqlite3* db = openFile(file, layer);
     const QStringList settings = qv::settingStatements(qv::connectionSettingsFor(QString::fromStdString(file)));
     for (const QString& statement : settings) exec(db, statement.toUtf8().constData());
     sqlite3_busy_timeout(db, 15000);
     return db;
 }
-inline sqlite3* openDirect(const QString& file) { return openDirect(file.toStdString()); }
+inline sqlite3* openDirect(const QString& file, const char* layer = nullptr) { return openDirect(file.toStdString(), layer); }
 
 }  // namespace qvbench

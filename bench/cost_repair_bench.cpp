@@ -241,13 +241,15 @@ void repairPairByPair(benchmark::State& state, const Shape& shape) {
 // written to its ledger row and its document line by id, one transaction and
 // commit per goods. What a pair's repair costs at least on this machine: at
 // 1,000,000 moves one goods' issues and their lines lie on about a thousand
-// different pages, and the commit writes and syncs every one of them.
-void plainPairWrites(benchmark::State& state, const Shape& shape) {
+// different pages, and the commit writes and syncs every one of them. Through
+// the program's file layer, as the repair runs, and through SQLite's own
+// (`layer` "unix"), which writes each page of the log in two small writes.
+void plainPairWrites(benchmark::State& state, const Shape& shape, const char* layer) {
     for (auto _ : state) {
         state.PauseTiming();
         BenchSet::openStale(g_set->fileOf(shape));
         qv::DMData().close();
-        sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
+        sqlite3* db = qvbench::openDirect(g_set->fileOf(shape), layer);
         state.ResumeTiming();
         {
             Statement rows(db, "SELECT Id, InQty, InCostSum, OutQty, " + qv::CostRepair::lineColumn().toStdString() +
@@ -289,7 +291,8 @@ void BM_PlainOrderedRead1M(benchmark::State& state) { plainOrderedRead(state, kL
 void BM_PlainFileOrderedRead1M(benchmark::State& state) { plainFileOrderedRead(state, kLarge); }
 void BM_RepairPairByPair15k(benchmark::State& state) { repairPairByPair(state, kSmall); }
 void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge); }
-void BM_PlainPairWrites1M(benchmark::State& state) { plainPairWrites(state, kLarge); }
+void BM_PlainPairWrites1M(benchmark::State& state) { plainPairWrites(state, kLarge, nullptr); }
+void BM_PlainPairWritesSystemLayer1M(benchmark::State& state) { plainPairWrites(state, kLarge, "unix"); }
 
 BENCHMARK(BM_RepairAllPairs15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
     ->ComputeStatistics("min", qvbench::minimum);
@@ -306,6 +309,8 @@ BENCHMARK(BM_RepairPairByPair15k)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_RepairPairByPair1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_PlainPairWrites1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainPairWritesSystemLayer1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
     ->ComputeStatistics("min", qvbench::minimum);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
 #include "foundation/wal_checkpointer.h"
+#include "foundation/wal_write_gathering.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -60,9 +61,11 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 
 // Every file is opened with the settings of connection_settings.h: the
 // write-ahead log on a local disk, the rollback journal on a file server,
-// full synchronous commits, and the caches chosen there.
+// full synchronous commits, and the caches chosen there; and through the
+// file layer that writes a commit's log frames in large pieces.
 void Database::open(const QString& fileName, bool create) {
     close();
+    installWalWriteGathering();
     if (!create && !QFileInfo::exists(fileName))
         throw DbError(QStringLiteral("数据库文件不存在"), {}, fileName);
     {

@@ -12,6 +12,9 @@
 
 #include "foundation/connection_settings.h"
 #include "foundation/database.h"
+#include "foundation/sqlite_statement.h"
+
+#include <sqlite3.h>
 
 using namespace qv;
 
@@ -97,6 +100,12 @@ TEST(ConnectionSettings, OpeningAFileAppliesEverySetting) {
         EXPECT_EQ(pragma(db, "temp_store").toInt(), 2) << type;  // MEMORY
         EXPECT_EQ(pragma(db, "foreign_keys").toInt(), 0) << type;
         EXPECT_EQ(pragma(db, "busy_timeout").toInt(), 15000) << type;
+        // Through the file layer that writes a commit's log frames in large
+        // pieces (it leaves files with the rollback journal as they were).
+        sqlite3_vfs* layer = nullptr;
+        sqlite3_file_control(sqliteConnectionOf(db), "main", SQLITE_FCNTL_VFS_POINTER, &layer);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_STREQ(layer->zName, "qv-wal-gathering") << type;
         if (type == kNfs) {
             EXPECT_EQ(pragma(db, "locking_mode").toString(), "normal");
         } else {
