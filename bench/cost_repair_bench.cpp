@@ -15,7 +15,8 @@
 // - on each, the repair pair by pair as the ledger window's button runs it,
 //   one transaction and commit per goods, for a sample of goods; the mean
 //   time per goods, beside the same reads and writes of the same goods as
-//   plain statements, one commit per goods.
+//   plain statements, one commit per goods, through the program's file
+//   layer and (shown, no limit) through SQLite's own.
 //
 // Limits: at 1,000,000 moves the repair takes at most 1.5 times the ordered
 // read, and at most 1.3 times its own time per move at 15,000 moves; the
