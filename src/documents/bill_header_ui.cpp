@@ -175,6 +175,10 @@ QString showDefaultStorage(TMyEdit* edit) {
     return code;
 }
 
+void tabFollowsEnter(const HeaderKeys& keys) {
+    for (int i = 1; i < keys.order.size(); ++i) QWidget::setTabOrder(keys.order.at(i - 1), keys.order.at(i));
+}
+
 bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event) {
     const int at = keys.order.indexOf(source);
     if (at < 0) return false;

@@ -106,4 +106,8 @@ struct HeaderKeys {
 // True when the key was handled.
 bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event);
 
+// Tab walks `keys.order` the way Enter does, for a header whose controls
+// were made in another order (Tab otherwise follows that one).
+void tabFollowsEnter(const HeaderKeys& keys);
+
 }  // namespace qv

@@ -120,9 +120,9 @@ TFrmPartnerFund::TFrmPartnerFund(const PartnerFundSide& side, QWidget* parent) :
     connect(BtLook, &QPushButton::clicked, this, [this] { BtLookClick(); });
 
     keys_.order = {EditPartner, ComboBoxType, EditAccount, EditPay, DateTime, EditOriginal, EditClerk, EditRemarks};
-    // Tab walks the header the way Enter does; the edits were made in
-    // another order, which would send Tab from the amount back to the account.
-    for (int i = 1; i < keys_.order.size(); ++i) setTabOrder(keys_.order.at(i - 1), keys_.order.at(i));
+    // The edits were made in another order, which would send Tab from the
+    // amount back to the account.
+    tabFollowsEnter(keys_);
     keys_.pickers = {{EditPartner, [this] { SpeedButton1Click(); }},
                      {EditAccount, [this] { SpeedButton3Click(); }},
                      {EditClerk, [this] { SpeedButton4Click(); }}};

@@ -57,6 +57,9 @@ TFrmOtherVoucher::TFrmOtherVoucher(const VoucherKind& kind, QWidget* parent) : T
     keys_.pickers = {{EditAccount, [this] { SpeedButton2Click(); }}, {EditClerk, [this] { SpeedButton3Click(); }}};
     keys_.lookups = {EditClerk};
     keys_.lastEnter = [this] { enterLines(); };
+    // The edits were made in another order, which would send Tab from the
+    // amount to the clerk.
+    tabFollowsEnter(keys_);
     for (QWidget* w : keys_.order) bindFormKeys(w);
 }
 

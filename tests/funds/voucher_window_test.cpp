@@ -225,3 +225,19 @@ TEST_F(VoucherWindowTest, SteppingStartsPastTheFirstVoucherAndLeavesEntryOnlyWhe
 }
 
 }  // namespace
+
+// Tab walks the header the way Enter does (the date edit keeps Tab for its
+// own parts, so the walk starts at the amount).
+TEST_F(VoucherWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
+    auto* w = open<Driven<TFrmOtherFare>>();
+    press(w->BtAdd);
+    ASSERT_TRUE(w->EditFareSum->hasFocus());
+    for (QWidget* expected : {static_cast<QWidget*>(w->EditAccount), static_cast<QWidget*>(w->EditClerk),
+                              static_cast<QWidget*>(w->EditDept), static_cast<QWidget*>(w->EditOriginal),
+                              static_cast<QWidget*>(w->EditRemarks)}) {
+        key(w, Qt::Key_Tab);
+        EXPECT_TRUE(expected->hasFocus())
+            << expected->objectName().toStdString() << " expected, focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+}
