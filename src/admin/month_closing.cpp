@@ -174,22 +174,16 @@ Row MonthClosing::monthTotals(const YearMonth& ym, const QDate& workDate, const 
 }
 
 QString MonthClosing::debtQuery(Partner partner, const QString& partnerCondition) {
+    const bool client = partner == Partner::Client;
     const QString only = partnerCondition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(partnerCondition);
-    if (partner == Partner::Client)
-        return QStringLiteral(
-                   "SELECT Client AS Partner, "
-                   "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
-                   "  FROM QueryGetAcct "
-                   " WHERE IFNULL(Client, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to)%1 "
-                   " GROUP BY Client COLLATE NOCASE")
-            .arg(only);
     return QStringLiteral(
-               "SELECT Supplier AS Partner, "
+               "SELECT %1 AS Partner, "
                "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
-               "  FROM QueryPayAcct "
-               " WHERE IFNULL(Supplier, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to)%1 "
-               " GROUP BY Supplier COLLATE NOCASE")
-        .arg(only);
+               "  FROM %2 "
+               " WHERE IFNULL(%1, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to)%3 "
+               " GROUP BY %1 COLLATE NOCASE")
+        .arg(client ? QLatin1String("Client") : QLatin1String("Supplier"),
+             client ? QLatin1String("QueryGetAcct") : QLatin1String("QueryPayAcct"), only);
 }
 
 void MonthClosing::writeSnapshots(const YearMonth& ym) {

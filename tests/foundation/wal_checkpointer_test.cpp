@@ -1,7 +1,6 @@
 // The write-ahead log folded back into the file on a thread of its own,
 // after the commits that leave it long enough, never inside them.
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <string>
 #include <QTemporaryDir>
@@ -9,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "foundation/wal_checkpointer.h"
+#include "sqlite_connection.h"
 
 using namespace qv;
 
@@ -16,29 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Connection {
-    sqlite3* db = nullptr;
-    explicit Connection(const QString& file) {
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
-        run("PRAGMA journal_mode=WAL");
-        run("PRAGMA synchronous=FULL");
-    }
-    ~Connection() { sqlite3_close(db); }
-    void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
-    long long number(const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        const long long v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-        sqlite3_finalize(s);
-        return v;
-    }
-    std::string text(const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        std::string v = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
-        sqlite3_finalize(s);
-        return v;
-    }
+struct Connection : SqliteConnection {
+    explicit Connection(const QString& file) : SqliteConnection(file) { run("PRAGMA synchronous=FULL"); }
     // One commit of about `kib` KiB.
     void write(int kib) {
         run("BEGIN");

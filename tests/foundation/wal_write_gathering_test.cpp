@@ -3,47 +3,30 @@
 // synchronous setting, and frames of a transaction that was rolled back must
 // never land on another writer's.
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/wal_write_gathering.h"
+#include "sqlite_connection.h"
 
 using namespace qv;
 
 namespace {
 
+// The layer named `layer`, made known to SQLite first.
+const char* registered(const char* layer) {
+    installWalWriteGathering();
+    return layer;
+}
+
 // A connection through the program's file layer, or through the system's
 // own ("unix"), which writes and reads the file directly.
-struct Connection {
-    sqlite3* db = nullptr;
-    Connection(const QString& file, const char* layer) {
-        installWalWriteGathering();
-        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
-                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, layer),
-                  SQLITE_OK);
-        run("PRAGMA journal_mode=WAL");
+struct Connection : SqliteConnection {
+    Connection(const QString& file, const char* layer) : SqliteConnection(file, registered(layer)) {
         run("PRAGMA wal_autocheckpoint=0");
-    }
-    ~Connection() { sqlite3_close(db); }
-    void run(const std::string& sql) {
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
-        sqlite3_free(error);
-    }
-    std::string text(const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        std::string v = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)
-                            ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0))
-                            : "";
-        sqlite3_finalize(s);
-        return v;
     }
     // `count` rows of 1,000 letters each, ids from `first`: about a page
     // every four rows.

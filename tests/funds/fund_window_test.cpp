@@ -168,17 +168,8 @@ TEST_F(FundWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
         ASSERT_TRUE(w->EditPartner->hasFocus());
         // The date edit keeps Tab for its own parts: the walk is tried up to
         // it and again from the ticket on.
-        const auto walk = [&](QWidget* from, const QList<QWidget*>& next) {
-            from->setFocus(Qt::TabFocusReason);
-            for (QWidget* expected : next) {
-                key(w, Qt::Key_Tab);
-                EXPECT_TRUE(expected->hasFocus())
-                    << expected->objectName().toStdString() << " expected, focus on "
-                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
-            }
-        };
-        walk(w->EditPartner, {w->ComboBoxType, w->EditAccount, w->EditPay, w->DateTime});
-        walk(w->EditOriginal, {w->EditClerk, w->EditRemarks});
+        expectTabWalk(w, w->EditPartner, {w->ComboBoxType, w->EditAccount, w->EditPay, w->DateTime});
+        expectTabWalk(w, w->EditOriginal, {w->EditClerk, w->EditRemarks});
     }
 }
 

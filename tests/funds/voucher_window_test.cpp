@@ -232,12 +232,5 @@ TEST_F(VoucherWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
     auto* w = open<Driven<TFrmOtherFare>>();
     press(w->BtAdd);
     ASSERT_TRUE(w->EditFareSum->hasFocus());
-    for (QWidget* expected : {static_cast<QWidget*>(w->EditAccount), static_cast<QWidget*>(w->EditClerk),
-                              static_cast<QWidget*>(w->EditDept), static_cast<QWidget*>(w->EditOriginal),
-                              static_cast<QWidget*>(w->EditRemarks)}) {
-        key(w, Qt::Key_Tab);
-        EXPECT_TRUE(expected->hasFocus())
-            << expected->objectName().toStdString() << " expected, focus on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
-    }
+    expectTabWalk(w, w->EditFareSum, {w->EditAccount, w->EditClerk, w->EditDept, w->EditOriginal, w->EditRemarks});
 }

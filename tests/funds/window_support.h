@@ -77,6 +77,17 @@ protected:
         QTest::keyClick(target, static_cast<Qt::Key>(k), m);
         QCoreApplication::processEvents();
     }
+    // Tab from `from`, as a user presses it in window `w`: the focus goes to
+    // each of `next` in turn.
+    static void expectTabWalk(QWidget* w, QWidget* from, const QList<QWidget*>& next) {
+        from->setFocus(Qt::TabFocusReason);
+        for (QWidget* expected : next) {
+            key(w, Qt::Key_Tab);
+            EXPECT_TRUE(expected->hasFocus())
+                << expected->objectName().toStdString() << " expected, focus on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        }
+    }
     // A button pressed from the keyboard: its turn in the tab order, then Space.
     static void press(QPushButton* b) {
         b->setFocus(Qt::TabFocusReason);

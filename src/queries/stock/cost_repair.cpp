@@ -126,21 +126,15 @@ struct CostRepair::Statements {
 
     // The cost price a document line holds, found by its id.
     SqliteStatement& linePrice(const CostTarget& t) {
-        return perTable(prices, t, [&] {
+        return kept(prices[t.table], [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?1").arg(QLatin1String(t.priceColumn), QLatin1String(t.table));
         });
     }
     SqliteStatement& lineUpdate(const CostTarget& t) {
-        return perTable(lines, t, [&] { return lineUpdateOf(t); });
+        return kept(lines[t.table], [&] { return lineUpdateOf(t); });
     }
-    SqliteStatement& wholeLedger() {
-        if (!all) all = std::make_unique<SqliteStatement>(db_, ledgerStatement());
-        return *all;
-    }
-    SqliteStatement& rowOrder() {
-        if (!order) order = std::make_unique<SqliteStatement>(db_, rowOrderStatement());
-        return *order;
-    }
+    SqliteStatement& wholeLedger() { return kept(all, &CostRepair::ledgerStatement); }
+    SqliteStatement& rowOrder() { return kept(order, &CostRepair::rowOrderStatement); }
 
     SqliteStatement first, ledger, outRow, inRow, stock, stockUpdate;
     std::unique_ptr<SqliteStatement> all, order;
@@ -182,10 +176,9 @@ struct CostRepair::Statements {
     }
 
 private:
+    // The statement kept in `s`, prepared from `sql()` on first use.
     template <typename Sql>
-    SqliteStatement& perTable(std::unordered_map<const char*, std::unique_ptr<SqliteStatement>>& kept,
-                              const CostTarget& t, Sql sql) {
-        std::unique_ptr<SqliteStatement>& s = kept[t.table];
+    SqliteStatement& kept(std::unique_ptr<SqliteStatement>& s, Sql sql) {
         if (!s) s = std::make_unique<SqliteStatement>(db_, sql());
         return *s;
     }
