@@ -52,22 +52,25 @@ bool isOurs(const sqlite3_file* file) {
     return file && file->pMethods >= &g_methods[0] && file->pMethods <= &g_methods[2];
 }
 
-// Hands the gathered frames to the system. They are dropped either way: on
-// failure the statement that caused it fails, and SQLite never tells other
-// connections of frames of a failed transaction.
+// One write of log bytes to the system.
+int writeThrough(File* f, const void* data, int amount, sqlite3_int64 offset) {
+    g_handedOn.fetch_add(1, std::memory_order_relaxed);
+    return f->system->pMethods->xWrite(f->system, data, amount, offset);
+}
+
+// Hands the gathered frames (if any) to the system. They are dropped either
+// way: on failure the statement that caused it fails, and SQLite never
+// tells other connections of frames of a failed transaction.
 int handOn(File* f) {
     int rc = SQLITE_OK;
-    for (sqlite3_int64 at = 0; at < f->length && rc == SQLITE_OK; at += kPieceBytes) {
-        const int amount = int(std::min(kPieceBytes, f->length - at));
-        rc = f->system->pMethods->xWrite(f->system, f->buffer + at, amount, f->start + at);
-        g_handedOn.fetch_add(1, std::memory_order_relaxed);
-    }
+    for (sqlite3_int64 at = 0; at < f->length && rc == SQLITE_OK; at += kPieceBytes)
+        rc = writeThrough(f, f->buffer + at, int(std::min(kPieceBytes, f->length - at)), f->start + at);
     f->length = 0;
     return rc;
 }
 
 void handOnLog(File* database) {
-    if (database->log && database->log->length > 0) handOn(database->log);
+    if (database->log) handOn(database->log);
 }
 
 bool reserve(File* f, sqlite3_int64 needed) {
@@ -90,7 +93,7 @@ bool isCommitFrameHeader(const void* data, int amount) {
 
 int closeFile(sqlite3_file* file) {
     File* f = fileOf(file);
-    const int handed = f->gathers ? handOn(f) : SQLITE_OK;
+    const int handed = handOn(f);
     if (f->database) f->database->log = nullptr;
     if (f->log) f->log->database = nullptr;
     sqlite3_free(f->buffer);
@@ -115,13 +118,10 @@ int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 of
     f->commitPageNext = isCommitFrameHeader(data, amount);
     const bool follows = f->length > 0 && offset == f->start + f->length;
     if (!follows || f->length + amount > kMostGathered || !reserve(f, f->length + amount)) {
-        int rc = handOn(f);
-        if (rc == SQLITE_OK && !reserve(f, amount)) {
-            rc = f->system->pMethods->xWrite(f->system, data, amount, offset);
-            g_handedOn.fetch_add(1, std::memory_order_relaxed);
-            return rc;
-        }
+        const int rc = handOn(f);
         if (rc != SQLITE_OK) return rc;
+        // Without memory for it, this write goes straight through.
+        if (!reserve(f, amount)) return writeThrough(f, data, amount, offset);
         f->start = offset;
     }
     std::memcpy(f->buffer + f->length, data, size_t(amount));
