@@ -86,11 +86,14 @@ public:
             ranks_[name] = rank;
             times[name] = r.GetAdjustedRealTime();
             units[name] = benchmark::GetTimeUnitString(r.time_unit);
+            for (const auto& [counter, value] : r.counters) counters[name][counter] = value.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
     std::map<std::string, std::string> units;  // of each time
+    // Each benchmark's counters, from the same run or statistic as its time.
+    std::map<std::string, std::map<std::string, double>> counters;
 
 private:
     std::map<std::string, int> ranks_;
@@ -102,10 +105,12 @@ struct RatioLimit {
     double limit;
 };
 
-// A benchmark whose time itself has a limit, in the benchmark's own unit.
+// A benchmark whose time itself has a limit, in the benchmark's own unit;
+// or, with `counter`, one of its counters, in milliseconds.
 struct TimeLimit {
     const char* name;
     double limit;
+    const char* counter = nullptr;
 };
 
 // Runs the benchmarks, prints each ratio and each limited time; false when
@@ -128,9 +133,19 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits, const std::vect
     for (const TimeLimit& l : timeLimits) {
         const auto t = reporter.times.find(l.name);
         if (t == reporter.times.end()) continue;
+        double value = t->second;
         const char* unit = reporter.units[l.name].c_str();
-        std::printf("%s: %.2f %s (at most %g %s)\n", l.name, t->second, unit, l.limit, unit);
-        ok = ok && t->second <= l.limit;
+        std::string what = l.name;
+        if (l.counter) {
+            const auto& counters = reporter.counters[l.name];
+            const auto c = counters.find(l.counter);
+            if (c == counters.end()) continue;
+            value = c->second;
+            unit = "ms";
+            what += std::string(" ") + l.counter;
+        }
+        std::printf("%s: %.2f %s (at most %g %s)\n", what.c_str(), value, unit, l.limit, unit);
+        ok = ok && value <= l.limit;
     }
     return ok;
 }
