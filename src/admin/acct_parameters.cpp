@@ -1,9 +1,10 @@
 #include "admin/acct_parameters.h"
 
-#include <QSqlQuery>
+#include <vector>
 
 #include "foundation/messages.h"
 #include "foundation/spell_codes.h"
+#include "foundation/sqlite_statement.h"
 #include "shell/startup_session.h"
 
 namespace qv {
@@ -100,29 +101,30 @@ int AcctParameters::generateSearchCodes(const CodeLists& lists, const QString& d
     int written = 0;
     for (const QString& table : tables) {
         // Rows without a name, and rows whose PY is filled, keep their codes.
-        QList<std::pair<QVariant, QString>> rows;
-        QSqlQuery q = db_.exec(
-            QStringLiteral("SELECT Id, Name FROM %1 WHERE COALESCE(Name, '') <> '' AND COALESCE(PY, '') = '' "
-                           "ORDER BY Id")
-                .arg(table));
-        while (q.next()) rows.append({q.value(0), q.value(1).toString()});
-        q.finish();
-        const QString update = QStringLiteral("UPDATE %1 SET PY = :py, WBH = :wbh, WB = :wb WHERE Id = :id").arg(table);
+        // Each row is written by its row id: the list runs to tens of
+        // thousands of rows, and one prepared statement stepped per row costs
+        // a fraction of a statement built and bound by name each time.
+        std::vector<std::pair<qint64, QString>> rows;
+        {
+            SqliteStatement q(db_, QStringLiteral("SELECT rowid, Name FROM %1 WHERE COALESCE(Name, '') <> '' AND "
+                                                  "COALESCE(PY, '') = '' ORDER BY Id")
+                                       .arg(table));
+            while (q.next()) rows.emplace_back(q.integer(0), q.text(1));
+        }
+        SqliteStatement update(db_, QStringLiteral("UPDATE %1 SET PY = ?1, WBH = ?2, WB = ?3 WHERE rowid = ?4").arg(table));
+        const int count = int(rows.size());
         int pos = 0;
-        while (pos < rows.size()) {
+        while (pos < count) {
             Transaction t(db_);
-            const int end = std::min<int>(rows.size(), pos + batchSize);
+            const int end = std::min(count, pos + batchSize);
             for (; pos < end; ++pos) {
                 QString py, wbh, wb;
-                dict.codes(rows[pos].second, py, wbh, wb);
-                db_.execute(update, {{QStringLiteral("py"), py},
-                                     {QStringLiteral("wbh"), wbh},
-                                     {QStringLiteral("wb"), wb},
-                                     {QStringLiteral("id"), rows[pos].first}});
+                dict.codes(rows[size_t(pos)].second, py, wbh, wb);
+                update.bind(1, py).bind(2, wbh).bind(3, wb).bind(4, rows[size_t(pos)].first).run();
                 ++written;
             }
             t.commit();
-            if (progress) progress(pos, rows.size());
+            if (progress) progress(pos, count);
         }
     }
     return written;
