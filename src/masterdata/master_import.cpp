@@ -4,13 +4,17 @@
 #include <QTextCodec>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "components/data/table_import.h"
 #include "foundation/column_metadata.h"
+#include "foundation/common.h"
 #include "foundation/database.h"
 #include "foundation/dataset.h"
 #include "foundation/spell_codes.h"
+#include "foundation/sqlite_statement.h"
 
 namespace qv {
 
@@ -102,6 +106,44 @@ QVariant columnValue(const AppliedMap& m, const QString& v, const QString& row) 
     return v;
 }
 
+// Prepared statements by the columns they write.
+using Statements = std::map<QStringList, std::unique_ptr<SqliteStatement>>;
+
+template <typename Sql>
+SqliteStatement& statementFor(Database& db, Statements& kept, const QStringList& names, Sql sql) {
+    std::unique_ptr<SqliteStatement>& s = kept[names];
+    if (!s) s = std::make_unique<SqliteStatement>(db, sql());
+    return *s;
+}
+
+// Binds the key as ?1 and the values after it, each in its own storage
+// class; no figure that does not fit is written.
+SqliteStatement& bindRow(SqliteStatement& s, const QString& key, const QList<QVariant>& values) {
+    s.bind(1, key);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        RequireFigure(v);
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            s.bind(i + 2, qint64(v.toLongLong()));
+            break;
+        case QMetaType::Double:
+            s.bind(i + 2, v.toDouble());
+            break;
+        default:
+            if (v.isNull())
+                s.bindNull(i + 2);
+            else
+                s.bind(i + 2, v.toString());
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
 MasterImport::MasterImport(Database& db, const QString& table) : db_(db), table_(table) {}
@@ -181,9 +223,13 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
     }
     if (keyAt < 0) return Result{false, tr("请在\"导入字段\"中为编码(Id)选择对应的字段,否则无法导入。")};
 
-    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE Id = :id LIMIT 1").arg(quoted(table));
     const int rows = preview.recordCount();
     try {
+        // One prepared statement for each set of columns a row fills (blank
+        // cells leave their column to its default): a sheet has few such
+        // sets, and tens of thousands of rows.
+        SqliteStatement exists(db_, QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?1 LIMIT 1").arg(quoted(table)));
+        Statements inserts, updates;
         Transaction t(db_);
         QStringList names;
         QList<QVariant> values;
@@ -238,24 +284,25 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
             if (key.isEmpty()) throw Refusal(tr("%1没有编码,不能导入").arg(rowNo));
             if (gbkBytes(key) > kKeyBytes)
                 throw Refusal(tr("%1的编码\"%2\"超过%3个字节").arg(rowNo, key).arg(kKeyBytes));
-            Params p;
-            p.insert(QStringLiteral("id"), key);
-            for (int i = 0; i < values.size(); ++i) p.insert(QStringLiteral("v%1").arg(i), values.at(i));
-            if (db_.exists(exists, {{QStringLiteral("id"), key}})) {
+            if (exists.bind(1, key).next()) {
+                exists.reset();
                 if (!overwrite || names.isEmpty()) continue;
-                QStringList sets;
-                for (int i = 0; i < names.size(); ++i) sets << quoted(names.at(i)) + QStringLiteral(" = :v%1").arg(i);
-                db_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE Id = :id").arg(quoted(table), sets.join(QStringLiteral(", "))), p);
+                bindRow(statementFor(db_, updates, names, [&] {
+                    QStringList sets;
+                    for (int i = 0; i < names.size(); ++i) sets << quoted(names.at(i)) + QStringLiteral(" = ?%1").arg(i + 2);
+                    return QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?1").arg(quoted(table), sets.join(QStringLiteral(", ")));
+                }), key, values).run();
                 ++result.changed;
             } else {
-                QStringList cols{QStringLiteral("Id")}, marks{QStringLiteral(":id")};
-                for (int i = 0; i < names.size(); ++i) {
-                    cols << quoted(names.at(i));
-                    marks << QStringLiteral(":v%1").arg(i);
-                }
-                db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                            p);
+                bindRow(statementFor(db_, inserts, names, [&] {
+                    QStringList cols{QStringLiteral("Id")}, marks{QStringLiteral("?1")};
+                    for (int i = 0; i < names.size(); ++i) {
+                        cols << quoted(names.at(i));
+                        marks << QStringLiteral("?%1").arg(i + 2);
+                    }
+                    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                }), key, values).run();
                 ++result.added;
             }
         }
