@@ -47,7 +47,20 @@ QString quoted(const QString& identifier) { return quotedIdentifier(identifier);
 
 
 // A value the save copies: anything whose text is not empty.
-bool hasText(const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); }
+bool hasText(const QVariant& v) {
+    if (v.isNull()) return false;
+    switch (v.typeId()) {
+    // Text is looked at where it lies; a number always has text.
+    case QMetaType::QString:
+        return !static_cast<const QString*>(v.constData())->isEmpty();
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return true;
+    default:
+        return !v.toString().isEmpty();
+    }
+}
 
 // Dates are stored as text, the way every reader of the tables expects them.
 QVariant storable(const QVariant& v) {
@@ -70,14 +83,16 @@ bool isTrue(const QVariant& v) {
 QVariant rowValue(const Row& row, const QString& name) {
     auto it = row.constFind(name);
     if (it != row.constEnd()) return it.value();
+    // Names equal but for letter case are as long as each other: the length
+    // rules out most columns before their letters are compared.
     for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(name, Qt::CaseInsensitive) == 0) return i.value();
+        if (i.key().size() == name.size() && i.key().compare(name, Qt::CaseInsensitive) == 0) return i.value();
     return {};
 }
 
 void setRowValue(Row& row, const QString& name, const QVariant& value) {
     for (auto i = row.begin(); i != row.end(); ++i) {
-        if (i.key().compare(name, Qt::CaseInsensitive) == 0) {
+        if (i.key().size() == name.size() && i.key().compare(name, Qt::CaseInsensitive) == 0) {
             i.value() = value;
             return;
         }
@@ -198,24 +213,52 @@ void BillStore::requireChangeable(const Row& stored, bool forEdit) {
 void BillStore::insertLine(const Row& line) { insertLineInto(tables_.detailTable, line); }
 
 void BillStore::insertLineInto(const QString& table, const Row& line) {
-    static const QStringList kNeverStored{QStringLiteral("ID"), QStringLiteral("GoodsName"), QStringLiteral("Model"),
-                                          QStringLiteral("Standard")};
-    QStringList cols, marks;
-    Params params;
-    QStringList& cache = table.compare(tables_.detailTable, Qt::CaseInsensitive) == 0 ? detailColumns_
-                                                                                       : otherColumns_[table.toLower()];
-    for (const QString& c : columnsOf(table, cache)) {
-        if (kNeverStored.contains(c, Qt::CaseInsensitive)) continue;
-        const QVariant v = rowValue(line, c);
-        if (!hasText(v)) continue;
-        const QString mark = QStringLiteral("c%1").arg(cols.size());
-        cols << quoted(c);
-        marks << QLatin1Char(':') + mark;
-        params.insert(mark, storable(v));
+    const bool detail = table.compare(tables_.detailTable, Qt::CaseInsensitive) == 0;
+    QStringList& cache = detail ? detailColumns_ : otherColumns_[table.toLower()];
+    const QStringList& columns = columnsOf(table, cache);
+    LineInsert& insert = detail ? detailInsert_ : otherInserts_[table.toLower()];
+    if (insert.columns.isEmpty() && !columns.isEmpty()) {
+        // What is the same for every line of the table, worked out once: the
+        // columns a line may store, their quoted names and the placeholders.
+        static const QStringList kNeverStored{QStringLiteral("ID"), QStringLiteral("GoodsName"),
+                                              QStringLiteral("Model"), QStringLiteral("Standard")};
+        for (const QString& c : columns) {
+            if (kNeverStored.contains(c, Qt::CaseInsensitive)) continue;
+            insert.marks << QStringLiteral("c%1").arg(insert.columns.size());
+            insert.columns << c;
+            insert.quoted << quoted(c);
+        }
     }
-    db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                params);
+    if (insert.name != table) {
+        // The name as the caller spells it, as it has always been written.
+        insert.name = table;
+        insert.table = quoted(table);
+        insert.texts.clear();
+    }
+    // The statement names the columns the line has a value for: lines with
+    // the same columns share one text.
+    QByteArray present(insert.columns.size(), '\0');
+    Params params;
+    int count = 0;
+    for (int i = 0; i < insert.columns.size(); ++i) {
+        const QVariant v = rowValue(line, insert.columns.at(i));
+        if (!hasText(v)) continue;
+        present[i] = 1;
+        params.insert(insert.marks.at(count++), storable(v));
+    }
+    auto text = insert.texts.constFind(present);
+    if (text == insert.texts.cend()) {
+        QStringList cols, marks;
+        for (int i = 0; i < insert.columns.size(); ++i) {
+            if (!present.at(i)) continue;
+            marks << QLatin1Char(':') + insert.marks.at(cols.size());
+            cols << insert.quoted.at(i);
+        }
+        text = insert.texts.insert(present, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(insert.table, cols.join(QStringLiteral(", ")),
+                                                     marks.join(QStringLiteral(", "))));
+    }
+    db_.execute(*text, params);
 }
 
 void BillStore::writeMaster(BillState state, const QString& editNo, const Row& master, const QStringList& written) {

@@ -253,6 +253,18 @@ private:
     QStringList masterColumns_;
     QStringList detailColumns_;
     QHash<QString, QStringList> otherColumns_;
+    // The line inserts of a table: its storable columns, and a statement
+    // text per set of columns a line has values for.
+    struct LineInsert {
+        QString name;
+        QString table;
+        QStringList columns;
+        QStringList quoted;
+        QStringList marks;
+        QHash<QByteArray, QString> texts;
+    };
+    LineInsert detailInsert_;
+    QHash<QString, LineInsert> otherInserts_;
 };
 
 // Row values by column name without regard to letter case.

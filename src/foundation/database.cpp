@@ -165,21 +165,40 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, q.lastError().text());
         it = cache_.insert(sql, CachedStatement{q, {}});
     }
-    QSqlQuery& q = it->query;
-    // A placeholder the caller leaves out this time must not keep the value
-    // of the previous run.
-    QStringList bound;
-    for (auto p = params.cbegin(); p != params.cend(); ++p) {
-        const QString name = p.key().startsWith(QLatin1Char(':')) ? p.key() : QLatin1Char(':') + p.key();
+    CachedStatement& st = *it;
+    QSqlQuery& q = st.query;
+    // A statement run many times is usually given the same names each time:
+    // their placeholder spellings are then those of the run before.
+    const qsizetype n = params.size();
+    bool sameNames = n == st.boundKeys.size();
+    qsizetype k = 0;
+    for (auto p = params.cbegin(); p != params.cend(); ++p, ++k) {
+        if (sameNames && p.key() != st.boundKeys.at(k)) sameNames = false;
         QVariant v = p.value();
         RequireFigure(v);
         if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
-        q.bindValue(name, v);
-        bound << name;
+        if (sameNames) {
+            q.bindValue(st.boundNames.at(k), v);
+        } else {
+            const QString name = p.key().startsWith(QLatin1Char(':')) ? p.key() : QLatin1Char(':') + p.key();
+            q.bindValue(name, v);
+        }
     }
-    for (const QString& old : std::as_const(it->boundNames))
-        if (!bound.contains(old)) q.bindValue(old, QVariant());
-    it->boundNames = bound;
+    if (!sameNames) {
+        // A placeholder the caller leaves out this time must not keep the
+        // value of the previous run.
+        QStringList keys, bound;
+        keys.reserve(n);
+        bound.reserve(n);
+        for (auto p = params.cbegin(); p != params.cend(); ++p) {
+            keys << p.key();
+            bound << (p.key().startsWith(QLatin1Char(':')) ? p.key() : QLatin1Char(':') + p.key());
+        }
+        for (const QString& old : std::as_const(st.boundNames))
+            if (!bound.contains(old)) q.bindValue(old, QVariant());
+        st.boundKeys = keys;
+        st.boundNames = bound;
+    }
     if (!q.exec()) {
         const QString err = q.lastError().text();
         q.finish();

@@ -90,6 +90,8 @@ private:
     QVariant lastInsertId_;
     struct CachedStatement {
         QSqlQuery query;
+        // The parameter names of the last run as given, and as placeholders.
+        QStringList boundKeys;
         QStringList boundNames;
     };
     QHash<QString, CachedStatement> cache_;

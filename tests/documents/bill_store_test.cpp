@@ -131,6 +131,28 @@ TEST_F(BillStoreTest, WhatTheSaveCopiesIntoTheStoredRows) {
     EXPECT_EQ(count("DetailGsIn"), 1);
 }
 
+TEST_F(BillStoreTest, LinesWithDifferentColumnsEachStoreTheirOwn) {
+    // Lines of one document carry values in different columns: each stores
+    // its own, and nothing of the line before.
+    TestReceipt bill(db());
+    QList<Row> lines{billLine("G1", "CK1", 1, 2), billLine("G2", "CK1", 2, 3), billLine("G1", "CK1", 3, 2),
+                     billLine("G2", "CK1", 4, 3)};
+    lines[0].insert("Remarks1", "r1");
+    lines[0].insert("Remarks2", "s1");
+    lines[1].insert("Remarks2", "s2");
+    lines[2].insert("Remarks1", "r3");
+    lines[2].insert("Remarks2", "s3");
+    lines[3].insert("remarks1", "");
+    const QString no = addReceipt(bill, lines);
+    ASSERT_FALSE(no.isEmpty());
+    QStringList got;
+    for (const Row& r : bill.StoredLines(no))
+        got << r.value("GoodsId").toString() + ":" + r.value("Quantity").toString() + ":" +
+                   (r.value("Remarks1").isNull() ? "-" : r.value("Remarks1").toString()) + ":" +
+                   (r.value("Remarks2").isNull() ? "-" : r.value("Remarks2").toString());
+    EXPECT_EQ(got, QStringList({"G1:1:r1:s1", "G2:2:-:s2", "G1:3:r3:s3", "G2:4:-:-"}));
+}
+
 TEST_F(BillStoreTest, EditTakesBackTheStoredVersionAndPostsTheNewOne) {
     TestReceipt bill(db());
     const QString other = addReceipt(bill, {billLine("G2", "CK1", 1, 3)});

@@ -104,6 +104,24 @@ TEST_F(DatabaseTest, BoundValuesAreNeverSql) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T WHERE A LIKE :p ESCAPE '\\'", {{"p", likeBeginsWith("10")}}).toInt(), 2);
 }
 
+TEST_F(DatabaseTest, AStatementRunAgainBindsOnlyWhatItIsGiven) {
+    // One statement text, kept prepared, run with the same names, with one
+    // left out, with names spelt with and without the colon, and again.
+    db().execute("CREATE TABLE T (N INTEGER, A TEXT, B TEXT)");
+    const QString sql = "INSERT INTO T VALUES (:n, :a, :b)";
+    db().execute(sql, {{"n", 1}, {"a", "a1"}, {"b", "b1"}});
+    db().execute(sql, {{"n", 2}, {"a", "a2"}, {"b", "b2"}});
+    db().execute(sql, {{"n", 3}, {"a", "a3"}});
+    db().execute(sql, {{":n", 4}, {":b", "b4"}});
+    db().execute(sql, {{"n", 5}, {":a", "a5"}, {"b", "b5"}});
+    db().execute(sql, {{"n", 6}});
+    QStringList got;
+    for (const qv::Row& r : db().rows("SELECT * FROM T ORDER BY N"))
+        got << r.value("N").toString() + ":" + (r.value("A").isNull() ? "-" : r.value("A").toString()) + ":" +
+                   (r.value("B").isNull() ? "-" : r.value("B").toString());
+    EXPECT_EQ(got, QStringList({"1:a1:b1", "2:a2:b2", "3:a3:-", "4:-:b4", "5:a5:b5", "6:-:-"}));
+}
+
 TEST_F(DatabaseTest, CheckRightRefusesOnlyTheCrossMark) {
     // No row grants.
     EXPECT_TRUE(CheckRight("FrmBillIn", "RAdd"));
