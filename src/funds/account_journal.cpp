@@ -6,7 +6,6 @@
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
 #include "foundation/sqlite_statement.h"
-#include "foundation/sqlite_statement.h"
 
 namespace qv {
 
