@@ -22,11 +22,11 @@ const QString& numberStatement(const QString& masterTable) {
     return *statements.insert(
         masterTable,
         QStringLiteral("SELECT k.p || '|' || IFNULL((SELECT max(FundBillNo) FROM \"%1\" "
-                       "WHERE FundBillNo >= k.p || :d || '000' AND FundBillNo <= k.p || :d || '999' "
+                       "WHERE FundBillNo >= k.p || k.d || '000' AND FundBillNo <= k.p || k.d || '999' "
                        "AND length(FundBillNo) = length(k.p) + 9 "
                        "AND substr(FundBillNo, length(k.p) + 7) GLOB '[0-9][0-9][0-9]'), '') "
-                       "FROM (SELECT CASE WHEN :f <> '' THEN :f "
-                       "ELSE trim((SELECT BillType FROM BillType WHERE BillCode = :t)) END AS p) k")
+                       "FROM (SELECT IFNULL(NULLIF(:f, ''), trim((SELECT BillType FROM BillType WHERE BillCode = :t))) "
+                       "AS p, :d AS d) k")
             .arg(masterTable));
 }
 

@@ -1,6 +1,7 @@
 #include <QRandomGenerator>
 
 #include "foundation/common.h"
+#include "foundation/saved_queries.h"
 #include "foundation/session.h"
 #include "fund_fixture.h"
 #include "funds/account_journal.h"
@@ -89,6 +90,40 @@ TEST_F(AccountJournalTest, JournalsOfTransfersVouchersAndAnAdjustment) {
     ASSERT_TRUE(fill("C", false));
     EXPECT_EQ(journal(), QStringList{"2026-12-01||||50|"});
     EXPECT_TRUE(moneyHolds());
+}
+
+// The journal's opening and closing rows agree with the account totals the
+// saved query gives, whatever the period: rows before and after it, rows
+// dated with a time, rows missing a figure (left out of the ledger balance,
+// counted as 0 in the running one), a period that ends before it starts.
+TEST_F(AccountJournalTest, OpeningAndClosingAgreeWithTheAccountTotals) {
+    db().execute("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, GetSum, PaySum) VALUES "
+                 "('2026-11-30 18:00', 'C', 'a', 10, 0), ('2026-11-15', 'C', 'b', NULL, 4), "
+                 "('2026-12-01 08:00', 'C', 'c', 0, 7.5), ('2026-12-15', 'C', 'd', 3, NULL), "
+                 "('2026-12-31 23:59', 'C', 'e', 20, 1), ('2027-01-02', 'C', 'f', 100, 0)");
+    struct Case {
+        QDate from, to;
+        QStringList rows;
+    };
+    const QList<Case> cases{
+        {{2026, 12, 1}, {2026, 12, 31},
+         {"2026-12-01||||60|", "2026-12-01|c|0|7.5|52.5|", "2026-12-15|d|3||55.5|", "2026-12-31|e|20|1|74.5|",
+          "2026-12-31||||71.5|"}},
+        {{2026, 12, 16}, {2027, 1, 31},
+         {"2026-12-16||||52.5|", "2026-12-31|e|20|1|71.5|", "2027-01-02|f|100|0|171.5|", "2027-01-31||||171.5|"}},
+        {{2026, 12, 31}, {2026, 12, 1}, {"2026-12-31||||52.5|", "2026-12-01||||52.5|"}},
+        {{2026, 1, 1}, {2026, 1, 31}, {"2026-01-01||||50|", "2026-01-31||||50|"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(fill("C", true, "t", c.from, c.to));
+        EXPECT_EQ(journal(), c.rows) << c.from.toString().toStdString();
+        const qv::Row totals = qv::runSavedQuery(db(), "StkGetPayTotal1",
+                                                 {{"StartDate", c.from}, {"EndDate", c.to}, {"AccountPara", "C"}})
+                                   .value(0);
+        const QList<qv::Row> rows = qv::accountJournalRows(db(), "t");
+        EXPECT_DOUBLE_EQ(rows.first().value("Balance").toDouble(), totals.value("firstSum").toDouble());
+        EXPECT_DOUBLE_EQ(rows.last().value("Balance").toDouble(), totals.value("lastSum").toDouble());
+    }
 }
 
 TEST_F(AccountJournalTest, EachOwnerKeepsItsRowsAndAFailedFillKeepsThePrevious) {
