@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "documents/purchase_receipt_sql.h"
 #include "foundation/common.h"
 #include "foundation/database.h"
 #include "foundation/goods_kinds.h"
@@ -39,25 +40,50 @@ Database& TQVExportStock::conn() {
     return *connection_;
 }
 
+int TQVExportStock::write(const QString& sql, Binds binds) {
+    Database& d = conn();
+    if (statements_ && statements_->batched()) {
+        QVariantList values;
+        values.reserve(qsizetype(binds.size()));
+        for (const auto& b : binds) values << b.second;
+        return statements_->execute(sql, values);
+    }
+    Params params;
+    for (const auto& b : binds) params.insert(QString(b.first), b.second);
+    return d.execute(sql, params);
+}
+
+QVariantMap TQVExportStock::read(const QString& sql, Binds binds) {
+    Database& d = conn();
+    if (statements_ && statements_->batched()) {
+        QVariantList values;
+        values.reserve(qsizetype(binds.size()));
+        for (const auto& b : binds) values << b.second;
+        return statements_->row(sql, values);
+    }
+    Params params;
+    for (const auto& b : binds) params.insert(QString(b.first), b.second);
+    return d.row(sql, params);
+}
+
 double TQVExportStock::referencePrice(const QString& goodsId) {
-    const Row g = conn().row(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = :g LIMIT 1"),
-                             {{QStringLiteral("g"), goodsId}});
+    const Row g = read(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = :g LIMIT 1"),
+                             {{QLatin1String("g"), goodsId}});
     if (g.isEmpty()) return 0;
     const double last = g.value(QStringLiteral("LastInPrice")).toDouble();
     return last > 0 ? last : g.value(QStringLiteral("InPrice")).toDouble();
 }
 
 QVariantMap TQVExportStock::stockRow(const QString& goodsId, const QString& storageNo) {
-    return conn().row(QStringLiteral("SELECT rowid AS qv_rowid, Quantity, CostPrice, CostSum FROM \"%1\" "
+    return read(QStringLiteral("SELECT rowid AS qv_rowid, Quantity, CostPrice, CostSum FROM \"%1\" "
                                      "WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
                           .arg(tableName_),
-                      {{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}});
+                      {{QLatin1String("g"), goodsId}, {QLatin1String("s"), storageNo}});
 }
 
 double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, const QString& storageNo,
                                        double quantity, double /*price*/) {
     checkOneOrTwo(direction, "direction");
-    Database& d = conn();
     const int amountDecimals = session().AmountDecimals;
     const Row r = stockRow(goodsId, storageNo);
     if (!r.isEmpty()) {
@@ -76,10 +102,10 @@ double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, co
         } else {
             newSum = direction == In ? costSum + amount : costSum - amount;
         }
-        d.execute(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s WHERE rowid = :id").arg(tableName_),
-                  {{QStringLiteral("q"), newQty},
-                   {QStringLiteral("s"), newSum},
-                   {QStringLiteral("id"), r.value(QStringLiteral("qv_rowid"))}});
+        write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s WHERE rowid = :id").arg(tableName_),
+                  {{QLatin1String("q"), newQty},
+                   {QLatin1String("s"), newSum},
+                   {QLatin1String("id"), r.value(QStringLiteral("qv_rowid"))}});
         return amount;
     }
     const double p = referencePrice(goodsId);
@@ -91,7 +117,6 @@ double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, co
 void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, const QString& storageNo,
                                        double quantity, double amount) {
     checkOneOrTwo(direction, "direction");
-    Database& d = conn();
     const int priceDecimals = session().PriceDecimals;
     const Row r = stockRow(goodsId, storageNo);
     if (!r.isEmpty()) {
@@ -101,12 +126,12 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
         const double s = direction == In ? costSum + amount : costSum - amount;
         if (isZeroQuantity(q)) q = 0;
         const double price = q != 0 ? RoundTo(priceDecimals, s / q) : r.value(QStringLiteral("CostPrice")).toDouble();
-        d.execute(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE rowid = :id")
+        write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE rowid = :id")
                       .arg(tableName_),
-                  {{QStringLiteral("q"), q},
-                   {QStringLiteral("s"), s},
-                   {QStringLiteral("p"), price},
-                   {QStringLiteral("id"), r.value(QStringLiteral("qv_rowid"))}});
+                  {{QLatin1String("q"), q},
+                   {QLatin1String("s"), s},
+                   {QLatin1String("p"), price},
+                   {QLatin1String("id"), r.value(QStringLiteral("qv_rowid"))}});
         return;
     }
     const double price = !isZeroQuantity(quantity) ? RoundTo(priceDecimals, amount / quantity) : 0.0;
@@ -115,19 +140,18 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
 
 void TQVExportStock::insertStockRow(int direction, const QString& goodsId, const QString& storageNo,
                                     double quantity, double amount, double price) {
-    conn().execute(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
+    write(QStringLiteral("INSERT INTO \"%1\" (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
                                   "VALUES (:g, :s, :q, :c, :p)")
                        .arg(tableName_),
-                   {{QStringLiteral("g"), goodsId},
-                    {QStringLiteral("s"), storageNo},
-                    {QStringLiteral("q"), direction == In ? quantity : 0 - quantity},
-                    {QStringLiteral("c"), direction == In ? amount : 0 - amount},
-                    {QStringLiteral("p"), price}});
+                   {{QLatin1String("g"), goodsId},
+                    {QLatin1String("s"), storageNo},
+                    {QLatin1String("q"), direction == In ? quantity : 0 - quantity},
+                    {QLatin1String("c"), direction == In ? amount : 0 - amount},
+                    {QLatin1String("p"), price}});
 }
 
 void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, double costPrice,
                                  const QVariant& lastInPrice, std::optional<double> averageAtZero) {
-    Database& d = conn();
     const int priceDecimals = session().PriceDecimals;
     const Row r = stockRow(line.goodsId, line.storageNo);
     if (!r.isEmpty()) {
@@ -139,21 +163,25 @@ void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, doub
         const double price = !nothing      ? RoundTo(priceDecimals, (rowSum + cost) / q)
                              : averageAtZero ? (*averageAtZero + rowPrice) / 2
                                              : costPrice;
-        Params values{{QStringLiteral("q"), nothing ? 0.0 : q},
-                      {QStringLiteral("p"), price},
-                      {QStringLiteral("s"), RoundTo(4, rowSum + cost)},
-                      {QStringLiteral("id"), r.value(QStringLiteral("qv_rowid"))}};
+        const QVariant newQty = nothing ? 0.0 : q;
+        const QVariant newSum = RoundTo(4, rowSum + cost);
+        const QVariant id = r.value(QStringLiteral("qv_rowid"));
         if (lastInPrice.isValid()) {
-            values.insert(QStringLiteral("l"), lastInPrice);
-            d.execute(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostPrice = :p, CostSum = :s, LastInPrice = :l "
-                                     "WHERE rowid = :id")
-                          .arg(tableName_),
-                      values);
+            write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostPrice = :p, CostSum = :s, LastInPrice = :l "
+                                 "WHERE rowid = :id")
+                      .arg(tableName_),
+                  {{QLatin1String("q"), newQty},
+                   {QLatin1String("p"), price},
+                   {QLatin1String("s"), newSum},
+                   {QLatin1String("l"), lastInPrice},
+                   {QLatin1String("id"), id}});
         } else {
-            d.execute(
-                QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostPrice = :p, CostSum = :s WHERE rowid = :id")
-                    .arg(tableName_),
-                values);
+            write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostPrice = :p, CostSum = :s WHERE rowid = :id")
+                      .arg(tableName_),
+                  {{QLatin1String("q"), newQty},
+                   {QLatin1String("p"), price},
+                   {QLatin1String("s"), newSum},
+                   {QLatin1String("id"), id}});
         }
     } else {
         insertStockRow(In, line.goodsId, line.storageNo, line.quantity, cost, costPrice);
@@ -186,17 +214,17 @@ void TQVExportStock::writeLineLedger(int direction, const StockLinePosting& line
 }
 
 double TQVExportStock::StockCostPrice(const QString& goodsId, const QString& storageNo) {
-    const Row r = conn().row(
+    const Row r = read(
         QStringLiteral("SELECT CostPrice FROM \"%1\" WHERE GoodsId = :g AND StorageNo = :s ORDER BY rowid LIMIT 1")
             .arg(tableName_),
-        {{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}});
+        {{QLatin1String("g"), goodsId}, {QLatin1String("s"), storageNo}});
     if (!r.isEmpty()) return r.value(QStringLiteral("CostPrice")).toDouble();
     return referencePrice(goodsId);
 }
 
 QString TQVExportStock::GoodsKind(const QString& goodsId) {
-    const Row g = conn().row(QStringLiteral("SELECT GsProp FROM Goods WHERE Id = :g LIMIT 1"),
-                             {{QStringLiteral("g"), goodsId}});
+    const Row g = read(QStringLiteral("SELECT GsProp FROM Goods WHERE Id = :g LIMIT 1"),
+                             {{QLatin1String("g"), goodsId}});
     return g.value(QStringLiteral("GsProp")).toString();
 }
 
@@ -216,29 +244,29 @@ void TQVExportStock::WriteStockLedger(int direction, const QDate& date, const QS
             : QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, OutQty, OutPrice, "
                              "OutCostSum, Brief, ItemIndex, OutSum, Client, ClientName) "
                              "VALUES (:d, :b, :o, :g, :s, :q, :p, :c, :r, :i, :a, :cc, :cn)");
-    conn().execute(sql, {{QStringLiteral("d"), dateText(date)},
-                         {QStringLiteral("b"), billNo},
-                         {QStringLiteral("o"), opType},
-                         {QStringLiteral("g"), goodsId},
-                         {QStringLiteral("s"), storageNo},
-                         {QStringLiteral("q"), quantity},
-                         {QStringLiteral("p"), price},
-                         {QStringLiteral("c"), costSum},
-                         {QStringLiteral("r"), brief},
-                         {QStringLiteral("i"), itemIndex},
-                         {QStringLiteral("a"), amount},
-                         {QStringLiteral("cc"), clientCode},
-                         {QStringLiteral("cn"), clientName}});
+    write(sql, {{QLatin1String("d"), dateText(date)},
+                         {QLatin1String("b"), billNo},
+                         {QLatin1String("o"), opType},
+                         {QLatin1String("g"), goodsId},
+                         {QLatin1String("s"), storageNo},
+                         {QLatin1String("q"), quantity},
+                         {QLatin1String("p"), price},
+                         {QLatin1String("c"), costSum},
+                         {QLatin1String("r"), brief},
+                         {QLatin1String("i"), itemIndex},
+                         {QLatin1String("a"), amount},
+                         {QLatin1String("cc"), clientCode},
+                         {QLatin1String("cn"), clientName}});
 }
 
 void TQVExportStock::DeleteStockLedger(const QString& billNo, const QString& goodsId, const QString& storageNo,
                                        int itemIndex) {
-    conn().execute(QStringLiteral("DELETE FROM GsInOutDlt WHERE BillNo = :b AND GoodsId = :g AND StorageNo = :s "
+    write(QStringLiteral("DELETE FROM GsInOutDlt WHERE BillNo = :b AND GoodsId = :g AND StorageNo = :s "
                                   "AND ItemIndex = :i"),
-                   {{QStringLiteral("b"), billNo},
-                    {QStringLiteral("g"), goodsId},
-                    {QStringLiteral("s"), storageNo},
-                    {QStringLiteral("i"), itemIndex}});
+                   {{QLatin1String("b"), billNo},
+                    {QLatin1String("g"), goodsId},
+                    {QLatin1String("s"), storageNo},
+                    {QLatin1String("i"), itemIndex}});
 }
 
 void TQVExportStock::FundLedger(int mode, const QString& fundBillNo, const QDate& date, const QString& brief,

@@ -3,11 +3,14 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace qv {
 
 class Database;
+class ReceiptSql;
 
 // Whether a stock quantity counts as nothing. Quantities carry a few
 // decimals; what adding and taking them leaves below 1e-9 is the noise of
@@ -71,6 +74,11 @@ public:
     // table name of the program's own is accepted.
     void setTableName(const QString& name);
     const QString& TableName() const { return tableName_; }
+    // While a document saves, its per-line statements can run through the
+    // document's batch of prepared statements (when one is open) instead of
+    // the connection's statement cache: the same rows with the same values.
+    // Null (the default) uses the connection alone.
+    void useStatements(ReceiptSql* statements) { statements_ = statements; }
 
     // Moves `quantity` in (1) or out (2) at the row's stored cost price and
     // returns the cost amount of the move. A move that brings the quantity to
@@ -151,8 +159,15 @@ private:
     // The ledger row of a posted line, at the unit `price` and cost sum `cost`.
     void writeLineLedger(int direction, const StockLinePosting& line, double price, double cost);
 
+    // A statement's named values, in the order the names first appear in it.
+    using Binds = std::initializer_list<std::pair<QLatin1String, QVariant>>;
+    // Runs a statement through the open batch, else through the connection.
+    int write(const QString& sql, Binds binds);
+    QVariantMap read(const QString& sql, Binds binds);
+
     Database* connection_ = nullptr;
     QString tableName_;
+    ReceiptSql* statements_ = nullptr;
 };
 
 }  // namespace qv

@@ -116,6 +116,29 @@ int SqliteStatement::run() {
 
 void SqliteStatement::reset() { sqlite3_reset(stmt_); }
 
+int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString SqliteStatement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+SqliteStatement::Storage SqliteStatement::storage(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Real;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    case SQLITE_BLOB:
+        return Storage::Blob;
+    default:
+        return Storage::Null;
+    }
+}
+
 bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 double SqliteStatement::real(int column) const { return sqlite3_column_double(stmt_, column); }

@@ -47,6 +47,15 @@ public:
     // Stops a walk before its end.
     void reset();
 
+    // What a statement asks for and gives back: its placeholders, and its
+    // result columns with their names and the storage class of each value
+    // in the current row.
+    enum class Storage { Integer, Real, Text, Blob, Null };
+    int parameterCount() const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    Storage storage(int column) const;
+
     bool isNull(int column) const;
     double real(int column) const;  // null and text that is no number: 0
     qint64 integer(int column) const;
