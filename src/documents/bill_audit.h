@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 #include "documents/document_query_kinds.h"
 #include "documents/stock_posting.h"
@@ -23,6 +25,7 @@ namespace qv {
 class BillAudit {
 public:
     BillAudit(Database& db, int kindIndex);
+    ~BillAudit();
 
     const DocumentQueryKind& kind() const { return kind_; }
 
@@ -44,14 +47,31 @@ public:
     // One line's posting at audit (inside the caller's transaction). `line`
     // receives the cost (and, for a count, the amount) written back.
     void postLine(const Row& master, Row& line);
-    // Takes back what the ledger recorded for one line and deletes its rows.
-    void undoLine(const Row& line);
     // Moves one stock-ledger row of `line` back (the un-audit's and the red
     // reversal's stock work); a stock row it empties takes its cost price by
     // the kind's rule.
     void takeBack(const Row& ledgerRow, const Row& line);
 
 private:
+    // One stock-ledger row's figures as the take-back reads them.
+    struct LedgerFigures {
+        QString goods;
+        QString store;
+        double inQty = 0, inCost = 0, outQty = 0, outCost = 0;
+    };
+    // The statements an un-audit runs for every line, prepared once for all
+    // of them; held only while the un-audit takes its lines back.
+    struct UndoStatements;
+    class HeldUndo;
+
+    // Takes back what the ledger recorded for one line (in each of its
+    // warehouses) and deletes its rows.
+    void undoLine(const QString& billNo, const QString& goods, int item, const QStringList& stores, double price,
+                  double costPrice);
+    // `price` and `costPrice` are the line's.
+    void takeBack(const LedgerFigures& row, double price, double costPrice);
+    // MoveStockWithCost, through the held statements when there are any.
+    void moveStockWithCost(int direction, const QString& goods, const QString& store, double qty, double cost);
     void ledger(int direction, const Row& master, const Row& line, const QString& storage, double qty, double price,
                 double cost, double amount, const QString& opType, const QString& brief, bool withPartner);
     // Own moving average for a stock row (created when missing).
@@ -69,6 +89,7 @@ private:
     Database& db_;
     DocumentQueryKind kind_;
     TQVExportStock stock_;
+    std::unique_ptr<UndoStatements> undo_;
 };
 
 }  // namespace qv

@@ -19,6 +19,19 @@ class ReceiptSql;
 // quantity that counts as nothing is stored as exactly 0.
 bool isZeroQuantity(double quantity);
 
+// A stock row's figures.
+struct StockFigures {
+    double quantity = 0;
+    double costSum = 0;
+    double costPrice = 0;
+};
+
+// What a move of `quantity` with the cost `amount` in (1) or out (2) leaves
+// of an existing stock row holding `row`: the rule of
+// TQVExportStock::MoveStockWithCost, for callers that read and write the
+// row themselves. The cost price takes the account set's price decimals.
+StockFigures stockAfterMoveWithCost(int direction, const StockFigures& row, double quantity, double amount);
+
 // One stock-document line as its posting writes it: the goods moved in or
 // out of a warehouse, and the line's row in the stock ledger.
 struct StockLinePosting {

@@ -86,6 +86,29 @@ TEST_F(BillAuditTest, AVatReceiptPostsItsCostAndTheUnauditTakesItBack) {
     EXPECT_TRUE(stockHolds());
 }
 
+// Lines of one goods move the same stock row back one after the other; a
+// stock row gone since the audit is created again by what the ledger held.
+TEST_F(BillAuditTest, TheUnauditTakesBackEveryLineAlsoIntoARowGoneSinceTheAudit) {
+    opening("G1", "CK1", 10, 8);
+    opening("G2", "CK2", 4, 5);
+    document(K::SalesIssue, "XS1",
+             {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 3}, {"Price", 12}, {"Sums", 36}},
+              {{"GoodsId", "G2"}, {"StorageNo", "CK2"}, {"Quantity", 4}, {"Price", 9}, {"Sums", 36}},
+              {{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 12}, {"Sums", 24}}});
+    BillAudit a(db(), K::SalesIssue);
+    ASSERT_TRUE(a.audit("XS1"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("5/40/8.00"));
+    EXPECT_EQ(stockText("G2", "CK2"), QStringLiteral("0/0/5.00"));
+    db().execute("DELETE FROM GoodsStock WHERE GoodsId = 'G2' AND StorageNo = 'CK2'");
+
+    ASSERT_TRUE(a.unaudit("XS1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("反审核成功!"));
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_EQ(stockText("G2", "CK2"), QStringLiteral("4/20/5.00"));
+    EXPECT_EQ(count("GoodsStock", "GoodsId = 'G2' AND StorageNo = 'CK2'"), 1);
+    EXPECT_EQ(count("GsInOutDlt", "BillNo = 'XS1'"), 0);
+}
+
 TEST_F(BillAuditTest, ACountMovesAtCostAndThatAmountBecomesTheLinesAmount) {
     opening("G1", "CK1", 8, 9.5);
     document(K::StockCount, "PD1",
