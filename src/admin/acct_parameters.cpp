@@ -120,7 +120,10 @@ int AcctParameters::generateSearchCodes(const CodeLists& lists, const QString& d
             for (; pos < end; ++pos) {
                 QString py, wbh, wb;
                 dict.codes(rows[size_t(pos)].second, py, wbh, wb);
-                update.bind(1, py).bind(2, wbh).bind(3, wb).bind(4, rows[size_t(pos)].first).run();
+                // Bound as the connection's own statements bind them (a null
+                // text as NULL).
+                update.bind(1, QVariant(py)).bind(2, QVariant(wbh)).bind(3, QVariant(wb));
+                update.bind(4, rows[size_t(pos)].first).run();
                 ++written;
             }
             t.commit();

@@ -4,6 +4,7 @@
 
 #include "documents/bill_store.h"
 #include "documents/line_marks.h"
+#include "documents/purchase_receipt_sql.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/db_error.h"
@@ -29,40 +30,8 @@ void errorBox(const QString& message) {
 }
 }  // namespace
 
-struct BillAudit::UndoStatements {
-    UndoStatements(Database& db, const QString& stockTable)
-        : ledgerRows(db, QStringLiteral("SELECT GoodsId, StorageNo, InQty, InCostSum, OutQty, OutCostSum FROM "
-                                        "GsInOutDlt WHERE BillNo = ?1 AND GoodsId = ?2 AND StorageNo = ?3 AND "
-                                        "ItemIndex = ?4 ORDER BY Id")),
-          stockRow(db, QStringLiteral("SELECT rowid, Quantity, CostPrice, CostSum FROM \"%1\" WHERE GoodsId = ?1 AND "
-                                      "StorageNo = ?2 ORDER BY rowid LIMIT 1")
-                           .arg(stockTable)),
-          stockUpdate(db, QStringLiteral("UPDATE \"%1\" SET Quantity = ?1, CostSum = ?2, CostPrice = ?3 WHERE rowid = ?4")
-                              .arg(stockTable)),
-          dropRows(db, QStringLiteral("DELETE FROM GsInOutDlt WHERE BillNo = ?1 AND GoodsId = ?2 AND StorageNo = ?3 "
-                                      "AND ItemIndex = ?4")) {}
-    SqliteStatement ledgerRows, stockRow, stockUpdate, dropRows;
-};
-
-// Holds the un-audit's statements while its lines are taken back; they are
-// finalized before the transaction ends, whichever way it ends.
-class BillAudit::HeldUndo {
-public:
-    explicit HeldUndo(BillAudit& audit) : audit_(audit) {
-        audit_.undo_ = std::make_unique<UndoStatements>(audit_.db_, audit_.stock_.TableName());
-    }
-    ~HeldUndo() { audit_.undo_.reset(); }
-    HeldUndo(const HeldUndo&) = delete;
-    HeldUndo& operator=(const HeldUndo&) = delete;
-
-private:
-    BillAudit& audit_;
-};
-
 BillAudit::BillAudit(Database& db, int kindIndex)
     : db_(db), kind_(documentQueryKind(kindIndex)), stock_(db) {}
-
-BillAudit::~BillAudit() = default;
 
 Row BillAudit::storedMaster(const QString& billNo) {
     return db_.row(kind_.masterSelect + QStringLiteral(" WHERE a.BillNo = :b"), {{QStringLiteral("b"), billNo}});
@@ -170,7 +139,15 @@ bool BillAudit::unaudit(const QString& billNo) {
         if (master.isEmpty() || text(master, "CheckStr") != kAuditedMark) throw BillRefused();
         const bool undoNow = session().PostOnAudit && isTrue(rowValue(master, QStringLiteral("isRk")));
         if (undoNow && kind_.index != DocumentQueryKind::Assembly) {
-            const HeldUndo held(*this);
+            // The lines' stock work runs through statements prepared once
+            // for all of them, and dropped before the transaction ends.
+            ReceiptSql statements(db_);
+            const ReceiptSql::Batch batch(statements);
+            const TQVExportStock::ThroughStatements posting(stock_, statements);
+            SqliteStatement ledgerRows(db_, QStringLiteral("SELECT GoodsId, StorageNo, InQty, InCostSum, OutQty, "
+                                                           "OutCostSum FROM GsInOutDlt WHERE BillNo = ?1 AND "
+                                                           "GoodsId = ?2 AND StorageNo = ?3 AND ItemIndex = ?4 "
+                                                           "ORDER BY Id"));
             // The stored lines in their order, only what taking back reads of them.
             const bool transfer = kind_.index == DocumentQueryKind::Transfer;
             SqliteStatement lines(db_, QStringLiteral("SELECT BillNo, GoodsId, ItemIndex, Price, CostPrice, %1 FROM %2 "
@@ -182,7 +159,8 @@ bool BillAudit::unaudit(const QString& billNo) {
             while (lines.next()) {
                 QStringList stores{lines.text(5)};
                 if (transfer) stores << lines.text(6);
-                undoLine(lines.text(0), lines.text(1), int(lines.integer(2)), stores, lines.real(3), lines.real(4));
+                undoLine(ledgerRows, lines.text(0), lines.text(1), int(lines.integer(2)), stores, lines.real(3),
+                         lines.real(4));
             }
         }
         QString sql = QStringLiteral("UPDATE %1 SET CheckStr = :m").arg(kind_.masterTable);
@@ -412,19 +390,17 @@ void BillAudit::postLine(const Row& m, Row& l) {
     }
 }
 
-void BillAudit::undoLine(const QString& billNo, const QString& goods, int item, const QStringList& stores,
-                         double price, double costPrice) {
-    UndoStatements& st = *undo_;
+void BillAudit::undoLine(SqliteStatement& ledgerRows, const QString& billNo, const QString& goods, int item,
+                         const QStringList& stores, double price, double costPrice) {
     QList<LedgerFigures> rows;
     for (const QString& store : stores) {
         rows.clear();
-        SqliteStatement& ledgerRows = st.ledgerRows;
         ledgerRows.bind(1, billNo).bind(2, goods).bind(3, store).bind(4, qint64(item));
         while (ledgerRows.next())
             rows.append({ledgerRows.text(0), ledgerRows.text(1), ledgerRows.real(2), ledgerRows.real(3),
                          ledgerRows.real(4), ledgerRows.real(5)});
         for (const LedgerFigures& r : std::as_const(rows)) takeBack(r, price, costPrice);
-        st.dropRows.bind(1, billNo).bind(2, goods).bind(3, store).bind(4, qint64(item)).run();
+        stock_.DeleteStockLedger(billNo, goods, store, item);
     }
 }
 
@@ -434,33 +410,10 @@ void BillAudit::takeBack(const Row& ledgerRow, const Row& line) {
              number(line, "Price"), number(line, "CostPrice"));
 }
 
-void BillAudit::moveStockWithCost(int direction, const QString& goods, const QString& store, double qty,
-                                  double cost) {
-    if (!undo_) {
-        stock_.MoveStockWithCost(direction, goods, store, qty, cost);
-        return;
-    }
-    SqliteStatement& row = undo_->stockRow;
-    row.bind(1, goods).bind(2, store);
-    if (!row.next()) {
-        // No row to move: the posting component creates it.
-        stock_.MoveStockWithCost(direction, goods, store, qty, cost);
-        return;
-    }
-    const qint64 rowId = row.integer(0);
-    const StockFigures after = stockAfterMoveWithCost(direction, {row.real(1), row.real(3), row.real(2)}, qty, cost);
-    row.reset();
-    // As every statement of the connection: no figure that does not fit.
-    RequireFigure(after.costPrice);
-    RequireFigure(after.quantity);
-    RequireFigure(after.costSum);
-    undo_->stockUpdate.bind(1, after.quantity).bind(2, after.costSum).bind(3, after.costPrice).bind(4, rowId).run();
-}
-
 void BillAudit::takeBack(const LedgerFigures& r, double price, double costPrice) {
     using K = DocumentQueryKind;
-    if (r.inQty != 0 || r.inCost != 0) moveStockWithCost(TQVExportStock::Out, r.goods, r.store, r.inQty, r.inCost);
-    if (r.outQty != 0 || r.outCost != 0) moveStockWithCost(TQVExportStock::In, r.goods, r.store, r.outQty, r.outCost);
+    if (r.inQty != 0 || r.inCost != 0) stock_.MoveStockWithCost(TQVExportStock::Out, r.goods, r.store, r.inQty, r.inCost);
+    if (r.outQty != 0 || r.outCost != 0) stock_.MoveStockWithCost(TQVExportStock::In, r.goods, r.store, r.outQty, r.outCost);
     // A row this empties keeps no average to go by: a purchase receipt's and
     // a transfer's out-warehouse take the mean of the line's price and the
     // row's cost price, a transfer's in-warehouse the mean of the line's cost

@@ -3,13 +3,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 #include "documents/document_query_kinds.h"
 #include "documents/stock_posting.h"
 #include "foundation/database.h"
 
 namespace qv {
+
+class SqliteStatement;
 
 // Audit and un-audit of stored stock documents, and the stock posting of a
 // document at its audit when the account set posts stock at audit.
@@ -25,7 +26,6 @@ namespace qv {
 class BillAudit {
 public:
     BillAudit(Database& db, int kindIndex);
-    ~BillAudit();
 
     const DocumentQueryKind& kind() const { return kind_; }
 
@@ -59,19 +59,12 @@ private:
         QString store;
         double inQty = 0, inCost = 0, outQty = 0, outCost = 0;
     };
-    // The statements an un-audit runs for every line, prepared once for all
-    // of them; held only while the un-audit takes its lines back.
-    struct UndoStatements;
-    class HeldUndo;
-
     // Takes back what the ledger recorded for one line (in each of its
-    // warehouses) and deletes its rows.
-    void undoLine(const QString& billNo, const QString& goods, int item, const QStringList& stores, double price,
-                  double costPrice);
+    // warehouses; `ledgerRows` reads them) and deletes its rows.
+    void undoLine(SqliteStatement& ledgerRows, const QString& billNo, const QString& goods, int item,
+                  const QStringList& stores, double price, double costPrice);
     // `price` and `costPrice` are the line's.
     void takeBack(const LedgerFigures& row, double price, double costPrice);
-    // MoveStockWithCost, through the held statements when there are any.
-    void moveStockWithCost(int direction, const QString& goods, const QString& store, double qty, double cost);
     void ledger(int direction, const Row& master, const Row& line, const QString& storage, double qty, double price,
                 double cost, double amount, const QString& opType, const QString& brief, bool withPartner);
     // Own moving average for a stock row (created when missing).
@@ -89,7 +82,6 @@ private:
     Database& db_;
     DocumentQueryKind kind_;
     TQVExportStock stock_;
-    std::unique_ptr<UndoStatements> undo_;
 };
 
 }  // namespace qv

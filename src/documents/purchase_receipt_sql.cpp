@@ -3,90 +3,13 @@
 #include "foundation/common.h"
 #include "foundation/goods_kinds.h"
 
-#include <QDateTime>
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace qv {
 
-namespace {
-
-// Whether Qt's driver would bind the value as NULL: an invalid or null
-// variant, or a null string, byte array, date or time inside one.
-bool bindsNull(const QVariant& v) {
-    if (v.isNull()) return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDate:
-        return v.toDate().isNull();
-    case QMetaType::QTime:
-        return v.toTime().isNull();
-    case QMetaType::QDateTime:
-        return v.toDateTime().isNull();
-    default:
-        return false;
-    }
-}
-
-// The value as Qt's driver binds it.
-void bindValue(SqliteStatement& st, int index, const QVariant& v) {
-    if (bindsNull(v)) {
-        st.bindNull(index);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        st.bind(index, qint64(v.toInt()));
-        break;
-    case QMetaType::Double:
-        st.bind(index, v.toDouble());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        st.bind(index, v.toLongLong());
-        break;
-    case QMetaType::QDateTime:
-        st.bind(index, v.toDateTime().toString(Qt::ISODateWithMs));
-        break;
-    case QMetaType::QTime:
-        st.bind(index, v.toTime().toString(u"hh:mm:ss.zzz"));
-        break;
-    case QMetaType::QString:
-        st.bind(index, *static_cast<const QString*>(v.constData()));
-        break;
-    default:
-        st.bind(index, v.toString());
-        break;
-    }
-}
-
-// The column of the current row as Qt's driver hands it out.
-QVariant columnValue(const SqliteStatement& st, int column) {
-    switch (st.storage(column)) {
-    case SqliteStatement::Storage::Integer:
-        return st.integer(column);
-    case SqliteStatement::Storage::Real:
-        return st.real(column);
-    case SqliteStatement::Storage::Null:
-        return QVariant(QMetaType::fromType<QString>());
-    case SqliteStatement::Storage::Blob:
-        return QByteArray(st.utf8(column).toByteArray());
-    case SqliteStatement::Storage::Text:
-    default:
-        return st.text(column);
-    }
-}
-
-}  // namespace
-
 ReceiptSql::Raw* ReceiptSql::bound(const QString& sql, const QVariantList& values) {
     if (batches_ == 0) return nullptr;
-    for (const QVariant& v : values)
-        if (v.typeId() == QMetaType::QByteArray && !bindsNull(v)) return nullptr;
     auto it = raw_.find(sql);
     if (it == raw_.end()) {
         Raw raw;
@@ -101,7 +24,7 @@ ReceiptSql::Raw* ReceiptSql::bound(const QString& sql, const QVariantList& value
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
         RequireFigure(v);
-        bindValue(st, i + 1, v);
+        st.bind(i + 1, v);
     }
     return &it.value();
 }
@@ -147,7 +70,7 @@ Row ReceiptSql::row(const QString& sql, const QVariantList& values) {
         SqliteStatement& st = *raw->statement;
         Row r;
         if (st.next()) {
-            for (int i = 0; i < raw->columns.size(); ++i) r.insert(raw->columns.at(i), columnValue(st, i));
+            for (int i = 0; i < raw->columns.size(); ++i) r.insert(raw->columns.at(i), st.value(i));
             st.reset();
         }
         return r;
@@ -169,7 +92,7 @@ QVariant ReceiptSql::scalar(const QString& sql, const QVariantList& values) {
         SqliteStatement& st = *raw->statement;
         QVariant v;
         if (st.next()) {
-            v = columnValue(st, 0);
+            v = st.value(0);
             st.reset();
         }
         return v;

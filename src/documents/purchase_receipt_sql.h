@@ -69,8 +69,7 @@ private:
         std::shared_ptr<SqliteStatement> statement;
         QStringList columns;  // result column names, as the driver names them
     };
-    // The batch's statement with the values bound; null outside a batch and
-    // for values it does not bind itself (blobs), which go through Qt.
+    // The batch's statement with the values bound; null outside a batch.
     Raw* bound(const QString& sql, const QVariantList& values);
 
     Database& db_;

@@ -8,35 +8,18 @@
 
 namespace qv {
 
-namespace {
-
-// Lets the posting component run its per-line statements through the
-// document's batch for as long as the batch is open.
-class PostingThroughBatch {
-public:
-    PostingThroughBatch(TQVExportStock& stock, ReceiptSql& sql) : stock_(stock) { stock_.useStatements(&sql); }
-    ~PostingThroughBatch() { stock_.useStatements(nullptr); }
-    PostingThroughBatch(const PostingThroughBatch&) = delete;
-    PostingThroughBatch& operator=(const PostingThroughBatch&) = delete;
-
-private:
-    TQVExportStock& stock_;
-};
-
-}  // namespace
-
 bool StockBillStore::SaveBill(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
     const QString storageNo = QStringLiteral("StorageNo");
     for (Row& line : lines)
         if (rowValue(line, storageNo).toString().isEmpty()) setRowValue(line, storageNo, CurrentStorageNo);
     ReceiptSql::Batch batch(sql_);
-    PostingThroughBatch posting(ExportStock(), sql_);
+    TQVExportStock::ThroughStatements posting(ExportStock(), sql_);
     return Save(state, editNo, master, lines);
 }
 
 bool StockBillStore::DeleteBill(const QString& editNo, const Row& loadedMaster, const QList<Row>& loadedLines) {
     ReceiptSql::Batch batch(sql_);
-    PostingThroughBatch posting(ExportStock(), sql_);
+    TQVExportStock::ThroughStatements posting(ExportStock(), sql_);
     return Delete(editNo, loadedMaster, loadedLines);
 }
 

@@ -22,15 +22,6 @@ void checkOneOrTwo(int value, const char* what) {
 
 bool isZeroQuantity(double quantity) { return std::fabs(quantity) < 1e-9; }
 
-StockFigures stockAfterMoveWithCost(int direction, const StockFigures& row, double quantity, double amount) {
-    double q = direction == TQVExportStock::In ? row.quantity + quantity : row.quantity - quantity;
-    const double s = direction == TQVExportStock::In ? row.costSum + amount : row.costSum - amount;
-    if (isZeroQuantity(q)) q = 0;
-    // An empty row keeps its cost price: there is no average to take.
-    const double price = q != 0 ? RoundTo(session().PriceDecimals, s / q) : row.costPrice;
-    return {q, s, price};
-}
-
 TQVExportStock::TQVExportStock(Database& connection, const QString& tableName) : connection_(&connection) {
     setTableName(tableName);
 }
@@ -49,30 +40,31 @@ Database& TQVExportStock::conn() {
     return *connection_;
 }
 
-int TQVExportStock::write(const QString& sql, Binds binds) {
-    Database& d = conn();
-    if (statements_ && statements_->batched()) {
-        QVariantList values;
-        values.reserve(qsizetype(binds.size()));
-        for (const auto& b : binds) values << b.second;
-        return statements_->execute(sql, values);
-    }
+namespace {
+
+QVariantList valuesOf(std::initializer_list<std::pair<QLatin1String, QVariant>> binds) {
+    QVariantList values;
+    values.reserve(qsizetype(binds.size()));
+    for (const auto& b : binds) values << b.second;
+    return values;
+}
+
+Params paramsOf(std::initializer_list<std::pair<QLatin1String, QVariant>> binds) {
     Params params;
     for (const auto& b : binds) params.insert(QString(b.first), b.second);
-    return d.execute(sql, params);
+    return params;
+}
+
+}  // namespace
+
+bool TQVExportStock::batched() const { return statements_ && statements_->batched(); }
+
+int TQVExportStock::write(const QString& sql, Binds binds) {
+    return batched() ? statements_->execute(sql, valuesOf(binds)) : conn().execute(sql, paramsOf(binds));
 }
 
 QVariantMap TQVExportStock::read(const QString& sql, Binds binds) {
-    Database& d = conn();
-    if (statements_ && statements_->batched()) {
-        QVariantList values;
-        values.reserve(qsizetype(binds.size()));
-        for (const auto& b : binds) values << b.second;
-        return statements_->row(sql, values);
-    }
-    Params params;
-    for (const auto& b : binds) params.insert(QString(b.first), b.second);
-    return d.row(sql, params);
+    return batched() ? statements_->row(sql, valuesOf(binds)) : conn().row(sql, paramsOf(binds));
 }
 
 double TQVExportStock::referencePrice(const QString& goodsId) {
@@ -129,17 +121,18 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
     const int priceDecimals = session().PriceDecimals;
     const Row r = stockRow(goodsId, storageNo);
     if (!r.isEmpty()) {
-        const StockFigures after = stockAfterMoveWithCost(direction,
-                                                          {r.value(QStringLiteral("Quantity")).toDouble(),
-                                                           r.value(QStringLiteral("CostSum")).toDouble(),
-                                                           r.value(QStringLiteral("CostPrice")).toDouble()},
-                                                          quantity, amount);
+        const double qty = r.value(QStringLiteral("Quantity")).toDouble();
+        const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
+        double q = direction == In ? qty + quantity : qty - quantity;
+        const double s = direction == In ? costSum + amount : costSum - amount;
+        if (isZeroQuantity(q)) q = 0;
+        const double price = q != 0 ? RoundTo(priceDecimals, s / q) : r.value(QStringLiteral("CostPrice")).toDouble();
         write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE rowid = :id")
-                      .arg(tableName_),
-                  {{QLatin1String("q"), after.quantity},
-                   {QLatin1String("s"), after.costSum},
-                   {QLatin1String("p"), after.costPrice},
-                   {QLatin1String("id"), r.value(QStringLiteral("qv_rowid"))}});
+                  .arg(tableName_),
+              {{QLatin1String("q"), q},
+               {QLatin1String("s"), s},
+               {QLatin1String("p"), price},
+               {QLatin1String("id"), r.value(QStringLiteral("qv_rowid"))}});
         return;
     }
     const double price = !isZeroQuantity(quantity) ? RoundTo(priceDecimals, amount / quantity) : 0.0;

@@ -19,19 +19,6 @@ class ReceiptSql;
 // quantity that counts as nothing is stored as exactly 0.
 bool isZeroQuantity(double quantity);
 
-// A stock row's figures.
-struct StockFigures {
-    double quantity = 0;
-    double costSum = 0;
-    double costPrice = 0;
-};
-
-// What a move of `quantity` with the cost `amount` in (1) or out (2) leaves
-// of an existing stock row holding `row`: the rule of
-// TQVExportStock::MoveStockWithCost, for callers that read and write the
-// row themselves. The cost price takes the account set's price decimals.
-StockFigures stockAfterMoveWithCost(int direction, const StockFigures& row, double quantity, double amount);
-
 // One stock-document line as its posting writes it: the goods moved in or
 // out of a warehouse, and the line's row in the stock ledger.
 struct StockLinePosting {
@@ -87,11 +74,22 @@ public:
     // table name of the program's own is accepted.
     void setTableName(const QString& name);
     const QString& TableName() const { return tableName_; }
-    // While a document saves, its per-line statements can run through the
-    // document's batch of prepared statements (when one is open) instead of
-    // the connection's statement cache: the same rows with the same values.
-    // Null (the default) uses the connection alone.
-    void useStatements(ReceiptSql* statements) { statements_ = statements; }
+    // While a document saves or is taken back, its per-line statements run
+    // through the document's batch of prepared statements (when one is open)
+    // instead of the connection's statement cache: the same rows with the
+    // same values. Held for as long as the object lives.
+    class ThroughStatements {
+    public:
+        ThroughStatements(TQVExportStock& stock, ReceiptSql& statements) : stock_(stock) {
+            stock_.statements_ = &statements;
+        }
+        ~ThroughStatements() { stock_.statements_ = nullptr; }
+        ThroughStatements(const ThroughStatements&) = delete;
+        ThroughStatements& operator=(const ThroughStatements&) = delete;
+
+    private:
+        TQVExportStock& stock_;
+    };
 
     // Moves `quantity` in (1) or out (2) at the row's stored cost price and
     // returns the cost amount of the move. A move that brings the quantity to
@@ -174,6 +172,7 @@ private:
 
     // A statement's named values, in the order the names first appear in it.
     using Binds = std::initializer_list<std::pair<QLatin1String, QVariant>>;
+    bool batched() const;
     // Runs a statement through the open batch, else through the connection.
     int write(const QString& sql, Binds binds);
     QVariantMap read(const QString& sql, Binds binds);

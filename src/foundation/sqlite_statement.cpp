@@ -1,5 +1,6 @@
 #include "foundation/sqlite_statement.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -71,6 +72,58 @@ SqliteStatement& SqliteStatement::bindNull(int index) {
     return *this;
 }
 
+namespace {
+
+// Whether Qt's driver binds the value as NULL.
+bool bindsNull(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return v.toDate().isNull();
+    case QMetaType::QTime:
+        return v.toTime().isNull();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isNull();
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+SqliteStatement& SqliteStatement::bind(int index, const QVariant& value) {
+    if (bindsNull(value)) return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return bind(index, qint64(value.toInt()));
+    case QMetaType::Double:
+        return bind(index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return bind(index, value.toLongLong());
+    case QMetaType::QDateTime:
+        return bind(index, value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bind(index, value.toTime().toString(u"hh:mm:ss.zzz"));
+    case QMetaType::QString:
+        return bind(index, *static_cast<const QString*>(value.constData()));
+    case QMetaType::QByteArray: {
+        rewind();
+        const QByteArray* bytes = static_cast<const QByteArray*>(value.constData());
+        if (sqlite3_bind_blob(stmt_, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            fail();
+        return *this;
+    }
+    default:
+        return bind(index, value.toString());
+    }
+}
+
 SqliteStatement& SqliteStatement::bindColumn(int index, const SqliteStatement& from, int column) {
     rewind();
     sqlite3_stmt* f = from.stmt_;
@@ -124,18 +177,19 @@ QString SqliteStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
-SqliteStatement::Storage SqliteStatement::storage(int column) const {
+QVariant SqliteStatement::value(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
-        return Storage::Integer;
+        return integer(column);
     case SQLITE_FLOAT:
-        return Storage::Real;
-    case SQLITE_TEXT:
-        return Storage::Text;
+        return real(column);
     case SQLITE_BLOB:
-        return Storage::Blob;
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                          sqlite3_column_bytes(stmt_, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
     default:
-        return Storage::Null;
+        return text(column);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +34,11 @@ public:
     SqliteStatement& bind(int index, double value);
     SqliteStatement& bind(int index, qint64 value);
     SqliteStatement& bindNull(int index);
+    // A value in the storage class Qt's SQLite driver gives it: text,
+    // integer (a bool as 0/1), real, blob, or NULL for an invalid or null
+    // variant and for a null string, byte array, date or time inside one;
+    // dates and other types as their text.
+    SqliteStatement& bind(int index, const QVariant& value);
     // The value of a column of another statement's current row, with its
     // storage class (text, integer, real, blob or null) kept. Text and
     // blobs are bound where that row holds them, without a copy: run this
@@ -48,13 +54,13 @@ public:
     void reset();
 
     // What a statement asks for and gives back: its placeholders, and its
-    // result columns with their names and the storage class of each value
-    // in the current row.
-    enum class Storage { Integer, Real, Text, Blob, Null };
+    // result columns with their names.
     int parameterCount() const;
     int columnCount() const;
     QString columnName(int column) const;
-    Storage storage(int column) const;
+    // The column of the current row as Qt's driver hands it out: qint64,
+    // double, QString, QByteArray, or a null QString-typed variant for NULL.
+    QVariant value(int column) const;
 
     bool isNull(int column) const;
     double real(int column) const;  // null and text that is no number: 0

@@ -116,30 +116,13 @@ SqliteStatement& statementFor(Database& db, Statements& kept, const QStringList&
     return *s;
 }
 
-// Binds the key as ?1 and the values after it, each in its own storage
-// class; no figure that does not fit is written.
+// Binds the key as ?1 and the values after it, each as the connection's
+// own statements would; no figure that does not fit is written.
 SqliteStatement& bindRow(SqliteStatement& s, const QString& key, const QList<QVariant>& values) {
     s.bind(1, key);
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        RequireFigure(v);
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            s.bind(i + 2, qint64(v.toLongLong()));
-            break;
-        case QMetaType::Double:
-            s.bind(i + 2, v.toDouble());
-            break;
-        default:
-            if (v.isNull())
-                s.bindNull(i + 2);
-            else
-                s.bind(i + 2, v.toString());
-        }
+        RequireFigure(values.at(i));
+        s.bind(i + 2, values.at(i));
     }
     return s;
 }

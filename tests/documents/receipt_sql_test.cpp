@@ -117,9 +117,9 @@ TEST_F(ReceiptSqlTest, PostingThroughABatchWritesWhatItWritesAlone) {
     post(alone, QStringLiteral("A"));
     qv::ReceiptSql sql(db());
     qv::TQVExportStock batched(db());
-    batched.useStatements(&sql);
     {
         qv::ReceiptSql::Batch batch(sql);
+        const qv::TQVExportStock::ThroughStatements through(batched, sql);
         post(batched, QStringLiteral("B"));
     }
     const auto rows = [&](const QString& table, const QString& key, const QString& value) {
