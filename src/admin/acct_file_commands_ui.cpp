@@ -18,9 +18,11 @@ namespace qv {
 namespace {
 
 // Opens the account set's connection again, shared; a failure is shown.
+// What opening could not bring up to date was told when the set was first
+// opened, and the repair mends what it can of it: not told again here.
 void reopen() {
     try {
-        if (!db().isOpen()) DMData().open(session().AcctDataPath);
+        if (!db().isOpen()) DMData().open(session().AcctDataPath, false);
     } catch (const DbError& e) {
         messages().error(e.fullText());
     }
@@ -119,17 +121,22 @@ void AcctFileCommands::repair(QWidget* owner) {
     }
     busy->setPosition(40);
     reopen();
+    QStringList left;
     try {
         const int decimals = db().scalar(QStringLiteral("SELECT PriceDeci FROM AcctInfo")).toInt();
-        repairGoodsStock(db(), decimals, [&busy](int p) { busy->setPosition(40 + p * 60 / 100); });
+        left = repairGoodsStock(db(), decimals, [&busy](int p) { busy->setPosition(40 + p * 60 / 100); });
     } catch (const DbError& e) {
         busy.reset();
         ShowInfoMsg(QStringLiteral("数据整理出错！") + QLatin1Char('\n') + e.message());
         return;
     }
+    DMData().Unrefreshed = left;
     busy->setPosition(100);
     busy.reset();
     ShowInfoMsg(QStringLiteral("数据修复成功！"));
+    // Damage the repair does not mend (repeated bill numbers, say) is still
+    // there: its user is told what.
+    if (!left.isEmpty()) ShowInfoMsg(unrefreshedText(left));
 }
 
 void registerAcctFileCommands() {

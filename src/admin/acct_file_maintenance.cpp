@@ -191,7 +191,12 @@ bool bringUpToDate(const QString& file, QString* why) {
     try {
         Database d;
         d.open(file);
-        upgradeAccountSet(d);
+        const QStringList left = upgradeAccountSet(d);
+        if (!left.isEmpty()) {
+            d.close();
+            *why = left.join(QLatin1Char(' '));
+            return false;
+        }
         const QString mode = d.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString();
         d.close();
         if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) == 0) return true;
@@ -410,7 +415,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::compact() {
 
 // --- stock repair ------------------------------------------------------------------
 
-void repairGoodsStock(Database& db, int priceDecimals, const std::function<void(int)>& progress) {
+QStringList repairGoodsStock(Database& db, int priceDecimals, const std::function<void(int)>& progress) {
     const auto report = [&progress](int p) {
         if (progress) progress(p);
     };
@@ -489,8 +494,13 @@ void repairGoodsStock(Database& db, int priceDecimals, const std::function<void(
                     {QStringLiteral("id"), row.id}});
         if (++done % 2000 == 0) report(70 + static_cast<int>(29.0 * done / std::max<qsizetype>(1, rows.size())));
     }
+    // With one row per goods and warehouse, the unique index that the
+    // repeated rows kept out (and whatever else opening could not bring up
+    // to date because of it) can be made now.
+    const QStringList left = upgradeAccountSet(db);
     t.commit();
     report(100);
+    return left;
 }
 
 }  // namespace qv

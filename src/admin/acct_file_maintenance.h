@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "foundation/database.h"
@@ -83,8 +84,11 @@ private:
 //   the receipts' zero tolerance counts and is stored as 0;
 // - then a row of quantity 0 takes the goods' LastInPrice, and every cost
 //   price is rounded with RoundTo at `priceDecimals`.
-// No stock row is created; the other columns stay. `progress` gets 0..100.
+// No stock row is created; the other columns stay. Then the set is brought
+// up to date as opening does, which makes the unique index of the stock rows
+// that the duplicates kept out. Returns what is still left undone (see
+// upgradeAccountSet), empty when nothing. `progress` gets 0..100.
 // Throws DbError; nothing is changed then.
-void repairGoodsStock(Database& db, int priceDecimals, const std::function<void(int)>& progress = {});
+QStringList repairGoodsStock(Database& db, int priceDecimals, const std::function<void(int)>& progress = {});
 
 }  // namespace qv

@@ -239,14 +239,28 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         }
 
         // December's balances and debts become the opening ones.
-        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT AccountNo, LastSum FROM %2 "
-                                   "WHERE Years = :y AND Months = :m")
-                        .arg(newTable("FirstAccount"), newTable("MonBalance")),
-                    end);
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) SELECT AccountNo, LastSum, LastSum FROM %2 "
                                    "WHERE Years = :y AND Months = :m")
                         .arg(newTable("AccountSet"), newTable("MonBalance")),
                     end);
+        // Every other account (opened after December was closed, or one
+        // whose December row an older program's closing never wrote) opens
+        // with its balance of 31 December as the closing works it out: its
+        // opening amount and the fund ledger up to that day. The new year's
+        // receipts and payments stay behind.
+        const QString lastDay = dateText(QDate(year, 12, 31));
+        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) "
+                                   "SELECT AccountNo, ROUND(LastSum, 4), ROUND(LastSum, 4) FROM (%2) "
+                                   " WHERE AccountNo COLLATE NOCASE NOT IN "
+                                   "       (SELECT AccountNo FROM %3 WHERE Years = :y AND Months = :m)")
+                        .arg(newTable("AccountSet"), savedQuery(QStringLiteral("StkGetPayTotal")),
+                             newTable("MonBalance")),
+                    {{QStringLiteral("y"), year},
+                     {QStringLiteral("m"), 12},
+                     {QStringLiteral("StartDate"), lastDay},
+                     {QStringLiteral("EndDate"), lastDay}});
+        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT Id, BalanceSum FROM %2")
+                        .arg(newTable("FirstAccount"), newTable("AccountSet")));
         // Every partner opens with his debt of 31 December: the December
         // row where there is one, else (no debt and no movement when the
         // month was closed, or entered since) the documents up to then.

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 #include "foundation/database.h"
 #include "foundation/return_marks.h"
@@ -10,6 +11,67 @@
 namespace qv {
 
 namespace {
+
+// The refresh runs each step in a savepoint of its own. A step that fails on
+// what the set holds (rows that a unique index refuses, a damaged object)
+// is taken back alone and noted with what is wrong; the other steps go on,
+// so the set still opens and the repair can be reached.
+class RefreshSteps {
+public:
+    using Describe = std::function<QString(const DbError&)>;
+    explicit RefreshSteps(Database& db) : db_(db) {}
+
+    bool run(const Describe& describe, const std::function<void()>& step) {
+        try {
+            Transaction t(db_);
+            step();
+            t.commit();
+            return true;
+        } catch (const DbError& e) {
+            left_ << describe(e);
+            return false;
+        }
+    }
+    const QStringList& left() const { return left_; }
+
+private:
+    Database& db_;
+    QStringList left_;
+};
+
+// The unique indexes that "修复数据" can make again: it merges the stock rows
+// that repeat a goods and warehouse.
+bool repairMakes(const QString& index) { return index.compare(QStringLiteral("ux_GoodsStock"), Qt::CaseInsensitive) == 0; }
+
+bool isUniquenessFailure(const DbError& e) {
+    return e.driverText().contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+           e.message().contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive);
+}
+
+QString objectKind(const QString& type) {
+    if (type == QStringLiteral("view")) return QStringLiteral("视图");
+    if (type == QStringLiteral("index")) return QStringLiteral("索引");
+    return QStringLiteral("触发器");
+}
+
+QString reason(const DbError& e) { return e.driverText().isEmpty() ? e.message() : e.driverText(); }
+
+RefreshSteps::Describe failedObject(const SchemaObject& o) {
+    return [&o](const DbError& e) {
+        if (o.type == QStringLiteral("index") && isUniquenessFailure(e)) {
+            if (repairMakes(o.name))
+                return QStringLiteral("库存表中同一商品和仓库有重复的记录,唯一索引\"%1\"未能建立。"
+                                      "请用\"修复数据\"合并重复的记录,索引随之建立。")
+                    .arg(o.name);
+            return QStringLiteral("唯一索引\"%1\"未能建立: 表中有重复的记录(%2)。").arg(o.name, reason(e));
+        }
+        return QStringLiteral("%1\"%2\"未能更新: %3").arg(objectKind(o.type), o.name, reason(e));
+    };
+}
+
+RefreshSteps::Describe failedStep(const QString& what) {
+    return [what](const DbError& e) { return QStringLiteral("%1未能完成: %2").arg(what, reason(e)); };
+}
 
 // A rights module whose name changed: the rows of every user (and of the
 // template user "000000") carry the name the rights editor shows, so sets
@@ -49,17 +111,24 @@ public:
 
     bool needed() const { return !views_.isEmpty() || !indexes_.isEmpty() || !triggers_.isEmpty(); }
 
-    void run() {
+    // Each object is replaced or made in a step of its own: one that cannot
+    // be made on what the set holds stays as it was.
+    void run(RefreshSteps& steps) {
         for (const SchemaObject* o : views_)
-            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP VIEW %1").arg(quotedSqlName(o->name)));
-        for (const SchemaObject* o : views_) db_.execute(o->sql);
-        for (const SchemaObject* o : indexes_) db_.execute(o->sql);
+            steps.run(failedObject(*o), [&] {
+                if (present_.contains(key(*o)))
+                    db_.execute(QStringLiteral("DROP VIEW %1").arg(quotedSqlName(o->name)));
+                db_.execute(o->sql);
+            });
+        for (const SchemaObject* o : indexes_) steps.run(failedObject(*o), [&] { db_.execute(o->sql); });
         // What is left of the triggers after the views went.
         read();
-        for (const SchemaObject* o : triggers_) {
-            if (present_.contains(key(*o))) db_.execute(QStringLiteral("DROP TRIGGER %1").arg(quotedSqlName(o->name)));
-            db_.execute(o->sql);
-        }
+        for (const SchemaObject* o : triggers_)
+            steps.run(failedObject(*o), [&] {
+                if (present_.contains(key(*o)))
+                    db_.execute(QStringLiteral("DROP TRIGGER %1").arg(quotedSqlName(o->name)));
+                db_.execute(o->sql);
+            });
     }
 
 private:
@@ -111,34 +180,53 @@ const QString kAssemblyTotals = QStringLiteral(
 
 }  // namespace
 
-void upgradeAccountSet(Database& db) {
-    const QList<ModuleRename> renames = moduleRenames();
-    bool needed = false;
-    for (const ModuleRename& r : renames) needed = needed || r.needed(db);
-    SchemaRefresh schema(db);
-    const QList<QPair<QString, QString>> captions = missingModuleCaptions(db);
-    const bool assemblyTotals = db.exists(QStringLiteral("SELECT 1 ") + kAssemblyTotals);
-    // Earlier releases let a return replace the marks on the line it named
-    // instead of adding up, and left them behind on reversals and deletes:
-    // every bill's marks are worked out again from its stored returns, once.
-    const bool below = db.scalar(QStringLiteral("PRAGMA main.user_version")).toInt() < kAcctUpgradeLevel;
-    if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below) return;
-    Transaction t(db);
-    for (const ModuleRename& r : renames) r.run(db);
-    // The returns are found through indexes this step may add: first.
-    schema.run();
-    for (const auto& m : captions)
-        db.execute(QStringLiteral("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES (:c, :n)"),
-                   {{QStringLiteral("c"), m.first}, {QStringLiteral("n"), m.second}});
-    if (assemblyTotals)
-        db.execute(QStringLiteral("UPDATE GoodsComb SET TotalSum = CASE WHEN IFNULL(isRed, 0) <> 0 THEN -TotalInSum "
-                                  "ELSE TotalInSum END WHERE rowid IN (SELECT rowid ") +
-                   kAssemblyTotals + QLatin1Char(')'));
-    if (below) {
-        recomputeAllReturnMarks(db);
-        setAcctUpgradeLevel(db);
+QStringList upgradeAccountSet(Database& db) {
+    try {
+        const QList<ModuleRename> renames = moduleRenames();
+        bool needed = false;
+        for (const ModuleRename& r : renames) needed = needed || r.needed(db);
+        SchemaRefresh schema(db);
+        const QList<QPair<QString, QString>> captions = missingModuleCaptions(db);
+        const bool assemblyTotals = db.exists(QStringLiteral("SELECT 1 ") + kAssemblyTotals);
+        // Earlier releases let a return replace the marks on the line it named
+        // instead of adding up, and left them behind on reversals and deletes:
+        // every bill's marks are worked out again from its stored returns, once.
+        const bool below = db.scalar(QStringLiteral("PRAGMA main.user_version")).toInt() < kAcctUpgradeLevel;
+        if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below) return {};
+        RefreshSteps steps(db);
+        Transaction t(db);
+        if (needed)
+            steps.run(failedStep(QStringLiteral("权限模块改名")), [&] {
+                for (const ModuleRename& r : renames) r.run(db);
+            });
+        // The returns are found through indexes this step may add: first.
+        schema.run(steps);
+        if (!captions.isEmpty())
+            steps.run(failedStep(QStringLiteral("窗口标题")), [&] {
+                for (const auto& m : captions)
+                    db.execute(QStringLiteral("INSERT INTO SystemModule (ModuleCode, ModuleName) VALUES (:c, :n)"),
+                               {{QStringLiteral("c"), m.first}, {QStringLiteral("n"), m.second}});
+            });
+        if (assemblyTotals)
+            steps.run(failedStep(QStringLiteral("组装单金额")), [&] {
+                db.execute(QStringLiteral("UPDATE GoodsComb SET TotalSum = CASE WHEN IFNULL(isRed, 0) <> 0 THEN "
+                                          "-TotalInSum ELSE TotalInSum END WHERE rowid IN (SELECT rowid ") +
+                           kAssemblyTotals + QLatin1Char(')'));
+            });
+        // The level rises only with the marks worked out: a set whose marks
+        // could not be has them tried again at the next opening.
+        if (below)
+            steps.run(failedStep(QStringLiteral("退货标记")), [&] {
+                recomputeAllReturnMarks(db);
+                setAcctUpgradeLevel(db);
+            });
+        t.commit();
+        return steps.left();
+    } catch (const DbError& e) {
+        // The set could not even be read or written as a whole: it stays as
+        // it was and opens so.
+        return {QStringLiteral("帐套数据未能更新: ") + reason(e)};
     }
-    t.commit();
 }
 
 void setAcctUpgradeLevel(Database& db) {

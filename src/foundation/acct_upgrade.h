@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace qv {
 
 class Database;
@@ -7,9 +9,15 @@ class Database;
 // Brings an account set written by an earlier release of the program up to
 // what a fresh template holds, on every open. Each step checks first and
 // writes only what is still old, so a set already up to date is not written
-// to at all; the steps that have work run in one transaction. Throws
-// DbError when a step fails (nothing is changed then).
-void upgradeAccountSet(Database& db);
+// to at all; the steps that have work run in one transaction.
+//
+// The refresh never keeps a set from opening: a step that cannot be done on
+// what the set holds (a unique index refused by repeated rows, an object
+// that cannot be made) is taken back alone and the rest is done. Returns
+// what was left undone, one readable line each, saying what is wrong and,
+// where "修复数据" mends it, so; empty when the set is up to date. It never
+// throws: a set that cannot be written at all is left as it is and said so.
+QStringList upgradeAccountSet(Database& db);
 
 // The file's own step count (SQLite's user version in the file header): a
 // set at this level has had every one-time step that rewrites data. A new

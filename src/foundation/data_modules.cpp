@@ -21,15 +21,22 @@ void TDMSystem::open(const QString& catalogueFolder) {
     ADOAcctConn.open(QDir(catalogueFolder).filePath(QStringLiteral("AcctSet.mdb")));
 }
 
-void TDMData::open(const QString& acctDataPath) {
+void TDMData::open(const QString& acctDataPath, bool reportUnrefreshed) {
     InUse.release();
     ADOConnection1.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
-    upgradeAccountSet(ADOConnection1);
+    // What cannot be refreshed stays as it is: the set opens all the same,
+    // so its user can still reach the repair.
+    Unrefreshed = upgradeAccountSet(ADOConnection1);
     createWorkingTables(ADOConnection1);
     InUse.acquire(acctDataPath);
     // A restore or repair cut short left its copy of the set here; with our
     // own mark in place, no other program can begin one unseen.
     removeLeftoverCopies(acctDataPath);
+    if (reportUnrefreshed && !Unrefreshed.isEmpty()) ShowInfoMsg(unrefreshedText(Unrefreshed));
+}
+
+QString unrefreshedText(const QStringList& left) {
+    return QStringLiteral("帐套中以下内容未能更新,帐套照常使用:") + QLatin1Char('\n') + left.join(QLatin1Char('\n'));
 }
 
 void TDMData::close() {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/database.h"
 #include "foundation/set_in_use.h"
@@ -23,12 +24,19 @@ public:
 // set's folder holds this program's in-use mark.
 class TDMData {
 public:
-    // Opens `AcctDataPath`/ZevodAvuzod.mdb. Throws DbError when it cannot.
-    void open(const QString& acctDataPath);
+    // Opens `AcctDataPath`/ZevodAvuzod.mdb and brings it up to date. Throws
+    // DbError when it cannot be opened. What the refresh could not do is
+    // kept in `Unrefreshed` and, with `reportUnrefreshed`, shown; the set is
+    // open all the same.
+    void open(const QString& acctDataPath, bool reportUnrefreshed = true);
     void close();
     Database ADOConnection1;
     SetInUseMark InUse;
+    QStringList Unrefreshed;
 };
+
+// The notice of an opened set that could not be brought up to date in full.
+QString unrefreshedText(const QStringList& left);
 
 TDMSystem& DMSystem();
 TDMData& DMData();

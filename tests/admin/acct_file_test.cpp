@@ -26,6 +26,7 @@
 #include "shell/login.h"
 #include "shell/main_window.h"
 #include "shell/navigator_window.h"
+#include "shell/session_opening.h"
 #include "support/fixture.h"
 
 using namespace qv;
@@ -601,6 +602,69 @@ TEST_F(RepairTest, TheRepairCommandCompactsRebuildsAndReportsIt) {
     EXPECT_TRUE(checkStock(db()).isEmpty());
     EXPECT_EQ(db().scalar("SELECT CostPrice FROM GoodsStock").toDouble(), 10.6);
     EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+// A set whose stock rows repeat a goods and warehouse has lost the unique
+// index that refuses them, and opening cannot make it again. The set still
+// opens through the account-set choice and login, saying what is wrong and
+// that "修复数据" mends it; the repair merges the rows and makes the index.
+TEST_F(RepairTest, ASetWithRepeatedStockRowsOpensAndTheRepairMendsIt) {
+    goods("G1", 2);
+    goods("G2", 5);
+    // G1/CK1 three times, G2/CK1 twice; G1/CK2 once.
+    stock("G1", "CK1", 50);
+    stock("g1", "CK1", 60);
+    stock("G1", "ck1", 70);
+    stock("G1", "CK2", 1);
+    stock("G2", "ck1", 3);
+    stock("G2", "CK1", 4);
+    // G1/CK1: opening 4 at 40, in 6 at 66: 10 at 106, price 10.6.
+    opening("G1", "CK1", 4, 40);
+    move("G1", "CK1", 6, 66, 0, 0);
+    // G1/CK2: 1 at 2; G2/CK1: 3 at 15, price 5.
+    opening("G1", "CK2", 1, 2);
+    opening("G2", "CK1", 3, 15);
+    const QString path = session().AcctDataPath;
+    DMData().close();
+    msgs().clear();
+
+    ReLogin::Hooks hooks;
+    hooks.chooseAccountSet = [path] {
+        session().AcctDataPath = path;
+        return true;
+    };
+    hooks.login = [](Database& chosen) { return LoginCheck(chosen).login("admin", QString()); };
+    ASSERT_TRUE(ReLogin::run(hooks));
+    ASSERT_TRUE(db().isOpen());
+    ASSERT_EQ(msgs().shown().size(), 1) << msgs().texts().join('\n').toStdString();
+    const QString notice = msgs().lastText();
+    EXPECT_EQ(msgs().shown().last().caption, "信息");
+    EXPECT_TRUE(notice.contains("ux_GoodsStock")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("重复")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("\"修复数据\"")) << notice.toStdString();
+    EXPECT_EQ(DMData().Unrefreshed.size(), 1);
+    // Left as it was: the rows and no index; the rest of the set works.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsStock").toInt(), 6);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM sqlite_master WHERE name = 'ux_GoodsStock'"));
+    EXPECT_TRUE(db().exists("SELECT 1 FROM SystemLog WHERE Type = '进入' AND ModuleCode = '系统'"));
+
+    msgs().clear();
+    AcctFileCommands::repair(nullptr);
+    EXPECT_EQ(msgs().texts(), QStringList{"数据修复成功！"});
+    EXPECT_TRUE(DMData().Unrefreshed.isEmpty());
+    EXPECT_EQ(db().scalar("SELECT group_concat(GoodsId || '/' || StorageNo || ':' || Quantity || ':' || CostSum || ':' "
+                          "|| CostPrice, ' ') FROM (SELECT * FROM GoodsStock ORDER BY GoodsId, StorageNo)")
+                  .toString(),
+              "G1/CK1:10.0:106.0:10.6 G1/CK2:1.0:2.0:2.0 G2/ck1:3.0:15.0:5.0");
+    EXPECT_TRUE(db().exists("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'ux_GoodsStock'"));
+    for (const StockMismatch& m : checkStock(db())) ADD_FAILURE() << m.describe().toStdString();
+    EXPECT_THROW(db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo) VALUES ('g1', 'ck2')"), DbError);
+
+    // Opened again, the set is whole and nothing is said.
+    DMData().close();
+    DMData().open(path);
+    EXPECT_TRUE(msgs().texts() == QStringList{"数据修复成功！"}) << msgs().texts().join('\n').toStdString();
+    EXPECT_TRUE(DMData().Unrefreshed.isEmpty());
 }
 
 // --- killed in the middle ------------------------------------------------------------

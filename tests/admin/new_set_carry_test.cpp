@@ -16,6 +16,7 @@
 #include "admin_fixture.h"
 #include "foundation/data_modules.h"
 #include "foundation/money_check.h"
+#include "foundation/saved_queries.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "foundation/stock_check.h"
@@ -294,6 +295,46 @@ TEST_F(NewSetCarryTest, YearEndLeavesTheNewYearsAdvancesBehindAlsoForPartnersWit
     EXPECT_EQ(opening("Client"), "C1:350.0:0.0:2025-01-01 C2:0.0:0.0:2025-01-01 C3:0.0:0.0:2025-01-01 "
                                  "C4:30.0:0.0:2025-01-01");
     EXPECT_EQ(opening("Supplier"), "S1:40.0:0.0:2025-01-01 S2:0.0:0.0:2025-01-01");
+    const auto mismatches = checkMoney(set);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.first().describe().toStdString();
+}
+
+TEST_F(NewSetCarryTest, YearEndCarriesEveryAccountAlsoWithoutADecemberRow) {
+    // After December was closed (A1's December row: 500 opening + 100 in
+    // May = 600): bank account A2 opened with 500, and a receipt of 70 into
+    // it in January; A3, whose December row an older program's closing
+    // never wrote: 200 opening, 30 paid on 15 December, 10 received on
+    // 2 January.
+    insert("AccountSet", {{"Id", "A2"}, {"FirstSum", 500}, {"BalanceSum", 570}});
+    insert("FirstAccount", {{"Id", "A2"}, {"BalanceSum", 500}});
+    insert("FundGetPayDlt", {{"AccountNo", "A2"}, {"Dates", "2025-01-10"}, {"GetSum", 70}, {"PaySum", 0}});
+    insert("AccountSet", {{"Id", "A3"}, {"FirstSum", 200}, {"BalanceSum", 180}});
+    insert("FirstAccount", {{"Id", "A3"}, {"BalanceSum", 200}});
+    insert("FundGetPayDlt", {{"AccountNo", "A3"}, {"Dates", "2024-12-15 10:30:00"}, {"GetSum", 0}, {"PaySum", 30}});
+    insert("FundGetPayDlt", {{"AccountNo", "A3"}, {"Dates", "2025-01-02"}, {"GetSum", 10}, {"PaySum", 0}});
+    ASSERT_EQ(count("MonBalance", "Years = 2024 AND Months = 12"), 1);
+    // The old set's accounts agree with their ledger.
+    for (const MoneyMismatch& m : checkMoney(db()))
+        if (m.table == "AccountSet") ADD_FAILURE() << m.describe().toStdString();
+
+    ASSERT_EQ(job().run(yearEnd("2024", "007", "新年")), NewSetCarry::Outcome::Created);
+    Database set;
+    set.open(newFile("007"));
+    // 31 December: A1 600 (its December row); A2 500 (the January receipt
+    // stays behind); A3 200 - 30 = 170. Cash 1,270, as the old set's
+    // balance query gives it for that day.
+    EXPECT_EQ(set.scalar("SELECT group_concat(Id || ':' || BalanceSum || ':' || FirstSum, ' ') FROM "
+                         "(SELECT * FROM AccountSet ORDER BY Id)")
+                  .toString(),
+              "A1:600.0:600.0 A2:500.0:500.0 A3:170.0:170.0");
+    EXPECT_EQ(set.scalar("SELECT group_concat(Id || ':' || BalanceSum, ' ') FROM (SELECT * FROM FirstAccount ORDER BY Id)")
+                  .toString(),
+              "A1:600.0 A2:500.0 A3:170.0");
+    double cash = 0;
+    for (const Row& r : runSavedQuery(db(), "StkGetPayTotal", {{"StartDate", "2024-12-31"}, {"EndDate", "2024-12-31"}}))
+        cash += r.value("LastSum").toDouble();
+    EXPECT_DOUBLE_EQ(cash, 1270);
+    EXPECT_DOUBLE_EQ(set.scalar("SELECT SUM(BalanceSum) FROM AccountSet").toDouble(), cash);
     const auto mismatches = checkMoney(set);
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.first().describe().toStdString();
 }

@@ -196,3 +196,66 @@ TEST_F(AcctUpgradeTest, AnEarlierReleasesViewsIndexesCaptionsAndAssemblyTotalsAr
 }
 
 }  // namespace
+
+namespace {
+
+// A set whose rows keep some steps of the refresh from completing: repeated
+// bill numbers and stock rows that the dropped unique indexes would refuse,
+// and captions that a trigger of the set refuses. It opens all the same,
+// with each of those left as it was and named in one notice (the stock rows
+// with the repair that mends them); every other step is done.
+TEST_F(AcctUpgradeTest, StepsThatFailOnTheSetsRowsAreLeftAndTheSetOpens) {
+    db().execute("DROP INDEX ux_GoodsIn_BillNo");
+    db().execute("INSERT INTO GoodsIn (BillNo, Dates) VALUES ('JH1', '2026-12-01'), ('JH1', '2026-12-02')");
+    db().execute("DROP INDEX ux_GoodsStock");
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity) VALUES ('G1', 'W1', 1), ('g1', 'w1', 2)");
+    db().execute("DELETE FROM SystemModule WHERE ModuleCode = 'FrmStockfb'");
+    db().execute("CREATE TRIGGER qv_no_caption BEFORE INSERT ON SystemModule BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // What can be done: an index dropped and a view of other text.
+    db().execute("DROP INDEX ix_GoodsIn_Dates");
+    db().execute("DROP VIEW QueryOperationer");
+    db().execute("CREATE VIEW QueryOperationer AS SELECT 1 AS Id");
+    msgs().clear();
+
+    ASSERT_NO_THROW(reopen());
+    ASSERT_TRUE(db().isOpen());
+    const QStringList left = DMData().Unrefreshed;
+    ASSERT_EQ(left.size(), 3) << left.join('\n').toStdString();
+    const auto line = [&](const char* word) {
+        for (const QString& l : left)
+            if (l.contains(QString::fromUtf8(word))) return l;
+        return QString();
+    };
+    EXPECT_TRUE(line("ux_GoodsStock").contains(QString::fromUtf8("\"修复数据\"")));
+    EXPECT_TRUE(line("ux_GoodsIn_BillNo").contains(QString::fromUtf8("重复")));
+    EXPECT_FALSE(line("ux_GoodsIn_BillNo").contains(QString::fromUtf8("修复数据")));
+    EXPECT_TRUE(line("窗口标题").contains(QString::fromUtf8("refused")));
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().lastText(), unrefreshedText(left));
+    for (const QString& l : left) EXPECT_TRUE(msgs().lastText().contains(l));
+
+    // Left as they were.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsIn WHERE BillNo = 'JH1'").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsStock").toInt(), 2);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM SystemModule WHERE ModuleCode = 'FrmStockfb'"));
+    // Done.
+    EXPECT_TRUE(db().exists("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'ix_GoodsIn_Dates'"));
+    EXPECT_TRUE(db().hasColumn("QueryOperationer", "GraspSum"));
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    // Once the rows are mended, the next opening finishes the refresh.
+    db().execute("UPDATE GoodsIn SET BillNo = 'JH2' WHERE Dates = '2026-12-02'");
+    db().execute("DELETE FROM GoodsStock WHERE GoodsId = 'g1'");
+    db().execute("DROP TRIGGER qv_no_caption");
+    msgs().clear();
+    reopen();
+    EXPECT_TRUE(DMData().Unrefreshed.isEmpty());
+    EXPECT_TRUE(msgs().texts().isEmpty());
+    for (const char* index : {"ux_GoodsIn_BillNo", "ux_GoodsStock"})
+        EXPECT_TRUE(db().exists("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :n",
+                                {{"n", QString::fromLatin1(index)}}))
+            << index;
+    EXPECT_TRUE(db().exists("SELECT 1 FROM SystemModule WHERE ModuleCode = 'FrmStockfb'"));
+}
+
+}  // namespace
