@@ -28,7 +28,8 @@ public:
 
     // The "红冲" button: the delete right, the link and kind refusals, the
     // business month, then one transaction (refused there when the stock
-    // would not suffice). Shows "红冲成功!" or "存盘失败！". Returns the reversal's number, empty when none was made.
+    // would not suffice). Shows "红冲成功!" or "存盘失败！". Returns the
+    // reversal's number, empty when none was made.
     QString reverse(const QString& billNo);
 
 private:
