@@ -214,4 +214,31 @@ bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& st
     return billDeleteAccepted(sql, stock, storedMaster, storedLines, {{kStorageNo, TQVExportStock::In}});
 }
 
+bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const QString& action) {
+    if (session().AllowNegativeStock) return true;
+    // What taking back moves, by goods and warehouse: an In row goes out
+    // again, an Out row comes back (a negative row the other way round).
+    QHash<QString, double> change;
+    QList<QPair<QString, QString>> pairs;
+    for (const Row& r : ledgerRows) {
+        const QString goods = rowText(r, kGoodsId);
+        const QString storage = rowText(r, kStorageNo);
+        const QString key = pairKey(goods, storage);
+        if (!change.contains(key)) pairs.append({goods, storage});
+        change[key] += rowNumber(r, QStringLiteral("OutQty")) - rowNumber(r, QStringLiteral("InQty"));
+    }
+    for (const auto& [goods, storage] : std::as_const(pairs)) {
+        const double step = change.value(pairKey(goods, storage));
+        if (step >= 0 || isZeroQuantity(step)) continue;
+        const StockRow row = readStockRow(sql, goods, storage);
+        const double after = row.quantity + step;
+        if (after >= 0 || isZeroQuantity(after)) continue;
+        lineError(goods + QStringLiteral(" 库存数量不足,不能") + action + QLatin1Char('!') + QLatin1Char('\n') +
+                  QStringLiteral("仓库:") + storage + QStringLiteral(",库存为:") + formatNumber(row.quantity) +
+                  QStringLiteral(",少了") + formatNumber(-after));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qv

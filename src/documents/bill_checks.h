@@ -73,6 +73,15 @@ bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& store
 bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
                            const QList<Row>& storedLines);
 
+// Taking back what a stored document's stock-ledger rows recorded (its red
+// reversal) moves each row the other way. With negative stock forbidden a
+// take-back that would leave a warehouse below 0 is refused, the message
+// naming the goods, the warehouse, its stock and the shortage
+// ("… 库存数量不足,不能<action>!"). The rows of one goods and warehouse count
+// together, so only what they move out in all is tested, whatever the kind
+// and whichever leg of a line brought the goods in.
+bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const QString& action);
+
 // Stock rows as the receipts read and write them.
 struct StockRow {
     bool exists = false;

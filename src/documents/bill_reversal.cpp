@@ -1,6 +1,7 @@
 #include "documents/bill_reversal.h"
 
 #include "documents/bill_audit.h"
+#include "documents/bill_checks.h"
 #include "documents/bill_number.h"
 #include "documents/bill_store.h"
 #include "documents/line_marks.h"
@@ -126,6 +127,16 @@ QString BillReversal::reverse(const QString& billNo) {
         Transaction t(db_);
         master = reader.storedMaster(billNo);
         if (master.isEmpty() || !text(master, "ChongNo").isEmpty()) throw DbError(QStringLiteral("单据已被改动"));
+        // The stock the source's posting recorded, all of it taken back
+        // below. With negative stock forbidden a reversal that would leave
+        // a warehouse below 0 is refused before anything is written, the
+        // transaction ending unused.
+        const QList<Row> ledger = db_.rows(QStringLiteral("SELECT * FROM GsInOutDlt WHERE BillNo = :b ORDER BY Id"),
+                                           {{QStringLiteral("b"), billNo}});
+        {
+            ReceiptSql sql(db_);
+            if (!ledgerTakeBackAccepted(sql, ledger, QStringLiteral("红冲"))) return {};
+        }
         newNo = nextNumber(billNo);
 
         // The reversal's master and lines.
@@ -180,8 +191,6 @@ QString BillReversal::reverse(const QString& billNo) {
 
         // Stock: every ledger row of the source moves back and is answered
         // by a row of the reversal on the same side.
-        const QList<Row> ledger = db_.rows(QStringLiteral("SELECT * FROM GsInOutDlt WHERE BillNo = :b ORDER BY Id"),
-                                           {{QStringLiteral("b"), billNo}});
         QHash<int, Row> lineAt;  // the source lines by ItemIndex, as the ledger names them
         for (const Row& l : lines) lineAt.insert(rowValue(l, QStringLiteral("ItemIndex")).toInt(), l);
         for (const Row& led : ledger) {

@@ -15,7 +15,9 @@ namespace qv {
 // moved back and answered by a "红冲:" row of the reversal, so a document
 // never posted is reversed without a stock change. The order lines the
 // source delivered or received lose that quantity again, and a return's
-// returned quantity leaves the line it was returned against.
+// returned quantity leaves the line it was returned against. With negative
+// stock forbidden, a reversal that would take a warehouse below 0 is
+// refused and nothing is written.
 class BillReversal {
 public:
     BillReversal(Database& db, int kindIndex);
@@ -25,8 +27,9 @@ public:
     QString nextNumber(const QString& sourceNo);
 
     // The "红冲" button: the delete right, the link and kind refusals, the
-    // business month, then one transaction. Shows "红冲成功!" or
-    // "存盘失败！". Returns the reversal's number, empty when none was made.
+    // business month, then one transaction (refused there when the stock
+    // would not suffice). Shows "红冲成功!" or "存盘失败！". Returns the
+    // reversal's number, empty when none was made.
     QString reverse(const QString& billNo);
 
 private:

@@ -102,9 +102,23 @@ bool RecipeBill::ValidateBill(BillContext& ctx) {
         ShowInfoMsg(kTaken);
         return false;
     }
-    for (const Row& line : ctx.lines) {
+    for (int i = 0; i < ctx.lines.size(); ++i) {
+        const Row& line = ctx.lines[i];
+        const QString goods = rowValue(line, kGoodsId).toString();
         if (number(line, kQuantity) == 0) {
-            messages().error(rowValue(line, kGoodsId).toString() + QStringLiteral("数量为零,不能存盘!"));
+            messages().error(goods + QStringLiteral("数量为零,不能存盘!"));
+            return false;
+        }
+        // A product among its own components would have every issue and
+        // assembly that takes this recipe use up the very goods it makes.
+        if (goods.compare(header.procGoodsId, Qt::CaseInsensitive) == 0) {
+            const QString name = database()
+                                     .scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = :g"),
+                                             {{QStringLiteral("g"), goods}})
+                                     .toString();
+            messages().error(QStringLiteral("第%1行配料【%2】就是成品本身,不能存盘!")
+                                 .arg(i + 1)
+                                 .arg(name.isEmpty() ? goods : goods + QLatin1Char(' ') + name));
             return false;
         }
     }

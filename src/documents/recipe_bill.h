@@ -28,7 +28,9 @@ struct RecipeHeader {
 // It posts nothing: no stock, no ledger, no balance. A finished goods has at
 // most one recipe: a new bill for a goods that has one is refused, before
 // the save and again inside its transaction, so two workstations cannot
-// both add one. A stored recipe saved again is not tested.
+// both add one; a stored recipe saved again is not tested for that. No
+// component line, of a new recipe or a stored one, may name the finished
+// goods itself.
 class RecipeBill : public BillStore {
 public:
     explicit RecipeBill(Database& db);

@@ -488,6 +488,137 @@ TEST_F(BillReversalTest, RefusalsAndAFailureWriteNothing) {
     EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("已经月结,不能再录入数据!")));
 }
 
+// Every kind that brought goods into a warehouse takes them out again when
+// reversed: with negative stock forbidden, only as far as the warehouse
+// still holds them. G1 comes into CK2 by the document; `sold` of it leaves
+// CK2 by an audited other issue before the reversal.
+TEST_F(BillReversalTest, WithNegativeStockForbiddenAReversalMayNotTakeAWarehouseBelowZero) {
+    const Row into{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 10}, {"Price", 6},
+                   {"Sums", 60},      {"CostPrice", 6},     {"CostSum", 60}};
+    const Row half{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 5}, {"Price", 6},
+                   {"Sums", 30},      {"CostPrice", 6},     {"CostSum", 30}};
+    const Row moved{{"GoodsId", "G1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"}, {"Quantity", 10}, {"Price", 6},
+                    {"Sums", 60}};
+    const QString short7 = QStringLiteral("G1 库存数量不足,不能红冲!\n仓库:CK2,库存为:3,少了7");
+    struct Case {
+        const char* what;
+        int kind;
+        QList<Row> lines;
+        double sold;
+        bool allowNegative;
+        QString refusal;   // empty: the reversal runs
+        double stockAfter; // G1 in CK2 afterwards
+        double held = 0;   // G1 in CK2 before the document
+    };
+    const QList<Case> cases{
+        {"production receipt, 7 of 10 sold", K::ProductionReceipt, {into}, 7, false, short7, 3},
+        {"production receipt, all 10 still there", K::ProductionReceipt, {into}, 0, false, {}, 0},
+        {"production receipt, negative stock allowed", K::ProductionReceipt, {into}, 7, true, {}, -7},
+        {"purchase receipt, 7 of 10 sold", K::PurchaseReceipt, {into}, 7, false, short7, 3},
+        {"purchase receipt, exactly what is left", K::PurchaseReceipt, {half, half}, 0, false, {}, 0},
+        // Each line alone would leave 2; together they take 10 of 8.
+        {"purchase receipt, two lines of one goods", K::PurchaseReceipt, {half, half}, 2, false,
+         QStringLiteral("G1 库存数量不足,不能红冲!\n仓库:CK2,库存为:8,少了2"), 8},
+        {"purchase receipt, negative stock allowed", K::PurchaseReceipt, {into}, 7, true, {}, -7},
+        {"transfer's destination, 7 of 10 sold", K::Transfer, {moved}, 7, false, short7, 3},
+        {"transfer, nothing sold", K::Transfer, {moved}, 0, false, {}, 0},
+        {"transfer, negative stock allowed", K::Transfer, {moved}, 7, true, {}, -7},
+        {"sales return", K::SalesReturn, {into}, 7, false, short7, 3},
+        {"other receipt", K::OtherReceipt, {into}, 7, false, short7, 3},
+        {"material return", K::MaterialReturn, {into}, 7, false, short7, 3},
+        {"borrowed in", K::BorrowedIn, {into}, 7, false, short7, 3},
+        // The warehouse held 5 before: 15, 3 sold, 10 go out again.
+        {"borrowed in, the warehouse holding more", K::BorrowedIn, {into}, 3, false, {}, 2, 5},
+        {"production receipt, the warehouse holding too little more", K::ProductionReceipt, {into}, 7, false,
+         QStringLiteral("G1 库存数量不足,不能红冲!\n仓库:CK2,库存为:5,少了5"), 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt"})
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        for (int k : {c.kind, int(K::OtherIssue)}) {
+            const DocumentQueryKind& dk = documentQueryKind(k);
+            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.masterTable));
+            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.lineTable));
+        }
+        session().AllowNegativeStock = false;
+        opening("G1", "CK1", 10, 6);
+        if (c.held > 0) opening("G1", "CK2", c.held, 6);
+        document(c.kind, "SRC1", c.lines);
+        ASSERT_TRUE(BillAudit(db(), c.kind).audit("SRC1"));
+        if (c.sold > 0) {
+            document(K::OtherIssue, "OUT1",
+                     {{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", c.sold}, {"Price", 9}, {"Sums", 9 * c.sold}}});
+            ASSERT_TRUE(BillAudit(db(), K::OtherIssue).audit("OUT1"));
+        }
+        ASSERT_TRUE(stockHolds());
+        session().AllowNegativeStock = c.allowNegative;
+
+        const DocumentQueryKind& dk = documentQueryKind(c.kind);
+        const auto snapshot = [&] {
+            QStringList out;
+            for (const Row& r : db().rows("SELECT GoodsId, StorageNo, Quantity, CostPrice, CostSum FROM GoodsStock "
+                                          "ORDER BY GoodsId, StorageNo"))
+                out << QStringList{r.value("GoodsId").toString(), r.value("StorageNo").toString(),
+                                   r.value("Quantity").toString(), r.value("CostPrice").toString(),
+                                   r.value("CostSum").toString()}
+                           .join(',');
+            out << QString::number(count("GsInOutDlt")) << QString::number(count(dk.masterTable))
+                << QString::number(count(dk.lineTable)) << master(c.kind, "SRC1", "ChongNo");
+            return out.join(' ');
+        };
+        const QString before = snapshot();
+        msgs().clear();
+        const QString no = BillReversal(db(), c.kind).reverse("SRC1");
+        if (c.refusal.isEmpty()) {
+            ASSERT_FALSE(no.isEmpty()) << msgs().texts().join(' ').toStdString();
+            EXPECT_EQ(msgs().lastText(), QStringLiteral("红冲成功!"));
+            EXPECT_EQ(master(c.kind, "SRC1", "ChongNo"), no);
+        } else {
+            EXPECT_TRUE(no.isEmpty());
+            EXPECT_EQ(msgs().texts(), QStringList{c.refusal});
+            EXPECT_EQ(msgs().shown().last().icon, qv::Messages::Icon::Error);
+            EXPECT_EQ(snapshot(), before);
+        }
+        EXPECT_DOUBLE_EQ(stockQty("G1", "CK2"), c.stockAfter);
+        // A transfer's reversal brings the goods back to where they came from.
+        if (c.kind == K::Transfer) EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), c.refusal.isEmpty() ? 10 : 0);
+        EXPECT_TRUE(stockHolds());
+    }
+    session().AllowNegativeStock = false;
+}
+
+// An assembly's products leave stock again on its reversal, the components
+// coming back: with negative stock forbidden, a product sold since refuses
+// it; the components, brought back, are never tested.
+TEST_F(BillReversalTest, AnAssemblyWhoseProductWasSoldIsNotReversedWithoutNegativeStock) {
+    opening("G1", "CK1", 10, 8);
+    TQVExportStock stock(db());
+    insertRow("GoodsComb", {{"BillNo", "ZC1"}, {"Dates", "2024-03-01"}, {"TotalInSum", 16}, {"TotalOutSum", 16}});
+    insertRow("DetailComb1", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Sums", 16}, {"CostSum", 16}});
+    insertRow("DetailComb2", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 16}, {"CostSum", 16}});
+    stock.MoveStockWithCost(TQVExportStock::Out, "G1", "CK1", 2, 16);
+    stock.WriteStockLedger(TQVExportStock::Out, QDate(2024, 3, 1), "ZC1", "组拆出仓", "G1", "CK1", 2, 8, 16, "", 1, 16, "", "");
+    stock.MoveStockWithCost(TQVExportStock::In, "G2", "CK1", 1, 16);
+    stock.WriteStockLedger(TQVExportStock::In, QDate(2024, 3, 1), "ZC1", "组拆入仓", "G2", "CK1", 1, 16, 16, "", 1, 16, "", "");
+    document(K::OtherIssue, "QC1", {{{"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 20}, {"Sums", 20}}});
+    ASSERT_TRUE(BillAudit(db(), K::OtherIssue).audit("QC1"));
+    ASSERT_TRUE(stockHolds());
+
+    msgs().clear();
+    EXPECT_TRUE(BillReversal(db(), K::Assembly).reverse("ZC1").isEmpty());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("G2 库存数量不足,不能红冲!\n仓库:CK1,库存为:0,少了1")});
+    EXPECT_EQ(count("GoodsComb"), 1);
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("8/64/8.00"));
+
+    session().AllowNegativeStock = true;
+    ASSERT_FALSE(BillReversal(db(), K::Assembly).reverse("ZC1").isEmpty());
+    EXPECT_EQ(stockText("G1", "CK1"), QStringLiteral("10/80/8.00"));
+    EXPECT_DOUBLE_EQ(stockQty("G2", "CK1"), -1);
+    EXPECT_TRUE(stockHolds());
+    session().AllowNegativeStock = false;
+}
+
 // Random saves (posted at once when stock posts at save), audits, un-audits
 // and reversals under both posting moments keep the stock check and an
 // in-test model of the quantities.

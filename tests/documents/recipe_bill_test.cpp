@@ -112,7 +112,8 @@ TEST_F(RecipeBillTest, ValidationRefusesInOrderAndWritesNothing) {
     qv::session().BooksStartDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
     RecipeBill r(db());
     fill(r, "P2");
-    ASSERT_FALSE(save(r, {line("M1", 1, 1)}).isEmpty());
+    const QString stored1 = save(r, {line("M1", 1, 1)});
+    ASSERT_FALSE(stored1.isEmpty());
     struct Case {
         const char* what;
         QDate date;
@@ -127,6 +128,10 @@ TEST_F(RecipeBillTest, ValidationRefusesInOrderAndWritesNothing) {
         {"no line", ok, "P1", {}, QStringLiteral("输入表格明细数据,否则不能保存!")},
         {"product with a recipe", ok, "P2", {line("M1", 0, 1)}, QStringLiteral("此成品已有配料单!")},
         {"zero quantity", ok, "P1", {line("M1", 2, 1), line("M2", 0, 1)}, QStringLiteral("M2数量为零,不能存盘!")},
+        {"the product as its own component", ok, "P1", {line("M1", 2, 1), line("M2", 1, 1), line("P1", 1, 80)},
+         QStringLiteral("第3行配料【P1 商品P1】就是成品本身,不能存盘!")},
+        {"the product's code in other letter case", ok, "P1", {line("p1", 1, 80)},
+         QStringLiteral("第1行配料【p1 商品P1】就是成品本身,不能存盘!")},
     };
     const int stored = count("DetailGsMix");
     for (const Case& c : cases) {
@@ -139,8 +144,15 @@ TEST_F(RecipeBillTest, ValidationRefusesInOrderAndWritesNothing) {
         EXPECT_EQ(count("GoodsMix"), 1);
         EXPECT_EQ(count("DetailGsMix"), stored);
     }
-    // The zero quantity is told in an error box.
+    // The line refusals are told in an error box.
     EXPECT_EQ(msgs().shown().last().icon, qv::Messages::Icon::Error);
+    // A stored recipe edited to take its own product is refused as well.
+    fill(r, "P2");
+    msgs().clear();
+    EXPECT_TRUE(save(r, {line("M1", 1, 1), line("P2", 2, 1)}, BillState::Edit, stored1).isEmpty());
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("第2行配料【P2 商品P2】就是成品本身,不能存盘!"));
+    ASSERT_EQ(r.StoredLines(stored1).size(), 1);
+    EXPECT_EQ(r.StoredLines(stored1).first().value("GoodsId").toString(), "M1");
     // A closed month, a later date, a negative quantity and a price of 0 pass.
     db().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 11)");
     fill(r, "P1", "-3");
