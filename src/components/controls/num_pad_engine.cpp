@@ -1,6 +1,5 @@
 #include "components/controls/num_pad_engine.h"
 
-#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -9,17 +8,37 @@
 
 namespace qv {
 
+namespace {
+
+// Fixed notation gives a number the 31 characters of the pad's number
+// field (sign aside): 31 integer digits, or "0." and 29 decimals, which hold
+// all 15 significant digits of a number from 1E-15 on. Beyond either end
+// the number is written with an exponent. A number and its negation are
+// written alike.
+constexpr int kFixedLowestExponent = -15;
+constexpr int kFixedHighestExponent = 30;
+
+}  // namespace
+
 TWZNumPadEngine::TWZNumPadEngine(QChar decimalSeparator) : separator_(decimalSeparator) {}
 
 void TWZNumPadEngine::setText(const QString& text) {
+    // A text given or typed is the value from now on.
+    hasResult_ = false;
+    showText(text);
+}
+
+void TWZNumPadEngine::showText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     if (OnChange) OnChange();
 }
 
 long double TWZNumPadEngine::wideValue() const {
+    if (state_ == Error) return 0;
+    if (hasResult_) return result_;
     const QString t = text_.trimmed();
-    if (t.isEmpty() || state_ == Error) return 0;
+    if (t.isEmpty()) return 0;
     QString normal = t;
     normal.replace(separator_, QLatin1Char('.'));
     bool ok = false;
@@ -38,23 +57,41 @@ double TWZNumPadEngine::GetValue() const { return static_cast<double>(wideValue(
 
 QString TWZNumPadEngine::formatValue(long double value, QChar separator) {
     const double v = static_cast<double>(value);
-    if (!std::isfinite(v)) return QStringLiteral("0");
+    if (!std::isfinite(v) || v == 0) return QStringLiteral("0");
     // Rounded to 15 significant digits, all a double holds reliably, so that
-    // 1234.56 + 0.01 shows 1234.57 and not the binary tail of the sum; then
-    // written out without exponent, with 16 decimals at most.
-    const QString rounded = QString::number(v, 'e', 14);
-    const int exponent = rounded.mid(rounded.indexOf(QLatin1Char('e')) + 1).toInt();
-    QString s = QString::number(rounded.toDouble(), 'f', std::clamp(14 - exponent, 0, 16));
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    // 1234.56 + 0.01 shows 1234.57 and not the binary tail of the sum.
+    const QString rounded = QString::number(std::fabs(v), 'e', 14);
+    const int e = int(rounded.indexOf(QLatin1Char('e')));
+    const int exponent = rounded.mid(e + 1).toInt();
+    QString digits = rounded.left(e);
+    digits.remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+    QString s;
+    if (exponent < kFixedLowestExponent || exponent > kFixedHighestExponent) {
+        // Fixed notation has no room for the 15 digits: 1E-18,
+        // 3.33333333333333E-19, -1.5E31.
+        s = digits.left(1);
+        if (digits.size() > 1) s += QLatin1Char('.') + digits.mid(1);
+        s += QLatin1Char('E') + QString::number(exponent);
+    } else if (exponent < 0) {
+        s = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (digits.size() <= exponent + 1) {
+        s = digits + QString(exponent + 1 - int(digits.size()), QLatin1Char('0'));
+    } else {
+        s = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
     }
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    if (v < 0) s.prepend(QLatin1Char('-'));
     s.replace(QLatin1Char('.'), separator);
     return s;
 }
 
-void TWZNumPadEngine::SetValue(long double value) { setText(formatValue(value, separator_)); }
+void TWZNumPadEngine::SetValue(long double value) {
+    // The display shows the value rounded; the value itself goes on whole
+    // as the next operand, so 1 / 3 * 3 gives 1 and not 0.999999999999999.
+    result_ = value;
+    hasResult_ = std::isfinite(static_cast<double>(value));
+    showText(formatValue(value, separator_));
+}
 
 void TWZNumPadEngine::startEntry() {
     if (state_ == Ready) {
@@ -94,7 +131,7 @@ bool TWZNumPadEngine::process(QChar ch) {
         return false;
     }
     if (c == QLatin1Char('_')) {
-        SetValue(-static_cast<long double>(GetValue()));
+        SetValue(-wideValue());
         return false;
     }
     if (c.unicode() == 8) {

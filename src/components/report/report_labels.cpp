@@ -74,7 +74,8 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
     const double column = filter.CharWidth() / 1.7;
     // Where a block starts on the page, and the page column the filter
     // places it at.
-    auto xOf = [&](const PreparedElement& e) { return (e.rect.left() - p.leftMargin) * 10 + column; };
+    auto xAt = [&](double left) { return (left - p.leftMargin) * 10 + column; };
+    auto xOf = [&](const PreparedElement& e) { return xAt(e.rect.left()); };
     auto columnOf = [&](const PreparedElement& e) { return std::lround(xOf(e) / column); };
     auto lineOf = [](const PreparedElement& e) { return qint64(std::llround(e.rect.top() * 1000)); };
     PreparedPage page;
@@ -89,16 +90,29 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
             if (e.kind != PreparedElement::Kind::Text) continue;
             // The label's width in characters and the columns of the page
             // are rounded apart: a cell could reach into the next one of its
-            // line, which would write over its last characters. The block
-            // ends where the next label begins; its right frame may stand on
-            // the next one's left frame.
-            int maxCount = -1;
+            // line, which would write over its last characters, or stop
+            // short of it. The block ends where the next label begins; its
+            // right frame may stand on the next one's left frame. A framed
+            // block (a table's cell) spans exactly the page columns of its
+            // box: up to the next label of its line when that begins inside
+            // the box, else up to where the box ends, its right frame the
+            // last column inside. The cells of a column, the frames above
+            // and below them and the table's right edge then line up
+            // whatever a cell holds: a total or a blank sum, which an
+            // expression label would make wider, is cut like a data cell.
+            int maxCount = -1, cellCount = -1;
             if (e.label != PreparedElement::Label::None && !e.autoSize) {
                 const long from = columnOf(e);
-                for (long at : starts.value(lineOf(e))) {
-                    if (at <= from) continue;
-                    const int room = int(at - from) + ((e.borders & Border::Right) ? 1 : 0);
-                    maxCount = maxCount < 0 ? room : std::min(maxCount, room);
+                long next = -1;
+                for (long at : starts.value(lineOf(e)))
+                    if (at > from && (next < 0 || at < next)) next = at;
+                const int rightFrame = (e.borders & Border::Right) ? 1 : 0;
+                if (e.borders != Border::None) {
+                    const long end = std::lround(xAt(e.rect.right()) / column);
+                    cellCount = next >= 0 && next <= end ? int(next - from) + rightFrame
+                                                         : int(std::max(end - from, 0L));
+                } else if (next >= 0) {
+                    maxCount = int(next - from) + rightFrame;
                 }
             }
             const double x = xOf(e);
@@ -121,7 +135,8 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
                 }
                 filter.TextOut(at, y, BlockAlign::Left,
                                FrameTextBlock(line, e.rect.width() * 1000, column * 100, frame, blockAlign(e.hAlign),
-                                              e.autoSize, e.label == PreparedElement::Label::Expression, maxCount));
+                                              e.autoSize, e.label == PreparedElement::Label::Expression, maxCount,
+                                              cellCount));
                 y += lineHeight;
             }
         }

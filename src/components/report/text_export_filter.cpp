@@ -35,7 +35,7 @@ void insertAt(QByteArray& line, int j, char c) {
 }  // namespace
 
 QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, const FrameSides& frame,
-                       BlockAlign align, bool autoSize, bool expressionLabel, int maxCount) {
+                       BlockAlign align, bool autoSize, bool expressionLabel, int maxCount, int cellCount) {
     // Leading and trailing blanks and control characters go.
     int b = 0, e = line.size();
     while (b < e && line.at(b).unicode() <= 32) ++b;
@@ -47,6 +47,7 @@ QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, co
     if (expressionLabel) count += text == QStringLiteral(" ") ? 3 : 1;
     if (autoSize) count = int(gbkBytes(text).size());
     if (maxCount >= 0) count = std::min(count, maxCount);
+    if (cellCount >= 0) count = cellCount;
     QString out;
     const QString dashes(std::max(0, count + 1), QLatin1Char('-'));
     if (frame.top) out += dashes + QStringLiteral("\r\n");

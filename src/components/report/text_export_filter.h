@@ -31,9 +31,13 @@ struct FrameSides {
 // frames and runs of "-" one longer than the width above and below. Lines
 // are separated by CR LF; lengths count bytes of the Chinese code page.
 // A width in characters of at least 0 in `maxCount` caps the label's width
-// (the room up to the next label of its line).
+// (the room up to the next label of its line); one in `cellCount` is the
+// block's width as the page fixes it (a framed cell, as wide as its column
+// whatever it holds), in place of the label's own count with an expression
+// label's extra characters.
 QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, const FrameSides& frame,
-                       BlockAlign align, bool autoSize, bool expressionLabel, int maxCount = -1);
+                       BlockAlign align, bool autoSize, bool expressionLabel, int maxCount = -1,
+                       int cellCount = -1);
 
 // The plain-text export of a report ("文本文件", ".TXT"): the printed blocks
 // are laid out on a character page (one character as wide and high as the

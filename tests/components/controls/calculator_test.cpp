@@ -39,7 +39,31 @@ TEST(CalculatorTest, KeysGiveTheDisplay) {
         {"99999999.99+0.01=", "100000000"},
         {"123456789012345678+1=", "123456789012346000"},
         {"1/10000000000=", "0.0000000001"},
-        {"1/3000000000000000000=", "0"},
+        {"1/3000000000000000000=", "3.33333333333333E-19"},
+        // 15 significant digits; an exponent where fixed notation has no
+        // room for them (below 1E-15, from 1E31 on).
+        {"0.000000001*0.000000001=", "1E-18"},
+        {"0.000000001_*0.000000001=", "-1E-18"},
+        {"0.000000001*0.000000001=_", "-1E-18"},
+        {"1/3/1000000=", "0.000000333333333333333"},
+        {"1/700=", "0.00142857142857143"},
+        {"1/1000000000000000=", "0.000000000000001"},
+        {"1/7000000000000000=", "1.42857142857143E-16"},
+        {"1000000000000000*1000000000000000=", "1000000000000000000000000000000"},
+        {"1000000000000000*1000000000000000*10=", "1E31"},
+        {"99999999999999999*99999999999999999=_", "-1E34"},
+        {"0.000000001*0.000000001*0=", "0"},
+        {"5_+5=", "0"},
+        // The result goes on whole as the next operand, not as its text.
+        {"1/3*3=", "1"},
+        {"1/3=*3=", "1"},
+        {"2/3*3=", "2"},
+        {"1/3_*3=", "-1"},
+        {"0.000000001*0.000000001*1000000000000000000=", "1"},
+        // A number typed after a result is the typed number.
+        {"1/3=0.333333333333333*3=", "0.999999999999999"},
+        {"0.000000001*0.000000001=7", "7"},
+        {"0.000000001*0.000000001=<", "0"},
         {"10/4=", "2.5"},
         {"5-5=", "0"},
         {"2+3*4=", "20"},
@@ -89,6 +113,17 @@ TEST(CalculatorTest, ValueFormattingAndReading) {
     EXPECT_EQ(TWZNumPadEngine::formatValue(-0.0L), QStringLiteral("0"));
     EXPECT_EQ(TWZNumPadEngine::formatValue(1e20L), QStringLiteral("100000000000000000000"));
     EXPECT_EQ(TWZNumPadEngine::formatValue(2.5L, QLatin1Char(',')), QStringLiteral("2,5"));
+    EXPECT_EQ(TWZNumPadEngine::formatValue(-1.25e40L, QLatin1Char(',')), QStringLiteral("-1,25E40"));
+    // Rounding carries into the next power of ten, and the notation with it.
+    EXPECT_EQ(TWZNumPadEngine::formatValue(9.9999999999999999e-16L), QStringLiteral("0.000000000000001"));
+    EXPECT_EQ(TWZNumPadEngine::formatValue(9.9999999999999999e30L), QStringLiteral("1E31"));
+    EXPECT_EQ(TWZNumPadEngine::formatValue(1.23456789012345e-15L), QStringLiteral("0.00000000000000123456789012345"));
+    EXPECT_EQ(TWZNumPadEngine::formatValue(4.9e-324L), QStringLiteral("4.94065645841247E-324"));
+    // A number and its negation show the same digits.
+    for (long double v : {1e-18L, 1.0L / 3, 1e30L, 1e31L, 123456789012345678.0L, 0.01L, 2.5e-7L}) {
+        EXPECT_EQ(TWZNumPadEngine::formatValue(-v), QLatin1Char('-') + TWZNumPadEngine::formatValue(v))
+            << double(v);
+    }
     TWZNumPadEngine e;
     e.setText(QStringLiteral(" 12.5 "));
     EXPECT_DOUBLE_EQ(e.GetValue(), 12.5);
@@ -96,4 +131,19 @@ TEST(CalculatorTest, ValueFormattingAndReading) {
     EXPECT_DOUBLE_EQ(e.GetValue(), 0);
     e.setText(QStringLiteral("abc"));
     EXPECT_THROW(e.GetValue(), EConvertError);
+    // An exponent text reads back as the number it shows.
+    e.setText(QStringLiteral("1E-18"));
+    EXPECT_DOUBLE_EQ(e.GetValue(), 1e-18);
+}
+
+// A text handed to the pad (the edit's text when it opens) is its value,
+// even where a result with more digits was on display before.
+TEST(CalculatorTest, AGivenTextIsTheValueFromThenOn) {
+    TWZNumPadEngine e;
+    EXPECT_EQ(run(e, QStringLiteral("1/3=")), QStringLiteral("0.333333333333333"));
+    EXPECT_DOUBLE_EQ(e.GetValue(), 1.0 / 3);
+    e.setText(QStringLiteral("0.333333333333333"));
+    EXPECT_DOUBLE_EQ(e.GetValue(), 0.333333333333333);
+    e.startFresh();
+    EXPECT_EQ(run(e, QStringLiteral("*3=")), QStringLiteral("0.999999999999999"));
 }

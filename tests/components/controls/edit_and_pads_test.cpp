@@ -148,6 +148,14 @@ TEST(EditTest, KeypadPlusOpensTheCalculatorWhoseEnterGivesTheValue) {
     QTest::keyClicks(pad, QStringLiteral("+0.01"));
     QTest::keyClick(pad, Qt::Key_Return);
     EXPECT_EQ(w.edit->text(), QStringLiteral("1234.57"));
+    // A result goes on whole into the next operation and to the edit.
+    w.edit->setText(QStringLiteral("1"));
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_TRUE(pad->isVisible());
+    QTest::keyClicks(pad, QStringLiteral("/3*3"));
+    QTest::keyClick(pad, Qt::Key_Return);
+    EXPECT_EQ(w.edit->text(), QStringLiteral("1"));
     w.edit->setText(QStringLiteral("36"));
 
     // Esc with nothing entered cancels: the old text returns.

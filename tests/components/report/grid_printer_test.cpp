@@ -211,3 +211,72 @@ TEST(GridPrinter, TextExportKeepsEveryDigitOfTotalsAndPageSums) {
                                                              << pages[i].toStdString();
         }
 }
+
+namespace {
+
+// The width of a text line as the text page counts it: bytes of the Chinese
+// code page, two for a Chinese or box-drawing character.
+int pageWidth(const QString& line) { return int(gbkBytes(line).size()); }
+
+}  // namespace
+
+// Every cell of the text export keeps its column's width, whatever it holds:
+// titles, data (Chinese names cut by whole characters), page sums and
+// totals, a blank sum, a total over two columns, a total too long for its
+// column cut like a data cell. Every line of the table is then as wide as
+// its frame, for column widths that round either way against the page's
+// columns, with the sums on each page or only the totals under the rows;
+// without grid lines the rules above and below titles and sums are alike.
+TEST(GridPrinter, TextExportLinesAreAsWideAsTheTableFrame) {
+    ReportDataset ds(QStringLiteral("Stock"),
+                     {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Amt")});
+    const QStringList names = {QStringLiteral("螺丝"), QStringLiteral("六角螺栓M8加长型"), QStringLiteral("A型垫片"),
+                               QStringLiteral("弹簧"), QStringLiteral("铆钉")};
+    for (int i = 0; i < names.size(); ++i)
+        ds.addRow({QStringLiteral("G%1").arg(i + 1), names[i], 1007 * (i + 1), 123456789.25 * (i + 1)});
+    for (int name : {50, 57, 63})
+        for (int last : {40, 42, 45, 48, 56, 61, 75})
+            for (bool pageSums : {true, false})
+                for (bool gridLines : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "name " << name << ", last " << last << ", page sums "
+                                                    << pageSums << ", grid lines " << gridLines);
+                    const QList<GridPrintColumn> columns = {
+                        {QStringLiteral("Code"), QStringLiteral("编号"), 42},
+                        {QStringLiteral("Name"), QStringLiteral("商品名称"), name},
+                        {QStringLiteral("Qty"), QStringLiteral("数量"), 45, true, HAlign::Right},
+                        {QStringLiteral("Amt"), QStringLiteral("金额"), last, true, HAlign::Right}};
+                    TWZPrintGrid printer;
+                    printer.RowsPerPage = 2;
+                    printer.SumOnEachPage = pageSums;
+                    printer.PrintGridLine = gridLines;
+                    printer.PageTitle1 = QStringLiteral("库存");
+                    printer.GridFootExpr = {QStringLiteral("'第 '+PAGENUM+' 页'")};
+                    // Page sums leave the last column blank; the totals'
+                    // first two cells are one.
+                    printer.SumPageColumn = {QStringLiteral("Code,'小计'"), QStringLiteral("Name,'本页'"),
+                                             QStringLiteral("Qty,SUM(Qty)")};
+                    printer.SumTotalColumn = {QStringLiteral("Code,'合计'"), QStringLiteral("Name,'合计'"),
+                                              QStringLiteral("Qty,SUM(Qty)"), QStringLiteral("Amt,SUM(Amt)")};
+                    QTemporaryDir dir;
+                    const QString file = dir.filePath(QStringLiteral("stock.txt"));
+                    printer.ExportToText(file, ds, columns);
+                    QFile f(file);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    const QString text = fromGbk(f.readAll());
+                    const QStringList pages = text.split(QStringLiteral(" \r\n \r\n"), Qt::SkipEmptyParts);
+                    ASSERT_EQ(pages.size(), 3) << text.toStdString();
+                    // The table's lines begin with a frame: a corner, a
+                    // crossing or a bar, or a rule without grid lines.
+                    const QString frameStarts = gridLines ? QStringLiteral("┌├└│") : QStringLiteral("─-");
+                    for (const QString& page : pages) {
+                        int frame = -1, tableLines = 0;
+                        for (const QString& line : page.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+                            if (!frameStarts.contains(line.left(1))) continue;
+                            if (frame < 0) frame = pageWidth(line);
+                            ++tableLines;
+                            EXPECT_EQ(pageWidth(line), frame) << line.toStdString() << "\n" << text.toStdString();
+                        }
+                        EXPECT_GE(tableLines, gridLines ? 7 : 2) << text.toStdString();
+                    }
+                }
+}

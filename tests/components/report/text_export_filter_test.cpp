@@ -60,6 +60,19 @@ TEST(FrameTextBlock, FitsPadsAndFramesALine) {
     }
 }
 
+// A cell whose width the page fixes takes that width whatever it holds: an
+// expression label gets no extra characters, a long total is cut like any
+// text, a short one padded up to the frame.
+TEST(FrameTextBlock, ACellCountFixesTheWidth) {
+    const FrameSides sides{false, false, true, true};
+    EXPECT_EQ(FrameTextBlock(QStringLiteral("12345"), 4 * kX, kX, sides, BlockAlign::Right, false, true, -1, 5),
+              QStringLiteral("|123|"));
+    EXPECT_EQ(FrameTextBlock(QStringLiteral(" "), 4 * kX, kX, sides, BlockAlign::Right, false, true, -1, 5),
+              QStringLiteral("|   |"));
+    EXPECT_EQ(FrameTextBlock(QStringLiteral("合计"), 2 * kX, kX, all(), BlockAlign::Left, false, true, 3, 7),
+              QStringLiteral("--------\r\n|合计 |\r\n--------"));
+}
+
 class TextExportTest : public ::testing::Test {
 protected:
     QString path() const { return dir_.filePath(QStringLiteral("out.txt")); }
