@@ -55,6 +55,9 @@ public:
 int main(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(qv::kAppTitle));
+    // Chinese texts whatever the system is set to, before the first window
+    // is made.
+    qv::useChineseLocale();
     qv::installQtTranslations(app);
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
