@@ -9,17 +9,9 @@
 #include <exception>
 #include <memory>
 
-#include "admin/admin_registration_ui.h"
 #include "admin/backup_exit_dialog.h"
 #include "admin/business_date_dialog.h"
-#include "masterdata/category_tree_registration_ui.h"
-#include "masterdata/partner_registration_ui.h"
-#include "masterdata/goods_register_ui.h"
-#include "masterdata/import_registration_ui.h"
-#include "documents/document_registration_ui.h"
-#include "queries/query_registration_ui.h"
-#include "funds/fund_registration_ui.h"
-#include "sms/sms_registration_ui.h"
+#include "app/program_windows.h"
 #include "components/controls/message_boxes_ui.h"
 #include "components/data/rct_dialogs_ui.h"
 #include "components/grid/select_window_ui.h"
@@ -27,6 +19,7 @@
 #include "shell/catalogue_path.h"
 #include "foundation/data_modules.h"
 #include "shell/main_window.h"
+#include "shell/program_font_ui.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -55,6 +48,10 @@ public:
 int main(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(qv::kAppTitle));
+    // Chinese texts and the program's font whatever the system is set to,
+    // before the first window is made.
+    qv::useChineseLocale();
+    qv::useProgramFont();
     qv::installQtTranslations(app);
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
@@ -111,15 +108,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    qv::registerCategoryTreeWindows();
-    qv::registerRecordWindows();
-    qv::registerGoodsWindows();
-    qv::registerImportWizards();
-    qv::registerDocumentWindows();
-    qv::registerQueryWindows();
-    qv::registerFundWindows();
-    qv::registerAdminWindows();
-    qv::registerSmsWindows();
+    qv::registerProgramWindows();
     qv::TFrmMain::businessDateDialog() = [] { qv::ShowSysDate(); };
     qv::TFrmMain::backupAtExitDialog() = [](QWidget* owner) { qv::ShowBackupExit(owner); };
     qv::TFrmMain main;

@@ -24,6 +24,12 @@ void CommandRegistry::registerWindow(const QString& windowClass, WindowFactory f
     windows_.insert(windowClass, std::move(factory));
 }
 
+QStringList CommandRegistry::windowClasses() const {
+    QStringList names = windows_.keys();
+    names.sort();
+    return names;
+}
+
 void CommandRegistry::registerQueryFill(const QString& commandId, QueryFill fill) {
     fills_.insert(commandId, std::move(fill));
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Windows are only named here; the registry never looks inside them, so this
@@ -79,6 +80,8 @@ public:
 
     WindowFactory windowFactory(const QString& windowClass) const { return windows_.value(windowClass); }
     bool hasWindow(const QString& windowClass) const { return windows_.contains(windowClass); }
+    // The window classes registered, in name order.
+    QStringList windowClasses() const;
     QueryFill queryFill(const QString& commandId) const { return fills_.value(commandId); }
     CommandAction action(const QString& commandId) const { return actions_.value(commandId); }
     AfterCommand after(const QString& commandId) const { return afters_.value(commandId); }

@@ -130,6 +130,9 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setBackground(QColor(128, 128, 128));
+    // Qt's own choice after a close, and Ctrl+Tab, follow the order in which
+    // the user worked in the windows, not the order they were made in.
+    mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdi_);
 
     ownActions_.insert(QStringLiteral("NChangeAccount"), [this] { NChangeAccountClick(); });
@@ -305,6 +308,61 @@ bool TFrmMain::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+QMdiSubWindow* TFrmMain::windowBehind(const QMdiSubWindow* closing) const {
+    const QMdiSubWindow* nav = navigator() ? frameOf(navigator()) : nullptr;
+    const QList<QMdiSubWindow*> history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        QMdiSubWindow* f = *it;
+        if (f != closing && f != nav && f->isVisible() && !f->isMinimized()) return f;
+    }
+    return nav && nav != closing && nav->isVisible() ? const_cast<QMdiSubWindow*>(nav) : nullptr;
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Close && type != QEvent::Hide) return QMainWindow::eventFilter(watched, event);
+    auto* frame = qobject_cast<QMdiSubWindow*>(watched);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (frame && type == QEvent::Close) {
+        // A window closing through its frame (its close box, Ctrl+F4).
+        if (closingFrame_ != frame) noteClosing(frame);
+    } else if (frame && type == QEvent::Hide) {
+        // The close went through: the window worked in before comes back in
+        // front; the navigator only when no other window is left.
+        if (frame != closingFrame_ || !frame->isHidden()) return QMainWindow::eventFilter(watched, event);
+        const QPointer<QMdiSubWindow> back = comeBack_;
+        closingFrame_ = nullptr;
+        comeBack_ = nullptr;
+        if (back && back->isVisible() && mdi_->activeSubWindow() != back) mdi_->setActiveSubWindow(back);
+    } else if (widget && type == QEvent::Hide && widget->isHidden()) {
+        // A window ending itself (its own exit button, a dialog's OK): its
+        // frame closes after it.
+        QMdiSubWindow* f = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+        if (f && f->widget() == widget && f->isVisible() && !f->isMinimized() && closingFrame_ != f) noteClosing(f);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::noteClosing(QMdiSubWindow* frame) {
+    // Chosen before anything moves, while the activation history still
+    // shows the window worked in before this one: hiding a window that holds
+    // the focus passes the focus, and with it the activation, to the next
+    // window in the focus chain, often the navigator. A window the user
+    // brought forward some other way meanwhile stays in front.
+    const QMdiSubWindow* active = mdi_->activeSubWindow();
+    const bool inFront = !active || active == frame || (navigator() && active->widget() == navigator());
+    closingFrame_ = frame;
+    comeBack_ = inFront ? windowBehind(frame) : nullptr;
+    // A close the window refused (unsaved work kept) leaves nothing behind.
+    QTimer::singleShot(0, this, [this, f = QPointer<QMdiSubWindow>(frame)] {
+        if (closingFrame_ != f) return;
+        if (!f || (f->isVisible() && (f->isMinimized() || (f->widget() && !f->widget()->isHidden())))) {
+            closingFrame_ = nullptr;
+            comeBack_ = nullptr;
+        }
+    });
+}
+
 void TFrmMain::InitForm() {
     SessionOpener::Hooks hooks;
     hooks.login = loginDialog();
@@ -417,6 +475,8 @@ QMdiSubWindow* TFrmMain::addChild(QWidget* child, const QString& classKey) {
                                ? mdi_->addSubWindow(child, Qt::SubWindow | (asked_flags & ~Qt::WindowType_Mask))
                                : mdi_->addSubWindow(child);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->installEventFilter(this);
+    child->installEventFilter(this);
     new ChildCloseWatcher(frame, child);
     if (maximised) {
         frame->showMaximized();

@@ -106,6 +106,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Watches the child windows' frames: when one closes, the window worked
+    // in before it comes back in front (not the navigator).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -118,6 +121,12 @@ private:
     void runQuery(const QString& id, QWidget* owner);
     void showPrinterSetup();
     QMdiSubWindow* addChild(QWidget* child, const QString& classKey);
+    // The window to bring in front when `closing` goes: the one activated
+    // most recently before it that is neither minimised nor the navigator;
+    // the navigator when it is the only one left.
+    QMdiSubWindow* windowBehind(const QMdiSubWindow* closing) const;
+    // Remembers which window comes back when `frame` has closed.
+    void noteClosing(QMdiSubWindow* frame);
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -129,6 +138,9 @@ private:
     // The window in front when a modal dialog (a picker, a box) came over
     // the main window.
     QPointer<QMdiSubWindow> frontBeforeModal_;
+    // The frame being closed and the window that comes back after it.
+    QPointer<QMdiSubWindow> closingFrame_;
+    QPointer<QMdiSubWindow> comeBack_;
     int navigatorState_ = 0;
     bool initialised_ = false;
     bool sessionOpen_ = false;

@@ -34,4 +34,12 @@ QTranslator* installQtTranslations(QCoreApplication& app) {
     return translator;
 }
 
+QLocale programLocale() {
+    QLocale chinese(QLocale::Chinese, QLocale::China);
+    chinese.setNumberOptions(chinese.numberOptions() | QLocale::OmitGroupSeparator);
+    return chinese;
+}
+
+void useChineseLocale() { QLocale::setDefault(programLocale()); }
+
 }  // namespace qv

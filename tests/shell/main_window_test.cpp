@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
@@ -290,6 +292,127 @@ TEST_F(MainWindowTest, ADocumentStaysInFrontOfTheNavigatorAfterAPicker) {
     w.mdiArea()->setActiveSubWindow(frame);
     pick([&] { w.runCommand(QStringLiteral("NGoodsSet")); }, true);
     EXPECT_EQ(w.mdiArea()->activeSubWindow(), goods);
+}
+
+// When a window closes, the window worked in before it comes back in front
+// of the navigator, however the window closes (its close box, its own exit,
+// the end of a dialog) and wherever it was opened from (the menu, the
+// navigator, the guide). The navigator comes in front only when no other
+// window is left.
+TEST_F(MainWindowTest, ClosingAWindowBringsBackTheOneWorkedInBeforeIt) {
+    for (const char* windowClass : {"TFrmGoodsData", "TFrmStorageData", "TFrmClientData"})
+        commands().registerWindow(QString::fromLatin1(windowClass),
+                                  [](QWidget*) -> QWidget* { return new TestWindow; });
+    TFrmMain& w = openMain();
+    QApplication::setActiveWindow(&w);
+    QMdiArea* area = w.mdiArea();
+    QMdiSubWindow* nav = TFrmMain::frameOf(w.navigator());
+    const auto frameOfClass = [&](const char* windowClass) {
+        return TFrmMain::frameOf(w.findMdiChild(QString::fromLatin1(windowClass)));
+    };
+    const auto inFront = [&](QMdiSubWindow* f) {
+        return area->activeSubWindow() == f && area->subWindowList(QMdiArea::StackingOrder).last() == f;
+    };
+    const auto closeAndWait = [&](QMdiSubWindow* f, const std::function<void()>& close) {
+        QPointer<QMdiSubWindow> gone(f);
+        close();
+        QTRY_VERIFY(gone.isNull());
+        QCoreApplication::processEvents();
+    };
+    auto* guide = qobject_cast<TFrmFirstIn*>(w.findMdiChild(QStringLiteral("qv::TFrmFirstIn")));
+    ASSERT_NE(guide, nullptr);
+
+    // Two windows from the menu, each worked in.
+    w.runCommand(QStringLiteral("NGoodsSet"));
+    QMdiSubWindow* first = frameOfClass("TFrmGoodsData");
+    w.runCommand(QStringLiteral("NStorageSet"));
+    QMdiSubWindow* second = frameOfClass("TFrmStorageData");
+    ASSERT_TRUE(first && second);
+    QTest::mouseClick(static_cast<TestWindow*>(second->widget())->edit, Qt::LeftButton);
+    ASSERT_TRUE(inFront(second));
+
+    const QList<std::pair<const char*, std::function<void(QMdiSubWindow*)>>> closings = {
+        {"close box", [](QMdiSubWindow* f) { f->close(); }},
+        {"own exit", [](QMdiSubWindow* f) { f->widget()->close(); }},
+        {"dialog's end", [](QMdiSubWindow* f) { static_cast<QDialog*>(f->widget())->accept(); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        // A third over them, opened from the navigator and worked in.
+        QTest::mouseClick(w.navigator()->button(QStringLiteral("NClientSet")), Qt::LeftButton);
+        QMdiSubWindow* third = frameOfClass("TFrmClientData");
+        ASSERT_NE(third, nullptr);
+        QTest::mouseClick(static_cast<TestWindow*>(third->widget())->edit, Qt::LeftButton);
+        ASSERT_TRUE(inFront(third));
+        closeAndWait(third, [&] { close(third); });
+        EXPECT_TRUE(inFront(second));
+        EXPECT_TRUE(second->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // The windows go one by one: the one before each comes back, the guide
+    // included; the navigator last.
+    closeAndWait(second, [&] { second->close(); });
+    EXPECT_TRUE(inFront(first));
+    closeAndWait(first, [&] { first->widget()->close(); });
+    EXPECT_TRUE(inFront(TFrmMain::frameOf(guide)));
+
+    // A list opened from the guide gives the front back to the guide.
+    guide->BtStorage->click();
+    QMdiSubWindow* storage = frameOfClass("TFrmStorageData");
+    ASSERT_NE(storage, nullptr);
+    ASSERT_TRUE(inFront(storage));
+    closeAndWait(storage, [&] { storage->close(); });
+    EXPECT_TRUE(inFront(TFrmMain::frameOf(guide)));
+
+    closeAndWait(TFrmMain::frameOf(guide), [&] { guide->close(); });
+    EXPECT_TRUE(inFront(nav));
+}
+
+// A window that refuses to close (unsaved work kept) stays in front, and
+// the next close still brings back the window worked in before it.
+TEST_F(MainWindowTest, AWindowThatStaysOpenStaysInFront) {
+    class Keeping : public TestWindow {
+    public:
+        bool keep = true;
+
+    protected:
+        void closeEvent(QCloseEvent* e) override {
+            if (keep)
+                e->ignore();
+            else
+                TestWindow::closeEvent(e);
+        }
+    };
+    Keeping* keeping = nullptr;
+    commands().registerWindow(QStringLiteral("TFrmGoodsData"), [](QWidget*) -> QWidget* { return new TestWindow; });
+    commands().registerWindow(QStringLiteral("TFrmStorageData"), [&keeping](QWidget*) -> QWidget* {
+        keeping = new Keeping;
+        return keeping;
+    });
+    TFrmMain& w = openMain();
+    QApplication::setActiveWindow(&w);
+    QMdiArea* area = w.mdiArea();
+    w.runCommand(QStringLiteral("NGoodsSet"));
+    QMdiSubWindow* goods = TFrmMain::frameOf(w.findMdiChild(QStringLiteral("TFrmGoodsData")));
+    w.runCommand(QStringLiteral("NStorageSet"));
+    ASSERT_NE(keeping, nullptr);
+    QMdiSubWindow* frame = TFrmMain::frameOf(keeping);
+    QTest::mouseClick(keeping->edit, Qt::LeftButton);
+
+    EXPECT_FALSE(frame->close());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->activeSubWindow(), frame);
+    EXPECT_TRUE(frame->isVisible());
+
+    // Worked in meanwhile: the navigator, then the window again.
+    area->setActiveSubWindow(TFrmMain::frameOf(w.navigator()));
+    area->setActiveSubWindow(frame);
+    keeping->keep = false;
+    QPointer<QMdiSubWindow> gone(frame);
+    frame->close();
+    QTRY_VERIFY(gone.isNull());
+    EXPECT_EQ(area->activeSubWindow(), goods);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), goods);
 }
 
 TEST_F(MainWindowTest, MaximisedChildIsNotPlaced) {

@@ -1,12 +1,18 @@
-// Start-up rules: the catalogue folder in "ConSQL.ini" and password hashes.
+// Start-up rules: the catalogue folder in "ConSQL.ini", password hashes, and
+// the program's language whatever the system's.
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QFile>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -185,4 +191,50 @@ TEST(QtTranslations, QtDialogsSpeakChinese) {
     QCoreApplication::removeTranslator(translator);
     delete translator;
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+}
+
+// Start-up makes Qt's own texts Chinese whatever the system is set to: the
+// drop-down calendar of a date edit names its months and weekdays in
+// Chinese. Numbers keep the program's form: no group separators, a decimal
+// point, and typed numbers read as before.
+TEST(ProgramLocale, CalendarsSpeakChineseWhateverTheSystem) {
+    const QLocale before;
+    for (const QLocale& system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(system.name().toStdString());
+        QLocale::setDefault(system);
+        useChineseLocale();
+
+        QDateEdit edit(QDate(2026, 12, 15));
+        edit.setCalendarPopup(true);
+        QCalendarWidget* calendar = edit.calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), QStringLiteral("十二月"));
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(days, nullptr);
+        QStringList header;
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            const QString name = days->model()->index(0, c).data().toString();
+            if (!name.isEmpty()) header << name;
+        }
+        // The Chinese week starts on Sunday.
+        EXPECT_EQ(header, (QStringList{"周日", "周一", "周二", "周三", "周四", "周五", "周六"}));
+
+        const QLocale locale;
+        EXPECT_EQ(locale.toString(1234567.5, 'f', 1), QStringLiteral("1234567.5"));
+        EXPECT_EQ(locale.toString(-1234.25, 'f', 2), QStringLiteral("-1234.25"));
+        EXPECT_EQ(locale.toString(12345), QStringLiteral("12345"));
+        bool ok = false;
+        EXPECT_EQ(locale.toDouble(QStringLiteral("1,234.5"), &ok), 1234.5);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(locale.toDouble(QStringLiteral("1234.5"), &ok), 1234.5);
+        EXPECT_TRUE(ok);
+        QDoubleSpinBox box;
+        box.setRange(-1e9, 1e9);
+        box.setDecimals(2);
+        box.setValue(1234567.5);
+        EXPECT_EQ(box.text(), QStringLiteral("1234567.50"));
+    }
+    QLocale::setDefault(before);
 }

@@ -4,23 +4,15 @@
 
 namespace qv {
 
-namespace {
-QStringList songTiFamilies() {
-    return {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-            QStringLiteral("Noto Sans CJK SC")};
-}
-}  // namespace
-
+// The controls draw in the program's font, at their own sizes.
 QFont libraryFont(int pointSize) {
-    QFont f;
-    f.setFamilies(songTiFamilies());
+    QFont f = programFont();
     f.setPointSize(pointSize);
     return f;
 }
 
 QFont libraryFontPixels(int pixelSize) {
-    QFont f;
-    f.setFamilies(songTiFamilies());
+    QFont f = programFont();
     f.setPixelSize(pixelSize);
     return f;
 }

@@ -6,8 +6,7 @@
 
 namespace qv {
 
-// The controls' own font: "宋体" where the platform has it, otherwise the
-// CJK fonts that stand in for it.
+// The controls' own font: the program's font at the given size.
 QFont libraryFont(int pointSize = 9);
 QFont libraryFontPixels(int pixelSize);
 // The font of the program's windows and boxes: "宋体" at 12 pixels, with the

@@ -11,6 +11,7 @@
 #include "components/controls/calendar_widget.h"
 #include "components/controls/num_pad_widget.h"
 #include "components/controls/pick_list_pad_widget.h"
+#include "components/controls/text_metrics_ui.h"
 #include "components/controls/wz_paint_ui.h"
 #include "components/controls/wz_small_controls_widget.h"
 
@@ -49,7 +50,7 @@ Pad* padFor(QPointer<Pad>& shared, QWidget* edit) {
 const QString TWZCustomLinkEdit::kHotKeyHint = QStringLiteral(" [+键]: 弹出对话框选择 ");
 
 TWZCustomEdit::TWZCustomEdit(QWidget* parent) : QLineEdit(parent) {
-    QFont f(QStringLiteral("Times New Roman"));
+    QFont f = programFont();
     f.setPointSize(9);
     setFont(f);
     savedColor_ = palette().color(QPalette::Base);

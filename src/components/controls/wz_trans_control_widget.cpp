@@ -8,7 +8,7 @@
 namespace qv {
 
 TWzTransControl::TWzTransControl(QWidget* parent) : QWidget(parent) {
-    QFont f(QStringLiteral("Times New Roman"));
+    QFont f = programFont();
     f.setPointSize(9);
     setFont(f);
 }

@@ -23,7 +23,10 @@ QString TWZDataSetToHTML::escaped(const QString& text) {
 }
 
 QString TWZDataSetToHTML::currencyText(double value) {
-    const QLocale loc;
+    // The user's money: currency symbol and thousand separators, even where
+    // plain numbers are written without group separators.
+    QLocale loc;
+    loc.setNumberOptions(loc.numberOptions() & ~QLocale::OmitGroupSeparator);
     return loc.toCurrencyString(value, loc.currencySymbol(), 2);
 }
 

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "components/controls/text_metrics_ui.h"
 #include "components/controls/wz_edit_widget.h"
 #include "components/export/export_error.h"
 #include "components/export/grid_print_routine_ui.h"
@@ -26,7 +27,7 @@ TFrmTranOut::TFrmTranOut(const ExportSource* grid, QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("FrmTranOut"));
     setWindowTitle(QStringLiteral("数据导出窗口"));
     setFixedSize(452, 225);
-    QFont f(QStringLiteral("宋体"));
+    QFont f = programFont();
     f.setPointSize(9);
     setFont(f);
 

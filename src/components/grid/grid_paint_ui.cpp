@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include "components/controls/text_metrics_ui.h"
 #include "components/grid/wz_column.h"
 
 namespace qv {
@@ -13,9 +14,10 @@ QColor toQColor(TColor c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 
 TColor fromQColor(const QColor& c) { return colors::RGB(c.red(), c.green(), c.blue()); }
 
 QFont toQFont(const TFontDesc& f) {
-    QFont q;
-    if (!f.name.isEmpty()) q.setFamily(f.name);
-    if (f.size > 0) q.setPointSize(f.size);
+    // Cells and titles draw in the program's font whatever face a column
+    // names; its size and style are the column's.
+    QFont q = programFont();
+    q.setPointSize(f.size > 0 ? f.size : 9);
     q.setBold(f.bold);
     q.setItalic(f.italic);
     q.setUnderline(f.underline);

@@ -1,0 +1,143 @@
+// The program as a whole: every window registered at start-up, opened as
+// the user opens it, draws its text in the program's font.
+#include <QApplication>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/program_windows.h"
+#include "components/controls/text_metrics_ui.h"
+#include "components/grid/dbgrid_widget.h"
+#include "components/grid/grid_paint_ui.h"
+#include "components/grid/grid_widget.h"
+#include "components/grid/wz_column.h"
+#include "foundation/data_modules.h"
+#include "foundation/session.h"
+#include "masterdata/import_wizard_dialog.h"
+#include "shell/mdi_base_data_window.h"
+#include "shell/command_registry.h"
+#include "shell/login.h"
+#include "shell/main_window.h"
+#include "shell/program_font_ui.h"
+#include "support/fixture.h"
+
+using namespace qv;
+
+namespace {
+
+class ProgramWindowsTest : public qvtest::AcctSetFixture {
+protected:
+    void SetUp() override {
+        AcctSetFixture::SetUp();
+        appFont_ = QApplication::font();
+        useProgramFont();
+        registerProgramWindows();
+        db().execute(QStringLiteral("UPDATE AcctInfo SET IfAlert = 0, IsFirstIn = 0"));
+        msgs().setFallback(Messages::Button::Yes);
+        session().CurrentUserCode.clear();
+        TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
+        const QDate day = workDate_;
+        TFrmMain::businessDateDialog() = [day] { session().WorkDate = QDateTime(day, QTime()); };
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1200, 900);
+        main_->show();
+        [&] { QTRY_VERIFY(main_->isSessionOpen()); }();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main_.get() && w->isVisible()) w->close();
+        main_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        commands().clearRegistrations();
+        TFrmMain::loginDialog() = nullptr;
+        TFrmMain::businessDateDialog() = nullptr;
+        QApplication::setFont(appFont_);
+        AcctSetFixture::TearDown();
+    }
+
+    // The window classes that open as child windows of the main window.
+    static QSet<QString> childWindowClasses() {
+        QSet<QString> out;
+        for (const QString& id : commands().ids()) {
+            const Command& c = commands().command(id);
+            if (c.shape == CommandShape::ChildWindow || c.shape == CommandShape::Document ||
+                (c.shape == CommandShape::Query && !c.modalQuery))
+                out.insert(c.windowClass);
+        }
+        return out;
+    }
+
+    std::unique_ptr<TFrmMain> main_;
+    QFont appFont_;
+};
+
+// The widgets of a window (and the fonts its grids paint titles and cells
+// in) whose font names other families than the program's font.
+QStringList foreignFonts(const QString& windowClass, QWidget* window) {
+    const QStringList program = programFont().families();
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    QStringList out;
+    const auto note = [&](const QWidget* w, const char* what, const QFont& f) {
+        out << QStringLiteral("%1: %2 \"%3\" %4 in %5")
+                   .arg(windowClass, QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                        QString::fromLatin1(what), f.families().join(QLatin1Char('/')));
+    };
+    for (const QWidget* w : widgets) {
+        if (w->font().families() != program) note(w, "text", w->font());
+        if (const auto* grid = qobject_cast<const TWZCustomGrid*>(w); grid && grid->TitleFont().families() != program)
+            note(w, "titles", grid->TitleFont());
+        // The in-house data grid paints each column in the column's font.
+        if (const auto* grid = qobject_cast<const TWZCustomDBGrid*>(w)) {
+            for (int i = 0; i < grid->Columns().Count(); ++i) {
+                const TWZColumn* c = grid->Columns().Items(i);
+                if (const QFont f = toQFont(c->Font()); f.families() != program) note(w, "cells", f);
+                if (const QFont f = toQFont(c->Title()->Font()); f.families() != program) note(w, "column titles", f);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ProgramWindowsTest, EveryWindowDrawsInTheProgramsFont) {
+    QStringList foreign = foreignFonts(QStringLiteral("TFrmMain"), main_.get());
+    const QSet<QString> children = childWindowClasses();
+    const QStringList classes = commands().windowClasses();
+    ASSERT_GT(classes.size(), 100);
+    for (const QString& windowClass : classes) {
+        SCOPED_TRACE(windowClass.toStdString());
+        if (children.contains(windowClass)) {
+            QWidget* w = main_->OpenMdiChild(windowClass);
+            ASSERT_NE(w, nullptr);
+            QCoreApplication::processEvents();
+            foreign << foreignFonts(windowClass, w);
+            if (QPointer<QMdiSubWindow> frame = TFrmMain::frameOf(w)) frame->close();
+        } else {
+            QPointer<QWidget> w = commands().windowFactory(windowClass)(main_.get());
+            ASSERT_FALSE(w.isNull());
+            w->show();
+            QCoreApplication::processEvents();
+            if (w) foreign << foreignFonts(windowClass, w);
+            delete w.data();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
+}
+
+// The wizard a list window opens to import rows from a file is a dialog of
+// its own, outside the registry: it draws in the program's font too.
+TEST_F(ProgramWindowsTest, TheImportWizardDrawsInTheProgramsFont) {
+    auto* goods = qobject_cast<TMDIBaseData*>(main_->OpenMdiChild(QStringLiteral("TFrmGoodsData")));
+    ASSERT_NE(goods, nullptr);
+    TFrmImportData wizard(goods, goods->DBGrid1, goods->objectName());
+    wizard.show();
+    QCoreApplication::processEvents();
+    const QStringList foreign = foreignFonts(QStringLiteral("TFrmImportData"), &wizard);
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
+}
