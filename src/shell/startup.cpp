@@ -34,12 +34,4 @@ QTranslator* installQtTranslations(QCoreApplication& app) {
     return translator;
 }
 
-QLocale programLocale() {
-    QLocale chinese(QLocale::Chinese, QLocale::China);
-    chinese.setNumberOptions(chinese.numberOptions() | QLocale::OmitGroupSeparator);
-    return chinese;
-}
-
-void useChineseLocale() { QLocale::setDefault(programLocale()); }
-
 }  // namespace qv

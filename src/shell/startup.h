@@ -2,8 +2,9 @@
 
 #include <QString>
 
+#include "foundation/program_locale.h"
+
 class QCoreApplication;
-class QLocale;
 class QTranslator;
 
 namespace qv {
@@ -29,15 +30,5 @@ QString runningCopyLockFile(const QString& appPath);
 // app), or null when the catalogue is not installed.
 QTranslator* installQtTranslations(QCoreApplication& app);
 
-// The program speaks Chinese whatever the system's language: Qt's own
-// texts (the month and day names of calendars, the date and number texts of
-// its widgets) come from the Chinese locale, as the program's calendar and
-// report functions do. Numbers are written without group separators, as the
-// program writes its own; decimal point and minus sign are those of the C
-// locale. Runs before any window is made (a widget keeps the locale it was
-// made with).
-void useChineseLocale();
-// The locale useChineseLocale() makes the default.
-QLocale programLocale();
 
 }  // namespace qv

@@ -1,3 +1,4 @@
+#include <QCollator>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "shell/base_data_edit_dialog.h"
 #include "shell/command_registry.h"
 #include "foundation/data_modules.h"
+#include "foundation/program_locale.h"
 #include "shell/layout_editor_dialog.h"
 #include "picker_test_support.h"
 #include "support/fixture.h"
@@ -148,8 +151,12 @@ TEST_F(PickerDialogTest, GridTakesTheLayoutAndTitleClickSortsOnScreen) {
         picker.DBGrid1->horizontalHeader()->sectionClicked(nameColumn);
         QStringList names;
         for (int r = 0; r < picker.ADOQuery1->recordCount(); ++r) names << picker.ADOQuery1->valueAt(r, "Name").toString();
+        // In the order of the program's language (pinyin for Chinese), as
+        // the user sees it whatever the machine's locale.
+        QCollator collator(qv::programLocale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
         QStringList sorted = names;
-        sorted.sort();
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
         EXPECT_EQ(names, sorted) << "ascending, also on a second click";
         EXPECT_TRUE(names.contains("东方钢材")) << "the rows on screen were sorted, not read again";
         picker.close();

@@ -1,11 +1,16 @@
 // Every test program runs with a QApplication on the offscreen platform, so
-// window tests drive real widgets.
+// window tests drive real widgets, and in the program's own locale, so that
+// what a test sees on screen (calendars, number texts, the order of sorted
+// text) is what a user sees whatever the machine's language.
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include "foundation/program_locale.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    qv::useChineseLocale();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
