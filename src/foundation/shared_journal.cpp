@@ -80,7 +80,16 @@ Outcome runExpecting(sqlite3* c, const char* sql, const char* want) {
     return o;
 }
 
+// A file that could not be brought into the journal that machines share.
 [[noreturn]] void refuse(const Outcome& o) { throw DbError(journalFailureText(o.error), o.sql, o.error); }
+
+// Any other failure, as every failed statement (the usual request to check
+// the connection is shown for it).
+[[noreturn]] void fail(const Outcome& o) { throw DbError(QStringLiteral("执行失败"), o.sql, o.error); }
+
+// A file this program may not write: read as it is (all the more, nobody
+// switches it).
+bool readOnly(const Outcome& o) { return (o.rc & 0xFF) == SQLITE_READONLY; }
 
 [[noreturn]] void refuseAsHeld(const Outcome& o) { throw DbError(heldInWriteAheadLogText(), o.sql, o.error); }
 
@@ -138,10 +147,10 @@ void leaveSharedUseMark(const QString& fileName) {
 // A local file marked as shared: the mark in the file as well, for copies.
 void completeMarks(sqlite3* c) {
     const Outcome id = run(c, "PRAGMA application_id");
-    if (!id.ok()) refuse(id);
+    if (!id.ok()) fail(id);
     if (markedInFile(id)) return;
     const Outcome o = markInFile(c);
-    if (!o.ok()) refuse(o);
+    if (!o.ok() && !readOnly(o)) refuse(o);
 }
 
 // A local connection on a shared file in the log, its index the machine's
@@ -211,13 +220,17 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
             // opening or marked now.
             o = run(c, "PRAGMA application_id");
             if (markedInFile(o)) return;
-            if (o.ok()) {
+            const bool read = o.ok();
+            if (read) {
                 o = markInFile(c);
-                if (o.ok()) return;
+                if (o.ok() || readOnly(o)) return;
             }
             // Without shared memory SQLite cannot open the file in the log:
             // the header was switched since it was looked at.
-            if ((o.rc & 0xFF) != SQLITE_CANTOPEN && !headerNamesWriteAheadLog(fileName)) refuse(o);
+            if ((o.rc & 0xFF) != SQLITE_CANTOPEN && !headerNamesWriteAheadLog(fileName)) {
+                if (!read) fail(o);
+                refuse(o);
+            }
         }
         o = holdingFileAlone(c, [&] {
             Outcome r = readAndLeaveLog(c);
@@ -238,9 +251,9 @@ JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
     const Clock::time_point until = Clock::now() + kSwitchWithin;
     for (;;) {
         const Outcome id = run(c, "PRAGMA application_id");
-        if (!id.ok()) refuse(id);
+        if (!id.ok()) fail(id);
         const Outcome mode = run(c, "PRAGMA journal_mode");
-        if (!mode.ok()) refuse(mode);
+        if (!mode.ok()) fail(mode);
         const bool shared = markedInFile(id) || hasSharedUseMark(fileName);
         if (mode.value.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
             // Left in the log, or held there by another program of this
@@ -280,7 +293,7 @@ JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
             }
             return backIfMarkedMeanwhile(c, fileName);
         }
-        if (!o.busy() || Clock::now() >= until) refuse(o);
+        if (!o.busy() || Clock::now() >= until) fail(o);
         pauseBeforeTryingAgain();
     }
 }

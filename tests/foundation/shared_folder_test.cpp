@@ -56,6 +56,7 @@ struct FilesystemAs {
 namespace faults {
 
 std::atomic<bool> failLogReads{false};
+std::atomic<bool> failDatabaseWrites{false};
 std::atomic<int> dieAtWrite{0};
 std::atomic<int> writes{0};
 
@@ -67,6 +68,7 @@ struct File {
     sqlite3_file base;
     sqlite3_file* below;
     bool isLog;
+    bool isDatabase;
 };
 constexpr int belowOffset() { return int((sizeof(File) + 15) / 16 * 16); }
 sqlite3_file* below(sqlite3_file* f) { return reinterpret_cast<File*>(f)->below; }
@@ -79,6 +81,7 @@ int xRead(sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
 int xWrite(sqlite3_file* f, const void* d, int n, sqlite3_int64 o) {
     const int at = dieAtWrite.load();
     if (at > 0 && ++writes >= at) std::raise(SIGKILL);
+    if (reinterpret_cast<File*>(f)->isDatabase && failDatabaseWrites) return SQLITE_IOERR_WRITE;
     return below(f)->pMethods->xWrite(below(f), d, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) { return below(f)->pMethods->xTruncate(below(f), s); }
@@ -103,6 +106,7 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     auto* file = reinterpret_cast<File*>(f);
     file->below = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + belowOffset());
     file->isLog = (flags & SQLITE_OPEN_WAL) != 0;
+    file->isDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     const int rc = g_below->xOpen(g_below, name, file->below, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (file->below->pMethods) file->below->pMethods->xClose(file->below);
@@ -160,14 +164,16 @@ void install() {
 // meanwhile keep this one).
 void uninstall() { sqlite3_vfs_unregister(&g_layer); }
 
-// Reads of write-ahead logs fail while it lives.
-struct LogReadsFail {
-    LogReadsFail() {
+// Reads of write-ahead logs, or writes of database files, fail while it
+// lives.
+struct IoFails {
+    std::atomic<bool>& fault;
+    explicit IoFails(std::atomic<bool>& f) : fault(f) {
         install();
-        failLogReads = true;
+        fault = true;
     }
-    ~LogReadsFail() {
-        failLogReads = false;
+    ~IoFails() {
+        fault = false;
         uninstall();
     }
 };
@@ -639,9 +645,11 @@ TEST_F(SharedFolderTest, AnOpenerRefusedForAnIoErrorSaysSoWithSqlitesText) {
         const char* name;
         qint64 filesystem;
         bool markedShared;
+        std::atomic<bool>& fault;
     } cases[] = {
-        {"a workstation, through a network folder", kNfs, false},
-        {"the server's program, a set marked as shared", kExt4, true},
+        {"a workstation, through a network folder: the log cannot be read", kNfs, false, faults::failLogReads},
+        {"the server's program, a set marked as shared: the log cannot be folded back", kExt4, true,
+         faults::failDatabaseWrites},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -653,7 +661,7 @@ TEST_F(SharedFolderTest, AnOpenerRefusedForAnIoErrorSaysSoWithSqlitesText) {
         }
         FilesystemAs fs(c.filesystem);
         {
-            faults::LogReadsFail failing;
+            faults::IoFails failing(c.fault);
             Database db;
             try {
                 db.open(file);
@@ -661,6 +669,7 @@ TEST_F(SharedFolderTest, AnOpenerRefusedForAnIoErrorSaysSoWithSqlitesText) {
             } catch (const DbError& e) {
                 EXPECT_TRUE(e.message().startsWith(journalFailureText(QString()))) << e.message().toStdString();
                 EXPECT_TRUE(e.message().contains("disk I/O error")) << e.message().toStdString();
+                EXPECT_EQ(e.driverText(), e.message().mid(journalFailureText(QString()).size()));
                 EXPECT_NE(e.message(), kHeld);
                 EXPECT_EQ(openingFailureText(e, "usual"), e.message());
             }
@@ -673,6 +682,24 @@ TEST_F(SharedFolderTest, AnOpenerRefusedForAnIoErrorSaysSoWithSqlitesText) {
         EXPECT_EQ(journalMode(db), "delete");
         EXPECT_EQ(billCount(db), 4);
         EXPECT_EQ(db.scalar("PRAGMA application_id").toInt(), kSharedUseApplicationId);
+    }
+    // A file that is no database at all is no matter of the journal: the
+    // usual request to check the connection.
+    const QString junk = QDir(dir_.path()).filePath("junk.mdb");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    for (const qint64 filesystem : {kNfs, kExt4}) {
+        FilesystemAs fs(filesystem);
+        Database db;
+        try {
+            db.open(junk);
+            FAIL() << "opened a file that is no database";
+        } catch (const DbError& e) {
+            EXPECT_EQ(openingFailureText(e, "usual"), "usual") << e.message().toStdString();
+        }
     }
 }
 
