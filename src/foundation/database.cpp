@@ -331,7 +331,9 @@ bool Database::hasColumn(const QString& table, const QString& column) {
 // statement runs again; while another program still holds the file in the
 // log, the statement fails with that reason.
 bool Database::takenBackFromWriteAheadLog() {
-    if (!onFileServer_ || depth_ > 0 || !headerNamesWriteAheadLog(fileName_)) return false;
+    if (!onFileServer_ || depth_ > 0) return false;
+    sqlite3* connection = sqliteConnectionOf(*this);
+    if (!connection || !headerNamesWriteAheadLog(connection)) return false;
     sqlite3* own = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(own);

@@ -187,11 +187,16 @@ QString sharedUseMarkOf(const QString& databaseFile) { return databaseFile + kMa
 
 bool hasSharedUseMark(const QString& databaseFile) { return QFileInfo::exists(sharedUseMarkOf(databaseFile)); }
 
-bool headerNamesWriteAheadLog(const QString& databaseFile) {
-    QFile f(databaseFile);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(20);
-    return head.size() == 20 && quint8(head.at(18)) == 2 && quint8(head.at(19)) == 2;
+bool headerNamesWriteAheadLog(sqlite3* connection) {
+    // Through the connection's own descriptor: closing another one of the
+    // same file would drop every lock this process holds on it.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    unsigned char head[20] = {};
+    if (file->pMethods->xRead(file, head, int(sizeof head), 0) != SQLITE_OK) return false;
+    return head[18] == 2 && head[19] == 2;
 }
 
 const QString& heldInWriteAheadLogText() {
@@ -215,7 +220,7 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
     const Clock::time_point until = Clock::now() + kLeaveWithin;
     for (;;) {
         Outcome o;
-        if (!headerNamesWriteAheadLog(fileName)) {
+        if (!headerNamesWriteAheadLog(c)) {
             // The usual case: in the rollback journal, marked by an earlier
             // opening or marked now.
             o = run(c, "PRAGMA application_id");
@@ -227,7 +232,7 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
             }
             // Without shared memory SQLite cannot open the file in the log:
             // the header was switched since it was looked at.
-            if ((o.rc & 0xFF) != SQLITE_CANTOPEN && !headerNamesWriteAheadLog(fileName)) {
+            if ((o.rc & 0xFF) != SQLITE_CANTOPEN && !headerNamesWriteAheadLog(c)) {
                 if (!read) fail(o);
                 refuse(o);
             }
@@ -240,7 +245,7 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
         if (o.ok()) return;
         if (!o.busy()) refuse(o);
         if (Clock::now() >= until) {
-            if (headerNamesWriteAheadLog(fileName)) refuseAsHeld(o);
+            if (headerNamesWriteAheadLog(c)) refuseAsHeld(o);
             refuse(o);
         }
         pauseBeforeTryingAgain();

@@ -46,10 +46,10 @@ constexpr int kSharedUseApplicationId = 0x51565346;
 QString sharedUseMarkOf(const QString& databaseFile);
 bool hasSharedUseMark(const QString& databaseFile);
 
-// Whether the header of the file on disk names the write-ahead log (bytes
-// 18 and 19 are 2). Read past SQLite, without its locks: a hint for
-// messages and for what to try first.
-bool headerNamesWriteAheadLog(const QString& databaseFile);
+// Whether the header of the connection's database file on disk names the
+// write-ahead log (bytes 18 and 19 are 2). Read without SQLite's locks: a
+// hint for messages and for what to try first.
+bool headerNamesWriteAheadLog(sqlite3* connection);
 
 // For a connection opened through a network folder (a database file that
 // the file layer offers no shared memory): marks the file as shared and
