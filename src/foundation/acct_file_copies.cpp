@@ -15,7 +15,8 @@ QString restoreCopyFile(const QString& setFolder) {
 QString compactCopyFile(const QString& setFolder) { return QDir(setFolder).filePath(QStringLiteral("DBtmp.mdb")); }
 
 const QStringList& databaseSidecarSuffixes() {
-    static const QStringList suffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    static const QStringList suffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
+                                      QStringLiteral("-shared")};
     return suffixes;
 }
 

@@ -12,7 +12,8 @@ namespace qv {
 QString restoreCopyFile(const QString& setFolder);  // "<folder>/.restore-ZevodAvuzod.mdb"
 QString compactCopyFile(const QString& setFolder);  // "<folder>/DBtmp.mdb"
 
-// The files SQLite may keep beside a database file, as name suffixes.
+// The files kept beside a database file, as name suffixes: SQLite's, and
+// the mark of a file used through a network folder (shared_journal.h).
 const QStringList& databaseSidecarSuffixes();
 
 // Removes a database file and what SQLite may have left beside it.

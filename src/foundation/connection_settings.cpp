@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <mutex>
 #include <sys/vfs.h>
 
 namespace qv {
 
 namespace {
+
+std::mutex g_probeMutex;
 
 std::function<qint64(const QString&)>& probeOverride() {
     static std::function<qint64(const QString&)> probe;
@@ -46,7 +49,19 @@ qint64 filesystemTypeOf(const QString& path) {
     return qint64(quint32(st.f_type));
 }
 
-void setFilesystemProbe(std::function<qint64(const QString&)> probe) { probeOverride() = std::move(probe); }
+void setFilesystemProbe(std::function<qint64(const QString&)> probe) {
+    std::lock_guard lock(g_probeMutex);
+    probeOverride() = std::move(probe);
+}
+
+bool liesOnNetworkFilesystem(const QString& path) {
+    std::function<qint64(const QString&)> probe;
+    {
+        std::lock_guard lock(g_probeMutex);
+        probe = probeOverride();
+    }
+    return isNetworkFilesystem(probe ? probe(path) : filesystemTypeOf(path));
+}
 
 ConnectionSettings connectionSettingsFor(const QString& fileName) {
     ConnectionSettings s;
@@ -55,9 +70,7 @@ ConnectionSettings connectionSettingsFor(const QString& fileName) {
         s.inMemory = true;
         return s;
     }
-    const auto& probe = probeOverride();
-    const qint64 type = probe ? probe(fileName) : filesystemTypeOf(fileName);
-    if (isNetworkFilesystem(type)) s.journal = JournalKind::RollbackJournal;
+    if (liesOnNetworkFilesystem(fileName)) s.journal = JournalKind::RollbackJournal;
     return s;
 }
 

@@ -14,7 +14,8 @@ namespace qv {
 enum class JournalKind {
     // SQLite's write-ahead log: readers never wait for the writer. Its index
     // lives in shared memory (the "-shm" file), which only processes on one
-    // machine share, so it is for files on a local disk only.
+    // machine share, so it is for files on a local disk only, and only while
+    // no other machine uses them (shared_journal.h).
     WriteAheadLog,
     // The rollback journal with the file locks of the filesystem: what
     // several machines sharing a file on a file server can rely on.
@@ -35,8 +36,13 @@ bool isNetworkFilesystem(qint64 statfsType);
 qint64 filesystemTypeOf(const QString& path);
 
 // Replaces filesystemTypeOf when files are opened (none: the real one); for
-// tests, which cannot mount a file server.
+// tests, which cannot mount a file server. The program's file layer asks it
+// too, from whichever thread opens a file.
 void setFilesystemProbe(std::function<qint64(const QString&)> probe);
+
+// Whether `path` lies on a filesystem that other machines reach as well, by
+// the probe above.
+bool liesOnNetworkFilesystem(const QString& path);
 
 struct ConnectionSettings {
     JournalKind journal = JournalKind::WriteAheadLog;

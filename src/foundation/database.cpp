@@ -2,54 +2,37 @@
 
 #include "foundation/common.h"
 #include "foundation/connection_settings.h"
+#include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
 #include "foundation/wal_checkpointer.h"
 #include "foundation/wal_write_gathering.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 #include <vector>
 
 namespace qv {
 
 namespace {
 QAtomicInt g_connectionCounter;
+// How long a statement waits for another workstation's writer.
+constexpr int kBusyTimeoutMs = 15000;
 
 std::vector<std::function<void(Database&)>>& openHooks() {
     static std::vector<std::function<void(Database&)>> hooks;
     return hooks;
 }
 
-// A file on a file server must not stay in the write-ahead log, which only
-// one machine can share. SQLite leaves it only while no other connection
-// holds the file (it refuses at once, without waiting); a workstation that
-// still holds it in that mode could corrupt it, so the file is not opened
-// until it has let go.
-const QString& heldInWriteAheadLogText() {
-    static const QString text =
-        QStringLiteral("帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开");
-    return text;
-}
-
-void leaveWriteAheadLog(Database& db, const QString& statement) {
-    QString mode;
-    try {
-        QSqlQuery answer = db.exec(statement);
-        if (answer.next()) mode = answer.value(0).toString();
-    } catch (const DbError& e) {
-        mode = e.driverText();
-    }
-    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-        throw DbError(heldInWriteAheadLogText(), statement, mode);
-}
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    return e.message() == heldInWriteAheadLogText() ? e.message() : usual;
+    return isJournalRefusal(e.message()) ? e.message() : usual;
 }
 
 Database::Database()
@@ -71,7 +54,7 @@ void Database::open(const QString& fileName, bool create) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         db.setDatabaseName(fileName);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
             const QString err = db.lastError().text();
             db = QSqlDatabase();
@@ -83,11 +66,18 @@ void Database::open(const QString& fileName, bool create) {
     fileName_ = fileName;
     depth_ = 0;
     try {
-        const ConnectionSettings settings = connectionSettingsFor(fileName);
-        if (settings.journal == JournalKind::RollbackJournal)
-            leaveWriteAheadLog(*this, journalStatement(settings));
-        else
+        ConnectionSettings settings = connectionSettingsFor(fileName);
+        sqlite3* connection = sqliteConnectionOf(*this);
+        if (settings.inMemory || !connection) {
             exec(journalStatement(settings));
+        } else if (settings.journal == JournalKind::RollbackJournal) {
+            // Through a network folder (shared_journal.h).
+            takeForSharedUse(connection, fileName);
+            onFileServer_ = true;
+        } else {
+            // On a local disk: the log, unless other machines use the file.
+            settings.journal = chooseLocalJournal(connection, fileName);
+        }
         for (const QString& statement : tuningStatements(settings)) exec(statement);
         if (settings.journal == JournalKind::WriteAheadLog && !settings.inMemory) {
             if (sqlite3* connection = sqliteConnectionOf(*this))
@@ -117,6 +107,7 @@ void Database::close() {
     }
     QSqlDatabase::removeDatabase(connectionName_);
     depth_ = 0;
+    onFileServer_ = false;
     fileName_.clear();
 }
 
@@ -144,10 +135,12 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
-        if (!q.exec(sql)) throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
+        if (!q.exec(sql) && !(takenBackFromWriteAheadLog() && q.exec(sql)))
+            throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
     } else {
         prepareAndBind(q, sql, params);
-        if (!q.exec()) throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
+        if (!q.exec() && !(takenBackFromWriteAheadLog() && q.exec()))
+            throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -200,9 +193,17 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         st.boundNames = bound;
     }
     if (!q.exec()) {
-        const QString err = q.lastError().text();
+        QString err = q.lastError().text();
         q.finish();
-        throw DbError(QStringLiteral("执行失败"), sql, err);
+        bool ran = false;
+        if (takenBackFromWriteAheadLog()) {
+            ran = q.exec();
+            if (!ran) {
+                err = q.lastError().text();
+                q.finish();
+            }
+        }
+        if (!ran) throw DbError(QStringLiteral("执行失败"), sql, err);
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -319,6 +320,34 @@ bool Database::hasColumn(const QString& table, const QString& column) {
     for (const QString& c : columns(table))
         if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+// A file opened through a network folder that was switched to the log
+// under this connection (by a program of an older version on the file
+// server, or by one that ended before it could switch the file back): the
+// statement failed, as the file layer offers no shared memory. Outside a
+// transaction the file is taken out of the log on a connection of its own
+// (which lets go of everything when it closes, whatever happened), and the
+// statement runs again; while another program still holds the file in the
+// log, the statement fails with that reason.
+bool Database::takenBackFromWriteAheadLog() {
+    if (!onFileServer_ || depth_ > 0) return false;
+    sqlite3* connection = sqliteConnectionOf(*this);
+    if (!connection || !headerNamesWriteAheadLog(connection)) return false;
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return false;
+    }
+    sqlite3_busy_timeout(own, kBusyTimeoutMs);
+    try {
+        takeForSharedUse(own, fileName_);
+    } catch (...) {
+        sqlite3_close(own);
+        throw;
+    }
+    sqlite3_close(own);
+    return true;
 }
 
 void Database::begin() {

@@ -26,9 +26,10 @@ using Row = QVariantMap;
 // values only as bound parameters; every failure raises DbError.
 //
 // Connections take the settings of connection_settings.h: the write-ahead log
-// on a local disk, the rollback journal on a file server, a busy timeout so a
-// second workstation sharing the file waits for a writer instead of failing,
-// and full synchronous commits so a committed document survives a crash.
+// on a local disk, the rollback journal on a file server and for every file
+// that other machines use (shared_journal.h), a busy timeout so a second
+// workstation sharing the file waits for a writer instead of failing, and
+// full synchronous commits so a committed document survives a crash.
 class Database {
 public:
     Database();
@@ -80,6 +81,10 @@ public:
 
 private:
     void prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params);
+    // After a failed statement: true when the file had been switched to the
+    // write-ahead log under this connection and is back in the rollback
+    // journal now. Throws DbError when another program still holds it there.
+    bool takenBackFromWriteAheadLog();
     // Runs a prepared statement kept per statement text.
     QSqlQuery& cached(const QString& sql, const Params& params);
 
@@ -87,6 +92,8 @@ private:
     QString fileName_;
     int depth_ = 0;
     bool registered_ = false;
+    // Opened through a network folder.
+    bool onFileServer_ = false;
     QVariant lastInsertId_;
     struct CachedStatement {
         QSqlQuery query;
@@ -115,8 +122,10 @@ private:
 };
 
 // What a failed opening of an account set tells the user: the reason when the
-// set was refused on purpose (another workstation still holds it in the
-// write-ahead log), else `usual`, the program's request to check the connection.
+// set could not be brought into the journal that several machines can share
+// (another workstation still holds it in the write-ahead log, or SQLite's own
+// text of what else failed), else `usual`, the program's request to check the
+// connection.
 QString openingFailureText(const DbError& e,
                            const QString& usual = QStringLiteral("连接失败,请重新设置数据连接！"));
 

@@ -1,5 +1,8 @@
 #include "foundation/wal_write_gathering.h"
 
+#include "foundation/connection_settings.h"
+
+#include <QFile>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -29,6 +32,10 @@ sqlite3_vfs g_layer;
 // One table per version of the system layer's file methods, so that a file
 // offers SQLite exactly the methods the system's file has.
 sqlite3_io_methods g_methods[3];
+// A database file that other machines reach as well: the first version's
+// methods only, without those of the shared log index (and of memory-mapped
+// reads, which such files never use).
+sqlite3_io_methods g_sharedFileMethods;
 
 struct File {
     sqlite3_file base;
@@ -49,7 +56,8 @@ File* fileOf(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
 sqlite3_file* systemOf(sqlite3_file* file) { return fileOf(file)->system; }
 
 bool isOurs(const sqlite3_file* file) {
-    return file && file->pMethods >= &g_methods[0] && file->pMethods <= &g_methods[2];
+    return file && ((file->pMethods >= &g_methods[0] && file->pMethods <= &g_methods[2]) ||
+                    file->pMethods == &g_sharedFileMethods);
 }
 
 // One write of log bytes to the system.
@@ -200,6 +208,14 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     }
     const int version = std::clamp(f->system->pMethods->iVersion, 1, 3);
     f->base.pMethods = &g_methods[version - 1];
+    // The log index lives in memory that only processes on one machine
+    // share, so a database file on a file server is offered none: SQLite
+    // cannot run the write-ahead log on it (only with the file locked
+    // exclusively, when it keeps the index in its own memory), and a
+    // connection that finds the file switched to it fails its statement
+    // instead of following with an index of its own.
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name && liesOnNetworkFilesystem(QFile::decodeName(name)))
+        f->base.pMethods = &g_sharedFileMethods;
     if ((flags & SQLITE_OPEN_WAL) && name) {
         f->gathers = true;
         sqlite3_file* database = sqlite3_database_file_object(name);
@@ -239,6 +255,7 @@ void fillMethods() {
             m.xUnfetch = unfetch;
         }
     }
+    g_sharedFileMethods = g_methods[0];
 }
 
 }  // namespace

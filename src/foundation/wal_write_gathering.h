@@ -24,7 +24,10 @@ namespace qv {
 //
 // Everything else (the database file, rollback journals, temporary files,
 // locks, the shared index) goes to the system's layer unchanged, so files on
-// a file server, which use the rollback journal, are written as before.
+// a file server, which use the rollback journal, are written as before. A
+// database file on a network filesystem (liesOnNetworkFilesystem) is offered
+// no shared memory at all: the index of a write-ahead log lives there, and
+// memory is not shared between machines (see shared_journal.h).
 
 // Makes this layer SQLite's default for the connections opened after it
 // (Qt's SQLite driver opens with the default). Safe to call more than once

@@ -106,6 +106,12 @@ TEST(ConnectionSettings, OpeningAFileAppliesEverySetting) {
         sqlite3_file_control(sqliteConnectionOf(db), "main", SQLITE_FCNTL_VFS_POINTER, &layer);
         ASSERT_NE(layer, nullptr);
         EXPECT_STREQ(layer->zName, "qv-wal-gathering") << type;
+        // It offers the file the shared memory of a log's index on a local
+        // disk only: machines share no memory.
+        sqlite3_file* main = nullptr;
+        sqlite3_file_control(sqliteConnectionOf(db), "main", SQLITE_FCNTL_FILE_POINTER, &main);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->pMethods->iVersion >= 2 && main->pMethods->xShmMap != nullptr, type != kNfs) << type;
         if (type == kNfs) {
             EXPECT_EQ(pragma(db, "locking_mode").toString(), "normal");
         } else {

@@ -1,0 +1,306 @@
+#include "foundation/shared_journal.h"
+
+#include "foundation/db_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
+
+namespace qv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// While a connection holds the file alone it waits at most this long for
+// each lock, then lets go of everything it holds and tries again after a
+// pause: two connections that each keep a shared lock while waiting for the
+// other's would otherwise wait out their whole busy time.
+constexpr int kHeldLockWaitMs = 50;
+// How long a workstation tries to take a file out of the log before it
+// gives up: others doing the same hold it for moments, while a program that
+// has the file open in the log holds it for as long as it has it open.
+constexpr milliseconds kLeaveWithin(1000);
+// How long the program on a local disk tries to hold the file alone to
+// switch it, as long as a connection waits for another's writer.
+constexpr milliseconds kSwitchWithin(15000);
+
+const QString kMarkSuffix = QStringLiteral("-shared");
+
+// One statement's end: SQLite's result code and, for a statement that
+// returns rows, the first column of the first one.
+struct Outcome {
+    int rc = SQLITE_OK;
+    QString value;
+    QString error;  // SQLite's text and result code, on failure
+    QString sql;
+    // The statement ran but answered another journal mode than asked for.
+    bool answeredOtherwise = false;
+    bool ok() const { return rc == SQLITE_OK; }
+    bool busy() const { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
+};
+
+QString sqliteText(sqlite3* c) {
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(c))).arg(sqlite3_extended_errcode(c));
+}
+
+Outcome run(sqlite3* c, const char* sql) {
+    Outcome o;
+    o.sql = QString::fromLatin1(sql);
+    sqlite3_stmt* statement = nullptr;
+    o.rc = sqlite3_prepare_v2(c, sql, -1, &statement, nullptr);
+    if (o.rc == SQLITE_OK && statement) {
+        int step = sqlite3_step(statement);
+        if (step == SQLITE_ROW) {
+            if (const unsigned char* text = sqlite3_column_text(statement, 0))
+                o.value = QString::fromUtf8(reinterpret_cast<const char*>(text));
+            while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            }
+        }
+        o.rc = step == SQLITE_DONE ? SQLITE_OK : step;
+    }
+    if (!o.ok()) o.error = sqliteText(c);
+    sqlite3_finalize(statement);
+    return o;
+}
+
+// A statement that must answer `want` (a journal mode): a different answer
+// is a failure too, with what SQLite answered.
+Outcome runExpecting(sqlite3* c, const char* sql, const char* want) {
+    Outcome o = run(c, sql);
+    if (o.ok() && o.value.compare(QLatin1String(want), Qt::CaseInsensitive) != 0) {
+        o.rc = SQLITE_ERROR;
+        o.answeredOtherwise = true;
+        o.error = QStringLiteral("journal mode %1").arg(o.value);
+    }
+    return o;
+}
+
+// A file that could not be brought into the journal that machines share.
+[[noreturn]] void refuse(const Outcome& o) { throw DbError(journalFailureText(o.error), o.sql, o.error); }
+
+// Any other failure, as every failed statement (the usual request to check
+// the connection is shown for it).
+[[noreturn]] void fail(const Outcome& o) { throw DbError(QStringLiteral("执行失败"), o.sql, o.error); }
+
+// A file this program may not write: read as it is (all the more, nobody
+// switches it).
+bool readOnly(const Outcome& o) { return (o.rc & 0xFF) == SQLITE_READONLY; }
+
+[[noreturn]] void refuseAsHeld(const Outcome& o) { throw DbError(heldInWriteAheadLogText(), o.sql, o.error); }
+
+void pauseBeforeTryingAgain() {
+    std::this_thread::sleep_for(milliseconds(QRandomGenerator::global()->bounded(5, 30)));
+}
+
+int busyTimeoutOf(sqlite3* c) {
+    const Outcome o = run(c, "PRAGMA busy_timeout");
+    return o.ok() ? o.value.toInt() : 0;
+}
+
+// Runs `steps` with this connection alone on the file: in exclusive locking
+// mode, which keeps every lock the connection takes (and lets SQLite open a
+// log without shared memory, its index in the connection's own memory),
+// each wait for a lock at most kHeldLockWaitMs. Afterwards the connection
+// goes back to normal locking and lets go of the file, whatever happened.
+template <class Steps>
+Outcome holdingFileAlone(sqlite3* c, Steps steps) {
+    const int busy = busyTimeoutOf(c);
+    sqlite3_busy_timeout(c, kHeldLockWaitMs);
+    Outcome o = run(c, "PRAGMA locking_mode=EXCLUSIVE");
+    if (o.ok()) o = steps();
+    run(c, "PRAGMA locking_mode=NORMAL");
+    // The locks go with the next access of the file.
+    run(c, "SELECT count(*) FROM sqlite_master");
+    sqlite3_busy_timeout(c, busy);
+    return o;
+}
+
+// Taking the file (a log left there is read into the connection's own
+// memory and folded back) and leaving the log.
+Outcome readAndLeaveLog(sqlite3* c) {
+    Outcome o = run(c, "SELECT count(*) FROM sqlite_master");
+    if (o.ok()) o = runExpecting(c, "PRAGMA journal_mode=DELETE", "delete");
+    return o;
+}
+
+Outcome markInFile(sqlite3* c) {
+    return run(c, QStringLiteral("PRAGMA application_id=%1").arg(kSharedUseApplicationId).toLatin1().constData());
+}
+
+bool markedInFile(const Outcome& applicationId) {
+    return applicationId.ok() && applicationId.value.toInt() == kSharedUseApplicationId;
+}
+
+void leaveSharedUseMark(const QString& fileName) {
+    const QString mark = sharedUseMarkOf(fileName);
+    if (QFileInfo::exists(mark)) return;
+    // A folder this program cannot write to keeps only the mark in the file.
+    QFile file(mark);
+    if (file.open(QIODevice::WriteOnly)) file.close();
+}
+
+// A local file marked as shared: the mark in the file as well, for copies.
+void completeMarks(sqlite3* c) {
+    const Outcome id = run(c, "PRAGMA application_id");
+    if (!id.ok()) fail(id);
+    if (markedInFile(id)) return;
+    const Outcome o = markInFile(c);
+    if (!o.ok() && !readOnly(o)) refuse(o);
+}
+
+// A local connection on a shared file in the log, its index the machine's
+// own. Leaving needs the only connection to the file; while another program
+// of this machine still has it, the connection stays in the log with it.
+JournalKind leaveLogLocally(sqlite3* c) {
+    const Outcome o = runExpecting(c, "PRAGMA journal_mode=DELETE", "delete");
+    if (o.ok()) {
+        completeMarks(c);
+        return JournalKind::RollbackJournal;
+    }
+    if (o.busy() || o.answeredOtherwise) return JournalKind::WriteAheadLog;
+    refuse(o);
+}
+
+// A workstation that came while this program switched the file finds it in
+// the log and is refused; the mark it left beside the file shows at once,
+// and the file goes back while no other program of this machine holds it.
+JournalKind backIfMarkedMeanwhile(sqlite3* c, const QString& fileName) {
+    if (!hasSharedUseMark(fileName)) return JournalKind::WriteAheadLog;
+    // The workstation tries for kLeaveWithin, holding the file for moments
+    // (a leave needs the only connection to it): so many tries, with their
+    // pauses, take about half as long.
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (leaveLogLocally(c) == JournalKind::RollbackJournal) return JournalKind::RollbackJournal;
+        pauseBeforeTryingAgain();
+    }
+    return JournalKind::WriteAheadLog;
+}
+
+}  // namespace
+
+QString sharedUseMarkOf(const QString& databaseFile) { return databaseFile + kMarkSuffix; }
+
+bool hasSharedUseMark(const QString& databaseFile) { return QFileInfo::exists(sharedUseMarkOf(databaseFile)); }
+
+bool headerNamesWriteAheadLog(sqlite3* connection) {
+    // Through the connection's own descriptor: closing another one of the
+    // same file would drop every lock this process holds on it.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    unsigned char head[20] = {};
+    if (file->pMethods->xRead(file, head, int(sizeof head), 0) != SQLITE_OK) return false;
+    return head[18] == 2 && head[19] == 2;
+}
+
+const QString& heldInWriteAheadLogText() {
+    static const QString text =
+        QStringLiteral("帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开");
+    return text;
+}
+
+QString journalFailureText(const QString& sqliteText) {
+    return QStringLiteral("帐套无法改用多台电脑共用的日志方式: ") + sqliteText;
+}
+
+bool isJournalRefusal(const QString& message) {
+    return message == heldInWriteAheadLogText() || message.startsWith(journalFailureText(QString()));
+}
+
+void takeForSharedUse(sqlite3* c, const QString& fileName) {
+    // First, so that the program on the server sees it even when this
+    // opening is refused.
+    leaveSharedUseMark(fileName);
+    const Clock::time_point until = Clock::now() + kLeaveWithin;
+    for (;;) {
+        Outcome o;
+        if (!headerNamesWriteAheadLog(c)) {
+            // The usual case: in the rollback journal, marked by an earlier
+            // opening or marked now.
+            o = run(c, "PRAGMA application_id");
+            if (markedInFile(o)) return;
+            const bool read = o.ok();
+            if (read) {
+                o = markInFile(c);
+                if (o.ok() || readOnly(o)) return;
+            }
+            // Without shared memory SQLite cannot open the file in the log:
+            // the header was switched since it was looked at.
+            if ((o.rc & 0xFF) != SQLITE_CANTOPEN && !headerNamesWriteAheadLog(c)) {
+                if (!read) fail(o);
+                refuse(o);
+            }
+        }
+        o = holdingFileAlone(c, [&] {
+            Outcome r = readAndLeaveLog(c);
+            if (r.ok()) r = markInFile(c);
+            return r;
+        });
+        if (o.ok()) return;
+        if (!o.busy()) refuse(o);
+        if (Clock::now() >= until) {
+            if (headerNamesWriteAheadLog(c)) refuseAsHeld(o);
+            refuse(o);
+        }
+        pauseBeforeTryingAgain();
+    }
+}
+
+JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
+    const Clock::time_point until = Clock::now() + kSwitchWithin;
+    for (;;) {
+        const Outcome id = run(c, "PRAGMA application_id");
+        if (!id.ok()) fail(id);
+        const Outcome mode = run(c, "PRAGMA journal_mode");
+        if (!mode.ok()) fail(mode);
+        const bool shared = markedInFile(id) || hasSharedUseMark(fileName);
+        if (mode.value.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+            // Left in the log, or held there by another program of this
+            // machine: no workstation can have it open.
+            if (!shared) return backIfMarkedMeanwhile(c, fileName);
+            return leaveLogLocally(c);
+        }
+        if (shared) {
+            completeMarks(c);
+            return JournalKind::RollbackJournal;
+        }
+        // Switched only while held alone, after looking for the marks again
+        // under that lock: a workstation marks the file before its opening
+        // is done, so none has it open when it is switched.
+        bool foundShared = false;
+        const Outcome o = holdingFileAlone(c, [&] {
+            // Another program of this machine may have switched it since.
+            Outcome r = readAndLeaveLog(c);
+            if (!r.ok()) return r;
+            r = run(c, "BEGIN EXCLUSIVE");
+            if (!r.ok()) return r;
+            const Outcome lookedAt = run(c, "PRAGMA application_id");
+            r = run(c, lookedAt.ok() ? "COMMIT" : "ROLLBACK");
+            if (!lookedAt.ok()) return lookedAt;
+            if (!r.ok()) return r;
+            foundShared = markedInFile(lookedAt) || hasSharedUseMark(fileName);
+            if (foundShared) return r;
+            // The exclusive lock stays until this switch has been committed.
+            r = run(c, "PRAGMA locking_mode=NORMAL");
+            if (r.ok()) r = runExpecting(c, "PRAGMA journal_mode=WAL", "wal");
+            return r;
+        });
+        if (o.ok()) {
+            if (foundShared) {
+                completeMarks(c);
+                return JournalKind::RollbackJournal;
+            }
+            return backIfMarkedMeanwhile(c, fileName);
+        }
+        if (!o.busy() || Clock::now() >= until) fail(o);
+        pauseBeforeTryingAgain();
+    }
+}
+
+}  // namespace qv
