@@ -192,14 +192,14 @@ void AssemblyBill::PostLine(BillContext& ctx) {
     StockRow row = readStockRow(sql_, goods, storage);
     if (row.exists) {
         const double q = row.quantity + qty;
+        row.costSum = stockMoney(row.costSum + sums);
         if (isZeroQuantity(q)) {
             row.quantity = 0;
             row.costPrice = price;
         } else {
             row.quantity = q;
-            row.costPrice = pricePlaces((row.costSum + sums) / q);
+            row.costPrice = pricePlaces(row.costSum / q);
         }
-        row.costSum = money(row.costSum + sums);
     } else {
         row.quantity = qty;
         row.costPrice = pricePlaces(sums / qty);
@@ -310,6 +310,7 @@ void AssemblyBill::UndoLine(BillContext& ctx) {
     const double sums = rowNumber(line, kSums);
     StockRow row = readStockRow(sql_, goods, storage);
     const double q = row.quantity - qty;
+    row.costSum = stockMoney(row.costSum - sums);
     if (!row.exists) {
         // A row gone meanwhile comes back with the figures taken out.
         row.costPrice = pricePlaces(sums / qty);
@@ -320,10 +321,9 @@ void AssemblyBill::UndoLine(BillContext& ctx) {
         row.costPrice = (row.costPrice + price) / 2.0;
         row.quantity = 0;
     } else {
-        row.costPrice = pricePlaces((row.costSum - sums) / q);
+        row.costPrice = pricePlaces(row.costSum / q);
         row.quantity = q;
     }
-    row.costSum = money(row.costSum - sums);
     writeStockRow(sql_, row, goods, storage);
     ctx.stock.DeleteStockLedger(rowText(line, QStringLiteral("BillNo")), goods, storage,
                                 rowValue(line, kItemIndex).toInt());

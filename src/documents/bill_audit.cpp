@@ -22,7 +22,9 @@ const QString kNotAuditedMark = QStringLiteral("未审核");
 QString text(const Row& r, const char* name) { return rowValue(r, QString::fromLatin1(name)).toString(); }
 double number(const Row& r, const char* name) { return rowValue(r, QString::fromLatin1(name)).toDouble(); }
 
-double price(double amount, double qty) { return RoundTo(session().PriceDecimals, amount / qty); }
+// A cost price: an amount over a quantity, the amount taken as a stock row
+// keeps it (a sum of two amounts carries no binary residue into the price).
+double price(double amount, double qty) { return RoundTo(session().PriceDecimals, stockMoney(amount) / qty); }
 
 void errorBox(const QString& message) {
     messages().show(message, QStringLiteral("Error"), Messages::Icon::Error, {Messages::Button::Ok},
@@ -194,7 +196,7 @@ void BillAudit::writeStock(const QString& goods, const QString& storage, const S
                    {QStringLiteral("s"), storage},
                    {QStringLiteral("q"), Q},
                    {QStringLiteral("p"), P},
-                   {QStringLiteral("c"), RoundTo(session().AmountDecimals, C)}};
+                   {QStringLiteral("c"), stockMoney(C)}};
     if (before.found)
         db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostPrice = :p, CostSum = :c WHERE GoodsId = "
                                    ":g AND StorageNo = :s"),

@@ -74,17 +74,18 @@ StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& stor
 
 void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
                    const QVariant& lastInPrice) {
+    const double costSum = stockMoney(row.costSum);
     if (!row.exists) {
         sql.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
                                    "VALUES (?, ?, ?, ?, ?)"),
-                    {goods, storage, row.quantity, row.costPrice, row.costSum});
+                    {goods, storage, row.quantity, row.costPrice, costSum});
     } else if (lastInPrice.isValid()) {
         sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostPrice = ?, CostSum = ?, LastInPrice = ? "
                                    "WHERE Id = ?"),
-                    {row.quantity, row.costPrice, row.costSum, lastInPrice, row.id});
+                    {row.quantity, row.costPrice, costSum, lastInPrice, row.id});
     } else {
         sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostPrice = ?, CostSum = ? WHERE Id = ?"),
-                    {row.quantity, row.costPrice, row.costSum, row.id});
+                    {row.quantity, row.costPrice, costSum, row.id});
     }
 }
 

@@ -11,14 +11,14 @@ void ReceiptStore::takeBackLine(const Row& line, double cost, std::optional<doub
     StockRow row = readStockRow(sql_, goods, storage);
     if (row.exists) {
         const double q = row.quantity - qty;
+        row.costSum = stockMoney(row.costSum - cost);
         if (isZeroQuantity(q)) {
             if (priceAtZero) row.costPrice = (row.costPrice + *priceAtZero) / 2;
             row.quantity = 0;
         } else {
-            row.costPrice = pricePlaces((row.costSum - cost) / q);
+            row.costPrice = pricePlaces(row.costSum / q);
             row.quantity = q;
         }
-        row.costSum = money(row.costSum - cost);
     } else {
         row.quantity = -qty;
         row.costSum = -cost;

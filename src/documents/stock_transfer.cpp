@@ -90,7 +90,7 @@ void StockTransfer::PostLine(BillContext& ctx) {
         cost = out.costPrice;
         costSum = RoundTo(s.AmountDecimals, cost * qty);
         out.quantity -= qty;
-        out.costSum = money(out.costSum - costSum);
+        out.costSum = stockMoney(out.costSum - costSum);
     } else {
         out.quantity = -qty;
         out.costPrice = price;
@@ -140,27 +140,27 @@ void StockTransfer::undoStoredLine(BillContext& ctx, const Row& line) {
     // comes back from nothing).
     StockRow out = readStockRow(sql_, goods, outCode);
     double q = out.quantity + qty;
+    out.costSum = stockMoney(out.costSum + costSum);
     if (isZeroQuantity(q)) {
         out.quantity = 0;
         out.costPrice = (out.costPrice + price) / 2;
     } else {
-        out.costPrice = pricePlaces((out.costSum + costSum) / q);
+        out.costPrice = pricePlaces(out.costSum / q);
         out.quantity = q;
     }
-    out.costSum = money(out.costSum + costSum);
     writeStockRow(sql_, out, goods, outCode);
 
     // The in-warehouse gives the line's amount back.
     StockRow in = readStockRow(sql_, goods, inCode);
     q = in.quantity - qty;
+    in.costSum = stockMoney(in.costSum - sums);
     if (isZeroQuantity(q)) {
         in.quantity = 0;
         in.costPrice = (in.costPrice + costPrice) / 2;
     } else {
-        in.costPrice = pricePlaces((in.costSum - sums) / q);
+        in.costPrice = pricePlaces(in.costSum / q);
         in.quantity = q;
     }
-    in.costSum = money(in.costSum - sums);
     writeStockRow(sql_, in, goods, inCode);
 
     const QString billNo = rowText(line, QStringLiteral("BillNo"));

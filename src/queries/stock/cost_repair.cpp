@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -435,7 +436,7 @@ CostRepair::PairWalk CostRepair::opening(const QString& goodsId, const QString& 
     st.first.bind(1, goodsId).bind(2, storageNo);
     if (st.first.next()) {
         walk.q = st.first.real(0);
-        walk.sum = st.first.real(1);
+        walk.sum = stockMoney(st.first.real(1));
         walk.p = st.first.real(2);
         st.first.reset();
     }
@@ -452,7 +453,7 @@ void CostRepair::visit(PairWalk& walk, const SqliteStatement& row) {
     const CostTarget target = targetOf(row.utf8(OpType));
     if (target.kind == Kind::DocumentCost) {
         q += inQty - outQty;
-        sum += row.real(InCostSum) - row.real(OutCostSum);
+        sum = stockMoney(sum + (row.real(InCostSum) - row.real(OutCostSum)));
         if (!isZero(q))
             p = RoundTo(session().PriceDecimals, sum / q);
         else
@@ -468,7 +469,7 @@ void CostRepair::visit(PairWalk& walk, const SqliteStatement& row) {
     if (out) {
         cost = same(outQty, q) ? sum : RoundTo(amountDecimals, outQty * p);
         q -= outQty;
-        sum -= cost;
+        sum = stockMoney(sum - cost);
         if (isZero(q)) {
             q = 0;
             sum = 0;
@@ -476,7 +477,7 @@ void CostRepair::visit(PairWalk& walk, const SqliteStatement& row) {
     } else {
         cost = RoundTo(amountDecimals, inQty * p);
         q += inQty;
-        sum += cost;
+        sum = stockMoney(sum + cost);
     }
     // A row that holds its cost already is left, and so is its line when
     // it holds the price too. A line with a write still to come is told by
