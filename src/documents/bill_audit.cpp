@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "documents/bill_checks.h"
 #include "documents/bill_store.h"
 #include "documents/line_marks.h"
 #include "documents/purchase_receipt_sql.h"
@@ -25,6 +26,38 @@ double number(const Row& r, const char* name) { return rowValue(r, QString::from
 // A cost price: an amount over a quantity, the amount taken as a stock row
 // keeps it (a sum of two amounts carries no binary residue into the price).
 double price(double amount, double qty) { return RoundTo(session().PriceDecimals, stockMoney(amount) / qty); }
+
+// How posting at audit moves each kind's lines, in the terms of the save's
+// stock check: the warehouses and the way, and whether services are left
+// out. The purchase and sales documents leave them out of their check at
+// save, the other documents check them like any goods, and so does the
+// audit. A count's line brings its difference in, whatever its sign.
+BillLineRules postingRules(int kind) {
+    using K = DocumentQueryKind;
+    BillLineRules rules;
+    switch (kind) {
+    case K::PurchaseReturn:
+    case K::SalesIssue: rules.direction = TQVExportStock::Out; break;
+    case K::PurchaseReceipt:
+    case K::SalesReturn: rules.direction = TQVExportStock::In; break;
+    case K::OtherIssue:
+    case K::MaterialIssue:
+    case K::LentOut:
+        rules.direction = TQVExportStock::Out;
+        rules.skipServices = false;
+        break;
+    case K::Transfer:
+        rules.legs = {{QStringLiteral("StorageNo1"), TQVExportStock::Out},
+                      {QStringLiteral("StorageNo2"), TQVExportStock::In}};
+        rules.skipServices = false;
+        break;
+    default:
+        rules.direction = TQVExportStock::In;
+        rules.skipServices = false;
+        break;
+    }
+    return rules;
+}
 
 void errorBox(const QString& message) {
     messages().show(message, QStringLiteral("Error"), Messages::Icon::Error, {Messages::Button::Ok},
@@ -94,6 +127,14 @@ bool BillAudit::audit(const QString& billNo) {
         if (postNow && kind_.index != DocumentQueryKind::Assembly && monthClosed(master)) throw BillRefused();
         if (postNow && kind_.index != DocumentQueryKind::Assembly) {
             QList<Row> lines = storedLines(billNo);
+            // With negative stock forbidden, lines that would take a
+            // warehouse below 0 are refused before anything is posted, the
+            // transaction ending unused.
+            {
+                ReceiptSql sql(db_);
+                if (!billPostingAccepted(sql, stock_, postingRules(kind_.index), lines, QStringLiteral("审核")))
+                    return false;
+            }
             for (Row& line : lines) postLine(master, line);
             // A return posted now has its cost: the bills it names show it.
             if (const ReturnMarkSide* side = returnMarkSideOf(kind_.index))
@@ -141,6 +182,12 @@ bool BillAudit::unaudit(const QString& billNo) {
         if (master.isEmpty() || text(master, "CheckStr") != kAuditedMark) throw BillRefused();
         const bool undoNow = session().PostOnAudit && isTrue(rowValue(master, QStringLiteral("isRk")));
         if (undoNow && kind_.index != DocumentQueryKind::Assembly) {
+            // What the lines' ledger rows recorded is taken back below: with
+            // negative stock forbidden, not below 0 (nothing written yet).
+            {
+                ReceiptSql sql(db_);
+                if (!ledgerTakeBackAccepted(sql, takenBackRows(billNo), QStringLiteral("反审核"))) return false;
+            }
             // The lines' stock work runs through statements prepared once
             // for all of them, and dropped before the transaction ends.
             ReceiptSql statements(db_);
@@ -176,6 +223,19 @@ bool BillAudit::unaudit(const QString& billNo) {
     }
     ShowInfoMsg(QStringLiteral("反审核成功!"));
     return true;
+}
+
+QList<Row> BillAudit::takenBackRows(const QString& billNo) {
+    // The rows undoLine finds: those of a stored line, by goods, warehouse
+    // (a transfer's either) and position.
+    const QString storageMatch = kind_.index == DocumentQueryKind::Transfer
+                                     ? QStringLiteral("(g.StorageNo = l.StorageNo1 OR g.StorageNo = l.StorageNo2)")
+                                     : QStringLiteral("g.StorageNo = l.StorageNo");
+    return db_.rows(QStringLiteral("SELECT g.GoodsId, g.StorageNo, g.InQty, g.OutQty FROM GsInOutDlt g WHERE "
+                                   "g.BillNo = :b AND EXISTS (SELECT 1 FROM %1 l WHERE l.BillNo = g.BillNo AND "
+                                   "l.GoodsId = g.GoodsId AND l.ItemIndex = g.ItemIndex AND %2) ORDER BY g.Id")
+                        .arg(kind_.lineTable, storageMatch),
+                    {{QStringLiteral("b"), billNo}});
 }
 
 // --- posting -------------------------------------------------------------------

@@ -38,10 +38,14 @@ public:
 
     // The "审核" button: rights (RCheck, silent), the stored marks, then one
     // transaction posting the lines when due and marking the master.
-    // Shows "审核成功!" or "存盘失败！". True when audited.
+    // Shows "审核成功!" or "存盘失败！". True when audited. With negative
+    // stock forbidden, a posting that would take a warehouse below 0 is
+    // refused (billPostingAccepted), nothing written.
     bool audit(const QString& billNo);
     // The "反审核" button: the same with RReCheck, taking the posting back.
-    // Shows "反审核成功!" or "存盘失败!". True when un-audited.
+    // Shows "反审核成功!" or "存盘失败!". True when un-audited. With negative
+    // stock forbidden, a take-back that would leave a warehouse below 0 is
+    // refused (ledgerTakeBackAccepted), nothing written.
     bool unaudit(const QString& billNo);
 
     // One line's posting at audit (inside the caller's transaction). `line`
@@ -59,6 +63,9 @@ private:
         QString store;
         double inQty = 0, inCost = 0, outQty = 0, outCost = 0;
     };
+    // The stock-ledger rows an un-audit takes back: those of the stored
+    // lines.
+    QList<Row> takenBackRows(const QString& billNo);
     // Takes back what the ledger recorded for one line (in each of its
     // warehouses; `ledgerRows` reads them) and deletes its rows.
     void undoLine(SqliteStatement& ledgerRows, const QString& billNo, const QString& goods, int item,

@@ -215,18 +215,14 @@ bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& st
     return billDeleteAccepted(sql, stock, storedMaster, storedLines, {{kStorageNo, TQVExportStock::In}});
 }
 
-bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const QString& action) {
+bool stockMovesAccepted(ReceiptSql& sql, const QList<StockMove>& moves, const QString& action) {
     if (session().AllowNegativeStock) return true;
-    // What taking back moves, by goods and warehouse: an In row goes out
-    // again, an Out row comes back (a negative row the other way round).
-    QHash<QString, double> change;
+    QHash<QString, double> change;  // by goods and warehouse
     QList<QPair<QString, QString>> pairs;
-    for (const Row& r : ledgerRows) {
-        const QString goods = rowText(r, kGoodsId);
-        const QString storage = rowText(r, kStorageNo);
-        const QString key = pairKey(goods, storage);
-        if (!change.contains(key)) pairs.append({goods, storage});
-        change[key] += rowNumber(r, QStringLiteral("OutQty")) - rowNumber(r, QStringLiteral("InQty"));
+    for (const StockMove& m : moves) {
+        const QString key = pairKey(m.goods, m.storage);
+        if (!change.contains(key)) pairs.append({m.goods, m.storage});
+        change[key] += m.quantity;
     }
     for (const auto& [goods, storage] : std::as_const(pairs)) {
         const double step = change.value(pairKey(goods, storage));
@@ -240,6 +236,32 @@ bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const
         return false;
     }
     return true;
+}
+
+bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const QString& action) {
+    if (session().AllowNegativeStock) return true;
+    // An In row goes out again, an Out row comes back (a negative row the
+    // other way round).
+    QList<StockMove> moves;
+    moves.reserve(ledgerRows.size());
+    for (const Row& r : ledgerRows)
+        moves.append({rowText(r, kGoodsId), rowText(r, kStorageNo),
+                      rowNumber(r, QStringLiteral("OutQty")) - rowNumber(r, QStringLiteral("InQty"))});
+    return stockMovesAccepted(sql, moves, action);
+}
+
+bool billPostingAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRules& rules,
+                         const QList<Row>& lines, const QString& action) {
+    if (session().AllowNegativeStock) return true;
+    const QList<StockLeg> legs = legsOf(rules);
+    QList<StockMove> moves;
+    for (const Row& line : lines) {
+        const QString goods = rowText(line, kGoodsId);
+        if (rules.skipServices && sql.isService(stock, goods)) continue;
+        const double qty = rowNumber(line, kQuantity);
+        for (const StockLeg& leg : legs) moves.append({goods, rowText(line, leg.storageField), legSign(leg) * qty});
+    }
+    return stockMovesAccepted(sql, moves, action);
 }
 
 }  // namespace qv

@@ -73,14 +73,36 @@ bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& store
 bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
                            const QList<Row>& storedLines);
 
-// Taking back what a stored document's stock-ledger rows recorded (its red
-// reversal) moves each row the other way. With negative stock forbidden a
-// take-back that would leave a warehouse below 0 is refused, the message
-// naming the goods, the warehouse, its stock and the shortage
-// ("… 库存数量不足,不能<action>!"). The rows of one goods and warehouse count
-// together, so only what they move out in all is tested, whatever the kind
-// and whichever leg of a line brought the goods in.
+// What an action does to one goods' stock in one warehouse: the quantity
+// it brings in (negative: takes out).
+struct StockMove {
+    QString goods;
+    QString storage;
+    double quantity = 0;
+};
+
+// The negative-stock rule of the actions that move a stored document's
+// stock after its save (audit, un-audit, red reversal). With negative stock
+// forbidden an action is refused when, its moves totalled per goods and
+// warehouse, a warehouse it takes goods out of would be left below 0; the
+// message names the goods, the warehouse, its stock and the shortage
+// ("… 库存数量不足,不能<action>!"). Several moves of one goods and warehouse
+// count together, so what one line takes out another may bring back, and
+// only what they take out in all is tested.
+bool stockMovesAccepted(ReceiptSql& sql, const QList<StockMove>& moves, const QString& action);
+
+// Taking back what a stored document's stock-ledger rows recorded (its
+// un-audit or red reversal) moves each row the other way, whatever the kind
+// and whichever leg of a line brought the goods in: stockMovesAccepted.
 bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const QString& action);
+
+// Posting a stored document's lines now (its audit when stock moves at
+// audit) moves each leg of every line as `rules` say (the legs, or
+// StorageNo in `direction`): stockMovesAccepted. Service lines are left out
+// where `rules.skipServices` says, as the save's check of the kind leaves
+// them out; the other fields of `rules` are not read.
+bool billPostingAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRules& rules,
+                         const QList<Row>& lines, const QString& action);
 
 // Stock rows as the receipts read and write them.
 struct StockRow {

@@ -168,6 +168,7 @@ TEST_F(BillAuditTest, EveryKindPostsAndTakesBackWithTheStockCheckHolding) {
 }
 
 TEST_F(BillAuditTest, ASalesIssueWithoutStockCreatesTheRowAndWritesTheCostBack) {
+    session().AllowNegativeStock = true;
     document(K::SalesIssue, "XS1", {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 3}, {"Price", 9}, {"Sums", 27}}},
              {{"Client", "K1"}});
     ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("XS1"));
@@ -203,6 +204,7 @@ TEST_F(BillAuditTest, TheStateTableForBothPostingMoments) {
         {true, false, "", 0, "此单据未审核,不能反审!", "", 0, 0},
         {false, false, "未审核", 0, "此单据未审核,不能反审!", "未审核", 0, 0},
     };
+    opening("G1", "CK1", 10, 8);
     int n = 0;
     for (const Case& c : cases) {
         const QString no = QStringLiteral("XS%1").arg(++n);
@@ -224,6 +226,8 @@ TEST_F(BillAuditTest, TheStateTableForBothPostingMoments) {
 }
 
 TEST_F(BillAuditTest, AFailingThirdLineLeavesNothing) {
+    // The second line takes G2 from a warehouse without it.
+    session().AllowNegativeStock = true;
     opening("G1", "CK1", 10, 6);
     document(K::SalesIssue, "XS1",
              {{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 9}, {"Sums", 9}},
@@ -386,6 +390,7 @@ TEST_F(BillReversalTest, TakingBackToAnEmptyRowSetsTheHalfSumCostPrices) {
     // of the row's cost price and the line's price (the in-warehouse: the
     // line's cost price). G2 left CK1 from nothing: its way back empties that
     // row too, at the line's price.
+    session().AllowNegativeStock = true;
     for (const bool reversal : {false, true}) {
         SCOPED_TRACE(reversal ? "reversal" : "un-audit");
         for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt", "GoodsIn", "DetailGsIn", "GoodsMove", "DetailGsM"})
@@ -619,16 +624,159 @@ TEST_F(BillReversalTest, AnAssemblyWhoseProductWasSoldIsNotReversedWithoutNegati
     session().AllowNegativeStock = false;
 }
 
+// Audit posts a document's lines and un-audit takes them back: with negative
+// stock forbidden, neither may take a warehouse below 0. An un-audit's
+// document brought G1 into CK2 and `sold` of it left CK2 by an audited other
+// issue since; an audit's document takes G1 out of CK2, which holds `held`.
+TEST_F(BillReversalTest, WithNegativeStockForbiddenAuditAndUnauditMayNotTakeAWarehouseBelowZero) {
+    addGoods("S1", 0, 0, QStringLiteral("服务/劳务"));
+    const Row into{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 10}, {"Price", 6},
+                   {"Sums", 60},      {"CostPrice", 6},     {"CostSum", 60}};
+    const Row half{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 5}, {"Price", 6},
+                   {"Sums", 30},      {"CostPrice", 6},     {"CostSum", 30}};
+    const Row movedIn{{"GoodsId", "G1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"}, {"Quantity", 10},
+                      {"Price", 6},      {"Sums", 60}};
+    const Row out{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 10}, {"Price", 9}, {"Sums", 90}};
+    const Row out3{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 3}, {"Price", 9}, {"Sums", 27}};
+    const Row movedOut{{"GoodsId", "G1"}, {"StorageNo1", "CK2"}, {"StorageNo2", "CK1"}, {"Quantity", 10},
+                       {"Price", 6},      {"Sums", 60}};
+    const Row service{{"GoodsId", "S1"}, {"StorageNo", "CK2"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}};
+    const Row countDown{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", -5}, {"Price", 6}, {"Sums", -30}};
+    const Row countUp{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 2}, {"Price", 6}, {"Sums", 12}};
+    const QString unaudit7 = QStringLiteral("G1 库存数量不足,不能反审核!\n仓库:CK2,库存为:3,少了7");
+    const QString audit6 = QStringLiteral("G1 库存数量不足,不能审核!\n仓库:CK2,库存为:4,少了6");
+    struct Case {
+        const char* what;
+        bool audit;  // else un-audit
+        int kind;
+        QList<Row> lines;
+        double sold;  // un-audit: G1 out of CK2 since the document's audit
+        double held;  // G1 in CK2 before the document
+        bool allowNegative;
+        QString refusal;    // empty: the action runs
+        double stockAfter;  // G1 in CK2 afterwards
+        bool postOnAudit = true;
+    };
+    const QList<Case> cases{
+        {"un-audit, production receipt, 7 of 10 sold", false, K::ProductionReceipt, {into}, 7, 0, false, unaudit7, 3},
+        {"un-audit, production receipt, all there", false, K::ProductionReceipt, {into}, 0, 0, false, {}, 0},
+        {"un-audit, production receipt, negative allowed", false, K::ProductionReceipt, {into}, 7, 0, true, {}, -7},
+        {"un-audit, purchase receipt, 7 of 10 sold", false, K::PurchaseReceipt, {into}, 7, 0, false, unaudit7, 3},
+        // Each line alone would leave 3; together they take 10 of 8.
+        {"un-audit, purchase receipt, two lines of one goods", false, K::PurchaseReceipt, {half, half}, 2, 0, false,
+         QStringLiteral("G1 库存数量不足,不能反审核!\n仓库:CK2,库存为:8,少了2"), 8},
+        {"un-audit, purchase receipt, the warehouse holding more", false, K::PurchaseReceipt, {into}, 7, 7, false, {}, 0},
+        {"un-audit, purchase receipt, negative allowed", false, K::PurchaseReceipt, {into}, 7, 0, true, {}, -7},
+        {"un-audit, transfer's destination, 7 of 10 sold", false, K::Transfer, {movedIn}, 7, 0, false, unaudit7, 3},
+        {"un-audit, transfer, nothing sold", false, K::Transfer, {movedIn}, 0, 0, false, {}, 0},
+        {"un-audit, transfer, negative allowed", false, K::Transfer, {movedIn}, 7, 0, true, {}, -7},
+        {"un-audit, other receipt, 7 of 10 sold", false, K::OtherReceipt, {into}, 7, 0, false, unaudit7, 3},
+        // Stock posted at save: un-audit takes nothing back.
+        {"un-audit, stock posted at save", false, K::ProductionReceipt, {into}, 7, 0, false, {}, 3, false},
+
+        {"audit, sales issue of 10 from 4", true, K::SalesIssue, {out}, 0, 4, false, audit6, 4},
+        {"audit, sales issue, from a warehouse without the goods", true, K::SalesIssue, {out}, 0, 0, false,
+         QStringLiteral("G1 库存数量不足,不能审核!\n仓库:CK2,库存为:0,少了10"), 0},
+        // Each line alone would pass; together they take 6 of 5.
+        {"audit, sales issue, two lines of one goods", true, K::SalesIssue, {out3, out3}, 0, 5, false,
+         QStringLiteral("G1 库存数量不足,不能审核!\n仓库:CK2,库存为:5,少了1"), 5},
+        {"audit, sales issue, exactly what is there", true, K::SalesIssue, {out}, 0, 10, false, {}, 0},
+        {"audit, sales issue, negative allowed", true, K::SalesIssue, {out}, 0, 4, true, {}, -6},
+        {"audit, transfer's source, 10 from 4", true, K::Transfer, {movedOut}, 0, 4, false, audit6, 4},
+        {"audit, transfer, enough", true, K::Transfer, {movedOut}, 0, 12, false, {}, 2},
+        {"audit, transfer, negative allowed", true, K::Transfer, {movedOut}, 0, 4, true, {}, -6},
+        {"audit, other issue, 10 from 4", true, K::OtherIssue, {out}, 0, 4, false, audit6, 4},
+        {"audit, other issue, enough", true, K::OtherIssue, {out}, 0, 10, false, {}, 0},
+        {"audit, other issue, negative allowed", true, K::OtherIssue, {out}, 0, 4, true, {}, -6},
+        {"audit, purchase return, 10 from 4", true, K::PurchaseReturn, {out}, 0, 4, false, audit6, 4},
+        {"audit, count taking 5 of 4", true, K::StockCount, {countDown}, 0, 4, false,
+         QStringLiteral("G1 库存数量不足,不能审核!\n仓库:CK2,库存为:4,少了1"), 4},
+        // What one line brings in another may take out.
+        {"audit, count, lines netting 3 of 4", true, K::StockCount, {countUp, countDown}, 0, 4, false, {}, 1},
+        // As at save: the sales issue leaves services out of its check, the
+        // other issue tests them like any goods.
+        {"audit, sales issue of a service", true, K::SalesIssue, {service}, 0, 0, false, {}, 0},
+        {"audit, other issue of a service", true, K::OtherIssue, {service}, 0, 0, false,
+         QStringLiteral("S1 库存数量不足,不能审核!\n仓库:CK2,库存为:0,少了2"), 0},
+        // Stock posted at save (the document was): audit only sets the mark.
+        {"audit, stock posted at save", true, K::SalesIssue, {out}, 0, 4, false, {}, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt"})
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        for (int k : {c.kind, int(K::OtherIssue)}) {
+            const DocumentQueryKind& dk = documentQueryKind(k);
+            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.masterTable));
+            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.lineTable));
+        }
+        session().AllowNegativeStock = false;
+        session().PostOnAudit = true;
+        opening("G1", "CK1", 10, 6);
+        if (c.held > 0) opening("G1", "CK2", c.held, 6);
+        if (c.audit) {
+            // Saved while stock posted at save, the document is posted.
+            document(c.kind, "SRC1", c.lines, {{"isRk", c.postOnAudit ? 0 : 1}});
+        } else {
+            document(c.kind, "SRC1", c.lines);
+            ASSERT_TRUE(BillAudit(db(), c.kind).audit("SRC1"));
+            if (c.sold > 0) {
+                document(K::OtherIssue, "OUT1",
+                         {{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", c.sold}, {"Price", 9},
+                           {"Sums", 9 * c.sold}}});
+                ASSERT_TRUE(BillAudit(db(), K::OtherIssue).audit("OUT1"));
+            }
+        }
+        ASSERT_TRUE(stockHolds());
+        session().AllowNegativeStock = c.allowNegative;
+        session().PostOnAudit = c.postOnAudit;
+
+        const DocumentQueryKind& dk = documentQueryKind(c.kind);
+        const auto snapshot = [&] {
+            QStringList parts;
+            for (const char* sql : {"SELECT GoodsId, StorageNo, Quantity, CostPrice, CostSum FROM GoodsStock "
+                                    "ORDER BY GoodsId, StorageNo",
+                                    "SELECT * FROM GsInOutDlt ORDER BY Id"})
+                for (const Row& r : db().rows(QString::fromUtf8(sql)))
+                    for (const QVariant& v : r) parts << v.toString();
+            for (const Row& r : db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(dk.lineTable)))
+                for (const QVariant& v : r) parts << v.toString();
+            parts << master(c.kind, "SRC1", "CheckStr") << master(c.kind, "SRC1", "isRk");
+            return parts.join(' ');
+        };
+        const QString before = snapshot();
+        msgs().clear();
+        BillAudit a(db(), c.kind);
+        const bool done = c.audit ? a.audit("SRC1") : a.unaudit("SRC1");
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(done) << msgs().texts().join(' ').toStdString();
+            EXPECT_EQ(msgs().texts(), QStringList{c.audit ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!")});
+            EXPECT_EQ(master(c.kind, "SRC1", "CheckStr"), c.audit ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+        } else {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(msgs().texts(), QStringList{c.refusal});
+            EXPECT_EQ(msgs().shown().last().icon, qv::Messages::Icon::Error);
+            EXPECT_EQ(snapshot(), before);
+        }
+        EXPECT_DOUBLE_EQ(stockQty("G1", "CK2"), c.stockAfter);
+        // Nothing posted creates no stock row.
+        if (!c.refusal.isEmpty() && c.held == 0 && c.audit) EXPECT_TRUE(stock("G1", "CK2").isEmpty());
+        EXPECT_TRUE(stockHolds());
+    }
+}
+
 // Random saves (posted at once when stock posts at save), audits, un-audits
-// and reversals under both posting moments keep the stock check and an
-// in-test model of the quantities.
+// and reversals under both posting moments, with negative stock now allowed
+// and now forbidden, keep the stock check and an in-test model of the
+// quantities; with negative stock forbidden an action is refused exactly
+// when the model says it would take a warehouse below 0.
 TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
     const QStringList goods{"G1", "G2"}, stores{"CK1", "CK2"};
     std::map<QString, double> model;  // "goods/store" -> quantity
     for (const QString& g : goods)
         for (const QString& w : stores) {
-            opening(g, w, 50, 8);
-            model[g + '/' + w] = 50;
+            opening(g, w, 10, 8);
+            model[g + '/' + w] = 10;
         }
     struct Doc {
         int kind;
@@ -654,11 +802,24 @@ TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
             }
         }
     };
+    // Whether moving `d` in `direction` would leave a warehouse it takes
+    // goods out of below 0.
+    const auto short_ = [&](const Doc& d, int direction) {
+        const std::map<QString, double> before = model;
+        apply(d, direction);
+        bool below = false;
+        for (const auto& [key, qty] : model)
+            if (qty < before.at(key) && qty < -1e-9) below = true;
+        model = before;
+        return below;
+    };
     QRandomGenerator rnd(20241214);
     QList<Doc> docs;
-    int made = 0;
+    int made = 0, refused = 0;
     for (int step = 0; step < 1000; ++step) {
         session().PostOnAudit = rnd.bounded(4) != 0;
+        const bool forbidden = rnd.bounded(3) != 0;
+        session().AllowNegativeStock = !forbidden;
         const int action = docs.isEmpty() ? 0 : rnd.bounded(4);
         msgs().clear();
         if (action == 0) {
@@ -697,8 +858,11 @@ TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
             Doc& d = docs[rnd.bounded(docs.size())];
             if (action == 1) {
                 const bool posts = !d.posted && session().PostOnAudit;
-                if (BillAudit(db(), d.kind).audit(d.no)) {
-                    ASSERT_FALSE(d.audited || d.linked) << d.no.toStdString();
+                const bool stockShort = forbidden && posts && short_(d, 1);
+                const bool done = BillAudit(db(), d.kind).audit(d.no);
+                ASSERT_EQ(done, !d.audited && !d.linked && !stockShort) << d.no.toStdString() << " step " << step;
+                if (!d.audited && !d.linked && stockShort) ++refused;
+                if (done) {
                     d.audited = true;
                     if (posts) {
                         d.posted = true;
@@ -707,8 +871,11 @@ TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
                 }
             } else if (action == 2) {
                 const bool takesBack = d.posted && session().PostOnAudit;
-                if (BillAudit(db(), d.kind).unaudit(d.no)) {
-                    ASSERT_TRUE(d.audited && !d.linked) << d.no.toStdString();
+                const bool stockShort = forbidden && takesBack && short_(d, -1);
+                const bool done = BillAudit(db(), d.kind).unaudit(d.no);
+                ASSERT_EQ(done, d.audited && !d.linked && !stockShort) << d.no.toStdString() << " step " << step;
+                if (d.audited && !d.linked && stockShort) ++refused;
+                if (done) {
                     d.audited = false;
                     if (takesBack) {
                         d.posted = false;
@@ -716,9 +883,11 @@ TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
                     }
                 }
             } else {
+                const bool stockShort = forbidden && d.posted && short_(d, -1);
                 const QString red = BillReversal(db(), d.kind).reverse(d.no);
+                ASSERT_EQ(!red.isEmpty(), !d.linked && !stockShort) << d.no.toStdString() << " step " << step;
+                if (!d.linked && stockShort) ++refused;
                 if (!red.isEmpty()) {
-                    ASSERT_FALSE(d.linked) << d.no.toStdString();
                     d.linked = true;
                     if (d.posted) apply(d, -1);
                 }
@@ -728,6 +897,8 @@ TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
         for (const auto& [key, qty] : model)
             ASSERT_NEAR(stockQty(key.section('/', 0, 0), key.section('/', 1, 1)), qty, 1e-9) << key.toStdString() << " step " << step;
     }
+    // The refusals were met, not only the runs.
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
