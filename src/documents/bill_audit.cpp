@@ -186,7 +186,7 @@ bool BillAudit::unaudit(const QString& billNo) {
             // negative stock forbidden, not below 0 (nothing written yet).
             {
                 ReceiptSql sql(db_);
-                if (!ledgerTakeBackAccepted(sql, takenBackRows(billNo), QStringLiteral("反审核"))) return false;
+                if (!ledgerTakeBackAccepted(sql, stock_, takenBackRows(billNo), QStringLiteral("反审核"))) return false;
             }
             // The lines' stock work runs through statements prepared once
             // for all of them, and dropped before the transaction ends.

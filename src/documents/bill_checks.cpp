@@ -31,8 +31,6 @@ QString shortageText(const QString& goods, const QString& what, double stock, do
 
 }  // namespace
 
-double money(double v) { return RoundTo(4, v); }
-
 QString rowText(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
 
 double rowNumber(const Row& row, const QString& field) { return rowValue(row, field).toDouble(); }
@@ -238,15 +236,19 @@ bool stockMovesAccepted(ReceiptSql& sql, const QList<StockMove>& moves, const QS
     return true;
 }
 
-bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const QString& action) {
+bool ledgerTakeBackAccepted(ReceiptSql& sql, TQVExportStock& stock, const QList<Row>& ledgerRows,
+                            const QString& action) {
     if (session().AllowNegativeStock) return true;
     // An In row goes out again, an Out row comes back (a negative row the
     // other way round).
     QList<StockMove> moves;
     moves.reserve(ledgerRows.size());
-    for (const Row& r : ledgerRows)
-        moves.append({rowText(r, kGoodsId), rowText(r, kStorageNo),
+    for (const Row& r : ledgerRows) {
+        const QString goods = rowText(r, kGoodsId);
+        if (sql.isService(stock, goods)) continue;
+        moves.append({goods, rowText(r, kStorageNo),
                       rowNumber(r, QStringLiteral("OutQty")) - rowNumber(r, QStringLiteral("InQty"))});
+    }
     return stockMovesAccepted(sql, moves, action);
 }
 

@@ -94,7 +94,10 @@ bool stockMovesAccepted(ReceiptSql& sql, const QList<StockMove>& moves, const QS
 // Taking back what a stored document's stock-ledger rows recorded (its
 // un-audit or red reversal) moves each row the other way, whatever the kind
 // and whichever leg of a line brought the goods in: stockMovesAccepted.
-bool ledgerTakeBackAccepted(ReceiptSql& sql, const QList<Row>& ledgerRows, const QString& action);
+// Service goods hold no stock to fall short of and never refuse it, as they
+// never refuse a delete.
+bool ledgerTakeBackAccepted(ReceiptSql& sql, TQVExportStock& stock, const QList<Row>& ledgerRows,
+                            const QString& action);
 
 // Posting a stored document's lines now (its audit when stock moves at
 // audit) moves each leg of every line as `rules` say (the legs, or
@@ -119,9 +122,6 @@ StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& stor
 // price out from the sum as kept.
 void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
                    const QVariant& lastInPrice = QVariant());
-
-// Money values are kept with 4 decimals.
-double money(double v);
 
 // Line and master values as text and as numbers; prices kept with the
 // session's price decimals.

@@ -135,7 +135,7 @@ QString BillReversal::reverse(const QString& billNo) {
                                            {{QStringLiteral("b"), billNo}});
         {
             ReceiptSql sql(db_);
-            if (!ledgerTakeBackAccepted(sql, ledger, QStringLiteral("红冲"))) return {};
+            if (!ledgerTakeBackAccepted(sql, stock_, ledger, QStringLiteral("红冲"))) return {};
         }
         newNo = nextNumber(billNo);
 

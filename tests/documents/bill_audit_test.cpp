@@ -624,6 +624,33 @@ TEST_F(BillReversalTest, AnAssemblyWhoseProductWasSoldIsNotReversedWithoutNegati
     session().AllowNegativeStock = false;
 }
 
+// A service holds no stock to fall short of: with negative stock forbidden,
+// taking back a receipt of one that has been sold since (un-audit or red
+// reversal) runs, as its delete would.
+TEST_F(BillReversalTest, AServiceSoldSinceNeverRefusesTheTakeBack) {
+    addGoods("S1", 0, 0, QStringLiteral("服务/劳务"));
+    const Row service{{"GoodsId", "S1"}, {"StorageNo", "CK2"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}};
+    const Row goods{{"GoodsId", "G1"}, {"StorageNo", "CK2"}, {"Quantity", 4}, {"Price", 6}, {"Sums", 24}};
+    session().AllowNegativeStock = false;
+    document(K::PurchaseReceipt, "SRC1", {service, goods});
+    ASSERT_TRUE(BillAudit(db(), K::PurchaseReceipt).audit("SRC1"));
+    // The sales issue posts the service too, leaving none of it.
+    document(K::SalesIssue, "OUT1", {{{"GoodsId", "S1"}, {"StorageNo", "CK2"}, {"Quantity", 2}, {"Price", 12}, {"Sums", 24}}});
+    ASSERT_TRUE(BillAudit(db(), K::SalesIssue).audit("OUT1"));
+    ASSERT_DOUBLE_EQ(stockQty("S1", "CK2"), 0);
+
+    msgs().clear();
+    ASSERT_TRUE(BillAudit(db(), K::PurchaseReceipt).unaudit("SRC1")) << msgs().texts().join(' ').toStdString();
+    EXPECT_DOUBLE_EQ(stockQty("S1", "CK2"), -2);
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK2"), 0);
+    ASSERT_TRUE(BillAudit(db(), K::PurchaseReceipt).audit("SRC1"));
+
+    const QString no = BillReversal(db(), K::PurchaseReceipt).reverse("SRC1");
+    EXPECT_FALSE(no.isEmpty()) << msgs().texts().join(' ').toStdString();
+    EXPECT_DOUBLE_EQ(stockQty("S1", "CK2"), -2);
+    EXPECT_TRUE(stockHolds());
+}
+
 // Audit posts a document's lines and un-audit takes them back: with negative
 // stock forbidden, neither may take a warehouse below 0. An un-audit's
 // document brought G1 into CK2 and `sold` of it left CK2 by an audited other
