@@ -248,8 +248,6 @@ double roundHalfEven(double value, int decimals) {
 
 // Stock quantities are REAL sums: a remainder of float noise is no stock.
 bool isZeroQuantity(double q) { return std::fabs(q) < 1e-9; }
-// Amounts are kept with 4 decimals.
-double money(double v) { return RoundTo(4, v); }
 
 struct Totals {
     double qty = 0;

@@ -12,7 +12,7 @@ namespace {
 
 // Amounts the closing sums or carries are fixed-point values of four
 // decimals; an empty sum counts as 0.
-double money(const QVariant& v) { return RoundTo(4, v.toDouble()); }
+double money(const QVariant& v) { return qv::money(v.toDouble()); }
 
 void report(const Progress& progress, int percent) {
     if (progress) progress(percent);

@@ -217,7 +217,9 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         for (const Row& r : runSavedQuery(set, QStringLiteral("StkPrdStock"),
                                           {{QStringLiteral("cYear"), year}, {QStringLiteral("cMonth"), 12}})) {
             const double q = r.value(QStringLiteral("StkQty")).toDouble();
-            const double s = r.value(QStringLiteral("StkSum")).toDouble();
+            // A sum of stored cost sums carries the residue of double
+            // addition; the opening cost sum is money like every other.
+            const double s = money(r.value(QStringLiteral("StkSum")).toDouble());
             const double p = q != 0 ? RoundHalfEven(decimals, s / q) : 0;
             const Params v{{QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},
                            {QStringLiteral("w"), r.value(QStringLiteral("StorageNo"))},

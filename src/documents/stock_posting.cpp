@@ -22,7 +22,7 @@ void checkOneOrTwo(int value, const char* what) {
 
 bool isZeroQuantity(double quantity) { return std::fabs(quantity) < 1e-9; }
 
-double stockMoney(double value) { return RoundTo(4, value); }
+double stockMoney(double value) { return money(value); }
 
 TQVExportStock::TQVExportStock(Database& connection, const QString& tableName) : connection_(&connection) {
     setTableName(tableName);

@@ -67,6 +67,8 @@ double RoundHalfEven(int decimals, double value) {
     return static_cast<double>(std::nearbyint(static_cast<long double>(value) * factor) / factor);
 }
 
+double money(double value) { return RoundTo(4, value); }
+
 bool IsAllDigits(const QString& text) {
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;

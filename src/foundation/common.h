@@ -19,6 +19,10 @@ double RoundTo(int decimals, double value);
 // Rounds to `decimals` places with a half going to the even neighbour
 // (2.5 -> 2, 3.5 -> 4 at 0 places).
 double RoundHalfEven(int decimals, double value);
+// Stored money (cost sums, balances, totals a job adds up) is kept with 4
+// decimals, so no residue of double arithmetic reaches a stored figure or
+// decides a price worked out from it.
+double money(double value);
 
 // --- figures: quantities, prices, rates and amounts --------------------------
 // Every figure the program keeps is a double rounded with RoundTo. Below
