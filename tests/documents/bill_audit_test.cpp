@@ -310,6 +310,17 @@ protected:
     QString master(int kind, const QString& no, const QString& column) {
         return masterValue(kind, no, column).toString();
     }
+    // No stock, no ledger and no documents of `kind` or of the other issue
+    // that sells from it: each case of a table starts from nothing.
+    void startAfresh(int kind) {
+        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt"})
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        for (int k : {kind, int(K::OtherIssue)}) {
+            const DocumentQueryKind& dk = documentQueryKind(k);
+            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.masterTable));
+            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.lineTable));
+        }
+    }
 };
 
 TEST_F(BillReversalTest, NumbersFollowTheBusinessDateInEveryFormat) {
@@ -539,13 +550,7 @@ TEST_F(BillReversalTest, WithNegativeStockForbiddenAReversalMayNotTakeAWarehouse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt"})
-            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        for (int k : {c.kind, int(K::OtherIssue)}) {
-            const DocumentQueryKind& dk = documentQueryKind(k);
-            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.masterTable));
-            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.lineTable));
-        }
+        startAfresh(c.kind);
         session().AllowNegativeStock = false;
         opening("G1", "CK1", 10, 6);
         if (c.held > 0) opening("G1", "CK2", c.held, 6);
@@ -730,13 +735,7 @@ TEST_F(BillReversalTest, WithNegativeStockForbiddenAuditAndUnauditMayNotTakeAWar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt"})
-            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        for (int k : {c.kind, int(K::OtherIssue)}) {
-            const DocumentQueryKind& dk = documentQueryKind(k);
-            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.masterTable));
-            db().execute(QStringLiteral("DELETE FROM %1").arg(dk.lineTable));
-        }
+        startAfresh(c.kind);
         session().AllowNegativeStock = false;
         session().PostOnAudit = true;
         opening("G1", "CK1", 10, 6);

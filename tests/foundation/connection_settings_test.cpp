@@ -16,25 +16,16 @@
 
 #include <sqlite3.h>
 
+#include "filesystem_as.h"
+
 using namespace qv;
 
 namespace {
-
-constexpr qint64 kExt4 = 0xEF53;
-constexpr qint64 kNfs = 0x6969;
 
 const char* const kFileEnv = "QV_WS_FILE";
 const char* const kFsEnv = "QV_WS_FS";
 const char* const kSavesEnv = "QV_WS_SAVES";
 const char* const kBusyMsEnv = "QV_WS_BUSY_MS";
-
-// Every file opened from here on lies on a filesystem of `type`.
-struct FilesystemAs {
-    explicit FilesystemAs(qint64 type) {
-        setFilesystemProbe([type](const QString&) { return type; });
-    }
-    ~FilesystemAs() { setFilesystemProbe(nullptr); }
-};
 
 QVariant pragma(Database& db, const char* name) { return db.scalar(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))); }
 

@@ -29,24 +29,16 @@
 
 #include <sqlite3.h>
 
+#include "filesystem_as.h"
+
 using namespace qv;
 
 namespace {
-
-constexpr qint64 kExt4 = 0xEF53;
-constexpr qint64 kNfs = 0x6969;
 
 const char* const kFileEnv = "QV_VIEW_FILE";
 const char* const kFsEnv = "QV_VIEW_FS";
 const char* const kWhoEnv = "QV_VIEW_WHO";
 const char* const kDieAtWriteEnv = "QV_VIEW_DIE_AT_WRITE";
-
-struct FilesystemAs {
-    explicit FilesystemAs(qint64 type) {
-        setFilesystemProbe([type](const QString&) { return type; });
-    }
-    ~FilesystemAs() { setFilesystemProbe(nullptr); }
-};
 
 // --- a file layer over the program's own, for faults -------------------------
 

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "components/report/grid_printer.h"
+#include "components/report/library_functions.h"
 #include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "report_fixture.h"
@@ -27,6 +29,17 @@ QList<GridPrintColumn> wideColumns() {
     return {{QStringLiteral("Code"), QStringLiteral("编号"), 400},
             {QStringLiteral("Name"), QStringLiteral("名称"), 400},
             {QStringLiteral("Qty"), QStringLiteral("数量"), 400, true, HAlign::Right}};
+}
+
+// What the text export of `printer` writes, read back from the Chinese code
+// page.
+QString exportedText(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.txt"));
+    printer.ExportToText(file, data, columns);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return fromGbk(f.readAll());
 }
 
 }  // namespace
@@ -139,15 +152,10 @@ TEST(GridPrinter, TextExportDrawsTheTableInBoxCharacters) {
     printer.ExportTxtColsPerRow = 20;
     printer.PageTitle1 = QStringLiteral("商品");
     printer.GridFootExpr = {QStringLiteral("'第 '+PAGENUM+' 页'")};
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("grid.txt"));
-    printer.ExportToText(file, goods(2),
-                         {{QStringLiteral("Code"), QStringLiteral("编号"), 42},
-                          {QStringLiteral("Name"), QStringLiteral("名称"), 56},
-                          {QStringLiteral("Qty"), QStringLiteral("数量"), 42, true, HAlign::Right}});
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = fromGbk(f.readAll());
+    const QString text = exportedText(printer, goods(2),
+                                      {{QStringLiteral("Code"), QStringLiteral("编号"), 42},
+                                       {QStringLiteral("Name"), QStringLiteral("名称"), 56},
+                                       {QStringLiteral("Qty"), QStringLiteral("数量"), 42, true, HAlign::Right}});
     // Box characters take two bytes, as the marks they replace: the rows
     // keep their columns in the Chinese code page.
     EXPECT_EQ(text, QStringLiteral("        商品\r\n"
@@ -191,12 +199,7 @@ TEST(GridPrinter, TextExportKeepsEveryDigitOfTotalsAndPageSums) {
 
     TWZPrintGrid printer;
     setUp(printer);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("sums.txt"));
-    printer.ExportToText(file, ds, columns);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = fromGbk(f.readAll());
+    const QString text = exportedText(printer, ds, columns);
     const QStringList pages = text.split(QStringLiteral(" \r\n \r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 3) << text.toStdString();
     ASSERT_EQ(r.pages.size(), 3);
@@ -257,12 +260,7 @@ TEST(GridPrinter, TextExportLinesAreAsWideAsTheTableFrame) {
                                              QStringLiteral("Qty,SUM(Qty)")};
                     printer.SumTotalColumn = {QStringLiteral("Code,'合计'"), QStringLiteral("Name,'合计'"),
                                               QStringLiteral("Qty,SUM(Qty)"), QStringLiteral("Amt,SUM(Amt)")};
-                    QTemporaryDir dir;
-                    const QString file = dir.filePath(QStringLiteral("stock.txt"));
-                    printer.ExportToText(file, ds, columns);
-                    QFile f(file);
-                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-                    const QString text = fromGbk(f.readAll());
+                    const QString text = exportedText(printer, ds, columns);
                     const QStringList pages = text.split(QStringLiteral(" \r\n \r\n"), Qt::SkipEmptyParts);
                     ASSERT_EQ(pages.size(), 3) << text.toStdString();
                     // The table's lines begin with a frame: a corner, a
