@@ -149,6 +149,31 @@ TEST_F(CostRepairTest, AssemblyAndReversedReturnsKeepTheStockInAgreement) {
     EXPECT_NEAR(stock("G1", "W1").value("Quantity").toDouble(), 11, 1e-9);
 }
 
+// The running cost sum keeps 4 decimals after every move, as the posting
+// keeps a stock row's cost sum: 10.05 - 2.01 left as the double arithmetic
+// leaves it (8.040000000000001) would make 24.19 / 8 = 3.02375 come out
+// 3.0237, and the stock row's cost sum 15.119999999999997.
+TEST_F(CostRepairTest, TheRunningCostSumKeepsFourDecimals) {
+    session().PriceDecimals = 4;
+    opening("G1", "W1", 5, 10.05);  // price 2.01
+    ledger("2024-03-01", "QC1", 1, "其他出仓", "G1", "W1", 0, 0, 1, 0);
+    line("DetailOtherOut", "QC1", 1, 0);
+    ledger("2024-03-02", "JH1", 1, "进货入仓", "G1", "W1", 4, 16.15, 0, 0);
+    ledger("2024-03-03", "QC2", 1, "其他出仓", "G1", "W1", 0, 0, 3, 0);
+    line("DetailOtherOut", "QC2", 3, 0);
+
+    ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+    EXPECT_DOUBLE_EQ(lineOf("DetailOtherOut", "QC1").value("CostSum").toDouble(), 2.01);
+    EXPECT_DOUBLE_EQ(lineOf("DetailOtherOut", "QC2").value("CostPrice").toDouble(), 3.0238);
+    EXPECT_DOUBLE_EQ(lineOf("DetailOtherOut", "QC2").value("CostSum").toDouble(), 9.07);
+    const Row s = stock("G1", "W1");
+    const double costSum = s.value("CostSum").toDouble();
+    EXPECT_EQ(costSum, RoundTo(4, costSum));
+    EXPECT_EQ(costSum, 15.12);
+    EXPECT_DOUBLE_EQ(s.value("CostPrice").toDouble(), 3.024);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(CostRepairTest, NothingChangesForALedgerAlreadyRight) {
     ledger("2024-03-01", "JH1", 1, "进货入仓", "G1", "W1", 4, 10, 0, 0);
     ledger("2024-03-02", "XS1", 1, "销售出仓", "G1", "W1", 0, 0, 2, 5);
