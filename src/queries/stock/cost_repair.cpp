@@ -137,17 +137,41 @@ struct CostRepair::PairWalk {
     double q = 0, p = 0, sum = 0;
     qsizetype rows = 0;  // its ledger rows
     qsizetype next = 0;  // the rows visited, in the order they happened
-    // Rows read before their turn: waiting[head + i] is the row `next + i`
-    // of the walk when it has been read.
-    std::vector<std::optional<LedgerRow>> waiting;
-    size_t head = 0;
     bool byGoods = false;  // dropped from the read; walked on goods by goods
 
-    qsizetype waitingSlots() const { return qsizetype(waiting.size() - head); }
-    // Moves past the slot of row `next`; the slots taken by the walk.
-    void popSlot() {
-        if (++head < waiting.size()) return;
-        waiting.clear();
+    // Rows read before their turn: slot waiting[head + i] holds row
+    // `next + i` once it has been read.
+    std::vector<std::optional<LedgerRow>> waiting;
+    size_t head = 0;
+
+    qsizetype waitingCount() const { return qsizetype(waiting.size() - head); }
+    // Keeps row `pos` (after `next`) until its turn; the slots added.
+    qsizetype keep(qsizetype pos, const SqliteStatement& row) {
+        const size_t at = size_t(pos - next);
+        qsizetype added = 0;
+        if (head + at >= waiting.size()) {
+            // The slots passed are given back before the slots grow.
+            if (head > 0 && head * 2 >= waiting.size()) {
+                waiting.erase(waiting.begin(), waiting.begin() + qsizetype(head));
+                head = 0;
+            }
+            added = qsizetype(head + at + 1 - waiting.size());
+            waiting.resize(head + at + 1);
+        }
+        waiting[head + at].emplace(row);
+        return added;
+    }
+    // Row `next` when it has been read and waits for its turn.
+    const LedgerRow* ready() const { return head < waiting.size() && waiting[head] ? &*waiting[head] : nullptr; }
+    // Row `next` has been visited: moves past it; the slots given back.
+    qsizetype passed() {
+        ++next;
+        if (head == waiting.size()) return 0;
+        if (++head == waiting.size()) drop();
+        return 1;
+    }
+    void drop() {
+        waiting = {};
         head = 0;
     }
 };
@@ -415,30 +439,18 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
     // and after it the rows of its pair that waited for it; a row read
     // early waits.
     qsizetype waiting = 0;  // slots of waiting rows over all walks
-    const auto catchUp = [&](PairWalk& walk) {
-        while (walk.waitingSlots() > 0 && walk.waiting[walk.head]) {
-            const LedgerRow row = std::move(*walk.waiting[walk.head]);
-            walk.popSlot();
-            --waiting;
-            visit(walk, row);
-            ++walk.next;
-        }
-    };
     // Too many rows waiting: the walks holding most of them leave the read
     // (their rows are read again through the goods index afterwards).
     const auto shed = [&] {
         std::vector<size_t> holding;
         for (size_t i = 0; i < walks.size(); ++i)
-            if (walks[i].waitingSlots() > 0) holding.push_back(i);
-        std::sort(holding.begin(), holding.end(),
-                  [&](size_t a, size_t b) { return walks[a].waitingSlots() > walks[b].waitingSlots(); });
+            if (walks[i].waitingCount() > 0) holding.push_back(i);
+        std::sort(holding.begin(), holding.end(), [&](size_t a, size_t b) { return walks[a].waitingCount() > walks[b].waitingCount(); });
         for (const size_t i : holding) {
             if (waiting <= waitingRows / 2) break;
-            PairWalk& walk = walks[i];
-            waiting -= walk.waitingSlots();
-            walk.waiting = {};
-            walk.head = 0;
-            walk.byGoods = true;
+            waiting -= walks[i].waitingCount();
+            walks[i].drop();
+            walks[i].byGoods = true;
         }
     };
     SqliteStatement& ledger = st.wholeLedger();
@@ -454,26 +466,13 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
             if (walk.byGoods || pos < walk.next) continue;
             if (pos == walk.next) {
                 visit(walk, LedgerRow(ledger));
-                ++walk.next;
-                if (walk.waitingSlots() > 0) {
-                    walk.popSlot();
-                    --waiting;
-                    catchUp(walk);
+                waiting -= walk.passed();
+                while (const LedgerRow* row = walk.ready()) {
+                    visit(walk, *row);
+                    waiting -= walk.passed();
                 }
             } else {
-                const size_t slot = walk.head + size_t(pos - walk.next);
-                if (slot >= walk.waiting.size()) {
-                    // Slots already passed are given back before the walk's
-                    // slots grow.
-                    if (walk.head > 0 && walk.head * 2 >= walk.waiting.size()) {
-                        walk.waiting.erase(walk.waiting.begin(), walk.waiting.begin() + qsizetype(walk.head));
-                        walk.head = 0;
-                    }
-                    const size_t size = size_t(pos - walk.next) + 1 + walk.head;
-                    waiting += qsizetype(size - walk.waiting.size());
-                    walk.waiting.resize(size);
-                }
-                walk.waiting[walk.head + size_t(pos - walk.next)].emplace(ledger);
+                waiting += walk.keep(pos, ledger);
                 if (waiting > waitingRows) shed();
             }
             // Rows already read are written while the read goes on: the
@@ -488,8 +487,7 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
     // The walks that left the read, and any row the read did not reach.
     for (PairWalk& walk : walks) {
         if (walk.next == walk.rows) continue;
-        walk.waiting = {};
-        walk.head = 0;
+        walk.drop();
         walkByGoods(walk, walk.next);
         writePendingBeyond(pendingWrites);
     }
