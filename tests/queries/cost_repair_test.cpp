@@ -437,7 +437,7 @@ TEST_F(CostRepairTest, TheWalksReadTheLedgerByIndexWithoutASort) {
     EXPECT_TRUE(all.contains("SCAN GsInOutDlt")) << all.toStdString();
     EXPECT_FALSE(all.contains("USING INDEX ix_GsInOutDlt")) << all.toStdString();
     const QString order = planOf(CostRepair::rowOrderStatement());
-    EXPECT_TRUE(order.contains("SCAN GsInOutDlt USING COVERING INDEX ix_GsInOutDlt_Goods")) << order.toStdString();
+    EXPECT_TRUE(order.contains("SEARCH GsInOutDlt USING COVERING INDEX ix_GsInOutDlt_Goods")) << order.toStdString();
     EXPECT_FALSE(order.contains("TEMP B-TREE")) << order.toStdString();
     for (const QString& text : {one, all}) {
         EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();

@@ -286,7 +286,7 @@ QString CostRepair::ledgerStatement() {
 }
 
 QString CostRepair::rowOrderStatement() {
-    return QStringLiteral("SELECT GoodsId, StorageNo, Id FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+    return QStringLiteral("SELECT Id FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id");
 }
 CostRepair::~CostRepair() = default;
 
@@ -402,7 +402,8 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
     }
 
     // Where each row of those pairs stands in its pair's walk: the goods
-    // index holds each pair's rows in the order they happened.
+    // index holds each pair's rows in the order they happened, the order
+    // its walk by goods reads them in.
     struct Place {
         qint64 id;
         quint32 walk;
@@ -411,25 +412,15 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
     std::vector<Place> places;
     {
         SqliteStatement& order = st.rowOrder();
-        std::string lastGoods, lastStorage;
-        size_t current = walks.size();
-        try {
-            while (order.next()) {
-                const QByteArrayView goods = order.utf8(0), storage = order.utf8(1);
-                const std::string_view g(goods.data(), size_t(goods.size())), w(storage.data(), size_t(storage.size()));
-                if (g != lastGoods || w != lastStorage) {
-                    lastGoods = g;
-                    lastStorage = w;
-                    pairKey(key, goods, storage);
-                    const auto it = walkOf.find(key);
-                    current = it == walkOf.end() ? walks.size() : it->second;
-                }
-                if (current == walks.size()) continue;
-                places.push_back({order.integer(2), quint32(current), quint32(walks[current].rows++)});
+        for (size_t i = 0; i < walks.size(); ++i) {
+            PairWalk& walk = walks[i];
+            order.bind(1, walk.goodsId).bind(2, walk.storageNo);
+            try {
+                while (order.next()) places.push_back({order.integer(0), quint32(i), quint32(walk.rows++)});
+            } catch (...) {
+                order.reset();
+                throw;
             }
-        } catch (...) {
-            order.reset();
-            throw;
         }
     }
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.id < b.id; });

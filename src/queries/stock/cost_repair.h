@@ -94,7 +94,7 @@ public:
     // The statement the walk reads the rows of one goods and warehouse by.
     static QString walkStatement();
     // The statement the walk of many pairs reads the whole ledger by, and
-    // the one that gives the order each pair's rows happened in.
+    // the one that gives the order a pair's rows happened in (their ids).
     static QString ledgerStatement();
     static QString rowOrderStatement();
     // The column of those statements holding the id of the document line
