@@ -333,8 +333,8 @@ BENCHMARK(BM_PlainFileOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosec
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_RepairAllPairsBackDated15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
     ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainOrderedReadBackDated15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainOrderedReadBackDated15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)
+    ->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_RepairAllPairsBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_PlainOrderedReadBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)

@@ -347,14 +347,16 @@ protected:
                    op.in ? 0 : sign * qty, op.in ? 0 : sign * cost);
             if (!op.table) continue;
             const QString storageColumn = QByteArray(op.table) == "DetailGsM" ? "StorageNo1" : "StorageNo";
-            db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, %2, Quantity) VALUES (:b, :i, :g, :w, :q)")
+            db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, %2, Quantity) "
+                                        "VALUES (:b, :i, :g, :w, :q)")
                              .arg(QLatin1String(op.table), storageColumn),
                          {{"b", bill}, {"i", item}, {"g", g}, {"w", w}, {"q", qty}});
             if (QByteArray(op.table) == "DetailGsO")
                 db().execute("INSERT OR IGNORE INTO GoodsOut (BillNo, Dates, Client) VALUES (:b, :d, 'C1')",
                              {{"b", bill}, {"d", date}});
             if (QByteArray(op.table) == "DetailGsOutT")
-                db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) WHERE BillNo = :b",
+                db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) "
+                             "WHERE BillNo = :b",
                              {{"b", bill}});
         }
         // A receipt entered later but dated before everything else: that
@@ -362,8 +364,10 @@ protected:
         ledger("2023-12-31", "JHB", 1, "进货入仓", "G2", "W1", 4, 30, 0, 0);
         const auto result = [&] {
             QList<QList<Row>> out;
-            out << db().rows("SELECT * FROM GsInOutDlt ORDER BY Id") << db().rows("SELECT * FROM GoodsStock ORDER BY Id");
-            for (const char* t : {"DetailGsO", "DetailGsOutT", "DetailOtherIn", "DetailGsM", "DetailGsC", "DetailOtherOut"})
+            out << db().rows("SELECT * FROM GsInOutDlt ORDER BY Id")
+                << db().rows("SELECT * FROM GoodsStock ORDER BY Id");
+            for (const char* t :
+                 {"DetailGsO", "DetailGsOutT", "DetailOtherIn", "DetailGsM", "DetailGsC", "DetailOtherOut"})
                 out << db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(QLatin1String(t)));
             return out;
         };
@@ -405,7 +409,8 @@ protected:
                 ASSERT_EQ(all[table].size(), pairByPair[table].size());
                 for (qsizetype r = 0; r < all[table].size(); ++r)
                     EXPECT_EQ(all[table][r], pairByPair[table][r])
-                        << "table " << table << " row " << r << " pending " << run.pending << " waiting " << run.waiting;
+                        << "table " << table << " row " << r << " pending " << run.pending << " waiting "
+                        << run.waiting;
             }
         }
         EXPECT_EQ(result(), before);

@@ -144,6 +144,7 @@ struct CostRepair::PairWalk {
     std::vector<std::optional<LedgerRow>> waiting;
     size_t head = 0;
 
+    // The slots held from row `next` on, filled or not.
     qsizetype waitingCount() const { return qsizetype(waiting.size() - head); }
     // Keeps row `pos` (after `next`) until its turn; the slots added.
     qsizetype keep(qsizetype pos, const SqliteStatement& row) {
@@ -436,7 +437,8 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
         std::vector<size_t> holding;
         for (size_t i = 0; i < walks.size(); ++i)
             if (walks[i].waitingCount() > 0) holding.push_back(i);
-        std::sort(holding.begin(), holding.end(), [&](size_t a, size_t b) { return walks[a].waitingCount() > walks[b].waitingCount(); });
+        std::sort(holding.begin(), holding.end(),
+                  [&](size_t a, size_t b) { return walks[a].waitingCount() > walks[b].waitingCount(); });
         for (const size_t i : holding) {
             if (waiting <= waitingRows / 2) break;
             waiting -= walks[i].waitingCount();
