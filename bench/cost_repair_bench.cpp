@@ -1,29 +1,32 @@
 // The moving-average cost repair on sets shaped as a shop's years of data:
-// one warehouse, receipts first, then issues whose cost is stale, written in
-// the order they happened (every goods' moves spread over the whole ledger):
+// one warehouse, receipts first, then issues whose cost is stale (every
+// goods' moves spread over the whole ledger):
 //
 //   build/bench/qv_bench_cost_repair
 //
 // - a small set (100 goods, 150 moves each: 15,000 moves) and a large one
-//   (1,000 goods, 1,000 moves each: 1,000,000 moves);
-// - on each, the repair of every goods in one transaction (committed) and,
-//   in the same run, one ordered read of the same ledger rows, goods by
-//   goods as one pair's walk reads them, with the document line of each
-//   issue found as the walk finds it, by plain SQLite; times per move. The
-//   same read in the order of the file (the order the repair of many
-//   pairs reads the ledger in) is shown beside them;
-// - on each, the repair pair by pair as the ledger window's button runs it,
-//   one transaction and commit per goods, for a sample of goods; the mean
-//   time per goods and the mean commit (commit_ms), beside the same reads
-//   and writes of the same goods as plain statements, one commit per goods,
-//   through the program's file layer and (shown, no limit) through SQLite's
-//   own.
+//   (1,000 goods, 1,000 moves each: 1,000,000 moves), each written in date
+//   order and, as shops write their ledgers, with a tenth of the receipt
+//   documents posted late, dated up to three weeks before documents
+//   written before them (every goods holds back-dated rows);
+// - on each of the four, the repair of every goods in one transaction
+//   (committed) and, in the same run, one ordered read of the same ledger
+//   rows, goods by goods as one pair's walk reads them, with the document
+//   line of each issue found as the walk finds it, by plain SQLite; times
+//   per move. The same read in the order of the file is shown beside them
+//   at 1,000,000 moves;
+// - on the date-ordered sets, the repair pair by pair as the ledger
+//   window's button runs it, one transaction and commit per goods, for a
+//   sample of goods; the mean time per goods and the mean commit
+//   (commit_ms), beside the same reads and writes of the same goods as
+//   plain statements, one commit per goods, through the program's file
+//   layer and (shown, no limit) through SQLite's own.
 //
-// Limits: at 1,000,000 moves the repair takes at most 1.5 times the ordered
-// read, and at most 1.3 times its own time per move at 15,000 moves; pair by
-// pair at 1,000,000 moves the mean commit per goods is under 10 ms, and the
-// whole repair of a goods takes at most 1.5 times the plain reads and
-// writes.
+// Limits, on each shape: at 1,000,000 moves the repair of every goods takes
+// at most 1.5 times the ordered read, and at most 1.3 times its own time per
+// move at 15,000 moves. Pair by pair at 1,000,000 moves the mean commit per
+// goods is under 10 ms, and the whole repair of a goods takes at most 1.5
+// times the plain reads and writes.
 // Prints the times and ratios; exits with 1 when one is over its limit.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -31,6 +34,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -48,19 +52,27 @@ using qvbench::Statement;
 
 std::string goodsCode(int i) { return qvbench::numbered("G", i, 4); }
 
-// One generated set: `goods` goods with `moves` moves each.
+// One generated set: `goods` goods with `moves` moves each; back-dated: a
+// tenth of the receipt documents dated up to three weeks before the
+// documents written before them, as a shop's late postings are.
 struct Shape {
     const char* code;  // the account-set folder
     int goods;
     int moves;
+    bool backDated = false;
     long total() const { return long(goods) * moves; }
 };
 const Shape kSmall{"001", 100, 150};
 const Shape kLarge{"002", 1000, 1000};
+const Shape kSmallBackDated{"003", 100, 150, true};
+const Shape kLargeBackDated{"004", 1000, 1000, true};
+const Shape* const kShapes[] = {&kSmall, &kLarge, &kSmallBackDated, &kLargeBackDated};
 
 // Receipts in the first half of the year at document cost, then issues of
 // at most the stock at a cost of 0, each with its sales issue line (bills of
-// ten lines), in date order across all goods.
+// ten lines), in date order across all goods but for the late receipt
+// documents of a back-dated set (their own generator, so that the moves are
+// the same in both shapes).
 void fill(sqlite3* db, const Shape& shape) {
     exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W1', '仓库')");
     Statement goods(db, "INSERT INTO Goods (Id, Name, Unit, GsProp) VALUES (?1, ?2, '个', '库存商品')");
@@ -76,13 +88,17 @@ void fill(sqlite3* db, const Shape& shape) {
     Statement line(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, CostPrice, "
                        "CostSum) VALUES (?1, ?2, ?3, 'W1', ?4, 10, ?5, 0, 0)");
     std::vector<double> held(size_t(shape.goods), 0);
-    std::mt19937 rng(7);
+    std::mt19937 rng(7), late(82);
     const QDate start(2024, 1, 1);
     for (int k = 0; k < shape.moves; ++k) {
         const bool receipt = k < shape.moves / 2;
-        const std::string date =
-            start.addDays(qint64(k) * 360 / shape.moves).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        const QDate day = start.addDays(qint64(k) * 360 / shape.moves);
+        std::string date;
         for (int g = 0; g < shape.goods; ++g) {
+            if (g % 10 == 0) {
+                const int back = shape.backDated && receipt && late() % 10 == 0 ? int(1 + late() % 21) : 0;
+                date = day.addDays(-back).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+            }
             const std::string bill = qvbench::numbered(receipt ? "JH" : "XS", k * 1000 + g / 10, 9);
             const int item = g % 10 + 1;
             const std::string gc = goodsCode(g);
@@ -102,23 +118,13 @@ void fill(sqlite3* db, const Shape& shape) {
     }
 }
 
+// The sets, each written when a benchmark first asks for it (a run of some
+// of the benchmarks writes only the sets they use).
 struct BenchSet {
     QTemporaryDir dir;
-    QString small, large;  // the two sets' database files
+    std::map<const Shape*, QString> files;  // the sets' database files
 
-    void open() {
-        for (const Shape* s : {&kSmall, &kLarge}) {
-            QString file;
-            qvbench::copyAccountSet(dir.path(), file, QString::fromLatin1(s->code));
-            sqlite3* db = qvbench::openFile(file);
-            exec(db, "BEGIN");
-            fill(db, *s);
-            exec(db, "COMMIT");
-            sqlite3_close(db);
-            (s == &kSmall ? small : large) = file;
-        }
-        qvbench::startSession(qvbench::documentSession(QDate(2024, 12, 31)));
-    }
+    void open() { qvbench::startSession(qvbench::documentSession(QDate(2024, 12, 31))); }
     void close() { qvbench::closeSession(); }
 
     // The set in `file` as the program's connection, its issues' costs
@@ -133,7 +139,20 @@ struct BenchSet {
         t.commit();
         db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
-    const QString& fileOf(const Shape& s) const { return &s == &kSmall ? small : large; }
+    const QString& fileOf(const Shape& s) {
+        QString& file = files[&s];
+        if (file.isEmpty()) {
+            QString written;
+            qvbench::copyAccountSet(dir.path(), written, QString::fromLatin1(s.code));
+            sqlite3* db = qvbench::openFile(written);
+            exec(db, "BEGIN");
+            fill(db, s);
+            exec(db, "COMMIT");
+            sqlite3_close(db);
+            file = written;
+        }
+        return file;
+    }
 };
 
 BenchSet* g_set = nullptr;
@@ -292,6 +311,11 @@ void BM_PlainOrderedRead15k(benchmark::State& state) { plainOrderedRead(state, k
 void BM_RepairAllPairs1M(benchmark::State& state) { repairAllPairs(state, kLarge); }
 void BM_PlainOrderedRead1M(benchmark::State& state) { plainOrderedRead(state, kLarge); }
 void BM_PlainFileOrderedRead1M(benchmark::State& state) { plainFileOrderedRead(state, kLarge); }
+void BM_RepairAllPairsBackDated15k(benchmark::State& state) { repairAllPairs(state, kSmallBackDated); }
+void BM_PlainOrderedReadBackDated15k(benchmark::State& state) { plainOrderedRead(state, kSmallBackDated); }
+void BM_RepairAllPairsBackDated1M(benchmark::State& state) { repairAllPairs(state, kLargeBackDated); }
+void BM_PlainOrderedReadBackDated1M(benchmark::State& state) { plainOrderedRead(state, kLargeBackDated); }
+void BM_PlainFileOrderedReadBackDated1M(benchmark::State& state) { plainFileOrderedRead(state, kLargeBackDated); }
 void BM_RepairPairByPair15k(benchmark::State& state) { repairPairByPair(state, kSmall); }
 void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge); }
 void BM_PlainPairWrites1M(benchmark::State& state) { plainPairWrites(state, kLarge, nullptr); }
@@ -307,6 +331,16 @@ BENCHMARK(BM_PlainOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_PlainFileOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
     ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_RepairAllPairsBackDated15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainOrderedReadBackDated15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)
+    ->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_RepairAllPairsBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainOrderedReadBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
+    ->ComputeStatistics("min", qvbench::minimum);
+BENCHMARK(BM_PlainFileOrderedReadBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)
+    ->Repetitions(2)->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_RepairPairByPair15k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_RepairPairByPair1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
@@ -322,6 +356,8 @@ int main(int argc, char** argv) {
     return qvbench::benchMain(argc, argv, g_set,
                               {{"BM_RepairAllPairs1M", "BM_PlainOrderedRead1M", 1.5},
                                {"BM_RepairAllPairs1M", "BM_RepairAllPairs15k", 1.3},
+                               {"BM_RepairAllPairsBackDated1M", "BM_PlainOrderedReadBackDated1M", 1.5},
+                               {"BM_RepairAllPairsBackDated1M", "BM_RepairAllPairsBackDated15k", 1.3},
                                {"BM_RepairPairByPair1M", "BM_PlainPairWrites1M", 1.5}},
                               {{"BM_RepairPairByPair1M", 10.0, "commit_ms"}});
 }

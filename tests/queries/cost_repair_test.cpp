@@ -149,6 +149,31 @@ TEST_F(CostRepairTest, AssemblyAndReversedReturnsKeepTheStockInAgreement) {
     EXPECT_NEAR(stock("G1", "W1").value("Quantity").toDouble(), 11, 1e-9);
 }
 
+// The running cost sum keeps 4 decimals after every move, as the posting
+// keeps a stock row's cost sum: 10.05 - 2.01 left as the double arithmetic
+// leaves it (8.040000000000001) would make 24.19 / 8 = 3.02375 come out
+// 3.0237, and the stock row's cost sum 15.119999999999997.
+TEST_F(CostRepairTest, TheRunningCostSumKeepsFourDecimals) {
+    session().PriceDecimals = 4;
+    opening("G1", "W1", 5, 10.05);  // price 2.01
+    ledger("2024-03-01", "QC1", 1, "其他出仓", "G1", "W1", 0, 0, 1, 0);
+    line("DetailOtherOut", "QC1", 1, 0);
+    ledger("2024-03-02", "JH1", 1, "进货入仓", "G1", "W1", 4, 16.15, 0, 0);
+    ledger("2024-03-03", "QC2", 1, "其他出仓", "G1", "W1", 0, 0, 3, 0);
+    line("DetailOtherOut", "QC2", 3, 0);
+
+    ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+    EXPECT_DOUBLE_EQ(lineOf("DetailOtherOut", "QC1").value("CostSum").toDouble(), 2.01);
+    EXPECT_DOUBLE_EQ(lineOf("DetailOtherOut", "QC2").value("CostPrice").toDouble(), 3.0238);
+    EXPECT_DOUBLE_EQ(lineOf("DetailOtherOut", "QC2").value("CostSum").toDouble(), 9.07);
+    const Row s = stock("G1", "W1");
+    const double costSum = s.value("CostSum").toDouble();
+    EXPECT_EQ(costSum, RoundTo(4, costSum));
+    EXPECT_EQ(costSum, 15.12);
+    EXPECT_DOUBLE_EQ(s.value("CostPrice").toDouble(), 3.024);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(CostRepairTest, NothingChangesForALedgerAlreadyRight) {
     ledger("2024-03-01", "JH1", 1, "进货入仓", "G1", "W1", 4, 10, 0, 0);
     ledger("2024-03-02", "XS1", 1, "销售出仓", "G1", "W1", 0, 0, 2, 5);
@@ -278,81 +303,128 @@ TEST_F(CostRepairTest, EveryLineTakesTheWalksPriceAndTheReturnedCostFollows) {
 
 // Many goods and warehouses repaired in one go write what repairing them one
 // by one writes, whether their writes are kept to the end or written every
-// few rows: random movements of every kind over three goods in two
-// warehouses, stale costs, sales returns naming sales of other goods' bills.
-TEST_F(CostRepairTest, RepairingManyPairsAtOnceWritesWhatPairByPairWrites) {
-    session().PriceDecimals = 4;
-    struct Op {
-        const char* type;
-        const char* table;  // null: at document cost
-        bool in;
-    } ops[] = {{"进货入仓", nullptr, true},         {"销售出仓", "DetailGsO", false},
-               {"销售退货", "DetailGsOutT", false}, {"其他入仓", "DetailOtherIn", true},
-               {"调拨出仓", "DetailGsM", false},    {"调整库存", "DetailGsC", true},
-               {"其他出仓", "DetailOtherOut", false}};
-    const QStringList goods{"G1", "G2", "G3"}, storages{"W1", "W2"};
-    for (const QString& g : goods)
-        for (const QString& w : storages) opening(g, w, 5, 12.5);
-    QRandomGenerator rng(71);
-    for (int i = 0; i < 240; ++i) {
-        const Op& op = ops[rng.bounded(int(std::size(ops)))];
-        // Bills of several lines over goods and warehouses, as documents are.
-        const QString bill = QStringLiteral("B%1").arg(i / 3, 3, 10, QChar('0'));
-        const int item = i % 3 + 1;
-        const QString g = goods[rng.bounded(3)], w = storages[rng.bounded(2)];
-        const double qty = 1 + rng.bounded(4), cost = qty * (2 + rng.bounded(300) / 100.0);
-        const double sign = QByteArray(op.type) == "销售退货" ? -1 : 1;
-        const QString date = QDate(2024, 1, 1).addDays(i / 4).toString(Qt::ISODate);
-        ledger(date, bill, item, QString::fromUtf8(op.type), g, w, op.in ? qty : 0, op.in ? cost : 0,
-               op.in ? 0 : sign * qty, op.in ? 0 : sign * cost);
-        if (!op.table) continue;
-        const QString storageColumn = QByteArray(op.table) == "DetailGsM" ? "StorageNo1" : "StorageNo";
-        db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, %2, Quantity) VALUES (:b, :i, :g, :w, :q)")
-                         .arg(QLatin1String(op.table), storageColumn),
-                     {{"b", bill}, {"i", item}, {"g", g}, {"w", w}, {"q", qty}});
-        if (QByteArray(op.table) == "DetailGsO")
-            db().execute("INSERT OR IGNORE INTO GoodsOut (BillNo, Dates, Client) VALUES (:b, :d, 'C1')",
-                         {{"b", bill}, {"d", date}});
-        if (QByteArray(op.table) == "DetailGsOutT")
-            db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) WHERE BillNo = :b",
-                         {{"b", bill}});
-    }
-    // A receipt entered later but dated before everything else: that pair's
-    // rows no longer lie in the file in the order they happened.
-    ledger("2023-12-31", "JHB", 1, "进货入仓", "G2", "W1", 4, 30, 0, 0);
-    const auto result = [&] {
-        QList<QList<Row>> out;
-        out << db().rows("SELECT * FROM GsInOutDlt ORDER BY Id") << db().rows("SELECT * FROM GoodsStock ORDER BY Id");
-        for (const char* t : {"DetailGsO", "DetailGsOutT", "DetailOtherIn", "DetailGsM", "DetailGsC", "DetailOtherOut"})
-            out << db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(QLatin1String(t)));
-        return out;
+// few rows, and whether rows read before their turn wait for it or their
+// pairs are left to be walked goods by goods: random movements of every kind
+// over three goods in two warehouses, stale costs, sales returns naming
+// sales of other goods' bills, on a ledger written as `shape` says.
+class CostRepairManyPairsTest : public CostRepairTest {
+protected:
+    enum class Shape {
+        DateOrder,   // in date order but for one receipt dated before everything
+        BackDated,   // a fifth of the documents dated up to three weeks back
     };
-    const auto before = result();
-    QList<CostRepair::StockPair> pairs;
-    for (const QString& g : goods)
-        for (const QString& w : storages) pairs.append({g, w});
-
-    // One pair after the other, each in its own transaction.
-    QList<QList<Row>> pairByPair;
-    {
-        Transaction outer(db());
-        CostRepair repair(db());
-        for (const auto& pair : pairs) {
-            Transaction t(db());
-            repair.repair(pair.goodsId, pair.storageNo);
-            t.commit();
+    void expectManyPairsWritePairByPair(Shape shape, quint32 seed) {
+        session().PriceDecimals = 4;
+        struct Op {
+            const char* type;
+            const char* table;  // null: at document cost
+            bool in;
+        } ops[] = {{"进货入仓", nullptr, true},         {"销售出仓", "DetailGsO", false},
+                   {"销售退货", "DetailGsOutT", false}, {"其他入仓", "DetailOtherIn", true},
+                   {"调拨出仓", "DetailGsM", false},    {"调整库存", "DetailGsC", true},
+                   {"其他出仓", "DetailOtherOut", false}};
+        const QStringList goods{"G1", "G2", "G3"}, storages{"W1", "W2"};
+        for (const QString& g : goods)
+            for (const QString& w : storages) opening(g, w, 5, 12.5);
+        QRandomGenerator rng(seed);
+        QString date;
+        for (int i = 0; i < 240; ++i) {
+            const Op& op = ops[rng.bounded(int(std::size(ops)))];
+            // Bills of several lines over goods and warehouses, as documents are.
+            const QString bill = QStringLiteral("B%1").arg(i / 3, 3, 10, QChar('0'));
+            const int item = i % 3 + 1;
+            if (item == 1) {
+                const int back = shape == Shape::BackDated && rng.bounded(5) == 0 ? 1 + int(rng.bounded(21)) : 0;
+                date = QDate(2024, 1, 1).addDays(i / 4 - back).toString(Qt::ISODate);
+            }
+            QString g = goods[rng.bounded(3)];
+            const QString w = storages[rng.bounded(2)];
+            // The codes compare without regard to case, as their columns do.
+            if (shape == Shape::BackDated && g == "G2" && rng.bounded(4) == 0) g = "g2";
+            const double qty = 1 + rng.bounded(4), cost = qty * (2 + rng.bounded(300) / 100.0);
+            const double sign = QByteArray(op.type) == "销售退货" ? -1 : 1;
+            ledger(date, bill, item, QString::fromUtf8(op.type), g, w, op.in ? qty : 0, op.in ? cost : 0,
+                   op.in ? 0 : sign * qty, op.in ? 0 : sign * cost);
+            if (!op.table) continue;
+            const QString storageColumn = QByteArray(op.table) == "DetailGsM" ? "StorageNo1" : "StorageNo";
+            db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, %2, Quantity) "
+                                        "VALUES (:b, :i, :g, :w, :q)")
+                             .arg(QLatin1String(op.table), storageColumn),
+                         {{"b", bill}, {"i", item}, {"g", g}, {"w", w}, {"q", qty}});
+            if (QByteArray(op.table) == "DetailGsO")
+                db().execute("INSERT OR IGNORE INTO GoodsOut (BillNo, Dates, Client) VALUES (:b, :d, 'C1')",
+                             {{"b", bill}, {"d", date}});
+            if (QByteArray(op.table) == "DetailGsOutT")
+                db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) "
+                             "WHERE BillNo = :b",
+                             {{"b", bill}});
         }
-        pairByPair = result();
+        // A receipt entered later but dated before everything else: that
+        // pair's first row in the order they happened is the last in the file.
+        ledger("2023-12-31", "JHB", 1, "进货入仓", "G2", "W1", 4, 30, 0, 0);
+        const auto result = [&] {
+            QList<QList<Row>> out;
+            out << db().rows("SELECT * FROM GsInOutDlt ORDER BY Id")
+                << db().rows("SELECT * FROM GoodsStock ORDER BY Id");
+            for (const char* t :
+                 {"DetailGsO", "DetailGsOutT", "DetailOtherIn", "DetailGsM", "DetailGsC", "DetailOtherOut"})
+                out << db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(QLatin1String(t)));
+            return out;
+        };
+        const auto before = result();
+        QList<CostRepair::StockPair> pairs;
+        for (const QString& g : goods)
+            for (const QString& w : storages) pairs.append({g, w});
+
+        // One pair after the other, each in its own transaction.
+        QList<QList<Row>> pairByPair;
+        {
+            Transaction outer(db());
+            CostRepair repair(db());
+            for (const auto& pair : pairs) {
+                Transaction t(db());
+                repair.repair(pair.goodsId, pair.storageNo);
+                t.commit();
+            }
+            pairByPair = result();
+        }
+        ASSERT_EQ(result(), before);
+        ASSERT_NE(pairByPair, before);
+        // All at once: writes kept to the end or written every few rows;
+        // rows read early waiting for their turn, or pairs left to be walked
+        // goods by goods once a few (or any) rows wait.
+        const struct {
+            qsizetype pending, waiting;
+        } runs[] = {{CostRepair::kPendingWrites, CostRepair::kWaitingRows},
+                    {7, CostRepair::kWaitingRows},
+                    {CostRepair::kPendingWrites, 4},
+                    {7, 0}};
+        for (const auto& run : runs) {
+            Transaction t(db());
+            CostRepair(db()).repair(pairs, run.pending, run.waiting);
+            const auto all = result();
+            ASSERT_EQ(all.size(), pairByPair.size());
+            // Row by row, so that a difference names the row.
+            for (qsizetype table = 0; table < all.size(); ++table) {
+                ASSERT_EQ(all[table].size(), pairByPair[table].size());
+                for (qsizetype r = 0; r < all[table].size(); ++r)
+                    EXPECT_EQ(all[table][r], pairByPair[table][r])
+                        << "table " << table << " row " << r << " pending " << run.pending << " waiting "
+                        << run.waiting;
+            }
+        }
+        EXPECT_EQ(result(), before);
     }
-    ASSERT_EQ(result(), before);
-    ASSERT_NE(pairByPair, before);
-    // All at once, its writes kept to the end, then written every few rows.
-    for (const qsizetype pending : {CostRepair::kPendingWrites, qsizetype(7)}) {
-        Transaction t(db());
-        CostRepair(db()).repair(pairs, pending);
-        EXPECT_EQ(result(), pairByPair) << pending;
-    }
-    EXPECT_EQ(result(), before);
+};
+
+TEST_F(CostRepairManyPairsTest, RepairingManyPairsAtOnceWritesWhatPairByPairWrites) {
+    expectManyPairsWritePairByPair(Shape::DateOrder, 71);
+}
+
+// As shops write their ledgers: late documents dated weeks before documents
+// written before them, in every goods.
+TEST_F(CostRepairManyPairsTest, RepairingABackDatedLedgerAtOnceWritesWhatPairByPairWrites) {
+    expectManyPairsWritePairByPair(Shape::BackDated, 82);
 }
 
 TEST_F(CostRepairTest, TheWalksReadTheLedgerByIndexWithoutASort) {
@@ -370,7 +442,7 @@ TEST_F(CostRepairTest, TheWalksReadTheLedgerByIndexWithoutASort) {
     EXPECT_TRUE(all.contains("SCAN GsInOutDlt")) << all.toStdString();
     EXPECT_FALSE(all.contains("USING INDEX ix_GsInOutDlt")) << all.toStdString();
     const QString order = planOf(CostRepair::rowOrderStatement());
-    EXPECT_TRUE(order.contains("SCAN GsInOutDlt USING COVERING INDEX ix_GsInOutDlt_Goods")) << order.toStdString();
+    EXPECT_TRUE(order.contains("SEARCH GsInOutDlt USING COVERING INDEX ix_GsInOutDlt_Goods")) << order.toStdString();
     EXPECT_FALSE(order.contains("TEMP B-TREE")) << order.toStdString();
     for (const QString& text : {one, all}) {
         EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,16 +62,17 @@ const TargetEntry kTargets[] = {
     {"调整库存", {Kind::CurrentCost, "DetailGsC", "Sums", "Price"}},
 };
 
-CostTarget targetOf(QByteArrayView opType) {
+const CostTarget& targetOf(QByteArrayView opType) {
     // The column compares without regard to case; these names have no
     // letters that have a case, so their stored bytes are the only match.
-    static const std::unordered_map<std::string_view, CostTarget> byType = [] {
-        std::unordered_map<std::string_view, CostTarget> h;
-        for (const TargetEntry& e : kTargets) h.emplace(e.opType, e.target);
+    static const std::unordered_map<std::string_view, const CostTarget*> byType = [] {
+        std::unordered_map<std::string_view, const CostTarget*> h;
+        for (const TargetEntry& e : kTargets) h.emplace(e.opType, &e.target);
         return h;
     }();
+    static const CostTarget unknown{Kind::DocumentCost, nullptr, nullptr, nullptr};
     const auto it = byType.find(std::string_view(opType.data(), size_t(opType.size())));
-    return it != byType.end() ? it->second : CostTarget{Kind::DocumentCost, nullptr, nullptr, nullptr};
+    return it != byType.end() ? *it->second : unknown;
 }
 
 // A sales return line: its cost is also the returned cost on the bill it
@@ -96,18 +98,83 @@ QString lineUpdateOf(const CostTarget& t) {
              QString::number(kZero));
 }
 
-// The columns both walk statements start with, in this order.
+// The columns of both walk statements, in this order.
 const char* const kRowColumns = "Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum";
-enum Column { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LineId, GoodsId, StorageNo };
+enum Column { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LineId };
 
 }  // namespace
 
+// What the walk reads of one ledger row; a row read before its turn waits
+// as this.
+struct CostRepair::LedgerRow {
+    qint64 id = 0;
+    const CostTarget* target = nullptr;
+    double inQty = 0, inPrice = 0, inCostSum = 0, outQty = 0, outPrice = 0, outCostSum = 0;
+    qint64 lineId = 0;
+    bool hasLine = false;  // a current-cost row with the document line it was written from
+    QString billNo;        // of a sales return line only
+
+    explicit LedgerRow(const SqliteStatement& s)
+        : id(s.integer(Id)),
+          target(&targetOf(s.utf8(OpType))),
+          inQty(s.real(InQty)),
+          inPrice(s.real(InPrice)),
+          inCostSum(s.real(InCostSum)),
+          outQty(s.real(OutQty)),
+          outPrice(s.real(OutPrice)),
+          outCostSum(s.real(OutCostSum)),
+          hasLine(!s.isNull(LineId)) {
+        if (!hasLine) return;
+        lineId = s.integer(LineId);
+        if (returnLine(*target)) billNo = s.text(BillNo);
+    }
+};
+
 // What one pair's walk holds: the quantity, cost price and cost amount so
-// far.
+// far, and, in the read of the whole ledger, where it stands.
 struct CostRepair::PairWalk {
     QString goodsId, storageNo;
     double q = 0, p = 0, sum = 0;
-    bool inFileOrder = true;  // its rows' ids grow in the order they happened
+    qsizetype rows = 0;  // its ledger rows
+    qsizetype next = 0;  // the rows visited, in the order they happened
+    bool byGoods = false;  // dropped from the read; walked on goods by goods
+
+    // Rows read before their turn: slot waiting[head + i] holds row
+    // `next + i` once it has been read.
+    std::vector<std::optional<LedgerRow>> waiting;
+    size_t head = 0;
+
+    // The slots held from row `next` on, filled or not.
+    qsizetype waitingCount() const { return qsizetype(waiting.size() - head); }
+    // Keeps row `pos` (after `next`) until its turn; the slots added.
+    qsizetype keep(qsizetype pos, const SqliteStatement& row) {
+        const size_t at = size_t(pos - next);
+        qsizetype added = 0;
+        if (head + at >= waiting.size()) {
+            // The slots passed are given back before the slots grow.
+            if (head > 0 && head * 2 >= waiting.size()) {
+                waiting.erase(waiting.begin(), waiting.begin() + qsizetype(head));
+                head = 0;
+            }
+            added = qsizetype(head + at + 1 - waiting.size());
+            waiting.resize(head + at + 1);
+        }
+        waiting[head + at].emplace(row);
+        return added;
+    }
+    // Row `next` when it has been read and waits for its turn.
+    const LedgerRow* ready() const { return head < waiting.size() && waiting[head] ? &*waiting[head] : nullptr; }
+    // Row `next` has been visited: moves past it; the slots given back.
+    qsizetype passed() {
+        ++next;
+        if (head == waiting.size()) return 0;
+        if (++head == waiting.size()) drop();
+        return 1;
+    }
+    void drop() {
+        waiting = {};
+        head = 0;
+    }
 };
 
 // The walk's statements, prepared on first use and kept for every goods the
@@ -216,12 +283,11 @@ QString CostRepair::walkStatement() {
 }
 
 QString CostRepair::ledgerStatement() {
-    return QStringLiteral("SELECT %1, %2, GoodsId, StorageNo FROM GsInOutDlt ORDER BY Id")
-        .arg(QLatin1String(kRowColumns), lineColumn());
+    return QStringLiteral("SELECT %1, %2 FROM GsInOutDlt ORDER BY Id").arg(QLatin1String(kRowColumns), lineColumn());
 }
 
 QString CostRepair::rowOrderStatement() {
-    return QStringLiteral("SELECT GoodsId, StorageNo, Id FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+    return QStringLiteral("SELECT Id FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = ?2 ORDER BY Dates, Id");
 }
 CostRepair::~CostRepair() = default;
 
@@ -287,7 +353,7 @@ void pairKey(std::string& key, QByteArrayView goods, QByteArrayView storage) {
 
 }  // namespace
 
-void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) {
+void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingRows) {
     if (!statements_) statements_ = std::make_unique<Statements>(db_);
     Statements& st = *statements_;
     try {
@@ -296,7 +362,7 @@ void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) 
         const bool many = pairs.size() > 1 &&
                           pairs.size() * 4 >= db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toLongLong();
         if (many) {
-            walkAll(pairs, pendingWrites);
+            walkAll(pairs, pendingWrites, waitingRows);
             return;
         }
         for (const StockPair& pair : pairs) {
@@ -313,18 +379,19 @@ void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites) 
 }
 
 // One pair's rows through the goods index, in the order they happened.
-void CostRepair::walkByGoods(PairWalk& walk) {
+void CostRepair::walkByGoods(PairWalk& walk, qsizetype skip) {
     SqliteStatement& rows = statements_->ledger;
     rows.bind(1, walk.goodsId).bind(2, walk.storageNo);
     try {
-        while (rows.next()) visit(walk, rows);
+        for (qsizetype n = 0; rows.next(); ++n)
+            if (n >= skip) visit(walk, LedgerRow(rows));
     } catch (...) {
         rows.reset();
         throw;
     }
 }
 
-void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites) {
+void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingRows) {
     Statements& st = *statements_;
     std::vector<PairWalk> walks;
     std::unordered_map<std::string, size_t> walkOf;
@@ -334,48 +401,73 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites)
         // A pair named twice is walked once: a second walk finds the same.
         if (walkOf.emplace(key, walks.size()).second) walks.push_back(opening(pair.goodsId, pair.storageNo));
     }
-    // The walk of the pair in `key`; walks.size() when it is not repaired.
-    const auto walkIndex = [&] {
-        const auto it = walkOf.find(key);
-        return it == walkOf.end() ? walks.size() : it->second;
-    };
 
-    // Which pairs' rows lie in the file in the order they happened (rows
-    // written as the documents were, not back-dated): the goods index holds
-    // each pair's rows in that order, with their ids.
+    // Where each row of those pairs stands in its pair's walk: the goods
+    // index holds each pair's rows in the order they happened, the order
+    // its walk by goods reads them in.
+    struct Place {
+        qint64 id;
+        quint32 walk;
+        quint32 pos;
+    };
+    std::vector<Place> places;
     {
         SqliteStatement& order = st.rowOrder();
-        std::string last;
-        size_t current = walks.size();
-        qint64 lastId = 0;
-        try {
-            while (order.next()) {
-                pairKey(key, order.utf8(0), order.utf8(1));
-                const qint64 id = order.integer(2);
-                if (key != last) {
-                    last = key;
-                    current = walkIndex();
-                } else if (current < walks.size() && id < lastId) {
-                    walks[current].inFileOrder = false;
-                }
-                lastId = id;
+        for (size_t i = 0; i < walks.size(); ++i) {
+            PairWalk& walk = walks[i];
+            order.bind(1, walk.goodsId).bind(2, walk.storageNo);
+            try {
+                while (order.next()) places.push_back({order.integer(0), quint32(i), quint32(walk.rows++)});
+            } catch (...) {
+                order.reset();
+                throw;
             }
-        } catch (...) {
-            order.reset();
-            throw;
         }
     }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.id < b.id; });
 
-    // Those are walked alongside each other in one read of the file from
-    // its start, which visits every page once whichever way the ledger was
-    // written; the others goods by goods.
+    // The ledger in the order of the file, which visits every page once
+    // however the rows were written. A row whose turn has come is visited,
+    // and after it the rows of its pair that waited for it; a row read
+    // early waits.
+    qsizetype waiting = 0;  // slots of waiting rows over all walks
+    // Too many rows waiting: the walks holding most of them leave the read
+    // (their rows are read again through the goods index afterwards).
+    const auto shed = [&] {
+        std::vector<size_t> holding;
+        for (size_t i = 0; i < walks.size(); ++i)
+            if (walks[i].waitingCount() > 0) holding.push_back(i);
+        std::sort(holding.begin(), holding.end(),
+                  [&](size_t a, size_t b) { return walks[a].waitingCount() > walks[b].waitingCount(); });
+        for (const size_t i : holding) {
+            if (waiting <= waitingRows / 2) break;
+            waiting -= walks[i].waitingCount();
+            walks[i].drop();
+            walks[i].byGoods = true;
+        }
+    };
     SqliteStatement& ledger = st.wholeLedger();
     try {
-        while (ledger.next()) {
-            pairKey(key, ledger.utf8(GoodsId), ledger.utf8(StorageNo));
-            const size_t i = walkIndex();
-            if (i == walks.size() || !walks[i].inFileOrder) continue;
-            visit(walks[i], ledger);
+        auto place = places.cbegin();
+        while (place != places.cend() && ledger.next()) {
+            const qint64 id = ledger.integer(Id);
+            while (place != places.cend() && place->id < id) ++place;
+            if (place == places.cend() || place->id != id) continue;
+            PairWalk& walk = walks[place->walk];
+            const qsizetype pos = place->pos;
+            ++place;
+            if (walk.byGoods || pos < walk.next) continue;
+            if (pos == walk.next) {
+                visit(walk, LedgerRow(ledger));
+                waiting -= walk.passed();
+                while (const LedgerRow* row = walk.ready()) {
+                    visit(walk, *row);
+                    waiting -= walk.passed();
+                }
+            } else {
+                waiting += walk.keep(pos, ledger);
+                if (waiting > waitingRows) shed();
+            }
             // Rows already read are written while the read goes on: the
             // costs are in no index, and the read goes by id.
             writePendingBeyond(pendingWrites);
@@ -384,9 +476,12 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites)
         ledger.reset();
         throw;
     }
+    ledger.reset();
+    // The walks that left the read, and any row the read did not reach.
     for (PairWalk& walk : walks) {
-        if (walk.inFileOrder) continue;
-        walkByGoods(walk);
+        if (walk.next == walk.rows) continue;
+        walk.drop();
+        walkByGoods(walk, walk.next);
         writePendingBeyond(pendingWrites);
     }
     writePending();
@@ -432,7 +527,9 @@ void CostRepair::writePending() {
 // check counts them).
 CostRepair::PairWalk CostRepair::opening(const QString& goodsId, const QString& storageNo) {
     Statements& st = *statements_;
-    PairWalk walk{goodsId, storageNo};
+    PairWalk walk;
+    walk.goodsId = goodsId;
+    walk.storageNo = storageNo;
     st.first.bind(1, goodsId).bind(2, storageNo);
     if (st.first.next()) {
         walk.q = st.first.real(0);
@@ -443,54 +540,51 @@ CostRepair::PairWalk CostRepair::opening(const QString& goodsId, const QString& 
     return walk;
 }
 
-void CostRepair::visit(PairWalk& walk, const SqliteStatement& row) {
+void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     Statements& st = *statements_;
     double& q = walk.q;
     double& p = walk.p;
     double& sum = walk.sum;
-    // Values are read only where the row needs them.
-    const double inQty = row.real(InQty), outQty = row.real(OutQty);
-    const CostTarget target = targetOf(row.utf8(OpType));
+    const CostTarget& target = *row.target;
     if (target.kind == Kind::DocumentCost) {
-        q += inQty - outQty;
-        sum = stockMoney(sum + (row.real(InCostSum) - row.real(OutCostSum)));
+        q += row.inQty - row.outQty;
+        sum = stockMoney(sum + (row.inCostSum - row.outCostSum));
         if (!isZero(q))
             p = RoundTo(session().PriceDecimals, sum / q);
         else
-            p = !isZero(inQty) ? row.real(InPrice) : row.real(OutPrice);
+            p = !isZero(row.inQty) ? row.inPrice : row.outPrice;
         return;
     }
 
     // At the current cost: valued where its quantity stands.
-    const bool out = !isZero(outQty) || isZero(inQty);
-    const double ledgerQty = out ? outQty : inQty;
+    const bool out = !isZero(row.outQty) || isZero(row.inQty);
+    const double ledgerQty = out ? row.outQty : row.inQty;
     const int amountDecimals = session().AmountDecimals;
     double cost;
     if (out) {
-        cost = same(outQty, q) ? sum : RoundTo(amountDecimals, outQty * p);
-        q -= outQty;
+        cost = same(row.outQty, q) ? sum : RoundTo(amountDecimals, row.outQty * p);
+        q -= row.outQty;
         sum = stockMoney(sum - cost);
         if (isZero(q)) {
             q = 0;
             sum = 0;
         }
     } else {
-        cost = RoundTo(amountDecimals, inQty * p);
-        q += inQty;
+        cost = RoundTo(amountDecimals, row.inQty * p);
+        q += row.inQty;
         sum = stockMoney(sum + cost);
     }
     // A row that holds its cost already is left, and so is its line when
     // it holds the price too. A line with a write still to come is told by
     // its update, so that a later row naming it sees what an earlier one
     // wrote into it.
-    const bool rowHeld = same(row.real(out ? OutCostSum : InCostSum), cost) && same(row.real(out ? OutPrice : InPrice), p);
-    if (!rowHeld) st.ledgerWrites.push_back({row.integer(Id), out, cost, p});
-    if (row.isNull(LineId)) return;
-    const qint64 lineId = row.integer(LineId);
-    const std::pair<const char*, qint64> line{target.table, lineId};
+    const bool rowHeld = same(out ? row.outCostSum : row.inCostSum, cost) && same(out ? row.outPrice : row.inPrice, p);
+    if (!rowHeld) st.ledgerWrites.push_back({row.id, out, cost, p});
+    if (!row.hasLine) return;
+    const std::pair<const char*, qint64> line{target.table, row.lineId};
     if (rowHeld && !st.pendingLines.contains(line)) {
         SqliteStatement& held = st.linePrice(target);
-        held.bind(1, lineId);
+        held.bind(1, row.lineId);
         bool lineHeld = true;
         if (held.next()) {
             lineHeld = held.isNull(0) || same(held.real(0), p);
@@ -502,14 +596,14 @@ void CostRepair::visit(PairWalk& walk, const SqliteStatement& row) {
     int returnBill = -1;
     if (returnLine(target)) {
         returnBill = int(st.returnBills.size());
-        st.returnBills.push_back(row.text(BillNo));
+        st.returnBills.push_back(row.billNo);
     }
-    st.lineWrites.push_back({target, lineId, ledgerQty, cost, p, rowHeld, returnBill});
+    st.lineWrites.push_back({target, row.lineId, ledgerQty, cost, p, rowHeld, returnBill});
 }
 
 void CostRepair::writeStock(const PairWalk& walk) {
     Statements& st = *statements_;
-    const double q = walk.q, sum = walk.sum;
+    const double q = walk.q, sum = stockMoney(walk.sum);
     st.stock.bind(1, walk.goodsId).bind(2, walk.storageNo);
     if (!st.stock.next()) return;
     const double costPrice = isZero(q) ? st.stock.real(4) : sum / q;

@@ -22,7 +22,8 @@ struct CostRepairInput {
 // The moving-average cost repair of one goods in one warehouse
 // ("按时间顺序重新修复成本价"): from the opening stock it walks the goods'
 // stock-ledger rows in that warehouse by date and entry order, keeping the
-// quantity Q, cost price P and cost amount S.
+// quantity Q, cost price P and cost amount S (S kept to 4 decimals after
+// every move, as the posting keeps a stock row's cost sum).
 //
 // - Receipts at document cost ("进货入仓", "进货退货", "产品入仓",
 //   "调拨入仓", "成本调价", "组拆入仓") and rows of a kind it does not know
@@ -69,24 +70,31 @@ public:
     void repair(const QString& goodsId, const QString& storageNo);
     // The walks of many goods and warehouses, inside the caller's
     // transaction, with the figures of one repair per pair. When the pairs
-    // are a good part of the stock, the pairs whose rows lie in the file in
-    // the order they happened are walked alongside each other in one read
-    // of the whole ledger in the order of the file, the others goods by
-    // goods: in a ledger of years a goods' rows lie on a page each, and
-    // reading them goods by goods visits every page once per goods on it.
-    // What the walks write is gathered and written in the order of the
-    // file; more than `pendingWrites` gathered writes (about 40 bytes each)
-    // are written before the walk goes on.
+    // are a good part of the stock, they are walked alongside each other in
+    // one read of the whole ledger in the order of the file: in a ledger of
+    // years a goods' rows lie on a page each, and reading them goods by
+    // goods visits every page once per goods on it. Each row is visited in
+    // its pair's order (by date and entry), which the goods index gives
+    // beforehand; a row read before its turn (a later row of a pair that
+    // holds a back-dated one further on in the file) waits in memory until
+    // the rows before it have been read. When more than `waitingRows` rows
+    // wait, the pairs holding most of them are dropped from the read and
+    // walked on goods by goods after it. What the walks write is gathered
+    // and written in the order of the file; more than `pendingWrites`
+    // gathered writes (about 40 bytes each) are written before the walk
+    // goes on.
     struct StockPair {
         QString goodsId;
         QString storageNo;
     };
     static constexpr qsizetype kPendingWrites = 262144;
-    void repair(const QList<StockPair>& pairs, qsizetype pendingWrites = kPendingWrites);
+    static constexpr qsizetype kWaitingRows = 131072;  // about 130 bytes each
+    void repair(const QList<StockPair>& pairs, qsizetype pendingWrites = kPendingWrites,
+                qsizetype waitingRows = kWaitingRows);
     // The statement the walk reads the rows of one goods and warehouse by.
     static QString walkStatement();
     // The statement the walk of many pairs reads the whole ledger by, and
-    // the one that tells which pairs' rows lie in the order they happened.
+    // the one that gives the order a pair's rows happened in (their ids).
     static QString ledgerStatement();
     static QString rowOrderStatement();
     // The column of those statements holding the id of the document line
@@ -98,15 +106,18 @@ public:
 
 private:
     struct Statements;
+    struct LedgerRow;
     struct PairWalk;
     PairWalk opening(const QString& goodsId, const QString& storageNo);
     // One ledger row of a pair, in the order they happened: moves the
     // pair's figures and gathers what the row and its line receive.
-    void visit(PairWalk& walk, const SqliteStatement& row);
+    void visit(PairWalk& walk, const LedgerRow& row);
     // The stock row of a walked pair.
     void writeStock(const PairWalk& walk);
-    void walkByGoods(PairWalk& walk);
-    void walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites);
+    // A pair's rows through the goods index, the first `skip` of them
+    // passed over (visited already).
+    void walkByGoods(PairWalk& walk, qsizetype skip = 0);
+    void walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingRows);
     void writePendingBeyond(qsizetype pendingWrites);
     void writePending();
     bool names(const QString& table, const QString& code, const QString& text);
