@@ -186,7 +186,9 @@ bool BillAudit::unaudit(const QString& billNo) {
             // negative stock forbidden, not below 0 (nothing written yet).
             {
                 ReceiptSql sql(db_);
-                if (!ledgerTakeBackAccepted(sql, stock_, takenBackRows(billNo), QStringLiteral("反审核"))) return false;
+                if (!session().AllowNegativeStock &&
+                    !ledgerTakeBackAccepted(sql, stock_, takenBackRows(billNo), QStringLiteral("反审核")))
+                    return false;
             }
             // The lines' stock work runs through statements prepared once
             // for all of them, and dropped before the transaction ends.
@@ -227,13 +229,17 @@ bool BillAudit::unaudit(const QString& billNo) {
 
 QList<Row> BillAudit::takenBackRows(const QString& billNo) {
     // The rows undoLine finds: those of a stored line, by goods, warehouse
-    // (a transfer's either) and position.
+    // (a transfer's either) and position. The line is found by its bill and
+    // position alone: a set has no statistics, and SQLite would otherwise
+    // weigh the goods or warehouse index of the lines the same, and read
+    // every line of a warehouse for each ledger row (the unary + keeps
+    // those columns out of the choice).
     const QString storageMatch = kind_.index == DocumentQueryKind::Transfer
-                                     ? QStringLiteral("(g.StorageNo = l.StorageNo1 OR g.StorageNo = l.StorageNo2)")
-                                     : QStringLiteral("g.StorageNo = l.StorageNo");
+                                     ? QStringLiteral("(g.StorageNo = +l.StorageNo1 OR g.StorageNo = +l.StorageNo2)")
+                                     : QStringLiteral("g.StorageNo = +l.StorageNo");
     return db_.rows(QStringLiteral("SELECT g.GoodsId, g.StorageNo, g.InQty, g.OutQty FROM GsInOutDlt g WHERE "
                                    "g.BillNo = :b AND EXISTS (SELECT 1 FROM %1 l WHERE l.BillNo = g.BillNo AND "
-                                   "l.GoodsId = g.GoodsId AND l.ItemIndex = g.ItemIndex AND %2) ORDER BY g.Id")
+                                   "l.ItemIndex = g.ItemIndex AND +l.GoodsId = g.GoodsId AND %2) ORDER BY g.Id")
                         .arg(kind_.lineTable, storageMatch),
                     {{QStringLiteral("b"), billNo}});
 }

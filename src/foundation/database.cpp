@@ -29,6 +29,13 @@ std::vector<std::function<void(Database&)>>& openHooks() {
     return hooks;
 }
 
+// SQLite's own words for a failure. Qt adds its driver's text ("Unable to
+// fetch row") to every error of a statement, which tells a user nothing.
+QString sqliteText(const QSqlError& e) {
+    const QString own = e.databaseText();
+    return own.isEmpty() ? e.text() : own;
+}
+
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
@@ -56,7 +63,7 @@ void Database::open(const QString& fileName, bool create) {
         db.setDatabaseName(fileName);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            const QString err = db.lastError().text();
+            const QString err = sqliteText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
             throw DbError(QStringLiteral("无法打开数据库"), {}, err);
@@ -118,7 +125,7 @@ bool Database::isOpen() const {
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
 
 void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params) {
-    if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, q.lastError().text());
+    if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteText(q.lastError()));
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         QVariant v = it.value();
@@ -136,11 +143,11 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
     q.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!q.exec(sql) && !(takenBackFromWriteAheadLog() && q.exec(sql)))
-            throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
+            throw DbError(QStringLiteral("执行失败"), sql, sqliteText(q.lastError()));
     } else {
         prepareAndBind(q, sql, params);
         if (!q.exec() && !(takenBackFromWriteAheadLog() && q.exec()))
-            throw DbError(QStringLiteral("执行失败"), sql, q.lastError().text());
+            throw DbError(QStringLiteral("执行失败"), sql, sqliteText(q.lastError()));
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -155,7 +162,7 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         if (cache_.size() >= 256) cache_.clear();
         QSqlQuery q(handle());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, q.lastError().text());
+        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteText(q.lastError()));
         it = cache_.insert(sql, CachedStatement{q, {}});
     }
     CachedStatement& st = *it;
@@ -193,13 +200,13 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         st.boundNames = bound;
     }
     if (!q.exec()) {
-        QString err = q.lastError().text();
+        QString err = sqliteText(q.lastError());
         q.finish();
         bool ran = false;
         if (takenBackFromWriteAheadLog()) {
             ran = q.exec();
             if (!ran) {
-                err = q.lastError().text();
+                err = sqliteText(q.lastError());
                 q.finish();
             }
         }

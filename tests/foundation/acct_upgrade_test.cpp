@@ -233,6 +233,9 @@ TEST_F(AcctUpgradeTest, StepsThatFailOnTheSetsRowsAreLeftAndTheSetOpens) {
     ASSERT_EQ(msgs().shown().size(), 1);
     EXPECT_EQ(msgs().lastText(), unrefreshedText(left));
     for (const QString& l : left) EXPECT_TRUE(msgs().lastText().contains(l));
+    // SQLite's words, without the text Qt's driver adds to every failure.
+    EXPECT_TRUE(line("ux_GoodsIn_BillNo").contains(QString::fromUtf8("UNIQUE constraint failed")));
+    EXPECT_FALSE(msgs().lastText().contains(QString::fromUtf8("Unable to")));
 
     // Left as they were.
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsIn WHERE BillNo = 'JH1'").toInt(), 2);
