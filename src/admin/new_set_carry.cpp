@@ -250,17 +250,23 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // with its balance of 31 December as the closing works it out: its
         // opening amount and the fund ledger up to that day. The new year's
         // receipts and payments stay behind.
-        const QString lastDay = dateText(QDate(year, 12, 31));
-        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) "
-                                   "SELECT AccountNo, ROUND(LastSum, 4), ROUND(LastSum, 4) FROM (%2) "
-                                   " WHERE AccountNo COLLATE NOCASE NOT IN "
-                                   "       (SELECT AccountNo FROM %3 WHERE Years = :y AND Months = :m)")
-                        .arg(newTable("AccountSet"), savedQuery(QStringLiteral("StkGetPayTotal")),
-                             newTable("MonBalance")),
-                    {{QStringLiteral("y"), year},
-                     {QStringLiteral("m"), 12},
-                     {QStringLiteral("StartDate"), lastDay},
-                     {QStringLiteral("EndDate"), lastDay}});
+        // The balance query works out every account's balance before the
+        // filter: it runs only when some account has no December row.
+        const QString withoutDecember =
+            QStringLiteral("AccountNo COLLATE NOCASE NOT IN (SELECT AccountNo FROM %1 WHERE Years = :y AND Months = :m)")
+                .arg(newTable("MonBalance"));
+        if (set.exists(QStringLiteral("SELECT 1 FROM (SELECT Id AS AccountNo FROM AccountSet) WHERE %1 LIMIT 1")
+                           .arg(withoutDecember),
+                       end)) {
+            const QString lastDay = dateText(QDate(year, 12, 31));
+            set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) "
+                                       "SELECT AccountNo, ROUND(LastSum, 4), ROUND(LastSum, 4) FROM (%2) WHERE %3")
+                            .arg(newTable("AccountSet"), savedQuery(QStringLiteral("StkGetPayTotal")), withoutDecember),
+                        {{QStringLiteral("y"), year},
+                         {QStringLiteral("m"), 12},
+                         {QStringLiteral("StartDate"), lastDay},
+                         {QStringLiteral("EndDate"), lastDay}});
+        }
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT Id, BalanceSum FROM %2")
                         .arg(newTable("FirstAccount"), newTable("AccountSet")));
         // Every partner opens with his debt of 31 December: the December
