@@ -20,6 +20,7 @@
 #include "foundation/common.h"
 #include "foundation/schema.h"
 #include "foundation/set_in_use.h"
+#include "foundation/shared_journal.h"
 
 namespace qv {
 
@@ -350,7 +351,12 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
     for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(newFile + suffix);
     // The old file left no log behind (the free test above took it out of
     // write-ahead logging); a stray one must not be laid over the new file.
-    for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(dataFile() + suffix);
+    // The mark of use through a network folder stays: it tells of the
+    // folder's workstations, not of the file, and a backup made before the
+    // set was marked carries no mark of its own.
+    const QString sharedMark = sharedUseMarkOf(dataFile());
+    for (const QString& suffix : databaseSidecarSuffixes())
+        if (dataFile() + suffix != sharedMark) QFile::remove(dataFile() + suffix);
     return Result::Done;
 }
 

@@ -18,6 +18,7 @@
 #include "admin/backup_exit.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
+#include "foundation/shared_journal.h"
 #include "foundation/stock_check.h"
 #include "admin_fixture.h"
 #include "foundation/set_in_use.h"
@@ -192,6 +193,22 @@ TEST_F(AcctFileTest, RestoreBringsBackTheBackupExactlyAndEndsTheProgram) {
     EXPECT_EQ(dumpOf(db()), backedUp);
     EXPECT_EQ(marker(), "old");
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
+}
+
+TEST_F(AcctFileTest, ARestoreKeepsTheMarkOfUseThroughANetworkFolder) {
+    // A backup made before any workstation opened the set carries no mark;
+    // the one beside the file keeps every later opener off the log.
+    source_ = makeBackup("before-sharing");
+    {
+        QFile mark(sharedUseMarkOf(dataFile()));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    }
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    AcctFileCommands::restore(nullptr);
+    EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+    EXPECT_TRUE(hasSharedUseMark(dataFile()));
+    EXPECT_FALSE(QFile::exists(dataFile() + "-wal"));
 }
 
 TEST_F(AcctFileTest, OnlyAWholeAccountSetOfThisVersionIsRestored) {
