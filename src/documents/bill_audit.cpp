@@ -227,21 +227,24 @@ bool BillAudit::unaudit(const QString& billNo) {
     return true;
 }
 
-QList<Row> BillAudit::takenBackRows(const QString& billNo) {
+QString BillAudit::takenBackRowsStatement(const DocumentQueryKind& kind) {
     // The rows undoLine finds: those of a stored line, by goods, warehouse
     // (a transfer's either) and position. The line is found by its bill and
     // position alone: a set has no statistics, and SQLite would otherwise
     // weigh the goods or warehouse index of the lines the same, and read
     // every line of a warehouse for each ledger row (the unary + keeps
     // those columns out of the choice).
-    const QString storageMatch = kind_.index == DocumentQueryKind::Transfer
+    const QString storageMatch = kind.index == DocumentQueryKind::Transfer
                                      ? QStringLiteral("(g.StorageNo = +l.StorageNo1 OR g.StorageNo = +l.StorageNo2)")
                                      : QStringLiteral("g.StorageNo = +l.StorageNo");
-    return db_.rows(QStringLiteral("SELECT g.GoodsId, g.StorageNo, g.InQty, g.OutQty FROM GsInOutDlt g WHERE "
-                                   "g.BillNo = :b AND EXISTS (SELECT 1 FROM %1 l WHERE l.BillNo = g.BillNo AND "
-                                   "l.ItemIndex = g.ItemIndex AND +l.GoodsId = g.GoodsId AND %2) ORDER BY g.Id")
-                        .arg(kind_.lineTable, storageMatch),
-                    {{QStringLiteral("b"), billNo}});
+    return QStringLiteral("SELECT g.GoodsId, g.StorageNo, g.InQty, g.OutQty FROM GsInOutDlt g WHERE "
+                          "g.BillNo = :b AND EXISTS (SELECT 1 FROM %1 l WHERE l.BillNo = g.BillNo AND "
+                          "l.ItemIndex = g.ItemIndex AND +l.GoodsId = g.GoodsId AND %2) ORDER BY g.Id")
+        .arg(kind.lineTable, storageMatch);
+}
+
+QList<Row> BillAudit::takenBackRows(const QString& billNo) {
+    return db_.rows(takenBackRowsStatement(kind_), {{QStringLiteral("b"), billNo}});
 }
 
 // --- posting -------------------------------------------------------------------

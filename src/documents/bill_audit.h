@@ -56,6 +56,10 @@ public:
     // the kind's rule.
     void takeBack(const Row& ledgerRow, const Row& line);
 
+    // The statement (`:b` the bill) that reads the stock-ledger rows an
+    // un-audit of `kind` takes back.
+    static QString takenBackRowsStatement(const DocumentQueryKind& kind);
+
 private:
     // One stock-ledger row's figures as the take-back reads them.
     struct LedgerFigures {

@@ -928,3 +928,20 @@ TEST_F(BillReversalTest, RandomActionsKeepTheStockAndTheModel) {
 }
 
 }  // namespace
+
+// A set carries no statistics, and SQLite then weighs an index on the lines'
+// goods or warehouse the same as the bill's: an un-audit once read every
+// line of a warehouse for each row it took back. Every kind's lines are
+// found by their bill and position.
+TEST_F(BillAuditTest, TheUnauditFindsTheLinesItTakesBackByTheirBill) {
+    for (const DocumentQueryKind& k : documentQueryKinds()) {
+        if (k.index == K::Assembly) continue;
+        QStringList plan;
+        for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + BillAudit::takenBackRowsStatement(k),
+                                      {{"b", "X1"}}))
+            plan << r.value("detail").toString();
+        const QString lines = plan.filter(QStringLiteral("SEARCH l ")).join(' ');
+        EXPECT_TRUE(lines.contains(QStringLiteral("(BillNo=? AND ItemIndex=?)")))
+            << k.name.toStdString() << ": " << plan.join(" | ").toStdString();
+    }
+}
