@@ -76,7 +76,7 @@ public:
     QVariant value(const QString& sql, QString* error = nullptr) {
         QSqlQuery q(QSqlDatabase::database(name_, false));
         if (!q.exec(sql)) {
-            if (error) *error = q.lastError().text();
+            if (error) *error = sqliteErrorText(q.lastError());
             return {};
         }
         if (!q.next()) return QVariant(QString());
@@ -86,7 +86,7 @@ public:
     std::optional<QStringList> column(const QString& sql, QString* error = nullptr) {
         QSqlQuery q(QSqlDatabase::database(name_, false));
         if (!q.exec(sql)) {
-            if (error) *error = q.lastError().text();
+            if (error) *error = sqliteErrorText(q.lastError());
             return std::nullopt;
         }
         QStringList out;

@@ -46,7 +46,7 @@ QSqlQuery& ReceiptSql::run(const QString& sql, const QVariantList& values, std::
     if (prepare) {
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
-            const QString err = q->lastError().text();
+            const QString err = sqliteErrorText(q->lastError());
             if (batches_ > 0) cache_.remove(sql);
             throw DbError(QStringLiteral("语句准备失败"), sql, err);
         }
@@ -58,7 +58,7 @@ QSqlQuery& ReceiptSql::run(const QString& sql, const QVariantList& values, std::
         q->bindValue(i, v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v);
     }
     if (!q->exec()) {
-        const QString err = q->lastError().text();
+        const QString err = sqliteErrorText(q->lastError());
         q->finish();
         throw DbError(QStringLiteral("执行失败"), sql, err);
     }

@@ -29,13 +29,6 @@ std::vector<std::function<void(Database&)>>& openHooks() {
     return hooks;
 }
 
-// SQLite's own words for a failure. Qt adds its driver's text ("Unable to
-// fetch row") to every error of a statement, which tells a user nothing.
-QString sqliteText(const QSqlError& e) {
-    const QString own = e.databaseText();
-    return own.isEmpty() ? e.text() : own;
-}
-
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
@@ -63,7 +56,7 @@ void Database::open(const QString& fileName, bool create) {
         db.setDatabaseName(fileName);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            const QString err = sqliteText(db.lastError());
+            const QString err = sqliteErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
             throw DbError(QStringLiteral("无法打开数据库"), {}, err);
@@ -125,7 +118,7 @@ bool Database::isOpen() const {
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
 
 void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params) {
-    if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteText(q.lastError()));
+    if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteErrorText(q.lastError()));
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         QVariant v = it.value();
@@ -143,11 +136,11 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
     q.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!q.exec(sql) && !(takenBackFromWriteAheadLog() && q.exec(sql)))
-            throw DbError(QStringLiteral("执行失败"), sql, sqliteText(q.lastError()));
+            throw DbError(QStringLiteral("执行失败"), sql, sqliteErrorText(q.lastError()));
     } else {
         prepareAndBind(q, sql, params);
         if (!q.exec() && !(takenBackFromWriteAheadLog() && q.exec()))
-            throw DbError(QStringLiteral("执行失败"), sql, sqliteText(q.lastError()));
+            throw DbError(QStringLiteral("执行失败"), sql, sqliteErrorText(q.lastError()));
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -162,7 +155,7 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         if (cache_.size() >= 256) cache_.clear();
         QSqlQuery q(handle());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteText(q.lastError()));
+        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteErrorText(q.lastError()));
         it = cache_.insert(sql, CachedStatement{q, {}});
     }
     CachedStatement& st = *it;
@@ -200,13 +193,13 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         st.boundNames = bound;
     }
     if (!q.exec()) {
-        QString err = sqliteText(q.lastError());
+        QString err = sqliteErrorText(q.lastError());
         q.finish();
         bool ran = false;
         if (takenBackFromWriteAheadLog()) {
             ran = q.exec();
             if (!ran) {
-                err = sqliteText(q.lastError());
+                err = sqliteErrorText(q.lastError());
                 q.finish();
             }
         }

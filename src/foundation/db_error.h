@@ -3,7 +3,14 @@
 #include <QString>
 #include <stdexcept>
 
+class QSqlError;
+
 namespace qv {
+
+// SQLite's own words for a failed statement. Qt adds its driver's text
+// ("Unable to fetch row") to every error of a statement, which tells a user
+// nothing; it stands alone only where SQLite said nothing.
+QString sqliteErrorText(const QSqlError& e);
 
 // The one exception a failed statement raises: it carries the statement and
 // the driver's own text so the top-level handler can show both.

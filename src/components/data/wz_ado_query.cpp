@@ -113,7 +113,7 @@ int QueryFieldValues(const QString& SQL, QVariant& Values, bool UseFirstConnecti
     QSqlQuery q = conn.exec(SQL, params);  // a failing statement reaches the caller
     if (!q.next()) {
         if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-            messages().info(q.lastError().text() + QLatin1Char(' ') + SQL);
+            messages().info(sqliteErrorText(q.lastError()) + QLatin1Char(' ') + SQL);
         return 0;
     }
     const int count = q.record().count();
