@@ -31,6 +31,13 @@ inline double minimum(const std::vector<double>& v) {
     return m;
 }
 
+// Registers `fn`, timed by hand (UseManualTime) in `unit` (kMillisecond,
+// kMicrosecond), run `iterations` times in each of `repetitions`, with the
+// fastest repetition reported as "min", the figure the ratios compare.
+#define QV_BENCHMARK_REPEATED(fn, unit, iterations, repetitions)                                          \
+    BENCHMARK(fn)->UseManualTime()->Unit(benchmark::unit)->Iterations(iterations)->Repetitions(repetitions) \
+        ->ComputeStatistics("min", qvbench::minimum)
+
 // Runs `f` once an iteration, its time on the clock the benchmark's time
 // (for benchmarks registered with UseManualTime).
 template <class F>

@@ -321,34 +321,20 @@ void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kL
 void BM_PlainPairWrites1M(benchmark::State& state) { plainPairWrites(state, kLarge, nullptr); }
 void BM_PlainPairWritesSystemLayer1M(benchmark::State& state) { plainPairWrites(state, kLarge, "unix"); }
 
-BENCHMARK(BM_RepairAllPairs15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainOrderedRead15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_RepairAllPairs1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainFileOrderedRead1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_RepairAllPairsBackDated15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainOrderedReadBackDated15k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)
-    ->Repetitions(3)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_RepairAllPairsBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainOrderedReadBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainFileOrderedReadBackDated1M)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1)
-    ->Repetitions(2)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_RepairPairByPair15k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_RepairPairByPair1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainPairWrites1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainPairWritesSystemLayer1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairs15k, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PlainOrderedRead15k, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairs1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainOrderedRead1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainFileOrderedRead1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated15k, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated15k, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadBackDated1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairPairByPair15k, kMillisecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_RepairPairByPair1M, kMillisecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainPairWrites1M, kMillisecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainPairWritesSystemLayer1M, kMillisecond, 1, 2);
 
 }  // namespace
 

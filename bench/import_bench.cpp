@@ -158,10 +158,8 @@ void BM_PlainReadAndInsert(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WizardCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainReadAndInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
+QV_BENCHMARK_REPEATED(BM_WizardCore, kMillisecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PlainReadAndInsert, kMillisecond, 1, 3);
 
 int main(int argc, char** argv) {
     return qvbench::benchMain(argc, argv, g_set, {{"BM_WizardCore", "BM_PlainReadAndInsert", 3.0}});

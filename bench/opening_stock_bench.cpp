@@ -250,10 +250,10 @@ void BM_PlainListOpen(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_EntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainEntrySave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_ListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", qvbench::minimum);
+QV_BENCHMARK_REPEATED(BM_EntrySave, kMillisecond, 2, 5);
+QV_BENCHMARK_REPEATED(BM_PlainEntrySave, kMillisecond, 2, 5);
+QV_BENCHMARK_REPEATED(BM_ListOpen, kMillisecond, 5, 5);
+QV_BENCHMARK_REPEATED(BM_PlainListOpen, kMillisecond, 5, 5);
 
 }  // namespace
 

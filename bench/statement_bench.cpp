@@ -178,14 +178,10 @@ void BM_PlainPositionAggregates(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_ProfitStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainProfitAggregate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PositionStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainPositionAggregates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
+QV_BENCHMARK_REPEATED(BM_ProfitStatement, kMillisecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PlainProfitAggregate, kMillisecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PositionStatement, kMillisecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PlainPositionAggregates, kMillisecond, 1, 3);
 
 }  // namespace
 

@@ -483,22 +483,14 @@ BENCHMARK(BM_LedgerOneGoods)->UseManualTime()->Unit(benchmark::kMillisecond)->Re
     ->ComputeStatistics("min", qvbench::minimum);
 BENCHMARK(BM_PlainLedgerSelect)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)
     ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_RepairConsistent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainOrderedRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_RepairBackDated)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainReadAndUpdates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PeriodSummary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_PlainGroupedAggregate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_ReceiptOnLedger)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
-BENCHMARK(BM_ReceiptOnEmptyLedger)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ComputeStatistics("min", qvbench::minimum);
+QV_BENCHMARK_REPEATED(BM_RepairConsistent, kMillisecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainOrderedRead, kMillisecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairBackDated, kMillisecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainReadAndUpdates, kMillisecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PeriodSummary, kMillisecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PlainGroupedAggregate, kMillisecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_ReceiptOnLedger, kMillisecond, 5, 3);
+QV_BENCHMARK_REPEATED(BM_ReceiptOnEmptyLedger, kMillisecond, 5, 3);
 
 }  // namespace
 

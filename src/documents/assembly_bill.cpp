@@ -192,7 +192,7 @@ void AssemblyBill::PostLine(BillContext& ctx) {
     StockRow row = readStockRow(sql_, goods, storage);
     if (row.exists) {
         const double q = row.quantity + qty;
-        row.costSum = stockMoney(row.costSum + sums);
+        row.costSum = money(row.costSum + sums);
         if (isZeroQuantity(q)) {
             row.quantity = 0;
             row.costPrice = price;
@@ -310,7 +310,7 @@ void AssemblyBill::UndoLine(BillContext& ctx) {
     const double sums = rowNumber(line, kSums);
     StockRow row = readStockRow(sql_, goods, storage);
     const double q = row.quantity - qty;
-    row.costSum = stockMoney(row.costSum - sums);
+    row.costSum = money(row.costSum - sums);
     if (!row.exists) {
         // A row gone meanwhile comes back with the figures taken out.
         row.costPrice = pricePlaces(sums / qty);

@@ -25,7 +25,7 @@ double number(const Row& r, const char* name) { return rowValue(r, QString::from
 
 // A cost price: an amount over a quantity, the amount taken as a stock row
 // keeps it (a sum of two amounts carries no binary residue into the price).
-double price(double amount, double qty) { return RoundTo(session().PriceDecimals, stockMoney(amount) / qty); }
+double price(double amount, double qty) { return RoundTo(session().PriceDecimals, money(amount) / qty); }
 
 // How posting at audit moves each kind's lines, in the terms of the save's
 // stock check: the warehouses and the way, and whether services are left
@@ -265,7 +265,7 @@ void BillAudit::writeStock(const QString& goods, const QString& storage, const S
                    {QStringLiteral("s"), storage},
                    {QStringLiteral("q"), Q},
                    {QStringLiteral("p"), P},
-                   {QStringLiteral("c"), stockMoney(C)}};
+                   {QStringLiteral("c"), money(C)}};
     if (before.found)
         db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostPrice = :p, CostSum = :c WHERE GoodsId = "
                                    ":g AND StorageNo = :s"),

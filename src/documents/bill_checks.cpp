@@ -24,8 +24,11 @@ QString pairKey(const QString& goods, const QString& storage) {
 
 void lineError(const QString& text) { messages().error(text); }
 
-QString shortageText(const QString& goods, const QString& what, double stock, double shortage) {
-    return goods + what + QLatin1Char('\n') + QStringLiteral("库存为:") + formatNumber(stock) +
+// "<goods><what>\n[仓库:<storage>,]库存为:<stock>,少了<shortage>".
+QString shortageText(const QString& goods, const QString& what, double stock, double shortage,
+                     const QString& storage = {}) {
+    const QString where = storage.isEmpty() ? QString() : QStringLiteral("仓库:") + storage + QLatin1Char(',');
+    return goods + what + QLatin1Char('\n') + where + QStringLiteral("库存为:") + formatNumber(stock) +
            QStringLiteral(",少了") + formatNumber(shortage);
 }
 
@@ -72,7 +75,7 @@ StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& stor
 
 void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
                    const QVariant& lastInPrice) {
-    const double costSum = stockMoney(row.costSum);
+    const double costSum = money(row.costSum);
     if (!row.exists) {
         sql.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
                                    "VALUES (?, ?, ?, ?, ?)"),
@@ -228,9 +231,8 @@ bool stockMovesAccepted(ReceiptSql& sql, const QList<StockMove>& moves, const QS
         const StockRow row = readStockRow(sql, goods, storage);
         const double after = row.quantity + step;
         if (after >= 0 || isZeroQuantity(after)) continue;
-        lineError(goods + QStringLiteral(" 库存数量不足,不能") + action + QLatin1Char('!') + QLatin1Char('\n') +
-                  QStringLiteral("仓库:") + storage + QStringLiteral(",库存为:") + formatNumber(row.quantity) +
-                  QStringLiteral(",少了") + formatNumber(-after));
+        lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能") + action + QLatin1Char('!'), row.quantity,
+                               -after, storage));
         return false;
     }
     return true;

@@ -118,7 +118,7 @@ struct StockRow {
 StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& storage);
 // Writes quantity, cost price and cost sum back (appends the row when it
 // does not exist); a valid `lastInPrice` is written into an existing row too.
-// The cost sum is kept with 4 decimals (stockMoney); callers work the cost
+// The cost sum is kept with 4 decimals (money); callers work the cost
 // price out from the sum as kept.
 void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
                    const QVariant& lastInPrice = QVariant());

@@ -81,18 +81,18 @@ void CostAdjustment::PostLine(BillContext& ctx) {
     double change = 0;
     QString brief;
     if (isZeroQuantity(q - row.quantity)) {
-        change = stockMoney(amount - row.costSum);
+        change = money(amount - row.costSum);
         brief = QStringLiteral("调整【");
         row.costPrice = p;
         row.costSum = amount;
     } else {
         const double oldValue = RoundTo(s.AmountDecimals, q * oldPrice);
-        change = stockMoney(amount - oldValue);
+        change = money(amount - oldValue);
         brief = QStringLiteral("成本调价【");
         row.costPrice = isZeroQuantity(q) || isZeroQuantity(row.quantity)
                             ? p
                             : pricePlaces((row.costSum - q * oldPrice + amount) / row.quantity);
-        row.costSum = stockMoney(row.costSum - oldValue + amount);
+        row.costSum = money(row.costSum - oldValue + amount);
     }
     writeStockRow(sql_, row, goods, header.storageCode);
     setRowValue(line, kCostSum, change);
@@ -120,7 +120,7 @@ void CostAdjustment::UndoLine(BillContext& ctx) {
                                 rowValue(line, QStringLiteral("ItemIndex")).toInt());
     StockRow row = readStockRow(sql_, goods, storage);
     if (!row.exists) return;  // nothing left to revalue
-    row.costSum = stockMoney(row.costSum - rowNumber(line, kCostSum));
+    row.costSum = money(row.costSum - rowNumber(line, kCostSum));
     if (isZeroQuantity(row.quantity - rowNumber(line, kQuantity)))
         row.costPrice = rowNumber(line, kPrice1);
     else if (!isZeroQuantity(row.quantity))

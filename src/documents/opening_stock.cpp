@@ -78,7 +78,7 @@ OpeningStockFigures replaceOpening(double quantity, double costSum, double oldFi
                                    double s, double priceAtZero) {
     OpeningStockFigures f;
     f.quantity = quantity + (q - oldFirstQty);
-    f.costSum = stockMoney(costSum + (s - oldFirstSum));
+    f.costSum = money(costSum + (s - oldFirstSum));
     f.costPrice = priceAtZero;
     if (isZeroQuantity(f.quantity))
         f.quantity = 0;
@@ -183,7 +183,7 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
             const bool firstTime = !touched.contains(key);
             touched.insert(key);
             if (!exists) {
-                addStock.bind(1, goods).bind(2, w).bind(3, q).bind(4, p).bind(5, stockMoney(amount));
+                addStock.bind(1, goods).bind(2, w).bind(3, q).bind(4, p).bind(5, money(amount));
                 addStock.bind(6, amount).run();
                 continue;
             }
@@ -224,7 +224,7 @@ bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QS
             db_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
                                        "FirstQty, FirstPrice, FirstSum) VALUES (:g, :w, :q, :p, :s, :q2, :p2, :s2)"),
                         {{QStringLiteral("g"), pair.goods}, {QStringLiteral("w"), pair.storage}, {QStringLiteral("q"), q},
-                         {QStringLiteral("p"), p}, {QStringLiteral("s"), stockMoney(s)}, {QStringLiteral("q2"), q},
+                         {QStringLiteral("p"), p}, {QStringLiteral("s"), money(s)}, {QStringLiteral("q2"), q},
                          {QStringLiteral("p2"), p}, {QStringLiteral("s2"), s}});
         } else {
             const OpeningStockFigures f = replaceStockOpening(stock, q, s, p);

@@ -1,6 +1,7 @@
 #include "documents/receipt_store.h"
 
 #include "documents/bill_checks.h"
+#include "foundation/common.h"
 
 namespace qv {
 
@@ -11,7 +12,7 @@ void ReceiptStore::takeBackLine(const Row& line, double cost, std::optional<doub
     StockRow row = readStockRow(sql_, goods, storage);
     if (row.exists) {
         const double q = row.quantity - qty;
-        row.costSum = stockMoney(row.costSum - cost);
+        row.costSum = money(row.costSum - cost);
         if (isZeroQuantity(q)) {
             if (priceAtZero) row.costPrice = (row.costPrice + *priceAtZero) / 2;
             row.quantity = 0;

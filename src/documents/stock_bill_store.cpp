@@ -135,7 +135,7 @@ PostedCost StockBillStore::purchasedLineCost(Row& line, const QString& invoiceTy
     const double sums = rowNumber(line, QStringLiteral("Sums"));
     const bool vat = invoiceType == QStringLiteral("增值税发票");
     PostedCost cost;
-    cost.sum = stockMoney(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
+    cost.sum = money(vat ? sums - rowNumber(line, QStringLiteral("TaxSums")) : sums);
     cost.price = pricePlaces(cost.sum / rowNumber(line, QStringLiteral("Quantity")));
     setRowValue(line, QStringLiteral("CostSum"), cost.sum);
     setRowValue(line, QStringLiteral("CostPrice"), cost.price);

@@ -22,8 +22,6 @@ void checkOneOrTwo(int value, const char* what) {
 
 bool isZeroQuantity(double quantity) { return std::fabs(quantity) < 1e-9; }
 
-double stockMoney(double value) { return money(value); }
-
 TQVExportStock::TQVExportStock(Database& connection, const QString& tableName) : connection_(&connection) {
     setTableName(tableName);
 }
@@ -100,10 +98,10 @@ double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, co
             newQty = 0;
             // The row gives up its whole cost, so no rounding residue stays
             // behind on an empty row.
-            amount = stockMoney(direction == Out ? costSum : 0 - costSum);
+            amount = money(direction == Out ? costSum : 0 - costSum);
             newSum = 0;
         } else {
-            newSum = stockMoney(direction == In ? costSum + amount : costSum - amount);
+            newSum = money(direction == In ? costSum + amount : costSum - amount);
         }
         write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s WHERE rowid = :id").arg(tableName_),
                   {{QLatin1String("q"), newQty},
@@ -126,7 +124,7 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
         const double qty = r.value(QStringLiteral("Quantity")).toDouble();
         const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
         double q = direction == In ? qty + quantity : qty - quantity;
-        const double s = stockMoney(direction == In ? costSum + amount : costSum - amount);
+        const double s = money(direction == In ? costSum + amount : costSum - amount);
         if (isZeroQuantity(q)) q = 0;
         const double price = q != 0 ? RoundTo(priceDecimals, s / q) : r.value(QStringLiteral("CostPrice")).toDouble();
         write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE rowid = :id")
@@ -149,7 +147,7 @@ void TQVExportStock::insertStockRow(int direction, const QString& goodsId, const
                    {{QLatin1String("g"), goodsId},
                     {QLatin1String("s"), storageNo},
                     {QLatin1String("q"), direction == In ? quantity : 0 - quantity},
-                    {QLatin1String("c"), stockMoney(direction == In ? amount : 0 - amount)},
+                    {QLatin1String("c"), money(direction == In ? amount : 0 - amount)},
                     {QLatin1String("p"), price}});
 }
 
@@ -163,7 +161,7 @@ void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, doub
         const double rowSum = r.value(QStringLiteral("CostSum")).toDouble();
         const double q = qty + line.quantity;
         const bool nothing = isZeroQuantity(q);
-        const double sum = stockMoney(rowSum + cost);
+        const double sum = money(rowSum + cost);
         const double price = !nothing      ? RoundTo(priceDecimals, sum / q)
                              : averageAtZero ? (*averageAtZero + rowPrice) / 2
                                              : costPrice;
@@ -190,7 +188,7 @@ void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, doub
     } else {
         insertStockRow(In, line.goodsId, line.storageNo, line.quantity, cost, costPrice);
     }
-    writeLineLedger(In, line, costPrice, stockMoney(cost));
+    writeLineLedger(In, line, costPrice, money(cost));
 }
 
 PostedCost TQVExportStock::MoveLineAtCost(int direction, const StockLinePosting& line, double postedCostPrice) {

@@ -19,16 +19,6 @@ class ReceiptSql;
 // quantity that counts as nothing is stored as exactly 0.
 bool isZeroQuantity(double quantity);
 
-// A stock row's cost sum is money: every write of GoodsStock.CostSum, and
-// every ledger or line cost taken from it, keeps it with 4 decimals through
-// this one rule. Adding and taking amounts in binary fractions leaves
-// residues (19.47 - 2.05 is 17.419999999999998); kept in the row, such a
-// residue decides a cost price that lies on a half (16.389999999999997 / 8
-// gives 2.0487 where 16.39 / 8 = 2.04875 gives 2.0488), and every later
-// cost follows it. A moving-average cost price is worked out from the sum
-// as kept, never from the unrounded arithmetic.
-double stockMoney(double value);
-
 // One stock-document line as its posting writes it: the goods moved in or
 // out of a warehouse, and the line's row in the stock ledger.
 struct StockLinePosting {
@@ -65,7 +55,7 @@ struct PostedCost {
 //
 // Quantities are never rounded here; amounts use the account set's amount
 // decimals and cost prices its price decimals (session values read at each
-// call); a stock row's cost sum is kept with 4 decimals (stockMoney) and the
+// call); a stock row's cost sum is kept with 4 decimals (money) and the
 // cost price re-averaged from the sum as kept. Negative stock is not
 // checked: callers that forbid it check first.
 // Services ("服务/劳务") are not refused either: callers ask GoodsKind and skip

@@ -90,7 +90,7 @@ void StockTransfer::PostLine(BillContext& ctx) {
         cost = out.costPrice;
         costSum = RoundTo(s.AmountDecimals, cost * qty);
         out.quantity -= qty;
-        out.costSum = stockMoney(out.costSum - costSum);
+        out.costSum = money(out.costSum - costSum);
     } else {
         out.quantity = -qty;
         out.costPrice = price;
@@ -140,7 +140,7 @@ void StockTransfer::undoStoredLine(BillContext& ctx, const Row& line) {
     // comes back from nothing).
     StockRow out = readStockRow(sql_, goods, outCode);
     double q = out.quantity + qty;
-    out.costSum = stockMoney(out.costSum + costSum);
+    out.costSum = money(out.costSum + costSum);
     if (isZeroQuantity(q)) {
         out.quantity = 0;
         out.costPrice = (out.costPrice + price) / 2;
@@ -153,7 +153,7 @@ void StockTransfer::undoStoredLine(BillContext& ctx, const Row& line) {
     // The in-warehouse gives the line's amount back.
     StockRow in = readStockRow(sql_, goods, inCode);
     q = in.quantity - qty;
-    in.costSum = stockMoney(in.costSum - sums);
+    in.costSum = money(in.costSum - sums);
     if (isZeroQuantity(q)) {
         in.quantity = 0;
         in.costPrice = (in.costPrice + costPrice) / 2;

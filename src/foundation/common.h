@@ -21,7 +21,13 @@ double RoundTo(int decimals, double value);
 double RoundHalfEven(int decimals, double value);
 // Stored money (cost sums, balances, totals a job adds up) is kept with 4
 // decimals, so no residue of double arithmetic reaches a stored figure or
-// decides a price worked out from it.
+// decides a price worked out from it. Adding and taking amounts in binary
+// fractions leaves residues (19.47 - 2.05 is 17.419999999999998); kept in a
+// stock row's cost sum, such a residue decides a cost price that lies on a
+// half (16.389999999999997 / 8 gives 2.0487 where 16.39 / 8 = 2.04875 gives
+// 2.0488), and every later cost follows it. Every write of GoodsStock.CostSum,
+// and every ledger or line cost taken from it, goes through this rule, and a
+// moving-average cost price is worked out from the sum as kept.
 double money(double value);
 
 // --- figures: quantities, prices, rates and amounts --------------------------

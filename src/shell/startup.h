@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "foundation/program_locale.h"
-
 class QCoreApplication;
 class QTranslator;
 
@@ -29,6 +27,5 @@ QString runningCopyLockFile(const QString& appPath);
 // from Qt's translations folder. Returns the installed translator (owned by
 // app), or null when the catalogue is not installed.
 QTranslator* installQtTranslations(QCoreApplication& app);
-
 
 }  // namespace qv

@@ -21,7 +21,6 @@
 #include "shell/command_registry.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
-#include "shell/program_font_ui.h"
 #include "support/fixture.h"
 
 using namespace qv;

@@ -321,6 +321,19 @@ protected:
             db().execute(QStringLiteral("DELETE FROM %1").arg(dk.lineTable));
         }
     }
+    // Assembly ZC1 as its save posted it: 10 G1 held at 8 in CK1, two G1
+    // components out (16), one G2 product in (16).
+    void postedAssembly() {
+        opening("G1", "CK1", 10, 8);
+        TQVExportStock stock(db());
+        insertRow("GoodsComb", {{"BillNo", "ZC1"}, {"Dates", "2024-03-01"}, {"TotalInSum", 16}, {"TotalOutSum", 16}});
+        insertRow("DetailComb1", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Sums", 16}, {"CostSum", 16}});
+        insertRow("DetailComb2", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 16}, {"CostSum", 16}});
+        stock.MoveStockWithCost(TQVExportStock::Out, "G1", "CK1", 2, 16);
+        stock.WriteStockLedger(TQVExportStock::Out, QDate(2024, 3, 1), "ZC1", "组拆出仓", "G1", "CK1", 2, 8, 16, "", 1, 16, "", "");
+        stock.MoveStockWithCost(TQVExportStock::In, "G2", "CK1", 1, 16);
+        stock.WriteStockLedger(TQVExportStock::In, QDate(2024, 3, 1), "ZC1", "组拆入仓", "G2", "CK1", 1, 16, 16, "", 1, 16, "", "");
+    }
 };
 
 TEST_F(BillReversalTest, NumbersFollowTheBusinessDateInEveryFormat) {
@@ -452,16 +465,7 @@ TEST_F(BillReversalTest, ANeverPostedDocumentIsReversedWithoutAStockChange) {
 }
 
 TEST_F(BillReversalTest, AnAssemblyTakesTheProductOutAndTheComponentsBack) {
-    opening("G1", "CK1", 10, 8);
-    TQVExportStock stock(db());
-    // Saved: two G1 components out (16), one G2 product in (16).
-    insertRow("GoodsComb", {{"BillNo", "ZC1"}, {"Dates", "2024-03-01"}, {"TotalInSum", 16}, {"TotalOutSum", 16}});
-    insertRow("DetailComb1", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Sums", 16}, {"CostSum", 16}});
-    insertRow("DetailComb2", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 16}, {"CostSum", 16}});
-    stock.MoveStockWithCost(TQVExportStock::Out, "G1", "CK1", 2, 16);
-    stock.WriteStockLedger(TQVExportStock::Out, QDate(2024, 3, 1), "ZC1", "组拆出仓", "G1", "CK1", 2, 8, 16, "", 1, 16, "", "");
-    stock.MoveStockWithCost(TQVExportStock::In, "G2", "CK1", 1, 16);
-    stock.WriteStockLedger(TQVExportStock::In, QDate(2024, 3, 1), "ZC1", "组拆入仓", "G2", "CK1", 1, 16, 16, "", 1, 16, "", "");
+    postedAssembly();
     ASSERT_TRUE(stockHolds());
 
     const QString no = BillReversal(db(), K::Assembly).reverse("ZC1");
@@ -602,15 +606,7 @@ TEST_F(BillReversalTest, WithNegativeStockForbiddenAReversalMayNotTakeAWarehouse
 // coming back: with negative stock forbidden, a product sold since refuses
 // it; the components, brought back, are never tested.
 TEST_F(BillReversalTest, AnAssemblyWhoseProductWasSoldIsNotReversedWithoutNegativeStock) {
-    opening("G1", "CK1", 10, 8);
-    TQVExportStock stock(db());
-    insertRow("GoodsComb", {{"BillNo", "ZC1"}, {"Dates", "2024-03-01"}, {"TotalInSum", 16}, {"TotalOutSum", 16}});
-    insertRow("DetailComb1", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Sums", 16}, {"CostSum", 16}});
-    insertRow("DetailComb2", {{"BillNo", "ZC1"}, {"ItemIndex", 1}, {"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Sums", 16}, {"CostSum", 16}});
-    stock.MoveStockWithCost(TQVExportStock::Out, "G1", "CK1", 2, 16);
-    stock.WriteStockLedger(TQVExportStock::Out, QDate(2024, 3, 1), "ZC1", "组拆出仓", "G1", "CK1", 2, 8, 16, "", 1, 16, "", "");
-    stock.MoveStockWithCost(TQVExportStock::In, "G2", "CK1", 1, 16);
-    stock.WriteStockLedger(TQVExportStock::In, QDate(2024, 3, 1), "ZC1", "组拆入仓", "G2", "CK1", 1, 16, 16, "", 1, 16, "", "");
+    postedAssembly();
     document(K::OtherIssue, "QC1", {{{"GoodsId", "G2"}, {"StorageNo", "CK1"}, {"Quantity", 1}, {"Price", 20}, {"Sums", 20}}});
     ASSERT_TRUE(BillAudit(db(), K::OtherIssue).audit("QC1"));
     ASSERT_TRUE(stockHolds());

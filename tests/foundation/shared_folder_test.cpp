@@ -431,6 +431,12 @@ void expectSoundSet(const QString& file, const std::vector<const View*>& views, 
     sqlite3_close(c);
 }
 
+// Every view saves `saves` receipts at once, and each ends them in `mode`.
+void saveTogether(const std::vector<View*>& views, int saves, const QString& mode = QStringLiteral("delete")) {
+    for (View* v : views) v->send("save " + QString::number(saves));
+    for (View* v : views) EXPECT_EQ(v->finish(), "DONE " + mode);
+}
+
 const QString kHeld = heldInWriteAheadLogText();
 
 class SharedFolderTest : public ::testing::Test {
@@ -467,10 +473,7 @@ TEST_F(SharedFolderTest, TheServersProgramOpeningWhileAWorkstationSavesKeepsTheR
         // Started again, the server's program still leaves it there.
         EXPECT_EQ(server.ask("close"), "CLOSED");
         EXPECT_EQ(server.ask("open"), "OPENED delete");
-        server.send("save 5");
-        w2.send("save 5");
-        EXPECT_EQ(server.finish(), "DONE delete");
-        EXPECT_EQ(w2.finish(), "DONE delete");
+        saveTogether({&server, &w2}, 5);
         EXPECT_EQ(headerJournal(file), 1);
         expectSoundSet(file, {&w1, &server, &w2});
         EXPECT_EQ(w1.saved().size() + server.saved().size() + w2.saved().size(), 80);
@@ -494,10 +497,7 @@ TEST_F(SharedFolderTest, TheServersProgramOpenedFirstHoldsTheLogUntilItStartsAga
     EXPECT_EQ(server.ask("close"), "CLOSED");
     EXPECT_EQ(server.ask("open"), "OPENED delete");
     EXPECT_EQ(w.ask("open"), "OPENED delete");
-    server.send("save 20");
-    w.send("save 20");
-    EXPECT_EQ(server.finish(), "DONE delete");
-    EXPECT_EQ(w.finish(), "DONE delete");
+    saveTogether({&server, &w}, 20);
     expectSoundSet(file_, {&server, &w});
     EXPECT_EQ(server.saved().size() + w.saved().size(), 55);
 }
@@ -538,10 +538,7 @@ TEST_F(SharedFolderTest, OpenedAtOneMomentAWorkstationNeverMeetsTheLog) {
             }
             EXPECT_EQ(w.ask("open"), "OPENED delete");
         }
-        server.send("save 15");
-        w.send("save 15");
-        EXPECT_EQ(server.finish(), "DONE delete");
-        EXPECT_EQ(w.finish(), "DONE delete");
+        saveTogether({&server, &w}, 15);
         expectSoundSet(file, {&server, &w});
     }
 }

@@ -18,6 +18,7 @@
 
 #include "shell/catalogue_path.h"
 #include "foundation/password_hash.h"
+#include "foundation/program_locale.h"
 #include "shell/startup.h"
 
 using namespace qv;

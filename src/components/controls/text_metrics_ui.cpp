@@ -1,5 +1,6 @@
 #include "components/controls/text_metrics_ui.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace qv {
@@ -15,6 +16,12 @@ QFont libraryFontPixels(int pixelSize) {
     QFont f = programFont();
     f.setPixelSize(pixelSize);
     return f;
+}
+
+void useProgramFont() {
+    QFont f = QApplication::font();
+    f.setFamilies(programFont().families());
+    QApplication::setFont(f);
 }
 
 QFont programFont() {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -533,7 +532,7 @@ CostRepair::PairWalk CostRepair::opening(const QString& goodsId, const QString& 
     st.first.bind(1, goodsId).bind(2, storageNo);
     if (st.first.next()) {
         walk.q = st.first.real(0);
-        walk.sum = stockMoney(st.first.real(1));
+        walk.sum = money(st.first.real(1));
         walk.p = st.first.real(2);
         st.first.reset();
     }
@@ -548,7 +547,7 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     const CostTarget& target = *row.target;
     if (target.kind == Kind::DocumentCost) {
         q += row.inQty - row.outQty;
-        sum = stockMoney(sum + (row.inCostSum - row.outCostSum));
+        sum = money(sum + (row.inCostSum - row.outCostSum));
         if (!isZero(q))
             p = RoundTo(session().PriceDecimals, sum / q);
         else
@@ -564,7 +563,7 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     if (out) {
         cost = same(row.outQty, q) ? sum : RoundTo(amountDecimals, row.outQty * p);
         q -= row.outQty;
-        sum = stockMoney(sum - cost);
+        sum = money(sum - cost);
         if (isZero(q)) {
             q = 0;
             sum = 0;
@@ -572,7 +571,7 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     } else {
         cost = RoundTo(amountDecimals, row.inQty * p);
         q += row.inQty;
-        sum = stockMoney(sum + cost);
+        sum = money(sum + cost);
     }
     // A row that holds its cost already is left, and so is its line when
     // it holds the price too. A line with a write still to come is told by
@@ -603,7 +602,8 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
 
 void CostRepair::writeStock(const PairWalk& walk) {
     Statements& st = *statements_;
-    const double q = walk.q, sum = stockMoney(walk.sum);
+    // The walk keeps its cost sum as money after every move.
+    const double q = walk.q, sum = walk.sum;
     st.stock.bind(1, walk.goodsId).bind(2, walk.storageNo);
     if (!st.stock.next()) return;
     const double costPrice = isZero(q) ? st.stock.real(4) : sum / q;
