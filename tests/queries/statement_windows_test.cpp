@@ -13,9 +13,11 @@
 
 #include "documents/bill_base_window.h"
 #include "funds/fund_registration_ui.h"
+#include "foundation/session.h"
 #include "funds/voucher_window.h"
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/partner_debt_window.h"
+#include "queries/movements/stock_detail_window.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/position_statement_window.h"
 #include "queries/statistics/profit_statement.h"
@@ -24,6 +26,7 @@
 #include "query_fixture.h"
 #include "shell/command_registry.h"
 #include "shell/main_window.h"
+#include "shell/session_opening.h"
 
 using namespace qv;
 
@@ -133,16 +136,17 @@ TEST_F(StatementWindowsTest, PositionStatementDrillsIntoStockAndAccounts) {
     main_->menuAction("NMonAcctStat")->trigger();
     auto* w = qobject_cast<TFrmMonAcctStat1*>(main_->findMdiChild("TFrmMonAcctStat1"));
     ASSERT_NE(w, nullptr);
-    const QStringList plain{stockValueCaption(), cashTotalCaption(), "A01", receivablesCaption(), payablesCaption()};
+    const QStringList plain{stockValueCaption(), goodsOnLoanCaption(), cashTotalCaption(), "A01",
+                            receivablesCaption(), payablesCaption()};
     EXPECT_EQ(items(w->ADOQueryBill), plain);
     w->BitBtn1->click();
-    EXPECT_EQ(items(w->ADOQueryBill), (QStringList{stockValueCaption(), "", cashTotalCaption(), "A01",
-                                                    receivablesCaption(), "", payablesCaption()}));
+    EXPECT_EQ(items(w->ADOQueryBill), (QStringList{stockValueCaption(), goodsOnLoanCaption(), "", cashTotalCaption(),
+                                                    "A01", receivablesCaption(), "", payablesCaption()}));
     msgs().clear();
 
-    select(w, 1);  // a blank line
+    select(w, 2);  // a blank line
     EXPECT_EQ(w->drillDown(), nullptr);
-    select(w, 2);
+    select(w, 3);
     EXPECT_EQ(w->drillDown(), nullptr);
     EXPECT_EQ(msgs().texts(), QStringList{"请选择明细帐户"});
 
@@ -154,7 +158,7 @@ TEST_F(StatementWindowsTest, PositionStatementDrillsIntoStockAndAccounts) {
     EXPECT_GT(stock->ADOQueryBill.recordCount(), 0);
 
     // The account's journal: opening balance, then its movements.
-    select(w, 3);
+    select(w, 4);
     auto* journal = qobject_cast<TFrmBankDlt*>(w->drillDown());
     ASSERT_NE(journal, nullptr);
     EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("A01"));
@@ -175,7 +179,7 @@ TEST_F(StatementWindowsTest, PositionStatementDrillsIntoStockAndAccounts) {
 
     // Receivables: the receivables window over the period, every client
     // with something in code order, adding up to the line.
-    select(w, 4);
+    select(w, 5);
     auto* get = qobject_cast<TFrmGet*>(w->drillDown());
     ASSERT_NE(get, nullptr);
     EXPECT_EQ(get->DateFrom->date(), QDate(2024, 3, 1));
@@ -189,11 +193,11 @@ TEST_F(StatementWindowsTest, PositionStatementDrillsIntoStockAndAccounts) {
         owed += get->ADOQueryBill.valueAt(r, "Thisnotpay").toDouble();
     }
     EXPECT_EQ(clients, (QStringList{"C001", "C002", "C003", "C004"}));
-    EXPECT_NEAR(opening, w->ADOQueryBill.valueAt(4, "ItemSum").toDouble(), 1e-6);
-    EXPECT_NEAR(owed, w->ADOQueryBill.valueAt(4, "TotalSum").toDouble(), 1e-6);
+    EXPECT_NEAR(opening, w->ADOQueryBill.valueAt(5, "ItemSum").toDouble(), 1e-6);
+    EXPECT_NEAR(owed, w->ADOQueryBill.valueAt(5, "TotalSum").toDouble(), 1e-6);
 
     // Payables the same; a refused browse right opens nothing.
-    select(w, 6);
+    select(w, 7);
     auto* pay = qobject_cast<TFrmPay*>(w->drillDown());
     ASSERT_NE(pay, nullptr);
     EXPECT_GT(pay->ADOQueryBill.recordCount(), 0);
@@ -201,6 +205,62 @@ TEST_F(StatementWindowsTest, PositionStatementDrillsIntoStockAndAccounts) {
     msgs().clear();
     EXPECT_EQ(w->drillDown(), nullptr);
     EXPECT_EQ(msgs().texts(), QStringList{"对不起,你没有查询权限!"});
+}
+
+TEST_F(StatementWindowsTest, GoodsOnLoanOpenTheBorrowingDetailOfThePeriod) {
+    // A lending in February and, in the period, its partial return and a
+    // borrowing; what each moved at cost stands in the ledger.
+    db().execute("INSERT INTO GoodsBorrOut (BillNo, Dates, TypeOut, Department) VALUES "
+                 "('JC24022000001', '2024-02-20', '借出', '友邻商行')");
+    db().execute("INSERT INTO DetailBorrOut (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Sums, CostPrice, CostSum) "
+                 "VALUES ('JC24022000001', 1, 'G003', 'W01', 10, 50, 4, 40)");
+    db().execute("INSERT INTO GoodsBorrIn (BillNo, Dates, TypeIn, Department) VALUES "
+                 "('JR24030400001', '2024-03-04', '借出还入', '友邻商行'), "
+                 "('JR24030900001', '2024-03-09', '借入', '东邻商行')");
+    db().execute("INSERT INTO DetailBorrIn (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Sums, CostPrice, CostSum) "
+                 "VALUES ('JR24030400001', 1, 'G003', 'W01', 3, 15, 4, 12), "
+                 "('JR24030900001', 1, 'G005', 'W01', 2, 9, 7.5, 15)");
+    db().execute("INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, OutCostSum, "
+                 "InQty, InCostSum) VALUES ('2024-02-20', 'JC24022000001', 1, '借货出仓', 'G003', 'W01', 10, 40, 0, 0), "
+                 "('2024-03-04', 'JR24030400001', 1, '借货入仓', 'G003', 'W01', 0, 0, 3, 12), "
+                 "('2024-03-09', 'JR24030900001', 1, '借货入仓', 'G005', 'W01', 0, 0, 2, 15)");
+
+    main_->menuAction("NMonAcctStat")->trigger();
+    auto* w = qobject_cast<TFrmMonAcctStat1*>(main_->findMdiChild("TFrmMonAcctStat1"));
+    ASSERT_NE(w, nullptr);
+    const int loan = rowOf(w->ADOQueryBill, "ItemName", goodsOnLoanCaption());
+    ASSERT_EQ(loan, 1);
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(loan, "ItemSum").toDouble(), 40);
+    EXPECT_DOUBLE_EQ(w->ADOQueryBill.valueAt(loan, "TotalSum").toDouble(), 40 - 12 - 15);
+
+    doubleClick(w, loan);
+    auto* query = qobject_cast<TFrmBorrInOutDlt*>(main_->findMdiChild("TFrmBorrInOutDlt"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->DateCaption, QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
+    QStringList bills;
+    for (int r = 0; r < query->ADOQueryBill.recordCount(); ++r)
+        bills << query->ADOQueryBill.valueAt(r, "BillNo").toString();
+    EXPECT_EQ(bills, (QStringList{"JR24030400001", "JR24030900001"}));
+
+    // Without the browse right on the borrowing query nothing opens.
+    refuseRight("FrmBorrInOutDlt", "RBrow");
+    msgs().clear();
+    select(w, loan);
+    EXPECT_EQ(w->drillDown(), nullptr);
+    EXPECT_EQ(msgs().texts(), QStringList{"对不起,你没有查询权限!"});
+}
+
+TEST_F(StatementWindowsTest, PositionStatementShowsNoCostToAUserWithoutTheCostRight) {
+    // The cost right refused, as the login finds it.
+    refuseRight("SysCostPrice", "RRun");
+    SessionOpener::applyCostColumns(db(), session());
+    main_->menuAction("NMonAcctStat")->trigger();
+    auto* w = qobject_cast<TFrmMonAcctStat1*>(main_->findMdiChild("TFrmMonAcctStat1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(items(w->ADOQueryBill), (QStringList{cashTotalCaption(), "A01", receivablesCaption(), payablesCaption()}));
+    w->BitBtn1->click();
+    EXPECT_EQ(items(w->ADOQueryBill),
+              (QStringList{cashTotalCaption(), "A01", receivablesCaption(), "", payablesCaption()}));
 }
 
 }  // namespace

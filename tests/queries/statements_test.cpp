@@ -4,10 +4,14 @@
 #include <QHash>
 #include <gtest/gtest.h>
 
+#include "documents/bill_reversal.h"
+#include "documents/document_query_kinds.h"
 #include "documents/line_pricing.h"
 #include "documents/return_bill.h"
 #include "documents/sales_issue.h"
+#include "documents/single_stock_bill.h"
 #include "foundation/common.h"
+#include "foundation/session.h"
 #include "funds/partner_debt.h"
 #include "golden_csv.h"
 #include "queries/statistics/position_statement.h"
@@ -275,12 +279,14 @@ protected:
     QString takeBack(const QDate& date, QList<Row> lines) {
         return save<SalesReturn>(date, std::move(lines), &ReturnBillHeader::partnerCode, &ReturnBillHeader::partnerName);
     }
-    // Stock, cash and what clients owe less what is owed to suppliers.
+    // Stock, goods on loan, cash and what clients owe less what is owed to
+    // suppliers.
     static Fixed4 worth(const QList<StatementLine>& position, bool atEnd) {
         Fixed4 sum;
         for (const StatementLine& l : position) {
-            if (l.caption != stockValueCaption() && l.caption != cashTotalCaption() &&
-                l.caption != receivablesCaption() && l.caption != payablesCaption())
+            if (l.caption != stockValueCaption() && l.caption != goodsOnLoanCaption() &&
+                l.caption != cashTotalCaption() && l.caption != receivablesCaption() &&
+                l.caption != payablesCaption())
                 continue;
             const Fixed4 v = (atEnd ? l.total : l.amount).value_or(Fixed4());
             sum += l.caption == payablesCaption() ? Fixed4() - v : v;
@@ -361,19 +367,22 @@ TEST_F(StatementsTest, StockValueIsWorkedBackFromThePresentStock) {
     for (bool asked : {false, true}) {
         SCOPED_TRACE(asked);
         const QList<StatementLine> lines = BuildPositionStatement(db(), kFrom, kTo, asked);
-        ASSERT_EQ(lines.size(), asked ? 6 : 4);
+        ASSERT_EQ(lines.size(), asked ? 7 : 5);
         EXPECT_EQ(lines[0].caption, stockValueCaption());
         EXPECT_DOUBLE_EQ(lines[0].amount->toDouble(), 650);
         EXPECT_DOUBLE_EQ(lines[0].total->toDouble(), 850);
+        // Nothing lent or borrowed: the goods on loan read 0 and 0.
+        EXPECT_EQ(lines[1].caption, goodsOnLoanCaption());
+        EXPECT_TRUE(lines[1].amount->isZero() && lines[1].total->isZero());
         // No accounts: the cash line reads 0 and 0 and no account lines follow.
-        const StatementLine& cash = lines[asked ? 2 : 1];
+        const StatementLine& cash = lines[asked ? 3 : 2];
         EXPECT_EQ(cash.caption, cashTotalCaption());
         EXPECT_TRUE(cash.amount->isZero() && cash.total->isZero());
-        EXPECT_EQ(lines[asked ? 3 : 2].caption, receivablesCaption());
+        EXPECT_EQ(lines[asked ? 4 : 3].caption, receivablesCaption());
         EXPECT_EQ(lines.last().caption, payablesCaption());
         if (asked) {
-            EXPECT_TRUE(lines[1].caption.isEmpty() && !lines[1].amount && !lines[1].total);
-            EXPECT_TRUE(lines[4].caption.isEmpty() && !lines[4].amount);
+            EXPECT_TRUE(lines[2].caption.isEmpty() && !lines[2].amount && !lines[2].total);
+            EXPECT_TRUE(lines[5].caption.isEmpty() && !lines[5].amount);
         }
     }
     // A start after the end: the period is empty, so start equals end.
@@ -425,6 +434,26 @@ TEST_F(PositionTest, AccountsReceivablesAndPayables) {
     }
 }
 
+TEST_F(PositionTest, CostLinesAreLeftOutForAUserWhoMayNotSeeCosts) {
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES ('G1', 'W1', 10, 600)");
+    move("2024-03-10", "JC1", "借货出仓", 0, 0, 0, 120);
+    session().CostColumnsHidden = true;
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        const QList<StatementLine> lines = BuildPositionStatement(db(), kFrom, kTo, asked);
+        QStringList captions;
+        for (const StatementLine& l : lines) captions << l.caption;
+        // The statement starts at the cash, with no blank line before it;
+        // neither the lines nor the working table hold a cost.
+        QStringList expected{cashTotalCaption(), "A01", "A02", receivablesCaption()};
+        if (asked) expected << QString();
+        expected << payablesCaption();
+        EXPECT_EQ(captions, expected);
+        EXPECT_FALSE(db().exists("SELECT 1 FROM TmpMonstat WHERE ItemName IN (:s, :l)",
+                                 {{"s", stockValueCaption()}, {"l", goodsOnLoanCaption()}}));
+    }
+}
+
 TEST_F(PositionTest, FailedBuildKeepsTheTableAsItWas) {
     BuildPositionStatement(db(), kFrom, kTo, false);
     const QList<Row> before = table();
@@ -432,6 +461,110 @@ TEST_F(PositionTest, FailedBuildKeepsTheTableAsItWas) {
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_THROW(BuildPositionStatement(db(), kTo, kTo, true), DbError);
     EXPECT_EQ(table(), before);
+}
+
+// Bills lent out, returned and borrowed through their own stores beside a
+// sale, in March 2024. G2, 100 bags at 22.00, and G1, 10 at 6.00:
+//   03-02 sale of 25 G2 at 38.78: 969.50 owed, cost 550.00, profit 419.50
+//   03-05 借出 10 G2, cost 220.00                    on loan   220.00
+//   03-12 借出还入 4 G2, cost 88.00                  on loan   132.00
+//   03-20 借入 50 G1, cost 300.00 (owed back)        on loan  -168.00
+//   03-25 借入还出 20 G1, cost 120.00                on loan   -48.00
+class GoodsOnLoanTest : public ServiceSalesTest {
+protected:
+    void SetUp() override {
+        ServiceSalesTest::SetUp();
+        db().execute("INSERT INTO Operationer (Id, Name) VALUES ('E01', '张三')");
+        opening("G2", "W1", 100, 2200);
+        ASSERT_FALSE(sell(QDate(2024, 3, 2), {line(LinePricingProfile::salesIssue(), "G2", 25, 38.78)}).isEmpty());
+        lend = borrowing("JC", QDate(2024, 3, 5), "借出", "G2", 10);
+        returned = borrowing("JR", QDate(2024, 3, 12), "借出还入", "G2", 4);
+        borrowing("JR", QDate(2024, 3, 20), "借入", "G1", 50);
+        borrowing("JC", QDate(2024, 3, 25), "借入还出", "G1", 20);
+    }
+    // Saves a borrowed-in ("JR") or lent-out ("JC") bill of one line from W1.
+    QString borrowing(const char* prefix, const QDate& date, const char* type, const char* goods, double qty) {
+        const SingleStockKind* kind = nullptr;
+        for (const SingleStockKind& k : singleStockKinds())
+            if (k.prefix == QLatin1String(prefix)) kind = &k;
+        if (!kind) {
+            ADD_FAILURE() << "no kind " << prefix;
+            return {};
+        }
+        SingleStockBill bill(db(), *kind);
+        bill.header.date = date;
+        bill.header.storageCode = "W1";
+        bill.header.storageName = QStringLiteral("一号仓");
+        bill.header.clerkCode = "E01";
+        bill.header.clerkName = QStringLiteral("张三");
+        bill.header.department = QStringLiteral("友邻商行");
+        bill.header.type = QString::fromUtf8(type);
+        Row l{{"GoodsId", goods}, {"StorageNo", "W1"}, {"Price", 1.0}};
+        EXPECT_TRUE(bill.QuantitySetText(l, "Quantity", QString::number(qty)));
+        QList<Row> lines{l};
+        Row master{{"BillNo", kNewBillNo}};
+        EXPECT_TRUE(bill.SaveBill(BillState::Add, kNewBillNo, master, lines)) << msgs().texts().join("|").toStdString();
+        return bill.CurrentBillNo();
+    }
+    static const StatementLine& lineOf(const QList<StatementLine>& lines, const QString& caption) {
+        for (const StatementLine& l : lines)
+            if (l.caption == caption) return l;
+        static const StatementLine none;
+        ADD_FAILURE() << "no line " << caption.toStdString();
+        return none;
+    }
+    QString lend, returned;
+};
+
+TEST_F(GoodsOnLoanTest, TheStatementCarriesTheGoodsOnLoanAndNetWorthMovesByTheProfit) {
+    struct Case {
+        QDate from, to;
+        double stockStart, stockEnd, loanStart, loanEnd, profit;
+    };
+    // Stock 2260.00 at first; the sale takes 550.00, each bill moves its cost.
+    const QList<Case> cases = {
+        {QDate(2024, 3, 1), QDate(2024, 3, 10), 2260, 1490, 0, 220, 419.5},
+        {QDate(2024, 3, 11), QDate(2024, 3, 22), 1490, 1878, 220, -168, 0},
+        {QDate(2024, 3, 23), QDate(2024, 3, 31), 1878, 1758, -168, -48, 0},
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), 2260, 1758, 0, -48, 419.5},
+        {QDate(2024, 3, 5), QDate(2024, 3, 5), 1710, 1490, 0, 220, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " .. " + c.to.toString(Qt::ISODate).toStdString());
+        const QList<StatementLine> position = BuildPositionStatement(db(), c.from, c.to, true);
+        ASSERT_GE(position.size(), 3);
+        EXPECT_EQ(position[1].caption, goodsOnLoanCaption());
+        EXPECT_TRUE(position[2].caption.isEmpty());
+        const StatementLine& stock = lineOf(position, stockValueCaption());
+        const StatementLine& loan = lineOf(position, goodsOnLoanCaption());
+        EXPECT_DOUBLE_EQ(stock.amount->toDouble(), c.stockStart);
+        EXPECT_DOUBLE_EQ(stock.total->toDouble(), c.stockEnd);
+        EXPECT_DOUBLE_EQ(loan.amount->toDouble(), c.loanStart);
+        EXPECT_DOUBLE_EQ(loan.total->toDouble(), c.loanEnd);
+        // What the goods-on-loan line is stored as in the working table.
+        const Row stored = db().row("SELECT ItemSum, TotalSum FROM TmpMonstat WHERE ItemName = :n",
+                                    {{"n", goodsOnLoanCaption()}});
+        EXPECT_DOUBLE_EQ(stored.value("ItemSum").toDouble(), c.loanStart);
+        EXPECT_DOUBLE_EQ(stored.value("TotalSum").toDouble(), c.loanEnd);
+
+        const Fixed4 profit = amount(build(c.from, c.to), "【利润】");
+        EXPECT_DOUBLE_EQ(profit.toDouble(), c.profit);
+        EXPECT_EQ(worth(position, true) - worth(position, false), profit);
+    }
+}
+
+TEST_F(GoodsOnLoanTest, ARedReversalTakesItsBillBackOutOfTheGoodsOnLoan) {
+    // Reversing the return (dated the business date, 03-31) puts its 4
+    // bags back on loan and takes them out of stock.
+    ASSERT_FALSE(BillReversal(db(), DocumentQueryKind::BorrowedIn).reverse(returned).isEmpty());
+    const QList<StatementLine> position = BuildPositionStatement(db(), kFrom, kTo, false);
+    EXPECT_DOUBLE_EQ(lineOf(position, goodsOnLoanCaption()).total->toDouble(), -48 + 88);
+    EXPECT_DOUBLE_EQ(lineOf(position, stockValueCaption()).total->toDouble(), 1758 - 88);
+    EXPECT_DOUBLE_EQ((worth(position, true) - worth(position, false)).toDouble(), 419.5);
+    // Reversing the lending as well leaves nothing of it on loan.
+    ASSERT_FALSE(BillReversal(db(), DocumentQueryKind::LentOut).reverse(lend).isEmpty());
+    EXPECT_DOUBLE_EQ(lineOf(BuildPositionStatement(db(), kFrom, kTo, false), goodsOnLoanCaption()).total->toDouble(),
+                     40 - 220);
 }
 
 }  // namespace

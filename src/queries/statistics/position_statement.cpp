@@ -2,6 +2,7 @@
 
 #include "foundation/common.h"
 #include "foundation/saved_queries.h"
+#include "foundation/session.h"
 #include "funds/partner_debt.h"
 #include "queries/conditions/condition_clauses.h"
 
@@ -27,6 +28,21 @@ std::pair<Fixed4, Fixed4> ledgerCost(Database& db, const Condition& where) {
     return {unitsOf(r.value(QStringLiteral("I"))), unitsOf(r.value(QStringLiteral("O")))};
 }
 
+// The ledger rows of lent-out and borrowed-in bills, red reversals
+// included (they keep their source's operation), added to `where`.
+Condition loanRows(Condition where) {
+    where.addClause(QStringLiteral("OpType IN (%1, %2)")
+                        .arg(where.bind(QStringLiteral("借货出仓")), where.bind(QStringLiteral("借货入仓"))));
+    return where;
+}
+
+// Goods on loan moved by the rows under `where`: what left stock less what
+// came into it, whichever column a row (or its reversal) stands in.
+Fixed4 onLoanMoved(Database& db, const Condition& where) {
+    const auto [in, out] = ledgerCost(db, loanRows(where));
+    return out - in;
+}
+
 // What the partners of one side owed before the start day and at the end of
 // the end day: the sums of the receivables or payables window's rows.
 std::pair<Fixed4, Fixed4> debts(Database& db, PartnerDebtSide::Kind kind, const QDate& from, const QDate& to) {
@@ -44,6 +60,7 @@ StatementLine line(const QString& caption, Fixed4 start, Fixed4 end) { return {c
 }  // namespace
 
 QString stockValueCaption() { return QStringLiteral("【库存商品总值】"); }
+QString goodsOnLoanCaption() { return QStringLiteral("【借出商品】"); }
 QString cashTotalCaption() { return QStringLiteral("【现金银行余额】"); }
 QString receivablesCaption() { return QStringLiteral("【期末欠收款】"); }
 QString payablesCaption() { return QStringLiteral("【期末欠付款】"); }
@@ -51,17 +68,27 @@ QString payablesCaption() { return QStringLiteral("【期末欠付款】"); }
 QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows) {
     QList<StatementLine> lines;
 
-    // Stock: the present value less what came in and plus what went out
-    // after the end day gives the end; the period's movements taken back
-    // from it give the start.
-    const Fixed4 present = unitsSum(db, QStringLiteral("CostSum"), QStringLiteral("GoodsStock"), Condition{});
-    Condition later;
-    later.addClause(QStringLiteral("Dates >= %1").arg(later.bind(dateText(to.addDays(1)))));
-    const auto [laterIn, laterOut] = ledgerCost(db, later);
-    const Fixed4 end = present - laterIn + laterOut;
-    const auto [periodIn, periodOut] = ledgerCost(db, periodDays(from, to));
-    lines << line(stockValueCaption(), end - periodIn + periodOut, end);
-    if (blankRows) lines << StatementLine::blank();
+    // Both goods lines are costs, kept from a user who may not see them.
+    if (!session().CostColumnsHidden) {
+        // Stock: the present value less what came in and plus what went out
+        // after the end day gives the end; the period's movements taken back
+        // from it give the start.
+        const Fixed4 present = unitsSum(db, QStringLiteral("CostSum"), QStringLiteral("GoodsStock"), Condition{});
+        Condition later;
+        later.addClause(QStringLiteral("Dates >= %1").arg(later.bind(dateText(to.addDays(1)))));
+        const auto [laterIn, laterOut] = ledgerCost(db, later);
+        const Fixed4 end = present - laterIn + laterOut;
+        const Condition period = periodDays(from, to);
+        const auto [periodIn, periodOut] = ledgerCost(db, period);
+        lines << line(stockValueCaption(), end - periodIn + periodOut, end);
+
+        // Goods on loan, worked back over the same ledger rows as the stock,
+        // so that what a lending or a borrowing takes from one line the other
+        // line gains on every day.
+        const Fixed4 loanEnd = onLoanMoved(db, Condition{}) - onLoanMoved(db, later);
+        lines << line(goodsOnLoanCaption(), loanEnd - onLoanMoved(db, period), loanEnd);
+        if (blankRows) lines << StatementLine::blank();
+    }
 
     const QList<Row> accounts =
         runSavedQuery(db, QStringLiteral("StkGetPayTotal"),
