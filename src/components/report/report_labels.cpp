@@ -1,6 +1,8 @@
 #include "components/report/report_labels.h"
 
 #include <QHash>
+#include <QMap>
+#include <set>
 #include <cmath>
 
 #include "components/report/expression.h"
@@ -76,65 +78,112 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
     // places it at.
     auto xAt = [&](double left) { return (left - p.leftMargin) * 10 + column; };
     auto xOf = [&](const PreparedElement& e) { return xAt(e.rect.left()); };
-    auto columnOf = [&](const PreparedElement& e) { return std::lround(xOf(e) / column); };
+    auto columnAt = [&](double left) { return std::lround(xAt(left) / column); };
     auto lineOf = [](const PreparedElement& e) { return qint64(std::llround(e.rect.top() * 1000)); };
-    PreparedPage page;
-    while (next(page)) {
-        filter.NewPage();
-        // The columns at which the labels of each line (same top) begin.
+    auto isCell = [](const PreparedElement& e) {
+        return e.kind == PreparedElement::Kind::Text && e.label != PreparedElement::Label::None && !e.autoSize;
+    };
+
+    // The cells of a page (labels that keep their box) in page columns. The
+    // label's width in characters and the columns of the page are rounded
+    // apart: a cell could reach into the next one of its line, which would
+    // write over its last characters, or stop short of it. A cell ends where
+    // the next label of its line begins. A framed cell (a table's) spans
+    // exactly the page columns of its box: up to the next label of its line
+    // when that begins inside the box, else up to where the box ends. The
+    // cells of a column, the frames above and below them and the table's
+    // right edge then line up whatever a cell holds.
+    auto cellsOf = [&](const PreparedPage& page) {
         QHash<qint64, QList<long>> starts;
         for (const PreparedElement& e : page.elements)
             if (e.kind == PreparedElement::Kind::Text && e.label != PreparedElement::Label::None)
-                starts[lineOf(e)] << columnOf(e);
-        for (const PreparedElement& e : page.elements) {
+                starts[lineOf(e)] << columnAt(e.rect.left());
+        QMap<int, TextCell> cells;
+        for (int i = 0; i < page.elements.size(); ++i) {
+            const PreparedElement& e = page.elements.at(i);
+            if (!isCell(e)) continue;
+            TextCell c;
+            c.line = lineOf(e);
+            c.from = columnAt(e.rect.left());
+            const long end = columnAt(e.rect.right());
+            c.frame = {(e.borders & Border::Top) != 0, (e.borders & Border::Bottom) != 0,
+                       (e.borders & Border::Left) != 0, (e.borders & Border::Right) != 0};
+            long nextStart = -1;
+            for (long at : starts.value(c.line))
+                if (at > c.from && (nextStart < 0 || at < nextStart)) nextStart = at;
+            c.toNext = nextStart >= 0 && (e.borders == Border::None || nextStart <= end);
+            c.to = c.toNext ? nextStart : std::max(end, c.from);
+            for (const QString& line : e.text.split(QLatin1Char('\n')))
+                if (IsNumberText(line)) c.need = std::max(c.need, int(gbkBytes(line.trimmed()).size()));
+            cells.insert(i, c);
+        }
+        return cells;
+    };
+
+    // The pages first: a column is as wide on every page of its table, as
+    // wide as the widest number it prints on any of them (data, page sums,
+    // totals). Pages whose cells begin and end at the same columns (the
+    // pages of one span of a grid) share their widths.
+    QList<PreparedPage> pages;
+    for (PreparedPage page; next(page);) pages << page;
+    QList<QMap<int, TextCell>> placed;
+    QMap<QList<long>, QList<int>> tables;
+    for (int i = 0; i < pages.size(); ++i) {
+        placed << cellsOf(pages.at(i));
+        std::set<long> bounds;
+        for (const TextCell& c : std::as_const(placed.last())) bounds.insert({c.from, c.to});
+        tables[QList<long>(bounds.begin(), bounds.end())] << i;
+    }
+    QList<TextColumns> widths(pages.size());
+    for (const QList<int>& group : std::as_const(tables)) {
+        QList<TextCell> cells;
+        for (int i : group) cells << placed.at(i).values();
+        const TextColumns widened = TextColumns::Widened(cells);
+        for (int i : group) widths[i] = widened;
+    }
+
+    const long xUnits = std::lround(column * 100);
+    for (int index = 0; index < pages.size(); ++index) {
+        const PreparedPage& page = pages.at(index);
+        const TextColumns& to = widths.at(index);
+        filter.NewPage();
+        for (int i = 0; i < page.elements.size(); ++i) {
+            const PreparedElement& e = page.elements.at(i);
             if (e.kind != PreparedElement::Kind::Text) continue;
-            // The label's width in characters and the columns of the page
-            // are rounded apart: a cell could reach into the next one of its
-            // line, which would write over its last characters, or stop
-            // short of it. The block ends where the next label begins; its
-            // right frame may stand on the next one's left frame. A framed
-            // block (a table's cell) spans exactly the page columns of its
-            // box: up to the next label of its line when that begins inside
-            // the box, else up to where the box ends, its right frame the
-            // last column inside. The cells of a column, the frames above
-            // and below them and the table's right edge then line up
-            // whatever a cell holds: a total or a blank sum, which an
-            // expression label would make wider, is cut like a data cell.
-            int maxCount = -1, cellCount = -1;
-            if (e.label != PreparedElement::Label::None && !e.autoSize) {
-                const long from = columnOf(e);
-                long next = -1;
-                for (long at : starts.value(lineOf(e)))
-                    if (at > from && (next < 0 || at < next)) next = at;
-                const int rightFrame = (e.borders & Border::Right) ? 1 : 0;
-                if (e.borders != Border::None) {
-                    const long end = std::lround(xAt(e.rect.right()) / column);
-                    cellCount = next >= 0 && next <= end ? int(next - from) + rightFrame
-                                                         : int(std::max(end - from, 0L));
-                } else if (next >= 0) {
-                    maxCount = int(next - from) + rightFrame;
-                }
-            }
-            const double x = xOf(e);
+            const long from = columnAt(e.rect.left()), end = columnAt(e.rect.right());
+            // How far the element moves and how much wider its box gets.
+            const long moved = to.Shift(from), grown = to.Shift(end) - moved;
+            const double x = xOf(e) + moved * column;
             double y = (e.rect.top() - p.topMargin) * 10;
             if (e.label == PreparedElement::Label::None) {
                 if (!e.text.isEmpty()) filter.TextOut(x, y, BlockAlign::Left, e.text);
                 continue;
             }
+            int maxCount = -1, cellCount = -1;
+            if (isCell(e)) {
+                TextCell cell = placed.at(index).value(i);
+                cell.from = to(cell.from);
+                cell.to = to(cell.to);
+                // A framed cell and a number take their whole width; a text
+                // without frames is as wide as its label, up to the next cell.
+                if (e.borders != Border::None || cell.need > 0) cellCount = int(cell.count());
+                else if (cell.toNext) maxCount = int(cell.count());
+            }
             const FrameSides frame{(e.borders & Border::Top) != 0, (e.borders & Border::Bottom) != 0,
                                    (e.borders & Border::Left) != 0, (e.borders & Border::Right) != 0};
             const double lineHeight = e.font.pointSize * 254.0 / 72.0;
+            const double labelWidth = e.rect.width() * 1000 + double(grown * xUnits);
             for (const QString& line : e.text.split(QLatin1Char('\n'))) {
                 // A label as wide as its text stands where its alignment
                 // puts it in its box.
                 double at = x;
                 if (e.autoSize && e.hAlign != HAlign::Left) {
                     const double chars = double(gbkBytes(line.trimmed()).size()) * column;
-                    const double room = e.rect.width() * 10;
+                    const double room = e.rect.width() * 10 + grown * column;
                     at += e.hAlign == HAlign::Right ? room - chars : (room - chars) / 2;
                 }
                 filter.TextOut(at, y, BlockAlign::Left,
-                               FrameTextBlock(line, e.rect.width() * 1000, column * 100, frame, blockAlign(e.hAlign),
+                               FrameTextBlock(line, labelWidth, column * 100, frame, blockAlign(e.hAlign),
                                               e.autoSize, e.label == PreparedElement::Label::Expression, maxCount,
                                               cellCount));
                 y += lineHeight;

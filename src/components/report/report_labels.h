@@ -25,8 +25,11 @@ QString FieldDisplayText(const QVariant& value);
 // label becomes a framed text block (its borders as "-" and "|" frames,
 // fitted to the label's width in characters) and other texts go as they
 // are, at their place measured from the page's margins; the frames come out
-// as box-drawing characters. `fontSize` sets the character cell. Throws
-// ReportExportError when the file cannot be written.
+// as box-drawing characters. A column of labels is widened, on every page
+// of its table alike, where a number it prints would not fit (a number is
+// never cut, a text is) and where its rules would not come out in box
+// characters alone (see TextColumns). `fontSize` sets the character cell.
+// Throws ReportExportError when the file cannot be written.
 void ExportReportToText(const PreparedReport& report, const QString& fileName, double fontSize = 9);
 // The same with the pages taken one by one (false when none is left).
 void ExportPagesToText(const PageSetup& page, const std::function<bool(PreparedPage&)>& next,

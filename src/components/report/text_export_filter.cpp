@@ -1,7 +1,12 @@
 #include "components/report/text_export_filter.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "components/report/library_functions.h"
 
@@ -68,6 +73,117 @@ QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, co
     if (frame.right) out += QLatin1Char('|');
     if (frame.bottom) out += QStringLiteral("\r\n") + dashes;
     return out;
+}
+
+bool IsNumberText(const QString& line) {
+    static const QRegularExpression number(QStringLiteral(
+        "^[+-]?[￥¥$]?[+-]?(?:[0-9][0-9,]*(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?%?$"));
+    int b = 0, e = int(line.size());
+    while (b < e && line.at(b).unicode() <= 32) ++b;
+    while (e > b && line.at(e - 1).unicode() <= 32) --e;
+    return b < e && number.match(QStringView(line).mid(b, e - b)).hasMatch();
+}
+
+long TextColumns::Shift(long column) const {
+    long shift = 0;
+    for (auto it = added_.cbegin(); it != added_.cend() && it.key() <= column; ++it) shift += it.value();
+    return shift;
+}
+
+TextColumns TextColumns::Widened(const QList<TextCell>& cells) {
+    TextColumns columns;
+    std::set<long> bounds;
+    for (const TextCell& c : cells) {
+        bounds.insert(c.from);
+        bounds.insert(c.to);
+    }
+    auto inner = [&](const TextCell& c) {
+        return long(std::distance(bounds.upper_bound(c.from), bounds.lower_bound(c.to)));
+    };
+    auto room = [&](const TextCell& c) { return c.room() + columns.Shift(c.to) - columns.Shift(c.from); };
+    auto add = [&](long at, long count) {
+        if (count > 0) columns.added_[at] += count;
+    };
+    // Cells between two neighbouring bounds first: what they add serves the
+    // cells over several columns (a total over two) as well.
+    QList<const TextCell*> single, spanning;
+    for (const TextCell& c : cells) {
+        if (c.to <= c.from) continue;
+        (inner(c) == 0 ? single : spanning) << &c;
+    }
+    // The blank that ends a cell without a right frame at the next one
+    // comes in addition to its room.
+    std::set<long> blank;
+    for (const TextCell* c : single)
+        if (c->toNext && !c->frame.right && blank.insert(c->to).second) add(c->to, 1);
+    for (const TextCell* c : single) add(c->to, c->need - room(*c));
+    // A rule runs between the side frames of a cell over its room; the
+    // frame marks turn into box characters two columns wide, so an odd room
+    // would leave one "-" of the frame behind.
+    std::set<long> even;
+    for (const TextCell* c : single) {
+        if (!c->frame.left || !c->frame.right) continue;
+        even.insert(c->to);
+        if (room(*c) >= 0 && room(*c) % 2 != 0) add(c->to, 1);
+    }
+    // A cell over several columns takes what it still needs in its last
+    // column, by twos when that column's room must stay even.
+    std::stable_sort(spanning.begin(), spanning.end(),
+                     [&](const TextCell* a, const TextCell* b) { return inner(*a) < inner(*b); });
+    for (const TextCell* c : spanning) {
+        long missing = c->need - room(*c);
+        if (missing > 0 && even.count(c->to) && missing % 2 != 0) ++missing;
+        add(c->to, missing);
+    }
+    // Its rules run over its room, and over one column more for each frame
+    // between its columns that closes right above it: the filter widens the
+    // lines under such a crossing (through any cells above that span the
+    // column too) as the crossing is wide. When that comes to an odd count,
+    // a column of it that no other cell keeps even takes one more.
+    QMap<qint64, QList<const TextCell*>> lines;
+    for (const TextCell& c : cells) lines[c.line] << &c;
+    auto closesAbove = [&](const TextCell& cell, long column) {
+        for (auto it = lines.constFind(cell.line); it != lines.constBegin();) {
+            --it;
+            bool spanned = false;
+            for (const TextCell* c : it.value()) {
+                const long right = c->toNext ? c->to : c->to - 1;
+                if ((c->frame.left && c->from == column) || (c->frame.right && right == column)) return true;
+                spanned = spanned || (c->from < column && column < c->to);
+            }
+            if (!spanned) return false;
+        }
+        return false;
+    };
+    for (const TextCell* c : spanning) {
+        if (!c->frame.left || !c->frame.right || room(*c) < 0) continue;
+        long run = room(*c);
+        for (auto b = bounds.upper_bound(c->from); b != bounds.end() && *b < c->to; ++b)
+            if (closesAbove(*c, *b)) ++run;
+        if (run % 2 == 0) continue;
+        for (auto b = bounds.upper_bound(c->from); b != bounds.end() && *b <= c->to; ++b)
+            if (!even.count(*b)) {
+                add(*b, 1);
+                break;
+            }
+    }
+    // Without side frames a line's rule is one run from its first cell's
+    // start through its last cell's end.
+    QMap<qint64, std::pair<long, long>> runs;
+    QSet<qint64> sideFramed;
+    for (const TextCell& c : cells) {
+        if (c.frame.left || c.frame.right) sideFramed.insert(c.line);
+        if (!c.frame.top && !c.frame.bottom) continue;
+        auto it = runs.find(c.line);
+        if (it == runs.end()) runs.insert(c.line, {c.from, c.to});
+        else it.value() = {std::min(it->first, c.from), std::max(it->second, c.to)};
+    }
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
+        if (sideFramed.contains(it.key())) continue;
+        const auto [from, to] = it.value();
+        if ((columns(to) - columns(from) + 1) % 2 != 0) add(to, 1);
+    }
+    return columns;
 }
 
 TextExportFilter::TextExportFilter(const QString& fileName) : fileName_(fileName) {}
@@ -140,14 +256,23 @@ QList<QByteArray> TextExportFilter::PageLines() const {
                 lines[i].replace(j, 1, down);
             } else if (above) {
                 lines[i].replace(j, 1, up);
-                // A frame closing just above another: the rule below it moves
-                // one place on with the wider crossing.
-                if (at(lines, i + 2, j) == '-' && i + 1 < lines.size()) {
-                    insertSpaceLeftOf(lines[i + 1], j);
-                    if (at(lines, i + 3, j) != '|') insertAt(lines[i + 2], j, '-');
-                    if (at(lines, i + 4, j) == '-' && at(lines, i + 3, j) != '|' && i + 4 < lines.size()) {
-                        insertSpaceLeftOf(lines[i + 3], j);
-                        insertAt(lines[i + 4], j, '-');
+                // A frame closing above a cell that spans it (a sum over two
+                // columns): the crossing is two columns wide, so every line
+                // of that cell below it takes one column more, a blank in a
+                // text line (at its nearest blank on the left) and a "-" in a
+                // rule, its top rule too when it has one. This ends at a frame
+                // of its own in that column (a bar, or a crossing with a bar
+                // under it, which are two columns wide themselves) or at a text
+                // line that no rule closes.
+                for (int k = i + 1; k < lines.size(); ++k) {
+                    const char c = at(lines, k, j);
+                    if (c == '|') break;
+                    if (c == '-') {
+                        if (at(lines, k + 1, j) == '|') break;
+                        insertAt(lines[k], j, '-');
+                    } else {
+                        if (at(lines, k + 1, j) != '-') break;
+                        insertSpaceLeftOf(lines[k], j);
                     }
                 }
             }

@@ -39,6 +39,51 @@ QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, co
                        BlockAlign align, bool autoSize, bool expressionLabel, int maxCount = -1,
                        int cellCount = -1);
 
+// Whether a printed text (its blanks and control characters aside) is a
+// number as a page prints one: digits with an optional sign, thousands
+// commas, decimals, exponent, a leading money sign or a trailing "%"
+// ("1007", "-12,345.67", "￥5.00", "12.5%", "1e+15"). The text export gives
+// such a text the room it needs instead of cutting it.
+bool IsNumberText(const QString& text);
+
+// A cell of a text page, in page columns: it begins at `from` (its left
+// frame) and reaches to `to`, either where the next cell of its line begins
+// (`toNext`) or where its box ends. At the next cell its right frame stands
+// on that cell's left one; without a right frame its last column stays
+// blank, so that what it holds never runs into what the next one holds. At
+// the end of its box its right frame is the last column before `to`.
+// `need` is the width in characters of the widest number it prints, 0 when
+// it prints none; `line` tells the lines of the page apart.
+struct TextCell {
+    long from = 0, to = 0;
+    bool toNext = false;
+    FrameSides frame;
+    int need = 0;
+    qint64 line = 0;
+    // The width of its text blocks, and the characters between its frames.
+    long count() const { return to - from + (toNext ? (frame.right ? 1 : -1) : 0); }
+    long room() const { return count() - (frame.left ? 1 : 0) - (frame.right ? 1 : 0); }
+};
+
+// Where the columns of a text page go when the page is widened for its
+// cells: every cell gets the room for the widest number it prints (a
+// number is never cut; texts are, as before), and every run of a rule
+// between two crossings holds an even number of columns, so that rules
+// come out in box characters alone (a box character is two columns wide).
+// Columns are only ever added, at the right end of a cell, so the cells of
+// one column still line up with each other and with their rules.
+class TextColumns {
+public:
+    static TextColumns Widened(const QList<TextCell>& cells);
+    // The column on the widened page.
+    long operator()(long column) const { return column + Shift(column); }
+    // How many columns were added at or left of `column`.
+    long Shift(long column) const;
+
+private:
+    QMap<long, long> added_;  // columns added in front of each column
+};
+
 // The plain-text export of a report ("文本文件", ".TXT"): the printed blocks
 // are laid out on a character page (one character as wide and high as the
 // font size x 254/72 report units), their "-" and "|" frame marks turned into

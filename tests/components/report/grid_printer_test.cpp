@@ -158,14 +158,16 @@ TEST(GridPrinter, TextExportDrawsTheTableInBoxCharacters) {
                                        {QStringLiteral("Qty"), QStringLiteral("数量"), 42, true, HAlign::Right}});
     // Box characters take two bytes, as the marks they replace: the rows
     // keep their columns in the Chinese code page.
-    EXPECT_EQ(text, QStringLiteral("        商品\r\n"
-                                   "┌-──┬-───┬──┐\r\n"
-                                   "│编号 │名称   │数量│\r\n"
-                                   "├-──┼-───┼──┤\r\n"
-                                   "│G1   │螺丝1  │   2│\r\n"
-                                   "├-──┼-───┼──┤\r\n"
-                                   "│G2   │螺丝2  │   4│\r\n"
-                                   "└-──┴-───┴──┘\r\n"
+    // A column whose room is odd gets one more, so that its rules are box
+    // characters alone; the title stays centred over the wider page.
+    EXPECT_EQ(text, QStringLiteral("         商品\r\n"
+                                   "┌───┬────┬──┐\r\n"
+                                   "│编号  │ 名称   │数量│\r\n"
+                                   "├───┼────┼──┤\r\n"
+                                   "│G1    │螺丝1   │   2│\r\n"
+                                   "├───┼────┼──┤\r\n"
+                                   "│G2    │螺丝2   │   4│\r\n"
+                                   "└───┴────┴──┘\r\n"
                                    "第 1 页\r\n"
                                    " \r\n \r\n"))
         << text.toStdString();
@@ -276,5 +278,147 @@ TEST(GridPrinter, TextExportLinesAreAsWideAsTheTableFrame) {
                         }
                         EXPECT_GE(tableLines, gridLines ? 7 : 2) << text.toStdString();
                     }
+                }
+}
+
+namespace {
+
+// Display columns of a line: two for a Chinese or box-drawing character.
+int displayWidth(const QString& line) {
+    int width = 0;
+    for (QChar c : line) width += c.unicode() < 0x80 ? 1 : 2;
+    return width;
+}
+
+// A line of the table's rules: rule and corner characters, and "-" where
+// one was left.
+bool isRule(const QString& line) {
+    static const QString rules = QStringLiteral("─┌┐└┘├┤┬┴┼");
+    bool box = false;
+    for (QChar c : line) {
+        if (c == QLatin1Char('-') || c == QLatin1Char(' ')) continue;
+        if (!rules.contains(c)) return false;
+        box = true;
+    }
+    return box;
+}
+
+bool isNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// The grid of narrow columns: right-aligned quantities and amounts whose
+// totals outgrow what their columns hold in the text page.
+ReportDataset stock(const QList<double>& amounts) {
+    ReportDataset ds(QStringLiteral("Stock"),
+                     {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Amt")});
+    for (int i = 0; i < amounts.size(); ++i)
+        ds.addRow({QStringLiteral("G00%1").arg(i + 1), QStringLiteral("六角螺栓M%1").arg(i + 6), 1007 + 1000 * i,
+                   amounts[i]});
+    return ds;
+}
+
+}  // namespace
+
+// Columns of 50, 60, 38 and 60 pixels, both number columns right-aligned,
+// totals on both: the page prints 12345.67, 10028 and 49382.68 whole, so
+// the text does (the quantities' column two wider, one for 10028 and one to
+// keep its rules even); every rule is box characters.
+TEST(GridPrinter, TextExportWidensANarrowColumnForItsNumbers) {
+    TWZPrintGrid printer;
+    printer.GridFootExpr.clear();
+    printer.SumTotalColumn = {QStringLiteral("Code,'合计'"), QStringLiteral("Qty,SUM(Qty)"),
+                              QStringLiteral("Amt,SUM(Amt)")};
+    const QString text =
+        exportedText(printer, stock({12345.67, 12345.67, 12345.67, 12345.67}),
+                     {{QStringLiteral("Code"), QStringLiteral("编号"), 50},
+                      {QStringLiteral("Name"), QStringLiteral("名称"), 60},
+                      {QStringLiteral("Qty"), QStringLiteral("数量"), 38, true, HAlign::Right},
+                      {QStringLiteral("Amt"), QStringLiteral("金额"), 60, true, HAlign::Right}});
+    EXPECT_EQ(text, QStringLiteral("┌───┬────┬───┬────┐\r\n"
+                                   "│编号  │ 名称   │数量  │ 金额   │\r\n"
+                                   "├───┼────┼───┼────┤\r\n"
+                                   "│G001  │六角螺栓│  1007│12345.67│\r\n"
+                                   "├───┼────┼───┼────┤\r\n"
+                                   "│G002  │六角螺栓│  2007│12345.67│\r\n"
+                                   "├───┼────┼───┼────┤\r\n"
+                                   "│G003  │六角螺栓│  3007│12345.67│\r\n"
+                                   "├───┼────┼───┼────┤\r\n"
+                                   "│G004  │六角螺栓│  4007│12345.67│\r\n"
+                                   "├───┼────┼───┼────┤\r\n"
+                                   "│合计  │        │ 10028│49382.68│\r\n"
+                                   "└───┴────┴───┴────┘\r\n"
+                                   " \r\n \r\n"))
+        << text.toStdString();
+}
+
+// Text exports over column widths of 30 to 90 pixels, numbers aligned right,
+// left and centred, with grid lines and without, page sums and totals: every
+// number the printed page shows stands whole on the same page of the text,
+// every line of the table is as wide as its frame (a page sum over two
+// columns too, under the crossing of the rows above it), and the rules hold
+// box characters alone.
+TEST(GridPrinter, TextExportShowsEveryNumberOfThePrintedPageWhole) {
+    const ReportDataset ds = stock({12345.67, -1234.5, 987654.32, 0.05, 12345.67});
+    for (int qty : {30, 38, 45, 60, 90})
+        for (int amt : {30, 47, 60, 75, 90})
+            for (HAlign align : {HAlign::Right, HAlign::Left, HAlign::Center})
+                for (bool gridLines : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "qty " << qty << ", amount " << amt << ", align "
+                                                    << int(align) << ", grid lines " << gridLines);
+                    const QList<GridPrintColumn> columns = {
+                        {QStringLiteral("Code"), QStringLiteral("编号"), 30},
+                        {QStringLiteral("Name"), QStringLiteral("名称"), 45, true, HAlign::Center},
+                        {QStringLiteral("Qty"), QStringLiteral("数量"), qty, true, align},
+                        {QStringLiteral("Amt"), QStringLiteral("金额"), amt, true, align}};
+                    auto setUp = [&](TWZPrintGrid& p) {
+                        p.RowsPerPage = 2;
+                        p.SumOnEachPage = true;
+                        p.PrintGridLine = gridLines;
+                        p.PageTitle1 = QStringLiteral("库存");
+                        p.GridFootExpr = {QStringLiteral("'第 '+PAGENUM+' 页'")};
+                        // The sums' and the totals' first two cells are one.
+                        p.SumPageColumn = {QStringLiteral("Code,'小计'"), QStringLiteral("Name,'小计'"),
+                                           QStringLiteral("Qty,SUM(Qty)"), QStringLiteral("Amt,SUM(Amt)")};
+                        p.SumTotalColumn = {QStringLiteral("Code,'合计'"), QStringLiteral("Name,'合计'"),
+                                            QStringLiteral("Qty,SUM(Qty)"), QStringLiteral("Amt,SUM(Amt)")};
+                    };
+                    TWZPrintGrid preview;
+                    setUp(preview);
+                    ASSERT_TRUE(preview.BuildReport(ds, columns));
+                    const PreparedReport printed = preview.AllPages();
+                    TWZPrintGrid printer;
+                    setUp(printer);
+                    const QString text = exportedText(printer, ds, columns);
+                    const QStringList pages = text.split(QStringLiteral(" \r\n \r\n"), Qt::SkipEmptyParts);
+                    ASSERT_EQ(pages.size(), printed.pages.size()) << text.toStdString();
+                    int numbers = 0;
+                    for (int i = 0; i < pages.size(); ++i) {
+                        for (const PreparedElement& e : printed.pages[i].elements) {
+                            const QString shown = e.text.trimmed();
+                            if (e.kind != PreparedElement::Kind::Text || !isNumber(shown)) continue;
+                            ++numbers;
+                            const QRegularExpression whole(QStringLiteral("(^|[│ ])%1([│ \r]|$)")
+                                                               .arg(QRegularExpression::escape(shown)),
+                                                           QRegularExpression::MultilineOption);
+                            EXPECT_TRUE(pages[i].contains(whole)) << "page " << i + 1 << ": " << shown.toStdString()
+                                                                  << "\n" << pages[i].toStdString();
+                        }
+                        // The table's lines begin with a frame: a corner, a
+                        // crossing or a bar, or a rule without grid lines.
+                        const QString frameStarts = gridLines ? QStringLiteral("┌├└│") : QStringLiteral("─-");
+                        int frame = -1;
+                        for (const QString& line : pages[i].split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+                            if (isRule(line)) EXPECT_FALSE(line.contains(QLatin1Char('-'))) << line.toStdString();
+                            if (!frameStarts.contains(line.left(1))) continue;
+                            if (frame < 0) frame = displayWidth(line);
+                            EXPECT_EQ(displayWidth(line), frame) << line.toStdString() << "\n"
+                                                                 << pages[i].toStdString();
+                        }
+                    }
+                    // Quantities and amounts of five rows, page sums on
+                    // three pages, totals.
+                    EXPECT_EQ(numbers, 18);
                 }
 }

@@ -144,16 +144,17 @@ TEST(ReportLabels, TextExportFramesEachLabelLine) {
     }
     ExportReportToText(r, file);
     // Box characters take two bytes, as the "|" and "--" they replace: the
-    // rows keep their columns. Dash runs one longer than the cell leave an
-    // odd "-"; the centred text keeps (room - length) / 2 - 1 blanks before
-    // it; the file's older, longer content leaves no tail.
+    // rows keep their columns. The cells' rooms of seven get one more, so
+    // that their rules are box characters alone; the centred text keeps
+    // (room - length) / 2 - 1 blanks before it; the file's older, longer
+    // content leaves no tail.
     const QString expect = QStringLiteral(
         "清单\r\n"
-        "┌-───┬-───┬-───┐\r\n"
-        "│编号   │名称   │金额   │\r\n"
-        "├-───┼-───┼-───┤\r\n"
-        "│A01    │螺丝   │￥5    │\r\n"
-        "└-───┴-───┴-───┘\r\n"
+        "┌────┬────┬────┐\r\n"
+        "│编号    │名称    │金额    │\r\n"
+        "├────┼────┼────┤\r\n"
+        "│A01     │ 螺丝   │￥5     │\r\n"
+        "└────┴────┴────┘\r\n"
         "┌─┐\r\n"
         "│AB│\r\n"
         "└─┘\r\n"

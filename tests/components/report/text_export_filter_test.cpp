@@ -73,6 +73,65 @@ TEST(FrameTextBlock, ACellCountFixesTheWidth) {
               QStringLiteral("--------\r\n|合计 |\r\n--------"));
 }
 
+TEST(TextColumns, NumbersAreTold) {
+    for (const char* number : {"1007", " 12345.67 ", "-5", "+0.5", "12,345.67", "￥5.00", "-￥1,200", "12.5%", "1e+15",
+                               ".5"})
+        EXPECT_TRUE(IsNumberText(QString::fromUtf8(number))) << number;
+    for (const char* text : {"", " ", "-", "螺丝", "G001", "2024-01-02", "1.2.3x", "第 1 页", "12 34"})
+        EXPECT_FALSE(IsNumberText(QString::fromUtf8(text))) << text;
+}
+
+// Cells in page columns and where their bounds go: a number gets the room it
+// needs in the column it stands in; a cell between side frames gets an even
+// room; a cell over two columns takes what it still needs in its last one,
+// by twos there, and its rules count one column more for each frame that
+// closes above it; a rule without side frames runs over an even number of
+// columns; texts and rooms that are enough change nothing.
+TEST(TextColumns, WidenedForNumbersAndEvenRules) {
+    const FrameSides sides{false, true, true, true}, rules{true, true, false, false}, none{};
+    struct Case {
+        const char* what;
+        QList<TextCell> cells;
+        QList<long> bounds, expect;
+    } cases[] = {
+        {"room enough, even", {{1, 8, true, sides, 6}, {8, 16, false, sides, 0}}, {1, 8, 16}, {1, 8, 16}},
+        {"a number one too wide, then even",
+         {{1, 6, true, sides, 5}, {6, 15, false, sides, 7}},
+         {1, 6, 15},
+         {1, 8, 18}},
+        {"a text is cut, not widened", {{1, 6, true, sides, 0}, {6, 12, false, sides, 0}}, {1, 6, 12}, {1, 6, 12}},
+        {"a total over two columns",
+         {{1, 5, true, sides, 2, 1}, {5, 9, false, sides, 2, 1}, {1, 9, false, sides, 9, 2}},
+         {1, 5, 9},
+         {1, 6, 12}},
+        {"a cell over a bound that no frame above closes",
+         {{1, 5, false, all(), 0, 1}, {1, 10, false, all(), 0, 2}},
+         {1, 5, 10},
+         {1, 5, 11}},
+        {"rules without side frames: an even run",
+         {{1, 6, true, rules, 0}, {6, 11, false, rules, 4}},
+         {1, 6, 11},
+         {1, 7, 12}},
+        {"an unframed number, a blank before the next cell",
+         {{1, 4, true, none, 6}, {4, 9, false, none, 0}},
+         {1, 4, 9},
+         {1, 8, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextColumns columns = TextColumns::Widened(c.cells);
+        QList<long> mapped;
+        for (long b : c.bounds) mapped << columns(b);
+        EXPECT_EQ(mapped, c.expect);
+        for (const TextCell& cell : c.cells) {
+            TextCell widened = cell;
+            widened.from = columns(cell.from);
+            widened.to = columns(cell.to);
+            EXPECT_GE(widened.room(), cell.need);
+        }
+    }
+}
+
 class TextExportTest : public ::testing::Test {
 protected:
     QString path() const { return dir_.filePath(QStringLiteral("out.txt")); }
@@ -129,6 +188,23 @@ TEST_F(TextExportTest, FramedTableTurnsIntoBoxDrawing) {
         "└───┴───┴-──┘\r\n"
         " \r\n \r\n");
     EXPECT_EQ(readGbk(path()), expect) << readGbk(path()).toStdString();
+}
+
+// A framed cell over two columns under a row of two: the crossing above it
+// is two columns wide, so each of its lines, its own top rule too, takes
+// one column more there and the table keeps its width.
+TEST_F(TextExportTest, ACellOverTwoColumnsKeepsTheTableWide) {
+    TextExportFilter f(path());
+    f.Start(2100, 2970, 9);
+    f.NewPage();
+    f.TextOut(xOfColumn(1), 0, BlockAlign::Left, QStringLiteral("-------\r\n|AB  |\r\n-------"));
+    f.TextOut(xOfColumn(6), 0, BlockAlign::Left, QStringLiteral("-------\r\n|CD  |\r\n-------"));
+    f.TextOut(xOfColumn(1), 31.75, BlockAlign::Left, QStringLiteral("------------\r\n|合计     |\r\n------------"));
+    const QList<QByteArray> lines = f.PageLines();
+    QStringList shown;
+    for (const QByteArray& l : lines) shown << fromGbk(l);
+    EXPECT_EQ(shown, QStringList({"┌──┬──┐", "│AB  │CD  │", "└──┴──┘", "┌─────┐", "│合计      │", "└─────┘"}))
+        << shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TextExportTest, WritingOverALongerFileLeavesNoTailAndFailuresAreReported) {
