@@ -195,10 +195,6 @@ bool BillAudit::unaudit(const QString& billNo) {
             ReceiptSql statements(db_);
             const ReceiptSql::Batch batch(statements);
             const TQVExportStock::ThroughStatements posting(stock_, statements);
-            SqliteStatement ledgerRows(db_, QStringLiteral("SELECT GoodsId, StorageNo, InQty, InCostSum, OutQty, "
-                                                           "OutCostSum FROM GsInOutDlt WHERE BillNo = ?1 AND "
-                                                           "GoodsId = ?2 AND StorageNo = ?3 AND ItemIndex = ?4 "
-                                                           "ORDER BY Id"));
             // The stored lines in their order, only what taking back reads of them.
             const bool transfer = kind_.index == DocumentQueryKind::Transfer;
             SqliteStatement lines(db_, QStringLiteral("SELECT BillNo, GoodsId, ItemIndex, Price, CostPrice, %1 FROM %2 "
@@ -210,8 +206,9 @@ bool BillAudit::unaudit(const QString& billNo) {
             while (lines.next()) {
                 QStringList stores{lines.text(5)};
                 if (transfer) stores << lines.text(6);
-                undoLine(ledgerRows, lines.text(0), lines.text(1), int(lines.integer(2)), stores, lines.real(3),
-                         lines.real(4));
+                const TQVExportStock::EmptiedRowPrice atZero = emptiedRowPrice(lines.real(3), lines.real(4));
+                for (const QString& store : std::as_const(stores))
+                    stock_.TakeBackLineLedger(lines.text(0), lines.text(1), store, int(lines.integer(2)), atZero);
             }
         }
         QString sql = QStringLiteral("UPDATE %1 SET CheckStr = :m").arg(kind_.masterTable);
@@ -461,49 +458,25 @@ void BillAudit::postLine(const Row& m, Row& l) {
     }
 }
 
-void BillAudit::undoLine(SqliteStatement& ledgerRows, const QString& billNo, const QString& goods, int item,
-                         const QStringList& stores, double price, double costPrice) {
-    QList<LedgerFigures> rows;
-    for (const QString& store : stores) {
-        rows.clear();
-        ledgerRows.bind(1, billNo).bind(2, goods).bind(3, store).bind(4, qint64(item));
-        while (ledgerRows.next())
-            rows.append({ledgerRows.text(0), ledgerRows.text(1), ledgerRows.real(2), ledgerRows.real(3),
-                         ledgerRows.real(4), ledgerRows.real(5)});
-        for (const LedgerFigures& r : std::as_const(rows)) takeBack(r, price, costPrice);
-        stock_.DeleteStockLedger(billNo, goods, store, item);
-    }
-}
-
-void BillAudit::takeBack(const Row& ledgerRow, const Row& line) {
-    takeBack({text(ledgerRow, "GoodsId"), text(ledgerRow, "StorageNo"), number(ledgerRow, "InQty"),
-              number(ledgerRow, "InCostSum"), number(ledgerRow, "OutQty"), number(ledgerRow, "OutCostSum")},
-             number(line, "Price"), number(line, "CostPrice"));
-}
-
-void BillAudit::takeBack(const LedgerFigures& r, double price, double costPrice) {
-    using K = DocumentQueryKind;
-    if (r.inQty != 0 || r.inCost != 0) stock_.MoveStockWithCost(TQVExportStock::Out, r.goods, r.store, r.inQty, r.inCost);
-    if (r.outQty != 0 || r.outCost != 0) stock_.MoveStockWithCost(TQVExportStock::In, r.goods, r.store, r.outQty, r.outCost);
+TQVExportStock::EmptiedRowPrice BillAudit::emptiedRowPrice(double price, double costPrice) const {
     // A row this empties keeps no average to go by: a purchase receipt's and
     // a transfer's out-warehouse take the mean of the line's price and the
     // row's cost price, a transfer's in-warehouse the mean of the line's cost
     // price and the row's (not rounded).
-    double linePrice;
-    if (kind_.index == K::PurchaseReceipt && r.inQty != 0)
-        linePrice = price;
-    else if (kind_.index == K::Transfer && r.outQty != 0)
-        linePrice = price;
-    else if (kind_.index == K::Transfer && r.inQty != 0)
-        linePrice = costPrice;
-    else
-        return;
-    const StockRow after = readStock(r.goods, r.store);
-    if (!after.found || after.Q != 0) return;
-    db_.execute(QStringLiteral("UPDATE GoodsStock SET CostPrice = :p WHERE GoodsId = :g AND StorageNo = :s"),
-                {{QStringLiteral("p"), (linePrice + after.P) / 2},
-                 {QStringLiteral("g"), r.goods},
-                 {QStringLiteral("s"), r.store}});
+    TQVExportStock::EmptiedRowPrice atZero;
+    if (kind_.index == DocumentQueryKind::PurchaseReceipt) atZero.in = price;
+    if (kind_.index == DocumentQueryKind::Transfer) {
+        atZero.out = price;
+        atZero.in = costPrice;
+    }
+    return atZero;
+}
+
+void BillAudit::takeBack(const Row& ledgerRow, const Row& line) {
+    stock_.TakeBackLedgerRow({text(ledgerRow, "GoodsId"), text(ledgerRow, "StorageNo"), number(ledgerRow, "InQty"),
+                              number(ledgerRow, "InCostSum"), number(ledgerRow, "OutQty"),
+                              number(ledgerRow, "OutCostSum")},
+                             emptiedRowPrice(number(line, "Price"), number(line, "CostPrice")));
 }
 
 }  // namespace qv

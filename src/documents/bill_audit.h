@@ -10,8 +10,6 @@
 
 namespace qv {
 
-class SqliteStatement;
-
 // Audit and un-audit of stored stock documents, and the stock posting of a
 // document at its audit when the account set posts stock at audit.
 //
@@ -21,8 +19,9 @@ class SqliteStatement;
 // difference at current cost and that amount becomes the line's Sums.
 // Taking back is what the posting recorded: every stock-ledger row of the
 // line (number, goods, warehouse, ItemIndex) is moved back by its quantity
-// and cost, then the rows are deleted. A line that was never posted has no
-// rows and so changes nothing.
+// and cost, then the rows are deleted (TQVExportStock::TakeBackLineLedger,
+// as the document windows take back a posted line). A line that was never
+// posted has no rows and so changes nothing.
 class BillAudit {
 public:
     BillAudit(Database& db, int kindIndex);
@@ -61,21 +60,12 @@ public:
     static QString takenBackRowsStatement(const DocumentQueryKind& kind);
 
 private:
-    // One stock-ledger row's figures as the take-back reads them.
-    struct LedgerFigures {
-        QString goods;
-        QString store;
-        double inQty = 0, inCost = 0, outQty = 0, outCost = 0;
-    };
     // The stock-ledger rows an un-audit takes back: those of the stored
     // lines.
     QList<Row> takenBackRows(const QString& billNo);
-    // Takes back what the ledger recorded for one line (in each of its
-    // warehouses; `ledgerRows` reads them) and deletes its rows.
-    void undoLine(SqliteStatement& ledgerRows, const QString& billNo, const QString& goods, int item,
-                  const QStringList& stores, double price, double costPrice);
-    // `price` and `costPrice` are the line's.
-    void takeBack(const LedgerFigures& row, double price, double costPrice);
+    // The cost price a stock row that taking back empties keeps, by the
+    // kind's rule; `price` and `costPrice` are the line's.
+    TQVExportStock::EmptiedRowPrice emptiedRowPrice(double price, double costPrice) const;
     void ledger(int direction, const Row& master, const Row& line, const QString& storage, double qty, double price,
                 double cost, double amount, const QString& opType, const QString& brief, bool withPartner);
     // Own moving average for a stock row (created when missing).

@@ -24,15 +24,22 @@ QString pairKey(const QString& goods, const QString& storage) {
 
 void lineError(const QString& text) { messages().error(text); }
 
-// "<goods><what>\n[仓库:<storage>,]库存为:<stock>,少了<shortage>".
+}  // namespace
+
 QString shortageText(const QString& goods, const QString& what, double stock, double shortage,
-                     const QString& storage = {}) {
+                     const QString& storage) {
     const QString where = storage.isEmpty() ? QString() : QStringLiteral("仓库:") + storage + QLatin1Char(',');
     return goods + what + QLatin1Char('\n') + where + QStringLiteral("库存为:") + formatNumber(stock) +
            QStringLiteral(",少了") + formatNumber(shortage);
 }
 
-}  // namespace
+bool stockChangeAccepted(const QString& goods, const QString& storage, double before, double after,
+                         const QString& what) {
+    if (session().AllowNegativeStock) return true;
+    if (after >= before || after >= 0 || isZeroQuantity(after)) return true;
+    lineError(shortageText(goods, what, before, -after, storage));
+    return false;
+}
 
 QString rowText(const Row& row, const QString& field) { return rowValue(row, field).toString(); }
 
@@ -204,7 +211,7 @@ bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& store
             if (!row.exists)
                 lineError(goods + QStringLiteral(" 没有库存数量,不能删除!!"));
             else
-                lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能删除!"), row.quantity, -after));
+                lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能删除!"), row.quantity, -after, storage));
             return false;
         }
     }
@@ -229,11 +236,9 @@ bool stockMovesAccepted(ReceiptSql& sql, const QList<StockMove>& moves, const QS
         const double step = change.value(pairKey(goods, storage));
         if (step >= 0 || isZeroQuantity(step)) continue;
         const StockRow row = readStockRow(sql, goods, storage);
-        const double after = row.quantity + step;
-        if (after >= 0 || isZeroQuantity(after)) continue;
-        lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能") + action + QLatin1Char('!'), row.quantity,
-                               -after, storage));
-        return false;
+        if (!stockChangeAccepted(goods, storage, row.quantity, row.quantity + step,
+                                 QStringLiteral(" 库存数量不足,不能") + action + QLatin1Char('!')))
+            return false;
     }
     return true;
 }

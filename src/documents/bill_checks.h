@@ -64,7 +64,8 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
 
 // Deleting a posted document moves each leg of its lines back; with
 // negative stock forbidden a delete that would leave a warehouse below 0 is
-// refused ("… 库存数量不足,不能删除!" / "… 没有库存数量,不能删除!!"). Only a leg
+// refused ("… 库存数量不足,不能删除!" with the warehouse, as the shortage
+// text has it / "… 没有库存数量,不能删除!!"). Only a leg
 // that takes goods out again can be refused; lines are walked in order, so
 // two lines of one goods count together.
 bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
@@ -72,6 +73,21 @@ bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& store
 // The same for documents that brought their lines into StorageNo (receipts).
 bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
                            const QList<Row>& storedLines);
+
+// The one text of a stock shortage: the goods code and `what` (" 库存数量不足,
+// 不能删除!" and the like), then on a new line the warehouse when given, the
+// stock quantity and how far below 0 the action would leave it:
+// "<goods><what>\n[仓库:<storage>,]库存为:<stock>,少了<shortage>".
+QString shortageText(const QString& goods, const QString& what, double stock, double shortage,
+                     const QString& storage = {});
+
+// The negative-stock rule for a change its caller has worked out: the stock
+// of `goods` in `storage` going from `before` to `after`. With negative
+// stock forbidden, a change that lowers the stock and leaves it below 0 is
+// refused (the shortage text with `what` and the warehouse, in the error
+// box); a change that raises it, or leaves it at 0 or above, never is.
+bool stockChangeAccepted(const QString& goods, const QString& storage, double before, double after,
+                         const QString& what);
 
 // What an action does to one goods' stock in one warehouse: the quantity
 // it brings in (negative: takes out).

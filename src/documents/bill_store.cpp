@@ -145,19 +145,17 @@ bool BillStore::CheckDelete(BillContext&) { return true; }
 void BillStore::DeleteBillLinks(BillContext&) {}
 void BillStore::UndoLine(BillContext&) {}
 
-void BillStore::undoPostedLine(BillContext& ctx, const Row& line, int postedDirection, const QString& storageField,
-                               const QString& amountField) {
+void BillStore::undoPostedLine(BillContext& ctx, const Row& line, const TQVExportStock::EmptiedRowPrice& atZero,
+                               const QStringList& storageFields) {
     if (!ctx.storedPosted()) return;
-    const double qty = rowValue(line, QStringLiteral("Quantity")).toDouble();
-    if (qty == 0) return;
+    // Not the line's figures by today's rule of its kind: a document posted
+    // at its audit was posted by the audit's rules (a purchase return at its
+    // amount, services too), and what the ledger holds is what went in.
+    const QString billNo = rowValue(line, tables_.keyField).toString();
     const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
-    if (stock_.IsService(goods)) return;
-    const QString storage = rowValue(line, storageField).toString();
-    const double cost = rowValue(line, amountField).toDouble();
-    const int opposite = postedDirection == TQVExportStock::In ? TQVExportStock::Out : TQVExportStock::In;
-    stock_.MoveStockWithCost(opposite, goods, storage, qty, cost);
-    stock_.DeleteStockLedger(rowValue(line, tables_.keyField).toString(), goods, storage,
-                             rowValue(line, QStringLiteral("ItemIndex")).toInt());
+    const int item = rowValue(line, QStringLiteral("ItemIndex")).toInt();
+    for (const QString& field : storageFields)
+        stock_.TakeBackLineLedger(billNo, goods, rowValue(line, field).toString(), item, atZero);
 }
 
 // --- stored rows -------------------------------------------------------------

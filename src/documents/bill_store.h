@@ -219,16 +219,15 @@ protected:
     // document that does not is closed only by its month-closed mark.
     virtual bool FollowsItsMonth() const;
 
-    // For kinds that post a line as one move followed by its ledger row:
-    // takes the line back when the stored version is posted (ctx.storedPosted),
-    // the goods is no service and the line moved something (a quantity other
-    // than 0): the opposite move with the line's Quantity and the amount it
-    // stored (`amountField`, its CostSum unless said otherwise; a stock row
-    // that has gone missing is recreated with the figures taken back), then
-    // the line's ledger rows in that warehouse.
-    void undoPostedLine(BillContext& ctx, const Row& line, int postedDirection,
-                        const QString& storageField = QStringLiteral("StorageNo"),
-                        const QString& amountField = QStringLiteral("CostSum"));
+    // Takes a stored line back when the stored version is posted
+    // (ctx.storedPosted): by exactly what the stock ledger recorded for it in
+    // each warehouse of `storageFields` (TQVExportStock::TakeBackLineLedger),
+    // whichever way it was posted (at save, or at its audit, services
+    // included) and whatever the posting moment is now; a stock row that has
+    // gone missing is recreated with the figures taken back, and the line's
+    // ledger rows go. `atZero`: the cost price a row left with nothing keeps.
+    void undoPostedLine(BillContext& ctx, const Row& line, const TQVExportStock::EmptiedRowPrice& atZero = {},
+                        const QStringList& storageFields = {QStringLiteral("StorageNo")});
     // Inserts a line into a line table of the program's own (a second grid's
     // table), with the copying rule of the document's lines.
     void insertLineInto(const QString& table, const Row& line);

@@ -1,7 +1,6 @@
 #include "documents/opening_stock.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <functional>
 
@@ -30,19 +29,37 @@ QString pairKey(const QString& goods, const QString& storage) {
 }
 
 // Runs `work` in one transaction; any failure rolls it all back and shows
-// `failure`. True when committed.
+// `failure`, a refusal (BillRefused, after its own message) rolls it back
+// without another word. True when committed.
 bool committed(Database& db, const QString& failure, const std::function<void()>& work) {
     try {
         Transaction t(db);
         work();
         t.commit();
         return true;
+    } catch (const BillRefused&) {
+        return false;
     } catch (const DbError&) {
     } catch (const std::exception&) {
     }
     ShowInfoMsg(failure);
     return false;
 }
+
+// The negative-stock rule over an opening change: the stock row of the
+// pair goes from `before` to `after`. Lowering it below 0 with negative
+// stock forbidden is refused as a receipt's delete or re-save is, with the
+// shortage text (`what`), and the change throws BillRefused so that nothing
+// stays written. Services hold no stock to fall short of.
+void requireOpeningChange(Database& db, const QString& goods, const QString& storage, double before, double after,
+                          const QString& what) {
+    if (session().AllowNegativeStock || after >= before) return;
+    if (TQVExportStock(db).IsService(goods)) return;
+    if (!stockChangeAccepted(goods, storage, before, after, what)) throw BillRefused();
+}
+
+const QString kLowered = QStringLiteral(" 库存数量不足!");
+const QString kDeleted = QStringLiteral(" 库存数量不足,不能删除!");
 
 // The goods and warehouse of an opening row (a row gone meanwhile fails the
 // change) and the stock row of that pair, empty when none.
@@ -170,7 +187,14 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
             for (double figure : {o.q, o.p, o.amount}) RequireFigure(figure);
             openings.append(o);
         }
-        QSet<QString> touched;
+        // Each pair's stock quantity before the entry and after it, in the
+        // order the lines first name them.
+        struct Change {
+            QString goods;
+            double before = 0, after = 0;
+        };
+        QHash<QString, Change> changes;  // by pair key
+        QStringList order;
         // The stock rows first, while the opening rows still stand as before.
         for (const auto& [goods, q, p, amount] : openings) {
             readStock.bind(1, goods).bind(2, w);
@@ -180,11 +204,15 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
             const double firstQty = exists ? readStock.real(3) : 0, firstSum = exists ? readStock.real(4) : 0;
             readStock.reset();
             const QString key = pairKey(goods, w);
-            const bool firstTime = !touched.contains(key);
-            touched.insert(key);
+            const bool firstTime = !changes.contains(key);
+            if (firstTime) {
+                changes.insert(key, {goods, quantity, quantity});
+                order << key;
+            }
             if (!exists) {
                 addStock.bind(1, goods).bind(2, w).bind(3, q).bind(4, p).bind(5, money(amount));
                 addStock.bind(6, amount).run();
+                changes[key].after = q;
                 continue;
             }
             // Stock moved by documents before any opening row: the opening
@@ -196,6 +224,13 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
             for (double figure : {f.quantity, f.costSum, f.costPrice}) RequireFigure(figure);
             changeStock.bind(1, f.quantity).bind(2, f.costSum).bind(3, f.costPrice).bind(4, q).bind(5, p).bind(6, amount);
             changeStock.bind(7, id).run();
+            changes[key].after = f.quantity;
+        }
+        // An opening lowered below what documents have issued since is
+        // refused, the transaction ending unused.
+        for (const QString& key : std::as_const(order)) {
+            const Change& c = changes.value(key);
+            if (!stockChangeAccepted(c.goods, w, c.before, c.after, kLowered)) return false;
         }
         // Then the opening rows.
         for (const auto& [goods, q, p, amount] : openings) {
@@ -221,6 +256,7 @@ bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QS
         const OpeningPair pair = openingPair(db_, id);
         const Row& stock = pair.stock;
         if (stock.isEmpty()) {
+            requireOpeningChange(db_, pair.goods, pair.storage, 0, q, kLowered);
             db_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
                                        "FirstQty, FirstPrice, FirstSum) VALUES (:g, :w, :q, :p, :s, :q2, :p2, :s2)"),
                         {{QStringLiteral("g"), pair.goods}, {QStringLiteral("w"), pair.storage}, {QStringLiteral("q"), q},
@@ -228,6 +264,8 @@ bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QS
                          {QStringLiteral("p2"), p}, {QStringLiteral("s2"), s}});
         } else {
             const OpeningStockFigures f = replaceStockOpening(stock, q, s, p);
+            requireOpeningChange(db_, pair.goods, pair.storage, stock.value(QStringLiteral("Quantity")).toDouble(),
+                                 f.quantity, kLowered);
             db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :cs, CostPrice = :cp, "
                                        "FirstQty = :fq, FirstPrice = :fp, FirstSum = :fs WHERE Id = :id"),
                         {{QStringLiteral("q"), f.quantity}, {QStringLiteral("cs"), f.costSum},
@@ -243,12 +281,15 @@ bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QS
 
 bool OpeningStockList::DeleteRow(qint64 id) {
     return committed(db_, QStringLiteral("删除出错！"), [&] {
-        const Row stock = openingPair(db_, id).stock;
+        const OpeningPair pair = openingPair(db_, id);
+        const Row& stock = pair.stock;
         if (!stock.isEmpty()) {
             // Without its opening the pair keeps its cost price when no stock
             // is left.
             const OpeningStockFigures f =
                 replaceStockOpening(stock, 0, 0, stock.value(QStringLiteral("CostPrice")).toDouble());
+            requireOpeningChange(db_, pair.goods, pair.storage, stock.value(QStringLiteral("Quantity")).toDouble(),
+                                 f.quantity, kDeleted);
             db_.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :cs, CostPrice = :cp, "
                                        "FirstQty = 0, FirstPrice = 0, FirstSum = 0 WHERE Id = :id"),
                         {{QStringLiteral("q"), f.quantity}, {QStringLiteral("cs"), f.costSum},

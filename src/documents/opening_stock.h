@@ -41,6 +41,10 @@ public:
     // after a closing). False ends the save with nothing written.
     bool Check(QList<Row>& lines);
     // Both tables in one transaction; false after "存盘失败！" (nothing written).
+    // With negative stock forbidden, an entry that lowers a pair's stock
+    // below 0 (an opening overwritten with less than documents have issued
+    // since) is refused with the shortage text naming the goods, the
+    // warehouse and the shortage; nothing is written.
     bool Write(const QList<Row>& lines);
 
 private:
@@ -77,6 +81,12 @@ public:
     // of the stock row (the cost price kept where nothing is left). False
     // after "删除出错！" (nothing written).
     bool DeleteRow(qint64 id);
+    // Both refuse, with negative stock forbidden, to take the stock of a
+    // pair below 0 (an opening lowered or deleted after documents issued
+    // the goods), as a receipt's re-save (" 库存数量不足!") and delete
+    // (" 库存数量不足,不能删除!") are refused: the shortage text with the
+    // goods, the warehouse, the stock and the shortage; nothing written,
+    // no further message. Services never refuse.
 
     // The list's statement: every opening row by Id, with the columns its
     // layout holds (shown or hidden) and those the list itself reads, not

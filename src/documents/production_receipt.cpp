@@ -75,8 +75,8 @@ void ProductionReceipt::WriteMaster(BillContext& ctx) {
 
 // --- undo ----------------------------------------------------------------
 void ProductionReceipt::undoStoredLine(BillContext& ctx, const Row& line) {
-    if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(line, kGoodsId))) return;
-    takeBackLine(line, rowNumber(line, kSums));
+    // At nothing left the row keeps its cost price.
+    undoPostedLine(ctx, line);
 }
 
 // --- display -------------------------------------------------------------

@@ -128,12 +128,11 @@ void PurchaseReceipt::DeleteBillLinks(BillContext& ctx) { returned_.requireDelet
 
 void PurchaseReceipt::undoStoredLine(BillContext& ctx, const Row& line) {
     addToOrderLine(kOrderLines, line, -1);
-    if (!ctx.storedPosted() || sql_.isService(ctx.stock, rowText(line, kGoodsId))) return;
     // A delete that empties the stock row leaves the mean of its cost price
     // and the line's price; a re-save keeps the cost price.
-    const bool deleting = ctx.state == BillState::Browse;
-    takeBackLine(line, rowNumber(line, kCostSum),
-                 deleting ? std::optional<double>(rowNumber(line, kPrice)) : std::nullopt);
+    TQVExportStock::EmptiedRowPrice atZero;
+    if (ctx.state == BillState::Browse) atZero.in = rowNumber(line, kPrice);
+    undoPostedLine(ctx, line, atZero);
 }
 
 // --- display -------------------------------------------------------------

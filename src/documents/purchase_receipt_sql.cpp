@@ -87,6 +87,29 @@ Row ReceiptSql::row(const QString& sql, const QVariantList& values) {
     return r;
 }
 
+QList<Row> ReceiptSql::rows(const QString& sql, const QVariantList& values) {
+    QList<Row> out;
+    if (Raw* raw = bound(sql, values)) {
+        SqliteStatement& st = *raw->statement;
+        while (st.next()) {
+            Row r;
+            for (int i = 0; i < raw->columns.size(); ++i) r.insert(raw->columns.at(i), st.value(i));
+            out.append(r);
+        }
+        return out;
+    }
+    std::optional<QSqlQuery> fresh;
+    QSqlQuery& q = run(sql, values, fresh);
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        Row r;
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
+        out.append(r);
+    }
+    q.finish();
+    return out;
+}
+
 QVariant ReceiptSql::scalar(const QString& sql, const QVariantList& values) {
     if (Raw* raw = bound(sql, values)) {
         SqliteStatement& st = *raw->statement;

@@ -54,6 +54,8 @@ public:
 
     // The first row (empty when none).
     Row row(const QString& sql, const QVariantList& values);
+    // Every row, in the statement's order.
+    QList<Row> rows(const QString& sql, const QVariantList& values);
     // The first column of the first row (invalid when none).
     QVariant scalar(const QString& sql, const QVariantList& values);
     // Rows changed.

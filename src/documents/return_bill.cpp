@@ -36,7 +36,7 @@ void ReturnBill::prepareLine(BillContext& ctx) {
     setRowValue(ctx.line(), QStringLiteral("OldBillNo"), sourceNumber(header.sourceBillNo));
 }
 
-void ReturnBill::undoStoredLine(BillContext& ctx, const Row& line) { undoPostedLine(ctx, line, direction()); }
+void ReturnBill::undoStoredLine(BillContext& ctx, const Row& line) { undoPostedLine(ctx, line); }
 
 QStringList ReturnBill::namedBills(BillContext& ctx, const QList<Row>& storedLines, const QString& also) {
     QStringList bills{also, sourceNumber(rowText(ctx.storedMaster, sourceField()))};

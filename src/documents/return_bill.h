@@ -57,8 +57,8 @@ protected:
 
     bool ValidateBill(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
-    // The stored line's stock movement is taken back when the stored version
-    // was posted and the goods is no service.
+    // The stored line's stock movement is taken back, as the ledger
+    // recorded it, when the stored version was posted.
     void undoStoredLine(BillContext& ctx, const Row& line) override;
     // After the lines are stored: the marks of the bill they return, and of
     // any bill the stored version returned (a returned bill number changed

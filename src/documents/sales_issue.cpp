@@ -94,7 +94,7 @@ void SalesIssue::DeleteBillLinks(BillContext& ctx) { returned_.requireDeletable(
 
 void SalesIssue::undoStoredLine(BillContext& ctx, const Row& line) {
     addToOrderLine(kOrderLines, line, -1);
-    undoPostedLine(ctx, line, TQVExportStock::Out);
+    undoPostedLine(ctx, line);
 }
 
 // --- display -------------------------------------------------------------

@@ -249,7 +249,7 @@ void SingleStockBill::WriteMaster(BillContext& ctx) {
 // Both follow the stored document's isRk, not the posting moment now: a
 // document posted before stock moved at audit is still taken back.
 void SingleStockBill::undoStoredLine(BillContext& ctx, const Row& line) {
-    undoPostedLine(ctx, line, kind_.direction);
+    undoPostedLine(ctx, line);
 }
 
 // --- display and printing ------------------------------------------------

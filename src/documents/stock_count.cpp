@@ -121,7 +121,7 @@ void StockCount::WriteMaster(BillContext& ctx) {
 
 // --- undo ----------------------------------------------------------------
 void StockCount::undoStoredLine(BillContext& ctx, const Row& line) {
-    undoPostedLine(ctx, line, TQVExportStock::In, kStorageNo, kSums);
+    undoPostedLine(ctx, line);
 }
 
 // --- display -------------------------------------------------------------

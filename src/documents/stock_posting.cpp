@@ -67,6 +67,10 @@ QVariantMap TQVExportStock::read(const QString& sql, Binds binds) {
     return batched() ? statements_->row(sql, valuesOf(binds)) : conn().row(sql, paramsOf(binds));
 }
 
+QList<QVariantMap> TQVExportStock::readAll(const QString& sql, Binds binds) {
+    return batched() ? statements_->rows(sql, valuesOf(binds)) : conn().rows(sql, paramsOf(binds));
+}
+
 double TQVExportStock::referencePrice(const QString& goodsId) {
     const Row g = read(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = :g LIMIT 1"),
                              {{QLatin1String("g"), goodsId}});
@@ -269,6 +273,39 @@ void TQVExportStock::DeleteStockLedger(const QString& billNo, const QString& goo
                     {QLatin1String("g"), goodsId},
                     {QLatin1String("s"), storageNo},
                     {QLatin1String("i"), itemIndex}});
+}
+
+QString TQVExportStock::LineLedgerStatement() {
+    return QStringLiteral("SELECT GoodsId, StorageNo, InQty, InCostSum, OutQty, OutCostSum FROM GsInOutDlt "
+                          "WHERE BillNo = :b AND GoodsId = :g AND StorageNo = :s AND ItemIndex = :i ORDER BY Id");
+}
+
+void TQVExportStock::TakeBackLedgerRow(const LedgerFigures& r, const EmptiedRowPrice& atZero) {
+    if (r.inQty != 0 || r.inCost != 0) MoveStockWithCost(Out, r.goodsId, r.storageNo, r.inQty, r.inCost);
+    if (r.outQty != 0 || r.outCost != 0) MoveStockWithCost(In, r.goodsId, r.storageNo, r.outQty, r.outCost);
+    const std::optional<double>* price = r.inQty != 0 ? &atZero.in : r.outQty != 0 ? &atZero.out : nullptr;
+    if (!price || !price->has_value()) return;
+    const Row after = stockRow(r.goodsId, r.storageNo);
+    if (after.isEmpty() || after.value(QStringLiteral("Quantity")).toDouble() != 0) return;
+    write(QStringLiteral("UPDATE \"%1\" SET CostPrice = :p WHERE rowid = :id").arg(tableName_),
+          {{QLatin1String("p"), (**price + after.value(QStringLiteral("CostPrice")).toDouble()) / 2},
+           {QLatin1String("id"), after.value(QStringLiteral("qv_rowid"))}});
+}
+
+void TQVExportStock::TakeBackLineLedger(const QString& billNo, const QString& goodsId, const QString& storageNo,
+                                        int itemIndex, const EmptiedRowPrice& atZero) {
+    const QList<QVariantMap> rows = readAll(LineLedgerStatement(), {{QLatin1String("b"), billNo},
+                                                                    {QLatin1String("g"), goodsId},
+                                                                    {QLatin1String("s"), storageNo},
+                                                                    {QLatin1String("i"), itemIndex}});
+    if (rows.isEmpty()) return;
+    for (const QVariantMap& r : rows)
+        TakeBackLedgerRow({r.value(QStringLiteral("GoodsId")).toString(), r.value(QStringLiteral("StorageNo")).toString(),
+                           r.value(QStringLiteral("InQty")).toDouble(), r.value(QStringLiteral("InCostSum")).toDouble(),
+                           r.value(QStringLiteral("OutQty")).toDouble(),
+                           r.value(QStringLiteral("OutCostSum")).toDouble()},
+                          atZero);
+    DeleteStockLedger(billNo, goodsId, storageNo, itemIndex);
 }
 
 void TQVExportStock::FundLedger(int mode, const QString& fundBillNo, const QDate& date, const QString& brief,

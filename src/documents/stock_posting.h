@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -149,6 +151,39 @@ public:
     // Removes the In and Out rows of one document line in one warehouse.
     void DeleteStockLedger(const QString& billNo, const QString& goodsId, const QString& storageNo, int itemIndex);
 
+    // What a stock row that taking a ledger row back leaves with no quantity
+    // keeps as its cost price: its own, or, where a price is given for the
+    // side of the ledger row (In: goods the line brought in, Out: goods it
+    // took out), the mean of its own and that price, not rounded.
+    struct EmptiedRowPrice {
+        std::optional<double> in;
+        std::optional<double> out;
+    };
+    // One stock-ledger row as taking it back reads it.
+    struct LedgerFigures {
+        QString goodsId;
+        QString storageNo;
+        double inQty = 0, inCost = 0, outQty = 0, outCost = 0;
+    };
+    // Moves what one ledger row recorded back: its In quantity and cost go
+    // out of the stock row, its Out quantity and cost come back in (a
+    // negative row the other way round), through MoveStockWithCost, which
+    // recreates a row gone meanwhile; then the rule of `atZero`. The ledger
+    // row itself stays.
+    void TakeBackLedgerRow(const LedgerFigures& row, const EmptiedRowPrice& atZero = {});
+    // Undoes a posted document line in one warehouse by exactly what the
+    // ledger recorded for it, whichever way and by whichever rule it was
+    // posted (at save or at audit) and whatever the posting moment is now:
+    // every row of (bill, goods, warehouse, ItemIndex), found through the
+    // ledger's bill index, is taken back (TakeBackLedgerRow) and then
+    // removed. A line never posted has no rows and changes nothing, so
+    // stock always equals opening stock plus ledger.
+    void TakeBackLineLedger(const QString& billNo, const QString& goodsId, const QString& storageNo, int itemIndex,
+                            const EmptiedRowPrice& atZero = {});
+    // The statement TakeBackLineLedger reads those rows with (:b bill, :g
+    // goods, :s warehouse, :i ItemIndex).
+    static QString LineLedgerStatement();
+
     // Mode 1 inserts one fund-ledger row; mode 2 removes every row of the fund
     // document number (the other arguments are then not used).
     void FundLedger(int mode, const QString& fundBillNo, const QDate& date, const QString& brief,
@@ -178,6 +213,7 @@ private:
     // Runs a statement through the open batch, else through the connection.
     int write(const QString& sql, Binds binds);
     QVariantMap read(const QString& sql, Binds binds);
+    QList<QVariantMap> readAll(const QString& sql, Binds binds);
 
     Database* connection_ = nullptr;
     QString tableName_;

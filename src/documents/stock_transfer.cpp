@@ -125,48 +125,13 @@ void StockTransfer::WriteMaster(BillContext& ctx) {
 void StockTransfer::undoStoredLine(BillContext& ctx, const Row& line) {
     // A stored transfer that was never posted (saved while stock moved at
     // audit) has nothing to take back, whatever the posting moment is now.
-    if (!ctx.storedPosted()) return;
-    const QString goods = rowText(line, kGoodsId);
-    if (sql_.isService(ExportStock(), goods)) return;
-    const QString outCode = rowText(line, kOut);
-    const QString inCode = rowText(line, kIn);
-    const double qty = rowNumber(line, kQuantity);
-    const double price = rowNumber(line, kPrice);
-    const double sums = rowNumber(line, kSums);
-    const double costPrice = rowNumber(line, kCostPrice);
-    const double costSum = rowNumber(line, kCostSum);
-
-    // The out-warehouse gets the cost it gave back (a row gone meanwhile
-    // comes back from nothing).
-    StockRow out = readStockRow(sql_, goods, outCode);
-    double q = out.quantity + qty;
-    out.costSum = money(out.costSum + costSum);
-    if (isZeroQuantity(q)) {
-        out.quantity = 0;
-        out.costPrice = (out.costPrice + price) / 2;
-    } else {
-        out.costPrice = pricePlaces(out.costSum / q);
-        out.quantity = q;
-    }
-    writeStockRow(sql_, out, goods, outCode);
-
-    // The in-warehouse gives the line's amount back.
-    StockRow in = readStockRow(sql_, goods, inCode);
-    q = in.quantity - qty;
-    in.costSum = money(in.costSum - sums);
-    if (isZeroQuantity(q)) {
-        in.quantity = 0;
-        in.costPrice = (in.costPrice + costPrice) / 2;
-    } else {
-        in.costPrice = pricePlaces(in.costSum / q);
-        in.quantity = q;
-    }
-    writeStockRow(sql_, in, goods, inCode);
-
-    const QString billNo = rowText(line, QStringLiteral("BillNo"));
-    const int item = rowValue(line, QStringLiteral("ItemIndex")).toInt();
-    ExportStock().DeleteStockLedger(billNo, goods, outCode, item);
-    ExportStock().DeleteStockLedger(billNo, goods, inCode, item);
+    // A warehouse left with nothing takes the half-sum of its cost price and
+    // the line's: the out-warehouse with the line's price, the
+    // in-warehouse with the cost price the line went out at.
+    TQVExportStock::EmptiedRowPrice atZero;
+    atZero.out = rowNumber(line, kPrice);
+    atZero.in = rowNumber(line, kCostPrice);
+    undoPostedLine(ctx, line, atZero, {kOut, kIn});
 }
 
 // --- display -------------------------------------------------------------

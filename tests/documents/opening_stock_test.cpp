@@ -179,6 +179,77 @@ TEST_F(OpeningListTest, TheRowDialogOverwritesWhateverTheMonths) {
     EXPECT_TRUE(stockHolds());
 }
 
+// Opening 100 at 0.5, of which 70 went out: 30 / 15 left. Deleting the
+// opening leaves -70 / -35, lowering it to 10 -60 / -30: with negative
+// stock forbidden both are refused as a receipt's delete and re-save are,
+// whether the row dialog or an entry's overwrite lowers it, and nothing is
+// written; with negative stock allowed they go through.
+TEST_F(OpeningListTest, DeletingOrLoweringAnOpeningAfterIssuesFollowsTheNegativeStockRule) {
+    enum class Change { Delete, RowDialog, Overwrite };
+    struct Case {
+        Change change;
+        QString refusal;
+        QString done;  // stock quantity / cost sum after it
+    };
+    const QList<Case> cases{
+        {Change::Delete, QStringLiteral("G1 库存数量不足,不能删除!\n仓库:CK1,库存为:30,少了70"), "-70 / -35"},
+        {Change::RowDialog, QStringLiteral("G1 库存数量不足!\n仓库:CK1,库存为:30,少了60"), "-60 / -30"},
+        {Change::Overwrite, QStringLiteral("G1 库存数量不足!\n仓库:CK1,库存为:30,少了60"), "-60 / -30"},
+    };
+    const auto stockText = [this] {
+        return QStringLiteral("%1 / %2").arg(stockQty("G1", "CK1")).arg(stockCost("G1", "CK1"));
+    };
+    for (const Case& c : cases) {
+        for (const bool allowed : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, negative stock %2")
+                             .arg(int(c.change))
+                             .arg(allowed ? "allowed" : "forbidden")
+                             .toStdString());
+            db().execute("DELETE FROM GoodsStock");
+            db().execute("DELETE FROM FirstStock");
+            db().execute("DELETE FROM GsInOutDlt");
+            qv::session().AllowNegativeStock = false;
+            ASSERT_TRUE(save({line("G1", 100, 0.5)}));
+            ASSERT_FALSE(addMove({moveLine("G1", 70, 0.5)}).isEmpty()) << msgs().lastText().toStdString();
+            ASSERT_EQ(stockText(), QStringLiteral("30 / 15"));
+
+            qv::session().AllowNegativeStock = allowed;
+            msgs().clear();
+            bool done = false;
+            switch (c.change) {
+            case Change::Delete: done = qv::OpeningStockList(db()).DeleteRow(idOf("G1")); break;
+            case Change::RowDialog: done = qv::OpeningStockList(db()).SaveRow(idOf("G1"), 10, 0.5, 5, {}); break;
+            case Change::Overwrite: done = save({line("G1", 10, 0.5)}); break;
+            }
+            if (allowed) {
+                EXPECT_TRUE(done);
+                EXPECT_EQ(stockText(), c.done);
+                EXPECT_FALSE(msgs().texts().contains(c.refusal));
+            } else {
+                EXPECT_FALSE(done);
+                EXPECT_EQ(msgs().lastText(), c.refusal);
+                EXPECT_EQ(msgs().shown().last().icon, qv::Messages::Icon::Error);
+                EXPECT_FALSE(msgs().texts().contains(QStringLiteral("存盘失败！")));
+                EXPECT_FALSE(msgs().texts().contains(QStringLiteral("删除出错！")));
+                EXPECT_EQ(stockText(), QStringLiteral("30 / 15"));
+                EXPECT_DOUBLE_EQ(first("G1").value("Quantity").toDouble(), 100);
+                EXPECT_DOUBLE_EQ(stock("G1", "CK1").value("FirstQty").toDouble(), 100);
+            }
+            EXPECT_TRUE(stockHolds());
+        }
+    }
+    // Lowered to what is left in all, it leaves nothing and is no shortage.
+    qv::session().AllowNegativeStock = false;
+    db().execute("DELETE FROM GoodsStock");
+    db().execute("DELETE FROM FirstStock");
+    db().execute("DELETE FROM GsInOutDlt");
+    ASSERT_TRUE(save({line("G1", 100, 0.5)}));
+    ASSERT_FALSE(addMove({moveLine("G1", 70, 0.5)}).isEmpty());
+    EXPECT_TRUE(qv::OpeningStockList(db()).SaveRow(idOf("G1"), 70, 0.5, 35, {}));
+    EXPECT_EQ(stockText(), QStringLiteral("0 / 0"));
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(OpeningListTest, FailuresRollBothTablesBack) {
     ASSERT_TRUE(save({line("G1", 10, 5)}));
     const qint64 id = idOf("G1");

@@ -222,7 +222,7 @@ TEST_F(ProductionReceiptTest, RedReversalAndShortDeletesAreRefused) {
     ASSERT_TRUE(issue.Save(qv::BillState::Add, qv::kNewBillNo, om, out));
     msgs().clear();
     EXPECT_FALSE(remove(no));
-    EXPECT_EQ(msgs().texts(), QStringList{"G1 库存数量不足,不能删除!\n库存为:1,少了4"});
+    EXPECT_EQ(msgs().texts(), QStringList{"G1 库存数量不足,不能删除!\n仓库:CK1,库存为:1,少了4"});
 
     db().execute("UPDATE GoodsProdIn SET isRed = 1");
     msgs().clear();

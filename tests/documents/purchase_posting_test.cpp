@@ -290,7 +290,7 @@ TEST_F(PurchasePostingTest, DeleteThatWouldLeaveTooLittleStockIsRefused) {
     ASSERT_TRUE(issue.Save(qv::BillState::Add, qv::kNewBillNo, om, out));
     msgs().clear();
     EXPECT_FALSE(deleteIn(no));
-    EXPECT_EQ(msgs().texts(), QStringList{"G1 库存数量不足,不能删除!\n库存为:2,少了8"});
+    EXPECT_EQ(msgs().texts(), QStringList{"G1 库存数量不足,不能删除!\n仓库:CK1,库存为:2,少了8"});
     EXPECT_EQ(count("GoodsIn"), 1);
 
     db().execute("DELETE FROM GoodsStock");

@@ -326,7 +326,7 @@ TEST_F(ReturnPostingTest, EditingASalesReturnCountsWhatItBroughtIn) {
     // Deleting it would take 3 out of none.
     msgs().clear();
     EXPECT_FALSE(deleteBack(Kind::Sales, no));
-    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("G1 库存数量不足,不能删除!\n库存为:0,少了3")});
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("G1 库存数量不足,不能删除!\n仓库:CK1,库存为:0,少了3")});
     EXPECT_EQ(count("GoodsOutT"), 1);
     qv::session().AllowNegativeStock = true;
     EXPECT_TRUE(deleteBack(Kind::Sales, no));

@@ -390,7 +390,7 @@ TEST_F(SingleStockTest, EditedQuantitiesCountTheStoredLineBack) {
     // Deleting it now would leave the warehouse below nothing.
     msgs().clear();
     EXPECT_FALSE(remove("QJ", in));
-    EXPECT_EQ(msgs().lastText(), "G2 库存数量不足,不能删除!\n库存为:0,少了7");
+    EXPECT_EQ(msgs().lastText(), "G2 库存数量不足,不能删除!\n仓库:CK1,库存为:0,少了7");
     EXPECT_EQ(count("GoodsOtherIn"), 1);
     EXPECT_TRUE(stockHolds());
 }

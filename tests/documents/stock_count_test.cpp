@@ -157,7 +157,7 @@ TEST_F(StockCountTest, ADeleteThatWouldLeaveTooLittleStockIsRefused) {
     ASSERT_FALSE(no.isEmpty());
     qv::TQVExportStock(db()).MoveStockAtCost(qv::TQVExportStock::Out, "G1", "CK1", 9, 0);
     EXPECT_FALSE(deleteCount(no));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("G1 库存数量不足,不能删除!\n库存为:1,少了1"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("G1 库存数量不足,不能删除!\n仓库:CK1,库存为:1,少了1"));
     qv::session().AllowNegativeStock = true;
     EXPECT_TRUE(deleteCount(no));
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), -1);

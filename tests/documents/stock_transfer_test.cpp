@@ -303,7 +303,7 @@ TEST_F(StockTransferTest, ADeleteThatWouldTakeTooMuchOutOfTheInWarehouseIsRefuse
     // Three of the four pieces left CK2 meanwhile.
     qv::TQVExportStock(db()).MoveStockAtCost(qv::TQVExportStock::Out, "G1", "CK2", 3, 0);
     EXPECT_FALSE(deleteMove(no));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("G1 库存数量不足,不能删除!\n库存为:1,少了3"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("G1 库存数量不足,不能删除!\n仓库:CK2,库存为:1,少了3"));
     EXPECT_EQ(count("GoodsMove"), 1);
     db().execute("DELETE FROM GoodsStock WHERE StorageNo = 'CK2'");
     EXPECT_FALSE(deleteMove(no));

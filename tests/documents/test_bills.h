@@ -29,7 +29,7 @@ protected:
 
     void UndoStoredBill(qv::BillContext& ctx) override {
         if (ctx.state == qv::BillState::Edit)
-            for (const qv::Row& line : ctx.storedLines) undoPostedLine(ctx, line, direction_);
+            for (const qv::Row& line : ctx.storedLines) undoPostedLine(ctx, line);
         if (afterUndoStored) afterUndoStored(ctx);
     }
 
@@ -65,7 +65,7 @@ protected:
 
     void UndoLine(qv::BillContext& ctx) override {
         if (ctx.lineIndex == failUndoAtLine) throw qv::BillRefused(QStringLiteral("test"));
-        undoPostedLine(ctx, ctx.line(), direction_);
+        undoPostedLine(ctx, ctx.line());
     }
 
 private:
