@@ -32,11 +32,14 @@ TWZDateEdit::TWZDateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, p
 void TWZDateEdit::setUp() {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
+    // Digits and separators come as keys also while a Chinese input method
+    // is on: a date has nothing for it to compose.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     // The spin box follows the cursor through its sections and puts the last
     // date back as soon as the cursor crosses into another section of a text
     // that forms no date yet (a month typed before its day); the field keeps
     // its own section instead.
-    lineEdit()->disconnect(SIGNAL(cursorPositionChanged(int, int)), this);
+    lineEdit()->disconnect(SIGNAL(cursorPositionChanged(int,int)), this);
     lineEdit()->installEventFilter(this);
     fileKeysFirst();
     connect(this, &QDateTimeEdit::dateChanged, this, [this] {

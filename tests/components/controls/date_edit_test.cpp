@@ -221,6 +221,16 @@ TEST(DateEdit, AClickPutsTheCursorIntoTheSectionClicked) {
     EXPECT_EQ(w.date->typingSection(), 1);
     QTest::keyClick(w.date, Qt::Key_Up);
     EXPECT_EQ(w.date->date(), QDate(2026, 6, 20));
+
+    // A month that lacks the day stands while the cursor is clicked on into
+    // the day, which is typed next.
+    w.date->setDate(QDate(2026, 1, 31));
+    clickAt(6);
+    type(w.date, {"02"});
+    clickAt(9);
+    EXPECT_EQ(w.date->text(), QStringLiteral("2026-02-31"));
+    type(w.date, {"28"});
+    EXPECT_EQ(w.date->date(), QDate(2026, 2, 28));
 }
 
 TEST(DateEdit, AFieldWithoutADateTakesATypedOne) {
