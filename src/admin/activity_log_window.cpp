@@ -1,7 +1,6 @@
 #include "admin/activity_log_window.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 
 #include "admin/activity_log.h"
 #include "admin/admin_form_parts_ui.h"
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/dataset_model.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
@@ -33,10 +33,8 @@ TFrmLog::TFrmLog(Database& database, QWidget* parent) : TFrmBaseD(parent), db_(d
     Edit1 = new QLineEdit(panel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     const auto date = [panel](const char* name) {
-        auto* d = new QDateEdit(panel);
+        auto* d = new TWZDateEdit(panel);
         d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
         return d;
     };
     Date1 = date("Date1");

@@ -1,6 +1,5 @@
 #include "admin/business_date_dialog.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "admin/business_date.h"
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/data_modules.h"
 
 namespace qv {
@@ -20,10 +20,8 @@ TFrmSysDate::TFrmSysDate(Database& database, QWidget* parent) : TFrmBaseD(parent
     label->setFont(f);
     layout->addWidget(label);
     auto* row = new QHBoxLayout;
-    DTPDate = new QDateEdit(this);
+    DTPDate = new TWZDateEdit(this);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
-    DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTPDate->setCalendarPopup(true);
     DTPDate->setMinimumWidth(140);
     BitBtn1 = new QPushButton(QStringLiteral("确认"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -1,6 +1,5 @@
 #include "admin/new_set_carry_window.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "admin/admin_form_parts_ui.h"
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -148,10 +148,8 @@ QWidget* TFrmDateStat::firstRow() {
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new QLabel(QStringLiteral("新建帐日期"), row));
-    DtpDate = new QDateEdit(row);
+    DtpDate = new TWZDateEdit(row);
     DtpDate->setObjectName(QStringLiteral("DtpDate"));
-    DtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DtpDate->setCalendarPopup(true);
     l->addWidget(DtpDate);
     l->addWidget(new QLabel(QStringLiteral("(建帐日期在新录入数据开始日期)"), row));
     return row;

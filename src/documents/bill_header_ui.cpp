@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
@@ -29,10 +30,8 @@ TMyEdit* lookupEdit(QWidget* parent, const char* name, const QString& table, int
 }
 
 QDateEdit* headerDateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
+    auto* e = new TWZDateEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return e;
 }
 

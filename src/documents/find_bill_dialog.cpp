@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "documents/line_entry_pickers.h"
 #include "masterdata/picker_code_list_dialog.h"
 #include "masterdata/picker_employee_dialog.h"
@@ -78,10 +79,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
+    return named(new TWZDateEdit(parent), name);
 }
 
 QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }

@@ -1,6 +1,5 @@
 #include "documents/opening_stock_window.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/opening_stock.h"
 #include "documents/opening_stock_cond_dialog.h"
@@ -33,7 +33,7 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillFirstStock"));
     setWindowTitle(QStringLiteral("期初库存"));
     LbCaption->setText(QStringLiteral("期初库存"));
-    DateTime = new QDateEdit(Panel2);
+    DateTime = new TWZDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     DateTime->hide();
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));

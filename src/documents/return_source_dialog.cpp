@@ -1,6 +1,5 @@
 #include "documents/return_source_dialog.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "documents/line_entry_pickers.h"
 #include "documents/line_pricing.h"
 #include "foundation/common.h"
@@ -81,13 +81,9 @@ TFrmFindReturnBill::TFrmFindReturnBill(ReturnSourceKind kind, QWidget* parent)
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("查询条件"), this), "GroupBox1");
     Label1 = new QLabel(QStringLiteral("开始日期："), GroupBox1);
-    Date1 = named(new QDateEdit(GroupBox1), "Date1");
+    Date1 = named(new TWZDateEdit(GroupBox1), "Date1");
     Label2 = new QLabel(QStringLiteral("结束日期："), GroupBox1);
-    Date2 = named(new QDateEdit(GroupBox1), "Date2");
-    for (QDateEdit* d : {Date1, Date2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    Date2 = named(new TWZDateEdit(GroupBox1), "Date2");
     Label3 = new QLabel(QStringLiteral("单号/票号："), GroupBox1);
     ed_billno = named(new QLineEdit(GroupBox1), "ed_billno");
     LbObj = named(new QLabel(purchase ? QStringLiteral("供应商") : QStringLiteral("客户"), GroupBox1), "LbObj");

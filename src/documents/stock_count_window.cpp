@@ -1,7 +1,6 @@
 #include "documents/stock_count_window.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/stock_count_cond_dialog.h"
 #include "documents/stock_count_loader.h"
@@ -42,10 +42,8 @@ const QStringList& computedColumns() {
 TFrmBillCheck::TFrmBillCheck(QWidget* parent) : TMDIBaseBill(parent) {
     setObjectName(QStringLiteral("FrmBillCheck"));
     LbCaption->setText(QStringLiteral("盘  点  单"));
-    DateTime = new QDateEdit(Panel2);
+    DateTime = new TWZDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     EditStorage = lookupEdit(Panel2, "EditStorage", QStringLiteral("Storage"));
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));

@@ -1,7 +1,6 @@
 #include "funds/bank_transfer_window.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "components/controls/number_edit_widget.h"
+#include "components/controls/wz_date_edit_widget.h"
 #include "documents/find_bill_dialog.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
@@ -45,10 +45,8 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     EditNo->setObjectName(QStringLiteral("EditNo"));
     EditNo->setReadOnly(true);
     EditNo->setEnabled(false);
-    DateTime = new QDateEdit(this);
+    DateTime = new TWZDateEdit(this);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

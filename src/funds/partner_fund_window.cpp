@@ -1,7 +1,6 @@
 #include "funds/partner_fund_window.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "documents/bill_base_window.h"
 #include "documents/code_picker_ui.h"
 #include "foundation/common.h"
@@ -44,10 +44,8 @@ TFrmPartnerFund::TFrmPartnerFund(const PartnerFundSide& side, QWidget* parent) :
     LbCaption->setText(side.caption);
     const bool r = side.receipt;
 
-    DateTime = new QDateEdit(Panel2);
+    DateTime = new TWZDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     EditPartner = lookupEdit(Panel2, r ? "EditClient" : "EditSupplier", side.partnerTable);
     SpeedButton1 = pickerButton(Panel2, QStringLiteral("SpeedButton1"));
     ComboBoxType = new QComboBox(Panel2);

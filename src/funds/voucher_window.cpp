@@ -1,10 +1,10 @@
 #include "funds/voucher_window.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "documents/code_picker_ui.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
@@ -17,10 +17,8 @@
 namespace qv {
 
 TFrmOtherVoucher::TFrmOtherVoucher(const VoucherKind& kind, QWidget* parent) : TFrmBaseOther(kind, parent) {
-    DateTime = new QDateEdit(Panel2);
+    DateTime = new TWZDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     EditFareSum = lookupEdit(Panel2, "EditFareSum", QString());
     EditFareSum->setAlignment(Qt::AlignRight);
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "components/controls/number_edit_widget.h"
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/common.h"
 #include "shell/column_width_ui.h"
 #include "foundation/data_modules.h"
@@ -104,9 +105,7 @@ void TFrmRecordEdit::bindDate(QDateEdit* edit, const QString& field) { bindings_
 QLineEdit* TFrmRecordEdit::newNumberEdit(QWidget* parent, int decimals) { return new TNumberEdit(parent, decimals); }
 
 QDateEdit* TFrmRecordEdit::newDateEdit(QWidget* parent) {
-    auto* edit = new QDateEdit(parent);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
+    auto* edit = new TWZDateEdit(parent);
     edit->setMinimumDate(kNoDate);
     edit->setSpecialValueText(QStringLiteral(" "));
     edit->setDate(kNoDate);

@@ -1,6 +1,5 @@
 #include "shell/acct_set_new_dialog.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -9,6 +8,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "shell/ok_cancel_row_ui.h"
 
 namespace qv {
@@ -39,10 +39,8 @@ TFrmNewAccount::TFrmNewAccount(AccountSets& sets, const QString& root, const QSt
     EditCorp->setText(QStringLiteral("XX商贸有限公司"));
     EditTel = edit("EditTel", 50);
     EditAddr = edit("EditAddr", 100);
-    DTPDate = new QDateEdit(this);
+    DTPDate = new TWZDateEdit(this);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
-    DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTPDate->setCalendarPopup(true);
     bindFormKeys(DTPDate);
     parForm->addRow(QStringLiteral("公司名称:"), EditCorp);
     parForm->addRow(QStringLiteral("公司电话:"), EditTel);

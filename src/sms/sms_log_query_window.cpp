@@ -1,7 +1,6 @@
 #include "sms/sms_log_query_window.h"
 
 #include <QBoxLayout>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/session.h"
 #include "masterdata/picker_partner_dialog.h"
 
@@ -43,14 +43,10 @@ TFrmQryNtSend::TFrmQryNtSend(QWidget* parent) : TMDIBaseQuery(parent) {
     SpeedButton1 = new QToolButton(GroupBox1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
-    DateFrom = new QDateEdit(GroupBox1);
+    DateFrom = new TWZDateEdit(GroupBox1);
     DateFrom->setObjectName(QStringLiteral("DateFrom"));
-    DateTo = new QDateEdit(GroupBox1);
+    DateTo = new TWZDateEdit(GroupBox1);
     DateTo->setObjectName(QStringLiteral("DateTo"));
-    for (QDateEdit* d : {DateFrom, DateTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
     EditHtel = edit("EditHtel");
     Editxm = edit("Editxm");
     EditMemo = edit("EditMemo");

@@ -1,6 +1,5 @@
 #include "sms/sms_send_date_dialog.h"
 
-#include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,6 +8,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_date_edit_widget.h"
+
 namespace qv {
 
 TFrmNtDate::TFrmNtDate(QWidget* parent) : TFrmBaseD(parent) {
@@ -16,10 +17,8 @@ TFrmNtDate::TFrmNtDate(QWidget* parent) : TFrmBaseD(parent) {
     setWindowTitle(QStringLiteral("定时发送日期时间"));
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    DtpDate = new QDateEdit(this);
+    DtpDate = new TWZDateEdit(this);
     DtpDate->setObjectName(QStringLiteral("DtpDate"));
-    DtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DtpDate->setCalendarPopup(true);
     DtpTime = new QTimeEdit(this);
     DtpTime->setObjectName(QStringLiteral("DtpTime"));
     DtpTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));

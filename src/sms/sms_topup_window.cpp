@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/sql_dataset.h"
@@ -45,10 +46,8 @@ TFrmSmsAddDataEdit::TFrmSmsAddDataEdit(SqlDataSet* data, QWidget* parent) : TFrm
     GroupBox1 = new QGroupBox(QStringLiteral("基本信息"), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* grid = new QGridLayout(GroupBox1);
-    DTPAddDate = new QDateEdit(GroupBox1);
+    DTPAddDate = new TWZDateEdit(GroupBox1);
     DTPAddDate->setObjectName(QStringLiteral("DTPAddDate"));
-    DTPAddDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTPAddDate->setCalendarPopup(true);
     EditClerk = new QLineEdit(GroupBox1);
     EditClerk->setObjectName(QStringLiteral("EditClerk"));
     DBEdit1 = new QLineEdit(GroupBox1);
@@ -155,13 +154,11 @@ TFrmSmsAddData::TFrmSmsAddData(QWidget* parent) : TMDIBaseData(parent) {
     PanelDate->setObjectName(QStringLiteral("PanelDate"));
     auto* row = new QHBoxLayout(PanelDate);
     row->setContentsMargins(6, 2, 6, 2);
-    DateFrom = new QDateEdit(PanelDate);
+    DateFrom = new TWZDateEdit(PanelDate);
     DateFrom->setObjectName(QStringLiteral("DateFrom"));
-    DateTo = new QDateEdit(PanelDate);
+    DateTo = new TWZDateEdit(PanelDate);
     DateTo->setObjectName(QStringLiteral("DateTo"));
     for (QDateEdit* d : {DateFrom, DateTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
         d->setDate(QDate::currentDate());
     }
     Sbtfind = new QPushButton(QStringLiteral("查询"), PanelDate);

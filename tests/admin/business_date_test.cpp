@@ -1,8 +1,11 @@
 // The business date chosen after login.
+#include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <variant>
+#include <vector>
 
 #include "admin/business_date.h"
 #include "admin/business_date_dialog.h"
@@ -90,4 +93,44 @@ TEST_F(BusinessDateTest, DialogAcceptsADateInTheStartMonth) {
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(msgs().shown().isEmpty());
     EXPECT_EQ(session().workDay(), QDate(2024, 3, 1));
+}
+
+// The business date is typed as the user types it; a year-end makes the
+// user type the first days of the new year.
+TEST_F(BusinessDateTest, TheTypedDateBecomesTheBusinessDate) {
+    setStart(QStringLiteral("2024-03-20"));
+    const QDate today = QDate::currentDate();
+    const struct {
+        std::vector<std::variant<const char*, Qt::Key>> keys;
+        QDate taken;
+    } cases[] = {
+        {{"2027", Qt::Key_Right, "01", Qt::Key_Right, "05"}, QDate(2027, 1, 5)},
+        {{"20270105"}, QDate(2027, 1, 5)},
+        {{"2027-01-05"}, QDate(2027, 1, 5)},
+        {{"2027-1-5"}, QDate(2027, 1, 5)},
+        // Up and Down step the section under the cursor.
+        {{"20270105", Qt::Key_Left, Qt::Key_Up, Qt::Key_Home, Qt::Key_Down}, QDate(2026, 2, 5)},
+        // Refused where it is typed: the date stays today's.
+        {{"20270230"}, today},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken.toString(Qt::ISODate).toStdString());
+        session().WorkDate = QDateTime();
+        TFrmSysDate dlg(db());
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        ASSERT_TRUE(dlg.DTPDate->hasFocus());
+        for (const auto& k : c.keys) {
+            if (const auto* text = std::get_if<const char*>(&k))
+                QTest::keyClicks(dlg.DTPDate, QString::fromLatin1(*text));
+            else
+                QTest::keyClick(dlg.DTPDate, std::get<Qt::Key>(k));
+        }
+        // Enter goes on to the button, Enter there confirms.
+        QTest::keyClick(dlg.DTPDate, Qt::Key_Return);
+        ASSERT_TRUE(dlg.BitBtn1->hasFocus());
+        QTest::keyClick(dlg.BitBtn1, Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(session().workDay(), c.taken);
+    }
 }

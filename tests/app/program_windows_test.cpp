@@ -1,15 +1,20 @@
 // The program as a whole: every window registered at start-up, opened as
-// the user opens it, draws its text in the program's font.
+// the user opens it, draws its text in the program's font and takes dates
+// typed into its date fields.
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <QTimeEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/program_windows.h"
 #include "components/controls/text_metrics_ui.h"
+#include "components/controls/wz_date_edit_widget.h"
 #include "components/grid/dbgrid_widget.h"
 #include "components/grid/grid_paint_ui.h"
 #include "components/grid/grid_widget.h"
@@ -69,6 +74,32 @@ protected:
         return out;
     }
 
+    // Opens every registered window as the user opens it, hands it to
+    // `visit` and closes it again.
+    void forEveryWindow(const std::function<void(const QString&, QWidget*)>& visit) {
+        const QSet<QString> children = childWindowClasses();
+        const QStringList classes = commands().windowClasses();
+        ASSERT_GT(classes.size(), 100);
+        for (const QString& windowClass : classes) {
+            SCOPED_TRACE(windowClass.toStdString());
+            if (children.contains(windowClass)) {
+                QWidget* w = main_->OpenMdiChild(windowClass);
+                ASSERT_NE(w, nullptr);
+                QCoreApplication::processEvents();
+                visit(windowClass, w);
+                if (QPointer<QMdiSubWindow> frame = TFrmMain::frameOf(w)) frame->close();
+            } else {
+                QPointer<QWidget> w = commands().windowFactory(windowClass)(main_.get());
+                ASSERT_FALSE(w.isNull());
+                w->show();
+                QCoreApplication::processEvents();
+                if (w) visit(windowClass, w);
+                delete w.data();
+            }
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
     std::unique_ptr<TFrmMain> main_;
     QFont appFont_;
 };
@@ -105,28 +136,34 @@ QStringList foreignFonts(const QString& windowClass, QWidget* window) {
 
 TEST_F(ProgramWindowsTest, EveryWindowDrawsInTheProgramsFont) {
     QStringList foreign = foreignFonts(QStringLiteral("TFrmMain"), main_.get());
-    const QSet<QString> children = childWindowClasses();
-    const QStringList classes = commands().windowClasses();
-    ASSERT_GT(classes.size(), 100);
-    for (const QString& windowClass : classes) {
-        SCOPED_TRACE(windowClass.toStdString());
-        if (children.contains(windowClass)) {
-            QWidget* w = main_->OpenMdiChild(windowClass);
-            ASSERT_NE(w, nullptr);
-            QCoreApplication::processEvents();
-            foreign << foreignFonts(windowClass, w);
-            if (QPointer<QMdiSubWindow> frame = TFrmMain::frameOf(w)) frame->close();
-        } else {
-            QPointer<QWidget> w = commands().windowFactory(windowClass)(main_.get());
-            ASSERT_FALSE(w.isNull());
-            w->show();
-            QCoreApplication::processEvents();
-            if (w) foreign << foreignFonts(windowClass, w);
-            delete w.data();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    forEveryWindow([&](const QString& windowClass, QWidget* w) { foreign << foreignFonts(windowClass, w); });
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every date field of every window is the program's date edit and takes a
+// date typed into it as typed.
+TEST_F(ProgramWindowsTest, EveryDateFieldTakesADateAsTyped) {
+    QStringList wrong;
+    int typed = 0;
+    forEveryWindow([&](const QString& windowClass, QWidget* window) {
+        for (QDateTimeEdit* field : window->findChildren<QDateTimeEdit*>()) {
+            if (qobject_cast<QTimeEdit*>(field)) continue;
+            const QString where = windowClass + QLatin1Char('.') + field->objectName();
+            auto* date = qobject_cast<TWZDateEdit*>(field);
+            if (!date) {
+                wrong << where + QStringLiteral(": not the program's date edit");
+                continue;
+            }
+            if (!date->isVisibleTo(window) || !date->isEnabled() || date->isReadOnly()) continue;
+            const QDate before = date->date();
+            QTest::keyClicks(date, QStringLiteral("2027-1-5"));
+            if (date->date() != QDate(2027, 1, 5)) wrong << where + QStringLiteral(": ") + date->text();
+            date->setDate(before);
+            ++typed;
+        }
+    });
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(typed, 0);
 }
 
 // The wizard a list window opens to import rows from a file is a dialog of

@@ -166,10 +166,10 @@ TEST_F(FundWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
         QTest::mouseClick(w->BtAdd, Qt::LeftButton);
         ASSERT_EQ(w->EditState, qv::DocState::Add);
         ASSERT_TRUE(w->EditPartner->hasFocus());
-        // The date edit keeps Tab for its own parts: the walk is tried up to
-        // it and again from the ticket on.
-        expectTabWalk(w, w->EditPartner, {w->ComboBoxType, w->EditAccount, w->EditPay, w->DateTime});
-        expectTabWalk(w, w->EditOriginal, {w->EditClerk, w->EditRemarks});
+        // The date's sections are walked by typing, Left and Right: Tab
+        // goes on through it.
+        expectTabWalk(w, w->EditPartner, {w->ComboBoxType, w->EditAccount, w->EditPay, w->DateTime, w->EditOriginal,
+                                          w->EditClerk, w->EditRemarks});
     }
 }
 

@@ -226,11 +226,11 @@ TEST_F(VoucherWindowTest, SteppingStartsPastTheFirstVoucherAndLeavesEntryOnlyWhe
 
 }  // namespace
 
-// Tab walks the header the way Enter does (the date edit keeps Tab for its
-// own parts, so the walk starts at the amount).
+// Tab walks the header the way Enter does, from the date on.
 TEST_F(VoucherWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
     auto* w = open<Driven<TFrmOtherFare>>();
     press(w->BtAdd);
     ASSERT_TRUE(w->EditFareSum->hasFocus());
-    expectTabWalk(w, w->EditFareSum, {w->EditAccount, w->EditClerk, w->EditDept, w->EditOriginal, w->EditRemarks});
+    expectTabWalk(w, w->DateTime,
+                  {w->EditFareSum, w->EditAccount, w->EditClerk, w->EditDept, w->EditOriginal, w->EditRemarks});
 }

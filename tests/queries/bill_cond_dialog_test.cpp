@@ -1,7 +1,9 @@
 // The condition dialogs of the document query.
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "documents/document_query_kinds.h"
 #include "queries/conditions/bill_cond_dialog.h"
@@ -110,3 +112,27 @@ TEST_F(BillCondDialogTest, ATransferByEitherWarehouse) {
 }
 
 }  // namespace
+
+// The dates of a condition are typed as the user types them; a date that
+// does not exist is refused where it is typed and the range keeps its end.
+TEST_F(BillCondDialogTest, TheTypedDatesBoundTheQuery) {
+    auto d = dialogOf(DocumentQueryKind::SalesIssue);
+    QApplication::setActiveWindow(d.get());
+    d->DateFrom->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d->DateFrom, "2024-3-5");
+    d->DateTo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d->DateTo, "2024");
+    QTest::keyClick(d->DateTo, Qt::Key_Right);
+    QTest::keyClicks(d->DateTo, "03");
+    QTest::keyClick(d->DateTo, Qt::Key_Right);
+    QTest::keyClicks(d->DateTo, "10");
+    EXPECT_EQ(find(DocumentQueryKind::SalesIssue, *d), (QStringList{"XS24030500001", "XS24031000001"}));
+
+    // The dialog again, as its query window shows it once more.
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    d->DateTo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d->DateTo, "20240230");
+    EXPECT_EQ(d->DateTo->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(find(DocumentQueryKind::SalesIssue, *d), (QStringList{"XS24030500001", "XS24031000001"}));
+}

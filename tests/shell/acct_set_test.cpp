@@ -1,6 +1,8 @@
 // Account sets: the version rule, creating a set from the template,
 // deleting one, and the choice dialog.
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 #include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <variant>
+#include <vector>
 
 #include "shell/acct_set.h"
 #include "shell/acct_set_choice_dialog.h"
@@ -454,5 +458,52 @@ TEST_F(AcctSetTest, ChoiceDialogWithNetworkCatalogueOrWithoutConfiguration) {
         EXPECT_EQ(msgs().lastText(), QStringLiteral("连接失败,请重新设置数据连接"));
         QCoreApplication::processEvents();
         EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
+// The start date of a new set is typed as the user types it, and the set
+// starts on the date typed.
+TEST_F(AcctSetTest, TheTypedStartDateIsTheNewSetsStartDate) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* code;
+        std::vector<std::variant<const char*, Qt::Key>> keys;
+        QDate start;
+    } cases[] = {
+        {"101", {"20261201"}, QDate(2026, 12, 1)},
+        {"102", {"2027-01-05"}, QDate(2027, 1, 5)},
+        {"103", {"2027-1-5"}, QDate(2027, 1, 5)},
+        {"104", {"2027", Qt::Key_Right, "01", Qt::Key_Right, "05"}, QDate(2027, 1, 5)},
+        {"105", {"20261201", Qt::Key_Left, Qt::Key_Down}, QDate(2026, 11, 1)},
+        {"106", {"2027-02-30"}, today},  // refused: the date stays today's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        AccountSets sets(catalogue_);
+        TFrmNewAccount d(sets, root_, template_);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QTest::keyClicks(d.EditCode, QString::fromLatin1(c.code));
+        d.EditAccount->setText(QStringLiteral("新帐套"));
+        d.DTPDate->setFocus(Qt::TabFocusReason);
+        for (const auto& k : c.keys) {
+            if (const auto* text = std::get_if<const char*>(&k))
+                QTest::keyClicks(d.DTPDate, QString::fromLatin1(*text));
+            else
+                QTest::keyClick(d.DTPDate, std::get<Qt::Key>(k));
+        }
+        // Enter takes the date and goes on.
+        QTest::keyClick(d.DTPDate, Qt::Key_Return);
+        EXPECT_FALSE(d.DTPDate->hasFocus());
+        d.BitBtn1->click();
+        EXPECT_FALSE(d.isVisible());
+        const QString date = c.start.toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(catalogue_.scalar(QStringLiteral("SELECT Dates FROM AcctSet WHERE AcctCode = :c"),
+                                    {{QStringLiteral("c"), QString::fromLatin1(c.code)}})
+                      .toString(),
+                  date);
+        Database set;
+        set.open(AccountSets::dataFolder(root_, QString::fromLatin1(c.code)) + QStringLiteral("/ZevodAvuzod.mdb"));
+        EXPECT_EQ(set.scalar(QStringLiteral("SELECT StartDate FROM AcctInfo")).toString(), date);
     }
 }

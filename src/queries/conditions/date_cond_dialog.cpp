@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/session.h"
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -16,10 +17,8 @@
 namespace qv {
 
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
-    auto* e = new QDateEdit(date, parent);
+    auto* e = new TWZDateEdit(date, parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
     return e;
 }
 

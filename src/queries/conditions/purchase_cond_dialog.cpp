@@ -1,6 +1,5 @@
 #include "queries/conditions/purchase_cond_dialog.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include <QToolButton>
 #include <tuple>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/session.h"
 #include "masterdata/picker_button_ui.h"
 #include "queries/conditions/code_edit_widget.h"
@@ -138,10 +138,8 @@ TFrmInPriceCond::TFrmInPriceCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
 
-    DateTo = new QDateEdit(session().workDay(), Panel1);
+    DateTo = new TWZDateEdit(session().workDay(), Panel1);
     DateTo->setObjectName(QStringLiteral("DateTo"));
-    DateTo->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTo->setCalendarPopup(true);
     addRow(QStringLiteral("结束日期到："), DateTo);
     std::tie(EditSupplier, SpeedButton1) =
         addCodePickerRow(QStringLiteral("供应商："), "EditSupplier", "SpeedButton1");

@@ -1,0 +1,94 @@
+// A document's date typed into its header is the date the document is
+// saved with.
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTest>
+#include <variant>
+#include <vector>
+
+#include "documents/bill_base_grid_ui.h"
+#include "documents/sales_issue_window.h"
+#include "masterdata/lookup_edit_widget.h"
+#include "sales_issue_fixture.h"
+
+namespace {
+
+using Stroke = std::variant<const char*, Qt::Key>;
+
+class TypedBillDateTest : public qvtest::SalesIssueFixture {
+protected:
+    void SetUp() override {
+        SalesIssueFixture::SetUp();
+        qv::session().MaxBillRows = 80;
+        qv::session().DefaultTaxRate = 0;
+        opening("G1", "CK1", 100, 200);
+        // A date after the business date is saved when the user says so.
+        msgs().setFallback(qv::Messages::Button::Yes);
+    }
+
+    // A new sales issue with one line, its date typed with `keys`; the date
+    // stored with it.
+    QString saveTyped(const std::vector<Stroke>& keys) {
+        qv::TFrmBillOut w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_EQ(w.EditState, qv::DocState::Add);
+        for (auto [edit, code] : {std::pair{w.EditClient, "C01"}, std::pair{w.EditStorage, "CK1"}}) {
+            edit->setText(code);
+            edit->setHint(code);
+            edit->lookupText();
+        }
+        w.CurrentStorageNo = "CK1";
+        w.lineEntry().appendLine();
+        auto* m = w.linesModel();
+        EXPECT_TRUE(m->setData(m->index(0, m->columnOfField("GoodsId")), "G1", Qt::EditRole));
+        EXPECT_TRUE(m->setData(m->index(0, m->columnOfField("Quantity")), "1", Qt::EditRole));
+
+        w.DateTime->setFocus(Qt::TabFocusReason);
+        for (const Stroke& s : keys) {
+            if (const auto* text = std::get_if<const char*>(&s))
+                QTest::keyClicks(w.DateTime, QString::fromLatin1(*text));
+            else
+                QTest::keyClick(w.DateTime, std::get<Qt::Key>(s));
+        }
+        w.BtSave->click();
+        const QString no = w.EditNo->text();
+        EXPECT_TRUE(no.startsWith("XS")) << msgs().texts().join('|').toStdString();
+        const QString stored = db().row("SELECT Dates FROM GoodsOut WHERE BillNo = :b", {{"b", no}})
+                                   .value("Dates").toString();
+        w.SetEditState(qv::DocState::Browse);
+        return stored;
+    }
+};
+
+}  // namespace
+
+TEST_F(TypedBillDateTest, TheTypedDateIsTheSavedOne) {
+    const struct {
+        std::vector<Stroke> keys;
+        const char* stored;
+    } cases[] = {
+        {{"20270105"}, "2027-01-05"},
+        {{"2027-01-05"}, "2027-01-05"},
+        {{"2027-1-5"}, "2027-01-05"},
+        {{"2027", Qt::Key_Right, "01", Qt::Key_Right, "05"}, "2027-01-05"},
+        {{"20261201"}, "2026-12-01"},
+        {{"2026-12-3", Qt::Key_Return}, "2026-12-03"},
+        // Up and Down step the section under the cursor; they do not move
+        // on through the header.
+        {{Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}, "2026-11-15"},
+        // Refused where it is typed: the document keeps the business date.
+        {{"20270230"}, "2026-12-14"},
+        {{"2027-02-30"}, "2026-12-14"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        msgs().clear();
+        EXPECT_EQ(saveTyped(c.keys), QString::fromLatin1(c.stored));
+    }
+    // The save asked about the typed date itself.
+    msgs().clear();
+    saveTyped({"20270105"});
+    EXPECT_TRUE(msgs().texts().join('|').contains("2027-01-05")) << msgs().texts().join('|').toStdString();
+}
