@@ -146,17 +146,17 @@ bool DataClearing::clearBusinessData(const Progress& progress) { return clearTab
 void DataClearing::setOpeningValues(const YearMonth& ym, const Progress& progress) {
     const Params key{{QStringLiteral("y"), ym.year}, {QStringLiteral("m"), ym.month}};
     // A partner or account without a row of the month keeps its own value.
-    db_.execute(QStringLiteral("UPDATE Client SET firstOwe = IFNULL((SELECT ROUND(a.Notpay, 4) FROM MonAccount a "
+    db_.execute(QStringLiteral("UPDATE Client SET firstOwe = IFNULL((SELECT money(a.Notpay) FROM MonAccount a "
                                "WHERE a.Months = :m AND a.Years = :y AND a.Client = Client.Id ORDER BY a.rowid LIMIT 1), "
                                "firstOwe)"),
                 key);
     report(progress, 20);
-    db_.execute(QStringLiteral("UPDATE Supplier SET FirstOwe = IFNULL((SELECT ROUND(a.Notpay, 4) FROM MonAccount a "
+    db_.execute(QStringLiteral("UPDATE Supplier SET FirstOwe = IFNULL((SELECT money(a.Notpay) FROM MonAccount a "
                                "WHERE a.Months = :m AND a.Years = :y AND a.Supplier = Supplier.Id ORDER BY a.rowid "
                                "LIMIT 1), FirstOwe)"),
                 key);
     report(progress, 40);
-    db_.execute(QStringLiteral("UPDATE FirstAccount SET BalanceSum = IFNULL((SELECT ROUND(b.LastSum, 4) FROM MonBalance b "
+    db_.execute(QStringLiteral("UPDATE FirstAccount SET BalanceSum = IFNULL((SELECT money(b.LastSum) FROM MonBalance b "
                                "WHERE b.Months = :m AND b.Years = :y AND b.AccountNo = FirstAccount.Id ORDER BY b.rowid "
                                "LIMIT 1), BalanceSum)"),
                 key);
@@ -171,7 +171,8 @@ void DataClearing::setOpeningValues(const YearMonth& ym, const Progress& progres
     for (const Row& r : runSavedQuery(db_, QStringLiteral("StkPrdStock"),
                                       {{QStringLiteral("cYear"), ym.year}, {QStringLiteral("cMonth"), ym.month}})) {
         const double q = r.value(QStringLiteral("StkQty")).toDouble();
-        const double s = r.value(QStringLiteral("StkSum")).toDouble();
+        // A sum of stored cost sums: kept as money like every opening sum.
+        const double s = money(r.value(QStringLiteral("StkSum")).toDouble());
         const Params v{{QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},
                        {QStringLiteral("w"), r.value(QStringLiteral("StorageNo"))},
                        {QStringLiteral("q"), q},

@@ -178,7 +178,7 @@ QString MonthClosing::debtQuery(Partner partner, const QString& partnerCondition
     const QString only = partnerCondition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(partnerCondition);
     return QStringLiteral(
                "SELECT %1 AS Partner, "
-               "       ROUND(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0)), 4) AS Notpay "
+               "       money(SUM(IFNULL(Firstowe, 0) + IFNULL(TotalSum, 0) - IFNULL(PaySum, 0))) AS Notpay "
                "  FROM %2 "
                " WHERE IFNULL(%1, '') <> '' AND (IFNULL(Firstowe, 0) <> 0 OR Dates < :to)%3 "
                " GROUP BY %1 COLLATE NOCASE")
@@ -196,7 +196,7 @@ void MonthClosing::writeSnapshots(const YearMonth& ym) {
     balance.insert(QStringLiteral("StartDate"), lastDay);
     balance.insert(QStringLiteral("EndDate"), lastDay);
     db_.execute(QStringLiteral("INSERT INTO MonBalance (Years, Months, AccountNo, LastSum) "
-                               "SELECT :y, :m, AccountNo, ROUND(LastSum, 4) FROM (") +
+                               "SELECT :y, :m, AccountNo, money(LastSum) FROM (") +
                     savedQuery(QStringLiteral("StkGetPayTotal")) + QStringLiteral(")"),
                 balance);
 
@@ -241,10 +241,10 @@ bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
         db_.execute(QStringLiteral(
                         "INSERT INTO MonSale (years, months, dates, Quantity, OutSum, BackQty, BackSum, NetQty, "
                         "                     NetSum, CostSum, GainSum) "
-                        "SELECT :y, :m, :d, SUM(Quantity), ROUND(SUM(Sums), 4), SUM(BackQty), ROUND(SUM(BackSum), 4), "
-                        "       SUM(Quantity) - SUM(BackQty), ROUND(SUM(Sums) - SUM(BackSum), 4), "
-                        "       ROUND(SUM(CostSum - BCostSum), 4), "
-                        "       ROUND(SUM(Sums) - SUM(BackSum) - SUM(CostSum) + SUM(BCostSum), 4) "
+                        "SELECT :y, :m, :d, SUM(Quantity), money(SUM(Sums)), SUM(BackQty), money(SUM(BackSum)), "
+                        "       SUM(Quantity) - SUM(BackQty), money(SUM(Sums) - SUM(BackSum)), "
+                        "       money(SUM(CostSum - BCostSum)), "
+                        "       money(SUM(Sums) - SUM(BackSum) - SUM(CostSum) + SUM(BCostSum)) "
                         "  FROM QueryOutGain WHERE" QV_IN_MONTH("Dates")),
                     sale);
         writeSnapshots(ym);

@@ -241,7 +241,8 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         }
 
         // December's balances and debts become the opening ones.
-        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) SELECT AccountNo, LastSum, LastSum FROM %2 "
+        set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) "
+                                   "SELECT AccountNo, money(LastSum), money(LastSum) FROM %2 "
                                    "WHERE Years = :y AND Months = :m")
                         .arg(newTable("AccountSet"), newTable("MonBalance")),
                     end);
@@ -260,7 +261,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
                        end)) {
             const QString lastDay = dateText(QDate(year, 12, 31));
             set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) "
-                                       "SELECT AccountNo, ROUND(LastSum, 4), ROUND(LastSum, 4) FROM (%2) WHERE %3")
+                                       "SELECT AccountNo, money(LastSum), money(LastSum) FROM (%2) WHERE %3")
                             .arg(newTable("AccountSet"), savedQuery(QStringLiteral("StkGetPayTotal")), withoutDecember),
                         {{QStringLiteral("y"), year},
                          {QStringLiteral("m"), 12},
@@ -277,7 +278,8 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
             clearPartnerBalances(set, partner, startDate);
             const QString decemberRows = QStringLiteral("FROM %1 WHERE Years = :y AND Months = :m AND IFNULL(%2, '') <> ''")
                                              .arg(newTable("MonAccount"), QLatin1String(partner));
-            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = m.Notpay FROM (SELECT %2 AS Partner, Notpay %3) AS m "
+            set.execute(QStringLiteral("UPDATE %1 SET firstOwe = money(m.Notpay) "
+                                       "FROM (SELECT %2 AS Partner, Notpay %3) AS m "
                                        "WHERE Id = m.Partner")
                             .arg(newTable(partner), QLatin1String(partner), decemberRows),
                         end);

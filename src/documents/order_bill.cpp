@@ -48,7 +48,9 @@ QString OrderBill::payType() const {
 std::optional<double> OrderBill::advanceOf(const QString& text) {
     const std::optional<QVariant> v = typedNumber(text.trimmed());
     if (!v) return std::nullopt;
-    return v->isValid() ? v->toDouble() : 0.0;
+    // Kept as money, the one value of the order, its fund bill, the
+    // balances and the ledger row.
+    return v->isValid() ? money(v->toDouble()) : 0.0;
 }
 
 // --- validation ----------------------------------------------------------
@@ -212,8 +214,6 @@ void OrderBill::WriteMaster(BillContext& ctx) {
     const QString user = session().CurrentUserCode;
     const QString remark = QStringLiteral("订单") + ctx.billNo;
     const QString account = header.accountNo;
-    // Money in through the account for a sales advance, out for a purchase one.
-    const double accountSign = sales ? 1.0 : -1.0;
 
     const AdvanceMonth month = advanceMonth(ctx);
     if (!month.refusal.isEmpty()) throw BillRefused(month.refusal);
@@ -233,7 +233,7 @@ void OrderBill::WriteMaster(BillContext& ctx) {
             if (present) {
                 // A sales advance's bill keeps what the receipt side added to
                 // it; a purchase advance's bill holds the advance alone.
-                const QString paySet = sales ? QStringLiteral("PaySum = IFNULL(PaySum, 0) - :old + :new")
+                const QString paySet = sales ? QStringLiteral("PaySum = money(IFNULL(PaySum, 0) - :old + :new)")
                                              : QStringLiteral("PaySum = :new");
                 db.execute(QStringLiteral("UPDATE %1 SET Dates = :d, %2 = :p, %3, Operator = :u, AccountNo = :a, "
                                           "Clerk = :c, Remarks = :r WHERE FundBillNo = :f")
@@ -252,11 +252,12 @@ void OrderBill::WriteMaster(BillContext& ctx) {
                            {{QStringLiteral("f"), oldNo}});
             }
             const QString oldAccount = rowText(old, QStringLiteral("AccountNo"));
+            // Money came in through the account for a sales advance and went
+            // out for a purchase one.
             if (!oldAccount.isEmpty())
-                db.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = IFNULL(BalanceSum, 0) - :v WHERE Id = :a"),
-                           {{QStringLiteral("v"), accountSign * oldPay}, {QStringLiteral("a"), oldAccount}});
-            db.execute(QStringLiteral("UPDATE %1 SET Balance = IFNULL(Balance, 0) - :v WHERE Id = :p").arg(partnerTable),
-                       {{QStringLiteral("v"), oldPay}, {QStringLiteral("p"), rowText(old, QStringLiteral("Partner"))}});
+                ctx.stock.AdjustAccountBalance(sales ? TQVExportStock::Subtract : TQVExportStock::Add, oldAccount,
+                                               oldPay);
+            movePartnerBalance(partnerTable, rowText(old, QStringLiteral("Partner")), -oldPay);
             fundNo = oldNo;
         }
     }
@@ -290,10 +291,8 @@ void OrderBill::WriteMaster(BillContext& ctx) {
 
     if (present && !month.keptClosed) {
         if (!account.isEmpty())
-            db.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = IFNULL(BalanceSum, 0) + :v WHERE Id = :a"),
-                       {{QStringLiteral("v"), accountSign * advance}, {QStringLiteral("a"), account}});
-        db.execute(QStringLiteral("UPDATE %1 SET Balance = IFNULL(Balance, 0) + :v WHERE Id = :p").arg(partnerTable),
-                   {{QStringLiteral("v"), advance}, {QStringLiteral("p"), header.partnerCode}});
+            ctx.stock.AdjustAccountBalance(sales ? TQVExportStock::Add : TQVExportStock::Subtract, account, advance);
+        movePartnerBalance(partnerTable, header.partnerCode, advance);
     }
     if (!fundNo.isEmpty() && !month.keptClosed) {
         TQVExportStock& posting = ctx.stock;
@@ -308,6 +307,12 @@ void OrderBill::WriteMaster(BillContext& ctx) {
                                sales ? QStringLiteral("销售订货") : QStringLiteral("进货订货"));
         }
     }
+}
+
+void OrderBill::movePartnerBalance(const QString& partnerTable, const QString& partner, double amount) {
+    database().execute(
+        QStringLiteral("UPDATE %1 SET Balance = money(IFNULL(Balance, 0) + :v) WHERE Id = :p").arg(partnerTable),
+        {{QStringLiteral("v"), money(amount)}, {QStringLiteral("p"), partner}});
 }
 
 // --- display and conversion -------------------------------------------------

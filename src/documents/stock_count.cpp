@@ -79,13 +79,25 @@ bool StockCount::ValidateBill(BillContext& ctx) {
         while (rows.next()) held.insert(rows.value(0).toString().toCaseFolded());
     }
     for (int i = 0; i < ctx.lines.size(); ++i) {
-        const QString goods = rowText(ctx.lines[i], kGoodsId);
+        const Row& line = ctx.lines[i];
+        const QString goods = rowText(line, kGoodsId);
         const bool found = readOnce ? held.contains(goods.toCaseFolded())
                                     : readStockRow(sql_, goods, header.storageCode).exists;
-        if (found) continue;
-        refusedLine_ = i;
-        ShowInfoMsg(QStringLiteral("本仓库无商品") + goods + QStringLiteral(",不能盘点,请删除!"));
-        return false;
+        if (!found) {
+            refusedLine_ = i;
+            ShowInfoMsg(QStringLiteral("本仓库无商品") + goods + QStringLiteral(",不能盘点,请删除!"));
+            return false;
+        }
+        // No count finds fewer than no goods: a counted quantity below zero
+        // would post a loss beyond everything the warehouse holds.
+        if (rowNumber(line, kQuantity2) < 0) {
+            refusedLine_ = i;
+            const QString name = lineGoodsName(line);
+            ShowInfoMsg(QStringLiteral("第%1行商品【%2】的盘点数量小于零,不能存盘!")
+                            .arg(i + 1)
+                            .arg(name.isEmpty() ? goods : goods + QLatin1Char(' ') + name));
+            return false;
+        }
     }
     return true;
 }

@@ -26,7 +26,8 @@ struct StockCountHeader : StockBillHeader {};
 // its Price, so stock and ledger agree also when the cost price changed
 // after the line was entered (and when a loss empties the row, which gives
 // up its whole cost sum). Lines without a difference, services and counts
-// saved while stock moves at audit post nothing.
+// saved while stock moves at audit post nothing. A count that finds fewer
+// than no goods (a counted quantity below zero) is refused with its line.
 class StockCount : public StockBillStore {
 public:
     explicit StockCount(Database& db);
@@ -46,8 +47,9 @@ public:
     // the line unchanged, when the text is refused.
     static bool Quantity2SetText(Row& line, const QString& text);
 
-    // The line (0-based) that the last validation refused for having no
-    // stock row in the warehouse; -1 when none.
+    // The line (0-based) that the last validation refused, for having no
+    // stock row in the warehouse or a counted quantity below zero; -1 when
+    // none.
     int RefusedLine() const { return refusedLine_; }
 
     // The header of a loaded count with the names looked up; the warehouse

@@ -325,17 +325,21 @@ void TQVExportStock::FundLedger(int mode, const QString& fundBillNo, const QDate
                     {QStringLiteral("o"), originalNo},
                     {QStringLiteral("f"), fundBillNo},
                     {QStringLiteral("n"), name},
-                    {QStringLiteral("g"), getSum},
-                    {QStringLiteral("p"), paySum},
+                    {QStringLiteral("g"), money(getSum)},
+                    {QStringLiteral("p"), money(paySum)},
                     {QStringLiteral("t"), opType}});
 }
 
 void TQVExportStock::AdjustAccountBalance(int mode, const QString& accountNo, double amount) {
     checkOneOrTwo(mode, "mode");
-    const QString sql = mode == Add
-                            ? QStringLiteral("UPDATE AccountSet SET BalanceSum = COALESCE(BalanceSum, 0) + :a WHERE Id = :id")
-                            : QStringLiteral("UPDATE AccountSet SET BalanceSum = COALESCE(BalanceSum, 0) - :a WHERE Id = :id");
-    conn().execute(sql, {{QStringLiteral("a"), amount}, {QStringLiteral("id"), accountNo}});
+    // Still one relative update, so another workstation's posting between
+    // two documents is never lost; the balance it leaves is money, whatever
+    // residue adding binary fractions would leave.
+    const QString sql = mode == Add ? QStringLiteral("UPDATE AccountSet SET BalanceSum = money(COALESCE(BalanceSum, 0) "
+                                                     "+ :a) WHERE Id = :id")
+                                    : QStringLiteral("UPDATE AccountSet SET BalanceSum = money(COALESCE(BalanceSum, 0) "
+                                                     "- :a) WHERE Id = :id");
+    conn().execute(sql, {{QStringLiteral("a"), money(amount)}, {QStringLiteral("id"), accountNo}});
 }
 
 }  // namespace qv

@@ -184,14 +184,16 @@ public:
     // goods, :s warehouse, :i ItemIndex).
     static QString LineLedgerStatement();
 
-    // Mode 1 inserts one fund-ledger row; mode 2 removes every row of the fund
-    // document number (the other arguments are then not used).
+    // Mode 1 inserts one fund-ledger row, its two sums kept as money; mode 2
+    // removes every row of the fund document number (the other arguments are
+    // then not used).
     void FundLedger(int mode, const QString& fundBillNo, const QDate& date, const QString& brief,
                     const QString& accountNo, const QString& originalNo, const QString& name, double getSum,
                     double paySum, const QString& opType);
 
-    // Adds (1) the amount to, or subtracts (2) it from, the account's balance.
-    // An unknown account changes nothing.
+    // Adds (1) the amount to, or subtracts (2) it from, the account's balance,
+    // which stays money (4 decimals, a balance of nothing 0). An unknown
+    // account changes nothing.
     void AdjustAccountBalance(int mode, const QString& accountNo, double amount);
 
 private:

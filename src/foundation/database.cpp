@@ -29,6 +29,23 @@ std::vector<std::function<void(Database&)>>& openHooks() {
     return hooks;
 }
 
+// money(x) in SQL is money() of common.h: a statement that adds to a stored
+// figure in place ("Balance = money(Balance + :a)") keeps it as money by the
+// same rule as a figure worked out in the program. NULL stays NULL.
+void moneyFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, money(sqlite3_value_double(args[0])));
+}
+
+void addProgramFunctions(sqlite3* connection, const QString& fileName) {
+    if (sqlite3_create_function_v2(connection, "money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &moneyFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("无法打开数据库"), {}, fileName);
+}
+
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
@@ -45,7 +62,8 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 // Every file is opened with the settings of connection_settings.h: the
 // write-ahead log on a local disk, the rollback journal on a file server,
 // full synchronous commits, and the caches chosen there; and through the
-// file layer that writes a commit's log frames in large pieces.
+// file layer that writes a commit's log frames in large pieces. Every
+// connection knows the SQL function money(x) (moneyFunction above).
 void Database::open(const QString& fileName, bool create) {
     close();
     installWalWriteGathering();
@@ -79,6 +97,7 @@ void Database::open(const QString& fileName, bool create) {
             settings.journal = chooseLocalJournal(connection, fileName);
         }
         for (const QString& statement : tuningStatements(settings)) exec(statement);
+        if (sqlite3* connection = sqliteConnectionOf(*this)) addProgramFunctions(connection, fileName);
         if (settings.journal == JournalKind::WriteAheadLog && !settings.inMemory) {
             if (sqlite3* connection = sqliteConnectionOf(*this))
                 checkpointer_ = std::make_unique<WalCheckpointer>(connection, fileName, settings.walAutoCheckpointPages);

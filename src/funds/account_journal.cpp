@@ -113,11 +113,14 @@ void clearAccountJournal(Database& db, const QString& owner) {
     db.execute(QStringLiteral("DELETE FROM TmpGetDlt WHERE Owner = :o"), {{QStringLiteral("o"), owner}});
 }
 
-AdjustResult AdjustAccount(Database& db, const QString& account, double shownBalance, double newBalance) {
-    if (!FigureFits(newBalance)) {
-        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(formatNumber(newBalance)));
+AdjustResult AdjustAccount(Database& db, const QString& account, double shownBalance, double typedBalance) {
+    if (!FigureFits(typedBalance)) {
+        ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(formatNumber(typedBalance)));
         return AdjustResult::Refused;
     }
+    // The balance is kept as money, and so is the difference the ledger row
+    // records, so balance and ledger keep agreeing.
+    const double newBalance = money(typedBalance);
     if (newBalance == shownBalance) {
         ShowInfoMsg(QStringLiteral("帐户余额和调整后的余额不能相等!"));
         return AdjustResult::Refused;
@@ -129,7 +132,7 @@ AdjustResult AdjustAccount(Database& db, const QString& account, double shownBal
         if (stored.isEmpty()) throw DbError(QStringLiteral("帐户不存在"), {}, account);
         const QString id = stored.value(QStringLiteral("Id")).toString();
         // What the balance really is now, whatever the window showed.
-        const double difference = newBalance - stored.value(QStringLiteral("BalanceSum")).toDouble();
+        const double difference = money(newBalance - stored.value(QStringLiteral("BalanceSum")).toDouble());
         const QDate day = session().workDay();
         db.execute(QStringLiteral("INSERT INTO DltAccount (AccountId, Sums, Dates) VALUES (:a, :s, :d)"),
                    {{QStringLiteral("a"), id}, {QStringLiteral("s"), difference}, {QStringLiteral("d"), dateText(day)}});

@@ -31,7 +31,8 @@ QList<Row> accountJournalRows(Database& db, const QString& owner);
 // Empties the owner's rows.
 void clearAccountJournal(Database& db, const QString& owner);
 
-// The balance adjustment of an account: the balance set to `newBalance`,
+// The balance adjustment of an account: the balance set to `typedBalance`
+// kept as money,
 // the difference recorded in DltAccount (dated the business date) and as a
 // "余额调整" ledger row ("【" + account + "】余额调整", the difference as
 // money in, negative for a decrease, no number). The difference is taken
@@ -40,6 +41,6 @@ void clearAccountJournal(Database& db, const QString& owner);
 //   the shown one; "'…'不是有效的数值" for a figure that does not fit.
 //   Failure: rolled back, "存盘失败！".
 enum class AdjustResult { Refused, Failed, Saved };
-AdjustResult AdjustAccount(Database& db, const QString& account, double shownBalance, double newBalance);
+AdjustResult AdjustAccount(Database& db, const QString& account, double shownBalance, double typedBalance);
 
 }  // namespace qv

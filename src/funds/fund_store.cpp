@@ -15,7 +15,7 @@ namespace qv {
 std::optional<double> typedAmount(const QString& text) {
     const std::optional<QVariant> v = typedNumber(text);
     if (!v || !v->isValid()) return std::nullopt;
-    return RoundTo(4, v->toDouble());
+    return money(v->toDouble());
 }
 
 FundTables FundTables::fromModule(Database& db, const QString& moduleCode) {

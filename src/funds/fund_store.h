@@ -32,8 +32,9 @@ struct FundTables {
 };
 
 // An amount typed into a money document: the whole text a finite number
-// within what the account set's figures hold exactly (|x| < 1e13), kept to
-// the edit's four decimals. Nothing for an empty text or any other text.
+// within what the account set's figures hold exactly (|x| < 1e13), kept as
+// money (the edit's four decimals). Nothing for an empty text or any other
+// text.
 std::optional<double> typedAmount(const QString& text);
 
 // A hook stops a save or delete by throwing this, after its own message

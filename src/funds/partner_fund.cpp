@@ -85,8 +85,8 @@ bool PartnerFundStore::EditRefused(const Row& stored) {
 
 void PartnerFundStore::moveBalance(const QString& partner, double amount) {
     const int changed = database().execute(
-        QStringLiteral("UPDATE %1 SET Balance = IFNULL(Balance, 0) + :a WHERE Id = :p").arg(side_.partnerTable),
-        {{QStringLiteral("a"), amount}, {QStringLiteral("p"), partner}});
+        QStringLiteral("UPDATE %1 SET Balance = money(IFNULL(Balance, 0) + :a) WHERE Id = :p").arg(side_.partnerTable),
+        {{QStringLiteral("a"), money(amount)}, {QStringLiteral("p"), partner}});
     // An advance of nobody would vanish from every balance.
     if (changed != 1) throw FundRefused(QStringLiteral("往来单位不存在"));
 }
@@ -111,7 +111,8 @@ void PartnerFundStore::reverse(FundContext& ctx) {
     for (const Row& line : StoredLines(ctx.fundBillNo)) {
         const double dec = field(line, kThisDecSum).toDouble();
         if (dec == 0) continue;
-        db.execute(QStringLiteral("UPDATE %1 SET DecSum = IFNULL(DecSum, 0) - :d WHERE BillNo = :b").arg(side_.billTable),
+        db.execute(QStringLiteral("UPDATE %1 SET DecSum = money(IFNULL(DecSum, 0) - :d) WHERE BillNo = :b")
+                       .arg(side_.billTable),
                    {{QStringLiteral("d"), dec}, {QStringLiteral("b"), field(line, kBillNo)}});
     }
     ExportStock().FundLedger(TQVExportStock::Remove, ctx.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {});
@@ -136,7 +137,7 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
 
     lines_ = kind == PayKind::Advance ? QList<Row>{} : allocation_.allocationRows();
     double discounts = 0;
-    for (const Row& l : lines_) discounts += field(l, kThisDecSum).toDouble();
+    for (const Row& l : lines_) discounts += money(field(l, kThisDecSum).toDouble());
     const QString account = kind == PayKind::Apply ? QString() : header.accountNo;
     db.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, DecSum, Operator, OriginalNo, "
                               "Remarks, AccountNo, Clerk) VALUES (:n, :d, :p, :t, :a, :c, :o, :g, :r, :k, :e)")
@@ -146,7 +147,7 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
                 {QStringLiteral("p"), header.partnerCode},
                 {QStringLiteral("t"), side_.payTypes.value(kind)},
                 {QStringLiteral("a"), value},
-                {QStringLiteral("c"), discounts},
+                {QStringLiteral("c"), money(discounts)},
                 {QStringLiteral("o"), session().CurrentUserName},
                 {QStringLiteral("g"), header.originalNo},
                 {QStringLiteral("r"), header.remarks},
@@ -166,19 +167,19 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
 void PartnerFundStore::StoreLines(FundContext& ctx) {
     Database& db = database();
     for (const Row& l : lines_) {
-        const double dec = field(l, kThisDecSum).toDouble();
+        const double dec = money(field(l, kThisDecSum).toDouble());
         db.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, BillNo, ThisPay, ThisDecSum) VALUES (:n, :b, :p, :d)")
                        .arg(side_.detailTable),
                    {{QStringLiteral("n"), ctx.fundBillNo},
                     {QStringLiteral("b"), field(l, kBillNo)},
-                    {QStringLiteral("p"), field(l, kThisPay).toDouble()},
+                    {QStringLiteral("p"), money(field(l, kThisPay).toDouble())},
                     {QStringLiteral("d"), dec}});
         // The discount granted here counts on the bill, so the bill reads as
         // settled once the rest is paid.
         if (dec != 0)
-            db.execute(
-                QStringLiteral("UPDATE %1 SET DecSum = IFNULL(DecSum, 0) + :d WHERE BillNo = :b").arg(side_.billTable),
-                {{QStringLiteral("d"), dec}, {QStringLiteral("b"), field(l, kBillNo)}});
+            db.execute(QStringLiteral("UPDATE %1 SET DecSum = money(IFNULL(DecSum, 0) + :d) WHERE BillNo = :b")
+                           .arg(side_.billTable),
+                       {{QStringLiteral("d"), dec}, {QStringLiteral("b"), field(l, kBillNo)}});
     }
     lines_.clear();
 }

@@ -100,8 +100,9 @@ bool VoucherStore::ValidateBill() {
             return false;
         }
     double sum = 0;
-    for (const Row& l : lines) sum += field(l, QStringLiteral("ItemSum")).toDouble();
-    if (RoundTo(4, *t) != RoundTo(4, sum)) {
+    // The lines as they are stored, so the ledger rows add up to the total.
+    for (const Row& l : lines) sum += money(field(l, QStringLiteral("ItemSum")).toDouble());
+    if (money(*t) != money(sum)) {
         ShowInfoMsg(QStringLiteral("总金额和累计金额不等!"));
         return false;
     }
@@ -110,7 +111,7 @@ bool VoucherStore::ValidateBill() {
 
 void VoucherStore::reverse(FundContext& ctx) {
     const QString account = field(ctx.stored, QStringLiteral("AccountNo")).toString();
-    const double stored = field(ctx.stored, QStringLiteral("FareSum")).toDouble();
+    const double stored = money(field(ctx.stored, QStringLiteral("FareSum")).toDouble());
     ExportStock().FundLedger(TQVExportStock::Remove, ctx.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {});
     if (!account.isEmpty())
         ExportStock().AdjustAccountBalance(kind_.income ? TQVExportStock::Subtract : TQVExportStock::Add, account, stored);
@@ -151,7 +152,9 @@ void VoucherStore::StoreLines(FundContext& ctx) {
     for (const Row& l : lines) {
         const QString item = field(l, QStringLiteral("FareId")).toString();
         const QString brief = field(l, QStringLiteral("Brief")).toString();
-        const double amount = field(l, QStringLiteral("ItemSum")).toDouble();
+        // Each line's amount is money like the total it adds up to, so the
+        // ledger rows sum to what the account moved.
+        const double amount = money(field(l, QStringLiteral("ItemSum")).toDouble());
         db.execute(QStringLiteral("INSERT INTO \"%1\" (FundBillNo, FareId, Itemsum, Brief) VALUES (:n, :f, :s, :b)")
                        .arg(DetailTable()),
                    {{QStringLiteral("n"), ctx.fundBillNo},

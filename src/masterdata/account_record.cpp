@@ -1,6 +1,7 @@
 #include "masterdata/account_record.h"
 
 #include "foundation/code_cascade.h"
+#include "foundation/common.h"
 
 namespace qv {
 
@@ -24,10 +25,11 @@ QString trimmedAccountName(const QString& name) {
 
 bool changeOpeningAmount(Database& db, const QString& account, double amount) {
     // One statement reads and writes the row, so a posting of another
-    // workstation between a read and a write cannot be lost.
-    return db.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = IFNULL(BalanceSum, 0) - IFNULL(FirstSum, 0) + "
-                                     ":amount, FirstSum = :amount WHERE Id = :id"),
-                      {{QStringLiteral("amount"), amount}, {QStringLiteral("id"), account}}) > 0;
+    // workstation between a read and a write cannot be lost; the balance it
+    // leaves is money like every other.
+    return db.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = money(IFNULL(BalanceSum, 0) - "
+                                     "IFNULL(FirstSum, 0) + :amount), FirstSum = :amount WHERE Id = :id"),
+                      {{QStringLiteral("amount"), money(amount)}, {QStringLiteral("id"), account}}) > 0;
 }
 
 AccountEditor::AccountEditor(Database& db) : RecordEditor(db, accountRules()) {}
@@ -43,7 +45,7 @@ void AccountEditor::beforeValidate() {
 void AccountEditor::beforePost() {
     if (!data_ || !data_->isModified()) return;  // an unchanged record is not written
     const QString name = text(QStringLiteral("Id"));
-    const double amount = value(QStringLiteral("BalanceSum")).toDouble();
+    const double amount = money(value(QStringLiteral("BalanceSum")).toDouble());
     const Params insert{{QStringLiteral("id"), name}, {QStringLiteral("amount"), amount}};
     const QString insertSql =
         QStringLiteral("INSERT INTO AccountSet (Id, BalanceSum, FirstSum) VALUES (:id, :amount, :amount)");

@@ -1,5 +1,7 @@
 // Purchase and sales orders: their checks, lines and master row, and the
 // advance's fund bill, balances and ledger, against rows written by hand.
+#include <cmath>
+
 #include "documents/bill_reversal.h"
 #include "documents/document_query_kinds.h"
 #include "documents/order_bill.h"
@@ -311,6 +313,46 @@ TEST_F(OrderTest, ACopyGetsAFundBillOfItsOwn) {
     EXPECT_NE(master(Side::Sales, a).value("FundBillNo"), master(Side::Sales, b).value("FundBillNo"));
     EXPECT_EQ(count("GoodsGet"), 2);
     EXPECT_DOUBLE_EQ(account("01"), 1200);
+}
+
+TEST_F(OrderTest, AdvancesOfBinaryFractionsKeepBalancesAsMoney) {
+    // Exactly, not within a few units of the last place: 0.30000000000000004
+    // is not 0.3 here, and a balance of nothing is 0, not -0.
+    const auto exactly = [](double stored, double expected) {
+        EXPECT_EQ(stored, expected) << QString::number(stored, 'g', 17).toStdString();
+        if (expected == 0) EXPECT_FALSE(std::signbit(stored));
+    };
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(side == Side::Sales ? "sales" : "purchase");
+        const QString partner = side == Side::Sales ? "SELECT Balance FROM Client WHERE Id = 'C01'"
+                                                    : "SELECT Balance FROM Supplier WHERE Id = 'S01'";
+        const double sign = side == Side::Sales ? 1 : -1;  // money into account 02, or out of it
+        const QString a = add(side, header(side, "0.1", "02"));
+        const QString b = add(side, header(side, "0.2", "02"));
+        ASSERT_FALSE(a.isEmpty() || b.isEmpty()) << msgs().texts().join("|").toStdString();
+        exactly(balance(partner), 0.3);
+        exactly(account("02"), sign * 0.3);
+        // 0.2 lowered to 0.1 and raised to 0.7 takes back and posts anew.
+        ASSERT_TRUE(edit(side, b, header(side, "0.1", "02")));
+        exactly(balance(partner), 0.2);
+        ASSERT_TRUE(edit(side, b, header(side, "0.7", "02")));
+        exactly(balance(partner), 0.8);
+        exactly(account("02"), sign * 0.8);
+        exactly(master(side, b).value("PaySum").toDouble(), 0.7);
+        // Both advances cleared: nothing left, and nothing is 0.
+        ASSERT_TRUE(edit(side, a, header(side, "", "02")));
+        ASSERT_TRUE(edit(side, b, header(side, "", "02")));
+        exactly(balance(partner), 0);
+        exactly(account("02"), 0);
+        for (const char* sql : {"SELECT BalanceSum FROM AccountSet", "SELECT Balance FROM Client",
+                                "SELECT Balance FROM Supplier", "SELECT PaySum FROM GoodsGet",
+                                "SELECT PaySum FROM GoodsPay", "SELECT GetSum FROM FundGetPayDlt",
+                                "SELECT PaySum FROM FundGetPayDlt"})
+            for (const Row& r : db().rows(sql)) {
+                const double v = r.first().toDouble();
+                EXPECT_EQ(v, qv::money(v)) << sql << " " << QString::number(v, 'g', 17).toStdString();
+            }
+    }
 }
 
 TEST_F(OrderTest, OrdersIgnoreClosedMonthsButTheirAdvanceKeepsItsOwn) {

@@ -97,6 +97,40 @@ TEST_F(StockCountTest, AGoodsTheWarehouseDoesNotHoldIsRefusedEvenWithoutDifferen
     EXPECT_EQ(msgs().lastText(), QStringLiteral("请输入盘点仓,否则不能保存!"));
 }
 
+TEST_F(StockCountTest, ACountedQuantityBelowZeroIsRefusedWithItsLineAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        double book, counted;
+    };
+    const QList<Case> cases{
+        {"-5 against a book of 200", 200, -5},
+        {"a hundredth below nothing", 0, -0.01},
+        {"a book below zero left as counted", -2, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("DELETE FROM GoodsStock");
+        db().execute("DELETE FROM FirstStock");
+        opening("G2", "CK1", 8, 20);
+        opening("G1", "CK1", c.book, c.book * 2);
+        msgs().clear();
+        qv::StockCount bill(db());
+        bill.header = countHeader();
+        QList<qv::Row> lines{countLine("G2", 6), countLine("G1", c.counted)};
+        qv::Row master{{"BillNo", qv::kNewBillNo}};
+        EXPECT_FALSE(bill.SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines));
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("第2行商品【G1 商品G1】的盘点数量小于零,不能存盘!")});
+        EXPECT_EQ(bill.RefusedLine(), 1);
+        EXPECT_EQ(count("GoodsCheck") + count("DetailGsC") + count("GsInOutDlt"), 0);
+        EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), c.book);
+        EXPECT_DOUBLE_EQ(stockQty("G2", "CK1"), 8);
+    }
+    // Counting none at all is a count like any other.
+    const QString none = addCount({countLine("G1", 0)});
+    ASSERT_FALSE(none.isEmpty()) << msgs().lastText().toStdString();
+    EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 0);
+}
+
 TEST_F(StockCountTest, ACostChangedAfterEntryMovesAtTheCostOfTheSave) {
     opening("G1", "CK1", 4, 20);  // 5 each when the count is entered
     qv::Row line = countLine("G1", 6);

@@ -124,4 +124,36 @@ TEST_F(FigureStoreTest, NoStatementWritesAFigureThatDoesNotFit) {
     EXPECT_EQ(db().scalar("SELECT Quantity FROM GoodsStock").toDouble(), 1.0);
 }
 
+// A figure changed in place by a statement ("Balance = money(Balance + :a)")
+// is kept by the program's own rule, not by SQLite's ROUND, which takes a
+// value a few units of the last place below a half upwards.
+TEST_F(FigureStoreTest, MoneyInSqlIsTheProgramsMoney) {
+    const double belowHalf = std::nextafter(std::nextafter(93.13845, 0.0), 0.0);
+    struct Case {
+        const char* what;
+        double value;
+        double expected;
+    } cases[] = {
+        {"0.1 + 0.2", 0.1 + 0.2, 0.3},
+        {"0.3 - 0.1 - 0.2", 0.3 - 0.1 - 0.2, 0},
+        {"a half away from zero", 2.00005, 2.0001},
+        {"a negative half away from zero", -2.00005, -2.0001},
+        {"just below a half", belowHalf, 93.1384},
+        {"a large balance", 99999999999.99 + 0.01, 100000000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double sql = db().scalar("SELECT money(:v)", {{"v", c.value}}).toDouble();
+        EXPECT_EQ(sql, money(c.value));
+        EXPECT_EQ(sql, c.expected) << QString::number(sql, 'g', 17).toStdString();
+        if (c.expected == 0) EXPECT_FALSE(std::signbit(sql)) << "nothing is 0, not -0";
+    }
+    EXPECT_EQ(db().scalar("SELECT ROUND(:v, 4)", {{"v", belowHalf}}).toDouble(), 93.1385) << "SQLite's own rounding";
+    EXPECT_TRUE(db().scalar("SELECT money(NULL)").isNull());
+    // In place, as a balance is moved.
+    db().execute("INSERT INTO AccountSet (Id, BalanceSum) VALUES ('A', 0.1)");
+    db().execute("UPDATE AccountSet SET BalanceSum = money(BalanceSum + :a) WHERE Id = 'A'", {{"a", 0.2}});
+    EXPECT_EQ(db().scalar("SELECT BalanceSum FROM AccountSet").toDouble(), 0.3);
+}
+
 }  // namespace
