@@ -86,6 +86,10 @@ bool returnLine(const CostTarget& t) {
     return t.table && std::string_view(t.table) == salesReturnMarks().returnLines;
 }
 
+// What the gathered writes of the walk of many pairs may hold: 128 MiB, at
+// most 40 bytes a write.
+constexpr qsizetype kGatheredWrites = (qsizetype(128) << 20) / 40;
+
 // Quantities within this of zero count as zero: sums of stored decimals
 // leave residues far below the smallest quantity a document holds.
 constexpr double kZero = 1e-9;
@@ -457,6 +461,26 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
     // done (that row comes in its turn), so the reads come to an end; with
     // the rows that wait within the budget, one read does it all.
     const qsizetype waitingRows = std::max<qsizetype>(0, waitingBytes / waitingRowBytes());
+    // The gathered writes are written once there are more than
+    // `pendingWrites` and most of them go to rows among the last
+    // `pendingWrites` read: their pages are still at hand. Writes spread
+    // over the file (the rows that waited for late rows at its end) are
+    // gathered on up to their budget, so that each page is written once,
+    // not once for every few writes.
+    qsizetype writeAt = pendingWrites;
+    const auto writeBehind = [&](size_t read) {
+        const qsizetype gathered = qsizetype(st.ledgerWrites.size() + st.lineWrites.size());
+        if (gathered <= writeAt) return;
+        const qint64 lately = places[read > size_t(pendingWrites) ? read - size_t(pendingWrites) : 0].id;
+        const auto behind = std::count_if(st.ledgerWrites.cbegin(), st.ledgerWrites.cend(),
+                                          [&](const auto& w) { return w.id >= lately; });
+        if (gathered > kGatheredWrites || qsizetype(behind) * 2 >= qsizetype(st.ledgerWrites.size())) {
+            writePending();
+            writeAt = pendingWrites;
+        } else {
+            writeAt = gathered * 2;
+        }
+    };
     SqliteStatement& ledger = st.wholeLedger();
     size_t first = 0;  // in places: every row before it has been visited
     for (;;) {
@@ -502,7 +526,7 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
                 }
                 // Rows already read are written while the read goes on: the
                 // costs are in no index, and the read goes by id.
-                writePendingBeyond(pendingWrites);
+                writeBehind(size_t(place - places.cbegin()));
             }
         } catch (...) {
             ledger.reset();

@@ -84,19 +84,17 @@ public:
     // another read of the file from the first row still to be visited,
     // until every pair has been walked. What the walks write is gathered
     // and written in the order of the file, each page once however many
-    // goods share it; more than `pendingWrites` gathered writes (32 or 40
-    // bytes each) are written before the walk goes on.
+    // goods share it: more than `pendingWrites` gathered writes (32 or 40
+    // bytes each) are written before the walk goes on, in the read of the
+    // whole ledger once most of them go to rows read lately, else (late
+    // rows made the walks write all over the file) when they fill 128 MiB.
     struct StockPair {
         QString goodsId;
         QString storageNo;
     };
-    // What the walk of many pairs holds is held to 256 MiB: half for the
-    // rows waiting (48 bytes each, about 2.8 million rows), half for the
-    // gathered writes (about 3.3 million). Late rows make the walks write
-    // all over the file; the writes of a ledger of a million rows are then
-    // written in one go, each page once.
+    static constexpr qsizetype kPendingWrites = 262144;
+    // 48 bytes a row: about 2.8 million rows.
     static constexpr qsizetype kWaitingBytes = qsizetype(128) << 20;
-    static constexpr qsizetype kPendingWrites = (qsizetype(128) << 20) / 40;
     static qsizetype waitingRowBytes();
     void repair(const QList<StockPair>& pairs, qsizetype pendingWrites = kPendingWrites,
                 qsizetype waitingBytes = kWaitingBytes);
