@@ -110,14 +110,18 @@ struct RatioLimit {
     const char* code;    // the benchmark through the program's code
     const char* direct;  // the same work as plain statements
     double limit;
+    // Compares this counter of the two (in milliseconds) instead of their
+    // times.
+    const char* counter = nullptr;
 };
 
 // A benchmark whose time itself has a limit, in the benchmark's own unit;
-// or, with `counter`, one of its counters, in milliseconds.
+// or, with `counter`, one of its counters, in `unit`.
 struct TimeLimit {
     const char* name;
     double limit;
     const char* counter = nullptr;
+    const char* unit = "ms";
 };
 
 // Runs the benchmarks, prints each ratio and each limited time; false when
@@ -127,31 +131,39 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits, const std::vect
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bool ok = true;
+    // A benchmark's time, or one of its counters, with its unit.
+    const auto figure = [&](const char* name, const char* counter, double& value, std::string& unit) {
+        const auto t = reporter.times.find(name);
+        if (t == reporter.times.end()) return false;
+        if (!counter) {
+            value = t->second;
+            unit = reporter.units[name];
+            return true;
+        }
+        const auto& counters = reporter.counters[name];
+        const auto c = counters.find(counter);
+        if (c == counters.end()) return false;
+        value = c->second;
+        unit = "ms";
+        return true;
+    };
     for (const RatioLimit& l : limits) {
-        const auto a = reporter.times.find(l.code), b = reporter.times.find(l.direct);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-        const double ratio = a->second / b->second;
-        const char* ua = reporter.units[l.code].c_str();
-        const char* ub = reporter.units[l.direct].c_str();
-        std::printf("%s: %.1f %s, %s %.1f %s, ratio %.2f (at most %g)\n", l.code, a->second, ua, l.direct, b->second,
-                    ub, ratio, l.limit);
+        double a = 0, b = 0;
+        std::string ua, ub;
+        if (!figure(l.code, l.counter, a, ua) || !figure(l.direct, l.counter, b, ub) || b <= 0) continue;
+        const double ratio = a / b;
+        const std::string what = l.counter ? std::string(l.code) + " " + l.counter : std::string(l.code);
+        std::printf("%s: %.1f %s, %s %.1f %s, ratio %.2f (at most %g)\n", what.c_str(), a, ua.c_str(), l.direct, b,
+                    ub.c_str(), ratio, l.limit);
         ok = ok && ratio <= l.limit;
     }
     for (const TimeLimit& l : timeLimits) {
-        const auto t = reporter.times.find(l.name);
-        if (t == reporter.times.end()) continue;
-        double value = t->second;
-        const char* unit = reporter.units[l.name].c_str();
-        std::string what = l.name;
-        if (l.counter) {
-            const auto& counters = reporter.counters[l.name];
-            const auto c = counters.find(l.counter);
-            if (c == counters.end()) continue;
-            value = c->second;
-            unit = "ms";
-            what += std::string(" ") + l.counter;
-        }
-        std::printf("%s: %.2f %s (at most %g %s)\n", what.c_str(), value, unit, l.limit, unit);
+        double value = 0;
+        std::string unit;
+        if (!figure(l.name, l.counter, value, unit)) continue;
+        if (l.counter) unit = l.unit;
+        const std::string what = l.counter ? std::string(l.name) + " " + l.counter : std::string(l.name);
+        std::printf("%s: %.2f %s (at most %g %s)\n", what.c_str(), value, unit.c_str(), l.limit, unit.c_str());
         ok = ok && value <= l.limit;
     }
     return ok;

@@ -5,16 +5,20 @@
 //   build/bench/qv_bench_cost_repair
 //
 // - a small set (100 goods, 150 moves each: 15,000 moves) and a large one
-//   (1,000 goods, 1,000 moves each: 1,000,000 moves), each written in date
-//   order and, as shops write their ledgers, with a tenth of the receipt
-//   documents posted late, dated up to three weeks before documents
-//   written before them (every goods holds back-dated rows);
-// - on each of the four, the repair of every goods in one transaction
-//   (committed) and, in the same run, one ordered read of the same ledger
-//   rows, goods by goods as one pair's walk reads them, with the document
-//   line of each issue found as the walk finds it, by plain SQLite; times
-//   per move. The same read in the order of the file is shown beside them
-//   at 1,000,000 moves;
+//   (1,000 goods, 1,000 moves each: 1,000,000 moves), each written in three
+//   ways: in date order; as shops write their ledgers, with a tenth of the
+//   receipt documents posted late, dated up to three weeks before documents
+//   written before them (every goods holds back-dated rows); and as a
+//   peer's own benchmark loads them, with that tenth of the receipt
+//   documents after every other document, at their own dates, before every
+//   issue (every goods' late receipts at the end of the file, so that most
+//   rows are read before their turn);
+// - on each of the six, the repair of every goods in one transaction
+//   (committed), with the process's peak resident memory during it, and, in
+//   the same run, one ordered read of the same ledger rows, goods by goods
+//   as one pair's walk reads them, with the document line of each issue
+//   found as the walk finds it, by plain SQLite; times per move. The same
+//   read in the order of the file is shown beside them at 1,000,000 moves;
 // - on the date-ordered sets, the repair pair by pair as the ledger
 //   window's button runs it, one transaction and commit per goods, for a
 //   sample of goods; the mean time per goods and the mean commit
@@ -23,17 +27,20 @@
 //   layer and (shown, no limit) through SQLite's own.
 //
 // Limits, on each shape: at 1,000,000 moves the repair of every goods takes
-// at most 1.5 times the ordered read, and at most 1.3 times its own time per
-// move at 15,000 moves. Pair by pair at 1,000,000 moves the mean commit per
-// goods is under 10 ms, and the whole repair of a goods takes at most 1.5
-// times the plain reads and writes.
+// at most 1.5 times the ordered read and at most 1.3 times its own time per
+// move at 15,000 moves, and the peak resident memory during it is at most
+// 300 MiB. Pair by pair at 1,000,000 moves the whole repair of a goods and
+// its mean commit each take at most 1.5 times those of the plain
+// statements (the commit is the disk's write and sync of the goods' pages).
 // Prints the times and ratios; exits with 1 when one is over its limit.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QFileInfo>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -52,27 +59,36 @@ using qvbench::Statement;
 
 std::string goodsCode(int i) { return qvbench::numbered("G", i, 4); }
 
-// One generated set: `goods` goods with `moves` moves each; back-dated: a
-// tenth of the receipt documents dated up to three weeks before the
-// documents written before them, as a shop's late postings are.
+// How a set's late receipt documents (a tenth of them) were posted.
+enum class Posting {
+    InDateOrder,  // none late: the file in the order the moves happened
+    BackDated,    // in their place, dated up to three weeks before the
+                  // documents written before them, as a shop's late postings are
+    AtTheEnd,     // after every other document, at their own dates (before
+                  // every issue): every goods' late receipts at the end of
+                  // the file, as a peer's own benchmark loads them
+};
+
+// One generated set: `goods` goods with `moves` moves each.
 struct Shape {
     const char* code;  // the account-set folder
     int goods;
     int moves;
-    bool backDated = false;
+    Posting posting = Posting::InDateOrder;
     long total() const { return long(goods) * moves; }
 };
 const Shape kSmall{"001", 100, 150};
 const Shape kLarge{"002", 1000, 1000};
-const Shape kSmallBackDated{"003", 100, 150, true};
-const Shape kLargeBackDated{"004", 1000, 1000, true};
-const Shape* const kShapes[] = {&kSmall, &kLarge, &kSmallBackDated, &kLargeBackDated};
+const Shape kSmallBackDated{"003", 100, 150, Posting::BackDated};
+const Shape kLargeBackDated{"004", 1000, 1000, Posting::BackDated};
+const Shape kSmallLateAtEnd{"005", 100, 150, Posting::AtTheEnd};
+const Shape kLargeLateAtEnd{"006", 1000, 1000, Posting::AtTheEnd};
 
 // Receipts in the first half of the year at document cost, then issues of
 // at most the stock at a cost of 0, each with its sales issue line (bills of
 // ten lines), in date order across all goods but for the late receipt
-// documents of a back-dated set (their own generator, so that the moves are
-// the same in both shapes).
+// documents (their own generator, so that the moves are the same in every
+// shape).
 void fill(sqlite3* db, const Shape& shape) {
     exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W1', '仓库')");
     Statement goods(db, "INSERT INTO Goods (Id, Name, Unit, GsProp) VALUES (?1, ?2, '个', '库存商品')");
@@ -87,6 +103,17 @@ void fill(sqlite3* db, const Shape& shape) {
                          "?9, 0, 0, '')");
     Statement line(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, CostPrice, "
                        "CostSum) VALUES (?1, ?2, ?3, 'W1', ?4, 10, ?5, 0, 0)");
+    // A receipt row, written at once or kept for the end of the file.
+    struct Receipt {
+        std::string date, bill, goods;
+        int item;
+        double qty, price;
+        void write(Statement& ledger) const {
+            ledger.text(1, date).text(2, bill).integer(3, item).text(4, "进货入仓").text(5, goods);
+            ledger.real(6, qty).real(7, price).real(8, qv::RoundTo(2, qty * price)).real(9, 0).run();
+        }
+    };
+    std::vector<Receipt> atTheEnd;
     std::vector<double> held(size_t(shape.goods), 0);
     std::mt19937 rng(7), late(82);
     const QDate start(2024, 1, 1);
@@ -94,28 +121,34 @@ void fill(sqlite3* db, const Shape& shape) {
         const bool receipt = k < shape.moves / 2;
         const QDate day = start.addDays(qint64(k) * 360 / shape.moves);
         std::string date;
+        bool lateDocument = false;
         for (int g = 0; g < shape.goods; ++g) {
             if (g % 10 == 0) {
-                const int back = shape.backDated && receipt && late() % 10 == 0 ? int(1 + late() % 21) : 0;
+                lateDocument = shape.posting != Posting::InDateOrder && receipt && late() % 10 == 0;
+                const int back = lateDocument && shape.posting == Posting::BackDated ? int(1 + late() % 21) : 0;
                 date = day.addDays(-back).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
             }
             const std::string bill = qvbench::numbered(receipt ? "JH" : "XS", k * 1000 + g / 10, 9);
             const int item = g % 10 + 1;
             const std::string gc = goodsCode(g);
             double qty = 1 + rng() % 20;
-            ledger.text(1, date).text(2, bill).integer(3, item).text(4, receipt ? "进货入仓" : "销售出仓").text(5, gc);
             if (receipt) {
-                const double price = 0.5 + (rng() % 400) / 100.0;
-                ledger.real(6, qty).real(7, price).real(8, qv::RoundTo(2, qty * price)).real(9, 0).run();
+                const Receipt r{date, bill, gc, item, qty, 0.5 + (rng() % 400) / 100.0};
+                if (lateDocument && shape.posting == Posting::AtTheEnd)
+                    atTheEnd.push_back(r);
+                else
+                    r.write(ledger);
                 held[size_t(g)] += qty;
             } else {
                 qty = std::min(qty, held[size_t(g)]);
                 held[size_t(g)] -= qty;
+                ledger.text(1, date).text(2, bill).integer(3, item).text(4, "销售出仓").text(5, gc);
                 ledger.real(6, 0).real(7, 0).real(8, 0).real(9, qty).run();
                 line.text(1, bill).integer(2, item).text(3, gc).real(4, qty).real(5, qty * 10).run();
             }
         }
     }
+    for (const Receipt& r : atTheEnd) r.write(ledger);
 }
 
 // The sets, each written when a benchmark first asks for it (a run of some
@@ -166,17 +199,51 @@ void repairAll(const Shape& shape) {
     t.commit();
 }
 
-// Every goods in one transaction; the time per move.
+// The process's resident memory in MiB, as /proc/self/status gives it:
+// `field` "VmRSS" for now, "VmHWM" for its peak since the last reset.
+double residentMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024;
+    return 0;
+}
+
+// The peak resident memory of a part of the run: what the allocator holds
+// unused is given back first, and the peak starts again from what is
+// resident then (Linux's reset of the peak, written to clear_refs).
+class PeakMemory {
+public:
+    PeakMemory() {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        start_ = residentMiB("VmRSS");
+    }
+    // The peak since the start, and its rise over the start.
+    double peak() const { return residentMiB("VmHWM"); }
+    double rise() const { return peak() - start_; }
+
+private:
+    double start_ = 0;
+};
+
+// Every goods in one transaction; the time per move, and the process's
+// peak resident memory during the repair (peak_mib, with the connection's
+// page cache filled by the preparation) and its rise over the start
+// (rise_mib).
 void repairAllPairs(benchmark::State& state, const Shape& shape) {
     for (auto _ : state) {
         state.PauseTiming();
         BenchSet::openStale(g_set->fileOf(shape));
         state.ResumeTiming();
+        const PeakMemory memory;
         const auto start = std::chrono::steady_clock::now();
         repairAll(shape);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds / double(shape.total()));
         state.counters["total_ms"] = seconds * 1000;
+        state.counters["peak_mib"] = memory.peak();
+        state.counters["rise_mib"] = memory.rise();
     }
 }
 
@@ -316,6 +383,11 @@ void BM_PlainOrderedReadBackDated15k(benchmark::State& state) { plainOrderedRead
 void BM_RepairAllPairsBackDated1M(benchmark::State& state) { repairAllPairs(state, kLargeBackDated); }
 void BM_PlainOrderedReadBackDated1M(benchmark::State& state) { plainOrderedRead(state, kLargeBackDated); }
 void BM_PlainFileOrderedReadBackDated1M(benchmark::State& state) { plainFileOrderedRead(state, kLargeBackDated); }
+void BM_RepairAllPairsLateAtEnd15k(benchmark::State& state) { repairAllPairs(state, kSmallLateAtEnd); }
+void BM_PlainOrderedReadLateAtEnd15k(benchmark::State& state) { plainOrderedRead(state, kSmallLateAtEnd); }
+void BM_RepairAllPairsLateAtEnd1M(benchmark::State& state) { repairAllPairs(state, kLargeLateAtEnd); }
+void BM_PlainOrderedReadLateAtEnd1M(benchmark::State& state) { plainOrderedRead(state, kLargeLateAtEnd); }
+void BM_PlainFileOrderedReadLateAtEnd1M(benchmark::State& state) { plainFileOrderedRead(state, kLargeLateAtEnd); }
 void BM_RepairPairByPair15k(benchmark::State& state) { repairPairByPair(state, kSmall); }
 void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge); }
 void BM_PlainPairWrites1M(benchmark::State& state) { plainPairWrites(state, kLarge, nullptr); }
@@ -331,6 +403,11 @@ QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadBackDated1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd15k, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_PlainOrderedReadLateAtEnd15k, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainOrderedReadLateAtEnd1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadLateAtEnd1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairPairByPair15k, kMillisecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_RepairPairByPair1M, kMillisecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainPairWrites1M, kMillisecond, 1, 2);
@@ -339,11 +416,17 @@ QV_BENCHMARK_REPEATED(BM_PlainPairWritesSystemLayer1M, kMillisecond, 1, 2);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qvbench::benchMain(argc, argv, g_set,
-                              {{"BM_RepairAllPairs1M", "BM_PlainOrderedRead1M", 1.5},
-                               {"BM_RepairAllPairs1M", "BM_RepairAllPairs15k", 1.3},
-                               {"BM_RepairAllPairsBackDated1M", "BM_PlainOrderedReadBackDated1M", 1.5},
-                               {"BM_RepairAllPairsBackDated1M", "BM_RepairAllPairsBackDated15k", 1.3},
-                               {"BM_RepairPairByPair1M", "BM_PlainPairWrites1M", 1.5}},
-                              {{"BM_RepairPairByPair1M", 10.0, "commit_ms"}});
+    return qvbench::benchMain(
+        argc, argv, g_set,
+        {{"BM_RepairAllPairs1M", "BM_PlainOrderedRead1M", 1.5},
+         {"BM_RepairAllPairs1M", "BM_RepairAllPairs15k", 1.3},
+         {"BM_RepairAllPairsBackDated1M", "BM_PlainOrderedReadBackDated1M", 1.5},
+         {"BM_RepairAllPairsBackDated1M", "BM_RepairAllPairsBackDated15k", 1.3},
+         {"BM_RepairAllPairsLateAtEnd1M", "BM_PlainOrderedReadLateAtEnd1M", 1.5},
+         {"BM_RepairAllPairsLateAtEnd1M", "BM_RepairAllPairsLateAtEnd15k", 1.3},
+         {"BM_RepairPairByPair1M", "BM_PlainPairWrites1M", 1.5},
+         {"BM_RepairPairByPair1M", "BM_PlainPairWrites1M", 1.5, "commit_ms"}},
+        {{"BM_RepairAllPairs1M", 300, "peak_mib", "MiB"},
+         {"BM_RepairAllPairsBackDated1M", 300, "peak_mib", "MiB"},
+         {"BM_RepairAllPairsLateAtEnd1M", 300, "peak_mib", "MiB"}});
 }

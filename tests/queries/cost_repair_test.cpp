@@ -2,7 +2,11 @@
 // its gates, its transaction, and a stock that agrees with the ledger after.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QRandomGenerator>
+#include <functional>
+#include <vector>
 
 #include "foundation/common.h"
 
@@ -301,17 +305,41 @@ TEST_F(CostRepairTest, EveryLineTakesTheWalksPriceAndTheReturnedCostFollows) {
     EXPECT_NEAR(gainCost, ledgerCost, 1e-6);
 }
 
+// Counts how often the cost repair's reads of the ledger start on a
+// connection: the reads of the whole file, and the walks of one goods.
+class LedgerReads {
+public:
+    explicit LedgerReads(Database& db) : db_(sqliteConnectionOf(db)) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &LedgerReads::traced, this);
+    }
+    ~LedgerReads() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    int wholeFile = 0, byGoods = 0;
+
+private:
+    static int traced(unsigned, void* self, void*, void* sql) {
+        auto& reads = *static_cast<LedgerReads*>(self);
+        const QString text = QString::fromUtf8(static_cast<const char*>(sql));
+        if (text == CostRepair::ledgerStatement()) ++reads.wholeFile;
+        if (text == CostRepair::walkStatement()) ++reads.byGoods;
+        return 0;
+    }
+    sqlite3* db_;
+};
+
 // Many goods and warehouses repaired in one go write what repairing them one
 // by one writes, whether their writes are kept to the end or written every
-// few rows, and whether rows read before their turn wait for it or their
-// pairs are left to be walked goods by goods: random movements of every kind
-// over three goods in two warehouses, stale costs, sales returns naming
-// sales of other goods' bills, on a ledger written as `shape` says.
+// few rows, and whether the rows read before their turn all wait in one
+// read of the file or outgrow a small budget and the pairs are carried on
+// in further reads: random movements of every kind over three goods in two
+// warehouses, stale costs, sales returns naming sales of other goods'
+// bills, on a ledger written as `shape` says.
 class CostRepairManyPairsTest : public CostRepairTest {
 protected:
     enum class Shape {
         DateOrder,   // in date order but for one receipt dated before everything
         BackDated,   // a fifth of the documents dated up to three weeks back
+        LateAtEnd,   // a fifth of the documents after all others, at their own
+                     // dates: most rows of every pair are read before their turn
     };
     void expectManyPairsWritePairByPair(Shape shape, quint32 seed) {
         session().PriceDecimals = 4;
@@ -328,37 +356,47 @@ protected:
             for (const QString& w : storages) opening(g, w, 5, 12.5);
         QRandomGenerator rng(seed);
         QString date;
+        bool late = false;
+        std::vector<std::function<void()>> atTheEnd;
         for (int i = 0; i < 240; ++i) {
             const Op& op = ops[rng.bounded(int(std::size(ops)))];
             // Bills of several lines over goods and warehouses, as documents are.
             const QString bill = QStringLiteral("B%1").arg(i / 3, 3, 10, QChar('0'));
             const int item = i % 3 + 1;
             if (item == 1) {
-                const int back = shape == Shape::BackDated && rng.bounded(5) == 0 ? 1 + int(rng.bounded(21)) : 0;
+                late = shape != Shape::DateOrder && rng.bounded(5) == 0;
+                const int back = late && shape == Shape::BackDated ? 1 + int(rng.bounded(21)) : 0;
                 date = QDate(2024, 1, 1).addDays(i / 4 - back).toString(Qt::ISODate);
             }
             QString g = goods[rng.bounded(3)];
             const QString w = storages[rng.bounded(2)];
             // The codes compare without regard to case, as their columns do.
-            if (shape == Shape::BackDated && g == "G2" && rng.bounded(4) == 0) g = "g2";
+            if (shape != Shape::DateOrder && g == "G2" && rng.bounded(4) == 0) g = "g2";
             const double qty = 1 + rng.bounded(4), cost = qty * (2 + rng.bounded(300) / 100.0);
-            const double sign = QByteArray(op.type) == "销售退货" ? -1 : 1;
-            ledger(date, bill, item, QString::fromUtf8(op.type), g, w, op.in ? qty : 0, op.in ? cost : 0,
-                   op.in ? 0 : sign * qty, op.in ? 0 : sign * cost);
-            if (!op.table) continue;
-            const QString storageColumn = QByteArray(op.table) == "DetailGsM" ? "StorageNo1" : "StorageNo";
-            db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, %2, Quantity) "
-                                        "VALUES (:b, :i, :g, :w, :q)")
-                             .arg(QLatin1String(op.table), storageColumn),
-                         {{"b", bill}, {"i", item}, {"g", g}, {"w", w}, {"q", qty}});
-            if (QByteArray(op.table) == "DetailGsO")
-                db().execute("INSERT OR IGNORE INTO GoodsOut (BillNo, Dates, Client) VALUES (:b, :d, 'C1')",
-                             {{"b", bill}, {"d", date}});
-            if (QByteArray(op.table) == "DetailGsOutT")
-                db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) "
-                             "WHERE BillNo = :b",
-                             {{"b", bill}});
+            const auto post = [=, this] {
+                const double sign = QByteArray(op.type) == "销售退货" ? -1 : 1;
+                ledger(date, bill, item, QString::fromUtf8(op.type), g, w, op.in ? qty : 0, op.in ? cost : 0,
+                       op.in ? 0 : sign * qty, op.in ? 0 : sign * cost);
+                if (!op.table) return;
+                const QString storageColumn = QByteArray(op.table) == "DetailGsM" ? "StorageNo1" : "StorageNo";
+                db().execute(QStringLiteral("INSERT INTO %1 (BillNo, ItemIndex, GoodsId, %2, Quantity) "
+                                            "VALUES (:b, :i, :g, :w, :q)")
+                                 .arg(QLatin1String(op.table), storageColumn),
+                             {{"b", bill}, {"i", item}, {"g", g}, {"w", w}, {"q", qty}});
+                if (QByteArray(op.table) == "DetailGsO")
+                    db().execute("INSERT OR IGNORE INTO GoodsOut (BillNo, Dates, Client) VALUES (:b, :d, 'C1')",
+                                 {{"b", bill}, {"d", date}});
+                if (QByteArray(op.table) == "DetailGsOutT")
+                    db().execute("UPDATE DetailGsOutT SET OldBillNo = (SELECT MIN(BillNo) FROM DetailGsO) "
+                                 "WHERE BillNo = :b",
+                                 {{"b", bill}});
+            };
+            if (late && shape == Shape::LateAtEnd)
+                atTheEnd.push_back(post);
+            else
+                post();
         }
+        for (const auto& post : atTheEnd) post();
         // A receipt entered later but dated before everything else: that
         // pair's first row in the order they happened is the last in the file.
         ledger("2023-12-31", "JHB", 1, "进货入仓", "G2", "W1", 4, 30, 0, 0);
@@ -391,17 +429,25 @@ protected:
         ASSERT_EQ(result(), before);
         ASSERT_NE(pairByPair, before);
         // All at once: writes kept to the end or written every few rows;
-        // rows read early waiting for their turn, or pairs left to be walked
-        // goods by goods once a few (or any) rows wait.
+        // the rows read early all waiting in one read of the file, or
+        // outgrowing a budget of a few rows (or of none), the pairs then
+        // carried on in further reads, never walked goods by goods.
+        const qsizetype fewRows = 4 * CostRepair::waitingRowBytes();
         const struct {
-            qsizetype pending, waiting;
-        } runs[] = {{CostRepair::kPendingWrites, CostRepair::kWaitingRows},
-                    {7, CostRepair::kWaitingRows},
-                    {CostRepair::kPendingWrites, 4},
+            qsizetype pending, waitingBytes;
+        } runs[] = {{CostRepair::kPendingWrites, CostRepair::kWaitingBytes},
+                    {7, CostRepair::kWaitingBytes},
+                    {CostRepair::kPendingWrites, fewRows},
                     {7, 0}};
         for (const auto& run : runs) {
             Transaction t(db());
-            CostRepair(db()).repair(pairs, run.pending, run.waiting);
+            LedgerReads reads(db());
+            CostRepair(db()).repair(pairs, run.pending, run.waitingBytes);
+            EXPECT_EQ(reads.byGoods, 0);
+            if (run.waitingBytes == CostRepair::kWaitingBytes)
+                EXPECT_EQ(reads.wholeFile, 1);
+            else
+                EXPECT_GT(reads.wholeFile, 1) << "the rows waiting stayed within " << run.waitingBytes << " bytes";
             const auto all = result();
             ASSERT_EQ(all.size(), pairByPair.size());
             // Row by row, so that a difference names the row.
@@ -410,7 +456,7 @@ protected:
                 for (qsizetype r = 0; r < all[table].size(); ++r)
                     EXPECT_EQ(all[table][r], pairByPair[table][r])
                         << "table " << table << " row " << r << " pending " << run.pending << " waiting "
-                        << run.waiting;
+                        << run.waitingBytes;
             }
         }
         EXPECT_EQ(result(), before);
@@ -427,6 +473,12 @@ TEST_F(CostRepairManyPairsTest, RepairingABackDatedLedgerAtOnceWritesWhatPairByP
     expectManyPairsWritePairByPair(Shape::BackDated, 82);
 }
 
+// Every pair's late documents at the end of the file: beyond a small budget
+// the rows that wait for them are read again in further reads of the file.
+TEST_F(CostRepairManyPairsTest, RepairingALedgerWithLateDocumentsAtTheEndWritesWhatPairByPairWrites) {
+    expectManyPairsWritePairByPair(Shape::LateAtEnd, 90);
+}
+
 TEST_F(CostRepairTest, TheWalksReadTheLedgerByIndexWithoutASort) {
     const auto planOf = [&](const QString& sql) {
         QStringList plan;
@@ -436,10 +488,10 @@ TEST_F(CostRepairTest, TheWalksReadTheLedgerByIndexWithoutASort) {
     };
     const QString one = planOf(CostRepair::walkStatement());
     EXPECT_TRUE(one.contains("SEARCH GsInOutDlt USING INDEX ix_GsInOutDlt_Goods")) << one.toStdString();
-    // Many pairs: the whole ledger in the order of the file, and the order
-    // of each pair's rows from the goods index alone.
+    // Many pairs: the ledger in the order of the file from a row on, and
+    // the order of each pair's rows from the goods index alone.
     const QString all = planOf(CostRepair::ledgerStatement());
-    EXPECT_TRUE(all.contains("SCAN GsInOutDlt")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SEARCH GsInOutDlt USING INTEGER PRIMARY KEY (rowid>?)")) << all.toStdString();
     EXPECT_FALSE(all.contains("USING INDEX ix_GsInOutDlt")) << all.toStdString();
     const QString order = planOf(CostRepair::rowOrderStatement());
     EXPECT_TRUE(order.contains("SEARCH GsInOutDlt USING COVERING INDEX ix_GsInOutDlt_Goods")) << order.toStdString();

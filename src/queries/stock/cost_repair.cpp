@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <optional>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -61,24 +60,35 @@ const TargetEntry kTargets[] = {
     {"调整库存", {Kind::CurrentCost, "DetailGsC", "Sums", "Price"}},
 };
 
-const CostTarget& targetOf(QByteArrayView opType) {
+// Where a row's operation type stands in kTargets; kUnknownType for a type
+// the repair does not know.
+constexpr quint8 kUnknownType = quint8(std::size(kTargets));
+quint8 targetIndexOf(QByteArrayView opType) {
     // The column compares without regard to case; these names have no
     // letters that have a case, so their stored bytes are the only match.
-    static const std::unordered_map<std::string_view, const CostTarget*> byType = [] {
-        std::unordered_map<std::string_view, const CostTarget*> h;
-        for (const TargetEntry& e : kTargets) h.emplace(e.opType, &e.target);
+    static const std::unordered_map<std::string_view, quint8> byType = [] {
+        std::unordered_map<std::string_view, quint8> h;
+        for (quint8 i = 0; i < kUnknownType; ++i) h.emplace(kTargets[i].opType, i);
         return h;
     }();
-    static const CostTarget unknown{Kind::DocumentCost, nullptr, nullptr, nullptr};
     const auto it = byType.find(std::string_view(opType.data(), size_t(opType.size())));
-    return it != byType.end() ? *it->second : unknown;
+    return it != byType.end() ? it->second : kUnknownType;
 }
+const CostTarget& targetAt(quint8 index) {
+    static const CostTarget unknown{Kind::DocumentCost, nullptr, nullptr, nullptr};
+    return index < kUnknownType ? kTargets[index].target : unknown;
+}
+const CostTarget& targetOf(QByteArrayView opType) { return targetAt(targetIndexOf(opType)); }
 
 // A sales return line: its cost is also the returned cost on the bill it
 // names.
 bool returnLine(const CostTarget& t) {
     return t.table && std::string_view(t.table) == salesReturnMarks().returnLines;
 }
+
+// What the gathered writes of the walk of many pairs may hold: 128 MiB, at
+// most 40 bytes a write.
+constexpr qsizetype kGatheredWrites = (qsizetype(128) << 20) / 40;
 
 // Quantities within this of zero count as zero: sums of stored decimals
 // leave residues far below the smallest quantity a document holds.
@@ -103,76 +113,98 @@ enum Column { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, 
 
 }  // namespace
 
-// What the walk reads of one ledger row; a row read before its turn waits
-// as this.
+// What the walk needs of one ledger row, and what a row read before its
+// turn waits as: kept small, since a ledger written out of order can hold
+// most of its rows waiting at once.
 struct CostRepair::LedgerRow {
     qint64 id = 0;
-    const CostTarget* target = nullptr;
-    double inQty = 0, inPrice = 0, inCostSum = 0, outQty = 0, outPrice = 0, outCostSum = 0;
     qint64 lineId = 0;
-    bool hasLine = false;  // a current-cost row with the document line it was written from
-    QString billNo;        // of a sales return line only
+    // At document cost: the In less the Out quantity and amount, and the
+    // price taken when the quantity reaches 0 (the In price with an In
+    // quantity, else the Out price). At the current cost: the quantity on
+    // the side it stands on, and the cost amount and price of that side.
+    double qty = 0, cost = 0, price = 0;
+    quint8 type = kUnread;  // in kTargets
+    bool out = false;       // at the current cost: in the Out columns
+    bool hasLine = false;   // a current-cost row with the document line it was written from
 
-    explicit LedgerRow(const SqliteStatement& s)
-        : id(s.integer(Id)),
-          target(&targetOf(s.utf8(OpType))),
-          inQty(s.real(InQty)),
-          inPrice(s.real(InPrice)),
-          inCostSum(s.real(InCostSum)),
-          outQty(s.real(OutQty)),
-          outPrice(s.real(OutPrice)),
-          outCostSum(s.real(OutCostSum)),
-          hasLine(!s.isNull(LineId)) {
-        if (!hasLine) return;
-        lineId = s.integer(LineId);
-        if (returnLine(*target)) billNo = s.text(BillNo);
+    static constexpr quint8 kUnread = 0xff;  // a slot whose row has not been read
+
+    LedgerRow() = default;
+    explicit LedgerRow(const SqliteStatement& s) : id(s.integer(Id)), type(targetIndexOf(s.utf8(OpType))) {
+        const double inQty = s.real(InQty), outQty = s.real(OutQty);
+        if (target().kind == Kind::DocumentCost) {
+            qty = inQty - outQty;
+            cost = s.real(InCostSum) - s.real(OutCostSum);
+            price = !isZero(inQty) ? s.real(InPrice) : s.real(OutPrice);
+            return;
+        }
+        out = !isZero(outQty) || isZero(inQty);
+        qty = out ? outQty : inQty;
+        cost = s.real(out ? OutCostSum : InCostSum);
+        price = s.real(out ? OutPrice : InPrice);
+        hasLine = !s.isNull(LineId);
+        if (hasLine) lineId = s.integer(LineId);
     }
+    const CostTarget& target() const { return targetAt(type); }
+    bool read() const { return type != kUnread; }
 };
 
 // What one pair's walk holds: the quantity, cost price and cost amount so
-// far, and, in the read of the whole ledger, where it stands.
+// far, and, in the reads of the whole ledger, where it stands.
 struct CostRepair::PairWalk {
     QString goodsId, storageNo;
     double q = 0, p = 0, sum = 0;
     qsizetype rows = 0;  // its ledger rows
     qsizetype next = 0;  // the rows visited, in the order they happened
-    bool byGoods = false;  // dropped from the read; walked on goods by goods
+    // Keeps the rows read before their turn; off when the rows waiting
+    // outgrew their budget, until the next read of the file.
+    bool keeping = true;
 
-    // Rows read before their turn: slot waiting[head + i] holds row
-    // `next + i` once it has been read.
-    std::vector<std::optional<LedgerRow>> waiting;
-    size_t head = 0;
+    // Rows read before their turn: slot (*waiting)[i] holds row `next + i`
+    // once it has been read. In blocks, so that slots given back at the
+    // front are freed and the slots added at the back cost no copy; none
+    // while no row waits (most walks of a large stock hold none at a time).
+    std::unique_ptr<std::deque<LedgerRow>> waiting;
+    // What holding any rows costs beside them, in rows: a deque's first
+    // block and its map (about 600 bytes).
+    static constexpr qsizetype kHoldingSlots = 12;
 
-    // The slots held from row `next` on, filled or not.
-    qsizetype waitingCount() const { return qsizetype(waiting.size() - head); }
+    // The slots held from row `next` on, read or not, with what holding
+    // them costs.
+    qsizetype waitingCount() const { return waiting ? qsizetype(waiting->size()) + kHoldingSlots : 0; }
     // Keeps row `pos` (after `next`) until its turn; the slots added.
     qsizetype keep(qsizetype pos, const SqliteStatement& row) {
         const size_t at = size_t(pos - next);
         qsizetype added = 0;
-        if (head + at >= waiting.size()) {
-            // The slots passed are given back before the slots grow.
-            if (head > 0 && head * 2 >= waiting.size()) {
-                waiting.erase(waiting.begin(), waiting.begin() + qsizetype(head));
-                head = 0;
-            }
-            added = qsizetype(head + at + 1 - waiting.size());
-            waiting.resize(head + at + 1);
+        if (!waiting) {
+            waiting = std::make_unique<std::deque<LedgerRow>>();
+            added = kHoldingSlots;
         }
-        waiting[head + at].emplace(row);
+        if (at >= waiting->size()) {
+            added += qsizetype(at + 1 - waiting->size());
+            waiting->resize(at + 1);
+        }
+        (*waiting)[at] = LedgerRow(row);
         return added;
     }
     // Row `next` when it has been read and waits for its turn.
-    const LedgerRow* ready() const { return head < waiting.size() && waiting[head] ? &*waiting[head] : nullptr; }
+    const LedgerRow* ready() const { return waiting && waiting->front().read() ? &waiting->front() : nullptr; }
     // Row `next` has been visited: moves past it; the slots given back.
     qsizetype passed() {
         ++next;
-        if (head == waiting.size()) return 0;
-        if (++head == waiting.size()) drop();
-        return 1;
+        if (!waiting) return 0;
+        waiting->pop_front();
+        if (!waiting->empty()) return 1;
+        waiting.reset();
+        return 1 + kHoldingSlots;
     }
-    void drop() {
-        waiting = {};
-        head = 0;
+    // Stops keeping rows for the rest of this read; the slots given back.
+    qsizetype drop() {
+        const qsizetype held = waitingCount();
+        waiting.reset();
+        keeping = false;
+        return held;
     }
 };
 
@@ -191,45 +223,38 @@ struct CostRepair::Statements {
           stockUpdate(db, QStringLiteral("UPDATE GoodsStock SET Quantity = ?1, CostPrice = ?2, CostSum = ?3 WHERE Id = ?4")),
           db_(db) {}
 
-    // The cost price a document line holds, found by its id.
-    SqliteStatement& linePrice(const CostTarget& t) {
-        return kept(prices[t.table], [&] {
-            return QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?1").arg(QLatin1String(t.priceColumn), QLatin1String(t.table));
-        });
-    }
     SqliteStatement& lineUpdate(const CostTarget& t) {
         return kept(lines[t.table], [&] { return lineUpdateOf(t); });
     }
     SqliteStatement& wholeLedger() { return kept(all, &CostRepair::ledgerStatement); }
     SqliteStatement& rowOrder() { return kept(order, &CostRepair::rowOrderStatement); }
+    // The bill of a sales return line, found by its id.
+    SqliteStatement& returnBill() {
+        return kept(returnBillOf, [] {
+            return QStringLiteral("SELECT BillNo FROM %1 WHERE Id = ?1").arg(QLatin1String(salesReturnMarks().returnLines));
+        });
+    }
 
     SqliteStatement first, ledger, outRow, inRow, stock, stockUpdate;
-    std::unique_ptr<SqliteStatement> all, order;
-    std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> lines, prices;
+    std::unique_ptr<SqliteStatement> all, order, returnBillOf;
+    std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> lines;
 
-    // What the walks found to write, kept until written in file order.
+    // What the walks found to write, kept until written in file order
+    // (32 and 40 bytes).
     struct LedgerWrite {
         qint64 id;
         bool out;
         double cost, price;
     };
     struct LineWrite {
-        CostTarget target;
         qint64 lineId;
         double ledgerQty, cost, price;
+        quint8 type;          // in kTargets
         bool ifPriceDiffers;  // the ledger row held its cost already
-        int returnBill;       // a sales return line: its bill in returnBills
+        const CostTarget& target() const { return targetAt(type); }
     };
     std::vector<LedgerWrite> ledgerWrites;
     std::vector<LineWrite> lineWrites;
-    std::vector<QString> returnBills;
-    // The lines those writes go to.
-    struct LineHash {
-        size_t operator()(const std::pair<const char*, qint64>& l) const {
-            return std::hash<const void*>()(l.first) ^ std::hash<qint64>()(l.second);
-        }
-    };
-    std::unordered_set<std::pair<const char*, qint64>, LineHash> pendingLines;
     // Sales returns whose cost the walks rewrote: the bills they name show
     // what they took back at cost.
     QSet<QString> touchedReturns;
@@ -237,8 +262,6 @@ struct CostRepair::Statements {
     void clear() {
         ledgerWrites.clear();
         lineWrites.clear();
-        returnBills.clear();
-        pendingLines.clear();
         touchedReturns.clear();
     }
 
@@ -282,7 +305,8 @@ QString CostRepair::walkStatement() {
 }
 
 QString CostRepair::ledgerStatement() {
-    return QStringLiteral("SELECT %1, %2 FROM GsInOutDlt ORDER BY Id").arg(QLatin1String(kRowColumns), lineColumn());
+    return QStringLiteral("SELECT %1, %2 FROM GsInOutDlt WHERE Id >= ?1 ORDER BY Id")
+        .arg(QLatin1String(kRowColumns), lineColumn());
 }
 
 QString CostRepair::rowOrderStatement() {
@@ -352,16 +376,18 @@ void pairKey(std::string& key, QByteArrayView goods, QByteArrayView storage) {
 
 }  // namespace
 
-void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingRows) {
+qsizetype CostRepair::waitingRowBytes() { return qsizetype(sizeof(LedgerRow)); }
+
+void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingBytes) {
     if (!statements_) statements_ = std::make_unique<Statements>(db_);
     Statements& st = *statements_;
     try {
         // A few pairs are read goods by goods through the goods index; for
-        // a good part of the stock one read of the whole ledger is cheaper.
+        // a good part of the stock reading the whole ledger is cheaper.
         const bool many = pairs.size() > 1 &&
                           pairs.size() * 4 >= db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toLongLong();
         if (many) {
-            walkAll(pairs, pendingWrites, waitingRows);
+            walkAll(pairs, pendingWrites, waitingBytes);
             return;
         }
         for (const StockPair& pair : pairs) {
@@ -378,19 +404,18 @@ void CostRepair::repair(const QList<StockPair>& pairs, qsizetype pendingWrites, 
 }
 
 // One pair's rows through the goods index, in the order they happened.
-void CostRepair::walkByGoods(PairWalk& walk, qsizetype skip) {
+void CostRepair::walkByGoods(PairWalk& walk) {
     SqliteStatement& rows = statements_->ledger;
     rows.bind(1, walk.goodsId).bind(2, walk.storageNo);
     try {
-        for (qsizetype n = 0; rows.next(); ++n)
-            if (n >= skip) visit(walk, LedgerRow(rows));
+        while (rows.next()) visit(walk, LedgerRow(rows));
     } catch (...) {
         rows.reset();
         throw;
     }
 }
 
-void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingRows) {
+void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingBytes) {
     Statements& st = *statements_;
     std::vector<PairWalk> walks;
     std::unordered_map<std::string, size_t> walkOf;
@@ -428,60 +453,89 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
     // The ledger in the order of the file, which visits every page once
     // however the rows were written. A row whose turn has come is visited,
     // and after it the rows of its pair that waited for it; a row read
-    // early waits.
-    qsizetype waiting = 0;  // slots of waiting rows over all walks
-    // Too many rows waiting: the walks holding most of them leave the read
-    // (their rows are read again through the goods index afterwards).
-    const auto shed = [&] {
-        std::vector<size_t> holding;
-        for (size_t i = 0; i < walks.size(); ++i)
-            if (walks[i].waitingCount() > 0) holding.push_back(i);
-        std::sort(holding.begin(), holding.end(),
-                  [&](size_t a, size_t b) { return walks[a].waitingCount() > walks[b].waitingCount(); });
-        for (const size_t i : holding) {
-            if (waiting <= waitingRows / 2) break;
-            waiting -= walks[i].waitingCount();
-            walks[i].drop();
-            walks[i].byGoods = true;
+    // early waits. When more rows wait than the budget holds, the walks
+    // holding most of them stop keeping rows (down to half the budget, so
+    // that this is seldom done): they go on with the rows that come in
+    // their turn, and the next read of the file carries them on from
+    // there. Every read visits at least the next row of every walk not yet
+    // done (that row comes in its turn), so the reads come to an end; with
+    // the rows that wait within the budget, one read does it all.
+    const qsizetype waitingRows = std::max<qsizetype>(0, waitingBytes / waitingRowBytes());
+    // The gathered writes are written once there are more than
+    // `pendingWrites` and most of them go to rows among the last
+    // `pendingWrites` read: their pages are still at hand. Writes spread
+    // over the file (the rows that waited for late rows at its end) are
+    // gathered on up to their budget, so that each page is written once,
+    // not once for every few writes.
+    qsizetype writeAt = pendingWrites;
+    const auto writeBehind = [&](size_t read) {
+        const qsizetype gathered = qsizetype(st.ledgerWrites.size() + st.lineWrites.size());
+        if (gathered <= writeAt) return;
+        const qint64 lately = places[read > size_t(pendingWrites) ? read - size_t(pendingWrites) : 0].id;
+        const auto behind = std::count_if(st.ledgerWrites.cbegin(), st.ledgerWrites.cend(),
+                                          [&](const auto& w) { return w.id >= lately; });
+        if (gathered > kGatheredWrites || qsizetype(behind) * 2 >= qsizetype(st.ledgerWrites.size())) {
+            writePending();
+            writeAt = pendingWrites;
+        } else {
+            writeAt = gathered * 2;
         }
     };
     SqliteStatement& ledger = st.wholeLedger();
-    try {
-        auto place = places.cbegin();
-        while (place != places.cend() && ledger.next()) {
-            const qint64 id = ledger.integer(Id);
-            while (place != places.cend() && place->id < id) ++place;
-            if (place == places.cend() || place->id != id) continue;
-            PairWalk& walk = walks[place->walk];
-            const qsizetype pos = place->pos;
-            ++place;
-            if (walk.byGoods || pos < walk.next) continue;
-            if (pos == walk.next) {
-                visit(walk, LedgerRow(ledger));
-                waiting -= walk.passed();
-                while (const LedgerRow* row = walk.ready()) {
-                    visit(walk, *row);
-                    waiting -= walk.passed();
-                }
-            } else {
-                waiting += walk.keep(pos, ledger);
-                if (waiting > waitingRows) shed();
+    size_t first = 0;  // in places: every row before it has been visited
+    for (;;) {
+        while (first < places.size() && places[first].pos < walks[places[first].walk].next) ++first;
+        if (first == places.size()) break;
+        for (PairWalk& walk : walks) walk.keeping = true;
+        qsizetype waiting = 0;  // slots of waiting rows over all walks
+        const auto shed = [&] {
+            std::vector<size_t> holding;
+            for (size_t i = 0; i < walks.size(); ++i)
+                if (walks[i].waitingCount() > 0) holding.push_back(i);
+            std::sort(holding.begin(), holding.end(),
+                      [&](size_t a, size_t b) { return walks[a].waitingCount() > walks[b].waitingCount(); });
+            for (const size_t i : holding) {
+                if (waiting <= waitingRows / 2) break;
+                waiting -= walks[i].drop();
             }
-            // Rows already read are written while the read goes on: the
-            // costs are in no index, and the read goes by id.
-            writePendingBeyond(pendingWrites);
+        };
+        qsizetype visited = 0;
+        ledger.bind(1, places[first].id);
+        try {
+            auto place = places.cbegin() + qsizetype(first);
+            while (place != places.cend() && ledger.next()) {
+                const qint64 id = ledger.integer(Id);
+                while (place != places.cend() && place->id < id) ++place;
+                if (place == places.cend() || place->id != id) continue;
+                PairWalk& walk = walks[place->walk];
+                const qsizetype pos = place->pos;
+                ++place;
+                if (pos < walk.next) continue;
+                if (pos == walk.next) {
+                    visit(walk, LedgerRow(ledger));
+                    waiting -= walk.passed();
+                    ++visited;
+                    while (const LedgerRow* row = walk.ready()) {
+                        visit(walk, *row);
+                        waiting -= walk.passed();
+                        ++visited;
+                    }
+                } else if (walk.keeping) {
+                    waiting += walk.keep(pos, ledger);
+                    if (waiting > waitingRows) shed();
+                }
+                // Rows already read are written while the read goes on: the
+                // costs are in no index, and the read goes by id.
+                writeBehind(size_t(place - places.cbegin()));
+            }
+        } catch (...) {
+            ledger.reset();
+            throw;
         }
-    } catch (...) {
         ledger.reset();
-        throw;
-    }
-    ledger.reset();
-    // The walks that left the read, and any row the read did not reach.
-    for (PairWalk& walk : walks) {
-        if (walk.next == walk.rows) continue;
-        walk.drop();
-        walkByGoods(walk, walk.next);
-        writePendingBeyond(pendingWrites);
+        // A row the read did not come to was taken out of the ledger under
+        // the repair: walking on without it would write wrong costs.
+        if (visited == 0) throw DbError(QStringLiteral("修复中库存明细账被改动"), ledgerStatement());
     }
     writePending();
     for (const PairWalk& walk : walks) writeStock(walk);
@@ -504,18 +558,27 @@ void CostRepair::writePending() {
     for (const auto& w : st.ledgerWrites) (w.out ? st.outRow : st.inRow).bind(1, w.cost).bind(2, w.price).bind(3, w.id).run();
 
     std::stable_sort(st.lineWrites.begin(), st.lineWrites.end(), [](const auto& a, const auto& b) {
-        if (a.target.table != b.target.table) return std::less<const char*>()(a.target.table, b.target.table);
+        const char* const ta = a.target().table;
+        const char* const tb = b.target().table;
+        if (ta != tb) return std::less<const char*>()(ta, tb);
         return a.lineId < b.lineId;
     });
     for (const auto& w : st.lineWrites) {
-        const int written = st.lineUpdate(w.target)
+        const int written = st.lineUpdate(w.target())
                                 .bind(1, w.ledgerQty)
                                 .bind(2, w.cost)
                                 .bind(3, w.price)
                                 .bind(4, w.lineId)
                                 .bind(5, qint64(w.ifPriceDiffers))
                                 .run();
-        if (written && w.returnBill >= 0) st.touchedReturns.insert(st.returnBills[size_t(w.returnBill)]);
+        if (written && returnLine(w.target())) {
+            SqliteStatement& bill = st.returnBill();
+            bill.bind(1, w.lineId);
+            if (bill.next()) {
+                st.touchedReturns.insert(bill.text(0));
+                bill.reset();
+            }
+        }
     }
     const QSet<QString> returns = std::exchange(st.touchedReturns, {});
     st.clear();
@@ -544,60 +607,42 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     double& q = walk.q;
     double& p = walk.p;
     double& sum = walk.sum;
-    const CostTarget& target = *row.target;
+    const CostTarget& target = row.target();
     if (target.kind == Kind::DocumentCost) {
-        q += row.inQty - row.outQty;
-        sum = money(sum + (row.inCostSum - row.outCostSum));
+        q += row.qty;
+        sum = money(sum + row.cost);
         if (!isZero(q))
             p = RoundTo(session().PriceDecimals, sum / q);
         else
-            p = !isZero(row.inQty) ? row.inPrice : row.outPrice;
+            p = row.price;
         return;
     }
 
     // At the current cost: valued where its quantity stands.
-    const bool out = !isZero(row.outQty) || isZero(row.inQty);
-    const double ledgerQty = out ? row.outQty : row.inQty;
+    const bool out = row.out;
+    const double ledgerQty = row.qty;
     const int amountDecimals = session().AmountDecimals;
     double cost;
     if (out) {
-        cost = same(row.outQty, q) ? sum : RoundTo(amountDecimals, row.outQty * p);
-        q -= row.outQty;
+        cost = same(ledgerQty, q) ? sum : RoundTo(amountDecimals, ledgerQty * p);
+        q -= ledgerQty;
         sum = money(sum - cost);
         if (isZero(q)) {
             q = 0;
             sum = 0;
         }
     } else {
-        cost = RoundTo(amountDecimals, row.inQty * p);
-        q += row.inQty;
+        cost = RoundTo(amountDecimals, ledgerQty * p);
+        q += ledgerQty;
         sum = money(sum + cost);
     }
     // A row that holds its cost already is left, and so is its line when
-    // it holds the price too. A line with a write still to come is told by
-    // its update, so that a later row naming it sees what an earlier one
-    // wrote into it.
-    const bool rowHeld = same(out ? row.outCostSum : row.inCostSum, cost) && same(out ? row.outPrice : row.inPrice, p);
+    // it holds the price too: the line's update then changes it only when
+    // it holds another price, as it stands when its turn comes among the
+    // writes (after what earlier rows naming it wrote into it).
+    const bool rowHeld = same(row.cost, cost) && same(row.price, p);
     if (!rowHeld) st.ledgerWrites.push_back({row.id, out, cost, p});
-    if (!row.hasLine) return;
-    const std::pair<const char*, qint64> line{target.table, row.lineId};
-    if (rowHeld && !st.pendingLines.contains(line)) {
-        SqliteStatement& held = st.linePrice(target);
-        held.bind(1, row.lineId);
-        bool lineHeld = true;
-        if (held.next()) {
-            lineHeld = held.isNull(0) || same(held.real(0), p);
-            held.reset();
-        }
-        if (lineHeld) return;
-    }
-    st.pendingLines.insert(line);
-    int returnBill = -1;
-    if (returnLine(target)) {
-        returnBill = int(st.returnBills.size());
-        st.returnBills.push_back(row.billNo);
-    }
-    st.lineWrites.push_back({target, row.lineId, ledgerQty, cost, p, rowHeld, returnBill});
+    if (row.hasLine) st.lineWrites.push_back({row.lineId, ledgerQty, cost, p, row.type, rowHeld});
 }
 
 void CostRepair::writeStock(const PairWalk& walk) {

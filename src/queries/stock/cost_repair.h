@@ -71,30 +71,38 @@ public:
     // The walks of many goods and warehouses, inside the caller's
     // transaction, with the figures of one repair per pair. When the pairs
     // are a good part of the stock, they are walked alongside each other in
-    // one read of the whole ledger in the order of the file: in a ledger of
+    // reads of the whole ledger in the order of the file: in a ledger of
     // years a goods' rows lie on a page each, and reading them goods by
     // goods visits every page once per goods on it. Each row is visited in
     // its pair's order (by date and entry), which the goods index gives
     // beforehand; a row read before its turn (a later row of a pair that
-    // holds a back-dated one further on in the file) waits in memory until
-    // the rows before it have been read. When more than `waitingRows` rows
-    // wait, the pairs holding most of them are dropped from the read and
-    // walked on goods by goods after it. What the walks write is gathered
-    // and written in the order of the file; more than `pendingWrites`
-    // gathered writes (about 40 bytes each) are written before the walk
-    // goes on.
+    // holds a back-dated or late-posted one further on in the file) waits
+    // in memory until the rows before it have been read. The rows waiting
+    // are held to `waitingBytes` (`waitingRowBytes()` each): beyond it the
+    // pairs holding most of them stop keeping rows for the rest of the
+    // read, go on with the rows that come in their turn, and carry on in
+    // another read of the file from the first row still to be visited,
+    // until every pair has been walked. What the walks write is gathered
+    // and written in the order of the file, each page once however many
+    // goods share it: more than `pendingWrites` gathered writes (32 or 40
+    // bytes each) are written before the walk goes on, in the read of the
+    // whole ledger once most of them go to rows read lately, else (late
+    // rows made the walks write all over the file) when they fill 128 MiB.
     struct StockPair {
         QString goodsId;
         QString storageNo;
     };
     static constexpr qsizetype kPendingWrites = 262144;
-    static constexpr qsizetype kWaitingRows = 131072;  // about 130 bytes each
+    // 48 bytes a row: about 2.8 million rows.
+    static constexpr qsizetype kWaitingBytes = qsizetype(128) << 20;
+    static qsizetype waitingRowBytes();
     void repair(const QList<StockPair>& pairs, qsizetype pendingWrites = kPendingWrites,
-                qsizetype waitingRows = kWaitingRows);
+                qsizetype waitingBytes = kWaitingBytes);
     // The statement the walk reads the rows of one goods and warehouse by.
     static QString walkStatement();
-    // The statement the walk of many pairs reads the whole ledger by, and
-    // the one that gives the order a pair's rows happened in (their ids).
+    // The statement the walk of many pairs reads the ledger by, from the id
+    // bound to ?1 on, and the one that gives the order a pair's rows
+    // happened in (their ids).
     static QString ledgerStatement();
     static QString rowOrderStatement();
     // The column of those statements holding the id of the document line
@@ -114,10 +122,9 @@ private:
     void visit(PairWalk& walk, const LedgerRow& row);
     // The stock row of a walked pair.
     void writeStock(const PairWalk& walk);
-    // A pair's rows through the goods index, the first `skip` of them
-    // passed over (visited already).
-    void walkByGoods(PairWalk& walk, qsizetype skip = 0);
-    void walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingRows);
+    // A pair's rows through the goods index.
+    void walkByGoods(PairWalk& walk);
+    void walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites, qsizetype waitingBytes);
     void writePendingBeyond(qsizetype pendingWrites);
     void writePending();
     bool names(const QString& table, const QString& code, const QString& text);
