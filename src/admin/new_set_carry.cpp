@@ -69,7 +69,58 @@ void openPartnerDebts(Database& set, const char* table, MonthClosing::Partner ki
                 params);
 }
 
+// Where a year-end's set came from, in its parameters: the code of the set
+// it was made from and the year closed. Older sets and the template have no
+// such columns; the new set gets them here.
+const QString kCarriedFrom = QStringLiteral("CarriedFrom");
+const QString kCarriedYear = QStringLiteral("CarriedYear");
+
+void recordCarriedFrom(Database& set, const QString& origin, int year) {
+    for (const auto& [column, type] : {std::pair{kCarriedFrom, QStringLiteral("TEXT COLLATE NOCASE")},
+                                       std::pair{kCarriedYear, QStringLiteral("INTEGER")}}) {
+        if (!set.exists(QStringLiteral("SELECT 1 FROM pragma_table_info('AcctInfo', :s) WHERE name = :c COLLATE NOCASE"),
+                        {{QStringLiteral("s"), kNew}, {QStringLiteral("c"), column}}))
+            set.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(newTable("AcctInfo"), column, type));
+    }
+    set.execute(QStringLiteral("UPDATE %1 SET %2 = :o, %3 = :y").arg(newTable("AcctInfo"), kCarriedFrom, kCarriedYear),
+                {{QStringLiteral("o"), origin}, {QStringLiteral("y"), year}});
+}
+
 }  // namespace
+
+QList<AcctSetRow> NewSetCarry::carriedAlready(const NewSetInput& input) const {
+    QList<AcctSetRow> out;
+    if (input.job != NewSetInput::Job::YearEnd) return out;
+    bool isNumber = false;
+    const int year = input.year.trimmed().toInt(&isNumber);
+    const QString origin = session().CurrentAcctCode;
+    if (!isNumber || origin.isEmpty()) return out;
+    QList<AcctSetRow> sets;
+    try {
+        sets = AccountSets(cat_).list();
+    } catch (const DbError&) {
+        return out;
+    }
+    for (const AcctSetRow& row : sets) {
+        if (row.AcctCode.compare(origin, Qt::CaseInsensitive) == 0 || !AccountSets::isSafeCode(row.AcctCode)) continue;
+        const QString file = QDir(AccountSets::dataFolder(root_, row.AcctCode)).filePath(kDbFile);
+        if (!QFileInfo::exists(file)) continue;
+        // Read through a connection of its own, without writing to the file.
+        try {
+            Database probe;
+            probe.open(QStringLiteral(":memory:"), true);
+            AttachedFile other(probe, file, QStringLiteral("other"), true);
+            if (probe.exists(QStringLiteral("SELECT 1 FROM other.AcctInfo WHERE %1 = :o AND %2 = :y")
+                                 .arg(kCarriedFrom, kCarriedYear),
+                             {{QStringLiteral("o"), origin}, {QStringLiteral("y"), year}}))
+                out << row;
+        } catch (const DbError&) {
+            // A set made otherwise (no such columns), or one that cannot be
+            // read now: nothing says it was carried from here.
+        }
+    }
+    return out;
+}
 
 CopyRules NewSetCarry::copyRules(NewSetInput::Job job) {
     const bool yearEnd = job == NewSetInput::Job::YearEnd;
@@ -204,6 +255,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
     });
     set.execute(QStringLiteral("UPDATE %1 SET StartDate = :d").arg(newTable("AcctInfo")),
                 {{QStringLiteral("d"), startDate}});
+    if (yearEnd) recordCarriedFrom(set, session().CurrentAcctCode, year);
 
     // Opening stock. Orders stay behind, so nothing is on order.
     set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("FirstStock")));

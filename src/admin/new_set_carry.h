@@ -6,6 +6,7 @@
 #include "admin/month_closing.h"
 #include "admin/table_copy.h"
 #include "foundation/database.h"
+#include "shell/acct_set.h"
 
 namespace qv {
 
@@ -46,6 +47,14 @@ public:
     QString createdFolder() const { return created_; }
 
     static CopyRules copyRules(NewSetInput::Job job);
+
+    // The sets of the catalogue that a year-end of the input's year made
+    // from the open set (the session's CurrentAcctCode), as their catalogue
+    // rows: a year-end records in the new set's parameters (AcctInfo
+    // columns CarriedFrom and CarriedYear) the set and year it came from.
+    // None for the carry, for a year that is no number, and for a set whose
+    // file cannot be read.
+    QList<AcctSetRow> carriedAlready(const NewSetInput& input) const;
 
 private:
     Outcome refuse(Field field, const QString& text, bool plainBox = false);

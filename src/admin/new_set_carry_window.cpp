@@ -14,6 +14,7 @@
 #include "admin/admin_form_parts_ui.h"
 #include "components/controls/wz_date_edit_widget.h"
 #include "foundation/data_modules.h"
+#include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
 
@@ -72,6 +73,16 @@ void TFrmNewSetBase::BitBtn1Click() {
     fillInput(input);
     const Session& s = session();
     NewSetCarry job(DMSystem().ADOAcctConn, s.ConfigDataPath, s.AppPath.isEmpty() ? programFolder() : s.AppPath);
+    // The same year closed a second time would make a second set of it.
+    const QList<AcctSetRow> earlier = job.carriedAlready(input);
+    if (!earlier.isEmpty()) {
+        QStringList names;
+        for (const AcctSetRow& r : earlier) names << QStringLiteral("%1(%2)").arg(r.Acctname, r.AcctCode);
+        if (!messages().question(QStringLiteral("本帐套%1年度已经年结到帐套%2,是否再次年结？")
+                                     .arg(input.year.trimmed(), names.join(QStringLiteral("、"))),
+                                 false))
+            return;
+    }
     setCursor(Qt::WaitCursor);
     const auto outcome = job.run(input, [this](int percent) {
         if (!Pb1->isVisible()) Pb1->show();

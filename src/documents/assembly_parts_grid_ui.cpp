@@ -256,7 +256,7 @@ void BillPartsGrid::enterKey() {
 bool BillPartsGrid::keyDown(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        enterKey();
+        if (!isHeldEnter(event)) enterKey();
         return true;
     }
     if (isPickerKey(event)) {

@@ -150,13 +150,15 @@ bool BillLinesDelegate::eventFilter(QObject* watched, QEvent* event) {
         const bool gridKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F3 || key == Qt::Key_F4 ||
                              key == Qt::Key_F5 || key == Qt::Key_Down ||
                              (key == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier));
+        // The press ended the cell; its repeats do nothing more.
+        if (isHeldEnter(k)) return true;
         if (gridKey) {
             // The typed text goes in first, as when the grid takes the key.
             QWidget* view = editor_ && editor_->parentWidget() ? editor_->parentWidget()->parentWidget() : nullptr;
             // A refused number keeps the cursor on its field: the key does
             // not move on.
             if (!commitEditing()) return true;
-            QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text());
+            QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
             // A key the window leaves alone does what it does in the grid
             // (Down moves to the next line).
             if (!keys_(&copy) && view) QCoreApplication::sendEvent(view, &copy);
@@ -184,6 +186,10 @@ void applyLineColumns(QTableView* view, BillLinesModel* model, BillLinesDelegate
         if (columns[i].width > 0) view->setColumnWidth(i, columns[i].width);
         model->setHeaderData(i, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
     }
+}
+
+bool isHeldEnter(const QKeyEvent* event) {
+    return event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
 }
 
 bool lineDeleteConfirmed() {

@@ -1062,7 +1062,7 @@ bool TMDIBaseBill::DBGrid1KeyDown(QKeyEvent* event) {
     const int key = event->key();
     DataSet& lines = logic_->lines();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        DBGrid1KeyPress();
+        if (!isHeldEnter(event)) DBGrid1KeyPress();
         return true;
     }
     if (isPickerKey(event)) {

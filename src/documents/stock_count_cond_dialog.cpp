@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "documents/stock_count_loader.h"
+#include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "masterdata/picker_button_ui.h"
 
@@ -46,6 +47,9 @@ bool TFrmStockCheckCond::makeCondition(Condition& cond) {
     StockCountCriteria c;
     c.storageCode = storageHint_;
     c.storageText = EditStorage->text();
+    // A warehouse typed instead of picked counts when it names one.
+    const LookupEditResult storage = stockCountStorage(&db(), c);
+    c.storageCode = storage.outcome == LookupEditResult::Found ? storage.code : QString();
     c.categoryKey = categoryKey_;
     c.categoryText = EditGoods->text();
     c.goodsCode = EditCode->text();
@@ -59,7 +63,8 @@ bool TFrmStockCheckCond::makeCondition(Condition& cond) {
         return false;
     }
     cond = *built;
-    StorageCode = storageHint_;
+    StorageCode = c.storageCode;
+    StorageName = c.storageCode.isEmpty() ? QString() : storage.name;
     return true;
 }
 

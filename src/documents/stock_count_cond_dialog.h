@@ -12,8 +12,9 @@ namespace qv {
 // warehouse (required, chosen with its picker), and optionally a goods
 // category with its sub-categories, a goods code, part of a goods name and
 // a least stock quantity. After OK the caller reads condition() (over the
-// stock view QueryStock) and StorageCode, the picked warehouse's code,
-// which is empty when the warehouse was typed instead of picked.
+// stock view QueryStock), StorageCode and StorageName: the warehouse picked,
+// or the one whose code or name was typed; both empty when the edit names
+// no warehouse.
 class TFrmStockCheckCond : public TFrmStoreGoodsCond {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     QLineEdit* EditQty;
 
     QString StorageCode;
+    QString StorageName;
 
 protected:
     bool makeCondition(Condition& cond) override;

@@ -8,9 +8,25 @@
 
 namespace qv {
 
+LookupEditResult stockCountStorage(Database* db, const StockCountCriteria& c) {
+    if (!c.storageCode.isEmpty()) {
+        LookupEditResult picked;
+        picked.outcome = LookupEditResult::Found;
+        picked.code = c.storageCode;
+        picked.name = c.storageText;
+        return picked;
+    }
+    if (c.storageText.isEmpty()) return {};
+    return lookupCodeOrName(db, QStringLiteral("Storage"), c.storageText);
+}
+
 std::optional<Condition> stockCountCondition(const StockCountCriteria& c, QString* refused) {
     Condition cond;
-    if (!c.storageText.isEmpty()) {
+    if (!c.storageCode.isEmpty()) {
+        // The count is of one warehouse: another of the same name is not it.
+        cond.addClause(QStringLiteral("StorageNo = %1").arg(cond.bind(c.storageCode)));
+        cond.addCaption(QStringLiteral("仓库:") + c.storageText + QLatin1Char(' '));
+    } else if (!c.storageText.isEmpty()) {
         // The view's warehouse name is the Storage row's: asking for the
         // warehouse codes of that name lets the stock rows' index serve.
         // One IN list (the code, the text, the codes of that name) lets the

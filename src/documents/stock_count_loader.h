@@ -7,6 +7,7 @@
 #include "foundation/condition.h"
 #include "foundation/database.h"
 #include "foundation/dataset.h"
+#include "masterdata/lookup_edit.h"
 
 namespace qv {
 
@@ -23,9 +24,15 @@ struct StockCountCriteria {
     QString minQuantity;   // least stock quantity, typed
 };
 
+// The warehouse a load counts: the one picked in the dialog, else the one
+// whose code or whole name was typed, looked up as a document header's
+// warehouse edit looks it up (lookupCodeOrName). NotFound when the edit is
+// empty or names no warehouse.
+LookupEditResult stockCountStorage(Database* db, const StockCountCriteria& criteria);
+
 // The condition over the stock view QueryStock, one clause per control
-// with a text, in this order: the warehouse (its code, or the text as a
-// code or a name), the goods code, the name containing the part (% and _
+// with a text, in this order: the warehouse (its code when known, else the
+// text as a code or a name), the goods code, the name containing the part (% and _
 // match themselves), the category key as a prefix (the category and all its
 // sub-categories; the root "全部" leaves none out), stock quantity at least
 // the number. Every value is bound. Nothing, with `refused` set to the

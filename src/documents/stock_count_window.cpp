@@ -308,14 +308,21 @@ void TFrmBillCheck::BtFindGoodsClick() {
         return;
     }
     TFrmStockCheckCond dialog(this);
+    // The dialog starts with the count's warehouse; a code being typed into
+    // the header is the dialog's to look up.
+    if (EditStorage->hasFocus() && EditStorage->text() != EditStorage->Hint())
+        dialog.EditStorage->setText(EditStorage->text());
+    else if (!EditStorage->Hint().isEmpty())
+        dialog.setPickedStorage(EditStorage->Hint(), EditStorage->text());
     if (!execStockCheckCond(dialog)) return;
-    // The header takes the picked warehouse's code (shown as the code until
-    // the edit is next left); the goods picker's warehouse stays as it was.
-    showCodeName(EditStorage, dialog.StorageCode, dialog.StorageCode);
+    // A refusal leaves the count's warehouse as it was.
     if (dialog.StorageCode.isEmpty()) {
         showPlainMessage(QStringLiteral("仓库不能为空,请重新选择"));
         return;
     }
+    // The header takes the warehouse's code (shown as the code until the
+    // edit is next left); the goods picker's warehouse stays as it was.
+    showCodeName(EditStorage, dialog.StorageCode, dialog.StorageCode);
     DataSet& lines = logic().lines();
     entering([&] {
         // The empty line offered to type into is no line of the count.

@@ -181,6 +181,14 @@ bool FundAllocation::capThisPay() {
     return true;
 }
 
+bool FundAllocation::hasBillsToPay() { return rows_.isActive() && !rows_.isEmpty(); }
+
+QString FundAllocation::autoPayMissingText(const PartnerFundSide& side, bool partnerChosen) {
+    if (!partnerChosen) return side.noPartnerToSelect;
+    return side.receipt ? QStringLiteral("请先点击'选择应收销售单'选择要收款的销售单!")
+                        : QStringLiteral("请先点击'选择应付进货单'选择要付款的进货单!");
+}
+
 double FundAllocation::autoPay() {
     if (!rows_.isActive()) return 0;
     rows_.checkBrowseMode();

@@ -63,6 +63,11 @@ public:
     // Auto pay: ThisPay := NotPay on every row, each posted. Returns the sum
     // of NotPay (the amount to pay).
     double autoPay();
+    // True when auto pay has bills to pay: the rows are read and hold one.
+    bool hasBillsToPay();
+    // What auto pay lacks when it has no bill to pay: the partner, without
+    // whom no bill can be chosen, else the bills themselves.
+    static QString autoPayMissingText(const PartnerFundSide& side, bool partnerChosen);
     // Double click on the ThisPay cell of the current row with the amount of
     // the document: the rest is the amount less `allocated`; more than
     // NotPay gives NotPay, else the payment adds the rest to ThisPay and the

@@ -1,6 +1,7 @@
 #include "funds/partner_fund_window.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,27 @@ namespace {
 
 const QString kThisPay = QStringLiteral("ThisPay");
 
+// An edit entered by the keyboard or a click has its whole text selected,
+// so what is typed replaces the amount shown (a 0 included). Focus coming
+// back with the window leaves the selection as it was.
+class WholeTextOnEntry : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            // After the click that gave the focus has placed the cursor.
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit->hasFocus()) edit->selectAll();
+            });
+        return false;
+    }
+};
+
 QString advanceWord(const PartnerFundSide& side) {
     return side.receipt ? QStringLiteral("预收款") : QStringLiteral("预付款");
 }
@@ -55,6 +77,7 @@ TFrmPartnerFund::TFrmPartnerFund(const PartnerFundSide& side, QWidget* parent) :
     EditPay = new QLineEdit(Panel2);
     EditPay->setObjectName(QStringLiteral("EditPay"));
     EditPay->setAlignment(Qt::AlignRight);
+    EditPay->installEventFilter(new WholeTextOnEntry(EditPay));
     EditAccount = lookupEdit(Panel2, "EditAccount", QString());
     SpeedButton3 = pickerButton(Panel2, QStringLiteral("SpeedButton3"));
     EditClerk = lookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
@@ -369,7 +392,13 @@ void TFrmPartnerFund::BtSelectBillClick() {
 }
 
 void TFrmPartnerFund::BtPayClick() {
-    if (!inEntryState() || !allocation().rows().isActive()) return;
+    // An advance settles no bill: there is nothing to pay automatically.
+    if (!inEntryState() || PayKind() == PayKind::Advance) return;
+    if (!allocation().hasBillsToPay()) {
+        if (EditPartner->Hint().isEmpty() && !EditPartner->text().isEmpty()) EditPartner->lookupText();
+        ShowInfoMsg(FundAllocation::autoPayMissingText(side_, !EditPartner->Hint().isEmpty()));
+        return;
+    }
     double open = 0;
     if (!guardedAction([&] { open = allocation().autoPay(); })) return;
     EditPay->setText(formatNumber(RoundTo(4, open)));

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMdiArea>
@@ -36,6 +38,7 @@
 #include "shell/main_window_logic.h"
 #include "shell/menu_tree.h"
 #include "foundation/messages.h"
+#include "components/controls/wz_gif_button_widget.h"
 #include "shell/navigator_window.h"
 #include "shell/root_window.h"
 #include "shell/screen_lock_dialog.h"
@@ -50,6 +53,10 @@ namespace {
 TFrmMain* g_main = nullptr;
 
 const char* const kClassProperty = "qvWindowClass";
+// Set on a child's frame when the navigator was the window worked in as the
+// child was opened or brought forward: closing the child gives the front
+// back to the navigator.
+const char* const kOpenedOverNavigator = "qvOpenedOverNavigator";
 
 // The hourglass while a window is found or made.
 class WaitCursor {
@@ -134,6 +141,14 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     // the user worked in the windows, not the order they were made in.
     mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdi_);
+    // A press on one of the navigator's buttons brings the navigator in
+    // front before the button runs its command: the navigator is then only
+    // the launcher, not a window worked in. A press on its title or on its
+    // background (seen by eventFilter) makes it one.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* f) {
+        if (f && navigator() && f->widget() == navigator())
+            navigatorOnlyLaunched_ = QGuiApplication::mouseButtons() != Qt::NoButton;
+    });
 
     ownActions_.insert(QStringLiteral("NChangeAccount"), [this] { NChangeAccountClick(); });
     ownActions_.insert(QStringLiteral("NPrint"), [this] { showPrinterSetup(); });
@@ -311,15 +326,29 @@ bool TFrmMain::event(QEvent* event) {
 QMdiSubWindow* TFrmMain::windowBehind(const QMdiSubWindow* closing) const {
     const QMdiSubWindow* nav = navigator() ? frameOf(navigator()) : nullptr;
     const QList<QMdiSubWindow*> history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    // The navigator takes the activation whenever the focus falls through
+    // to it, so its place in the history says little: it counts only when
+    // it was in front as the closing window was opened from it.
+    const bool navigatorBefore = closing && closing->property(kOpenedOverNavigator).toBool();
     for (auto it = history.crbegin(); it != history.crend(); ++it) {
         QMdiSubWindow* f = *it;
-        if (f != closing && f != nav && f->isVisible() && !f->isMinimized()) return f;
+        if (f == closing || !f->isVisible() || f->isMinimized()) continue;
+        if (f != nav || navigatorBefore) return f;
     }
     return nav && nav != closing && nav->isVisible() ? const_cast<QMdiSubWindow*>(nav) : nullptr;
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && navigator()) {
+        // The title or the frame, or the navigator's background: a press
+        // on a button reaches them too, passed on by the button.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QMdiSubWindow* navFrame = frameOf(navigator());
+        if ((watched == navFrame && !navigator()->geometry().contains(at)) ||
+            (watched == navigator() && !isNavigatorButton(at)))
+            navigatorOnlyLaunched_ = false;
+    }
     if (type != QEvent::Close && type != QEvent::Hide) return QMainWindow::eventFilter(watched, event);
     auto* frame = qobject_cast<QMdiSubWindow*>(watched);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -491,8 +520,11 @@ QMdiSubWindow* TFrmMain::addChild(QWidget* child, const QString& classKey) {
 
 QWidget* TFrmMain::OpenMdiChild(const QString& classKey, const std::function<QWidget*()>& create) {
     WaitCursor wait;
+    const QMdiSubWindow* front = mdi_->activeSubWindow();
+    const bool overNavigator = front && navigator() && front->widget() == navigator() && !navigatorOnlyLaunched_;
     if (QWidget* open = findMdiChild(classKey)) {
         QMdiSubWindow* frame = frameOf(open);
+        if (frame != front) frame->setProperty(kOpenedOverNavigator, overNavigator);
         if (frame->isMinimized()) frame->showNormal();
         frame->show();
         frame->raise();
@@ -501,7 +533,7 @@ QWidget* TFrmMain::OpenMdiChild(const QString& classKey, const std::function<QWi
     }
     QWidget* child = create ? create() : nullptr;
     if (!child) return nullptr;
-    addChild(child, classKey);
+    addChild(child, classKey)->setProperty(kOpenedOverNavigator, overNavigator);
     return child;
 }
 
@@ -515,6 +547,13 @@ void TFrmMain::openNavigator() {
     auto* nav = OpenMdiChild<TFrmMainIDE1>();
     if (QMdiSubWindow* f = frameOf(nav)) f->move(1, 1);
     navigatorState_ = 1;
+}
+
+bool TFrmMain::isNavigatorButton(const QPoint& pos) const {
+    // A press the button left to its window still lands on the button.
+    for (QWidget* w = navigator() ? navigator()->childAt(pos) : nullptr; w && w != navigator(); w = w->parentWidget())
+        if (qobject_cast<tWZGifButton*>(w) || qobject_cast<QAbstractButton*>(w)) return true;
+    return false;
 }
 
 TFrmMainIDE1* TFrmMain::navigator() const {

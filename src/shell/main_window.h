@@ -90,6 +90,8 @@ public:
     // "快捷导航": opens the navigator at the top left, or closes it.
     void toggleNavigator();
     TFrmMainIDE1* navigator() const;
+    // True when `pos` (in the navigator) lies on one of its buttons.
+    bool isNavigatorButton(const QPoint& pos) const;
 
     // "重新登录".
     void NChangeAccountClick();
@@ -107,7 +109,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Watches the child windows' frames: when one closes, the window worked
-    // in before it comes back in front (not the navigator).
+    // in before it comes back in front (the navigator only when the closing
+    // window was opened from it while it was in front).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,7 +125,8 @@ private:
     void showPrinterSetup();
     QMdiSubWindow* addChild(QWidget* child, const QString& classKey);
     // The window to bring in front when `closing` goes: the one activated
-    // most recently before it that is neither minimised nor the navigator;
+    // most recently before it that is not minimised, passing over the
+    // navigator unless the navigator was in front as `closing` was opened;
     // the navigator when it is the only one left.
     QMdiSubWindow* windowBehind(const QMdiSubWindow* closing) const;
     // Remembers which window comes back when `frame` has closed.
@@ -142,6 +146,9 @@ private:
     QPointer<QMdiSubWindow> closingFrame_;
     QPointer<QMdiSubWindow> comeBack_;
     int navigatorState_ = 0;
+    // The navigator is in front only because a press on one of its buttons
+    // brought it there.
+    bool navigatorOnlyLaunched_ = false;
     bool initialised_ = false;
     bool sessionOpen_ = false;
 };

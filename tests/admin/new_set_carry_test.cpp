@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QCoreApplication>
 #include <cstdio>
+#include <optional>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTest>
@@ -408,4 +409,56 @@ TEST_F(NewSetCarryTest, TheWindowsWorkByKeyboard) {
     QTest::keyClick(carry.EditName, Qt::Key_Escape);
     EXPECT_FALSE(carry.isVisible());
     EXPECT_EQ(catalogueRows(), 2);
+}
+
+// A second year-end of the same year asks first, naming the set the first
+// one made; No leaves the catalogue and the data folder as they are, Yes
+// makes the set as the first time. A set carried for another year, or from
+// another set, asks nothing.
+TEST_F(NewSetCarryTest, ASecondYearEndOfTheSameYearAsksFirst) {
+    TFrmYearStat win;
+    win.show();
+    const auto runWindow = [&](const QString& year, const QString& code, const QString& name,
+                               std::optional<Messages::Button> answer = std::nullopt) {
+        win.show();
+        win.EditYear->setText(year);
+        win.EditCode->setText(code);
+        win.EditName->setText(name);
+        msgs().clear();
+        if (answer) msgs().answer(*answer);
+        win.BitBtn1->click();
+    };
+    // A set carried from this one for another year.
+    ASSERT_EQ(job().run(yearEnd("2024", "002", QStringLiteral("建材批发2025"))), NewSetCarry::Outcome::Created);
+    {
+        Database made;
+        made.open(newFile("002"));
+        made.execute("UPDATE AcctInfo SET CarriedFrom = '001', CarriedYear = 2023");
+    }
+    runWindow("2024", "003", QStringLiteral("建材批发2025"));
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+    EXPECT_FALSE(win.isVisible());
+    ASSERT_EQ(catalogueRows(), 3);
+
+    const QString question = QStringLiteral("本帐套2024年度已经年结到帐套建材批发2025(003),是否再次年结？");
+    runWindow(" 2024 ", "004", QStringLiteral("建材批发2025"), Messages::Button::No);
+    EXPECT_EQ(msgs().texts(), QStringList{question});
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_EQ(catalogueRows(), 3);
+    EXPECT_EQ(dataFolders(), (QStringList{"001", "002", "003"}));
+
+    runWindow("2024", "004", QStringLiteral("建材批发2025"), Messages::Button::Yes);
+    EXPECT_EQ(msgs().texts(), QStringList{question});
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_EQ(catalogueRows(), 4);
+    Database again;
+    again.open(newFile("004"));
+    EXPECT_EQ(again.scalar("SELECT StartDate || ' ' || CarriedFrom || ' ' || CarriedYear FROM AcctInfo").toString(),
+              "2025-01-01 001 2024");
+    again.close();
+
+    // Both are named now; a set of another set is not this one's.
+    EXPECT_EQ(job().carriedAlready(yearEnd("2024", "", "")).size(), 2);
+    session().CurrentAcctCode = "004";
+    EXPECT_TRUE(job().carriedAlready(yearEnd("2024", "", "")).isEmpty());
 }

@@ -2,7 +2,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -154,6 +156,78 @@ TEST_F(BillWindowTest, LinesTypedIntoTheGridAreSavedAsANewDocument) {
     EXPECT_EQ(stored.value("Dates").toString(), "2026-12-14");
     EXPECT_EQ(w->store().StoredLines("JH26121400001").size(), 2);
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 9);
+}
+
+// Enter held down at the end of the last line: the press opens one new
+// line, empty, with the cursor in its goods cell; the keyboard's repeats of
+// the press neither open the goods picker there nor take its first goods.
+// A new press on the empty goods cell still opens the picker.
+TEST_F(BillWindowTest, EnterHeldAtTheEndOfTheLastLineOpensOneEmptyLine) {
+    auto w = open();
+    QApplication::setActiveWindow(w);
+    w->DBGrid1->setFocus();
+    ASSERT_EQ(lines(w).recordCount(), 1);
+    // What the picker gives to a bare Enter: its first goods.
+    w->goodsAnswer = {true, 2, {}, "G1"};
+    // A press and, held, three repeats, to whatever has the focus.
+    const auto holdEnter = [](int repeats) {
+        for (int i = 0; i <= repeats; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), i > 0);
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &release);
+    };
+    auto* m = w->linesModel();
+    const auto typeInCell = [&](const QString& field, const QString& text, int repeats) {
+        const QModelIndex cell = m->index(lines(w).currentRow(), m->columnOfField(field));
+        w->DBGrid1->setCurrentIndex(cell);
+        w->DBGrid1->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << field.toStdString();
+        QTest::keyClicks(editor, text);
+        holdEnter(repeats);
+    };
+
+    typeInCell("GoodsId", "G2", 0);
+    ASSERT_EQ(w->currentField(), "Quantity");
+    // Held in the quantity's editor: on to the price, no further.
+    typeInCell("Quantity", "4", 3);
+    EXPECT_EQ(w->currentField(), "Price");
+    EXPECT_EQ(lines(w).recordCount(), 1);
+    // Held on the last field, the cell not being typed into, and in its
+    // editor.
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing);
+        const int before = lines(w).recordCount();
+        if (editing) {
+            typeInCell("Sums", "10", 3);
+        } else {
+            w->focusField("Sums");
+            holdEnter(3);
+        }
+        ASSERT_EQ(lines(w).recordCount(), before + 1);
+        EXPECT_EQ(lines(w).currentRow(), before);
+        EXPECT_EQ(w->currentField(), "GoodsId");
+        EXPECT_TRUE(lines(w).value("GoodsId").toString().isEmpty());
+        EXPECT_TRUE(lines(w).value("Quantity").toString().isEmpty());
+        EXPECT_EQ(w->goodsAsked, 0);
+        if (!editing) {
+            // The next goods typed lands in the goods cell.
+            typeInCell("GoodsId", "G3", 0);
+            EXPECT_EQ(lines(w).value("GoodsId").toString(), "G3");
+            EXPECT_EQ(w->currentField(), "Quantity");
+            typeInCell("Quantity", "1", 0);
+            typeInCell("Price", "2", 0);
+        }
+    }
+    EXPECT_EQ(column(w, "GoodsId"), (QStringList{"G2", "G3", ""}));
+
+    // A press of its own on the empty goods cell opens the picker.
+    holdEnter(0);
+    EXPECT_EQ(w->goodsAsked, 1);
+    EXPECT_EQ(column(w, "GoodsId"), (QStringList{"G2", "G3", "G1"}));
+    EXPECT_EQ(w->currentField(), "Quantity");
 }
 
 TEST_F(BillWindowTest, LeavingTheQuantityColumnByKeyOrMouseTellsTheStock) {

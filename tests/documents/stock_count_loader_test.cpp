@@ -45,6 +45,11 @@ protected:
         };
         w_->BtFindGoods->click();
     }
+    QStringList goodsColumn() {
+        QStringList out;
+        for (int r = 0; r < lines().recordCount(); ++r) out << cell(r, "GoodsId");
+        return out;
+    }
     ::testing::AssertionResult linesMatch(const char* csv) {
         return qvtest::rowsMatchCsvFile(lines(), qvtest::testDataPath(QStringLiteral("golden/") + QString::fromLatin1(csv)));
     }
@@ -87,6 +92,80 @@ TEST_F(CountLoaderTest, LoadingTwiceAppendsTheGoodsTwiceAndTheCountSaves) {
     ASSERT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
     EXPECT_EQ(count("DetailGsC", "StorageNo = 'CK2'"), 2);
     EXPECT_EQ(count("GsInOutDlt"), 0);
+}
+
+// The loader starts with the count's warehouse and takes a warehouse typed
+// in its dialog as the header's edit takes it, by code or by whole name. A
+// refusal or a cancel leaves the count's warehouse as it was.
+TEST_F(CountLoaderTest, TheCountsWarehouseGoesThroughTheLoaderAndARefusalKeepsIt) {
+    choose(w_->EditStorage, "CK2");
+    ASSERT_EQ(w_->EditStorage->text(), QStringLiteral("二号仓"));
+    const auto headerKept = [&] {
+        EXPECT_EQ(w_->EditStorage->Hint(), "CK2");
+        EXPECT_EQ(w_->EditStorage->text(), QStringLiteral("二号仓"));
+    };
+
+    // Cancelled, and refused for a warehouse that is none.
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "refusal");
+        msgs().clear();
+        w_->onCondition = [cancel](qv::TFrmStockCheckCond& d) {
+            d.EditStorage->setText(QStringLiteral("无此仓"));
+            if (cancel) return false;
+            d.BtConfirm->click();
+            return d.result() == QDialog::Accepted;
+        };
+        w_->BtFindGoods->click();
+        EXPECT_EQ(msgs().texts(), cancel ? QStringList{} : QStringList{QStringLiteral("仓库不能为空,请重新选择")});
+        headerKept();
+        EXPECT_TRUE(goodsColumn().isEmpty() || goodsColumn() == QStringList{QString()});
+    }
+
+    // Confirmed as it opens: the count's warehouse.
+    QString offered, offeredCode;
+    w_->onCondition = [&](qv::TFrmStockCheckCond& d) {
+        offered = d.EditStorage->text();
+        offeredCode = d.storageHint();
+        d.BtConfirm->click();
+        return d.result() == QDialog::Accepted;
+    };
+    msgs().clear();
+    w_->BtFindGoods->click();
+    EXPECT_EQ(offered, QStringLiteral("二号仓"));
+    EXPECT_EQ(offeredCode, "CK2");
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+    EXPECT_EQ(goodsColumn(), (QStringList{"A02", "G1"}));
+    EXPECT_EQ(w_->EditStorage->Hint(), "CK2");
+
+    // Typed, not picked: a code, or a warehouse's whole name.
+    const struct {
+        QString typed;
+        const char* code;
+        QStringList goods;
+    } typedCases[] = {
+        {"CK1", "CK1", {"A01", "A02", "G1", "G2", "G3"}},
+        {QStringLiteral("二号仓"), "CK2", {"A02", "G1"}},
+    };
+    for (const auto& c : typedCases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        w_->BtClose->click();
+        w_->BtAdd->click();
+        ASSERT_EQ(w_->EditState, qv::DocState::Add);
+        const QString typed = c.typed;
+        w_->onCondition = [typed](qv::TFrmStockCheckCond& d) {
+            d.EditStorage->setText(typed);
+            d.BtConfirm->click();
+            return d.result() == QDialog::Accepted;
+        };
+        msgs().clear();
+        w_->BtFindGoods->click();
+        EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+        EXPECT_EQ(goodsColumn(), c.goods);
+        EXPECT_EQ(w_->EditStorage->Hint(), c.code);
+    }
+    w_->BtSave->click();
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+    EXPECT_EQ(count("DetailGsC", "StorageNo = 'CK2'"), 2);
 }
 
 }  // namespace

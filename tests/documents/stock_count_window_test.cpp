@@ -196,9 +196,9 @@ TEST_F(CountWindowTest, EnterOnAGoodsTypedAgainGoesToItsLoadedLine) {
     EXPECT_EQ(w_->currentField(), "GoodsId");
 }
 
-TEST_F(CountWindowTest, TheLoaderNeedsAPickedWarehouseAndANewCount) {
+TEST_F(CountWindowTest, TheLoaderNeedsAWarehouseAndANewCount) {
     w_->onCondition = [](qv::TFrmStockCheckCond& d) {
-        d.EditStorage->setText("CK1");  // typed, not picked
+        d.EditStorage->setText("CK9");  // no warehouse has that code or name
         d.BtConfirm->click();
         return d.result() == QDialog::Accepted;
     };

@@ -265,6 +265,72 @@ TEST_F(FundWindowTest, ChangingPartnerOrChoosingAnAdvanceEmptiesTheAllocation) {
     EXPECT_FALSE(w->EditAccount->isEnabled());
 }
 
+// Auto pay with nothing to pay says what is missing: the partner, then the
+// bills. Entered by Tab or a click, the amount is selected whole, so what
+// is typed replaces it.
+TEST_F(FundWindowTest, AutoPaySaysWhatIsMissingAndTypingReplacesTheAmount) {
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
+    salesBill("XS1", {2026, 12, 1}, "C01", {80}, 30);
+    struct Case {
+        TFrmPartnerFund* w;
+        QString partner, bill, noPartner, noBills, paid;
+    };
+    const Case cases[] = {
+        {open<Driven<TFrmFundPay>>(), "S01", "JH1", QStringLiteral("请先选择供应商!"),
+         QStringLiteral("请先点击'选择应付进货单'选择要付款的进货单!"), "300"},
+        {open<Driven<TFrmFundGet>>(), "C01", "XS1", QStringLiteral("请先选择客户!"),
+         QStringLiteral("请先点击'选择应收销售单'选择要收款的销售单!"), "80"},
+    };
+    for (const Case& c : cases) {
+        TFrmPartnerFund* w = c.w;
+        SCOPED_TRACE(w->objectName().toStdString());
+        activate(w);
+        QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+        ASSERT_EQ(w->EditState, qv::DocState::Add);
+        w->EditPay->setText("0");
+        msgs().clear();
+        press(w->BtPay);
+        EXPECT_EQ(msgs().texts(), QStringList{c.noPartner});
+        w->EditPartner->setFocus();
+        typeText(w->EditPartner, c.partner);
+        key(w, Qt::Key_Return);
+        msgs().clear();
+        press(w->BtPay);
+        EXPECT_EQ(msgs().texts(), QStringList{c.noBills});
+        EXPECT_EQ(w->EditPay->text(), "0");
+
+        // Tab into the amount, type: the 0 is gone.
+        w->EditAccount->setFocus();
+        key(w, Qt::Key_Tab);
+        ASSERT_TRUE(w->EditPay->hasFocus());
+        EXPECT_EQ(w->EditPay->selectedText(), "0");
+        QTest::keyClicks(w->EditPay, "120");
+        EXPECT_EQ(w->EditPay->text(), "120");
+        // A click into it from elsewhere, then typing.
+        w->EditRemarks->setFocus();
+        QTest::mouseClick(w->EditPay, Qt::LeftButton, {}, w->EditPay->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->EditPay->selectedText(), "120");
+        QTest::keyClicks(w->EditPay, "5");
+        EXPECT_EQ(w->EditPay->text(), "5");
+
+        // With the bill chosen, auto pay pays it in full, silently.
+        tickOnNextDialog({c.bill});
+        press(w->BtSelectBill);
+        ASSERT_EQ(w->allocation().rows().recordCount(), 1);
+        msgs().clear();
+        press(w->BtPay);
+        EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+        EXPECT_EQ(w->EditPay->text(), c.paid);
+        // An advance has nothing to pay automatically and says nothing.
+        w->ComboBoxType->setCurrentIndex(1);
+        press(w->BtPay);
+        EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+        w->BtClose->click();
+        msgs().clear();
+    }
+}
+
 TEST_F(FundWindowTest, PaymentAndReceiptWindowsKeepTheirOwnAllocations) {
     purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
     salesBill("XS1", {2026, 12, 1}, "C01", {80}, 30);

@@ -368,6 +368,71 @@ TEST_F(MainWindowTest, ClosingAWindowBringsBackTheOneWorkedInBeforeIt) {
     EXPECT_TRUE(inFront(nav));
 }
 
+// The navigator brought in front by its title and a window opened from it:
+// closing that window gives the front back to the navigator, not to the
+// document open behind it. Worked in meanwhile, the document comes back.
+TEST_F(MainWindowTest, AWindowOpenedFromTheNavigatorInFrontGivesTheFrontBackToIt) {
+    TFrmMain& w = openMain();
+    QApplication::setActiveWindow(&w);
+    registerTestWindow(QStringLiteral("TFrmBillOut"));
+    registerTestWindow(QStringLiteral("TFrmGoodsData"));
+    QMdiArea* area = w.mdiArea();
+    QMdiSubWindow* nav = TFrmMain::frameOf(w.navigator());
+    const auto inFront = [&](QMdiSubWindow* f) {
+        return area->activeSubWindow() == f && area->subWindowList(QMdiArea::StackingOrder).last() == f;
+    };
+    const auto closeAndWait = [&](QMdiSubWindow* f) {
+        QPointer<QMdiSubWindow> gone(f);
+        f->close();
+        QTRY_VERIFY(gone.isNull());
+        QCoreApplication::processEvents();
+    };
+    if (QWidget* guide = w.findMdiChild(QStringLiteral("qv::TFrmFirstIn"))) closeAndWait(TFrmMain::frameOf(guide));
+    w.runCommand(QStringLiteral("NOut"));
+    QMdiSubWindow* bill = TFrmMain::frameOf(w.findMdiChild(QStringLiteral("TFrmBillOut")));
+    ASSERT_NE(bill, nullptr);
+    QTest::mouseClick(static_cast<TestWindow*>(bill->widget())->edit, Qt::LeftButton);
+    ASSERT_TRUE(inFront(bill));
+
+    const auto openGoodsFromNavigator = [&] {
+        // A click on the navigator's title, then on its goods button.
+        QTest::mouseClick(nav, Qt::LeftButton, {}, QPoint(nav->width() / 2, nav->contentsMargins().top() / 2));
+        EXPECT_TRUE(inFront(nav));
+        QTest::mouseClick(w.navigator()->button(QStringLiteral("NGoodsSet")), Qt::LeftButton);
+        QMdiSubWindow* goods = TFrmMain::frameOf(w.findMdiChild(QStringLiteral("TFrmGoodsData")));
+        EXPECT_TRUE(goods && inFront(goods));
+        return goods;
+    };
+    QMdiSubWindow* goods = openGoodsFromNavigator();
+    ASSERT_NE(goods, nullptr);
+    QTest::mouseClick(static_cast<TestWindow*>(goods->widget())->edit, Qt::LeftButton);
+    closeAndWait(goods);
+    EXPECT_TRUE(inFront(nav));
+
+    // Opened from the navigator, then the document worked in, then the
+    // window again: the document is the one worked in before.
+    goods = openGoodsFromNavigator();
+    ASSERT_NE(goods, nullptr);
+    QTest::mouseClick(static_cast<TestWindow*>(bill->widget())->edit, Qt::LeftButton);
+    QTest::mouseClick(static_cast<TestWindow*>(goods->widget())->edit, Qt::LeftButton);
+    ASSERT_TRUE(inFront(goods));
+    closeAndWait(goods);
+    EXPECT_TRUE(inFront(bill));
+
+    // Opened from the navigator, then brought forward from the document's
+    // menu: it belongs to the document now, even when the window system
+    // hands the navigator the activation on the way.
+    goods = openGoodsFromNavigator();
+    ASSERT_NE(goods, nullptr);
+    QTest::mouseClick(static_cast<TestWindow*>(bill->widget())->edit, Qt::LeftButton);
+    w.runCommand(QStringLiteral("NGoodsSet"));
+    ASSERT_TRUE(inFront(goods));
+    area->setActiveSubWindow(nav);
+    area->setActiveSubWindow(goods);
+    closeAndWait(goods);
+    EXPECT_TRUE(inFront(bill));
+}
+
 // A window that refuses to close (unsaved work kept) stays in front, and
 // the next close still brings back the window worked in before it.
 TEST_F(MainWindowTest, AWindowThatStaysOpenStaysInFront) {
