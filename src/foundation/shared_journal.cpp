@@ -2,6 +2,7 @@
 
 #include "foundation/db_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -31,6 +32,9 @@ constexpr int kWorkstationLockWaitMs = 0;
 constexpr milliseconds kSwitchWithin(15000);
 
 const QString kMarkSuffix = QStringLiteral("-shared");
+// Where SQLite's database header keeps the application id (4 bytes,
+// big-endian).
+constexpr int kApplicationIdAt = 68;
 
 // One statement's end: SQLite's result code and, for a statement that
 // returns rows, the first column of the first one.
@@ -182,6 +186,26 @@ JournalKind backIfMarkedMeanwhile(sqlite3* c, const QString& fileName) {
     return JournalKind::WriteAheadLog;
 }
 
+// Whether a database file was opened through a network folder: the mark
+// beside it, or the one in its header (read without SQLite: the id is
+// written once and never taken back).
+bool usedThroughNetworkFolder(const QString& databaseFile) {
+    if (hasSharedUseMark(databaseFile)) return true;
+    QFile file(databaseFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(kApplicationIdAt + 4);
+    if (head.size() < kApplicationIdAt + 4 || !head.startsWith("SQLite format 3")) return false;
+    quint32 id = 0;
+    for (int i = 0; i < 4; ++i) id = (id << 8) | quint8(head.at(kApplicationIdAt + i));
+    return id == quint32(kSharedUseApplicationId);
+}
+
+// The catalogue of the account sets: "<root>/AcctSet.mdb" for a set's file
+// "<root>/Data/<code>/ZevodAvuzod.mdb".
+QString catalogueOfSetFile(const QString& setFile) {
+    return QDir::cleanPath(QFileInfo(setFile).absoluteDir().filePath(QStringLiteral("../../AcctSet.mdb")));
+}
+
 }  // namespace
 
 QString sharedUseMarkOf(const QString& databaseFile) { return databaseFile + kMarkSuffix; }
@@ -296,6 +320,24 @@ bool leaveLogForSharedUse(sqlite3* c) {
     // folds the whole log back into the file, syncs it and removes the log:
     // every save the log held is in the file then.
     return leaveLogLocally(c) == JournalKind::RollbackJournal;
+}
+
+bool markNewSetFileForSharedUse(const QString& newFile, const QString& usedAs) {
+    const QString setFile = usedAs.isEmpty() ? newFile : usedAs;
+    if (!usedThroughNetworkFolder(catalogueOfSetFile(setFile))) return true;
+    leaveSharedUseMark(setFile);
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(newFile).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(c);
+        return false;
+    }
+    // Nobody else knows the new file yet: held alone, SQLite also reads a
+    // log the copy might name without shared memory, and leaves it.
+    Outcome o = run(c, "PRAGMA locking_mode=EXCLUSIVE");
+    if (o.ok()) o = readAndLeaveLog(c);
+    if (o.ok()) o = markInFile(c);
+    sqlite3_close(c);
+    return o.ok();
 }
 
 JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {

@@ -39,6 +39,9 @@ namespace qv {
 //   of the log as soon as it sees the mark beside the file: right after
 //   switching, and while it keeps the file open (Database watches for the
 //   mark), which the workstation waits for.
+// - A file made for an account set in a folder whose catalogue a
+//   workstation has used carries both marks before anyone opens it, so the
+//   program on the server keeps even a set it has just made out of the log.
 
 // The application id of a file opened through a network folder ("QVSF").
 constexpr int kSharedUseApplicationId = 0x51565346;
@@ -76,6 +79,16 @@ void takeForSharedUse(sqlite3* connection, const QString& fileName);
 // when leaving failed otherwise (nothing is lost then: the file stays in the
 // log with all it holds).
 bool leaveLogForSharedUse(sqlite3* connection);
+
+// A database file just made for an account set (a copy of the template, a
+// restored backup), before anyone opens it: when a workstation has used the
+// catalogue beside the sets ("<root>/AcctSet.mdb" for
+// "<root>/Data/<code>/ZevodAvuzod.mdb", marked as above), the file carries
+// both marks from now on, so that no opener switches it to the log.
+// `usedAs` is the name the file will be opened under, when it is put there
+// later (empty: `newFile` itself). False when the file should be marked but
+// could not be.
+bool markNewSetFileForSharedUse(const QString& newFile, const QString& usedAs = QString());
 
 // For a connection on a local disk: the rollback journal for a file marked
 // as shared (taken out of the log when it is in it, unless another program

@@ -419,3 +419,54 @@ TEST_F(SharedFolderTest, TheServersOwnProgramsShareTheLogOfAMarkedSetUntilTheyLe
     EXPECT_EQ(billCount(third), 1);
     EXPECT_EQ(third.checkpointer(), nullptr);
 }
+
+// A set's file made in a folder whose catalogue a workstation has used (the
+// catalogue marked either way) carries both marks before its first opening,
+// and the server's program keeps it in the rollback journal from then on;
+// elsewhere a new file is left as it is.
+TEST_F(SharedFolderTest, ANewSetFileInAFolderWorkstationsUseIsMarkedBeforeItsFirstOpening) {
+    struct Case {
+        const char* name;
+        bool markBeside;
+        bool markInHeader;
+        bool shared;
+    } cases[] = {
+        {"a catalogue no workstation has opened", false, false, false},
+        {"a catalogue a workstation has opened", true, true, true},
+        {"only the catalogue's mark beside it (its folder made read-only since)", true, false, true},
+        {"only the mark in the catalogue (a copy of it)", false, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = QDir(dir_.path()).filePath(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(root + "/Data/001"));
+        const QString catalogue = root + "/AcctSet.mdb";
+        {
+            FilesystemAs fs(kExt4);
+            Database db;
+            db.open(catalogue, true);
+            db.exec("CREATE TABLE AcctSet (AcctCode TEXT)");
+            if (c.markInHeader) db.exec(QStringLiteral("PRAGMA application_id=%1").arg(kSharedUseApplicationId));
+        }
+        if (c.markBeside) {
+            QFile mark(sharedUseMarkOf(catalogue));
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        }
+        // A copy of a set in the rollback journal, as the template is.
+        const QString source = root + "/template.mdb";
+        makeSet(source, true);
+        const QString file = root + "/Data/001/ZevodAvuzod.mdb";
+        ASSERT_TRUE(QFile::copy(source, file));
+
+        EXPECT_TRUE(markNewSetFileForSharedUse(file));
+        EXPECT_EQ(hasSharedUseMark(file), c.shared);
+        EXPECT_EQ(headerJournal(file), 1);
+        FilesystemAs fs(kExt4);
+        Database db;
+        db.open(file);
+        EXPECT_EQ(db.scalar("PRAGMA application_id").toInt(), c.shared ? kSharedUseApplicationId : 0);
+        EXPECT_EQ(journalMode(db), c.shared ? "delete" : "wal");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Stock").toInt(), 5);
+    }
+}
