@@ -385,9 +385,17 @@ AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFi
         removeDatabaseFile(copy);
     } else {
         QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
-        // Any sound database would do for SQLite; the set must be a whole
-        // account set of this program, schema and all.
-        result = replaceWith(copy, Check::UpgradedSet);
+        // In a folder that workstations use, the restored set is theirs too
+        // from its first opening on (the checks below open it), even when
+        // the backup was made before.
+        if (!markNewSetFileForSharedUse(copy, dataFile())) {
+            error_ = QStringLiteral("文件无法写入");
+            removeDatabaseFile(copy);
+        } else {
+            // Any sound database would do for SQLite; the set must be a
+            // whole account set of this program, schema and all.
+            result = replaceWith(copy, Check::UpgradedSet);
+        }
     }
     working_.release();
     return result;

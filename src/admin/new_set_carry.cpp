@@ -12,6 +12,7 @@
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "foundation/set_in_use.h"
+#include "foundation/shared_journal.h"
 #include "shell/acct_set.h"
 #include "shell/startup.h"
 
@@ -218,6 +219,9 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
     if (!QFile::copy(QDir(programFolder_).filePath(kDbFile), file))
         return fail(QStringLiteral("创建不成功!"), true, false);
     QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    // In a folder that workstations use, the new set is theirs too from the
+    // start: nobody switches it to the write-ahead log.
+    if (!markNewSetFileForSharedUse(file)) return fail(QStringLiteral("创建不成功!"), true, false);
     if (progress) progress(20);
 
     const QString startDate = yearEnd ? dateText(QDate(year + 1, 1, 1)) : dateText(input.startDate);

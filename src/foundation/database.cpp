@@ -11,6 +11,8 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -99,8 +101,11 @@ void Database::open(const QString& fileName, bool create) {
         for (const QString& statement : tuningStatements(settings)) exec(statement);
         if (sqlite3* connection = sqliteConnectionOf(*this)) addProgramFunctions(connection, fileName);
         if (settings.journal == JournalKind::WriteAheadLog && !settings.inMemory) {
-            if (sqlite3* connection = sqliteConnectionOf(*this))
-                checkpointer_ = std::make_unique<WalCheckpointer>(connection, fileName, settings.walAutoCheckpointPages);
+            if (sqlite3* connection = sqliteConnectionOf(*this)) {
+                owner_ = std::make_unique<QObject>();
+                checkpointer_ = std::make_unique<WalCheckpointer>(connection, fileName, settings.walAutoCheckpointPages,
+                                                                  WalCheckpointer::kIdle, [this] { askToLeaveLog(); });
+            }
         }
         for (auto& hook : openHooks()) hook(*this);
     } catch (...) {
@@ -114,8 +119,12 @@ void Database::close() {
     // connection: a static Database may be destroyed after that registry.
     if (!registered_) return;
     registered_ = false;
-    // Its thread stops before the connection it watches goes.
+    // Its thread stops before the connection it watches goes, and asks for
+    // nothing more; a call it asked for goes with the object it was sent to.
     checkpointer_.reset();
+    owner_.reset();
+    leaveAsked_ = false;
+    leavePosted_ = false;
     cache_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -369,8 +378,41 @@ bool Database::takenBackFromWriteAheadLog() {
     return true;
 }
 
+void Database::askToLeaveLog() {
+    leaveAsked_ = true;
+    if (leavePosted_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        owner_.get(),
+        [this] {
+            leavePosted_ = false;
+            leaveLogIfMarkedShared();
+        },
+        Qt::QueuedConnection);
+}
+
+bool Database::leaveLogIfMarkedShared() {
+    leaveAsked_ = false;
+    if (!checkpointer_) return true;
+    if (depth_ > 0 || !hasSharedUseMark(fileName_)) return false;
+    sqlite3* connection = sqliteConnectionOf(*this);
+    if (!connection) return false;
+    bool left = false;
+    try {
+        left = leaveLogForSharedUse(connection);
+    } catch (const DbError&) {
+        // The file stays in the log with everything it holds; the next look
+        // tries again.
+    }
+    // No log any more to fold back, nor a mark to look for.
+    if (left) checkpointer_.reset();
+    return left;
+}
+
 void Database::begin() {
     if (depth_ == 0) {
+        // A workstation waits for the file: a program too busy to return to
+        // its event loop lets go of the log between its transactions.
+        if (leaveAsked_.load(std::memory_order_relaxed)) leaveLogIfMarkedShared();
         // IMMEDIATE takes the write lock at once, so two workstations never
         // both read a bill number and then collide on writing it.
         exec(QStringLiteral("BEGIN IMMEDIATE"));

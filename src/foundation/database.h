@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QHash>
 #include <QList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -79,6 +80,19 @@ public:
     // journal mode, nor before the first open).
     const WalCheckpointer* checkpointer() const { return checkpointer_.get(); }
 
+    // A connection on a local disk that keeps the file in the write-ahead
+    // log leaves it once a workstation has left its mark beside the file
+    // (shared_journal.h), so that the workstation, which waits for that,
+    // opens the file within moments. The checkpointer's thread looks for the
+    // mark; the connection itself is used only on the thread that opened
+    // it, as Qt's driver opens it without SQLite's own locking: the leave
+    // runs there from the event loop, and before the next transaction of a
+    // thread too busy to return to it. It succeeds while this is the file's
+    // only connection and no transaction or statement of it is under way;
+    // else it is tried again at the next look. This does the same at once:
+    // true when the connection is out of the log (or never was in it).
+    bool leaveLogIfMarkedShared();
+
 private:
     void prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params);
     // After a failed statement: true when the file had been switched to the
@@ -102,7 +116,16 @@ private:
         QStringList boundNames;
     };
     QHash<QString, CachedStatement> cache_;
+    // Lives in the thread that opened the connection: the leave that the
+    // checkpointer's thread asks for runs there.
+    std::unique_ptr<QObject> owner_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    // Asked by the checkpointer's thread: the leave to try before the next
+    // transaction, and whether a call to it waits in the event loop.
+    std::atomic<bool> leaveAsked_{false};
+    std::atomic<bool> leavePosted_{false};
+    // On the checkpointer's thread, at each look that finds the mark.
+    void askToLeaveLog();
 };
 
 // Begins on construction and rolls back on destruction unless commit() was

@@ -2,6 +2,7 @@
 
 #include "foundation/db_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -21,15 +22,19 @@ using std::chrono::milliseconds;
 // pause: two connections that each keep a shared lock while waiting for the
 // other's would otherwise wait out their whole busy time.
 constexpr int kHeldLockWaitMs = 50;
-// How long a workstation tries to take a file out of the log before it
-// gives up: others doing the same hold it for moments, while a program that
-// has the file open in the log holds it for as long as it has it open.
-constexpr milliseconds kLeaveWithin(1000);
+// A workstation that finds the file in the log waits for no lock at all:
+// the program on the server can let go of the log only in a moment when
+// nobody else holds the file, and a workstation waiting for a lock holds
+// its own all along. It lets go at once and tries again after a pause.
+constexpr int kWorkstationLockWaitMs = 0;
 // How long the program on a local disk tries to hold the file alone to
 // switch it, as long as a connection waits for another's writer.
 constexpr milliseconds kSwitchWithin(15000);
 
 const QString kMarkSuffix = QStringLiteral("-shared");
+// Where SQLite's database header keeps the application id (4 bytes,
+// big-endian).
+constexpr int kApplicationIdAt = 68;
 
 // One statement's end: SQLite's result code and, for a statement that
 // returns rows, the first column of the first one.
@@ -105,12 +110,12 @@ int busyTimeoutOf(sqlite3* c) {
 // Runs `steps` with this connection alone on the file: in exclusive locking
 // mode, which keeps every lock the connection takes (and lets SQLite open a
 // log without shared memory, its index in the connection's own memory),
-// each wait for a lock at most kHeldLockWaitMs. Afterwards the connection
+// each wait for a lock at most `lockWaitMs`. Afterwards the connection
 // goes back to normal locking and lets go of the file, whatever happened.
 template <class Steps>
-Outcome holdingFileAlone(sqlite3* c, Steps steps) {
+Outcome holdingFileAlone(sqlite3* c, int lockWaitMs, Steps steps) {
     const int busy = busyTimeoutOf(c);
-    sqlite3_busy_timeout(c, kHeldLockWaitMs);
+    sqlite3_busy_timeout(c, lockWaitMs);
     Outcome o = run(c, "PRAGMA locking_mode=EXCLUSIVE");
     if (o.ok()) o = steps();
     run(c, "PRAGMA locking_mode=NORMAL");
@@ -171,7 +176,7 @@ JournalKind leaveLogLocally(sqlite3* c) {
 // and the file goes back while no other program of this machine holds it.
 JournalKind backIfMarkedMeanwhile(sqlite3* c, const QString& fileName) {
     if (!hasSharedUseMark(fileName)) return JournalKind::WriteAheadLog;
-    // The workstation tries for kLeaveWithin, holding the file for moments
+    // The workstation tries for kLeaveLogWait, holding the file for moments
     // (a leave needs the only connection to it): so many tries, with their
     // pauses, take about half as long.
     for (int attempt = 0; attempt < 30; ++attempt) {
@@ -179,6 +184,26 @@ JournalKind backIfMarkedMeanwhile(sqlite3* c, const QString& fileName) {
         pauseBeforeTryingAgain();
     }
     return JournalKind::WriteAheadLog;
+}
+
+// Whether a database file was opened through a network folder: the mark
+// beside it, or the one in its header (read without SQLite: the id is
+// written once and never taken back).
+bool usedThroughNetworkFolder(const QString& databaseFile) {
+    if (hasSharedUseMark(databaseFile)) return true;
+    QFile file(databaseFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(kApplicationIdAt + 4);
+    if (head.size() < kApplicationIdAt + 4 || !head.startsWith("SQLite format 3")) return false;
+    quint32 id = 0;
+    for (int i = 0; i < 4; ++i) id = (id << 8) | quint8(head.at(kApplicationIdAt + i));
+    return id == quint32(kSharedUseApplicationId);
+}
+
+// The catalogue of the account sets: "<root>/AcctSet.mdb" for a set's file
+// "<root>/Data/<code>/ZevodAvuzod.mdb".
+QString catalogueOfSetFile(const QString& setFile) {
+    return QDir::cleanPath(QFileInfo(setFile).absoluteDir().filePath(QStringLiteral("../../AcctSet.mdb")));
 }
 
 }  // namespace
@@ -200,8 +225,12 @@ bool headerNamesWriteAheadLog(sqlite3* connection) {
 }
 
 const QString& heldInWriteAheadLogText() {
-    static const QString text =
-        QStringLiteral("帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开");
+    // Only the program on the computer that keeps the folder can hold a
+    // file in the log (a workstation has no shared memory for it); this
+    // version lets go within moments unless it is busy with a long job.
+    static const QString text = QStringLiteral(
+        "帐套在网络文件夹中,存放帐套的电脑上的程序仍以本机日志方式打开它,请稍后再试;"
+        "若仍不能打开,请退出该电脑上的程序后再打开");
     return text;
 }
 
@@ -217,10 +246,18 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
     // First, so that the program on the server sees it even when this
     // opening is refused.
     leaveSharedUseMark(fileName);
-    const Clock::time_point until = Clock::now() + kLeaveWithin;
+    const Clock::time_point until = Clock::now() + kLeaveLogWait;
     for (;;) {
+        // At the end of the wait, once more as an ordinary opening, which
+        // waits for the file's locks as any statement does: the program on
+        // the server may be letting go of the log at this very moment
+        // (holding the file alone while it folds the log back), and the
+        // file is then in the rollback journal the moment it lets go. A
+        // program that keeps the file in the log only shares it, so the
+        // opening meets the log at once.
+        const bool lastTry = Clock::now() >= until;
         Outcome o;
-        if (!headerNamesWriteAheadLog(c)) {
+        if (lastTry || !headerNamesWriteAheadLog(c)) {
             // The usual case: in the rollback journal, marked by an earlier
             // opening or marked now.
             o = run(c, "PRAGMA application_id");
@@ -237,19 +274,70 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
                 refuse(o);
             }
         }
-        o = holdingFileAlone(c, [&] {
+        o = holdingFileAlone(c, kWorkstationLockWaitMs, [&] {
             Outcome r = readAndLeaveLog(c);
             if (r.ok()) r = markInFile(c);
             return r;
         });
         if (o.ok()) return;
         if (!o.busy()) refuse(o);
-        if (Clock::now() >= until) {
+        if (lastTry) {
             if (headerNamesWriteAheadLog(c)) refuseAsHeld(o);
             refuse(o);
         }
         pauseBeforeTryingAgain();
     }
+}
+
+bool leaveLogForSharedUse(sqlite3* c) {
+    // SQLite changes the journal only outside every transaction and
+    // statement of the connection; a caller's walk or transaction goes on
+    // undisturbed, and the leave waits for the next try.
+    if (!sqlite3_get_autocommit(c)) return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(c, nullptr); s; s = sqlite3_next_stmt(c, s))
+        if (sqlite3_stmt_busy(s)) return false;
+    const Outcome mode = run(c, "PRAGMA journal_mode");
+    if (!mode.ok()) return false;
+    if (mode.value.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) return true;
+    // The mark goes into the file first, through the log: a workstation
+    // waiting for the file finds it marked the moment the file is out of
+    // the log, and needs only to read it. A write of its own would wait for
+    // this program's writes, for as long as it saves one document after
+    // another. Only another program of this machine in the log can keep the
+    // write waiting, and then the file cannot leave the log anyway.
+    const Outcome id = run(c, "PRAGMA application_id");
+    if (!id.ok()) return false;
+    if (!markedInFile(id)) {
+        const int busy = busyTimeoutOf(c);
+        sqlite3_busy_timeout(c, kHeldLockWaitMs);
+        const Outcome marked = markInFile(c);
+        sqlite3_busy_timeout(c, busy);
+        if (marked.busy()) return false;
+        if (!marked.ok() && !readOnly(marked)) refuse(marked);
+    }
+    // Leaving takes the file alone (no busy wait: while any other
+    // connection has it open SQLite answers at once that it is busy),
+    // folds the whole log back into the file, syncs it and removes the log:
+    // every save the log held is in the file then.
+    return leaveLogLocally(c) == JournalKind::RollbackJournal;
+}
+
+bool markNewSetFileForSharedUse(const QString& newFile, const QString& usedAs) {
+    const QString setFile = usedAs.isEmpty() ? newFile : usedAs;
+    if (!usedThroughNetworkFolder(catalogueOfSetFile(setFile))) return true;
+    leaveSharedUseMark(setFile);
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(newFile).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(c);
+        return false;
+    }
+    // Nobody else knows the new file yet: held alone, SQLite also reads a
+    // log the copy might name without shared memory, and leaves it.
+    Outcome o = run(c, "PRAGMA locking_mode=EXCLUSIVE");
+    if (o.ok()) o = readAndLeaveLog(c);
+    if (o.ok()) o = markInFile(c);
+    sqlite3_close(c);
+    return o.ok();
 }
 
 JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
@@ -274,7 +362,7 @@ JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
         // under that lock: a workstation marks the file before its opening
         // is done, so none has it open when it is switched.
         bool foundShared = false;
-        const Outcome o = holdingFileAlone(c, [&] {
+        const Outcome o = holdingFileAlone(c, kHeldLockWaitMs, [&] {
             // Another program of this machine may have switched it since.
             Outcome r = readAndLeaveLog(c);
             if (!r.ok()) return r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 #include "foundation/connection_settings.h"
 
@@ -34,12 +35,22 @@ namespace qv {
 //   while it holds the file alone, after looking for both marks under that
 //   lock. A workstation marks the file before its opening is done, so no
 //   workstation can have the file open when it is switched. One that comes
-//   later finds the header switched and is refused until the program on the
-//   server lets go of the log (at once, when it sees the mark beside the file
-//   right after switching; else at its next start).
+//   later finds the header switched, and the program on the server lets go
+//   of the log as soon as it sees the mark beside the file: right after
+//   switching, and while it keeps the file open (Database watches for the
+//   mark), which the workstation waits for.
+// - A file made for an account set in a folder whose catalogue a
+//   workstation has used carries both marks before anyone opens it, so the
+//   program on the server keeps even a set it has just made out of the log.
 
 // The application id of a file opened through a network folder ("QVSF").
 constexpr int kSharedUseApplicationId = 0x51565346;
+
+// How long a workstation that finds the file in the log waits for the
+// program holding it there to let go before it is refused: others taking
+// the file out of the log hold it for moments, and the program on the
+// server lets go within its next look for the mark (Database).
+constexpr std::chrono::milliseconds kLeaveLogWait(1000);
 
 // The file beside `databaseFile` that a workstation leaves when it opens
 // the file through a network folder.
@@ -59,6 +70,26 @@ bool headerNamesWriteAheadLog(sqlite3* connection);
 // journalFailureText() and SQLite's own text.
 void takeForSharedUse(sqlite3* connection, const QString& fileName);
 
+// For a local connection that keeps a file in the log when a workstation's
+// mark has appeared beside it: leaves the log and marks the file, when this
+// connection is the file's only one (SQLite refuses while another one, of
+// this or another program, has it open) and stands outside any transaction
+// and statement. False when it is still in the log, for one of those
+// reasons, to be tried again later. Throws DbError with journalFailureText()
+// when leaving failed otherwise (nothing is lost then: the file stays in the
+// log with all it holds).
+bool leaveLogForSharedUse(sqlite3* connection);
+
+// A database file just made for an account set (a copy of the template, a
+// restored backup), before anyone opens it: when a workstation has used the
+// catalogue beside the sets ("<root>/AcctSet.mdb" for
+// "<root>/Data/<code>/ZevodAvuzod.mdb", marked as above), the file carries
+// both marks from now on, so that no opener switches it to the log.
+// `usedAs` is the name the file will be opened under, when it is put there
+// later (empty: `newFile` itself). False when the file should be marked but
+// could not be.
+bool markNewSetFileForSharedUse(const QString& newFile, const QString& usedAs = QString());
+
 // For a connection on a local disk: the rollback journal for a file marked
 // as shared (taken out of the log when it is in it, unless another program
 // of this machine still holds it there: the connection then joins the log,
@@ -67,7 +98,8 @@ void takeForSharedUse(sqlite3* connection, const QString& fileName);
 // the file cannot be read or switched.
 JournalKind chooseLocalJournal(sqlite3* connection, const QString& fileName);
 
-// The refusal while another connection still holds a shared file in the log.
+// The refusal while a program on the computer that keeps the folder (the
+// only one that can run the log) still holds a shared file in it.
 const QString& heldInWriteAheadLogText();
 // Any other failure to bring a file into the journal it needs, with SQLite's
 // own text (and its result code) after it.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -28,10 +29,21 @@ namespace qv {
 //
 // Destroy it before the connection closes; the last connection to close
 // folds back what is left.
+//
+// Given `onSharedUseMark`, the thread also looks every kLookEvery for the
+// mark a workstation leaves beside the file (shared_journal.h), from the
+// start. Once the mark is there, the thread closes its own connection and
+// keeps away from the file (the commits fold the log back themselves, as
+// without a connection), so that the connection can leave the log, which
+// needs the only connection to the file; and it calls `onSharedUseMark`, on
+// its own thread, at every look while the mark is there.
 class WalCheckpointer {
 public:
+    static constexpr std::chrono::milliseconds kIdle{200};
+    static constexpr std::chrono::milliseconds kLookEvery{200};
+
     WalCheckpointer(sqlite3* connection, const QString& fileName, int thresholdPages,
-                    std::chrono::milliseconds idle = std::chrono::milliseconds(200));
+                    std::chrono::milliseconds idle = kIdle, std::function<void()> onSharedUseMark = {});
     ~WalCheckpointer();
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
@@ -54,7 +66,8 @@ private:
     mutable std::condition_variable wake_, done_;
     bool pending_ = false;
     bool stopping_ = false;
-    bool unusable_ = false;  // the thread has no connection
+    std::function<void()> onSharedUseMark_;
+    bool unusable_ = false;  // the thread has no connection, or keeps away from the file
     int checkpoints_ = 0;
     std::chrono::steady_clock::time_point lastCommit_;
     std::thread thread_;

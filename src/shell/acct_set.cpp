@@ -12,6 +12,7 @@
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "foundation/set_in_use.h"
+#include "foundation/shared_journal.h"
 #include "shell/startup.h"
 
 namespace qv {
@@ -154,6 +155,13 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
         return Outcome::Failed;
     }
     QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    // In a folder that workstations use, the set is theirs too from the
+    // start: the opening below keeps it out of the write-ahead log.
+    if (!markNewSetFileForSharedUse(file)) {
+        undoFolder();
+        failCreation();
+        return Outcome::Failed;
+    }
 
     const QString name = trimBlanks(input.name);
     const QString corp = trimBlanks(input.corp);

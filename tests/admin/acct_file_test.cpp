@@ -211,6 +211,32 @@ TEST_F(AcctFileTest, ARestoreKeepsTheMarkOfUseThroughANetworkFolder) {
     EXPECT_FALSE(QFile::exists(dataFile() + "-wal"));
 }
 
+// A backup made before any workstation used the folder, restored after one
+// opened the catalogue beside the sets: the restored set carries both marks
+// before its first opening, so the server's program keeps it out of the log.
+TEST_F(AcctFileTest, ARestoreInAFolderWorkstationsUseIsMarkedBeforeItsFirstOpening) {
+    source_ = makeBackup("before-sharing");
+    {
+        QFile mark(sharedUseMarkOf(QDir(folder()).filePath("AcctSet.mdb")));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    }
+    ASSERT_FALSE(hasSharedUseMark(dataFile()));
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    AcctFileCommands::restore(nullptr);
+    EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+    EXPECT_TRUE(hasSharedUseMark(dataFile()));
+    QFile restored(dataFile());
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    const QByteArray head = restored.read(72);
+    EXPECT_EQ(head.mid(68, 4).toHex(), QByteArray("51565346"));  // "QVSF"
+    EXPECT_EQ(int(head.at(19)), 1);                                // the rollback journal
+    restored.close();
+    DMData().open(session().AcctDataPath);
+    EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
+}
+
 TEST_F(AcctFileTest, OnlyAWholeAccountSetOfThisVersionIsRestored) {
     setMarker("mine");
     db().execute("INSERT INTO Fare (Id, Type) VALUES ('运费', '费用')");

@@ -16,7 +16,7 @@
 
 #include <sqlite3.h>
 
-#include "filesystem_as.h"
+#include "support/filesystem_as.h"
 
 using namespace qv;
 
@@ -138,7 +138,10 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
             db.open(file);
             FAIL() << "opened while another connection holds the write-ahead log";
         } catch (const DbError& e) {
-            EXPECT_EQ(e.message(), "帐套在网络文件夹中,另一工作站仍以本机日志方式打开它,请该工作站退出后再打开");
+            // It names the machine that holds the log: the one that keeps the
+            // folder, where a workstation has no say.
+            EXPECT_EQ(e.message(), "帐套在网络文件夹中,存放帐套的电脑上的程序仍以本机日志方式打开它,请稍后再试;"
+                                   "若仍不能打开,请退出该电脑上的程序后再打开");
             // The user is told this reason, not the usual connection request.
             EXPECT_EQ(openingFailureText(e, "连接失败"), e.message());
         }

@@ -1,214 +1,30 @@
 // One account set in a folder that the file server's own program opens on
-// its local disk while workstations use it through a network folder. Each
-// view is a process of its own (this test program run again): the server's
-// program sees a local filesystem, a workstation a network one, and the
-// file layer gives each workstation's connection no shared memory, as
-// memory is not shared between machines. The sets here are small receipts:
-// a master with its bill number, three lines, and the stock they move.
-#include <QCoreApplication>
+// its local disk while workstations use it through a network folder, each
+// view a process of its own (support/shared_folder_views.h).
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
-#include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
-#include <string>
 
 #include "foundation/connection_settings.h"
 #include "foundation/database.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
-#include "foundation/wal_write_gathering.h"
 
 #include <sqlite3.h>
 
-#include "filesystem_as.h"
+#include "support/filesystem_as.h"
+#include "support/shared_folder_views.h"
 
 using namespace qv;
+using namespace qvtest;
 
 namespace {
-
-const char* const kFileEnv = "QV_VIEW_FILE";
-const char* const kFsEnv = "QV_VIEW_FS";
-const char* const kWhoEnv = "QV_VIEW_WHO";
-const char* const kDieAtWriteEnv = "QV_VIEW_DIE_AT_WRITE";
-
-// --- a file layer over the program's own, for faults -------------------------
-
-// Lays itself over the program's file layer (which keeps deciding which
-// files get shared memory: this one offers exactly what that one offers),
-// and fails reads of write-ahead logs or ends the process at a given write.
-namespace faults {
-
-std::atomic<bool> failLogReads{false};
-std::atomic<bool> failDatabaseWrites{false};
-std::atomic<int> dieAtWrite{0};
-std::atomic<int> writes{0};
-
-sqlite3_vfs* g_below = nullptr;
-sqlite3_vfs g_layer;
-sqlite3_io_methods g_withShm, g_withoutShm;
-
-struct File {
-    sqlite3_file base;
-    sqlite3_file* below;
-    bool isLog;
-    bool isDatabase;
-};
-constexpr int belowOffset() { return int((sizeof(File) + 15) / 16 * 16); }
-sqlite3_file* below(sqlite3_file* f) { return reinterpret_cast<File*>(f)->below; }
-
-int xClose(sqlite3_file* f) { return below(f)->pMethods->xClose(below(f)); }
-int xRead(sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
-    if (reinterpret_cast<File*>(f)->isLog && failLogReads) return SQLITE_IOERR_READ;
-    return below(f)->pMethods->xRead(below(f), d, n, o);
-}
-int xWrite(sqlite3_file* f, const void* d, int n, sqlite3_int64 o) {
-    const int at = dieAtWrite.load();
-    if (at > 0 && ++writes >= at) std::raise(SIGKILL);
-    if (reinterpret_cast<File*>(f)->isDatabase && failDatabaseWrites) return SQLITE_IOERR_WRITE;
-    return below(f)->pMethods->xWrite(below(f), d, n, o);
-}
-int xTruncate(sqlite3_file* f, sqlite3_int64 s) { return below(f)->pMethods->xTruncate(below(f), s); }
-int xSync(sqlite3_file* f, int fl) { return below(f)->pMethods->xSync(below(f), fl); }
-int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return below(f)->pMethods->xFileSize(below(f), s); }
-int xLock(sqlite3_file* f, int l) { return below(f)->pMethods->xLock(below(f), l); }
-int xUnlock(sqlite3_file* f, int l) { return below(f)->pMethods->xUnlock(below(f), l); }
-int xCheckReservedLock(sqlite3_file* f, int* o) { return below(f)->pMethods->xCheckReservedLock(below(f), o); }
-int xFileControl(sqlite3_file* f, int op, void* a) { return below(f)->pMethods->xFileControl(below(f), op, a); }
-int xSectorSize(sqlite3_file* f) { return below(f)->pMethods->xSectorSize(below(f)); }
-int xDeviceCharacteristics(sqlite3_file* f) { return below(f)->pMethods->xDeviceCharacteristics(below(f)); }
-int xShmMap(sqlite3_file* f, int r, int s, int e, void volatile** m) {
-    return below(f)->pMethods->xShmMap(below(f), r, s, e, m);
-}
-int xShmLock(sqlite3_file* f, int o, int n, int fl) { return below(f)->pMethods->xShmLock(below(f), o, n, fl); }
-void xShmBarrier(sqlite3_file* f) { below(f)->pMethods->xShmBarrier(below(f)); }
-int xShmUnmap(sqlite3_file* f, int d) { return below(f)->pMethods->xShmUnmap(below(f), d); }
-int xFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return below(f)->pMethods->xFetch(below(f), o, n, p); }
-int xUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return below(f)->pMethods->xUnfetch(below(f), o, p); }
-
-int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-    auto* file = reinterpret_cast<File*>(f);
-    file->below = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + belowOffset());
-    file->isLog = (flags & SQLITE_OPEN_WAL) != 0;
-    file->isDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-    const int rc = g_below->xOpen(g_below, name, file->below, flags, outFlags);
-    if (rc != SQLITE_OK) {
-        if (file->below->pMethods) file->below->pMethods->xClose(file->below);
-        f->pMethods = nullptr;
-        return rc;
-    }
-    const sqlite3_io_methods* m = file->below->pMethods;
-    f->pMethods = (m->iVersion >= 3 && m->xShmMap) ? &g_withShm : &g_withoutShm;
-    return SQLITE_OK;
-}
-
-bool g_ready = false;
-
-// Makes this layer SQLite's default, over the program's own.
-void install() {
-    if (g_ready) {
-        sqlite3_vfs_register(&g_layer, 1);
-        return;
-    }
-    g_ready = true;
-    installWalWriteGathering();
-    g_below = sqlite3_vfs_find(nullptr);
-    sqlite3_io_methods m{};
-    m.xClose = xClose;
-    m.xRead = xRead;
-    m.xWrite = xWrite;
-    m.xTruncate = xTruncate;
-    m.xSync = xSync;
-    m.xFileSize = xFileSize;
-    m.xLock = xLock;
-    m.xUnlock = xUnlock;
-    m.xCheckReservedLock = xCheckReservedLock;
-    m.xFileControl = xFileControl;
-    m.xSectorSize = xSectorSize;
-    m.xDeviceCharacteristics = xDeviceCharacteristics;
-    g_withoutShm = m;
-    g_withoutShm.iVersion = 1;
-    g_withShm = m;
-    g_withShm.iVersion = 3;
-    g_withShm.xShmMap = xShmMap;
-    g_withShm.xShmLock = xShmLock;
-    g_withShm.xShmBarrier = xShmBarrier;
-    g_withShm.xShmUnmap = xShmUnmap;
-    g_withShm.xFetch = xFetch;
-    g_withShm.xUnfetch = xUnfetch;
-    g_layer = *g_below;
-    g_layer.pNext = nullptr;
-    g_layer.zName = "qv-test-faults";
-    g_layer.szOsFile = belowOffset() + g_below->szOsFile;
-    g_layer.xOpen = xOpen;
-    sqlite3_vfs_register(&g_layer, 1);
-}
-
-// The program's file layer is the default again (connections opened
-// meanwhile keep this one).
-void uninstall() { sqlite3_vfs_unregister(&g_layer); }
-
-// Reads of write-ahead logs, or writes of database files, fail while it
-// lives.
-struct IoFails {
-    std::atomic<bool>& fault;
-    explicit IoFails(std::atomic<bool>& f) : fault(f) {
-        install();
-        fault = true;
-    }
-    ~IoFails() {
-        fault = false;
-        uninstall();
-    }
-};
-
-}  // namespace faults
-
-// --- the receipts -------------------------------------------------------------
-
-constexpr int kGoods = 5;
-
-void createReceipts(Database& db) {
-    db.runScript(
-        "CREATE TABLE Bills (No INTEGER NOT NULL UNIQUE, BillNo TEXT NOT NULL UNIQUE, Who INTEGER NOT NULL);\n"
-        "CREATE TABLE Lines (No INTEGER NOT NULL, Goods INTEGER NOT NULL, Qty INTEGER NOT NULL);\n"
-        "CREATE TABLE Stock (Goods INTEGER PRIMARY KEY, Qty INTEGER NOT NULL);\n");
-    for (int g = 1; g <= kGoods; ++g) db.execute("INSERT INTO Stock (Goods, Qty) VALUES (:g, 0)", {{"g", g}});
-}
-
-// One receipt in one transaction, numbered as a bill is: the largest stored
-// number plus one, read under the write lock.
-qint64 saveReceipt(Database& db, int who) {
-    Transaction t(db);
-    const qint64 no = db.scalar("SELECT COALESCE(MAX(No), 0) + 1 FROM Bills").toLongLong();
-    db.execute("INSERT INTO Bills (No, BillNo, Who) VALUES (:n, :b, :w)",
-               {{"n", no}, {"b", QStringLiteral("JH%1").arg(no, 11, 10, QLatin1Char('0'))}, {"w", who}});
-    for (int i = 0; i < 3; ++i) {
-        const int goods = int((no + i) % kGoods) + 1;
-        const int qty = int(no % 7) + i + 1;
-        db.execute("INSERT INTO Lines (No, Goods, Qty) VALUES (:n, :g, :q)", {{"n", no}, {"g", goods}, {"q", qty}});
-        db.execute("UPDATE Stock SET Qty = Qty + :q WHERE Goods = :g", {{"q", qty}, {"g", goods}});
-    }
-    t.commit();
-    return no;
-}
-
-QString journalMode(Database& db) { return db.scalar("PRAGMA journal_mode").toString(); }
-
-// Bytes 18 and 19 of the file: 1 for the rollback journal, 2 for the log.
-int headerJournal(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    return int(quint8(f.read(20).at(19)));
-}
 
 // A set as a program on one machine leaves it: created on a local disk (so
 // in the write-ahead log) and never opened through a network folder.
@@ -231,211 +47,12 @@ void makeSet(const QString& file, bool rollbackJournal = false) {
 
 }  // namespace
 
-// --- one view of the folder ---------------------------------------------------
-
-// Runs as a child: the view named by the environment, driven line by line
-// from standard input ("ready", "open", "save <n>", "close", "quit"), one answer line
-// per step on standard output.
+// Runs as a child: one view of the folder.
 TEST(SharedFolderView, Runs) {
-    const QString file = qEnvironmentVariable(kFileEnv);
-    if (file.isEmpty()) GTEST_SKIP() << "runs only as a view of the shared-folder tests";
-    FilesystemAs fs(qEnvironmentVariable(kFsEnv).toLongLong());
-    const int who = qEnvironmentVariableIntValue(kWhoEnv);
-    if (qEnvironmentVariableIsSet(kDieAtWriteEnv)) {
-        faults::install();
-        faults::dieAtWrite = qEnvironmentVariableIntValue(kDieAtWriteEnv);
-    }
-    auto say = [](const QString& line) {
-        std::printf("%s\n", qPrintable(line));
-        std::fflush(stdout);
-    };
-    Database db;
-    std::string command;
-    while (std::getline(std::cin, command)) {
-        const QString c = QString::fromStdString(command);
-        if (c == "open") {
-            try {
-                db.open(file);
-                // A workstation's connection has no shared memory, as
-                // machines share none.
-                sqlite3_file* main = nullptr;
-                sqlite3_file_control(sqliteConnectionOf(db), "main", SQLITE_FCNTL_FILE_POINTER, &main);
-                const bool shm = main && main->pMethods->iVersion >= 2 && main->pMethods->xShmMap;
-                if (shm && liesOnNetworkFilesystem(file))
-                    say("BROKEN a workstation's connection has shared memory");
-                else
-                    say("OPENED " + journalMode(db));
-            } catch (const DbError& e) {
-                say("REFUSED " + openingFailureText(e, "usual"));
-            }
-        } else if (c.startsWith("save ")) {
-            const int n = c.mid(5).toInt();
-            for (int i = 0; i < n; ++i) {
-                try {
-                    say(QStringLiteral("SAVED %1").arg(saveReceipt(db, who)));
-                } catch (const DbError& e) {
-                    say("FAILED " + e.message() + " " + e.driverText());
-                }
-            }
-            QString mode;
-            try {
-                mode = journalMode(db);
-            } catch (const DbError& e) {
-                mode = e.driverText();
-            }
-            say("DONE " + mode);
-        } else if (c == "ready") {
-            say("READY");
-        } else if (c == "close") {
-            db.close();
-            say("CLOSED");
-        } else if (c == "quit") {
-            break;
-        }
-    }
+    if (!runSharedFolderView()) GTEST_SKIP() << "runs only as a view of the shared-folder tests";
 }
 
 namespace {
-
-// A view of the folder in a process of its own, and what it said.
-class View {
-public:
-    View(const QString& file, qint64 filesystem, int who, int dieAtWrite = 0) : who_(who) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kFileEnv, file);
-        env.insert(kFsEnv, QString::number(filesystem));
-        env.insert(kWhoEnv, QString::number(who));
-        if (dieAtWrite > 0) env.insert(kDieAtWriteEnv, QString::number(dieAtWrite));
-        process_.setProcessEnvironment(env);
-        process_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SharedFolderView.Runs"});
-        EXPECT_TRUE(process_.waitForStarted(30000));
-        // Up and waiting for its first step, so that steps sent to two views
-        // at once start at once.
-        EXPECT_EQ(ask("ready"), "READY");
-    }
-    ~View() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.write("quit\n");
-            process_.closeWriteChannel();
-            if (!process_.waitForFinished(30000)) process_.kill();
-        }
-    }
-
-    // Handed to the process at once (QProcess would write it only while
-    // waiting on this process).
-    void send(const QString& command) {
-        process_.write((command + "\n").toUtf8());
-        process_.waitForBytesWritten(30000);
-    }
-
-    // The next answer line (empty once the process has ended). Every SAVED
-    // line is kept.
-    QString next() {
-        while (!process_.canReadLine()) {
-            if (process_.state() == QProcess::NotRunning || !process_.waitForReadyRead(60000)) {
-                if (!process_.canReadLine()) return {};
-            }
-        }
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (line.startsWith("SAVED ")) saved_ << line.mid(6).toLongLong();
-        if (line.startsWith("FAILED ")) failed_ << line;
-        return line;
-    }
-    // Answer lines up to the one that ends the step (OPENED, REFUSED, DONE,
-    // CLOSED); that one is returned.
-    QString finish() {
-        for (;;) {
-            const QString line = next();
-            if (line.isEmpty() || line.startsWith("OPENED") || line.startsWith("REFUSED") || line.startsWith("DONE") ||
-                line.startsWith("CLOSED") || line.startsWith("BROKEN") || line.startsWith("READY"))
-                return line;
-        }
-    }
-    QString ask(const QString& command) {
-        send(command);
-        return finish();
-    }
-    // Reads saves until `count` more of them were reported.
-    void awaitSaves(int count) {
-        const qsizetype until = saved_.size() + count;
-        while (saved_.size() < until) {
-            const QString line = next();
-            ASSERT_FALSE(line.isEmpty() || line.startsWith("DONE")) << "the saves ended early";
-        }
-    }
-    void kill() {
-        process_.kill();
-        process_.waitForFinished(30000);
-        while (process_.canReadLine()) next();
-    }
-    bool ended() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(30000); }
-
-    int who() const { return who_; }
-    const QList<qint64>& saved() const { return saved_; }
-    const QStringList& failed() const { return failed_; }
-
-private:
-    int who_;
-    QProcess process_;
-    QList<qint64> saved_;
-    QStringList failed_;
-};
-
-// What every test ends with: each save a view reported is there once, with
-// its lines and its stock; nothing else is (a view killed in the middle of a
-// save may have got that one save in before it could say so); the file is
-// whole.
-void expectSoundSet(const QString& file, const std::vector<const View*>& views, const QSet<int>& killed = {}) {
-    sqlite3* c = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &c, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
-    auto value = [&](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        QString out;
-        EXPECT_EQ(sqlite3_prepare_v2(c, sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    };
-    EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
-    QSet<qint64> reported;
-    for (const View* v : views) {
-        EXPECT_TRUE(v->failed().isEmpty()) << "view " << v->who() << ": " << v->failed().join('\n').toStdString();
-        for (const qint64 no : v->saved()) {
-            EXPECT_FALSE(reported.contains(no)) << "bill " << no << " reported twice";
-            reported.insert(no);
-        }
-    }
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(c, "SELECT No, BillNo, Who, (SELECT COUNT(*) FROM Lines l WHERE l.No = b.No) FROM Bills b",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
-    QSet<qint64> stored;
-    QHash<int, int> unreportedOf;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const qint64 no = sqlite3_column_int64(st, 0);
-        stored.insert(no);
-        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                  QStringLiteral("JH%1").arg(no, 11, 10, QLatin1Char('0')));
-        EXPECT_EQ(sqlite3_column_int(st, 3), 3) << "bill " << no;
-        if (!reported.contains(no)) ++unreportedOf[sqlite3_column_int(st, 2)];
-    }
-    sqlite3_finalize(st);
-    for (const qint64 no : reported) EXPECT_TRUE(stored.contains(no)) << "bill " << no << " reported saved, lost";
-    for (auto it = unreportedOf.cbegin(); it != unreportedOf.cend(); ++it)
-        EXPECT_TRUE(killed.contains(it.key()) && it.value() == 1) << it.value() << " unreported bills of view " << it.key();
-    // The stock is the sum of the lines that moved it.
-    EXPECT_EQ(value("SELECT COUNT(*) FROM Stock s WHERE s.Qty <> (SELECT COALESCE(SUM(Qty), 0) FROM Lines l "
-                    "WHERE l.Goods = s.Goods)"),
-              "0");
-    sqlite3_close(c);
-}
-
-// Every view saves `saves` receipts at once, and each ends them in `mode`.
-void saveTogether(const std::vector<View*>& views, int saves, const QString& mode = QStringLiteral("delete")) {
-    for (View* v : views) v->send("save " + QString::number(saves));
-    for (View* v : views) EXPECT_EQ(v->finish(), "DONE " + mode);
-}
 
 const QString kHeld = heldInWriteAheadLogText();
 
@@ -480,26 +97,71 @@ TEST_F(SharedFolderTest, TheServersProgramOpeningWhileAWorkstationSavesKeepsTheR
     }
 }
 
-TEST_F(SharedFolderTest, TheServersProgramOpenedFirstHoldsTheLogUntilItStartsAgain) {
-    makeSet(file_);
-    View server(file_, kExt4, 1), w(file_, kNfs, 2);
-    EXPECT_EQ(server.ask("open"), "OPENED wal");
-    server.send("save 10");
-    EXPECT_EQ(server.finish(), "DONE wal");
-    // The workstation is refused, and says why; it leaves its mark beside
-    // the file, and the server's program goes on undisturbed.
-    EXPECT_EQ(w.ask("open"), "REFUSED " + kHeld);
-    EXPECT_TRUE(hasSharedUseMark(file_));
-    server.send("save 5");
-    EXPECT_EQ(server.finish(), "DONE wal");
-    // Started again, the server's program takes the set into the rollback
-    // journal, and the workstation opens it.
-    EXPECT_EQ(server.ask("close"), "CLOSED");
-    EXPECT_EQ(server.ask("open"), "OPENED delete");
-    EXPECT_EQ(w.ask("open"), "OPENED delete");
-    saveTogether({&server, &w}, 20);
-    expectSoundSet(file_, {&server, &w});
-    EXPECT_EQ(server.saved().size() + w.saved().size(), 55);
+// The server's program has the set open in the log when a workstation
+// comes, waiting between steps or in the middle of a run of saves that keeps
+// it from its event loop: it lets go of the log, and the workstation opens
+// within its wait.
+TEST_F(SharedFolderTest, TheServersProgramHoldingTheLogLetsGoWhenAWorkstationComes) {
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "saving" : "waiting");
+        const QString file = QDir(dir_.path()).filePath(busy ? "busy.mdb" : "waiting.mdb");
+        makeSet(file);
+        View server(file, kExt4, 1), w(file, kNfs, 2);
+        EXPECT_EQ(server.ask("open"), "OPENED wal");
+        server.send("save 10");
+        EXPECT_EQ(server.finish(), "DONE wal");
+        if (busy) {
+            // Saves for longer than the workstation waits.
+            server.send(QStringLiteral("save-for %1").arg(3 * kLeaveLogWait.count()));
+            server.awaitSaves(3);
+        }
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(w.ask("open"), "OPENED delete");
+        EXPECT_LT(took.elapsed(), 2 * kLeaveLogWait.count());
+        if (busy) EXPECT_EQ(server.finish(), "DONE delete");
+        EXPECT_TRUE(hasSharedUseMark(file));
+        EXPECT_FALSE(QFile::exists(file + "-wal"));
+        saveTogether({&server, &w}, 20);
+        EXPECT_EQ(headerJournal(file), 1);
+        expectSoundSet(file, {&server, &w});
+        EXPECT_GE(server.saved().size() + w.saved().size(), 50);
+        // Started again, the server's program keeps it there.
+        EXPECT_EQ(server.ask("close"), "CLOSED");
+        EXPECT_EQ(server.ask("open"), "OPENED delete");
+    }
+}
+
+// The server's program, on a slow disk, lets go of the log just as a
+// workstation's wait for the file ends: it holds the file alone while it
+// folds the log back, syncs the file and rewrites the header. The
+// workstation opens whether the header still names the log when its wait
+// ends or not.
+TEST_F(SharedFolderTest, AWorkstationWhoseWaitEndsAsTheServersProgramLetsGoOpens) {
+    // Each sync of the database file takes this long for the server's
+    // program. Letting go takes three: the log folded back, the header
+    // rewritten (the log no longer named from then on), the mark written.
+    constexpr int kSlowSyncMs = 200;
+    // When the server's program starts to let go, from the end of the
+    // workstation's wait: done before the wait ends; under way when it ends,
+    // the header rewritten some time before (two rows), just then, or not
+    // yet. (Starting later, it would still simply hold the file in the log
+    // when the wait ends, and the workstation is refused.)
+    for (const int startsAt : {-700, -450, -300, -200, -100}) {
+        SCOPED_TRACE(startsAt);
+        const QString file = QDir(dir_.path()).filePath(QStringLiteral("set%1.mdb").arg(startsAt + 1000));
+        makeSet(file);
+        View server(file, kExt4, 1, 0, kSlowSyncMs), w(file, kNfs, 2);
+        EXPECT_EQ(server.ask("open"), "OPENED wal");
+        server.send("save 5");
+        EXPECT_EQ(server.finish(), "DONE wal");
+        server.send(QStringLiteral("leave-at %1").arg(startsAt));
+        EXPECT_EQ(w.ask("open"), "OPENED delete");
+        EXPECT_EQ(server.finish(), "LEFT delete");
+        saveTogether({&server, &w}, 5);
+        expectSoundSet(file, {&server, &w});
+        EXPECT_EQ(server.saved().size() + w.saved().size(), 15);
+    }
 }
 
 TEST_F(SharedFolderTest, OpenedAtOneMomentAWorkstationNeverMeetsTheLog) {
@@ -756,4 +418,55 @@ TEST_F(SharedFolderTest, TheServersOwnProgramsShareTheLogOfAMarkedSetUntilTheyLe
     EXPECT_EQ(third.scalar("PRAGMA application_id").toInt(), kSharedUseApplicationId);
     EXPECT_EQ(billCount(third), 1);
     EXPECT_EQ(third.checkpointer(), nullptr);
+}
+
+// A set's file made in a folder whose catalogue a workstation has used (the
+// catalogue marked either way) carries both marks before its first opening,
+// and the server's program keeps it in the rollback journal from then on;
+// elsewhere a new file is left as it is.
+TEST_F(SharedFolderTest, ANewSetFileInAFolderWorkstationsUseIsMarkedBeforeItsFirstOpening) {
+    struct Case {
+        const char* name;
+        bool markBeside;
+        bool markInHeader;
+        bool shared;
+    } cases[] = {
+        {"a catalogue no workstation has opened", false, false, false},
+        {"a catalogue a workstation has opened", true, true, true},
+        {"only the catalogue's mark beside it (its folder made read-only since)", true, false, true},
+        {"only the mark in the catalogue (a copy of it)", false, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = QDir(dir_.path()).filePath(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(root + "/Data/001"));
+        const QString catalogue = root + "/AcctSet.mdb";
+        {
+            FilesystemAs fs(kExt4);
+            Database db;
+            db.open(catalogue, true);
+            db.exec("CREATE TABLE AcctSet (AcctCode TEXT)");
+            if (c.markInHeader) db.exec(QStringLiteral("PRAGMA application_id=%1").arg(kSharedUseApplicationId));
+        }
+        if (c.markBeside) {
+            QFile mark(sharedUseMarkOf(catalogue));
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        }
+        // A copy of a set in the rollback journal, as the template is.
+        const QString source = root + "/template.mdb";
+        makeSet(source, true);
+        const QString file = root + "/Data/001/ZevodAvuzod.mdb";
+        ASSERT_TRUE(QFile::copy(source, file));
+
+        EXPECT_TRUE(markNewSetFileForSharedUse(file));
+        EXPECT_EQ(hasSharedUseMark(file), c.shared);
+        EXPECT_EQ(headerJournal(file), 1);
+        FilesystemAs fs(kExt4);
+        Database db;
+        db.open(file);
+        EXPECT_EQ(db.scalar("PRAGMA application_id").toInt(), c.shared ? kSharedUseApplicationId : 0);
+        EXPECT_EQ(journalMode(db), c.shared ? "delete" : "wal");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Stock").toInt(), 5);
+    }
 }

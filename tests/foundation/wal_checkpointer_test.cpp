@@ -1,12 +1,17 @@
 // The write-ahead log folded back into the file on a thread of its own,
 // after the commits that leave it long enough, never inside them.
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "foundation/shared_journal.h"
 #include "foundation/wal_checkpointer.h"
 #include "sqlite_connection.h"
 
@@ -77,6 +82,36 @@ TEST(WalCheckpointer, WithoutAPauseOrAConnectionOfItsOwnTheCommitsFoldTheLogBack
         }
         EXPECT_EQ(c.number("SELECT COUNT(*) FROM t"), 1000);
     }
+}
+
+// Once a workstation's mark appears beside the file, the thread says so at
+// each look and lets go of the connection it opened for its checkpoints:
+// the connection can then leave the log, which needs the only connection to
+// the file. The commits fold the log back themselves from then on.
+TEST(WalCheckpointer, AtAWorkstationsMarkItSaysSoAndLetsGoOfTheFile) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("set.mdb");
+    Connection c(file);
+    c.run("CREATE TABLE t (b)");
+    std::atomic<int> looks{0};
+    WalCheckpointer checkpointer(c.db, file, 50, 0ms, [&] { ++looks; });
+    c.write(200);
+    ASSERT_TRUE(checkpointer.waitForCheckpoints(1, 30s));
+    // Its own connection shares the file.
+    EXPECT_NE(sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(looks, 0);
+    {
+        QFile mark(sharedUseMarkOf(file));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    }
+    QDeadlineTimer within(30000);
+    while (looks < 2 && !within.hasExpired()) std::this_thread::yield();
+    ASSERT_GE(looks, 2) << "a look every " << WalCheckpointer::kLookEvery.count() << " ms";
+    c.write(200);
+    c.write(200);
+    EXPECT_EQ(checkpointer.checkpointsRun(), 1);
+    EXPECT_EQ(c.text("PRAGMA journal_mode=DELETE"), "delete");
+    EXPECT_EQ(c.number("SELECT COUNT(*) FROM t"), 600);
 }
 
 }  // namespace
