@@ -10,6 +10,7 @@
 #include "documents/stock_count_loader.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "masterdata/lookup_edit.h"
 #include "masterdata/picker_button_ui.h"
 
 namespace qv {
@@ -47,9 +48,17 @@ bool TFrmStockCheckCond::makeCondition(Condition& cond) {
     StockCountCriteria c;
     c.storageCode = storageHint_;
     c.storageText = EditStorage->text();
-    // A warehouse typed instead of picked counts when it names one.
-    const LookupEditResult storage = stockCountStorage(&db(), c);
-    c.storageCode = storage.outcome == LookupEditResult::Found ? storage.code : QString();
+    // A warehouse typed instead of picked counts when its code or whole
+    // name is one, looked up as a document header's warehouse edit looks it
+    // up.
+    QString storageName = c.storageText;
+    if (c.storageCode.isEmpty() && !c.storageText.isEmpty()) {
+        const LookupEditResult typed = lookupCodeOrName(&db(), QStringLiteral("Storage"), c.storageText);
+        if (typed.outcome == LookupEditResult::Found) {
+            c.storageCode = typed.code;
+            storageName = typed.name;
+        }
+    }
     c.categoryKey = categoryKey_;
     c.categoryText = EditGoods->text();
     c.goodsCode = EditCode->text();
@@ -64,7 +73,7 @@ bool TFrmStockCheckCond::makeCondition(Condition& cond) {
     }
     cond = *built;
     StorageCode = c.storageCode;
-    StorageName = c.storageCode.isEmpty() ? QString() : storage.name;
+    StorageName = c.storageCode.isEmpty() ? QString() : storageName;
     return true;
 }
 

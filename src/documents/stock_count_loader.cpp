@@ -8,18 +8,6 @@
 
 namespace qv {
 
-LookupEditResult stockCountStorage(Database* db, const StockCountCriteria& c) {
-    if (!c.storageCode.isEmpty()) {
-        LookupEditResult picked;
-        picked.outcome = LookupEditResult::Found;
-        picked.code = c.storageCode;
-        picked.name = c.storageText;
-        return picked;
-    }
-    if (c.storageText.isEmpty()) return {};
-    return lookupCodeOrName(db, QStringLiteral("Storage"), c.storageText);
-}
-
 std::optional<Condition> stockCountCondition(const StockCountCriteria& c, QString* refused) {
     Condition cond;
     if (!c.storageCode.isEmpty()) {

@@ -7,7 +7,6 @@
 #include "foundation/condition.h"
 #include "foundation/database.h"
 #include "foundation/dataset.h"
-#include "masterdata/lookup_edit.h"
 
 namespace qv {
 
@@ -23,12 +22,6 @@ struct StockCountCriteria {
     QString namePart;      // part of a goods name, typed
     QString minQuantity;   // least stock quantity, typed
 };
-
-// The warehouse a load counts: the one picked in the dialog, else the one
-// whose code or whole name was typed, looked up as a document header's
-// warehouse edit looks it up (lookupCodeOrName). NotFound when the edit is
-// empty or names no warehouse.
-LookupEditResult stockCountStorage(Database* db, const StockCountCriteria& criteria);
 
 // The condition over the stock view QueryStock, one clause per control
 // with a text, in this order: the warehouse (its code when known, else the

@@ -186,20 +186,18 @@ TEST_F(SharedFolderTest, OpenedAtOneMomentAWorkstationNeverMeetsTheLog) {
         const QString& serverOpened = serverFirst ? firstOpened : secondOpened;
         const QString& wOpened = serverFirst ? secondOpened : firstOpened;
         EXPECT_EQ(serverOpened.left(7), "OPENED ");
-        if (wOpened == "OPENED delete") {
-            // Never both: a workstation with the set open, and the log.
-            EXPECT_EQ(serverOpened, "OPENED delete");
-        } else {
-            // The server's program switched first; it took the set back at
-            // once when it saw the workstation's mark in time, else it does
-            // when it starts again.
+        if (wOpened != "OPENED delete") {
+            // The server's program switched first and had not let go of the
+            // log yet when the workstation's wait ended (a busy machine): it
+            // has by the workstation's next try.
             EXPECT_EQ(wOpened, "REFUSED " + kHeld);
-            if (serverOpened == "OPENED wal") {
-                EXPECT_EQ(server.ask("close"), "CLOSED");
-                EXPECT_EQ(server.ask("open"), "OPENED delete");
-            }
+            EXPECT_EQ(serverOpened, "OPENED wal");
             EXPECT_EQ(w.ask("open"), "OPENED delete");
         }
+        // Never both: a workstation with the set open, and the log. The
+        // server's program may have switched first, and let go of the log
+        // while the workstation waited for that.
+        EXPECT_EQ(server.ask("save 0"), "DONE delete");
         saveTogether({&server, &w}, 15);
         expectSoundSet(file, {&server, &w});
     }
