@@ -8,11 +8,10 @@
 //   (1,000 goods, 1,000 moves each: 1,000,000 moves), each written in three
 //   ways: in date order; as shops write their ledgers, with a tenth of the
 //   receipt documents posted late, dated up to three weeks before documents
-//   written before them (every goods holds back-dated rows); and as a
-//   peer's own benchmark loads them, with that tenth of the receipt
-//   documents after every other document, at their own dates, before every
-//   issue (every goods' late receipts at the end of the file, so that most
-//   rows are read before their turn);
+//   written before them (every goods holds back-dated rows); and with that
+//   tenth of the receipt documents loaded after every other document, at
+//   their own dates, before every issue (every goods' late receipts at the
+//   end of the file, so that most rows are read before their turn);
 // - on each of the six, the repair of every goods in one transaction
 //   (committed), with the process's peak resident memory during it, and, in
 //   the same run, one ordered read of the same ledger rows, goods by goods
@@ -64,9 +63,9 @@ enum class Posting {
     InDateOrder,  // none late: the file in the order the moves happened
     BackDated,    // in their place, dated up to three weeks before the
                   // documents written before them, as a shop's late postings are
-    AtTheEnd,     // after every other document, at their own dates (before
-                  // every issue): every goods' late receipts at the end of
-                  // the file, as a peer's own benchmark loads them
+    AtTheEnd,     // loaded after every other document, at their own dates
+                  // (before every issue): every goods' late receipts at the
+                  // end of the file
 };
 
 // One generated set: `goods` goods with `moves` moves each.

@@ -478,7 +478,7 @@ void CostRepair::walkAll(const QList<StockPair>& pairs, qsizetype pendingWrites,
             writePending();
             writeAt = pendingWrites;
         } else {
-            writeAt = gathered * 2;
+            writeAt = std::min(gathered * 2, kGatheredWrites);
         }
     };
     SqliteStatement& ledger = st.wholeLedger();
