@@ -85,7 +85,7 @@ bool TFrmStockFirstCond::makeCondition(Condition& cond) {
     c.categoryKey = categoryKey_;
     c.categoryText = EditGoods->text();
     cond = openingGoodsCondition(c);
-    StorageCode = storageHint_;
+    StorageCode = chosenStorage();
     Confirmed = true;
     return true;
 }

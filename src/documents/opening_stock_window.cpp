@@ -19,6 +19,7 @@
 #include "foundation/session.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "shell/footer_sums.h"
+#include "shell/startup.h"
 
 namespace qv {
 
@@ -208,7 +209,18 @@ void TFrmBillFirstStock::BtFindGoodsClick() {
     DataSet& lines = logic().lines();
     if (!lines.isActive()) guardedAction([&] { logic().loadLines(); });
     TFrmStockFirstCond dialog(this);
+    // The dialog starts with the entry's warehouse; a code being typed into
+    // the header is the dialog's to look up.
+    if (EditStorage->hasFocus() && EditStorage->text() != EditStorage->Hint())
+        dialog.EditStorage->setText(EditStorage->text());
+    else if (!EditStorage->Hint().isEmpty())
+        dialog.setPickedStorage(EditStorage->Hint(), EditStorage->text());
     if (!execStockFirstCond(dialog)) return;
+    // A warehouse the dialog could not find leaves the entry's as it was.
+    if (dialog.StorageCode.isEmpty()) {
+        showPlainMessage(QStringLiteral("仓库不能为空,请重新选择"));
+        return;
+    }
     showCodeName(EditStorage, dialog.StorageCode, dialog.StorageCode);
     CurrentStorageNo = dialog.StorageCode;
     EditRemark->clear();

@@ -8,9 +8,7 @@
 #include <QVBoxLayout>
 
 #include "documents/stock_count_loader.h"
-#include "foundation/data_modules.h"
 #include "foundation/messages.h"
-#include "masterdata/lookup_edit.h"
 #include "masterdata/picker_button_ui.h"
 
 namespace qv {
@@ -46,19 +44,9 @@ TFrmStockCheckCond::TFrmStockCheckCond(QWidget* parent) : TFrmStoreGoodsCond(par
 
 bool TFrmStockCheckCond::makeCondition(Condition& cond) {
     StockCountCriteria c;
-    c.storageCode = storageHint_;
+    QString storageName;
+    c.storageCode = chosenStorage(&storageName);
     c.storageText = EditStorage->text();
-    // A warehouse typed instead of picked counts when its code or whole
-    // name is one, looked up as a document header's warehouse edit looks it
-    // up.
-    QString storageName = c.storageText;
-    if (c.storageCode.isEmpty() && !c.storageText.isEmpty()) {
-        const LookupEditResult typed = lookupCodeOrName(&db(), QStringLiteral("Storage"), c.storageText);
-        if (typed.outcome == LookupEditResult::Found) {
-            c.storageCode = typed.code;
-            storageName = typed.name;
-        }
-    }
     c.categoryKey = categoryKey_;
     c.categoryText = EditGoods->text();
     c.goodsCode = EditCode->text();

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "foundation/data_modules.h"
+#include "masterdata/lookup_edit.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_storage_dialog.h"
 #include "shell/find_data_dialog.h"
@@ -43,6 +45,16 @@ void TFrmStoreGoodsCond::setPickedStorage(const QString& code, const QString& na
     // The name first: its change drops the code, which then comes back.
     EditStorage->setText(name);
     storageHint_ = code;
+}
+
+QString TFrmStoreGoodsCond::chosenStorage(QString* name) const {
+    const QString text = EditStorage->text();
+    if (name) *name = text;
+    if (!storageHint_.isEmpty() || text.isEmpty()) return storageHint_;
+    const LookupEditResult typed = lookupCodeOrName(&db(), QStringLiteral("Storage"), text);
+    if (typed.outcome != LookupEditResult::Found) return {};
+    if (name) *name = typed.name;
+    return typed.code;
 }
 
 void TFrmStoreGoodsCond::SpeedButton4Click() {

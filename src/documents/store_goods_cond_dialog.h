@@ -36,6 +36,10 @@ public:
     void setPickedStorage(const QString& code, const QString& name);
     void setPickedCategory(const QString& key, const QString& name);
     QString storageHint() const { return storageHint_; }
+    // The warehouse the edit names: the picked one, or else a code or whole
+    // name typed in, looked up as a document header's warehouse edit looks
+    // it up. Empty code when it names none; `name` gets the warehouse's name.
+    QString chosenStorage(QString* name = nullptr) const;
     QString categoryKey() const { return categoryKey_; }
 
 protected:

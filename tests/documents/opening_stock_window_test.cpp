@@ -201,6 +201,47 @@ TEST_F(OpeningEntryTest, TheLoaderAppendsEveryMatchingGoodsForItsWarehouse) {
     EXPECT_TRUE(stockHolds());
 }
 
+TEST_F(OpeningEntryTest, TheLoaderStartsWithTheEntrysWarehouseAndARefusalKeepsIt) {
+    db().execute("UPDATE Storage SET Name = '二号仓' WHERE Id = 'CK2'");
+    choose(w_->EditStorage, "CK2");
+    ASSERT_EQ(w_->EditStorage->Hint(), "CK2");
+    // Offered as it opens, and confirmed: the entry's warehouse.
+    QString offered;
+    w_->onLoader = [&](qv::TFrmStockFirstCond& d) {
+        offered = d.storageHint();
+        d.setPickedCategory("01", QStringLiteral("五金"));
+        return true;
+    };
+    w_->BtFindGoods->click();
+    EXPECT_EQ(offered, "CK2");
+    EXPECT_EQ(goodsColumn(), (QStringList{"G1", "G2"}));
+    EXPECT_EQ(w_->EditStorage->Hint(), "CK2");
+    // A warehouse that is none: refused, the entry's warehouse kept.
+    w_->onLoader = [](qv::TFrmStockFirstCond& d) {
+        d.EditStorage->setText(QStringLiteral("无此仓"));
+        return true;
+    };
+    msgs().clear();
+    w_->BtFindGoods->click();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("仓库不能为空,请重新选择")});
+    EXPECT_EQ(w_->EditStorage->Hint(), "CK2");
+    EXPECT_EQ(goodsColumn(), (QStringList{"G1", "G2"}));
+    // Typed, not picked: a code or a whole name, looked up as the header's.
+    for (const QString& typed : {QStringLiteral("CK1"), QStringLiteral("二号仓")}) {
+        SCOPED_TRACE(typed.toStdString());
+        w_->onLoader = [typed](qv::TFrmStockFirstCond& d) {
+            d.EditStorage->setText(typed);
+            d.EditCode->setText("G3");
+            return true;
+        };
+        w_->BtFindGoods->click();
+        const QString code = typed == "CK1" ? "CK1" : "CK2";
+        EXPECT_EQ(w_->EditStorage->Hint(), code);
+        EXPECT_EQ(cell(lines().recordCount() - 1, "GoodsId"), "G3");
+        EXPECT_EQ(cell(lines().recordCount() - 1, "StorageNo"), code);
+    }
+}
+
 TEST_F(OpeningEntryTest, ImportedLinesGoThroughTheEntrysOwnTyping) {
     choose(w_->EditStorage, "CK1");
     qv::setLineImporter([](const qv::LineImportRequest& r) {
