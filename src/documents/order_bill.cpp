@@ -257,7 +257,7 @@ void OrderBill::WriteMaster(BillContext& ctx) {
             if (!oldAccount.isEmpty())
                 ctx.stock.AdjustAccountBalance(sales ? TQVExportStock::Subtract : TQVExportStock::Add, oldAccount,
                                                oldPay);
-            movePartnerBalance(partnerTable, rowText(old, QStringLiteral("Partner")), -oldPay);
+            ctx.stock.MovePartnerBalance(partnerTable, rowText(old, QStringLiteral("Partner")), -oldPay);
             fundNo = oldNo;
         }
     }
@@ -292,7 +292,7 @@ void OrderBill::WriteMaster(BillContext& ctx) {
     if (present && !month.keptClosed) {
         if (!account.isEmpty())
             ctx.stock.AdjustAccountBalance(sales ? TQVExportStock::Add : TQVExportStock::Subtract, account, advance);
-        movePartnerBalance(partnerTable, header.partnerCode, advance);
+        ctx.stock.MovePartnerBalance(partnerTable, header.partnerCode, advance);
     }
     if (!fundNo.isEmpty() && !month.keptClosed) {
         TQVExportStock& posting = ctx.stock;
@@ -307,12 +307,6 @@ void OrderBill::WriteMaster(BillContext& ctx) {
                                sales ? QStringLiteral("销售订货") : QStringLiteral("进货订货"));
         }
     }
-}
-
-void OrderBill::movePartnerBalance(const QString& partnerTable, const QString& partner, double amount) {
-    database().execute(
-        QStringLiteral("UPDATE %1 SET Balance = money(IFNULL(Balance, 0) + :v) WHERE Id = :p").arg(partnerTable),
-        {{QStringLiteral("v"), money(amount)}, {QStringLiteral("p"), partner}});
 }
 
 // --- display and conversion -------------------------------------------------

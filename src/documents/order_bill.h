@@ -130,9 +130,6 @@ private:
     // The first bill (by number) whose lines name the order and that is
     // neither reversed nor a reversal; empty when none.
     QString firstBillMadeFrom(const QString& orderNo);
-    // Adds `amount` to the advance balance of a partner (Client or
-    // Supplier), which stays money.
-    void movePartnerBalance(const QString& partnerTable, const QString& partner, double amount);
 
     Side side_;
 };

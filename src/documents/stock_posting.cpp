@@ -342,4 +342,10 @@ void TQVExportStock::AdjustAccountBalance(int mode, const QString& accountNo, do
     conn().execute(sql, {{QStringLiteral("a"), money(amount)}, {QStringLiteral("id"), accountNo}});
 }
 
+int TQVExportStock::MovePartnerBalance(const QString& partnerTable, const QString& partner, double amount) {
+    return conn().execute(
+        QStringLiteral("UPDATE %1 SET Balance = money(IFNULL(Balance, 0) + :a) WHERE Id = :p").arg(partnerTable),
+        {{QStringLiteral("a"), money(amount)}, {QStringLiteral("p"), partner}});
+}
+
 }  // namespace qv

@@ -195,6 +195,10 @@ public:
     // which stays money (4 decimals, a balance of nothing 0). An unknown
     // account changes nothing.
     void AdjustAccountBalance(int mode, const QString& accountNo, double amount);
+    // Adds `amount` to the balance of a partner of `partnerTable` (Client or
+    // Supplier), which stays money as the account's does. Returns the rows
+    // changed: 0 for an unknown partner.
+    int MovePartnerBalance(const QString& partnerTable, const QString& partner, double amount);
 
 private:
     Database& conn();

@@ -84,9 +84,7 @@ bool PartnerFundStore::EditRefused(const Row& stored) {
 // --- posting -----------------------------------------------------------------
 
 void PartnerFundStore::moveBalance(const QString& partner, double amount) {
-    const int changed = database().execute(
-        QStringLiteral("UPDATE %1 SET Balance = money(IFNULL(Balance, 0) + :a) WHERE Id = :p").arg(side_.partnerTable),
-        {{QStringLiteral("a"), money(amount)}, {QStringLiteral("p"), partner}});
+    const int changed = ExportStock().MovePartnerBalance(side_.partnerTable, partner, amount);
     // An advance of nobody would vanish from every balance.
     if (changed != 1) throw FundRefused(QStringLiteral("往来单位不存在"));
 }

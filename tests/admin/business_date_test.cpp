@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <variant>
 #include <vector>
 
 #include "admin/business_date.h"
 #include "admin/business_date_dialog.h"
 #include "foundation/session.h"
 #include "support/fixture.h"
+#include "support/key_strokes.h"
 
 using namespace qv;
 
@@ -101,7 +101,7 @@ TEST_F(BusinessDateTest, TheTypedDateBecomesTheBusinessDate) {
     setStart(QStringLiteral("2024-03-20"));
     const QDate today = QDate::currentDate();
     const struct {
-        std::vector<std::variant<const char*, Qt::Key>> keys;
+        std::vector<qvtest::KeyStroke> keys;
         QDate taken;
     } cases[] = {
         {{"2027", Qt::Key_Right, "01", Qt::Key_Right, "05"}, QDate(2027, 1, 5)},
@@ -120,12 +120,7 @@ TEST_F(BusinessDateTest, TheTypedDateBecomesTheBusinessDate) {
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         ASSERT_TRUE(dlg.DTPDate->hasFocus());
-        for (const auto& k : c.keys) {
-            if (const auto* text = std::get_if<const char*>(&k))
-                QTest::keyClicks(dlg.DTPDate, QString::fromLatin1(*text));
-            else
-                QTest::keyClick(dlg.DTPDate, std::get<Qt::Key>(k));
-        }
+        qvtest::typeStrokes(dlg.DTPDate, c.keys);
         // Enter goes on to the button, Enter there confirms.
         QTest::keyClick(dlg.DTPDate, Qt::Key_Return);
         ASSERT_TRUE(dlg.BitBtn1->hasFocus());

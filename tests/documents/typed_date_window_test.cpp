@@ -11,10 +11,11 @@
 #include "documents/sales_issue_window.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "sales_issue_fixture.h"
+#include "support/key_strokes.h"
 
 namespace {
 
-using Stroke = std::variant<const char*, Qt::Key>;
+using Stroke = qvtest::KeyStroke;
 
 class TypedBillDateTest : public qvtest::SalesIssueFixture {
 protected:
@@ -46,12 +47,7 @@ protected:
         EXPECT_TRUE(m->setData(m->index(0, m->columnOfField("Quantity")), "1", Qt::EditRole));
 
         w.DateTime->setFocus(Qt::TabFocusReason);
-        for (const Stroke& s : keys) {
-            if (const auto* text = std::get_if<const char*>(&s))
-                QTest::keyClicks(w.DateTime, QString::fromLatin1(*text));
-            else
-                QTest::keyClick(w.DateTime, std::get<Qt::Key>(s));
-        }
+        qvtest::typeStrokes(w.DateTime, keys);
         w.BtSave->click();
         const QString no = w.EditNo->text();
         EXPECT_TRUE(no.startsWith("XS")) << msgs().texts().join('|').toStdString();

@@ -11,10 +11,11 @@
 #include "funds/partner_fund_window.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "window_support.h"
+#include "support/key_strokes.h"
 
 namespace {
 
-using Stroke = std::variant<const char*, Qt::Key>;
+using Stroke = qvtest::KeyStroke;
 
 class TypedFundDateTest : public qvtest::FundWindowFixture {
 protected:

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <variant>
 #include <vector>
 
 #include "shell/acct_set.h"
@@ -27,6 +26,7 @@
 #include "foundation/session.h"
 #include "shell/startup.h"
 #include "support/fixture.h"
+#include "support/key_strokes.h"
 
 using namespace qv;
 
@@ -467,7 +467,7 @@ TEST_F(AcctSetTest, TheTypedStartDateIsTheNewSetsStartDate) {
     const QDate today = QDate::currentDate();
     const struct {
         const char* code;
-        std::vector<std::variant<const char*, Qt::Key>> keys;
+        std::vector<qvtest::KeyStroke> keys;
         QDate start;
     } cases[] = {
         {"101", {"20261201"}, QDate(2026, 12, 1)},
@@ -486,12 +486,7 @@ TEST_F(AcctSetTest, TheTypedStartDateIsTheNewSetsStartDate) {
         QTest::keyClicks(d.EditCode, QString::fromLatin1(c.code));
         d.EditAccount->setText(QStringLiteral("新帐套"));
         d.DTPDate->setFocus(Qt::TabFocusReason);
-        for (const auto& k : c.keys) {
-            if (const auto* text = std::get_if<const char*>(&k))
-                QTest::keyClicks(d.DTPDate, QString::fromLatin1(*text));
-            else
-                QTest::keyClick(d.DTPDate, std::get<Qt::Key>(k));
-        }
+        qvtest::typeStrokes(d.DTPDate, c.keys);
         // Enter takes the date and goes on.
         QTest::keyClick(d.DTPDate, Qt::Key_Return);
         EXPECT_FALSE(d.DTPDate->hasFocus());

@@ -11,6 +11,7 @@
 
 #include "components/controls/date_typing.h"
 #include "components/controls/wz_date_edit_widget.h"
+#include "support/key_strokes.h"
 
 using namespace qv;
 
@@ -54,16 +55,9 @@ public:
 };
 
 // Typed text or single keys, in order.
-using Stroke = std::variant<const char*, Qt::Key>;
+using Stroke = qvtest::KeyStroke;
 
-void type(QWidget* w, const std::vector<Stroke>& strokes) {
-    for (const Stroke& s : strokes) {
-        if (const auto* text = std::get_if<const char*>(&s))
-            QTest::keyClicks(w, QString::fromLatin1(*text));
-        else
-            QTest::keyClick(w, std::get<Qt::Key>(s));
-    }
-}
+using qvtest::typeStrokes;
 
 QString show(const std::vector<Stroke>& strokes) {
     QStringList out;
@@ -128,7 +122,7 @@ TEST(DateEdit, ADateIsTakenAsTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(show(c.keys).toStdString());
         DateWindow w(c.start);
-        type(w.date, c.keys);
+        typeStrokes(w.date, c.keys);
         if (w.date->hasFocus()) w.after->setFocus();
         EXPECT_EQ(w.date->date(), c.expected);
         EXPECT_EQ(w.date->text(), c.expected.toString(QStringLiteral("yyyy-MM-dd")));
@@ -147,7 +141,7 @@ TEST(DateEdit, ADateThatDoesNotExistIsRefusedWhereItIsTyped) {
     for (const auto& keys : refused) {
         SCOPED_TRACE(show(keys).toStdString());
         DateWindow w(QDate(2026, 5, 30));
-        type(w.date, keys);
+        typeStrokes(w.date, keys);
         EXPECT_EQ(w.date->date(), QDate(2026, 5, 30));
         EXPECT_EQ(w.date->text(), QStringLiteral("2026-05-30"));
     }
@@ -155,17 +149,17 @@ TEST(DateEdit, ADateThatDoesNotExistIsRefusedWhereItIsTyped) {
     // After a refusal the cursor is in the year again: the whole date is
     // typed once more.
     DateWindow w(QDate(2026, 5, 16));
-    type(w.date, {"20270230", "20270228"});
+    typeStrokes(w.date, {"20270230", "20270228"});
     EXPECT_EQ(w.date->date(), QDate(2027, 2, 28));
 
     // Enter on a text that forms no date keeps the cursor in the field.
     DateWindow e(QDate(2026, 5, 30));
-    type(e.date, {"2027-02", Qt::Key_Return});
+    typeStrokes(e.date, {"2027-02", Qt::Key_Return});
     EXPECT_TRUE(e.date->hasFocus());
     EXPECT_EQ(e.date->date(), QDate(2026, 5, 30));
     EXPECT_EQ(e.keysMovingOn, 0);
     // A date that exists goes on with Enter as the window has it.
-    type(e.date, {"2027-02-28", Qt::Key_Return});
+    typeStrokes(e.date, {"2027-02-28", Qt::Key_Return});
     EXPECT_EQ(e.date->date(), QDate(2027, 2, 28));
     EXPECT_TRUE(e.after->hasFocus());
 }
@@ -173,9 +167,9 @@ TEST(DateEdit, ADateThatDoesNotExistIsRefusedWhereItIsTyped) {
 TEST(DateEdit, OutsideTheRangeIsRefusedToo) {
     DateWindow w(QDate(2026, 5, 16));
     w.date->setDateRange(QDate(2026, 1, 1), QDate(2026, 12, 31));
-    type(w.date, {"2027"});
+    typeStrokes(w.date, {"2027"});
     EXPECT_EQ(w.date->date(), QDate(2026, 5, 16));
-    type(w.date, {"20261231"});
+    typeStrokes(w.date, {"20261231"});
     EXPECT_EQ(w.date->date(), QDate(2026, 12, 31));
 }
 
@@ -198,7 +192,7 @@ TEST(DateEdit, UpAndDownStepTheSectionUnderTheCursor) {
     EXPECT_EQ(w.date->typingSection(), 2);
 
     // A section being typed is taken first, then stepped.
-    type(w.date, {Qt::Key_Home, "2028-1"});
+    typeStrokes(w.date, {Qt::Key_Home, "2028-1"});
     QTest::keyClick(w.date, Qt::Key_Down);
     EXPECT_EQ(w.date->date(), QDate(2027, 12, 27));
 }
@@ -215,7 +209,7 @@ TEST(DateEdit, AClickPutsTheCursorIntoTheSectionClicked) {
     clickAt(9);  // in the day
     EXPECT_EQ(w.date->typingSection(), 2);
     EXPECT_EQ(line->selectedText(), QStringLiteral("16"));
-    type(w.date, {"20"});
+    typeStrokes(w.date, {"20"});
     EXPECT_EQ(w.date->date(), QDate(2026, 5, 20));
     clickAt(6);  // in the month
     EXPECT_EQ(w.date->typingSection(), 1);
@@ -226,10 +220,10 @@ TEST(DateEdit, AClickPutsTheCursorIntoTheSectionClicked) {
     // the day, which is typed next.
     w.date->setDate(QDate(2026, 1, 31));
     clickAt(6);
-    type(w.date, {"02"});
+    typeStrokes(w.date, {"02"});
     clickAt(9);
     EXPECT_EQ(w.date->text(), QStringLiteral("2026-02-31"));
-    type(w.date, {"28"});
+    typeStrokes(w.date, {"28"});
     EXPECT_EQ(w.date->date(), QDate(2026, 2, 28));
 }
 
@@ -241,21 +235,21 @@ TEST(DateEdit, AFieldWithoutADateTakesATypedOne) {
     w.after->setFocus();
     w.date->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w.date->text(), QStringLiteral(" "));
-    type(w.date, {"20270105"});
+    typeStrokes(w.date, {"20270105"});
     EXPECT_EQ(w.date->date(), QDate(2027, 1, 5));
 
     // An unfinished date goes back to no date.
     w.date->setDate(QDate(1900, 1, 1));
-    type(w.date, {"2027", Qt::Key_Tab});
+    typeStrokes(w.date, {"2027", Qt::Key_Tab});
     EXPECT_EQ(w.date->date(), QDate(1900, 1, 1));
     EXPECT_EQ(w.date->text(), QStringLiteral(" "));
 }
 
 TEST(DateEdit, ADateSetByTheWindowOrTheCalendarStartsTheTypingAfresh) {
     DateWindow w(QDate(2026, 5, 16));
-    type(w.date, {"2027-0"});
+    typeStrokes(w.date, {"2027-0"});
     w.date->setDate(QDate(2025, 3, 3));
     EXPECT_EQ(w.date->text(), QStringLiteral("2025-03-03"));
-    type(w.date, {Qt::Key_Home, "20240229"});
+    typeStrokes(w.date, {Qt::Key_Home, "20240229"});
     EXPECT_EQ(w.date->date(), QDate(2024, 2, 29));
 }
