@@ -69,6 +69,15 @@ double RoundHalfEven(int decimals, double value) {
 
 double money(double value) { return RoundTo(4, value); }
 
+double stockQty(double value) { return RoundTo(kQuantityDecimals, value); }
+
+double quantityShortBy(double have, double need) {
+    const double gap = stockQty(stockQty(need) - stockQty(have));
+    return gap > 0 ? gap : 0.0;
+}
+
+bool quantityShort(double have, double need) { return quantityShortBy(have, need) > 0; }
+
 bool IsAllDigits(const QString& text) {
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;

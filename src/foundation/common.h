@@ -30,6 +30,20 @@ double RoundHalfEven(int decimals, double value);
 // moving-average cost price is worked out from the sum as kept.
 double money(double value);
 
+// Stored quantities (stock rows, ledger rows, document lines, counts, opening
+// stock, order fulfilment) are kept with kQuantityDecimals decimals, the most
+// the quantity setting ("数量小数") allows, by the same rounding as money:
+// 5.2 - 4.9 is 0.2999999999999998 in binary fractions and 0.3 as stored, so
+// selling exactly what is on hand leaves 0 and no figure shows the residue.
+// SQL knows the same rule as stockQty(x), for quantities changed in place.
+inline constexpr int kQuantityDecimals = 6;
+double stockQty(double value);
+// Stock tests compare by that rule: true when `have` falls short of `need`
+// by more than the residue the rule drops (quantityShortBy > 0).
+bool quantityShort(double have, double need);
+// How much `have` falls short of `need`, as stored (0 when it does not).
+double quantityShortBy(double have, double need);
+
 // --- figures: quantities, prices, rates and amounts --------------------------
 // Every figure the program keeps is a double rounded with RoundTo. Below
 // kFigureLimit a double still tells apart every amount with 4 decimals, so a

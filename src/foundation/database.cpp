@@ -42,10 +42,24 @@ void moneyFunction(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_double(context, money(sqlite3_value_double(args[0])));
 }
 
+// stockQty(x) in SQL is stockQty() of common.h, for quantities changed in
+// place ("Quantity = stockQty(Quantity - :q)"). NULL stays NULL.
+void stockQtyFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, stockQty(sqlite3_value_double(args[0])));
+}
+
 void addProgramFunctions(sqlite3* connection, const QString& fileName) {
-    if (sqlite3_create_function_v2(connection, "money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &moneyFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("无法打开数据库"), {}, fileName);
+    const auto add = [&](const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**)) {
+        if (sqlite3_create_function_v2(connection, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("无法打开数据库"), {}, fileName);
+    };
+    add("money", &moneyFunction);
+    add("stockQty", &stockQtyFunction);
 }
 
 }  // namespace
@@ -65,7 +79,7 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 // write-ahead log on a local disk, the rollback journal on a file server,
 // full synchronous commits, and the caches chosen there; and through the
 // file layer that writes a commit's log frames in large pieces. Every
-// connection knows the SQL function money(x) (moneyFunction above).
+// connection knows the SQL functions money(x) and stockQty(x) (above).
 void Database::open(const QString& fileName, bool create) {
     close();
     installWalWriteGathering();

@@ -156,4 +156,35 @@ TEST_F(FigureStoreTest, MoneyInSqlIsTheProgramsMoney) {
     EXPECT_EQ(db().scalar("SELECT BalanceSum FROM AccountSet").toDouble(), 0.3);
 }
 
+// A quantity is kept with 6 decimals in C++ and in SQL alike, and stock is
+// compared by the same rule: 0.3 on hand after 5.2 - 4.9 covers a need of 0.3.
+TEST_F(FigureStoreTest, QuantitiesKeepSixDecimalsAndCompareByThatRule) {
+    struct Case {
+        const char* what;
+        double value;
+        double expected;
+    } cases[] = {
+        {"5.2 - 4.9", 5.2 - 4.9, 0.3},
+        {"400 - 399.7", 400 - 399.7, 0.3},
+        {"38.48 - 1.1 - 2.2 - 0.001", 38.48 - 1.1 - 2.2 - 0.001, 35.179},
+        {"six decimals kept", 0.123456, 0.123456},
+        {"a half away from zero", -0.0000005, -0.000001},
+        {"residue of nothing", 0.1 + 0.2 - 0.3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double sql = db().scalar("SELECT stockQty(:v)", {{"v", c.value}}).toDouble();
+        EXPECT_EQ(sql, stockQty(c.value));
+        EXPECT_EQ(sql, c.expected) << QString::number(sql, 'g', 17).toStdString();
+        if (c.expected == 0) EXPECT_FALSE(std::signbit(sql));
+    }
+    EXPECT_TRUE(db().scalar("SELECT stockQty(NULL)").isNull());
+    EXPECT_FALSE(quantityShort(5.2 - 4.9, 0.3));
+    EXPECT_FALSE(quantityShort(400 - 399.7, 0.3));
+    EXPECT_TRUE(quantityShort(0.3, 0.300001));
+    EXPECT_EQ(quantityShortBy(0.3, 0.300001), 0.000001);
+    EXPECT_EQ(quantityShortBy(30, 100), 70);
+    EXPECT_EQ(quantityShortBy(5.2 - 4.9, 0.3), 0);
+}
+
 }  // namespace
