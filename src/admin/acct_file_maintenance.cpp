@@ -28,10 +28,9 @@ namespace {
 
 const QString kDataFile = QStringLiteral("ZevodAvuzod.mdb");
 
-// Where SQLite's database header keeps what the completeness check reads:
-// the first 100 bytes of every database file, numbers big-endian.
+// Where SQLite's database header (DatabaseHeader) keeps what the
+// completeness check reads, numbers big-endian.
 namespace header {
-constexpr int kLength = 100;
 constexpr int kPageSizeAt = 16;       // 2 bytes; the value 1 stands for 65536
 constexpr int kChangeCounterAt = 24;  // 4 bytes
 constexpr int kPageCountAt = 28;      // 4 bytes: the database's size in pages
@@ -41,12 +40,6 @@ constexpr int kValidForAt = 92;       // 4 bytes: the page count holds only when
 constexpr int kMinPageSize = 512;
 constexpr int kMaxPageSize = 65536;
 }  // namespace header
-
-quint32 bigEndian(const QByteArray& bytes, int at, int length) {
-    quint32 v = 0;
-    for (int i = 0; i < length; ++i) v = (v << 8) | static_cast<quint8>(bytes.at(at + i));
-    return v;
-}
 
 // A connection of its own, outside the program's Database layer: no busy
 // wait, no pragmas, nothing cached.
@@ -101,34 +94,34 @@ private:
 
 // The file is as long as its header says: a copy cut short anywhere, even by
 // one byte, is caught here (SQLite itself reads the missing end as zeros).
+// The file may be one this program has open: read through SQLite's layer.
 bool hasWholeLength(const QString& file, QString* why) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const DatabaseHeader head = readDatabaseHeader(file);
+    if (!head.read) {
         *why = QStringLiteral("文件无法读取");
         return false;
     }
-    const QByteArray head = f.read(header::kLength);
-    if (!head.startsWith("SQLite format 3")) {
+    if (!head.isSqlite()) {
         *why = QStringLiteral("不是帐套数据文件");
         return false;
     }
-    if (head.size() < header::kLength) {
+    if (head.bytes.size() < DatabaseHeader::kLength) {
         *why = QStringLiteral("文件不完整");
         return false;
     }
-    qint64 pageSize = bigEndian(head, header::kPageSizeAt, 2);
+    qint64 pageSize = head.number(header::kPageSizeAt, 2);
     if (pageSize == 1) pageSize = header::kMaxPageSize;
     if (pageSize < header::kMinPageSize || pageSize > header::kMaxPageSize || (pageSize & (pageSize - 1)) != 0) {
         *why = QStringLiteral("文件已损坏: 页大小无效");
         return false;
     }
-    const qint64 pages = bigEndian(head, header::kPageCountAt, 4);
-    if (pages == 0 || bigEndian(head, header::kChangeCounterAt, 4) != bigEndian(head, header::kValidForAt, 4)) {
+    const qint64 pages = head.number(header::kPageCountAt, 4);
+    if (pages == 0 || head.number(header::kChangeCounterAt, 4) != head.number(header::kValidForAt, 4)) {
         *why = QStringLiteral("文件不完整: 文件头没有记录文件长度");
         return false;
     }
-    if (f.size() != pages * pageSize) {
-        *why = QStringLiteral("文件不完整: 应有%1字节,实有%2字节").arg(pages * pageSize).arg(f.size());
+    if (head.fileSize != pages * pageSize) {
+        *why = QStringLiteral("文件不完整: 应有%1字节,实有%2字节").arg(pages * pageSize).arg(head.fileSize);
         return false;
     }
     return true;
@@ -206,14 +199,6 @@ bool bringUpToDate(const QString& file, QString* why) {
         *why = QStringLiteral("文件已损坏: ") + e.fullText();
     }
     return false;
-}
-
-bool syncFile(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 void syncFolder(const QString& folder) {
@@ -329,7 +314,7 @@ bool AcctFileMaintenance::isSoundAccountSet(const QString& file, QString* why) {
 
 AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newFile, Check check) {
     QString why;
-    if (!syncFile(newFile) || !checkFile(newFile, check, &why)) {
+    if (!syncDatabaseFile(newFile) || !checkFile(newFile, check, &why)) {
         error_ = why.isEmpty() ? QStringLiteral("文件无法写入磁盘") : why;
         removeDatabaseFile(newFile);
         return Result::Damaged;
@@ -380,11 +365,12 @@ AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFi
     const QString copy = restoreCopyFile(folder_);
     removeDatabaseFile(copy);
     Result result = Result::Failed;
-    if (!QFile::copy(backupFile, copy)) {
+    // The backup may be any file the user picked, even one this program
+    // has open (the catalogue): copied through SQLite's file layer.
+    if (!copyDatabaseFile(backupFile, copy)) {
         error_ = QStringLiteral("备份文件无法复制");
         removeDatabaseFile(copy);
     } else {
-        QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
         // In a folder that workstations use, the restored set is theirs too
         // from its first opening on (the checks below open it), even when
         // the backup was made before.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -216,9 +217,8 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
         return fail(QStringLiteral("创建不成功!"), false, false);
     building.acquire(folder);
     const QString file = QDir(folder).filePath(kDbFile);
-    if (!QFile::copy(QDir(programFolder_).filePath(kDbFile), file))
+    if (!copyDatabaseFile(QDir(programFolder_).filePath(kDbFile), file))
         return fail(QStringLiteral("创建不成功!"), true, false);
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
     // In a folder that workstations use, the new set is theirs too from the
     // start: nobody switches it to the write-ahead log.
     if (!markNewSetFileForSharedUse(file)) return fail(QStringLiteral("创建不成功!"), true, false);

@@ -3,10 +3,79 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include "foundation/set_in_use.h"
 
 namespace qv {
+
+namespace {
+
+// Pieces in which a copy is read and written.
+constexpr qint64 kCopyPiece = 64 * 1024;
+
+// A database file opened through SQLite's default file layer, without a
+// connection: the descriptor joins the process's record of the file's locks
+// and, when closed while a connection of the process holds a lock on the
+// file, is kept open until that lock is let go.
+class LayerFile {
+public:
+    explicit LayerFile(const QString& path) {
+        if (sqlite3_initialize() != SQLITE_OK) return;
+        vfs_ = sqlite3_vfs_find(nullptr);
+        if (!vfs_) return;
+        QByteArray full(vfs_->mxPathname + 1, '\0');
+        if (vfs_->xFullPathname(vfs_, QFile::encodeName(path).constData(), vfs_->mxPathname + 1, full.data()) !=
+            SQLITE_OK)
+            return;
+        // SQLite's file names end in zero bytes where its own carry their
+        // parameters; the layer keeps the name while the file is open.
+        name_ = QByteArray(full.constData()) + QByteArray(4, '\0');
+        file_ = static_cast<sqlite3_file*>(sqlite3_malloc(vfs_->szOsFile));
+        if (!file_) return;
+        std::memset(file_, 0, size_t(vfs_->szOsFile));
+        int flags = 0;
+        if (vfs_->xOpen(vfs_, name_.constData(), file_, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &flags) !=
+            SQLITE_OK) {
+            if (file_->pMethods) file_->pMethods->xClose(file_);
+            file_->pMethods = nullptr;
+        }
+    }
+    ~LayerFile() {
+        if (!file_) return;
+        if (file_->pMethods) file_->pMethods->xClose(file_);
+        sqlite3_free(file_);
+    }
+    LayerFile(const LayerFile&) = delete;
+    LayerFile& operator=(const LayerFile&) = delete;
+
+    // The open file, or null when it could not be opened.
+    sqlite3_file* file() const { return file_ && file_->pMethods ? file_ : nullptr; }
+
+private:
+    sqlite3_vfs* vfs_ = nullptr;
+    QByteArray name_;
+    sqlite3_file* file_ = nullptr;
+};
+
+DatabaseHeader headerOf(sqlite3_file* file) {
+    DatabaseHeader h;
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK) return h;
+    h.fileSize = size;
+    h.bytes.resize(int(std::min<sqlite3_int64>(size, DatabaseHeader::kLength)));
+    if (!h.bytes.isEmpty() && file->pMethods->xRead(file, h.bytes.data(), int(h.bytes.size()), 0) != SQLITE_OK) {
+        h.bytes.clear();
+        return h;
+    }
+    h.read = true;
+    return h;
+}
+
+}  // namespace
 
 QString restoreCopyFile(const QString& setFolder) {
     return QDir(setFolder).filePath(QStringLiteral(".restore-ZevodAvuzod.mdb"));
@@ -30,6 +99,53 @@ bool removeLeftoverCopies(const QString& setFolder) {
     removeDatabaseFile(restoreCopyFile(setFolder));
     removeDatabaseFile(compactCopyFile(setFolder));
     return true;
+}
+
+quint32 DatabaseHeader::number(int at, int length) const {
+    if (at < 0 || at + length > bytes.size()) return 0;
+    quint32 v = 0;
+    for (int i = 0; i < length; ++i) v = (v << 8) | quint8(bytes.at(at + i));
+    return v;
+}
+
+DatabaseHeader readDatabaseHeader(const QString& file) {
+    const LayerFile f(file);
+    return headerOf(f.file());
+}
+
+DatabaseHeader readDatabaseHeader(sqlite3* connection) {
+    sqlite3_file* file = nullptr;
+    if (!connection || sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return {};
+    return headerOf(file);
+}
+
+bool copyDatabaseFile(const QString& source, const QString& target) {
+    const LayerFile in(source);
+    sqlite3_file* file = in.file();
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK) return false;
+    // Only a file made here: nobody can have it open.
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    out.setPermissions(out.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    QByteArray piece(int(kCopyPiece), Qt::Uninitialized);
+    bool ok = true;
+    for (sqlite3_int64 at = 0; ok && at < size; at += kCopyPiece) {
+        const int n = int(std::min<sqlite3_int64>(kCopyPiece, size - at));
+        // A file that shrinks meanwhile is a short read: a failure.
+        ok = file->pMethods->xRead(file, piece.data(), n, at) == SQLITE_OK && out.write(piece.constData(), n) == n;
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!ok) QFile::remove(target);
+    return ok;
+}
+
+bool syncDatabaseFile(const QString& file) {
+    const LayerFile f(file);
+    return f.file() && f.file()->pMethods->xSync(f.file(), SQLITE_SYNC_FULL) == SQLITE_OK;
 }
 
 }  // namespace qv

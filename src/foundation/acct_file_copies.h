@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+struct sqlite3;
 
 namespace qv {
 
@@ -23,5 +26,48 @@ void removeDatabaseFile(const QString& file);
 // open: its restore or repair may be writing one at this moment. False
 // when they were left for that reason.
 bool removeLeftoverCopies(const QString& setFolder);
+
+// --- database files that may be open ------------------------------------------
+//
+// The system's file locks belong to a process and a file, not to a
+// descriptor: closing any descriptor of a file drops every lock the process
+// holds on it. So while this process may have a database file (a set, the
+// catalogue, a backup the user picked) open through SQLite, no other
+// descriptor of it is ever opened. The reads, copies and syncs below go
+// through SQLite's own file layer, which shares one record of each file's
+// locks among all the descriptors of the process and closes a descriptor
+// only once no lock on the file is held any more.
+
+// The start of a database file as it lies on disk: SQLite's header (its
+// first 100 bytes, fewer when the file is shorter) and the file's length.
+// Read without any lock: a value SQLite writes once and never takes back
+// (the application id) is read exactly, anything else is a hint.
+struct DatabaseHeader {
+    static constexpr int kLength = 100;
+    bool read = false;  // the file could be opened and read
+    QByteArray bytes;
+    qint64 fileSize = 0;
+
+    // Whether the file begins as every SQLite database does.
+    bool isSqlite() const { return bytes.startsWith(QByteArrayLiteral("SQLite format 3\0")); }
+    // The big-endian number of `length` bytes at `at` (0 when the file is
+    // shorter).
+    quint32 number(int at, int length) const;
+};
+
+// The header of `file`, which this process may have open.
+DatabaseHeader readDatabaseHeader(const QString& file);
+// The header of a connection's database file, through its own descriptor.
+DatabaseHeader readDatabaseHeader(sqlite3* connection);
+
+// A byte copy of `source` (which this process may have open) as the new
+// file `target`, synced to disk. Fails when `target` exists already, and
+// leaves no part of it behind on failure. The copy is writable by its owner
+// whatever rights `source` has (the template may lie read-only with the
+// program).
+bool copyDatabaseFile(const QString& source, const QString& target);
+
+// Syncs what was written to `file` to disk.
+bool syncDatabaseFile(const QString& file);
 
 }  // namespace qv

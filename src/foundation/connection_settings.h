@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 namespace qv {
@@ -10,6 +11,10 @@ namespace qv {
 // is opened: the journal, the caches and the checkpoints, chosen in this one
 // place. Nothing here weakens durability or locking: every commit is synced
 // in full, and a second workstation waits for a writer instead of failing.
+
+// How long a statement, or an opening, waits for a lock another connection
+// holds (another workstation's writer) before it fails.
+constexpr std::chrono::milliseconds kBusyWait(15000);
 
 enum class JournalKind {
     // SQLite's write-ahead log: readers never wait for the writer. Its index

@@ -16,15 +16,31 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace qv {
 
 namespace {
 QAtomicInt g_connectionCounter;
-// How long a statement waits for another workstation's writer.
-constexpr int kBusyTimeoutMs = 15000;
+constexpr int kBusyTimeoutMs = int(kBusyWait.count());
+
+// The connections of the process that keep their file in the write-ahead
+// log, each with the thread it is used on, and how many of them were asked
+// to leave it.
+struct LogKeepers {
+    std::mutex mutex;
+    std::vector<std::pair<Database*, std::thread::id>> all;
+};
+LogKeepers& logKeepers() {
+    static LogKeepers* keepers = new LogKeepers;  // outlives static connections
+    return *keepers;
+}
+std::atomic<int> g_leavesAsked{0};
 
 std::vector<std::function<void(Database&)>>& openHooks() {
     static std::vector<std::function<void(Database&)>> hooks;
@@ -119,6 +135,9 @@ void Database::open(const QString& fileName, bool create) {
                 owner_ = std::make_unique<QObject>();
                 checkpointer_ = std::make_unique<WalCheckpointer>(connection, fileName, settings.walAutoCheckpointPages,
                                                                   WalCheckpointer::kIdle, [this] { askToLeaveLog(); });
+                LogKeepers& keepers = logKeepers();
+                std::lock_guard lock(keepers.mutex);
+                keepers.all.emplace_back(this, std::this_thread::get_id());
             }
         }
         for (auto& hook : openHooks()) hook(*this);
@@ -137,7 +156,14 @@ void Database::close() {
     // nothing more; a call it asked for goes with the object it was sent to.
     checkpointer_.reset();
     owner_.reset();
-    leaveAsked_ = false;
+    {
+        LogKeepers& keepers = logKeepers();
+        std::lock_guard lock(keepers.mutex);
+        keepers.all.erase(std::remove_if(keepers.all.begin(), keepers.all.end(),
+                                         [this](const auto& k) { return k.first == this; }),
+                          keepers.all.end());
+    }
+    if (leaveAsked_.exchange(false)) g_leavesAsked.fetch_sub(1);
     leavePosted_ = false;
     cache_.clear();
     {
@@ -393,7 +419,7 @@ bool Database::takenBackFromWriteAheadLog() {
 }
 
 void Database::askToLeaveLog() {
-    leaveAsked_ = true;
+    if (!leaveAsked_.exchange(true)) g_leavesAsked.fetch_add(1);
     if (leavePosted_.exchange(true)) return;
     QMetaObject::invokeMethod(
         owner_.get(),
@@ -405,7 +431,7 @@ void Database::askToLeaveLog() {
 }
 
 bool Database::leaveLogIfMarkedShared() {
-    leaveAsked_ = false;
+    if (leaveAsked_.exchange(false)) g_leavesAsked.fetch_sub(1);
     if (!checkpointer_) return true;
     if (depth_ > 0 || !hasSharedUseMark(fileName_)) return false;
     sqlite3* connection = sqliteConnectionOf(*this);
@@ -422,11 +448,25 @@ bool Database::leaveLogIfMarkedShared() {
     return left;
 }
 
+void Database::leaveLogWhereAsked() {
+    const std::thread::id here = std::this_thread::get_id();
+    std::vector<Database*> asked;
+    {
+        LogKeepers& keepers = logKeepers();
+        std::lock_guard lock(keepers.mutex);
+        for (const auto& [connection, thread] : keepers.all)
+            if (thread == here && connection->leaveAsked_.load()) asked.push_back(connection);
+    }
+    // Connections of this thread: none can close meanwhile.
+    for (Database* connection : asked) connection->leaveLogIfMarkedShared();
+}
+
 void Database::begin() {
     if (depth_ == 0) {
-        // A workstation waits for the file: a program too busy to return to
-        // its event loop lets go of the log between its transactions.
-        if (leaveAsked_.load(std::memory_order_relaxed)) leaveLogIfMarkedShared();
+        // A workstation waits for a file: a program too busy to return to
+        // its event loop lets go of the log between its transactions, of
+        // this file and of every other one its thread keeps in the log.
+        if (g_leavesAsked.load(std::memory_order_relaxed) > 0) leaveLogWhereAsked();
         // IMMEDIATE takes the write lock at once, so two workstations never
         // both read a bill number and then collide on writing it.
         exec(QStringLiteral("BEGIN IMMEDIATE"));

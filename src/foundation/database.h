@@ -86,11 +86,13 @@ public:
     // opens the file within moments. The checkpointer's thread looks for the
     // mark; the connection itself is used only on the thread that opened
     // it, as Qt's driver opens it without SQLite's own locking: the leave
-    // runs there from the event loop, and before the next transaction of a
-    // thread too busy to return to it. It succeeds while this is the file's
-    // only connection and no transaction or statement of it is under way;
-    // else it is tried again at the next look. This does the same at once:
-    // true when the connection is out of the log (or never was in it).
+    // runs there from the event loop, and before the next transaction that
+    // any connection of a thread too busy to return to it begins (the
+    // catalogue waits idle while a long job saves into the set). It succeeds
+    // while this is the file's only connection and no transaction or
+    // statement of it is under way; else it is tried again at the next look.
+    // This does the same at once: true when the connection is out of the
+    // log (or never was in it).
     bool leaveLogIfMarkedShared();
 
 private:
@@ -126,6 +128,9 @@ private:
     std::atomic<bool> leavePosted_{false};
     // On the checkpointer's thread, at each look that finds the mark.
     void askToLeaveLog();
+    // Before a transaction: the leave of every connection of this thread
+    // that was asked to leave.
+    static void leaveLogWhereAsked();
 };
 
 // Begins on construction and rolls back on destruction unless commit() was

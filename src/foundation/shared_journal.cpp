@@ -1,5 +1,6 @@
 #include "foundation/shared_journal.h"
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/db_error.h"
 
 #include <QDir>
@@ -28,8 +29,8 @@ constexpr int kHeldLockWaitMs = 50;
 // its own all along. It lets go at once and tries again after a pause.
 constexpr int kWorkstationLockWaitMs = 0;
 // How long the program on a local disk tries to hold the file alone to
-// switch it, as long as a connection waits for another's writer.
-constexpr milliseconds kSwitchWithin(15000);
+// switch or mark it: as long as a connection waits for another's writer.
+constexpr milliseconds kHoldAloneWithin = kBusyWait;
 
 const QString kMarkSuffix = QStringLiteral("-shared");
 // Where SQLite's database header keeps the application id (4 bytes,
@@ -187,17 +188,13 @@ JournalKind backIfMarkedMeanwhile(sqlite3* c, const QString& fileName) {
 }
 
 // Whether a database file was opened through a network folder: the mark
-// beside it, or the one in its header (read without SQLite: the id is
-// written once and never taken back).
+// beside it, or the one in its header (the id is written once and never
+// taken back). This program may have the file open (the catalogue, always):
+// the header is read through SQLite's file layer, which keeps its locks.
 bool usedThroughNetworkFolder(const QString& databaseFile) {
     if (hasSharedUseMark(databaseFile)) return true;
-    QFile file(databaseFile);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(kApplicationIdAt + 4);
-    if (head.size() < kApplicationIdAt + 4 || !head.startsWith("SQLite format 3")) return false;
-    quint32 id = 0;
-    for (int i = 0; i < 4; ++i) id = (id << 8) | quint8(head.at(kApplicationIdAt + i));
-    return id == quint32(kSharedUseApplicationId);
+    const DatabaseHeader head = readDatabaseHeader(databaseFile);
+    return head.isSqlite() && head.number(kApplicationIdAt, 4) == quint32(kSharedUseApplicationId);
 }
 
 // The catalogue of the account sets: "<root>/AcctSet.mdb" for a set's file
@@ -215,13 +212,8 @@ bool hasSharedUseMark(const QString& databaseFile) { return QFileInfo::exists(sh
 bool headerNamesWriteAheadLog(sqlite3* connection) {
     // Through the connection's own descriptor: closing another one of the
     // same file would drop every lock this process holds on it.
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        return false;
-    unsigned char head[20] = {};
-    if (file->pMethods->xRead(file, head, int(sizeof head), 0) != SQLITE_OK) return false;
-    return head[18] == 2 && head[19] == 2;
+    const DatabaseHeader head = readDatabaseHeader(connection);
+    return head.number(18, 1) == 2 && head.number(19, 1) == 2;
 }
 
 const QString& heldInWriteAheadLogText() {
@@ -331,17 +323,27 @@ bool markNewSetFileForSharedUse(const QString& newFile, const QString& usedAs) {
         sqlite3_close(c);
         return false;
     }
-    // Nobody else knows the new file yet: held alone, SQLite also reads a
-    // log the copy might name without shared memory, and leaves it.
-    Outcome o = run(c, "PRAGMA locking_mode=EXCLUSIVE");
-    if (o.ok()) o = readAndLeaveLog(c);
-    if (o.ok()) o = markInFile(c);
+    // Held alone, SQLite also reads a log the copy might name without
+    // shared memory, and leaves it. A workstation may open the new file in
+    // its first moments: it is waited for as every opening waits, the file
+    // held for moments at a time, so that neither keeps the other waiting.
+    const Clock::time_point until = Clock::now() + kHoldAloneWithin;
+    Outcome o;
+    for (;;) {
+        o = holdingFileAlone(c, kHeldLockWaitMs, [&] {
+            Outcome r = readAndLeaveLog(c);
+            if (r.ok()) r = markInFile(c);
+            return r;
+        });
+        if (o.ok() || !o.busy() || Clock::now() >= until) break;
+        pauseBeforeTryingAgain();
+    }
     sqlite3_close(c);
     return o.ok();
 }
 
 JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
-    const Clock::time_point until = Clock::now() + kSwitchWithin;
+    const Clock::time_point until = Clock::now() + kHoldAloneWithin;
     for (;;) {
         const Outcome id = run(c, "PRAGMA application_id");
         if (!id.ok()) fail(id);

@@ -86,8 +86,9 @@ bool leaveLogForSharedUse(sqlite3* connection);
 // "<root>/Data/<code>/ZevodAvuzod.mdb", marked as above), the file carries
 // both marks from now on, so that no opener switches it to the log.
 // `usedAs` is the name the file will be opened under, when it is put there
-// later (empty: `newFile` itself). False when the file should be marked but
-// could not be.
+// later (empty: `newFile` itself). A workstation that has the new file open
+// meanwhile is waited for as any opening waits for another's lock. False
+// when the file should be marked but could not be.
 bool markNewSetFileForSharedUse(const QString& newFile, const QString& usedAs = QString());
 
 // For a connection on a local disk: the rollback journal for a file marked

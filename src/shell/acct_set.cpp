@@ -149,12 +149,11 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
     }
     building.acquire(folder);
     const QString file = QDir(folder).filePath(kDbFile);
-    if (!QFile::copy(templateFile, file)) {
+    if (!copyDatabaseFile(templateFile, file)) {
         undoFolder();
         failCreation();
         return Outcome::Failed;
     }
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
     // In a folder that workstations use, the set is theirs too from the
     // start: the opening below keeps it out of the write-ahead log.
     if (!markNewSetFileForSharedUse(file)) {

@@ -16,6 +16,7 @@
 #include "admin/acct_file_commands_ui.h"
 #include "admin/acct_file_maintenance.h"
 #include "admin/backup_exit.h"
+#include "foundation/acct_file_copies.h"
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
 #include "foundation/shared_journal.h"
@@ -226,12 +227,9 @@ TEST_F(AcctFileTest, ARestoreInAFolderWorkstationsUseIsMarkedBeforeItsFirstOpeni
     AcctFileCommands::restore(nullptr);
     EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
     EXPECT_TRUE(hasSharedUseMark(dataFile()));
-    QFile restored(dataFile());
-    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
-    const QByteArray head = restored.read(72);
-    EXPECT_EQ(head.mid(68, 4).toHex(), QByteArray("51565346"));  // "QVSF"
-    EXPECT_EQ(int(head.at(19)), 1);                                // the rollback journal
-    restored.close();
+    const DatabaseHeader head = readDatabaseHeader(dataFile());
+    EXPECT_EQ(head.bytes.mid(68, 4).toHex(), QByteArray("51565346"));  // "QVSF"
+    EXPECT_EQ(head.number(19, 1), 1u);                                  // the rollback journal
     DMData().open(session().AcctDataPath);
     EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();

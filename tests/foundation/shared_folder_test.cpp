@@ -2,15 +2,18 @@
 // its local disk while workstations use it through a network folder, each
 // view a process of its own (support/shared_folder_views.h).
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/connection_settings.h"
 #include "foundation/database.h"
 #include "foundation/shared_journal.h"
@@ -97,67 +100,120 @@ TEST_F(SharedFolderTest, TheServersProgramOpeningWhileAWorkstationSavesKeepsTheR
     }
 }
 
-// The server's program has the set open in the log when a workstation
-// comes, waiting between steps or in the middle of a run of saves that keeps
-// it from its event loop: it lets go of the log, and the workstation opens
-// within its wait.
+// The server's program has a file open in the log when a workstation comes
+// (its mark appears beside the file), waiting between steps or in the
+// middle of a long run of saves that keeps it from its event loop: it lets
+// go of the log, also of a file it does not save into (the catalogue, while
+// it saves into a set), and the workstation opens the file while the saves
+// go on.
 TEST_F(SharedFolderTest, TheServersProgramHoldingTheLogLetsGoWhenAWorkstationComes) {
-    for (const bool busy : {false, true}) {
-        SCOPED_TRACE(busy ? "saving" : "waiting");
-        const QString file = QDir(dir_.path()).filePath(busy ? "busy.mdb" : "waiting.mdb");
-        makeSet(file);
-        View server(file, kExt4, 1), w(file, kNfs, 2);
+    enum class Server { Waiting, Saving, SavingIntoAnother };
+    for (const Server busy : {Server::Waiting, Server::Saving, Server::SavingIntoAnother}) {
+        const char* name = busy == Server::Waiting  ? "waiting"
+                           : busy == Server::Saving ? "saving"
+                                                    : "saving into the set, the catalogue wanted";
+        SCOPED_TRACE(name);
+        const QString set = QDir(dir_.path()).filePath(QStringLiteral("%1.mdb").arg(int(busy)));
+        const QString catalogue = QDir(dir_.path()).filePath(QStringLiteral("catalogue%1.mdb").arg(int(busy)));
+        makeSet(set);
+        makeSet(catalogue);
+        // The file the workstation opens.
+        const QString wanted = busy == Server::SavingIntoAnother ? catalogue : set;
+        View server(set, kExt4, 1), w(wanted, kNfs, 2);
         EXPECT_EQ(server.ask("open"), "OPENED wal");
+        EXPECT_EQ(server.ask("also " + catalogue), "OPENED wal");
         server.send("save 10");
         EXPECT_EQ(server.finish(), "DONE wal");
-        if (busy) {
-            // Saves for longer than the workstation waits.
-            server.send(QStringLiteral("save-for %1").arg(3 * kLeaveLogWait.count()));
+        if (busy != Server::Waiting) {
+            server.send("save-until-stopped");
             server.awaitSaves(3);
         }
-        QElapsedTimer took;
-        took.start();
+        // A workstation's opening leaves its mark first; the server's
+        // program lets go of that file, and only that one.
+        leaveWorkstationMark(wanted);
+        if (busy == Server::Waiting)
+            EXPECT_EQ(server.ask("await-leave"), "LEFT delete");
+        else
+            EXPECT_TRUE(server.awaitLine(busy == Server::Saving ? "LEFT open" : "LEFT also"));
         EXPECT_EQ(w.ask("open"), "OPENED delete");
-        EXPECT_LT(took.elapsed(), 2 * kLeaveLogWait.count());
-        if (busy) EXPECT_EQ(server.finish(), "DONE delete");
-        EXPECT_TRUE(hasSharedUseMark(file));
-        EXPECT_FALSE(QFile::exists(file + "-wal"));
+        w.send("save 20");
+        if (busy != Server::Waiting) {
+            server.awaitSaves(3);
+            server.send("stop");
+            EXPECT_EQ(server.finish(), busy == Server::Saving ? "DONE delete" : "DONE wal");
+        }
+        EXPECT_EQ(w.finish(), "DONE delete");
+        EXPECT_TRUE(hasSharedUseMark(wanted));
+        EXPECT_FALSE(QFile::exists(wanted + "-wal"));
+        EXPECT_EQ(headerJournal(wanted), 1);
+        if (busy == Server::SavingIntoAnother) {
+            EXPECT_FALSE(hasSharedUseMark(set));
+            EXPECT_EQ(server.ask("close"), "CLOSED");
+            expectSoundSet(set, {&server});
+            expectSoundSet(catalogue, {&w});
+            continue;
+        }
         saveTogether({&server, &w}, 20);
-        EXPECT_EQ(headerJournal(file), 1);
-        expectSoundSet(file, {&server, &w});
-        EXPECT_GE(server.saved().size() + w.saved().size(), 50);
+        EXPECT_EQ(headerJournal(set), 1);
+        expectSoundSet(set, {&server, &w});
         // Started again, the server's program keeps it there.
         EXPECT_EQ(server.ask("close"), "CLOSED");
         EXPECT_EQ(server.ask("open"), "OPENED delete");
     }
 }
 
-// The server's program, on a slow disk, lets go of the log just as a
-// workstation's wait for the file ends: it holds the file alone while it
-// folds the log back, syncs the file and rewrites the header. The
-// workstation opens whether the header still names the log when its wait
-// ends or not.
+// The server's program lets go of the log while a workstation waits for the
+// file: it holds the file alone while it folds the log back, rewrites the
+// header and syncs the file. Whatever stage it is at when the workstation's
+// wait for it ends, the workstation opens the file, waiting for the file's
+// lock as any statement does; while the program cannot let go at all (busy
+// elsewhere), the workstation is refused, and opens once it has. The test
+// holds the server's program at a sync of the file until the workstation
+// has come to wait for the lock.
 TEST_F(SharedFolderTest, AWorkstationWhoseWaitEndsAsTheServersProgramLetsGoOpens) {
-    // Each sync of the database file takes this long for the server's
-    // program. Letting go takes three: the log folded back, the header
-    // rewritten (the log no longer named from then on), the mark written.
-    constexpr int kSlowSyncMs = 200;
-    // When the server's program starts to let go, from the end of the
-    // workstation's wait: done before the wait ends; under way when it ends,
-    // the header rewritten some time before (two rows), just then, or not
-    // yet. (Starting later, it would still simply hold the file in the log
-    // when the wait ends, and the workstation is refused.)
-    for (const int startsAt : {-700, -450, -300, -200, -100}) {
-        SCOPED_TRACE(startsAt);
-        const QString file = QDir(dir_.path()).filePath(QStringLiteral("set%1.mdb").arg(startsAt + 1000));
+    struct Case {
+        const char* name;
+        int heldAtSync;     // the server's program held at this sync of the file (0: not held)
+        int headerJournal;  // what the header names while it is held there
+        bool busy;          // the server's program does not let go before the wait ends
+    } cases[] = {
+        {"let go before the workstation came", 0, 0, false},
+        {"the log being folded back into the file, the header still naming it", 1, 2, false},
+        {"the log folded back, the header rewritten", 2, 1, false},
+        {"busy until the workstation's wait has ended", 0, 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(dir_.path()).filePath(QStringLiteral("set%1.mdb").arg(++n));
         makeSet(file);
-        View server(file, kExt4, 1, 0, kSlowSyncMs), w(file, kNfs, 2);
+        View server(file, kExt4, 1, {.gated = true}), w(file, kNfs, 2, {.saysWaiting = true});
         EXPECT_EQ(server.ask("open"), "OPENED wal");
         server.send("save 5");
         EXPECT_EQ(server.finish(), "DONE wal");
-        server.send(QStringLiteral("leave-at %1").arg(startsAt));
-        EXPECT_EQ(w.ask("open"), "OPENED delete");
-        EXPECT_EQ(server.finish(), "LEFT delete");
+        if (c.busy) {
+            EXPECT_EQ(server.ask("hold"), "HOLDING");
+            EXPECT_EQ(w.ask("open"), "REFUSED " + kHeld);
+            server.send("go");
+            EXPECT_EQ(server.finish(), "DONE wal");
+            EXPECT_EQ(server.ask("await-leave"), "LEFT delete");
+            EXPECT_EQ(w.ask("open"), "OPENED delete");
+        } else {
+            server.send(QStringLiteral("leave-gated %1").arg(c.heldAtSync));
+            leaveWorkstationMark(file);
+            if (c.heldAtSync == 0) {
+                EXPECT_EQ(server.finish(), "LEFT delete");
+                EXPECT_EQ(w.ask("open"), "OPENED delete");
+            } else {
+                EXPECT_EQ(server.next(), QStringLiteral("HELD %1").arg(c.heldAtSync));
+                EXPECT_EQ(headerJournal(file), c.headerJournal);
+                w.send("open");
+                EXPECT_EQ(w.next(), "WAITING");
+                server.send("go");
+                EXPECT_EQ(w.finish(), "OPENED delete");
+                EXPECT_EQ(server.finish(), "LEFT delete");
+            }
+        }
         saveTogether({&server, &w}, 5);
         expectSoundSet(file, {&server, &w});
         EXPECT_EQ(server.saved().size() + w.saved().size(), 15);
@@ -189,9 +245,10 @@ TEST_F(SharedFolderTest, OpenedAtOneMomentAWorkstationNeverMeetsTheLog) {
         if (wOpened != "OPENED delete") {
             // The server's program switched first and had not let go of the
             // log yet when the workstation's wait ended (a busy machine): it
-            // has by the workstation's next try.
+            // lets go, and the workstation's next try opens.
             EXPECT_EQ(wOpened, "REFUSED " + kHeld);
             EXPECT_EQ(serverOpened, "OPENED wal");
+            EXPECT_EQ(server.ask("await-leave"), "LEFT delete");
             EXPECT_EQ(w.ask("open"), "OPENED delete");
         }
         // Never both: a workstation with the set open, and the log. The
@@ -235,7 +292,7 @@ TEST_F(SharedFolderTest, AProgramKilledWhileSwitchingLeavesASetTheNextWorkstatio
         if (serverDies) {
             // The server's program switches a set it has alone to the log.
             makeSet(file, true);
-            earlier = std::make_unique<View>(file, kExt4, 1, dieAt);
+            earlier = std::make_unique<View>(file, kExt4, 1, View::Faults{.dieAtWrite = dieAt});
         } else {
             // A workstation takes a set left in the log with saves in it.
             makeSet(file);
@@ -244,7 +301,7 @@ TEST_F(SharedFolderTest, AProgramKilledWhileSwitchingLeavesASetTheNextWorkstatio
             server->send("save 10");
             EXPECT_EQ(server->finish(), "DONE wal");
             server->kill();
-            earlier = std::make_unique<View>(file, kNfs, 3, dieAt);
+            earlier = std::make_unique<View>(file, kNfs, 3, View::Faults{.dieAtWrite = dieAt});
         }
         earlier->send("open");
         earlier->send("save 10");
@@ -304,10 +361,7 @@ TEST_F(SharedFolderTest, AnOpenerRefusedForAnIoErrorSaysSoWithSqlitesText) {
         SCOPED_TRACE(c.name);
         const QString file = QDir(dir_.path()).filePath(QStringLiteral("set%1.mdb").arg(c.filesystem));
         leaveInTheLog(file, 4);
-        if (c.markedShared) {
-            QFile mark(sharedUseMarkOf(file));
-            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
-        }
+        if (c.markedShared) leaveWorkstationMark(file);
         FilesystemAs fs(c.filesystem);
         {
             faults::IoFails failing(c.fault);
@@ -397,10 +451,7 @@ TEST_F(SharedFolderTest, TheServersOwnProgramsShareTheLogOfAMarkedSetUntilTheyLe
     first.open(file_);
     EXPECT_EQ(journalMode(first), "wal");
     // A workstation was refused meanwhile and left its mark.
-    {
-        QFile mark(sharedUseMarkOf(file_));
-        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
-    }
+    leaveWorkstationMark(file_);
     // A second program of this machine joins the log rather than being
     // refused: no workstation can open the set while it is there.
     Database second;
@@ -447,10 +498,7 @@ TEST_F(SharedFolderTest, ANewSetFileInAFolderWorkstationsUseIsMarkedBeforeItsFir
             db.exec("CREATE TABLE AcctSet (AcctCode TEXT)");
             if (c.markInHeader) db.exec(QStringLiteral("PRAGMA application_id=%1").arg(kSharedUseApplicationId));
         }
-        if (c.markBeside) {
-            QFile mark(sharedUseMarkOf(catalogue));
-            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
-        }
+        if (c.markBeside) leaveWorkstationMark(catalogue);
         // A copy of a set in the rollback journal, as the template is.
         const QString source = root + "/template.mdb";
         makeSet(source, true);
@@ -467,4 +515,83 @@ TEST_F(SharedFolderTest, ANewSetFileInAFolderWorkstationsUseIsMarkedBeforeItsFir
         EXPECT_EQ(journalMode(db), c.shared ? "delete" : "wal");
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Stock").toInt(), 5);
     }
+}
+
+// A workstation that has the new file open while it is marked (it looked at
+// a year-end's new set in its first moments) is waited for, as every
+// opening waits for another's lock.
+TEST_F(SharedFolderTest, MarkingANewSetFileWaitsForAWorkstationThatHasItOpen) {
+    const QString root = dir_.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/Data/001"));
+    const QString catalogue = root + "/AcctSet.mdb";
+    makeSet(catalogue, true);
+    leaveWorkstationMark(catalogue);
+    const QString file = root + "/Data/001/ZevodAvuzod.mdb";
+    makeSet(file, true);
+
+    faults::install();
+    // The workstation reads the file, its transaction still open.
+    sqlite3* w = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &w, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(w, "BEGIN; SELECT COUNT(*) FROM Stock", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int refusedBefore = faults::busyLocks;
+    std::atomic<bool> marked{false};
+    std::thread marking([&] { marked = markNewSetFileForSharedUse(file); });
+    // Once the marking has found the file held, the workstation is done.
+    QDeadlineTimer patience(30000);
+    while (faults::busyLocks == refusedBefore && !patience.hasExpired()) std::this_thread::yield();
+    EXPECT_GT(faults::busyLocks, refusedBefore);
+    EXPECT_EQ(sqlite3_exec(w, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    marking.join();
+    sqlite3_close(w);
+    faults::uninstall();
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(hasSharedUseMark(file));
+    EXPECT_EQ(readDatabaseHeader(file).number(68, 4), quint32(kSharedUseApplicationId));
+}
+
+// Reading the header of a database file, copying it and syncing it while a
+// connection of this process holds it in the log (the server's program
+// with its catalogue open) keeps every lock that connection holds; so does
+// the mark of a new set beside that catalogue. Another descriptor of the
+// file, opened and closed, would drop them.
+TEST_F(SharedFolderTest, ReadingAFileThisProgramHasOpenKeepsItsLocks) {
+    const QString root = dir_.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/Data/001"));
+    const QString catalogue = root + "/AcctSet.mdb";
+    makeSet(catalogue);
+    const QString setFile = root + "/Data/001/ZevodAvuzod.mdb";
+    makeSet(setFile, true);
+    FilesystemAs fs(kExt4);
+    Database db;
+    db.open(catalogue);
+    ASSERT_EQ(journalMode(db), "wal");
+    const QStringList held = locksHeldOn(catalogue);
+    // A connection in the log holds the file shared as long as it is open.
+    ASSERT_FALSE(held.isEmpty());
+
+    const DatabaseHeader head = readDatabaseHeader(catalogue);
+    EXPECT_TRUE(head.isSqlite());
+    EXPECT_EQ(head.number(18, 2), 0x0202u);
+    EXPECT_EQ(head.fileSize, QFileInfo(catalogue).size());
+    EXPECT_EQ(locksHeldOn(catalogue), held);
+    const QString copy = root + "/copy.mdb";
+    EXPECT_TRUE(copyDatabaseFile(catalogue, copy));
+    EXPECT_FALSE(copyDatabaseFile(catalogue, copy)) << "a copy never replaces a file";
+    EXPECT_EQ(locksHeldOn(catalogue), held);
+    EXPECT_TRUE(syncDatabaseFile(catalogue));
+    EXPECT_EQ(locksHeldOn(catalogue), held);
+    // No workstation has used the catalogue: the set's file stays unmarked.
+    EXPECT_TRUE(markNewSetFileForSharedUse(setFile));
+    EXPECT_FALSE(hasSharedUseMark(setFile));
+    EXPECT_EQ(locksHeldOn(catalogue), held);
+    saveReceipt(db, 1);
+    EXPECT_EQ(locksHeldOn(catalogue), held);
+
+    // What the program never does.
+    {
+        QFile other(catalogue);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    }
+    EXPECT_NE(locksHeldOn(catalogue), held);
 }

@@ -7,13 +7,19 @@
 #include <QHash>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QCryptographicHash>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/connection_settings.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
@@ -31,9 +37,45 @@ const char* const kFileEnv = "QV_VIEW_FILE";
 const char* const kFsEnv = "QV_VIEW_FS";
 const char* const kWhoEnv = "QV_VIEW_WHO";
 const char* const kDieAtWriteEnv = "QV_VIEW_DIE_AT_WRITE";
-const char* const kSlowSyncEnv = "QV_VIEW_SLOW_SYNC_MS";
+const char* const kGatedEnv = "QV_VIEW_GATED";
+const char* const kSaysWaitingEnv = "QV_VIEW_SAYS_WAITING";
 
 constexpr int kGoods = 5;
+
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// What came on standard input and was not taken yet, read by the event loop
+// and by steps that wait for a line outside it.
+QByteArray g_input;
+
+// Takes the next whole line, reading more while `wait` (else only what has
+// come already). False at the end of the input, or when no line is there.
+bool takeInputLine(QString* line, bool wait) {
+    for (;;) {
+        const qsizetype end = g_input.indexOf('\n');
+        if (end >= 0) {
+            *line = QString::fromUtf8(g_input.left(end)).trimmed();
+            g_input.remove(0, end + 1);
+            return true;
+        }
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, wait ? -1 : 0) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        g_input.append(buffer, n);
+    }
+}
+
+// Waits for the line "go" (the end of the input will do as well).
+void awaitGo() {
+    QString line;
+    while (takeInputLine(&line, true) && line != QLatin1String("go")) {
+    }
+}
 
 }  // namespace
 
@@ -44,11 +86,16 @@ namespace faults {
 std::atomic<bool> failLogReads{false};
 std::atomic<bool> failDatabaseWrites{false};
 std::atomic<int> dieAtWrite{0};
-std::atomic<int> slowDatabaseSyncMs{0};
+std::atomic<int> busyLocks{0};
+// The sync of a database file that holds the file, counted from when it was
+// armed (0: none); and whether a wait for a lock is to be told.
+std::atomic<int> holdAtSync{0};
+std::atomic<bool> tellWaiting{false};
 
 namespace {
 
 std::atomic<int> writes{0};
+std::atomic<int> databaseSyncs{0};
 
 sqlite3_vfs* g_below = nullptr;
 sqlite3_vfs g_layer;
@@ -76,13 +123,21 @@ int xWrite(sqlite3_file* f, const void* d, int n, sqlite3_int64 o) {
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) { return below(f)->pMethods->xTruncate(below(f), s); }
 int xSync(sqlite3_file* f, int fl) {
-    // A slow disk: the sync takes its time, whoever waits for it.
-    const int slow = slowDatabaseSyncMs.load();
-    if (slow > 0 && reinterpret_cast<File*>(f)->isDatabase) std::this_thread::sleep_for(std::chrono::milliseconds(slow));
+    const int hold = holdAtSync.load();
+    if (hold > 0 && reinterpret_cast<File*>(f)->isDatabase && ++databaseSyncs == hold) {
+        // The file is held (locked as it is) until the test lets it go.
+        holdAtSync = 0;
+        say(QStringLiteral("HELD %1").arg(hold));
+        awaitGo();
+    }
     return below(f)->pMethods->xSync(below(f), fl);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return below(f)->pMethods->xFileSize(below(f), s); }
-int xLock(sqlite3_file* f, int l) { return below(f)->pMethods->xLock(below(f), l); }
+int xLock(sqlite3_file* f, int l) {
+    const int rc = below(f)->pMethods->xLock(below(f), l);
+    if ((rc & 0xFF) == SQLITE_BUSY) ++busyLocks;
+    return rc;
+}
 int xUnlock(sqlite3_file* f, int l) { return below(f)->pMethods->xUnlock(below(f), l); }
 int xCheckReservedLock(sqlite3_file* f, int* o) { return below(f)->pMethods->xCheckReservedLock(below(f), o); }
 int xFileControl(sqlite3_file* f, int op, void* a) { return below(f)->pMethods->xFileControl(below(f), op, a); }
@@ -111,6 +166,12 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     const sqlite3_io_methods* m = file->below->pMethods;
     f->pMethods = (m->iVersion >= 3 && m->xShmMap) ? &g_withShm : &g_withoutShm;
     return SQLITE_OK;
+}
+
+// SQLite's busy handler sleeps between its tries for a lock.
+int xSleep(sqlite3_vfs*, int microseconds) {
+    if (tellWaiting.exchange(false)) say(QStringLiteral("WAITING"));
+    return g_below->xSleep(g_below, microseconds);
 }
 
 bool g_ready = false;
@@ -153,6 +214,7 @@ void install() {
     g_layer.zName = "qv-test-faults";
     g_layer.szOsFile = belowOffset() + g_below->szOsFile;
     g_layer.xOpen = xOpen;
+    g_layer.xSleep = xSleep;
     sqlite3_vfs_register(&g_layer, 1);
 }
 
@@ -201,27 +263,54 @@ qint64 saveReceipt(Database& db, int who) {
 QString journalMode(Database& db) { return db.scalar("PRAGMA journal_mode").toString(); }
 
 int headerJournal(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    return int(quint8(f.read(20).at(19)));
+    const DatabaseHeader head = readDatabaseHeader(file);
+    return head.bytes.size() < 20 ? -1 : int(head.number(19, 1));
+}
+
+void busyWork(int pieces) {
+    QByteArray piece(16 * 1024, 'x');
+    for (int i = 0; i < pieces; ++i) piece = QCryptographicHash::hash(piece, QCryptographicHash::Sha256).repeated(512);
+}
+
+QStringList locksHeldOn(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {QStringLiteral("no such file")};
+    const QString id = QStringLiteral("%1:%2:%3")
+                           .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(quint64(st.st_ino));
+    const QString pid = QString::number(::getpid());
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return {QStringLiteral("no /proc/locks")};
+    QStringList held;
+    // "1: POSIX  ADVISORY  READ  1234 fe:00:5678 1073741826 1073742335"
+    for (const QByteArray& raw : locks.readAll().split('\n')) {
+        const QStringList f = QString::fromLatin1(raw).split(' ', Qt::SkipEmptyParts);
+        if (f.size() >= 8 && f.at(1) != "->" && f.at(4) == pid && f.at(5) == id)
+            held << f.at(3) + ' ' + f.at(6) + '-' + f.at(7);
+    }
+    held.sort();
+    return held;
+}
+
+void leaveWorkstationMark(const QString& file) {
+    QFile mark(sharedUseMarkOf(file));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
 }
 
 // --- one view of the folder ---------------------------------------------------
 
-bool runSharedFolderView() {
+bool runSharedFolderView(const ViewSteps& more) {
     const QString file = qEnvironmentVariable(kFileEnv);
     if (file.isEmpty()) return false;
     FilesystemAs fs(qEnvironmentVariable(kFsEnv).toLongLong());
     const int who = qEnvironmentVariableIntValue(kWhoEnv);
-    if (qEnvironmentVariableIsSet(kDieAtWriteEnv) || qEnvironmentVariableIsSet(kSlowSyncEnv)) {
+    const bool gated = qEnvironmentVariableIsSet(kGatedEnv);
+    const bool saysWaiting = qEnvironmentVariableIsSet(kSaysWaitingEnv);
+    if (qEnvironmentVariableIsSet(kDieAtWriteEnv) || gated || saysWaiting) {
         faults::install();
         faults::dieAtWrite = qEnvironmentVariableIntValue(kDieAtWriteEnv);
-        faults::slowDatabaseSyncMs = qEnvironmentVariableIntValue(kSlowSyncEnv);
     }
-    auto say = [](const QString& line) {
-        std::printf("%s\n", qPrintable(line));
-        std::fflush(stdout);
-    };
     auto modeOf = [](Database& db) {
         try {
             return journalMode(db);
@@ -229,69 +318,105 @@ bool runSharedFolderView() {
             return e.driverText();
         }
     };
-    Database db;
+    auto openAs = [&](Database& db, const QString& name) {
+        try {
+            faults::tellWaiting = saysWaiting;
+            db.open(name);
+            faults::tellWaiting = false;
+            // A workstation's connection has no shared memory, as
+            // machines share none.
+            sqlite3_file* main = nullptr;
+            sqlite3_file_control(sqliteConnectionOf(db), "main", SQLITE_FCNTL_FILE_POINTER, &main);
+            const bool shm = main && main->pMethods->iVersion >= 2 && main->pMethods->xShmMap;
+            if (shm && liesOnNetworkFilesystem(name))
+                say("BROKEN a workstation's connection has shared memory");
+            else
+                say("OPENED " + journalMode(db));
+        } catch (const DbError& e) {
+            faults::tellWaiting = false;
+            say("REFUSED " + openingFailureText(e, "usual"));
+        }
+    };
+    // Keeps the view out of its event loop until `done`, bounded.
+    auto serveUntil = [](const std::function<bool()>& done) {
+        QDeadlineTimer patience(60000);
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (done() || patience.hasExpired()) loop.quit();
+        });
+        look.start(5);
+        if (!done()) loop.exec();
+    };
+    Database db, also;
     // One step; false for the last one.
     auto step = [&](const QString& c) {
-        if (c == "open") {
-            try {
-                db.open(file);
-                // A workstation's connection has no shared memory, as
-                // machines share none.
-                sqlite3_file* main = nullptr;
-                sqlite3_file_control(sqliteConnectionOf(db), "main", SQLITE_FCNTL_FILE_POINTER, &main);
-                const bool shm = main && main->pMethods->iVersion >= 2 && main->pMethods->xShmMap;
-                if (shm && liesOnNetworkFilesystem(file))
-                    say("BROKEN a workstation's connection has shared memory");
-                else
-                    say("OPENED " + journalMode(db));
-            } catch (const DbError& e) {
-                say("REFUSED " + openingFailureText(e, "usual"));
-            }
-        } else if (c == "receipts") {
+        const QStringList words = c.split(' ', Qt::SkipEmptyParts);
+        const QString verb = words.value(0);
+        if (verb == "open") {
+            openAs(db, words.size() > 1 ? c.mid(5).trimmed() : file);
+        } else if (verb == "also") {
+            openAs(also, c.mid(5).trimmed());
+        } else if (verb == "receipts") {
             try {
                 createReceipts(db);
             } catch (const DbError& e) {
                 say("FAILED " + e.message() + " " + e.driverText());
             }
             say("DONE " + modeOf(db));
-        } else if (c.startsWith("save ") || c.startsWith("save-for ")) {
-            // So many saves one after the other, or saves for so many
-            // milliseconds with a moment's other work after each (a long
-            // job's), all without a return to the event loop.
-            const bool timed = c.startsWith("save-for ");
-            const int n = c.mid(c.indexOf(' ') + 1).toInt();
-            QDeadlineTimer until(timed ? n : 0);
-            for (int i = 0; timed ? !until.hasExpired() : i < n; ++i) {
+        } else if (verb == "save" || verb == "save-until-stopped") {
+            // So many saves one after the other, or saves until told to
+            // stop with a moment's other work after each (a long job's),
+            // all without a return to the event loop.
+            const bool long_ = verb == "save-until-stopped";
+            const int n = words.value(1).toInt();
+            bool inLog[] = {db.checkpointer() != nullptr, also.isOpen() && also.checkpointer() != nullptr};
+            QString line;
+            for (int i = 0; long_ ? !(takeInputLine(&line, false) && line == "stop") : i < n; ++i) {
                 try {
                     say(QStringLiteral("SAVED %1").arg(saveReceipt(db, who)));
+                    // The other work, not a wait for anything.
+                    if (long_) db.scalar("SELECT SUM(Qty) FROM Lines");
                 } catch (const DbError& e) {
                     say("FAILED " + e.message() + " " + e.driverText());
                 }
-                // The other work, not a wait for anything.
-                if (timed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (inLog[0] && !db.checkpointer()) say("LEFT open");
+                if (inLog[1] && !also.checkpointer()) say("LEFT also");
+                inLog[0] = db.checkpointer() != nullptr;
+                inLog[1] = also.isOpen() && also.checkpointer() != nullptr;
             }
             say("DONE " + modeOf(db));
-        } else if (c.startsWith("leave-at ")) {
-            using Clock = std::chrono::steady_clock;
-            const auto offset = std::chrono::milliseconds(c.mid(9).toInt());
-            // The workstation leaves its mark and then waits kLeaveLogWait.
-            QDeadlineTimer patience(30000);
-            while (!hasSharedUseMark(file) && !patience.hasExpired()) std::this_thread::yield();
-            const Clock::time_point leaveAt = Clock::now() + kLeaveLogWait + offset;
-            // The moment this case is about, on the clock: not a wait for
-            // anything the other view does.
-            std::this_thread::sleep_until(leaveAt);
+        } else if (verb == "await-leave") {
+            Database& which = words.value(1) == "also" ? also : db;
+            serveUntil([&] { return which.checkpointer() == nullptr; });
+            say("LEFT " + modeOf(which));
+        } else if (verb == "leave-gated") {
+            QDeadlineTimer patience(60000);
+            while (!hasSharedUseMark(db.fileName()) && !patience.hasExpired()) std::this_thread::yield();
+            faults::databaseSyncs = 0;
+            faults::holdAtSync = gated ? words.value(1).toInt() : 0;
             // A workstation trying meanwhile holds the file for moments.
-            QDeadlineTimer within(5000);
-            while (!db.leaveLogIfMarkedShared() && !within.hasExpired()) std::this_thread::yield();
+            while (!db.leaveLogIfMarkedShared() && !patience.hasExpired()) std::this_thread::yield();
+            faults::holdAtSync = 0;
             say("LEFT " + modeOf(db));
-        } else if (c == "ready") {
+        } else if (verb == "hold") {
+            say("HOLDING");
+            awaitGo();
+            say("DONE " + modeOf(db));
+        } else if (verb == "work") {
+            busyWork(words.value(1).toInt());
+            say("DONE");
+        } else if (verb == "ready") {
             say("READY");
-        } else if (c == "close") {
+        } else if (verb == "close") {
             db.close();
+            also.close();
             say("CLOSED");
-        } else if (c == "quit") {
+        } else if (verb == "quit") {
             return false;
+        } else if (more) {
+            const QString answer = more(words, db);
+            say(answer.isEmpty() ? "DONE unknown step " + c : answer);
         }
         return true;
     };
@@ -299,7 +424,6 @@ bool runSharedFolderView() {
     // loop, where the program leaves the log when a workstation comes.
     QEventLoop loop;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -308,10 +432,9 @@ bool runSharedFolderView() {
             loop.quit();
             return;
         }
-        pending.append(buffer, n);
-        for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
-            const QString command = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
+        g_input.append(buffer, n);
+        QString command;
+        while (takeInputLine(&command, false)) {
             if (!step(command)) {
                 input.setEnabled(false);
                 loop.quit();
@@ -321,16 +444,18 @@ bool runSharedFolderView() {
     });
     loop.exec();
     db.close();
+    also.close();
     return true;
 }
 
-View::View(const QString& file, qint64 filesystem, int who, int dieAtWrite, int slowSyncMs) : who_(who) {
+View::View(const QString& file, qint64 filesystem, int who, const Faults& faults) : who_(who) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kFileEnv, file);
     env.insert(kFsEnv, QString::number(filesystem));
     env.insert(kWhoEnv, QString::number(who));
-    if (dieAtWrite > 0) env.insert(kDieAtWriteEnv, QString::number(dieAtWrite));
-    if (slowSyncMs > 0) env.insert(kSlowSyncEnv, QString::number(slowSyncMs));
+    if (faults.dieAtWrite > 0) env.insert(kDieAtWriteEnv, QString::number(faults.dieAtWrite));
+    if (faults.gated) env.insert(kGatedEnv, "1");
+    if (faults.saysWaiting) env.insert(kSaysWaitingEnv, "1");
     process_.setProcessEnvironment(env);
     // What a view says on its error channel shows with the test's output.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -366,14 +491,47 @@ QString View::next() {
     return line;
 }
 
+namespace {
+// The lines that end a step.
+bool endsStep(const QString& line) {
+    return line.isEmpty() || line.startsWith("OPENED") || line.startsWith("REFUSED") || line.startsWith("DONE") ||
+           line.startsWith("CLOSED") || line.startsWith("BROKEN") || line.startsWith("READY") ||
+           line.startsWith("LEFT") || line.startsWith("HOLDING");
+}
+}  // namespace
+
 QString View::finish() {
     for (;;) {
         const QString line = next();
-        if (line.isEmpty() || line.startsWith("OPENED") || line.startsWith("REFUSED") || line.startsWith("DONE") ||
-            line.startsWith("CLOSED") || line.startsWith("BROKEN") || line.startsWith("READY") ||
-            line.startsWith("LEFT"))
-            return line;
+        if (endsStep(line)) return line;
     }
+}
+
+QString View::finishServing() {
+    for (;;) {
+        if (!process_.canReadLine() && process_.state() != QProcess::NotRunning) {
+            QEventLoop loop;
+            const QObject context;
+            QObject::connect(&process_, &QProcess::readyReadStandardOutput, &context, [&] {
+                if (process_.canReadLine()) loop.quit();
+            });
+            QObject::connect(&process_, &QProcess::finished, &context, [&] { loop.quit(); });
+            QTimer::singleShot(60000, &context, [&] { loop.quit(); });
+            loop.exec();
+        }
+        const QString line = next();
+        if (endsStep(line)) return line;
+    }
+}
+
+bool View::awaitLine(const QString& wanted) {
+    // A bound for a test that fails, not a wait for anything.
+    for (QDeadlineTimer patience(60000); !patience.hasExpired();) {
+        const QString line = next();
+        if (line == wanted) return true;
+        if (line.isEmpty() || line.startsWith("DONE")) return false;
+    }
+    return false;
 }
 
 QString View::ask(const QString& command) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "foundation/database.h"
@@ -25,14 +26,19 @@ namespace qvtest {
 
 // Lays itself over the program's file layer (which keeps deciding which
 // files get shared memory: this one offers exactly what that one offers),
-// and fails reads of write-ahead logs or writes of database files, ends the
-// process at a given write, or makes every sync of a database file slow.
+// and fails reads of write-ahead logs or writes of database files, or ends
+// the process at a given write. It also marks moments a test waits for:
+// each lock a connection was refused for the moment (busyLocks), a
+// connection's wait for another's lock (WAITING on standard output, once
+// armed), and one sync of a database file, during which the process holds
+// the file until a line comes on its standard input (HELD).
 namespace faults {
 
 extern std::atomic<bool> failLogReads;
 extern std::atomic<bool> failDatabaseWrites;
 extern std::atomic<int> dieAtWrite;
-extern std::atomic<int> slowDatabaseSyncMs;
+// Locks refused for the moment, so far.
+extern std::atomic<int> busyLocks;
 
 // Makes this layer SQLite's default, over the program's own.
 void install();
@@ -58,34 +64,70 @@ void createReceipts(qv::Database& db);
 // number plus one, read under the write lock.
 qint64 saveReceipt(qv::Database& db, int who);
 QString journalMode(qv::Database& db);
-// Bytes 18 and 19 of the file: 1 for the rollback journal, 2 for the log.
+// Bytes 18 and 19 of the file: 1 for the rollback journal, 2 for the log
+// (read as the program reads a file it may have open).
 int headerJournal(const QString& file);
+// Leaves a workstation's mark beside `file`, as its opening does first.
+void leaveWorkstationMark(const QString& file);
+// Work that touches no file, in pieces of some tens of microseconds: how
+// a test starts two views' steps at small offsets without a clock.
+void busyWork(int pieces);
+// The file locks this process holds on `file`, as the system lists them
+// (/proc/locks): each its kind and byte range, sorted.
+QStringList locksHeldOn(const QString& file);
 
 // --- the views ----------------------------------------------------------------
+
+// Steps a test program adds to its views: given a step's words and the
+// view's connection, the answer line (beginning with "DONE "), or an empty
+// string when the step is none of them.
+using ViewSteps = std::function<QString(const QStringList& words, qv::Database& db)>;
 
 // The body of test SharedFolderView.Runs: the view named by the environment,
 // driven line by line from standard input, one answer line per step on
 // standard output. Between steps it waits in its event loop, as the program
 // does. The steps:
 // - "ready": READY;
-// - "open": OPENED <journal mode>, or REFUSED <what the user is told>;
+// - "open [<file>]": the view's file (or <file>) opened; OPENED <journal
+//   mode>, or REFUSED <what the user is told>. A view made with
+//   `saysWaiting` says WAITING first when the opening waits for another
+//   connection's lock;
+// - "also <file>": a second connection, on another file, idle; the same
+//   answers;
 // - "receipts": the receipts' tables made when missing; DONE <mode>;
 // - "save <n>": SAVED <bill number> or FAILED <why> for each, then DONE <mode>;
-// - "save-for <ms>": the same, saving for so long, with a moment's other
-//   work after each save (a long job);
-// - "leave-at <ms>": waits (not in its event loop) for a workstation's mark
-//   beside the file, until the workstation's wait for the file ends plus
-//   <ms>, and then lets go of the log; LEFT <mode>;
-// - "close": CLOSED; "quit" ends it.
+// - "save-until-stopped": the same until a line "stop" comes, with a
+//   moment's other work after each save (a long job, not back in the event
+//   loop); LEFT <which> ("open" or "also") as soon as that connection is out
+//   of the log;
+// - "await-leave [also]": back in the event loop until the connection has
+//   left the log (as it does once a workstation's mark is beside its file);
+//   LEFT <mode>;
+// - "leave-gated <k>": not in the event loop, waits for a workstation's mark
+//   beside the file, then lets go of the log; a view made with `gated` says
+//   HELD <k> at the k-th sync of the database file (counted from the mark)
+//   and holds the file there until a line "go" comes; LEFT <mode>;
+// - "hold": HOLDING, then keeps away from its event loop until a line "go"
+//   comes; DONE <mode>;
+// - "work <n>": n pieces of work that touch no file (a program busy for a
+//   moment); DONE;
+// - "close": CLOSED; "quit" ends it;
+// - whatever `more` takes.
 // Returns at once when the environment names no view.
-bool runSharedFolderView();
+bool runSharedFolderView(const ViewSteps& more = {});
+
+// What a view's process is made to do besides its steps.
+struct ViewFaults {
+    int dieAtWrite = 0;        // the process ends at that write of a file
+    bool gated = false;        // "leave-gated" holds the file at a sync
+    bool saysWaiting = false;  // an opening says when it waits for a lock
+};
 
 // A view of the folder in a process of its own, and what it said.
 class View {
 public:
-    // `dieAtWrite`: the process ends at that write of a file; `slowSyncMs`:
-    // every sync of a database file takes that long.
-    View(const QString& file, qint64 filesystem, int who, int dieAtWrite = 0, int slowSyncMs = 0);
+    using Faults = ViewFaults;
+    View(const QString& file, qint64 filesystem, int who, const Faults& faults = {});
     ~View();
 
     // Handed to the process at once (QProcess would write it only while
@@ -99,6 +141,12 @@ public:
     QString ask(const QString& command);
     // Reads saves until `count` more of them were reported.
     void awaitSaves(int count);
+    // Reads answer lines until `line`; false when the step ended first, or
+    // after a minute.
+    bool awaitLine(const QString& line);
+    // finish() while this process goes on in its event loop, as the program
+    // does between steps (and lets go of the log there).
+    QString finishServing();
     void kill();
     bool ended();
 
