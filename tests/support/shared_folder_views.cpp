@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -273,23 +273,54 @@ void busyWork(int pieces) {
 }
 
 QStringList locksHeldOn(const QString& file) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {QStringLiteral("no such file")};
-    const QString id = QStringLiteral("%1:%2:%3")
-                           .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
-                           .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
-                           .arg(quint64(st.st_ino));
-    const QString pid = QString::number(::getpid());
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly)) return {QStringLiteral("no /proc/locks")};
-    QStringList held;
-    // "1: POSIX  ADVISORY  READ  1234 fe:00:5678 1073741826 1073742335"
-    for (const QByteArray& raw : locks.readAll().split('\n')) {
-        const QStringList f = QString::fromLatin1(raw).split(' ', Qt::SkipEmptyParts);
-        if (f.size() >= 8 && f.at(1) != "->" && f.at(4) == pid && f.at(5) == id)
-            held << f.at(3) + ' ' + f.at(6) + '-' + f.at(7);
+    // Where SQLite's file layer takes its locks: the pending byte, the
+    // reserved byte and the range of shared locks.
+    constexpr off_t kPendingByte = 0x40000000;
+    const struct {
+        off_t start, length;
+    } ranges[] = {{kPendingByte, 1}, {kPendingByte + 1, 1}, {kPendingByte + 2, 510}};
+    constexpr int kRanges = int(sizeof ranges / sizeof ranges[0]);
+    const QByteArray name = QFile::encodeName(file);
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {QStringLiteral("no pipe")};
+    // A second process asks, for a write lock on each range, what stands in
+    // its way: the locks of this process. It opens and closes a descriptor
+    // of its own, which drops only its own locks (none). Only calls that
+    // are safe between fork and exit.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const int fd = ::open(name.constData(), O_RDWR);
+        for (const auto& r : ranges) {
+            struct flock l {};
+            l.l_type = F_WRLCK;
+            l.l_whence = SEEK_SET;
+            l.l_start = r.start;
+            l.l_len = r.length;
+            if (fd < 0 || ::fcntl(fd, F_GETLK, &l) != 0) l.l_type = -1;
+            if (::write(pipeEnds[1], &l, sizeof l) != ssize_t(sizeof l)) break;
+        }
+        ::_exit(0);
     }
-    held.sort();
+    ::close(pipeEnds[1]);
+    QStringList held;
+    struct flock found[kRanges] {};
+    qsizetype got = 0;
+    for (ssize_t n; got < qsizetype(sizeof found) &&
+                    (n = ::read(pipeEnds[0], reinterpret_cast<char*>(found) + got, sizeof found - size_t(got))) > 0;)
+        got += n;
+    ::close(pipeEnds[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    if (child < 0 || got != qsizetype(sizeof found)) return {QStringLiteral("not asked")};
+    for (const struct flock& l : found) {
+        if (l.l_type == -1) return {QStringLiteral("cannot be asked")};
+        if ((l.l_type == F_RDLCK || l.l_type == F_WRLCK) && l.l_pid == ::getpid())
+            held << QStringLiteral("%1 %2+%3")
+                        .arg(l.l_type == F_RDLCK ? "READ" : "WRITE")
+                        .arg(qint64(l.l_start))
+                        .arg(qint64(l.l_len));
+    }
+    held.removeDuplicates();
     return held;
 }
 
@@ -337,7 +368,7 @@ bool runSharedFolderView(const ViewSteps& more) {
             say("REFUSED " + openingFailureText(e, "usual"));
         }
     };
-    // Keeps the view out of its event loop until `done`, bounded.
+    // The view in its event loop until `done` (a minute at most).
     auto serveUntil = [](const std::function<bool()>& done) {
         QDeadlineTimer patience(60000);
         QEventLoop loop;
@@ -368,15 +399,15 @@ bool runSharedFolderView(const ViewSteps& more) {
             // So many saves one after the other, or saves until told to
             // stop with a moment's other work after each (a long job's),
             // all without a return to the event loop.
-            const bool long_ = verb == "save-until-stopped";
+            const bool untilStopped = verb == "save-until-stopped";
             const int n = words.value(1).toInt();
             bool inLog[] = {db.checkpointer() != nullptr, also.isOpen() && also.checkpointer() != nullptr};
             QString line;
-            for (int i = 0; long_ ? !(takeInputLine(&line, false) && line == "stop") : i < n; ++i) {
+            for (int i = 0; untilStopped ? !(takeInputLine(&line, false) && line == "stop") : i < n; ++i) {
                 try {
                     say(QStringLiteral("SAVED %1").arg(saveReceipt(db, who)));
                     // The other work, not a wait for anything.
-                    if (long_) db.scalar("SELECT SUM(Qty) FROM Lines");
+                    if (untilStopped) db.scalar("SELECT SUM(Qty) FROM Lines");
                 } catch (const DbError& e) {
                     say("FAILED " + e.message() + " " + e.driverText());
                 }
@@ -425,6 +456,9 @@ bool runSharedFolderView(const ViewSteps& more) {
     QEventLoop loop;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        // A step may have taken what came already.
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) return;
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {

@@ -72,8 +72,9 @@ void leaveWorkstationMark(const QString& file);
 // Work that touches no file, in pieces of some tens of microseconds: how
 // a test starts two views' steps at small offsets without a clock.
 void busyWork(int pieces);
-// The file locks this process holds on `file`, as the system lists them
-// (/proc/locks): each its kind and byte range, sorted.
+// The file locks this process holds on `file` where SQLite takes them, as
+// a second process finds them in the way of a write lock: each its kind and
+// byte range.
 QStringList locksHeldOn(const QString& file);
 
 // --- the views ----------------------------------------------------------------
