@@ -11,7 +11,8 @@ namespace {
 const char* const kDiffers = "ABS(IFNULL(o.BackQty, 0) - t.q) > 1e-9 OR ABS(IFNULL(o.BackSum, 0) - t.s) > 1e-9 OR "
                              "ABS(IFNULL(o.BCostSum, 0) - t.c) > 1e-9";
 
-const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum"}, {"DetailGsIn", "DetailGsInT", "Sums"}};
+const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum", "GoodsOut"},
+                                 {"DetailGsIn", "DetailGsInT", "Sums", "GoodsIn"}};
 
 // The return left out, bound as text: no return is left out by an empty
 // number, while a null one would fail every comparison.
@@ -74,6 +75,21 @@ QHash<QString, ReturnedFigures> returnedByGoods(Database& db, const ReturnMarkSi
         f.cost = r.value(QStringLiteral("c")).toDouble();
         out.insert(f.goodsId.toUpper(), f);
     }
+    return out;
+}
+
+QHash<QString, double> billQuantities(Database& db, const ReturnMarkSide& side, const QString& billNo) {
+    QHash<QString, double> out;
+    if (billNo.isEmpty()) return out;
+    // A reversal and the bill it reverses name each other in ChongNo: either
+    // number brings in the lines of both, which net to nothing.
+    const QList<Row> rows = db.rows(
+        QStringLiteral("SELECT GoodsId, Quantity FROM %1 WHERE BillNo = :b OR BillNo IN "
+                       "(SELECT BillNo FROM %2 WHERE ChongNo = :b AND BillNo <> :b)")
+            .arg(QLatin1String(side.sourceLines), QLatin1String(side.sourceMaster)),
+        {{QStringLiteral("b"), billNo}});
+    for (const Row& r : rows)
+        out[r.value(QStringLiteral("GoodsId")).toString().toUpper()] += r.value(QStringLiteral("Quantity")).toDouble();
     return out;
 }
 
