@@ -766,7 +766,8 @@ bool TWZCustomDBGrid::ShowFindEdit() {
         if (!r.isEmpty()) {
             const QPoint topLeft = mapTo(box->parentWidget(), r.topLeft());
             const int h = box->sizeHint().height();
-            box->setGeometry(topLeft.x(), topLeft.y() + r.height() - h, r.width(), h);
+            // Within the grid, also where the title row is lower than the box.
+            box->setGeometry(topLeft.x(), std::max(0, topLeft.y() + r.height() - h), r.width(), h);
         }
         box->setFont(TitleFont());
     }
