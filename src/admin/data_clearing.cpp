@@ -107,8 +107,7 @@ bool DataClearing::finish(bool cleared) {
         return false;
     }
     ShowInfoMsg(QStringLiteral("清理成功!"));
-    Session& s = session();
-    s.WorkMonthOpen = IsMonthOpen(db_, s.workDay());
+    refreshMonthState(db_);
     return true;
 }
 

@@ -255,12 +255,11 @@ bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
         return false;
     }
     ShowInfoMsg(QStringLiteral("月结成功!"));
-    s.WorkMonthOpen = IsMonthOpen(db_, s.workDay());
+    refreshMonthState(db_);
     return true;
 }
 
 bool MonthClosing::undo(const YearMonth& ym, const Progress& progress) {
-    Session& s = session();
     report(progress, 0);
     try {
         Transaction t(db_);
@@ -276,7 +275,7 @@ bool MonthClosing::undo(const YearMonth& ym, const Progress& progress) {
         return false;
     }
     ShowInfoMsg(QStringLiteral("反月结成功!"));
-    s.WorkMonthOpen = IsMonthOpen(db_, s.workDay());
+    refreshMonthState(db_);
     return true;
 }
 
