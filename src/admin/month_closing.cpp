@@ -241,8 +241,8 @@ bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
         db_.execute(QStringLiteral(
                         "INSERT INTO MonSale (years, months, dates, Quantity, OutSum, BackQty, BackSum, NetQty, "
                         "                     NetSum, CostSum, GainSum) "
-                        "SELECT :y, :m, :d, SUM(Quantity), money(SUM(Sums)), SUM(BackQty), money(SUM(BackSum)), "
-                        "       SUM(Quantity) - SUM(BackQty), money(SUM(Sums) - SUM(BackSum)), "
+                        "SELECT :y, :m, :d, stockQty(SUM(Quantity)), money(SUM(Sums)), stockQty(SUM(BackQty)), "
+                        "       money(SUM(BackSum)), stockQty(SUM(Quantity) - SUM(BackQty)), money(SUM(Sums) - SUM(BackSum)), "
                         "       money(SUM(CostSum - BCostSum)), "
                         "       money(SUM(Sums) - SUM(BackSum) - SUM(CostSum) + SUM(BCostSum)) "
                         "  FROM QueryOutGain WHERE" QV_IN_MONTH("Dates")),

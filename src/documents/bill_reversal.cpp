@@ -177,7 +177,7 @@ QString BillReversal::reverse(const QString& billNo) {
                         .arg(orderLines),
                     {{QStringLiteral("o"), text(l, "OrderNo")}, {QStringLiteral("g"), goods}});
                 if (id.isValid())
-                    db_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = IFNULL(BeQuantity, 0) - :q WHERE Id = :i")
+                    db_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = stockQty(IFNULL(BeQuantity, 0) - :q) WHERE Id = :i")
                                     .arg(orderLines),
                                 {{QStringLiteral("q"), q}, {QStringLiteral("i"), id}});
             }

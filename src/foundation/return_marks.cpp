@@ -7,8 +7,9 @@ namespace qv {
 namespace {
 
 // Marks equal within this are the same: sums of stored figures may differ
-// in their last bits from one addition order to another.
-const char* const kDiffers = "ABS(IFNULL(o.BackQty, 0) - t.q) > 1e-9 OR ABS(IFNULL(o.BackSum, 0) - t.s) > 1e-9 OR "
+// in their last bits from one addition order to another. The returned
+// quantity is kept by the quantity rule, so it is compared as stored.
+const char* const kDiffers = "IFNULL(o.BackQty, 0) <> t.q OR ABS(IFNULL(o.BackSum, 0) - t.s) > 1e-9 OR "
                              "ABS(IFNULL(o.BCostSum, 0) - t.c) > 1e-9";
 
 const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum", "GoodsOut"},
@@ -27,7 +28,7 @@ QList<Row> staleLines(Database& db, const ReturnMarkSide& side, bool oneBill, co
                       const QString& except) {
     const QString sql =
         QStringLiteral(
-            "WITH r AS (SELECT OldBillNo AS BillNo, GoodsId, IFNULL(SUM(Quantity), 0) AS q, IFNULL(SUM(Sums), 0) AS s, "
+            "WITH r AS (SELECT OldBillNo AS BillNo, GoodsId, IFNULL(stockQty(SUM(Quantity)), 0) AS q, IFNULL(SUM(Sums), 0) AS s, "
             "IFNULL(SUM(%3), 0) AS c FROM %2 WHERE IFNULL(OldBillNo, '') <> '' %4 GROUP BY OldBillNo, GoodsId), "
             "t AS (SELECT (SELECT f.Id FROM %1 f WHERE f.BillNo = r.BillNo AND f.GoodsId = r.GoodsId "
             "ORDER BY f.ItemIndex, f.Id LIMIT 1) AS Id, q, s, c FROM r) "
@@ -63,7 +64,7 @@ QHash<QString, ReturnedFigures> returnedByGoods(Database& db, const ReturnMarkSi
     QHash<QString, ReturnedFigures> out;
     if (billNo.isEmpty()) return out;
     const QList<Row> rows = db.rows(
-        QStringLiteral("SELECT GoodsId, SUM(Quantity) AS q, SUM(Sums) AS s, SUM(%2) AS c FROM %1 "
+        QStringLiteral("SELECT GoodsId, stockQty(SUM(Quantity)) AS q, SUM(Sums) AS s, SUM(%2) AS c FROM %1 "
                        "WHERE OldBillNo = :b AND BillNo <> :x GROUP BY GoodsId")
             .arg(QLatin1String(side.returnLines), QLatin1String(side.costColumn)),
         {{QStringLiteral("b"), billNo}, {QStringLiteral("x"), noReturn(exceptReturnNo)}});
