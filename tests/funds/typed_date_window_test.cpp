@@ -73,3 +73,26 @@ TEST_F(TypedFundDateTest, TheTypedDateIsTheSavedOne) {
         EXPECT_EQ(saveTyped(c.keys), QString::fromLatin1(c.stored));
     }
 }
+
+// An amount typed with a Chinese input method in full width is the amount
+// it shows, not a refusal at the save.
+TEST_F(TypedFundDateTest, AFullWidthAmountIsTheAmount) {
+    auto* w = open<qvtest::Scripted<qv::TFrmFundPay>>();
+    press(w->BtAdd);
+    w->EditPartner->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->EditPartner, "S01");
+    key(w, Qt::Key_Return);
+    w->ComboBoxType->setCurrentIndex(1);  // 预付款: no bills to settle
+    w->EditAccount->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->EditAccount, "A");
+    key(w, Qt::Key_Return);
+    w->EditPay->setFocus(Qt::TabFocusReason);
+    qvtest::typeWide(w->EditPay, QString::fromUtf8("１２．５"));
+    msgs().clear();
+    press(w->BtSave);
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+    const QString no = w->EditNo->text();
+    ASSERT_TRUE(no.startsWith("FK"));
+    EXPECT_DOUBLE_EQ(db().row("SELECT PaySum FROM GoodsPay WHERE FundBillNo = :b", {{"b", no}}).value("PaySum").toDouble(),
+                     12.5);
+}
