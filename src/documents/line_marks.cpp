@@ -63,6 +63,12 @@ const ReturnMarkSide* returnMarkSideOf(int documentQueryKind) {
     return nullptr;
 }
 
+const ReturnMarkSide* returnedSideOf(int documentQueryKind) {
+    if (documentQueryKind == DocumentQueryKind::PurchaseReceipt) return &purchaseReturnMarks();
+    if (documentQueryKind == DocumentQueryKind::SalesIssue) return &salesReturnMarks();
+    return nullptr;
+}
+
 QString ReturnedLines::refusalText(const QString& goods, double quantity) {
     return goods + QStringLiteral("已退货") + quantityText(quantity) + QStringLiteral(",不能少于已退数量!");
 }

@@ -1,5 +1,6 @@
 #include "foundation/return_marks.h"
 
+#include "foundation/common.h"
 #include "foundation/database.h"
 
 namespace qv {
@@ -12,8 +13,8 @@ namespace {
 const char* const kDiffers = "IFNULL(o.BackQty, 0) <> t.q OR ABS(IFNULL(o.BackSum, 0) - t.s) > 1e-9 OR "
                              "ABS(IFNULL(o.BCostSum, 0) - t.c) > 1e-9";
 
-const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum", "GoodsOut"},
-                                 {"DetailGsIn", "DetailGsInT", "Sums", "GoodsIn"}};
+const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum", "GoodsOut", "GoodsOutT"},
+                                 {"DetailGsIn", "DetailGsInT", "Sums", "GoodsIn", "GoodsInT"}};
 
 // The return left out, bound as text: no return is left out by an empty
 // number, while a null one would fail every comparison.
@@ -100,6 +101,20 @@ QString firstReturnNaming(Database& db, const ReturnMarkSide& side, const QStrin
                          .arg(QLatin1String(side.returnLines)),
                      {{QStringLiteral("b"), billNo}})
         .toString();
+}
+
+QString firstReturnStanding(Database& db, const ReturnMarkSide& side, const QString& billNo) {
+    if (billNo.isEmpty()) return {};
+    bool standing = false;
+    for (const ReturnedFigures& f : returnedByGoods(db, side, billNo)) standing = standing || stockQty(f.quantity) != 0;
+    if (!standing) return {};
+    const QString unreversed =
+        db.scalar(QStringLiteral("SELECT MIN(d.BillNo) FROM %1 d JOIN %2 m ON m.BillNo = d.BillNo "
+                                 "WHERE d.OldBillNo = :b AND IFNULL(m.ChongNo, '') = '' AND IFNULL(m.isRed, 0) = 0")
+                      .arg(QLatin1String(side.returnLines), QLatin1String(side.returnMaster)),
+                  {{QStringLiteral("b"), billNo}})
+            .toString();
+    return unreversed.isEmpty() ? firstReturnNaming(db, side, billNo) : unreversed;
 }
 
 void recomputeReturnMarks(Database& db, const ReturnMarkSide& side, const QString& billNo,

@@ -23,6 +23,7 @@ struct ReturnMarkSide {
     const char* returnLines;   // DetailGsOutT / DetailGsInT
     const char* costColumn;    // of the return line: CostSum / Sums
     const char* sourceMaster;  // GoodsOut / GoodsIn
+    const char* returnMaster;  // GoodsOutT / GoodsInT
 };
 const ReturnMarkSide& salesReturnMarks();
 const ReturnMarkSide& purchaseReturnMarks();
@@ -51,6 +52,12 @@ QHash<QString, double> billQuantities(Database& db, const ReturnMarkSide& side, 
 
 // The first stored return (by number) naming `billNo`; empty when none.
 QString firstReturnNaming(Database& db, const ReturnMarkSide& side, const QString& billNo);
+
+// The first stored return (by number) that still takes goods back from
+// `billNo`: neither a reversal nor reversed itself, while the returns
+// naming the bill, their reversals counted in, still hold a quantity of
+// some goods. Empty when nothing returned stands against the bill.
+QString firstReturnStanding(Database& db, const ReturnMarkSide& side, const QString& billNo);
 
 // Sets the marks of `billNo`'s lines to what the stored returns hold (see
 // above), leaving `exceptReturnNo` out. Writes only the lines whose marks

@@ -399,16 +399,42 @@ TEST_F(ReturnMarksTest, ABillThatReturnsNameIsNeitherDeletedNorCopiedWithItsMark
     EXPECT_TRUE(stockHolds());
 }
 
-TEST_F(ReturnMarksTest, AReversedBillKeepsNoMarksOfItsOwnAndAnAuditedReturnShowsItsCost) {
+TEST_F(ReturnMarksTest, ABillIsReversedOnlyOnceItsReturnsAreAndItsReversalKeepsNoMarks) {
     const Sources src = sources("K1");
-    back(Kind::Sales, src.issue, "K1", 2);
-    // The sales issue reversed: its reversal is a bill no return names.
-    const QString red = qv::BillReversal(db(), K::SalesIssue).reverse(src.issue);
-    ASSERT_FALSE(red.isEmpty());
-    EXPECT_EQ(marksOf("DetailGsO", red), Marks{});
-    EXPECT_EQ(marksOf("DetailGsO", src.issue), (Marks{2, 40, 16}));
+    const QString xt = back(Kind::Sales, src.issue, "K1", 2);
+    const QString jt = back(Kind::Purchase, src.receipt, "K1", 1);
+    // Reversed whole while the returns stand, the bills would bring the
+    // returned goods and their money back a second time.
+    struct Case {
+        int kind;
+        QString bill, back, master;
+    } cases[] = {{K::SalesIssue, src.issue, xt, "GoodsOut"}, {K::PurchaseReceipt, src.receipt, jt, "GoodsIn"}};
+    const double stock = db().scalar("SELECT SUM(Quantity) FROM GoodsStock WHERE GoodsId = 'K1'").toDouble();
+    for (const Case& c : cases) {
+        const int bills = count(c.master);
+        EXPECT_TRUE(qv::BillReversal(db(), c.kind).reverse(c.bill).isEmpty());
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("此单已有退货单") + c.back + QStringLiteral(",不能红冲!"));
+        EXPECT_EQ(count(c.master), bills);
+    }
+    EXPECT_EQ(db().scalar("SELECT SUM(Quantity) FROM GoodsStock WHERE GoodsId = 'K1'").toDouble(), stock);
     EXPECT_TRUE(stockHolds());
 
+    // The returns reversed first, the bills are reversed; a reversal is a
+    // bill no return names.
+    reverse(Kind::Sales, xt);
+    reverse(Kind::Purchase, jt);
+    const QString red = qv::BillReversal(db(), K::SalesIssue).reverse(src.issue);
+    ASSERT_FALSE(red.isEmpty()) << msgs().texts().join("|").toStdString();
+    EXPECT_FALSE(qv::BillReversal(db(), K::PurchaseReceipt).reverse(src.receipt).isEmpty())
+        << msgs().texts().join("|").toStdString();
+    EXPECT_EQ(marksOf("DetailGsO", red), Marks{});
+    EXPECT_EQ(marksOf("DetailGsO", src.issue), Marks{});
+    // Back to the opening stock of 20: nothing came back twice.
+    EXPECT_EQ(db().scalar("SELECT SUM(Quantity) FROM GoodsStock WHERE GoodsId = 'K1'").toDouble(), 20.0);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(ReturnMarksTest, AnAuditedReturnShowsItsCostOnTheBill) {
     // Stock moving at audit: the return's cost is known once it is
     // audited (at the warehouse's cost 8 then), and the bill shows it.
     qv::session().PostOnAudit = true;
