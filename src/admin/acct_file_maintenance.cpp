@@ -232,8 +232,39 @@ double roundHalfEven(double value, int decimals) {
     return static_cast<double>(whole / scale);
 }
 
-// Stock quantities are REAL sums: a remainder of float noise is no stock.
-bool isZeroQuantity(double q) { return std::fabs(q) < 1e-9; }
+// The columns that hold a stored quantity, in whichever table has them:
+// document lines (with the count's book and counted quantities, what was
+// returned and what an order has had delivered), the opening stock, the
+// ledger, the stock rows and the month's sales totals.
+const char* const kQuantityColumns[] = {"Quantity", "Quantity1", "Quantity2", "BackQty", "BeQuantity", "ProcQty",
+                                        "InQty",    "OutQty",    "FirstQty",  "OrdInQty", "OrdOutQty",  "NetQty"};
+
+// Sets written before quantities were kept by the quantity rule hold the
+// residue of binary fractions (0.2999999999999998 for 0.3): every stored
+// quantity is put through the rule, only the rows that hold such a residue
+// written. Table and column names are the file's own.
+void mendStoredQuantities(Database& db) {
+    const QList<Row> tables = db.rows(QStringLiteral(
+        "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    for (const Row& t : tables) {
+        const QString table = t.value(QStringLiteral("name")).toString();
+        QStringList sets, residues;
+        for (const QString& column : db.columns(table)) {
+            bool quantity = false;
+            for (const char* q : kQuantityColumns)
+                quantity = quantity || column.compare(QLatin1String(q), Qt::CaseInsensitive) == 0;
+            if (!quantity) continue;
+            // Only a stored real can hold a residue; whatever else a column
+            // holds (an integer, a text an older program left) stays.
+            const QString c = quotedSqlName(column);
+            sets << QStringLiteral("%1 = CASE WHEN typeof(%1) = 'real' THEN stockQty(%1) ELSE %1 END").arg(c);
+            residues << QStringLiteral("(typeof(%1) = 'real' AND %1 <> stockQty(%1))").arg(c);
+        }
+        if (sets.isEmpty()) continue;
+        db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(quotedSqlName(table), sets.join(QStringLiteral(", ")), residues.join(QStringLiteral(" OR "))));
+    }
+}
 
 struct Totals {
     double qty = 0;
@@ -417,6 +448,10 @@ QStringList repairGoodsStock(Database& db, int priceDecimals, const std::functio
     const auto report = [&progress](int p) {
         if (progress) progress(p);
     };
+    Transaction t(db);
+    // The history first, so the stock rows are rebuilt from it as kept.
+    mendStoredQuantities(db);
+    report(40);
     QHash<QString, Totals> opening;
     for (const Row& r : db.rows(QStringLiteral("SELECT GoodsId, StorageNo, SUM(Quantity) AS q, SUM(Sums) AS s "
                                                "FROM FirstStock GROUP BY GoodsId, StorageNo")))
@@ -461,7 +496,6 @@ QStringList repairGoodsStock(Database& db, int priceDecimals, const std::functio
     }
     report(70);
 
-    Transaction t(db);
     QString lastKey;
     bool first = true;
     int done = 0;
@@ -475,13 +509,12 @@ QStringList repairGoodsStock(Database& db, int priceDecimals, const std::functio
         lastKey = key;
         const Totals open = opening.value(key);
         const Moves moves = ledger.value(key);
-        double qty = open.qty + moves.inQty - moves.outQty;
-        if (isZeroQuantity(qty)) qty = 0;
+        const double qty = stockQty(open.qty + moves.inQty - moves.outQty);
         const double sum = money(open.sum + moves.inSum - moves.outSum);
         // A row whose figures stand as the history gives them keeps its price:
         // the posting rounded it from the same quotient, and a half rounded the
         // other way here would move a price that nothing moved.
-        const bool unchanged = isZeroQuantity(qty - row.qty) && money(row.sum) == sum;
+        const bool unchanged = qty == stockQty(row.qty) && money(row.sum) == sum;
         const double price = qty == 0    ? lastIn.value(keyOf(row.goods, QString()), 0.0)
                              : unchanged ? row.price
                                          : roundHalfEven(sum / qty, priceDecimals);

@@ -76,12 +76,15 @@ private:
 
 // Rebuilds the stock rows from the opening stock and the stock ledger, in
 // one transaction on `db`:
+// - every stored quantity (document lines, opening stock, ledger, stock
+//   rows, month totals) that holds the residue of binary fractions is put
+//   through the quantity rule (stockQty), as sets written before the rule
+//   hold them;
 // - duplicate rows of one goods and warehouse are deleted, the first by
 //   GoodsId, StorageNo (then Id) kept;
-// - each row's quantity and cost sum (4 decimals) become opening + ledger
-//   receipts - ledger issues, the cost price cost sum / quantity at
-//   `priceDecimals` with halves to the even neighbour; a quantity within
-//   the receipts' zero tolerance counts and is stored as 0;
+// - each row's quantity (by the quantity rule) and cost sum (4 decimals)
+//   become opening + ledger receipts - ledger issues, the cost price cost
+//   sum / quantity at `priceDecimals` with halves to the even neighbour;
 // - then a row of quantity 0 takes the goods' LastInPrice, and every cost
 //   price is rounded with RoundTo at `priceDecimals`.
 // No stock row is created; the other columns stay. Then the set is brought

@@ -107,8 +107,7 @@ bool DataClearing::finish(bool cleared) {
         return false;
     }
     ShowInfoMsg(QStringLiteral("清理成功!"));
-    Session& s = session();
-    s.WorkMonthOpen = IsMonthOpen(db_, s.workDay());
+    refreshMonthState(db_);
     return true;
 }
 
@@ -170,8 +169,9 @@ void DataClearing::setOpeningValues(const YearMonth& ym, const Progress& progres
     const int decimals = session().PriceDecimals;
     for (const Row& r : runSavedQuery(db_, QStringLiteral("StkPrdStock"),
                                       {{QStringLiteral("cYear"), ym.year}, {QStringLiteral("cMonth"), ym.month}})) {
-        const double q = r.value(QStringLiteral("StkQty")).toDouble();
-        // A sum of stored cost sums: kept as money like every opening sum.
+        // Sums of stored quantities and cost sums, kept by the quantity rule
+        // and as money like every opening figure.
+        const double q = stockQty(r.value(QStringLiteral("StkQty")).toDouble());
         const double s = money(r.value(QStringLiteral("StkSum")).toDouble());
         const Params v{{QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},
                        {QStringLiteral("w"), r.value(QStringLiteral("StorageNo"))},

@@ -241,8 +241,8 @@ bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
         db_.execute(QStringLiteral(
                         "INSERT INTO MonSale (years, months, dates, Quantity, OutSum, BackQty, BackSum, NetQty, "
                         "                     NetSum, CostSum, GainSum) "
-                        "SELECT :y, :m, :d, SUM(Quantity), money(SUM(Sums)), SUM(BackQty), money(SUM(BackSum)), "
-                        "       SUM(Quantity) - SUM(BackQty), money(SUM(Sums) - SUM(BackSum)), "
+                        "SELECT :y, :m, :d, stockQty(SUM(Quantity)), money(SUM(Sums)), stockQty(SUM(BackQty)), "
+                        "       money(SUM(BackSum)), stockQty(SUM(Quantity) - SUM(BackQty)), money(SUM(Sums) - SUM(BackSum)), "
                         "       money(SUM(CostSum - BCostSum)), "
                         "       money(SUM(Sums) - SUM(BackSum) - SUM(CostSum) + SUM(BCostSum)) "
                         "  FROM QueryOutGain WHERE" QV_IN_MONTH("Dates")),
@@ -255,12 +255,11 @@ bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
         return false;
     }
     ShowInfoMsg(QStringLiteral("月结成功!"));
-    s.WorkMonthOpen = IsMonthOpen(db_, s.workDay());
+    refreshMonthState(db_);
     return true;
 }
 
 bool MonthClosing::undo(const YearMonth& ym, const Progress& progress) {
-    Session& s = session();
     report(progress, 0);
     try {
         Transaction t(db_);
@@ -276,7 +275,7 @@ bool MonthClosing::undo(const YearMonth& ym, const Progress& progress) {
         return false;
     }
     ShowInfoMsg(QStringLiteral("反月结成功!"));
-    s.WorkMonthOpen = IsMonthOpen(db_, s.workDay());
+    refreshMonthState(db_);
     return true;
 }
 

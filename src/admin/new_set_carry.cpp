@@ -261,9 +261,12 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
                 {{QStringLiteral("d"), startDate}});
     if (yearEnd) recordCarriedFrom(set, session().CurrentAcctCode, year);
 
-    // Opening stock. Orders stay behind, so nothing is on order.
+    // Opening stock. Orders stay behind, so nothing is on order; the stock
+    // rows hold their quantities as the quantity rule keeps them, whatever
+    // an older set stored.
     set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("FirstStock")));
-    set.execute(QStringLiteral("UPDATE %1 SET OrdInQty = 0, OrdOutQty = 0").arg(newTable("GoodsStock")));
+    set.execute(QStringLiteral("UPDATE %1 SET OrdInQty = 0, OrdOutQty = 0, Quantity = stockQty(Quantity)")
+                    .arg(newTable("GoodsStock")));
     const Params end{{QStringLiteral("y"), year}, {QStringLiteral("m"), 12}};
     if (yearEnd) {
         // The stock of 31 December, not today's: documents of the new year
@@ -272,9 +275,10 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         const int decimals = session().PriceDecimals;
         for (const Row& r : runSavedQuery(set, QStringLiteral("StkPrdStock"),
                                           {{QStringLiteral("cYear"), year}, {QStringLiteral("cMonth"), 12}})) {
-            const double q = r.value(QStringLiteral("StkQty")).toDouble();
-            // A sum of stored cost sums carries the residue of double
-            // addition; the opening cost sum is money like every other.
+            // Sums of stored quantities and cost sums carry the residue of
+            // double addition; the opening quantity is kept by the quantity
+            // rule and the cost sum as money, like every other.
+            const double q = stockQty(r.value(QStringLiteral("StkQty")).toDouble());
             const double s = money(r.value(QStringLiteral("StkSum")).toDouble());
             const double p = q != 0 ? RoundHalfEven(decimals, s / q) : 0;
             const Params v{{QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},

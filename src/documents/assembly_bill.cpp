@@ -25,11 +25,6 @@ QString pairKey(const Row& line) {
     return rowText(line, kGoodsId).toCaseFolded() + QChar(0x1f) + rowText(line, kStorageNo).toCaseFolded();
 }
 
-QString shortage(const QString& goods, double stock, double missing) {
-    return goods + QStringLiteral(" 库存数量不足!") + QLatin1Char('\n') + QStringLiteral("库存为:") +
-           formatNumber(stock) + QStringLiteral(",少了") + formatNumber(missing);
-}
-
 double sumOf(const QList<Row>& lines) {
     double total = 0;
     for (const Row& l : lines) total += rowNumber(l, kSums);
@@ -155,12 +150,12 @@ bool AssemblyBill::stockAfterAccepted(BillContext& ctx, const Row& line, QHash<Q
     const QString key = pairKey(line);
     moved[key] += step;
     const StockRow row = readStockRow(sql_, goods, rowText(line, kStorageNo));
-    const double after = row.quantity + moved.value(key);
-    if (after >= 0 || isZeroQuantity(after)) return true;
+    const double shortage = shortageAfter(row.quantity, moved.value(key));
+    if (shortage == 0) return true;
     if (ctx.state == BillState::Add && !row.exists)
         messages().error(goods + QStringLiteral(" 没有库存数量!"));
     else
-        messages().error(shortage(goods, row.quantity, -after));
+        messages().error(shortageText(goods, QStringLiteral(" 库存数量不足!"), row.quantity, shortage));
     return false;
 }
 
@@ -191,9 +186,9 @@ void AssemblyBill::PostLine(BillContext& ctx) {
 
     StockRow row = readStockRow(sql_, goods, storage);
     if (row.exists) {
-        const double q = row.quantity + qty;
+        const double q = stockQty(row.quantity + qty);
         row.costSum = money(row.costSum + sums);
-        if (isZeroQuantity(q)) {
+        if (q == 0) {
             row.quantity = 0;
             row.costPrice = price;
         } else {
@@ -309,13 +304,13 @@ void AssemblyBill::UndoLine(BillContext& ctx) {
     const double price = rowNumber(line, kPrice);
     const double sums = rowNumber(line, kSums);
     StockRow row = readStockRow(sql_, goods, storage);
-    const double q = row.quantity - qty;
+    const double q = stockQty(row.quantity - qty);
     row.costSum = money(row.costSum - sums);
     if (!row.exists) {
         // A row gone meanwhile comes back with the figures taken out.
         row.costPrice = pricePlaces(sums / qty);
         row.quantity = -qty;
-    } else if (isZeroQuantity(q)) {
+    } else if (q == 0) {
         // The stock of the goods comes to nothing: the plain mean of the old
         // cost price and the line's price.
         row.costPrice = (row.costPrice + price) / 2.0;

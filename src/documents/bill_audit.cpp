@@ -256,7 +256,7 @@ BillAudit::StockRow BillAudit::readStock(const QString& goods, const QString& st
 
 void BillAudit::writeStock(const QString& goods, const QString& storage, const StockRow& before, double Q, double P,
                            double C) {
-    if (isZeroQuantity(Q)) Q = 0;
+    Q = stockQty(Q);
     if (!FigureFits(Q) || !FigureFits(P) || !FigureFits(C)) throw DbError(QStringLiteral("库存数值超出范围"));
     const Params p{{QStringLiteral("g"), goods},
                    {QStringLiteral("s"), storage},
@@ -380,8 +380,9 @@ void BillAudit::postLine(const Row& m, Row& l) {
     }
     case K::PurchaseReceipt: {
         const StockRow r = readStock(goods, store);
+        const double Q = stockQty(r.Q + q);
         if (r.found)
-            writeStock(goods, store, r, r.Q + q, isZeroQuantity(r.Q + q) ? cp : price(r.C + c, r.Q + q), r.C + c);
+            writeStock(goods, store, r, Q, Q == 0 ? cp : price(r.C + c, Q), r.C + c);
         else
             writeStock(goods, store, r, q, price(c, q), c);
         ledger(TQVExportStock::In, m, l, store, q, price(c, q), c, s, QStringLiteral("进货入仓"), brief(m, l), true);
@@ -389,9 +390,9 @@ void BillAudit::postLine(const Row& m, Row& l) {
     }
     case K::PurchaseReturn: {
         const StockRow r = readStock(goods, store);
+        const double Q = stockQty(r.Q - q);
         if (r.found)
-            writeStock(goods, store, r, r.Q - q, isZeroQuantity(r.Q - q) ? (r.P + p) / 2 : price(r.C - s, r.Q - q),
-                       r.C - s);
+            writeStock(goods, store, r, Q, Q == 0 ? (r.P + p) / 2 : price(r.C - s, Q), r.C - s);
         else
             writeStock(goods, store, r, -q, price(s, q), -s);
         ledger(TQVExportStock::In, m, l, store, -q, price(s, q), -s, -s, QStringLiteral("进货退货"), brief(m, l), true);
@@ -417,8 +418,9 @@ void BillAudit::postLine(const Row& m, Row& l) {
         const StockRow dst = readStock(goods, to);
         double inPrice = p;
         if (dst.found) {
-            inPrice = isZeroQuantity(dst.Q + q) ? p : price(s + dst.C, q + dst.Q);
-            writeStock(goods, to, dst, dst.Q + q, inPrice, dst.C + s);
+            const double Q = stockQty(dst.Q + q);
+            inPrice = Q == 0 ? p : price(s + dst.C, Q);
+            writeStock(goods, to, dst, Q, inPrice, dst.C + s);
         } else {
             writeStock(goods, to, dst, q, p, s);
         }
@@ -446,8 +448,9 @@ void BillAudit::postLine(const Row& m, Row& l) {
     }
     case K::ProductionReceipt: {
         const StockRow r = readStock(goods, store);
+        const double Q = stockQty(r.Q + q);
         if (r.found)
-            writeStock(goods, store, r, r.Q + q, isZeroQuantity(r.Q + q) ? r.P : price(r.C + s, r.Q + q), r.C + s);
+            writeStock(goods, store, r, Q, Q == 0 ? r.P : price(r.C + s, Q), r.C + s);
         else
             writeStock(goods, store, r, q, price(s, q), s);
         // The ledger holds the cost the stock received, so the two agree.

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QStyleHints>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
@@ -13,6 +16,85 @@
 #include "foundation/messages.h"
 
 namespace qv {
+
+namespace {
+
+bool isEnterKey(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+
+// Tells the repeats of an Enter held down from presses of their own by the
+// times of the key's events, as platforms do not all flag their repeats: on
+// X11 each repeat is a release and a press at the same moment, flagged only
+// when both reach the program together. Watching the whole application, it
+// also sees the releases that go to a picker or a message box.
+class EnterKeyWatch : public QObject {
+public:
+    static EnterKeyWatch& instance() {
+        static QPointer<EnterKeyWatch> watch;
+        if (!watch) {
+            watch = new EnterKeyWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+        return *watch;
+    }
+
+    // A press of Enter is a repeat when the platform says so, when the key
+    // was not released since its previous press (within the longest delay
+    // before a keyboard starts repeating), or when it follows the key's
+    // previous press or release closer than twice the repeat interval (the
+    // rate the platform reports is its own guess: Qt says 30 a second where
+    // an X server repeats 25). A press is judged once; handed on, it keeps
+    // its answer. Events that carry no time (made by the program itself)
+    // count by their flag alone.
+    bool held(const QKeyEvent* press) {
+        const qint64 at = qint64(press->timestamp());
+        if (at == 0) return press->isAutoRepeat();
+        if (at == lastPress_) return lastHeld_;
+        bool repeat = press->isAutoRepeat();
+        if (lastPress_ != 0) {
+            const qint64 sincePress = at - lastPress_;
+            const qint64 sinceKey = at - std::max(lastPress_, lastRelease_);
+            if (down_ && sincePress >= 0 && sincePress < kLongestRepeatDelay) repeat = true;
+            if (sinceKey >= 0 && sinceKey < 2 * repeatInterval()) repeat = true;
+        }
+        lastPress_ = at;
+        lastHeld_ = repeat;
+        down_ = true;
+        return repeat;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (isEnterKey(key)) {
+                if (type == QEvent::KeyPress)
+                    held(key);
+                else if (key->timestamp() != 0 && !key->isAutoRepeat()) {
+                    lastRelease_ = qint64(key->timestamp());
+                    down_ = false;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+
+    static qint64 repeatInterval() {
+        const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+        return 1000 / std::max(1, rate);
+    }
+    static constexpr qint64 kLongestRepeatDelay = 1000;  // ms
+
+    qint64 lastPress_ = 0;
+    qint64 lastRelease_ = 0;
+    bool down_ = false;
+    bool lastHeld_ = false;
+};
+
+}  // namespace
 
 // --- model -------------------------------------------------------------------
 
@@ -65,7 +147,10 @@ bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, in
 
 // --- delegate ----------------------------------------------------------------
 
-BillLinesDelegate::BillLinesDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+BillLinesDelegate::BillLinesDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+    // Held Enter is told from the key's events wherever they go.
+    EnterKeyWatch::instance();
+}
 
 QWidget* BillLinesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
@@ -188,8 +273,11 @@ void applyLineColumns(QTableView* view, BillLinesModel* model, BillLinesDelegate
     }
 }
 
+
 bool isHeldEnter(const QKeyEvent* event) {
-    return event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    if (!isEnterKey(event)) return false;
+    if (event->type() != QEvent::KeyPress) return event->isAutoRepeat();
+    return EnterKeyWatch::instance().held(event);
 }
 
 bool lineDeleteConfirmed() {

@@ -98,10 +98,11 @@ void applyLineColumns(QTableView* view, BillLinesModel* model, BillLinesDelegate
                       const QList<BillGridColumn>& columns);
 // "是否确定删除此记录？": true when the user lets the line go.
 bool lineDeleteConfirmed();
-// An Enter the keyboard repeats while the key is held down. The line grids
-// act on the press alone: the repeats of one press would otherwise walk on
-// past the new line it opened, open the goods picker there and take its
-// first goods, leaving the cursor in that line's quantity.
+// An Enter the keyboard repeats while the key is held down, whether or not
+// the platform flags it as a repeat (told by the times of the key's events).
+// The line grids act on the press alone: the repeats of one press would
+// otherwise walk on past the new line it opened, open the goods picker there
+// and take its first goods, leaving the cursor in that line's quantity.
 bool isHeldEnter(const QKeyEvent* event);
 
 }  // namespace qv

@@ -417,7 +417,7 @@ bool TMDIBaseBill::BtCopyClick() {
 
 bool TMDIBaseBill::BtSaveClick() {
     if (!logic_ || !inEntryState()) return false;
-    TMDIBase::BtSaveClick();
+    if (!TMDIBase::BtSaveClick()) return false;
     // A warehouse typed but not yet resolved counts as chosen; lines still
     // without a warehouse then receive it.
     if (storageEdit_) {

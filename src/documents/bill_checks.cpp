@@ -1,6 +1,7 @@
 #include "documents/bill_checks.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/common.h"
@@ -26,18 +27,29 @@ void lineError(const QString& text) { messages().error(text); }
 
 }  // namespace
 
+QString quantityText(double quantity) {
+    // At most the rule's 6 decimals, every figure below 1e15 is written out
+    // in full.
+    return formatNumber(RoundTo(std::clamp(session().QuantityDecimals, 0, kQuantityDecimals), quantity));
+}
+
+double shortageAfter(double stock, double step) { return quantityShortBy(stock, -step); }
+
 QString shortageText(const QString& goods, const QString& what, double stock, double shortage,
                      const QString& storage) {
     const QString where = storage.isEmpty() ? QString() : QStringLiteral("仓库:") + storage + QLatin1Char(',');
-    return goods + what + QLatin1Char('\n') + where + QStringLiteral("库存为:") + formatNumber(stock) +
-           QStringLiteral(",少了") + formatNumber(shortage);
+    return goods + what + QLatin1Char('\n') + where + QStringLiteral("库存为:") + quantityText(stock) +
+           QStringLiteral(",少了") + quantityText(shortage);
 }
 
 bool stockChangeAccepted(const QString& goods, const QString& storage, double before, double after,
                          const QString& what) {
     if (session().AllowNegativeStock) return true;
-    if (after >= before || after >= 0 || isZeroQuantity(after)) return true;
-    lineError(shortageText(goods, what, before, -after, storage));
+    // Compared as stored: a change that only moves the residue of binary
+    // fractions neither lowers the stock nor leaves it below 0.
+    const double shortage = quantityShortBy(after, 0);
+    if (!quantityShort(after, before) || shortage == 0) return true;
+    lineError(shortageText(goods, what, before, shortage, storage));
     return false;
 }
 
@@ -83,17 +95,18 @@ StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& stor
 void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
                    const QVariant& lastInPrice) {
     const double costSum = money(row.costSum);
+    const double quantity = stockQty(row.quantity);
     if (!row.exists) {
         sql.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, CostSum) "
                                    "VALUES (?, ?, ?, ?, ?)"),
-                    {goods, storage, row.quantity, row.costPrice, costSum});
+                    {goods, storage, quantity, row.costPrice, costSum});
     } else if (lastInPrice.isValid()) {
         sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostPrice = ?, CostSum = ?, LastInPrice = ? "
                                    "WHERE Id = ?"),
-                    {row.quantity, row.costPrice, costSum, lastInPrice, row.id});
+                    {quantity, row.costPrice, costSum, lastInPrice, row.id});
     } else {
         sql.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostPrice = ?, CostSum = ? WHERE Id = ?"),
-                    {row.quantity, row.costPrice, costSum, row.id});
+                    {quantity, row.costPrice, costSum, row.id});
     }
 }
 
@@ -166,12 +179,12 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
             }
             const double before = row.quantity - storedMoved.value(key) + moved.value(key);
             moved[key] += legSign(leg) * qty;
-            const double after = before + legSign(leg) * qty;
-            if (after >= 0 || isZeroQuantity(after)) continue;
+            const double shortage = shortageAfter(before, legSign(leg) * qty);
+            if (shortage == 0) continue;
             if (state == BillState::Add && !row.exists)
                 lineError(goods + QStringLiteral(" 没有库存数量!"));
             else
-                lineError(shortageText(goods, QStringLiteral(" 库存数量不足!"), row.quantity, -after));
+                lineError(shortageText(goods, QStringLiteral(" 库存数量不足!"), row.quantity, shortage));
             return false;
         }
     }
@@ -181,9 +194,9 @@ bool billLinesAccepted(ReceiptSql& sql, TQVExportStock& stock, const BillLineRul
         const QString key = pairKey(pair.first, pair.second);
         if (moved.contains(key) || storedMoved.value(key) <= 0) continue;
         const StockRow row = readStockRow(sql, pair.first, pair.second);
-        const double after = row.quantity - storedMoved.value(key);
-        if (after >= 0 || isZeroQuantity(after)) continue;
-        lineError(shortageText(pair.first, QStringLiteral(" 库存数量不足!"), row.quantity, -after));
+        const double shortage = shortageAfter(row.quantity, -storedMoved.value(key));
+        if (shortage == 0) continue;
+        lineError(shortageText(pair.first, QStringLiteral(" 库存数量不足!"), row.quantity, shortage));
         return false;
     }
     if (total) *total = money(sum);
@@ -206,12 +219,12 @@ bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& store
             change[key] += step;
             if (step >= 0) continue;
             const StockRow row = readStockRow(sql, goods, storage);
-            const double after = row.quantity + change.value(key);
-            if (after >= 0 || isZeroQuantity(after)) continue;
+            const double shortage = shortageAfter(row.quantity, change.value(key));
+            if (shortage == 0) continue;
             if (!row.exists)
                 lineError(goods + QStringLiteral(" 没有库存数量,不能删除!!"));
             else
-                lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能删除!"), row.quantity, -after, storage));
+                lineError(shortageText(goods, QStringLiteral(" 库存数量不足,不能删除!"), row.quantity, shortage, storage));
             return false;
         }
     }
@@ -234,7 +247,7 @@ bool stockMovesAccepted(ReceiptSql& sql, const QList<StockMove>& moves, const QS
     }
     for (const auto& [goods, storage] : std::as_const(pairs)) {
         const double step = change.value(pairKey(goods, storage));
-        if (step >= 0 || isZeroQuantity(step)) continue;
+        if (stockQty(step) >= 0) continue;
         const StockRow row = readStockRow(sql, goods, storage);
         if (!stockChangeAccepted(goods, storage, row.quantity, row.quantity + step,
                                  QStringLiteral(" 库存数量不足,不能") + action + QLatin1Char('!')))

@@ -74,9 +74,19 @@ bool billDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& store
 bool receiptDeleteAccepted(ReceiptSql& sql, TQVExportStock& stock, const Row& storedMaster,
                            const QList<Row>& storedLines);
 
+// A quantity as messages and captions show it: at the set's quantity
+// decimals ("数量小数", 0 to 6), trailing zeros dropped, never in exponent
+// form (a residue of binary fractions shows as the quantity it stands for).
+QString quantityText(double quantity);
+
+// How far below 0 a warehouse's `stock` is left by a move of `step` (in:
+// positive), compared by the quantity rule; 0 when it is not.
+double shortageAfter(double stock, double step);
+
 // The one text of a stock shortage: the goods code and `what` (" 库存数量不足,
 // 不能删除!" and the like), then on a new line the warehouse when given, the
-// stock quantity and how far below 0 the action would leave it:
+// stock quantity and how far below 0 the action would leave it, both as
+// quantityText shows them:
 // "<goods><what>\n[仓库:<storage>,]库存为:<stock>,少了<shortage>".
 QString shortageText(const QString& goods, const QString& what, double stock, double shortage,
                      const QString& storage = {});
@@ -85,7 +95,8 @@ QString shortageText(const QString& goods, const QString& what, double stock, do
 // of `goods` in `storage` going from `before` to `after`. With negative
 // stock forbidden, a change that lowers the stock and leaves it below 0 is
 // refused (the shortage text with `what` and the warehouse, in the error
-// box); a change that raises it, or leaves it at 0 or above, never is.
+// box); a change that raises it, or leaves it at 0 or above, never is. Both
+// are compared by the quantity rule.
 bool stockChangeAccepted(const QString& goods, const QString& storage, double before, double after,
                          const QString& what);
 
@@ -134,8 +145,9 @@ struct StockRow {
 StockRow readStockRow(ReceiptSql& sql, const QString& goods, const QString& storage);
 // Writes quantity, cost price and cost sum back (appends the row when it
 // does not exist); a valid `lastInPrice` is written into an existing row too.
-// The cost sum is kept with 4 decimals (money); callers work the cost
-// price out from the sum as kept.
+// The quantity is kept by the quantity rule (stockQty) and the cost sum with
+// 4 decimals (money); callers work the cost price out from the figures as
+// kept.
 void writeStockRow(ReceiptSql& sql, const StockRow& row, const QString& goods, const QString& storage,
                    const QVariant& lastInPrice = QVariant());
 

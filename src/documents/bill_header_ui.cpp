@@ -228,6 +228,10 @@ bool headerKey(const HeaderKeys& keys, QWidget* source, QKeyEvent* event) {
         moveTo(at - 1);
         return true;
     }
+    // A header's date where Up and Down do not walk: they change it only
+    // in a section the user chose, which the field steps itself before the
+    // window sees the keys.
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && qobject_cast<QDateTimeEdit*>(source)) return true;
     return false;
 }
 

@@ -87,6 +87,9 @@ QString showDefaultStorage(TMyEdit* edit);
 // control of `order`, Up to the previous one; the picker key opens the
 // control's picker; Enter on a lookup edit resolves its text and opens the
 // picker when no row matches; Enter on the last control runs `lastEnter`.
+// Walking never changes a date: a date field steps a section with Up and
+// Down only where the user put the cursor into it (TWZDateEdit), also
+// where the header keeps those keys for it.
 struct HeaderKeys {
     QList<QWidget*> order;
     QHash<QWidget*, std::function<void()>> pickers;

@@ -120,6 +120,17 @@ QString BillReversal::reverse(const QString& billNo) {
         showPlainMessage(QStringLiteral("此种单不能红冲!"));
         return {};
     }
+    // A bill that returns took goods back from would, reversed whole, bring
+    // those goods and their money back a second time: its returns are
+    // reversed (or deleted) first, as a delete of the bill asks.
+    const ReturnMarkSide* returned = returnedSideOf(kind_.index);
+    if (returned) {
+        const QString back = firstReturnStanding(db_, *returned, billNo);
+        if (!back.isEmpty()) {
+            showPlainMessage(QStringLiteral("此单已有退货单") + back + QStringLiteral(",不能红冲!"));
+            return {};
+        }
+    }
     if (!CheckMonthClosed()) return {};
 
     QString newNo;
@@ -127,6 +138,8 @@ QString BillReversal::reverse(const QString& billNo) {
         Transaction t(db_);
         master = reader.storedMaster(billNo);
         if (master.isEmpty() || !text(master, "ChongNo").isEmpty()) throw DbError(QStringLiteral("单据已被改动"));
+        if (returned && !firstReturnStanding(db_, *returned, billNo).isEmpty())
+            throw DbError(QStringLiteral("单据已有退货单"));
         // The stock the source's posting recorded, all of it taken back
         // below. With negative stock forbidden a reversal that would leave
         // a warehouse below 0 is refused before anything is written, the
@@ -177,7 +190,7 @@ QString BillReversal::reverse(const QString& billNo) {
                         .arg(orderLines),
                     {{QStringLiteral("o"), text(l, "OrderNo")}, {QStringLiteral("g"), goods}});
                 if (id.isValid())
-                    db_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = IFNULL(BeQuantity, 0) - :q WHERE Id = :i")
+                    db_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = stockQty(IFNULL(BeQuantity, 0) - :q) WHERE Id = :i")
                                     .arg(orderLines),
                                 {{QStringLiteral("q"), q}, {QStringLiteral("i"), id}});
             }

@@ -90,6 +90,33 @@ QVariant rowValue(const Row& row, const QString& name) {
     return {};
 }
 
+namespace {
+
+bool quantityColumn(const QString& column) {
+    static const QStringList kQuantities{QStringLiteral("Quantity"), QStringLiteral("Quantity1"),
+                                         QStringLiteral("Quantity2"), QStringLiteral("BackQty"),
+                                         QStringLiteral("BeQuantity")};
+    return kQuantities.contains(column, Qt::CaseInsensitive);
+}
+
+// A value of a quantity column as it is stored.
+QVariant keptQuantity(const QVariant& v) {
+    const int type = v.typeId();
+    if (type != QMetaType::Double && type != QMetaType::Float) return v;
+    const double kept = stockQty(v.toDouble());
+    return kept == v.toDouble() ? v : QVariant(kept);
+}
+
+}  // namespace
+
+void keepLineQuantities(Row& line) {
+    // Read first: a line that holds nothing to change is not copied.
+    QStringList changed;
+    for (auto it = line.cbegin(); it != line.cend(); ++it)
+        if (quantityColumn(it.key()) && keptQuantity(it.value()) != it.value()) changed << it.key();
+    for (const QString& column : std::as_const(changed)) line[column] = keptQuantity(line.value(column));
+}
+
 void setRowValue(Row& row, const QString& name, const QVariant& value) {
     for (auto i = row.begin(); i != row.end(); ++i) {
         if (i.key().size() == name.size() && i.key().compare(name, Qt::CaseInsensitive) == 0) {
@@ -225,6 +252,7 @@ void BillStore::insertLineInto(const QString& table, const Row& line) {
             insert.marks << QStringLiteral("c%1").arg(insert.columns.size());
             insert.columns << c;
             insert.quoted << quoted(c);
+            insert.quantities << quantityColumn(c);
         }
     }
     if (insert.name != table) {
@@ -242,7 +270,7 @@ void BillStore::insertLineInto(const QString& table, const Row& line) {
         const QVariant v = rowValue(line, insert.columns.at(i));
         if (!hasText(v)) continue;
         present[i] = 1;
-        params.insert(insert.marks.at(count++), storable(v));
+        params.insert(insert.marks.at(count++), insert.quantities.at(i) ? keptQuantity(v) : storable(v));
     }
     auto text = insert.texts.constFind(present);
     if (text == insert.texts.cend()) {
@@ -292,6 +320,8 @@ void BillStore::writeMaster(BillState state, const QString& editNo, const Row& m
 
 bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<Row>& lines) {
     if (state != BillState::Add && state != BillState::Edit) return false;
+    // Checked and posted as they are stored.
+    for (Row& line : lines) keepLineQuantities(line);
     BillContext ctx{db_, stock_, state, state == BillState::Edit ? editNo : QString(), master, lines};
     if (!ValidateBill(ctx)) return false;
 

@@ -54,9 +54,9 @@ bool CostAdjustment::ValidateBill(BillContext& ctx) {
             ShowInfoMsg(QStringLiteral("本仓库无商品") + goods + QStringLiteral(",不能调整,请删除!"));
             return false;
         }
-        if (row.quantity > 0 && row.quantity < rowNumber(line, kQuantity)) {
+        if (stockQty(row.quantity) > 0 && quantityShort(row.quantity, rowNumber(line, kQuantity))) {
             messages().error(goods + QStringLiteral(" 库存数量不足!") + QLatin1Char('\n') + QStringLiteral("库存为:") +
-                             formatNumber(row.quantity));
+                             quantityText(row.quantity));
             return false;
         }
     }

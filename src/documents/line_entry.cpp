@@ -1,5 +1,6 @@
 #include "documents/line_entry.h"
 
+#include "documents/bill_checks.h"
 #include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/session.h"
@@ -342,7 +343,7 @@ std::optional<QString> LineEntry::stockLabel() const {
     const QVariant qty = db_.scalar(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :s"),
                                     {{QStringLiteral("g"), lines_.value(kGoodsId).toString()}, {QStringLiteral("s"), storage}});
     QString label = QStringLiteral("库存数量:");
-    if (qty.isValid()) label += formatNumber(qty.toDouble());
+    if (qty.isValid()) label += quantityText(qty.toDouble());
     return label;
 }
 

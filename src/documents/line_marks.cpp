@@ -16,9 +16,6 @@ const QString kQuantity = QStringLiteral("Quantity");
 
 QString goodsKey(const Row& line) { return rowText(line, kGoodsId).toUpper(); }
 
-// Quantities closer than this are the same.
-constexpr double kQuantityTolerance = 1e-9;
-
 }  // namespace
 
 bool firstLineOfGoods(const QList<Row>& lines, int index) {
@@ -40,10 +37,11 @@ bool takenQuantitiesKept(const QList<Row>& lines, const QList<Row>& storedLines,
     const QHash<QString, double> now = goodsTotals(lines, kQuantity);
     const QHash<QString, double> before = goodsTotals(storedLines, kQuantity);
     for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+        // Compared by the quantity rule, as stock is.
         const double took = it.value().quantity;
-        if (!(took > kQuantityTolerance)) continue;
+        if (!(stockQty(took) > 0)) continue;
         const double left = now.value(it.key());
-        if (left < took - kQuantityTolerance && left < before.value(it.key()) - kQuantityTolerance) {
+        if (quantityShort(left, took) && quantityShort(left, before.value(it.key()))) {
             ShowInfoMsg(refusal(it.value().goodsId, took));
             return false;
         }
@@ -65,8 +63,14 @@ const ReturnMarkSide* returnMarkSideOf(int documentQueryKind) {
     return nullptr;
 }
 
+const ReturnMarkSide* returnedSideOf(int documentQueryKind) {
+    if (documentQueryKind == DocumentQueryKind::PurchaseReceipt) return &purchaseReturnMarks();
+    if (documentQueryKind == DocumentQueryKind::SalesIssue) return &salesReturnMarks();
+    return nullptr;
+}
+
 QString ReturnedLines::refusalText(const QString& goods, double quantity) {
-    return goods + QStringLiteral("已退货") + formatNumber(quantity) + QStringLiteral(",不能少于已退数量!");
+    return goods + QStringLiteral("已退货") + quantityText(quantity) + QStringLiteral(",不能少于已退数量!");
 }
 
 bool ReturnedLines::kept(BillContext& ctx, const QList<Row>& storedLines) {

@@ -51,6 +51,9 @@ void keepFundColumns(BillContext& ctx);
 // The side whose marks a document kind of the document query (its index)
 // leaves as a return: the purchase and sales returns; null for the others.
 const ReturnMarkSide* returnMarkSideOf(int documentQueryKind);
+// The side whose returns name the bills of a document kind (its index):
+// the purchase receipts and the sales issues; null for the others.
+const ReturnMarkSide* returnedSideOf(int documentQueryKind);
 
 // The returns' marks on the lines of a sales issue or purchase receipt
 // being saved or deleted (see foundation/return_marks.h).

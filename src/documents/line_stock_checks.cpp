@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "documents/bill_checks.h"
 #include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/session.h"
@@ -9,8 +10,6 @@
 namespace qv {
 
 namespace {
-
-QString quantityText(double v) { return formatNumber(RoundTo(session().QuantityDecimals, v)); }
 
 bool plainName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -30,7 +29,7 @@ std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& store
     const Session& s = session();
     const auto shortage = [&](double onHand, double missing) {
         return goods + QStringLiteral(" 库存数量不足!") + QLatin1Char('\r') + QStringLiteral("库存为:") +
-               formatNumber(onHand) + QStringLiteral(",少了") + formatNumber(missing);
+               quantityText(onHand) + QStringLiteral(",少了") + quantityText(missing);
     };
     StockNotice notice;
     notice.asError = !s.AllowNegativeStock;
@@ -40,8 +39,9 @@ std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& store
             return notice;
         }
         const double onHand = stock.value(QStringLiteral("Quantity")).toDouble();
-        if (onHand >= qty) return std::nullopt;
-        notice.text = shortage(onHand, qty - onHand);
+        // Compared as stored: 0.3 on hand (5.2 less 4.9) covers a line of 0.3.
+        if (!quantityShort(onHand, qty)) return std::nullopt;
+        notice.text = shortage(onHand, quantityShortBy(onHand, qty));
         return notice;
     }
     const double onHand = stock.value(QStringLiteral("Quantity")).toDouble();
@@ -51,8 +51,8 @@ std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& store
         stored = db.scalar(QStringLiteral("SELECT Quantity FROM %1 WHERE BillNo = :b AND Id = :i").arg(storedLineTable),
                            {{QStringLiteral("b"), billNo}, {QStringLiteral("i"), id}})
                      .toDouble();
-    if (onHand + stored >= qty) return std::nullopt;
-    notice.text = shortage(onHand, qty - onHand - stored);
+    if (!quantityShort(onHand + stored, qty)) return std::nullopt;
+    notice.text = shortage(onHand, quantityShortBy(onHand + stored, qty));
     return notice;
 }
 

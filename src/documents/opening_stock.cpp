@@ -53,7 +53,7 @@ bool committed(Database& db, const QString& failure, const std::function<void()>
 // stays written. Services hold no stock to fall short of.
 void requireOpeningChange(Database& db, const QString& goods, const QString& storage, double before, double after,
                           const QString& what) {
-    if (session().AllowNegativeStock || after >= before) return;
+    if (session().AllowNegativeStock || !quantityShort(after, before)) return;
     if (TQVExportStock(db).IsService(goods)) return;
     if (!stockChangeAccepted(goods, storage, before, after, what)) throw BillRefused();
 }
@@ -94,12 +94,10 @@ OpeningStockFigures replaceStockOpening(const Row& stock, double q, double s, do
 OpeningStockFigures replaceOpening(double quantity, double costSum, double oldFirstQty, double oldFirstSum, double q,
                                    double s, double priceAtZero) {
     OpeningStockFigures f;
-    f.quantity = quantity + (q - oldFirstQty);
+    f.quantity = stockQty(quantity + (q - oldFirstQty));
     f.costSum = money(costSum + (s - oldFirstSum));
     f.costPrice = priceAtZero;
-    if (isZeroQuantity(f.quantity))
-        f.quantity = 0;
-    else
+    if (f.quantity != 0)
         f.costPrice = RoundTo(session().PriceDecimals, f.costSum / f.quantity);
     return f;
 }
@@ -182,8 +180,8 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
                 known = services.insert(goods.toCaseFolded(), service);
             }
             if (known.value()) continue;
-            const Opening o{goods, rowNumber(line, QStringLiteral("Quantity")), rowNumber(line, QStringLiteral("Price")),
-                            rowNumber(line, QStringLiteral("Sums"))};
+            const Opening o{goods, stockQty(rowNumber(line, QStringLiteral("Quantity"))),
+                            rowNumber(line, QStringLiteral("Price")), rowNumber(line, QStringLiteral("Sums"))};
             for (double figure : {o.q, o.p, o.amount}) RequireFigure(figure);
             openings.append(o);
         }
@@ -251,7 +249,8 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
 
 // --- the list -------------------------------------------------------------------
 
-bool OpeningStockList::SaveRow(qint64 id, double q, double p, double s, const QString& remark) {
+bool OpeningStockList::SaveRow(qint64 id, double typedQuantity, double p, double s, const QString& remark) {
+    const double q = stockQty(typedQuantity);
     return committed(db_, QStringLiteral("存盘失败！"), [&] {
         const OpeningPair pair = openingPair(db_, id);
         const Row& stock = pair.stock;

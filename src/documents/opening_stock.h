@@ -55,7 +55,8 @@ private:
 // quantity and amount come out of its stock and the new ones go in, so
 // what documents moved since stays. The cost price is re-averaged (price
 // decimals); where nothing is left it becomes `priceAtZero`, never a
-// division by zero. Quantity and cost sum are not rounded.
+// division by zero. The quantity is kept by the quantity rule (stockQty),
+// the cost sum as money.
 struct OpeningStockFigures {
     double quantity = 0;
     double costSum = 0;
@@ -71,8 +72,8 @@ class OpeningStockList {
 public:
     explicit OpeningStockList(Database& db) : db_(db) {}
 
-    // The row dialog's save: the FirstStock row `id` takes q, p, s and the
-    // remark, and its stock row (same goods and warehouse) the overwrite
+    // The row dialog's save: the FirstStock row `id` takes q (by the
+    // quantity rule), p, s and the remark, and its stock row (same goods and warehouse) the overwrite
     // rule of the entry, whatever the months; a pair without a stock row
     // gets one holding the opening values. False after "存盘失败！" (nothing
     // written), also when the row is gone.

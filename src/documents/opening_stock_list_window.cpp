@@ -121,11 +121,18 @@ TFrmFirstStock::TFrmFirstStock(QWidget* parent) : TMDIBaseData(parent) {
 void TFrmFirstStock::InitForm() {
     TMDIBaseData::InitForm();
     DBSumList1SumListChanged();
-    // Opening stock is frozen once a month has been closed.
-    if (session().HasClosedMonths) {
-        BtEdit->setEnabled(false);
-        BtDelete->setEnabled(false);
-    }
+    showFrozen();
+}
+
+void TFrmFirstStock::showFrozen() {
+    // Opening stock is frozen while a month is closed.
+    BtEdit->setEnabled(!session().HasClosedMonths);
+    BtDelete->setEnabled(!session().HasClosedMonths);
+}
+
+void TFrmFirstStock::changeEvent(QEvent* event) {
+    TMDIBaseData::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) showFrozen();
 }
 
 QString TFrmFirstStock::DataStatement() { return OpeningStockList::ListStatement(qv::db()); }

@@ -64,6 +64,9 @@ public:
 
 protected:
     void InitForm() override;
+    // Coming back to the window (a month closed or reopened meanwhile)
+    // shows whether the opening stock is frozen now.
+    void changeEvent(QEvent* event) override;
     QString DataStatement() override;
     bool CanDeleteRecord() override { return true; }
     // The modal windows; tests replace them.
@@ -72,6 +75,7 @@ protected:
     virtual bool execFilter(TFrmStockFirstCond1& dialog);
 
 private:
+    void showFrozen();
     // Reads the list again (its filter kept) and puts it on the opening
     // row `id` when it is still there, else on the first row.
     void reload(const QVariant& id);

@@ -115,7 +115,9 @@ bool TFrmBillFirstStock::BtAddClick() {
 
 bool TFrmBillFirstStock::BtSaveClick() {
     if (!linesModel() || (EditState != DocState::Add && EditState != DocState::Edit)) return false;
-    TMDIBase::BtSaveClick();  // pending grid input posted, the empty line left dropped
+    // The date typed taken, pending grid input posted, the empty line left
+    // dropped.
+    if (!TMDIBase::BtSaveClick()) return false;
     const CodePick storage = headerStorage();
     DataSet& lines = logic().lines();
     OpeningStockEntry entry(qv::db());

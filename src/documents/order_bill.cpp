@@ -168,8 +168,8 @@ QString OrderBill::firstBillMadeFrom(const QString& orderNo) {
 
 QString OrderBill::deliveredRefusal(const QString& goods, double quantity) const {
     return side_ == Side::Sales
-               ? goods + QStringLiteral("已发货") + formatNumber(quantity) + QStringLiteral(",不能少于已发数量!")
-               : goods + QStringLiteral("已收货") + formatNumber(quantity) + QStringLiteral(",不能少于已收数量!");
+               ? goods + QStringLiteral("已发货") + quantityText(quantity) + QStringLiteral(",不能少于已发数量!")
+               : goods + QStringLiteral("已收货") + quantityText(quantity) + QStringLiteral(",不能少于已收数量!");
 }
 
 bool OrderBill::deliveredKept(BillContext& ctx) {
@@ -368,12 +368,13 @@ OrderForBill OrderBill::forBill(const QString& orderNo) {
     for (const Row& l : lines) {
         const double ordered = rowNumber(l, QStringLiteral("Quantity"));
         const double delivered = rowNumber(l, QStringLiteral("BeQuantity"));
-        if (delivered >= ordered) continue;
+        // Compared as stored: an order of 5.2 is met by 4.9 and 0.3.
+        if (!quantityShort(delivered, ordered)) continue;
         Row line;
         for (const char* f : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "StorageNo", "StorageName",
                               "TaxRate", "Rebate", "Factory"})
             line.insert(QString::fromLatin1(f), rowValue(l, QString::fromLatin1(f)));
-        line.insert(QStringLiteral("Quantity"), RoundTo(s.QuantityDecimals, ordered - delivered));
+        line.insert(QStringLiteral("Quantity"), RoundTo(s.QuantityDecimals, quantityShortBy(delivered, ordered)));
         line.insert(QStringLiteral("Price"), RoundTo(s.PriceDecimals, rowNumber(l, QStringLiteral("Price"))));
         line.insert(QStringLiteral("OrderNo"), orderNo);
         line.insert(QStringLiteral("ReMarks"), rowValue(l, QStringLiteral("ReMarks")));

@@ -92,7 +92,7 @@ QString ProductionReceipt::stockCaption(const Row& line) {
     const QString storage = rowText(line, kStorageNo);
     if (goods.isEmpty() || storage.isEmpty()) return {};
     const StockRow row = readStockRow(sql_, goods, storage);
-    return QStringLiteral("库存数量:") + formatNumber(RoundTo(session().QuantityDecimals, row.quantity));
+    return QStringLiteral("库存数量:") + quantityText(row.quantity);
 }
 
 }  // namespace qv

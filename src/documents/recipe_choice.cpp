@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "foundation/common.h"
+
 namespace qv {
 
 QList<Row> RecipeChoice::recipes(const QString& goodsText, const QString& ownNumber) const {
@@ -33,7 +35,8 @@ QList<Row> RecipeChoice::lines(const QString& billNo, double procQty, double tim
         Row line;
         for (const char* f : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Barcode", "Factory", "Brand"})
             line.insert(QString::fromLatin1(f), c.value(QString::fromLatin1(f)).toString());
-        line.insert(QStringLiteral("Quantity"), c.value(QStringLiteral("Quantity")).toDouble() * procQty * times);
+        // Every digit the quantity rule keeps, not the quantity decimals.
+        line.insert(QStringLiteral("Quantity"), stockQty(c.value(QStringLiteral("Quantity")).toDouble() * procQty * times));
         out.append(line);
     }
     return out;

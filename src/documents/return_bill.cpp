@@ -1,5 +1,7 @@
 #include "documents/return_bill.h"
 
+#include <algorithm>
+
 #include "documents/bill_checks.h"
 #include "documents/line_fields.h"
 #include "foundation/common.h"
@@ -16,6 +18,7 @@ bool ReturnBill::ValidateBill(BillContext& ctx) {
     if (!headerAccepted(ctx, header.date, !header.partnerName.isEmpty() && !header.partnerCode.isEmpty(),
                         missingPartnerText()))
         return false;
+    if (!withinSourceBill(ctx, ctx.state == BillState::Edit ? StoredLines(ctx.billNo) : QList<Row>())) return false;
     BillLineRules rules;
     rules.direction = direction();
     rules.beforeStock = [this](const Row& line) { return costPriceAccepted(line); };
@@ -47,8 +50,45 @@ QStringList ReturnBill::namedBills(BillContext& ctx, const QList<Row>& storedLin
 }
 
 void ReturnBill::PostExtraLines(BillContext& ctx) {
+    if (!withinSourceBill(ctx, ctx.storedLines)) throw BillRefused(QStringLiteral("超过可退数量"));
     for (const QString& bill : namedBills(ctx, ctx.storedLines, sourceNumber(header.sourceBillNo)))
         recomputeReturnMarks(database(), markSide(), bill);
+}
+
+bool ReturnBill::withinSourceBill(BillContext& ctx, const QList<Row>& storedLines) {
+    const QString bill = sourceNumber(header.sourceBillNo);
+    const QHash<QString, double> sold = billQuantities(database(), markSide(), bill);
+    if (sold.isEmpty()) return true;
+    // Other returns: every stored one naming the bill but this one, whose
+    // stored lines are replaced by the lines being saved.
+    const QHash<QString, ReturnedFigures> others = returnedByGoods(database(), markSide(), bill, ctx.billNo);
+    QHash<QString, double> before;
+    for (const Row& line : storedLines)
+        if (sourceNumber(rowText(line, QStringLiteral("OldBillNo"))) == bill)
+            before[rowText(line, kGoodsId).toUpper()] += rowNumber(line, kQuantity);
+    QHash<QString, double> now;
+    for (const Row& line : ctx.lines) now[rowText(line, kGoodsId).toUpper()] += rowNumber(line, kQuantity);
+
+    // Lines of one goods count together, in grid order: the line named is
+    // the first after which the goods goes beyond what may be taken back.
+    QHash<QString, double> taken;
+    for (int i = 0; i < ctx.lines.size(); ++i) {
+        const Row& line = ctx.lines[i];
+        const QString key = rowText(line, kGoodsId).toUpper();
+        if (!sold.contains(key)) continue;
+        const double returnable = sold.value(key) - others.value(key).quantity;
+        const double earlier = taken.value(key);
+        taken[key] = earlier + rowNumber(line, kQuantity);
+        const double total = now.value(key);
+        if (!quantityShort(returnable, total) || !quantityShort(before.value(key), total) ||
+            !quantityShort(returnable, taken.value(key)))
+            continue;
+        messages().error(rowText(line, kGoodsId) + QStringLiteral(" 退货数量超过可退数量!") + QLatin1Char('\n') +
+                         QStringLiteral("第%1行,可退数量为:").arg(i + 1) +
+                         formatNumber(stockQty(std::max(0.0, returnable - earlier))));
+        return false;
+    }
+    return true;
 }
 
 void ReturnBill::DeleteBillLinks(BillContext& ctx) {

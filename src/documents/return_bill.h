@@ -26,6 +26,10 @@ struct ReturnBillHeader : StockBillHeader {
 // stored return line naming it, worked out again from the stored returns
 // whenever a return is saved or deleted, so any order of saves, edits and
 // deletes leaves them right (foundation/return_marks.h).
+//
+// A return naming a bill takes back no more of a goods than that bill's
+// lines hold less what the other stored returns naming it took back
+// (withinSourceBill), so the marks never exceed what was sold or received.
 class ReturnBill : public StockBillStore {
 public:
     ReturnBillHeader header;
@@ -55,12 +59,17 @@ protected:
     // The side of the returned bills' marks.
     virtual const ReturnMarkSide& markSide() const = 0;
 
+    // The header, the return's limit against the bill it names
+    // (withinSourceBill, before anything the line walk may write), then the
+    // lines.
     bool ValidateBill(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
     // The stored line's stock movement is taken back, as the ledger
     // recorded it, when the stored version was posted.
     void undoStoredLine(BillContext& ctx, const Row& line) override;
-    // After the lines are stored: the marks of the bill they return, and of
+    // After the lines are stored: the limit tested again as stored now
+    // (another workstation may have saved a return of the same bill since
+    // the validation), then the marks of the bill they return, and of
     // any bill the stored version returned (a returned bill number changed
     // while editing leaves nothing behind).
     void PostExtraLines(BillContext& ctx) override;
@@ -72,6 +81,20 @@ protected:
     void prepareLine(BillContext& ctx);
 
 private:
+    // A return naming a bill this set holds may take back of each goods on
+    // that bill no more than the bill's lines hold (with its red reversal's,
+    // so a reversed bill holds none) less what the other stored returns
+    // naming it took back, quantities compared by the quantity rule. The
+    // first line that goes beyond is refused in the error box, naming the
+    // goods, the line's number and what is still returnable at that line.
+    // The stored version of this return (`storedLines`) never counts against
+    // itself, and a goods it already took back beyond the limit (older data)
+    // is refused only when the save raises it further, so the rest of such a
+    // return can still be edited. A return naming no bill, or one the set
+    // does not hold (an earlier year's), and a goods the bill does not
+    // carry, are not limited.
+    bool withinSourceBill(BillContext& ctx, const QList<Row>& storedLines);
+
     // The bills the stored version of this return names (its master's and
     // its lines' OldBillNo) and `also`, each once.
     QStringList namedBills(BillContext& ctx, const QList<Row>& storedLines, const QString& also = QString());

@@ -265,7 +265,7 @@ QString SingleStockBill::stockCaption(const Row& line, const QString& storage) {
     const QString goods = rowText(line, kGoodsId);
     if (goods.isEmpty() || storage.isEmpty()) return {};
     const StockRow row = readStockRow(sql_, goods, storage);
-    return QStringLiteral("库存数量:") + formatNumber(RoundTo(session().QuantityDecimals, row.quantity));
+    return QStringLiteral("库存数量:") + quantityText(row.quantity);
 }
 
 PrintStatement SingleStockBill::printMaster(const QString& billNo) const {
@@ -287,8 +287,9 @@ QList<Row> SingleStockBill::recipeLines(const QString& mixBillNo, double procQty
         Row line;
         for (const char* f : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Barcode"})
             setRowValue(line, QString::fromLatin1(f), rowValue(r, QString::fromLatin1(f)));
-        // Not rounded: a recipe quantity keeps every digit.
-        setRowValue(line, kQuantity, rowNumber(r, kQuantity) * procQty * productQty);
+        // Not rounded to the quantity decimals: a recipe quantity keeps
+        // every digit the quantity rule keeps.
+        setRowValue(line, kQuantity, stockQty(rowNumber(r, kQuantity) * procQty * productQty));
         FillLinePrice(line);
         setRowValue(line, QStringLiteral("Factory"), rowValue(r, QStringLiteral("Factory")));
         setRowValue(line, QStringLiteral("Brand"), rowValue(r, QStringLiteral("Brand")));

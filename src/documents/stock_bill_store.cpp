@@ -127,7 +127,7 @@ void StockBillStore::addToOrderLine(const QString& orderLines, const Row& line, 
                                         .arg(orderLines),
                                     {order, rowText(line, QStringLiteral("GoodsId"))});
     if (!id.isValid()) return;
-    sql_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = IFNULL(BeQuantity, 0) + ? WHERE Id = ?").arg(orderLines),
+    sql_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = stockQty(IFNULL(BeQuantity, 0) + ?) WHERE Id = ?").arg(orderLines),
                  {sign * rowNumber(line, QStringLiteral("Quantity")), id});
 }
 

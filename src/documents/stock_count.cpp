@@ -90,7 +90,7 @@ bool StockCount::ValidateBill(BillContext& ctx) {
         }
         // No count finds fewer than no goods: a counted quantity below zero
         // would post a loss beyond everything the warehouse holds.
-        if (rowNumber(line, kQuantity2) < 0) {
+        if (stockQty(rowNumber(line, kQuantity2)) < 0) {
             refusedLine_ = i;
             const QString name = lineGoodsName(line);
             ShowInfoMsg(QStringLiteral("第%1行商品【%2】的盘点数量小于零,不能存盘!")

@@ -320,9 +320,10 @@ void TFrmBillCheck::BtFindGoodsClick() {
         showPlainMessage(QStringLiteral("仓库不能为空,请重新选择"));
         return;
     }
-    // The header takes the warehouse's code (shown as the code until the
-    // edit is next left); the goods picker's warehouse stays as it was.
-    showCodeName(EditStorage, dialog.StorageCode, dialog.StorageCode);
+    // The header takes the warehouse as a pick does: its name shown, its
+    // code kept, and the goods picker shows its stock.
+    showCodeName(EditStorage, dialog.StorageCode, dialog.StorageName);
+    CurrentStorageNo = dialog.StorageCode;
     DataSet& lines = logic().lines();
     entering([&] {
         // The empty line offered to type into is no line of the count.

@@ -20,7 +20,7 @@ void checkOneOrTwo(int value, const char* what) {
 
 }  // namespace
 
-bool isZeroQuantity(double quantity) { return std::fabs(quantity) < 1e-9; }
+bool isZeroQuantity(double quantity) { return stockQty(quantity) == 0; }
 
 TQVExportStock::TQVExportStock(Database& connection, const QString& tableName) : connection_(&connection) {
     setTableName(tableName);
@@ -96,10 +96,9 @@ double TQVExportStock::MoveStockAtCost(int direction, const QString& goodsId, co
         const double costPrice = r.value(QStringLiteral("CostPrice")).toDouble();
         const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
         double amount = RoundTo(amountDecimals, costPrice * quantity);
-        double newQty = direction == In ? qty + quantity : qty - quantity;
+        const double newQty = stockQty(direction == In ? qty + quantity : qty - quantity);
         double newSum;
-        if (isZeroQuantity(newQty)) {
-            newQty = 0;
+        if (newQty == 0) {
             // The row gives up its whole cost, so no rounding residue stays
             // behind on an empty row.
             amount = money(direction == Out ? costSum : 0 - costSum);
@@ -127,9 +126,8 @@ void TQVExportStock::MoveStockWithCost(int direction, const QString& goodsId, co
     if (!r.isEmpty()) {
         const double qty = r.value(QStringLiteral("Quantity")).toDouble();
         const double costSum = r.value(QStringLiteral("CostSum")).toDouble();
-        double q = direction == In ? qty + quantity : qty - quantity;
+        const double q = stockQty(direction == In ? qty + quantity : qty - quantity);
         const double s = money(direction == In ? costSum + amount : costSum - amount);
-        if (isZeroQuantity(q)) q = 0;
         const double price = q != 0 ? RoundTo(priceDecimals, s / q) : r.value(QStringLiteral("CostPrice")).toDouble();
         write(QStringLiteral("UPDATE \"%1\" SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE rowid = :id")
                   .arg(tableName_),
@@ -150,7 +148,7 @@ void TQVExportStock::insertStockRow(int direction, const QString& goodsId, const
                        .arg(tableName_),
                    {{QLatin1String("g"), goodsId},
                     {QLatin1String("s"), storageNo},
-                    {QLatin1String("q"), direction == In ? quantity : 0 - quantity},
+                    {QLatin1String("q"), stockQty(direction == In ? quantity : 0 - quantity)},
                     {QLatin1String("c"), money(direction == In ? amount : 0 - amount)},
                     {QLatin1String("p"), price}});
 }
@@ -163,13 +161,13 @@ void TQVExportStock::ReceiveLine(const StockLinePosting& line, double cost, doub
         const double qty = r.value(QStringLiteral("Quantity")).toDouble();
         const double rowPrice = r.value(QStringLiteral("CostPrice")).toDouble();
         const double rowSum = r.value(QStringLiteral("CostSum")).toDouble();
-        const double q = qty + line.quantity;
-        const bool nothing = isZeroQuantity(q);
+        const double q = stockQty(qty + line.quantity);
+        const bool nothing = q == 0;
         const double sum = money(rowSum + cost);
         const double price = !nothing      ? RoundTo(priceDecimals, sum / q)
                              : averageAtZero ? (*averageAtZero + rowPrice) / 2
                                              : costPrice;
-        const QVariant newQty = nothing ? 0.0 : q;
+        const QVariant newQty = q;
         const QVariant newSum = sum;
         const QVariant id = r.value(QStringLiteral("qv_rowid"));
         if (lastInPrice.isValid()) {
@@ -255,7 +253,7 @@ void TQVExportStock::WriteStockLedger(int direction, const QDate& date, const QS
                          {QLatin1String("o"), opType},
                          {QLatin1String("g"), goodsId},
                          {QLatin1String("s"), storageNo},
-                         {QLatin1String("q"), quantity},
+                         {QLatin1String("q"), stockQty(quantity)},
                          {QLatin1String("p"), price},
                          {QLatin1String("c"), costSum},
                          {QLatin1String("r"), brief},

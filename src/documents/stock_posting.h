@@ -14,11 +14,11 @@ namespace qv {
 class Database;
 class ReceiptSql;
 
-// Whether a stock quantity counts as nothing. Quantities carry a few
-// decimals; what adding and taking them leaves below 1e-9 is the noise of
-// binary fractions (0.1 + 0.2 - 0.3), not stock. Every document and the
-// posting component below test stock for zero with this one rule, and a
-// quantity that counts as nothing is stored as exactly 0.
+// Whether a stock quantity counts as nothing: it is 0 as stored by the
+// quantity rule (stockQty), so what adding and taking binary fractions
+// leaves (0.1 + 0.2 - 0.3) is no stock. Every document and the posting
+// component below test stock for zero with this one rule, and a quantity
+// that counts as nothing is stored as exactly 0.
 bool isZeroQuantity(double quantity);
 
 // One stock-document line as its posting writes it: the goods moved in or
@@ -55,7 +55,9 @@ struct PostedCost {
 // together. Failures reach the caller as DbError (a Direction or Mode other
 // than 1 or 2 as std::invalid_argument).
 //
-// Quantities are never rounded here; amounts use the account set's amount
+// Every quantity written here (stock rows, ledger rows) is kept by the
+// quantity rule (stockQty), so 5.2 less 4.9 is stored as 0.3 and selling
+// those 0.3 leaves exactly 0; amounts use the account set's amount
 // decimals and cost prices its price decimals (session values read at each
 // call); a stock row's cost sum is kept with 4 decimals (money) and the
 // cost price re-averaged from the sum as kept. Negative stock is not
@@ -122,7 +124,8 @@ public:
     bool IsService(const QString& goodsId);
 
     // One stock-ledger row: direction 1 fills the In columns, 2 the Out
-    // columns. Values are written as given (a return passes them negated).
+    // columns. Values are written as given (a return passes them negated),
+    // the quantity by the quantity rule.
     void WriteStockLedger(int direction, const QDate& date, const QString& billNo, const QString& opType,
                           const QString& goodsId, const QString& storageNo, double quantity, double price,
                           double costSum, const QString& brief, int itemIndex, double amount,

@@ -7,6 +7,7 @@
 #include "foundation/database.h"
 #include "foundation/return_marks.h"
 #include "foundation/schema.h"
+#include "foundation/supplier_register.h"
 
 namespace qv {
 
@@ -192,7 +193,10 @@ QStringList upgradeAccountSet(Database& db) {
         // instead of adding up, and left them behind on reversals and deletes:
         // every bill's marks are worked out again from its stored returns, once.
         const bool below = db.scalar(QStringLiteral("PRAGMA main.user_version")).toInt() < kAcctUpgradeLevel;
-        if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below) return {};
+        // Supplier partners written before every writer kept the supplier
+        // register (an import, an older file, a copy) get their rows.
+        const bool supplierRows = SupplierRegister::hasMissingRows(db);
+        if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below && !supplierRows) return {};
         RefreshSteps steps(db);
         Transaction t(db);
         if (needed)
@@ -213,6 +217,8 @@ QStringList upgradeAccountSet(Database& db) {
                                           "-TotalInSum ELSE TotalInSum END WHERE rowid IN (SELECT rowid ") +
                            kAssemblyTotals + QLatin1Char(')'));
             });
+        if (supplierRows)
+            steps.run(failedStep(QStringLiteral("补全供应商资料")), [&] { SupplierRegister::addMissingRows(db); });
         // The level rises only with the marks worked out: a set whose marks
         // could not be has them tried again at the next opening.
         if (below)

@@ -9,7 +9,10 @@ class Database;
 // Brings an account set written by an earlier release of the program up to
 // what a fresh template holds, on every open. Each step checks first and
 // writes only what is still old, so a set already up to date is not written
-// to at all; the steps that have work run in one transaction.
+// to at all; the steps that have work run in one transaction. Among them:
+// supplier partners without their row in the supplier register get it
+// (SupplierRegister::addMissingRows), so the data upgrade, a restore and
+// "修复数据", which end here too, mend a set that lacks them.
 //
 // The refresh never keeps a set from opening: a step that cannot be done on
 // what the set holds (a unique index refused by repeated rows, an object

@@ -24,9 +24,6 @@ QList<CodeColumn> supplierSide() {
     return out;
 }
 
-// A stored amount counts as zero within this margin, so a residue of binary
-// rounding does not block a deletion.
-constexpr double kZero = 1e-9;
 
 }  // namespace
 
@@ -126,8 +123,10 @@ int renameCategory(Database& db, CategoryKind kind, const QString& key, const QS
 QString deleteRefusal(Database& db, CodeKind kind, const QString& code) {
     switch (kind) {
     case CodeKind::Goods:
-        if (db.exists(QStringLiteral("SELECT 1 FROM GoodsStock WHERE GoodsId = :code AND ABS(IFNULL(Quantity, 0)) > :zero"),
-                      {{QStringLiteral("code"), code}, {QStringLiteral("zero"), kZero}}))
+        // Stock is tested by the quantity rule, so a residue of binary
+        // fractions left by an older release does not block a deletion.
+        if (db.exists(QStringLiteral("SELECT 1 FROM GoodsStock WHERE GoodsId = :code AND stockQty(IFNULL(Quantity, 0)) <> 0"),
+                      {{QStringLiteral("code"), code}}))
             return QStringLiteral("该商品还有库存数量,不能删除!");
         return {};
     case CodeKind::Supplier:
@@ -189,8 +188,8 @@ QString accountEditRefusal(Database& db, const QString& account) {
 QString stockRowDeleteRefusal(Database& db, const QString& goodsId, const QString& storageNo) {
     const bool held = db.exists(
         QStringLiteral("SELECT 1 FROM GoodsStock WHERE GoodsId = :g AND StorageNo = :s "
-                       "AND (ABS(IFNULL(Quantity, 0)) > :zero OR ABS(IFNULL(CostSum, 0)) > :zero)"),
-        {{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}, {QStringLiteral("zero"), kZero}});
+                       "AND (stockQty(IFNULL(Quantity, 0)) <> 0 OR money(IFNULL(CostSum, 0)) <> 0)"),
+        {{QStringLiteral("g"), goodsId}, {QStringLiteral("s"), storageNo}});
     return held ? QStringLiteral("库存数量或金额不为零,不能删除!") : QString();
 }
 

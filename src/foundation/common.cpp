@@ -38,9 +38,21 @@ bool FiguresFit(const QVariantMap& row) {
     return true;
 }
 
+QString HalfWidthFigure(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19) c = QChar(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0E || u == 0x3002) c = QLatin1Char('.');
+        else if (u == 0xFF0D) c = QLatin1Char('-');
+        else if (u == 0xFF0B) c = QLatin1Char('+');
+    }
+    return out;
+}
+
 std::optional<double> ParseFigure(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString t = HalfWidthFigure(text).trimmed();
     if (!number.match(t).hasMatch()) return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);

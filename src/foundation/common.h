@@ -62,11 +62,16 @@ bool FiguresFit(const QVariantMap& row);
 
 // A number typed by the user, taken whole: blanks around it, an optional
 // sign, digits with at most one decimal point, an optional exponent ("1e5").
+// Full-width digits, point and signs, as a Chinese input method types them
+// ("１２．５"), are the same digits and signs (HalfWidthFigure).
 // Nothing comes back for any other text (letters, a grouping comma, "inf",
 // "nan", an empty text) nor for a number that does not fit: the caller
 // refuses it with NotANumberText. Callers that allow an empty entry test for
 // it first.
 std::optional<double> ParseFigure(const QString& text);
+// `text` with its full-width digits, decimal point (also the ideographic
+// full stop) and signs made the plain ones, character for character.
+QString HalfWidthFigure(const QString& text);
 
 // The refusal of a typed number: "'<text>'不是有效的数值".
 QString NotANumberText(const QString& text);

@@ -103,6 +103,12 @@ bool IsMonthOpen(Database& database, const QDate& date) {
 
 bool IsMonthOpen(const QDate& date) { return IsMonthOpen(db(), date); }
 
+void refreshMonthState(Database& database) {
+    Session& s = session();
+    s.WorkMonthOpen = IsMonthOpen(database, s.workDay());
+    s.HasClosedMonths = database.exists(QStringLiteral("SELECT 1 FROM Monstat LIMIT 1"));
+}
+
 QString monthClosedText(const QDate& date) {
     return QStringLiteral("%1年%2月已经月结,不能再录入数据!").arg(date.year()).arg(date.month());
 }

@@ -56,6 +56,11 @@ QString rightRefusalText(const QString& rightWord);
 // True when the month of `date` has no row in Monstat.
 bool IsMonthOpen(const QDate& date);
 bool IsMonthOpen(Database& database, const QDate& date);
+// The session's month state, read again whenever the closed months may have
+// changed (a login, a month closed or reopened, the data cleared): whether
+// the business date's month is open, and whether any month is closed (which
+// freezes the opening stock and opening debts).
+void refreshMonthState(Database& database);
 
 // The year/month refusal of document entry in a closed month.
 QString monthClosedText(const QDate& date);

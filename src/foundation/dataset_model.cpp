@@ -154,6 +154,11 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const int field = fieldOfColumn(section);
         return field >= 0 ? ds_->fieldDef(field).label() : c.field;
     }
+    if (role == FieldNameRole) return c.field;
+    if (role == FieldTypeRole) {
+        const int field = fieldOfColumn(section);
+        return field >= 0 ? QVariant(ds_->fieldDef(field).type) : QVariant();
+    }
     // No size hint: a header takes a hint's height too, and the model
     // knows no font to give one. Views set widths from columnWidth().
     return QVariant();

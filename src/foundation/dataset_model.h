@@ -33,6 +33,13 @@ public:
         int width = 0;   // width hint in pixels (Qt::SizeHintRole); 0 = none
     };
 
+    // What the horizontal header tells besides the title, for the exports
+    // and prints that read a view's columns: the field behind a column and
+    // its declared type (a QMetaType id, as FieldDef::type). A column's kind
+    // is its field's, whatever its first row holds.
+    static constexpr int FieldNameRole = Qt::UserRole;
+    static constexpr int FieldTypeRole = Qt::UserRole + 1;
+
     explicit DataSetModel(DataSet* dataSet, QObject* parent = nullptr);
 
     DataSet* dataSet() const { return ds_; }

@@ -1,5 +1,6 @@
 #include "foundation/return_marks.h"
 
+#include "foundation/common.h"
 #include "foundation/database.h"
 
 namespace qv {
@@ -7,11 +8,13 @@ namespace qv {
 namespace {
 
 // Marks equal within this are the same: sums of stored figures may differ
-// in their last bits from one addition order to another.
-const char* const kDiffers = "ABS(IFNULL(o.BackQty, 0) - t.q) > 1e-9 OR ABS(IFNULL(o.BackSum, 0) - t.s) > 1e-9 OR "
+// in their last bits from one addition order to another. The returned
+// quantity is kept by the quantity rule, so it is compared as stored.
+const char* const kDiffers = "IFNULL(o.BackQty, 0) <> t.q OR ABS(IFNULL(o.BackSum, 0) - t.s) > 1e-9 OR "
                              "ABS(IFNULL(o.BCostSum, 0) - t.c) > 1e-9";
 
-const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum"}, {"DetailGsIn", "DetailGsInT", "Sums"}};
+const ReturnMarkSide kSides[] = {{"DetailGsO", "DetailGsOutT", "CostSum", "GoodsOut", "GoodsOutT"},
+                                 {"DetailGsIn", "DetailGsInT", "Sums", "GoodsIn", "GoodsInT"}};
 
 // The return left out, bound as text: no return is left out by an empty
 // number, while a null one would fail every comparison.
@@ -26,7 +29,7 @@ QList<Row> staleLines(Database& db, const ReturnMarkSide& side, bool oneBill, co
                       const QString& except) {
     const QString sql =
         QStringLiteral(
-            "WITH r AS (SELECT OldBillNo AS BillNo, GoodsId, IFNULL(SUM(Quantity), 0) AS q, IFNULL(SUM(Sums), 0) AS s, "
+            "WITH r AS (SELECT OldBillNo AS BillNo, GoodsId, IFNULL(stockQty(SUM(Quantity)), 0) AS q, IFNULL(SUM(Sums), 0) AS s, "
             "IFNULL(SUM(%3), 0) AS c FROM %2 WHERE IFNULL(OldBillNo, '') <> '' %4 GROUP BY OldBillNo, GoodsId), "
             "t AS (SELECT (SELECT f.Id FROM %1 f WHERE f.BillNo = r.BillNo AND f.GoodsId = r.GoodsId "
             "ORDER BY f.ItemIndex, f.Id LIMIT 1) AS Id, q, s, c FROM r) "
@@ -62,7 +65,7 @@ QHash<QString, ReturnedFigures> returnedByGoods(Database& db, const ReturnMarkSi
     QHash<QString, ReturnedFigures> out;
     if (billNo.isEmpty()) return out;
     const QList<Row> rows = db.rows(
-        QStringLiteral("SELECT GoodsId, SUM(Quantity) AS q, SUM(Sums) AS s, SUM(%2) AS c FROM %1 "
+        QStringLiteral("SELECT GoodsId, stockQty(SUM(Quantity)) AS q, SUM(Sums) AS s, SUM(%2) AS c FROM %1 "
                        "WHERE OldBillNo = :b AND BillNo <> :x GROUP BY GoodsId")
             .arg(QLatin1String(side.returnLines), QLatin1String(side.costColumn)),
         {{QStringLiteral("b"), billNo}, {QStringLiteral("x"), noReturn(exceptReturnNo)}});
@@ -77,12 +80,41 @@ QHash<QString, ReturnedFigures> returnedByGoods(Database& db, const ReturnMarkSi
     return out;
 }
 
+QHash<QString, double> billQuantities(Database& db, const ReturnMarkSide& side, const QString& billNo) {
+    QHash<QString, double> out;
+    if (billNo.isEmpty()) return out;
+    // A reversal and the bill it reverses name each other in ChongNo: either
+    // number brings in the lines of both, which net to nothing.
+    const QList<Row> rows = db.rows(
+        QStringLiteral("SELECT GoodsId, Quantity FROM %1 WHERE BillNo = :b OR BillNo IN "
+                       "(SELECT BillNo FROM %2 WHERE ChongNo = :b AND BillNo <> :b)")
+            .arg(QLatin1String(side.sourceLines), QLatin1String(side.sourceMaster)),
+        {{QStringLiteral("b"), billNo}});
+    for (const Row& r : rows)
+        out[r.value(QStringLiteral("GoodsId")).toString().toUpper()] += r.value(QStringLiteral("Quantity")).toDouble();
+    return out;
+}
+
 QString firstReturnNaming(Database& db, const ReturnMarkSide& side, const QString& billNo) {
     if (billNo.isEmpty()) return {};
     return db.scalar(QStringLiteral("SELECT MIN(BillNo) FROM %1 WHERE OldBillNo = :b")
                          .arg(QLatin1String(side.returnLines)),
                      {{QStringLiteral("b"), billNo}})
         .toString();
+}
+
+QString firstReturnStanding(Database& db, const ReturnMarkSide& side, const QString& billNo) {
+    if (billNo.isEmpty()) return {};
+    bool standing = false;
+    for (const ReturnedFigures& f : returnedByGoods(db, side, billNo)) standing = standing || stockQty(f.quantity) != 0;
+    if (!standing) return {};
+    const QString unreversed =
+        db.scalar(QStringLiteral("SELECT MIN(d.BillNo) FROM %1 d JOIN %2 m ON m.BillNo = d.BillNo "
+                                 "WHERE d.OldBillNo = :b AND IFNULL(m.ChongNo, '') = '' AND IFNULL(m.isRed, 0) = 0")
+                      .arg(QLatin1String(side.returnLines), QLatin1String(side.returnMaster)),
+                  {{QStringLiteral("b"), billNo}})
+            .toString();
+    return unreversed.isEmpty() ? firstReturnNaming(db, side, billNo) : unreversed;
 }
 
 void recomputeReturnMarks(Database& db, const ReturnMarkSide& side, const QString& billNo,

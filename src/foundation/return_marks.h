@@ -19,9 +19,11 @@ class Database;
 // its amount for purchase returns, as the purchase return leaves stock at
 // what it is worth.
 struct ReturnMarkSide {
-    const char* sourceLines;  // DetailGsO / DetailGsIn
-    const char* returnLines;  // DetailGsOutT / DetailGsInT
-    const char* costColumn;   // of the return line: CostSum / Sums
+    const char* sourceLines;   // DetailGsO / DetailGsIn
+    const char* returnLines;   // DetailGsOutT / DetailGsInT
+    const char* costColumn;    // of the return line: CostSum / Sums
+    const char* sourceMaster;  // GoodsOut / GoodsIn
+    const char* returnMaster;  // GoodsOutT / GoodsInT
 };
 const ReturnMarkSide& salesReturnMarks();
 const ReturnMarkSide& purchaseReturnMarks();
@@ -41,8 +43,21 @@ struct ReturnedFigures {
 QHash<QString, ReturnedFigures> returnedByGoods(Database& db, const ReturnMarkSide& side, const QString& billNo,
                                                 const QString& exceptReturnNo = QString());
 
+// What the bill `billNo` sold (a sales issue) or took in (a purchase
+// receipt) of each goods: its lines' quantities, keyed by the goods code in
+// upper case, with the lines of the red reversal paired with it (ChongNo)
+// counted in, so a reversed bill has nothing left to take back. Empty when
+// the set holds no line of that number (a bill of an earlier year's set).
+QHash<QString, double> billQuantities(Database& db, const ReturnMarkSide& side, const QString& billNo);
+
 // The first stored return (by number) naming `billNo`; empty when none.
 QString firstReturnNaming(Database& db, const ReturnMarkSide& side, const QString& billNo);
+
+// The first stored return (by number) that still takes goods back from
+// `billNo`: neither a reversal nor reversed itself, while the returns
+// naming the bill, their reversals counted in, still hold a quantity of
+// some goods. Empty when nothing returned stands against the bill.
+QString firstReturnStanding(Database& db, const ReturnMarkSide& side, const QString& billNo);
 
 // Sets the marks of `billNo`'s lines to what the stored returns hold (see
 // above), leaving `exceptReturnNo` out. Writes only the lines whose marks

@@ -46,7 +46,9 @@ QList<StockMismatch> checkStock(Database& db, double tolerance) {
         m.costSum = r.value(QStringLiteral("Cost")).toDouble();
         m.expectedQuantity = r.value(QStringLiteral("ExpQty")).toDouble();
         m.expectedCostSum = r.value(QStringLiteral("ExpCost")).toDouble();
-        if (m.stockRows > 1 || std::fabs(m.quantity - m.expectedQuantity) > tolerance ||
+        // Quantities as the quantity rule keeps them: the ledger's sum of
+        // stored quantities differs from the stock row only in its last bits.
+        if (m.stockRows > 1 || stockQty(m.quantity - m.expectedQuantity) != 0 ||
             std::fabs(m.costSum - m.expectedCostSum) > tolerance)
             out.append(m);
     }

@@ -27,8 +27,9 @@ struct StockMismatch {
 // InCostSum less OutCostSum. A pair without a stock row counts as zero; more
 // than one stock row for a pair is itself a mismatch. Codes are compared
 // without regard to letter case. Returns every pair that breaks it (empty
-// when the stock agrees), ordered by goods and warehouse; amounts within
-// `tolerance` count as equal.
+// when the stock agrees), ordered by goods and warehouse; quantities are
+// equal when they are by the quantity rule (stockQty of their difference is
+// 0), cost sums within `tolerance`.
 QList<StockMismatch> checkStock(Database& db, double tolerance = 1e-6);
 
 }  // namespace qv

@@ -59,18 +59,26 @@ bool renameCollides(Database& db, const QString& oldCode, const QString& newCode
            db.exists(QStringLiteral("SELECT 1 FROM Supplier WHERE Id = :o"), {{QStringLiteral("o"), oldCode}});
 }
 
+void takePartner(Database& db, const QString& code) {
+    if (code.isEmpty()) return;
+    const Row partner = db.row(QStringLiteral("SELECT * FROM Client WHERE Id = :c AND IFNULL(IsSupplier, 0) <> 0"),
+                               {{QStringLiteral("c"), code}});
+    if (!partner.isEmpty()) savePartner(db, partner);
+}
+
+namespace {
+const QString kMissing = QStringLiteral("FROM Client c WHERE IFNULL(c.IsSupplier, 0) <> 0 AND NOT EXISTS "
+                                        "(SELECT 1 FROM Supplier s WHERE s.Id = c.Id)");
+}
+
+bool hasMissingRows(Database& db) { return db.exists(QStringLiteral("SELECT 1 ") + kMissing); }
+
 int addMissingRows(Database& db) {
-    const QStringList& columns = sharedColumns();
     Transaction t(db);
-    const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier")).toInt();
-    db.execute(QStringLiteral("INSERT INTO Supplier (Id, %1, FirstDate, FirstOwe, Balance) "
-                              "SELECT c.Id, c.%2, c.FirstDate, 0, 0 FROM Client c "
-                              "WHERE IFNULL(c.IsSupplier, 0) <> 0 AND NOT EXISTS "
-                              "(SELECT 1 FROM Supplier s WHERE s.Id = c.Id) ORDER BY c.AutoId")
-                   .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", c."))));
-    const int added = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier")).toInt() - before;
+    const QList<Row> codes = db.rows(QStringLiteral("SELECT c.Id ") + kMissing + QStringLiteral(" ORDER BY c.AutoId"));
+    for (const Row& code : codes) takePartner(db, code.value(QStringLiteral("Id")).toString());
     t.commit();
-    return added;
+    return int(codes.size());
 }
 
 }  // namespace qv::SupplierRegister

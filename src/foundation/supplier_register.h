@@ -10,9 +10,10 @@ namespace qv {
 // suppliers from the partners of Client marked IsSupplier, while payments,
 // order advances, opening debts and the payable queries read and write the
 // Supplier row of the same code. So a supplier partner always has its
-// Supplier row: saving it creates or updates that row, renaming or deleting
-// it renames or deletes the row too. Rows that exist only in Supplier are
-// left alone.
+// Supplier row: whatever writes one (the partner dialog, the import, the
+// supplier card, the mending of a set at opening) fills its row through
+// savePartner; renaming or deleting it renames or deletes the row too.
+// Rows that exist only in Supplier are left alone.
 namespace SupplierRegister {
 
 // The columns both registers share, copied from the partner.
@@ -36,8 +37,16 @@ void deletePartner(Database& db, const QString& code);
 // Supplier row of another supplier under the new code.
 bool renameCollides(Database& db, const QString& oldCode, const QString& newCode);
 
-// Adds the missing Supplier rows of every supplier partner, all in one
-// transaction. Returns the rows added.
+// Fills the Supplier row of partner `code` from its Client row as stored,
+// through savePartner, when that partner is a supplier; nothing otherwise.
+// Inside the caller's transaction.
+void takePartner(Database& db, const QString& code);
+
+// True when a supplier partner has no Supplier row.
+bool hasMissingRows(Database& db);
+
+// Adds the missing Supplier rows of every supplier partner (takePartner),
+// all in one transaction. Returns the rows added.
 int addMissingRows(Database& db);
 
 }  // namespace SupplierRegister

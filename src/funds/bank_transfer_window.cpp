@@ -199,6 +199,8 @@ bool TFrmOtherBank::BtAddClick() {
 
 bool TFrmOtherBank::BtSaveClick() {
     if (!adding_) return false;
+    // Saved by its shortcut, the date still being typed is taken first.
+    if (!settleDateFields(this)) return false;
     if (EditClerk->Hint().isEmpty() && !EditClerk->text().isEmpty()) EditClerk->lookupText();
     for (TMyEdit* e : {EditAccount1, EditAccount2}) accountExit(e);
     QString no;

@@ -150,7 +150,7 @@ bool TMDIBaseMoneyBill::leaveEntry() {
 
 bool TMDIBaseMoneyBill::BtSaveClick() {
     if (!store_ || !inEntryState()) return false;
-    TMDIBase::BtSaveClick();
+    if (!TMDIBase::BtSaveClick()) return false;
     CollectHeader();
     const FundState state = EditState == DocState::Add ? FundState::Add : FundState::Edit;
     bool saved = false;

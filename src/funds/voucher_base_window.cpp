@@ -336,7 +336,7 @@ void TFrmBaseOther::gridEnter() {
 bool TFrmBaseOther::DBGrid1KeyDown(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        gridEnter();
+        if (!isHeldEnter(event)) gridEnter();
         return true;
     }
     if (isPickerKey(event)) {

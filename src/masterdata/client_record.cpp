@@ -49,15 +49,25 @@ const QStringList& ClientEditor::purchasePriceKinds() {
     return kinds;
 }
 
+Row ClientEditor::newPartnerValues(bool asClient) {
+    return {{QStringLiteral("BeliveSum"), 0},
+            {QStringLiteral("IsClient"), asClient},
+            {QStringLiteral("IsSupplier"), false},
+            {QStringLiteral("IsStop"), false},
+            {QStringLiteral("SelPrice"), QStringLiteral("无")},
+            {QStringLiteral("SelInPrice"), QStringLiteral("无")},
+            {QStringLiteral("OutPricexs"), 100},
+            {QStringLiteral("InPricexs"), 100}};
+}
+
+QVariant ClientEditor::newPartnerFirstDate() {
+    const QDateTime start = session().BooksStartDate;
+    return start.isValid() ? QVariant(dateText(start.date())) : QVariant();
+}
+
 void ClientEditor::setNewPartnerDefaults(bool asClient) {
-    setValue(QStringLiteral("BeliveSum"), 0);
-    setValue(QStringLiteral("IsClient"), asClient);
-    setValue(QStringLiteral("IsSupplier"), false);
-    setValue(QStringLiteral("IsStop"), false);
-    setValue(QStringLiteral("SelPrice"), QStringLiteral("无"));
-    setValue(QStringLiteral("SelInPrice"), QStringLiteral("无"));
-    setValue(QStringLiteral("OutPricexs"), 100);
-    setValue(QStringLiteral("InPricexs"), 100);
+    const Row values = newPartnerValues(asClient);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) setValue(it.key(), it.value());
 }
 
 void ClientEditor::recordAppended(bool afterSave) {
@@ -122,10 +132,7 @@ void ClientEditor::beforePost() {
     setValue(QStringLiteral("WB"), wb);
     setValue(QStringLiteral("SortCode"), SortKey.isEmpty() ? QVariant() : QVariant(SortKey));
     setValue(QStringLiteral("SortName"), SortText.isEmpty() ? QVariant() : QVariant(SortText));
-    if (adding()) {
-        const QDateTime start = session().BooksStartDate;
-        setValue(QStringLiteral("FirstDate"), start.isValid() ? QVariant(dateText(start.date())) : QVariant());
-    }
+    if (adding()) setValue(QStringLiteral("FirstDate"), newPartnerFirstDate());
     // Payments and payables find a supplier in the supplier register.
     if (value(QStringLiteral("IsSupplier")).toBool()) {
         Row partner;

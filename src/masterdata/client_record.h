@@ -36,6 +36,13 @@ public:
 
     // The columns save-and-add copies from the partner saved last.
     static const QStringList& copiedColumns();
+    // What a new partner starts with, in this dialog and in the import: no
+    // credit limit, neither role (a client when `asClient`), in use, and no
+    // default price kind of its own ("无") at 100%.
+    static Row newPartnerValues(bool asClient);
+    // A new partner's first date: the books start date (null before the
+    // books have one).
+    static QVariant newPartnerFirstDate();
     // The price kinds a partner's sales and purchase lines may default to.
     static const QStringList& salesPriceKinds();
     static const QStringList& purchasePriceKinds();

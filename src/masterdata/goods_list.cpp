@@ -76,8 +76,9 @@ QString GoodsListRules::deleteRefusal(const QString& goodsId) const {
 bool GoodsListRules::canDelete(const QString& goodsId) const { return CanDeleteCode(db_, CodeKind::Goods, goodsId); }
 
 int GoodsListRules::deleteEmptyStockRows(const QString& goodsId) {
-    return db_.execute(QStringLiteral("DELETE FROM GoodsStock WHERE GoodsId = :goods AND ABS(IFNULL(Quantity, 0)) <= :zero"),
-                       {{QStringLiteral("goods"), goodsId}, {QStringLiteral("zero"), 1e-9}});
+    // Empty by the same rule as the delete check (deleteRefusal) tests it.
+    return db_.execute(QStringLiteral("DELETE FROM GoodsStock WHERE GoodsId = :goods AND stockQty(IFNULL(Quantity, 0)) = 0"),
+                       {{QStringLiteral("goods"), goodsId}});
 }
 
 bool GoodsListRules::assignCategory(const QList<qint64>& autoIds, const QString& key, const QString& name) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/common.h"
+
 namespace qv {
 
 const QStringList& GoodsPriceChange::priceColumns() {
@@ -47,12 +49,8 @@ std::optional<double> GoodsPriceChange::readNumber(const QString& text, const QS
         if (refusal) *refusal = label + QStringLiteral("不能为空!");
         return std::nullopt;
     }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) >= 1e13) {
-        if (refusal) *refusal = QStringLiteral("'%1'不是有效的数值").arg(text);
-        return std::nullopt;
-    }
+    const std::optional<double> v = ParseFigure(t);
+    if (!v && refusal) *refusal = NotANumberText(text);
     return v;
 }
 

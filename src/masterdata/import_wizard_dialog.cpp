@@ -6,9 +6,9 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,9 +18,7 @@
 #include "components/controls/wz_small_controls_widget.h"
 #include "components/data/table_import.h"
 #include "components/grid/dbgrid_widget.h"
-#include "components/grid/select_window_ui.h"
 #include "foundation/data_modules.h"
-#include "foundation/plain_ini_file.h"
 #include "foundation/sql_dataset.h"
 #include "masterdata/master_import.h"
 #include "shell/list_base_grid_widget.h"
@@ -35,8 +33,6 @@ const QString kPreData = QStringLiteral("PreData");
 const QString kSetField = QStringLiteral("SetField");
 constexpr int kPreviewColumnWidth = 130;
 constexpr int kColsWhenGoingBack = 100;
-const QString kSettingsSection = QStringLiteral("导入参数");
-const QString kKindKey = QStringLiteral("格式");
 
 QRadioButton* radio(QWidget* parent, const char* name, const char* caption, bool enabled = true) {
     auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -64,9 +60,8 @@ TWZBitBtn* button(QWidget* parent, const char* name, const char* caption) {
 
 // ---------------------------------------------------------------------------
 
-TFrmImportBase::TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName,
-                               const QString& settingsKey)
-    : TFrmDlgBase(parent), windowName_(windowName), gridName_(gridName), settingsKey_(settingsKey) {
+TFrmImportBase::TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName)
+    : TFrmDlgBase(parent), windowName_(windowName), gridName_(gridName) {
     setWindowTitle(QStringLiteral("数据导入"));
     resize(620, 440);
     auto* layout = new QVBoxLayout(body());
@@ -134,6 +129,15 @@ TFrmImportBase::TFrmImportBase(QWidget* parent, const QString& windowName, const
     dbgImportdata->setObjectName(QStringLiteral("dbgImportdata"));
     dbgImportdata->SetReadOnly(true);
     preLayout->addWidget(dbgImportdata);
+    // The row count limits what is read: rows left below it are named here.
+    LblUnreadRows = new QLabel(prePage);
+    LblUnreadRows->setObjectName(QStringLiteral("LblUnreadRows"));
+    LblUnreadRows->setWordWrap(true);
+    QPalette warning = LblUnreadRows->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    LblUnreadRows->setPalette(warning);
+    LblUnreadRows->hide();
+    preLayout->addWidget(LblUnreadRows);
     Notebook->addWidget(prePage);
 
     // Field map.
@@ -206,39 +210,6 @@ void TFrmImportBase::InitForm() {
     tblSetFields().first();
 }
 
-// The choices live in the program's settings file, under section "导入参数":
-// the file under the wizard's key, the rest under the key followed by what
-// they are. Values are read as written (a path may hold "#").
-void TFrmImportBase::AfterShow() {
-    const PlainIniFile ini(TFrmSelect::SettingsFile());
-    const QString file = ini.value(kSettingsSection, settingsKey_);
-    if (!file.isEmpty()) EdtFile->setText(file);
-    const QString kind = ini.value(kSettingsSection, settingsKey_ + kKindKey);
-    for (const auto& [button, name] : sourceKinds())
-        if (name == kind) button->setChecked(true);
-    for (const auto& [edit, key] : numberBoxes()) {
-        // The boxes take digits only; anything else stored keeps the default.
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,7}$"));
-        const QString v = ini.value(kSettingsSection, settingsKey_ + key).trimmed();
-        if (digits.match(v).hasMatch()) edit->setText(v);
-    }
-}
-
-void TFrmImportBase::saveChoices() {
-    PlainIniFile ini(TFrmSelect::SettingsFile());
-    ini.setValue(kSettingsSection, settingsKey_, EdtFile->text().trimmed());
-    for (const auto& [button, name] : sourceKinds())
-        if (button->isChecked()) ini.setValue(kSettingsSection, settingsKey_ + kKindKey, name);
-    for (const auto& [edit, key] : numberBoxes())
-        ini.setValue(kSettingsSection, settingsKey_ + key, edit->text().trimmed());
-    // Choices that cannot be kept cost the user nothing but retyping them.
-    ini.save();
-}
-
-QList<std::pair<QRadioButton*, QString>> TFrmImportBase::sourceKinds() const {
-    return {{RbBtnExcel, QStringLiteral("Excel")}, {RbBtndbf, QStringLiteral("DBF")}, {RBtnDefault, QStringLiteral("本系统格式")}};
-}
-
 QList<std::pair<TWZEdit*, QString>> TFrmImportBase::numberBoxes() const {
     return {{EdtFirstRow, QStringLiteral("开始行")},
             {EdtRows, QStringLiteral("估计行数")},
@@ -281,6 +252,8 @@ bool TFrmImportBase::readSource(bool forBack) {
     for (const QString& f : tblImportData().fieldNames()) columns << TWZDBGridColumnDef{f, f, kPreviewColumnWidth};
     dbgImportdata->setDataSet(&tblImportData());
     dbgImportdata->setColumns(columns);
+    LblUnreadRows->setText(data.unreadRowsText());
+    LblUnreadRows->setVisible(!LblUnreadRows->text().isEmpty());
     if (!result.ok) {
         showPlainMessage(result.messageText());
         return false;
@@ -297,7 +270,6 @@ void TFrmImportBase::BtnNextClick() {
             if (file.isEmpty() || !QFileInfo(file).isFile()) return;
             if (!readSource(false)) return;
         }
-        saveChoices();
         if (TWZColumn* c = dbgSetFields->ColumnByFieldName(QStringLiteral("SFieldName")))
             c->SetPickList(tblImportData().isActive() ? tblImportData().fieldNames() : QStringList());
         showPage(kPreData);
@@ -342,8 +314,7 @@ void TFrmImportBase::refusedImport(const QString& message) {
 
 TFrmImportData::TFrmImportData(QWidget* parent, ListGrid* grid, const QString& windowName)
     : TFrmImportBase(parent, windowName,
-                     grid && !grid->objectName().isEmpty() ? grid->objectName() : QStringLiteral("DBGrid1"),
-                     QStringLiteral("第一表")),
+                     grid && !grid->objectName().isEmpty() ? grid->objectName() : QStringLiteral("DBGrid1")),
       SourceGrid(grid) {
     setObjectName(QStringLiteral("FrmImportData"));
 }
@@ -375,7 +346,7 @@ bool TFrmImportData::runImport() {
 
 TFrmImportData3::TFrmImportData3(QWidget* parent, const LineImportSink& sink, const QString& windowName,
                                  const QString& gridName, const QString& lineTableCode)
-    : TFrmImportBase(parent, windowName, gridName, QStringLiteral("第二表")), LineTableCode(lineTableCode),
+    : TFrmImportBase(parent, windowName, gridName), LineTableCode(lineTableCode),
       sink_(sink) {
     setObjectName(QStringLiteral("FrmImportData3"));
     EdtCols->setText(QStringLiteral("10"));

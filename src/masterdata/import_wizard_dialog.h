@@ -25,13 +25,12 @@ class TWZLabel;
 // and the spreadsheet range), the preview ("PreData") and the field map
 // ("SetField"), moved through with "下一步>>" and "<<上一步". The field map
 // comes from the map file "bmp/<window>-<grid>" under the program folder
-// when it exists, else from the caller's grid.
+// when it exists, else from the caller's grid. Every opening starts from
+// the defaults: the wizard keeps nothing between openings.
 class TFrmImportBase : public TFrmDlgBase {
     Q_OBJECT
 public:
-    // `settingsKey`: the key of this wizard's choices in the settings file's
-    // section "导入参数".
-    TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName, const QString& settingsKey);
+    TFrmImportBase(QWidget* parent, const QString& windowName, const QString& gridName);
 
     QString MapFile;
 
@@ -52,6 +51,8 @@ public:
     TWZEdit* EdtFirstCol = nullptr;
     TWZEdit* EdtCols = nullptr;
     TWZDBGrid* dbgImportdata = nullptr;
+    // Under the preview: the sheet's data rows that the row count left unread.
+    QLabel* LblUnreadRows = nullptr;
     TWZDBGrid* dbgSetFields = nullptr;
     TWZCheckBox* ckbUpdate = nullptr;
     QProgressBar* Process = nullptr;
@@ -66,8 +67,6 @@ public:
 
 protected:
     void InitForm() override;
-    // Brings back the choices of the last import that read its source.
-    void AfterShow() override;
     // The field map from the caller's grid (no map file).
     virtual void fillFieldMapFromGrid() = 0;
     // Runs the import; false (after its message) keeps the wizard open.
@@ -82,16 +81,11 @@ private:
     // file could not be read or a number is missing.
     bool readSource(bool forBack);
     bool readNumbers(int& firstRow, int& firstCol, int& cols, int& rows, bool forBack);
-    // The source kind, the file and the four numbers of the first page.
-    void saveChoices();
-    // The source kinds that can be chosen, with their names in the settings.
-    QList<std::pair<QRadioButton*, QString>> sourceKinds() const;
-    // The four numbers of the "Excel" page with their settings keys.
+    // The four numbers of the "Excel" page with what they are.
     QList<std::pair<TWZEdit*, QString>> numberBoxes() const;
 
     QString windowName_;
     QString gridName_;
-    QString settingsKey_;
 };
 
 // Imports goods, partners, suppliers or employees from a file.

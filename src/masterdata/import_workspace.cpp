@@ -18,13 +18,23 @@ DataSet& ImportWorkspace::fieldMap() { return *map_; }
 ImportReadResult ImportWorkspace::readSheet(const QString& file, int firstRow, int firstCol, int cols, int rows) {
     ImportReadResult r = ImportExcelSheet(file, firstRow, firstCol, cols, rows, *preview_);
     rowNumbers_ = r.rowNumbers;
+    rowsBeyond_ = r.ok ? r.rowsBeyond : 0;
+    lastRowRead_ = firstRow + rows;
     return r;
 }
 
 ImportReadResult ImportWorkspace::readTable(const QString& file) {
     ImportReadResult r = ImportTableFile(file, *preview_);
     rowNumbers_ = r.rowNumbers;
+    rowsBeyond_ = 0;
     return r;
+}
+
+QString ImportWorkspace::unreadRowsText() const {
+    if (rowsBeyond_ <= 0) return {};
+    return QStringLiteral("注意：工作表第%1行之后还有%2行数据没有读入，如需导入，请返回上一步加大\"估计行数\"！")
+        .arg(lastRowRead_)
+        .arg(rowsBeyond_);
 }
 
 bool ImportWorkspace::loadFieldMap(const QString& file) {

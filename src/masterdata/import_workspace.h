@@ -29,6 +29,9 @@ public:
     ImportReadResult readTable(const QString& file);
     // The file's number of each preview row, from the last read.
     const QList<int>& rowNumbers() const { return rowNumbers_; }
+    // What the preview page says when the last sheet read holds data rows
+    // below the rows read (its row count left them out); empty otherwise.
+    QString unreadRowsText() const;
 
     // Loads a stored field map (memory-table text format); false, with the
     // map left empty, when the file is missing or is no field map.
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<TWzMemTable> preview_;
     std::unique_ptr<TWzMemTable> map_;
     QList<int> rowNumbers_;
+    int rowsBeyond_ = 0;
+    int lastRowRead_ = 0;
 };
 
 }  // namespace qv

@@ -15,6 +15,9 @@
 #include "foundation/dataset.h"
 #include "foundation/spell_codes.h"
 #include "foundation/sqlite_statement.h"
+#include "foundation/supplier_register.h"
+#include "masterdata/client_record.h"
+#include "masterdata/supplier_record.h"
 
 namespace qv {
 
@@ -127,6 +130,20 @@ SqliteStatement& bindRow(SqliteStatement& s, const QString& key, const QList<QVa
     return s;
 }
 
+// What a new record starts with where the file gives no value: what its
+// edit dialog gives a new one.
+Row newRecordValues(const QString& table) {
+    Row values;
+    if (table == QLatin1String("Client")) {
+        values = ClientEditor::newPartnerValues(false);
+        values.insert(QStringLiteral("FirstDate"), ClientEditor::newPartnerFirstDate());
+    } else if (table == QLatin1String("Supplier")) {
+        values = SupplierEditor::newSupplierValues();
+        values.insert(QStringLiteral("FirstDate"), SupplierEditor::newSupplierFirstDate());
+    }
+    return values;
+}
+
 }  // namespace
 
 MasterImport::MasterImport(Database& db, const QString& table) : db_(db), table_(table) {}
@@ -205,6 +222,11 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         applied << a;
     }
     if (keyAt < 0) return Result{false, tr("请在\"导入字段\"中为编码(Id)选择对应的字段,否则无法导入。")};
+    // Only the target's own columns.
+    Row defaults;
+    const Row dialogValues = newRecordValues(table);
+    for (auto d = dialogValues.cbegin(); d != dialogValues.cend(); ++d)
+        if (const TargetColumn* c = columnNamed(d.key())) defaults.insert(c->name, d.value());
 
     const int rows = preview.recordCount();
     try {
@@ -277,6 +299,11 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 }), key, values).run();
                 ++result.changed;
             } else {
+                for (auto d = defaults.cbegin(); d != defaults.cend(); ++d)
+                    if (!d.value().isNull() && !names.contains(d.key(), Qt::CaseInsensitive)) {
+                        names << d.key();
+                        values << d.value();
+                    }
                 bindRow(statementFor(db_, inserts, names, [&] {
                     QStringList cols{QStringLiteral("Id")}, marks{QStringLiteral("?1")};
                     for (int i = 0; i < names.size(); ++i) {
@@ -288,6 +315,8 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 }), key, values).run();
                 ++result.added;
             }
+            // A supplier partner has its row in the supplier register.
+            if (table == QLatin1String("Client")) SupplierRegister::takePartner(db_, key);
         }
         t.commit();
     } catch (const Refusal& r) {

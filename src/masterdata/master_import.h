@@ -27,6 +27,13 @@ class DataSet;
 // `overwrite` is set, else left alone. A row whose mapped source cells are
 // all blank adds nothing, whatever leading texts and defaults say.
 //
+// A new partner or supplier takes what its edit dialog gives a new one in
+// every column the file leaves empty (ClientEditor::newPartnerValues and
+// the books start date as first date; SupplierEditor::newSupplierValues
+// and the business date). A partner written as a supplier (IsSupplier) gets
+// its row in the supplier register, or that row its new values
+// (SupplierRegister::takePartner), in the import's transaction.
+//
 // All rows go in one transaction: a row that cannot be written (no key,
 // a key longer than 30 bytes, a value its column cannot hold) refuses the
 // whole import with a message naming the row (as the file numbers it) and

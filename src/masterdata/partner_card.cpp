@@ -2,6 +2,7 @@
 
 #include "foundation/data_modules.h"
 #include "foundation/session.h"
+#include "foundation/supplier_register.h"
 
 namespace qv {
 
@@ -13,8 +14,12 @@ Row partnerCardRow(Database& db, const QString& typedText, const QString& chosen
 bool savePartnerCardRemarks(Database& db, const QString& partnerCode, const QString& remarks) {
     if (!CheckRight(db, session().CurrentUserCode, QStringLiteral("FrmClientData"), QStringLiteral("Redit"), true))
         return false;
+    Transaction t(db);
     db.execute(QStringLiteral("UPDATE Client SET Remarks = :remarks WHERE Id = :id"),
                {{QStringLiteral("remarks"), remarks}, {QStringLiteral("id"), partnerCode}});
+    // The remarks are among what the supplier register keeps of a supplier.
+    SupplierRegister::takePartner(db, partnerCode);
+    t.commit();
     return true;
 }
 

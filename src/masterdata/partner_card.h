@@ -14,7 +14,7 @@ Row partnerCardRow(Database& db, const QString& typedText, const QString& chosen
 // The card's "保存": writes the remarks of the partner. The user needs the
 // edit right of the partner list; a refusal shows its message and writes
 // nothing. Returns whether the remarks were written (an unknown code
-// changes no row).
+// changes no row). A supplier's row in the supplier register takes them too.
 bool savePartnerCardRemarks(Database& db, const QString& partnerCode, const QString& remarks);
 
 }  // namespace qv

@@ -34,13 +34,18 @@ const QStringList& SupplierEditor::copiedColumns() {
     return columns;
 }
 
+Row SupplierEditor::newSupplierValues() { return {{QStringLiteral("FirstOwe"), 0.0}}; }
+
+QVariant SupplierEditor::newSupplierFirstDate() { return dateText(session().workDay()); }
+
 void SupplierEditor::proposeCode() {
     if (AutoCode) proposeCodeAfterGreatest();
 }
 
 void SupplierEditor::recordAppended(bool afterSave) {
     RecordEditor::recordAppended(afterSave);
-    setValue(QStringLiteral("FirstOwe"), 0.0);
+    const Row values = newSupplierValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) setValue(it.key(), it.value());
     if (!afterSave) {
         SortKey.clear();
         SortText.clear();
@@ -76,7 +81,7 @@ void SupplierEditor::beforeValidate() {
     if (!data_ || !data_->isEditing()) return;
     setValue(QStringLiteral("SortCode"), SortKey.isEmpty() ? QVariant() : QVariant(SortKey));
     setValue(QStringLiteral("SortName"), SortText.isEmpty() ? QVariant() : QVariant(SortText));
-    if (adding()) setValue(QStringLiteral("FirstDate"), dateText(session().workDay()));
+    if (adding()) setValue(QStringLiteral("FirstDate"), newSupplierFirstDate());
     QString py, wbh, wb;
     GetSpellCodes(text(QStringLiteral("Name")), py, wbh, wb);
     setValue(QStringLiteral("PY"), py);

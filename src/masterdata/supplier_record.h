@@ -33,6 +33,10 @@ public:
     void beforePost() override;
 
     static const QStringList& copiedColumns();
+    // What a new supplier starts with, in this dialog and in the import: no
+    // opening debt; and its first date, the business date.
+    static Row newSupplierValues();
+    static QVariant newSupplierFirstDate();
 
 private:
     void proposeCode();

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +46,19 @@ void TQryBoxWindow::addBoxField(const QString& label, QWidget* field) {
 }
 
 void TQryBoxWindow::addBoxTail(QWidget* widget) { row_->insertWidget(row_->count() - 1, widget); }
+
+void TQryBoxWindow::InitForm() {
+    TQryCondWindow::InitForm();
+    // The window shows wide enough for its condition row: a row squeezed
+    // into it would cut its dates short. In the main window the frame
+    // around it grows alike.
+    const int missing = minimumSizeHint().width() - width();
+    if (missing <= 0) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->resize(frame->width() + missing, frame->height());
+    else
+        resize(width() + missing, height());
+}
 
 void TQryBoxWindow::resetDatesToMonth() { showBusinessMonth(DateFrom, DateTo); }
 

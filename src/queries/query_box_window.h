@@ -50,6 +50,8 @@ protected:
     void clearOwnRows();
     bool FormClose() override;
 
+    void InitForm() override;
+
 private:
     QHBoxLayout* row_;
     int fieldsEnd_;

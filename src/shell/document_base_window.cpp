@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -289,6 +290,9 @@ bool TMDIBase::BtCopyClick() {
 }
 
 bool TMDIBase::BtSaveClick() {
+    // A save by its shortcut takes no focus: a date still being typed is
+    // taken, or refuses the save, before anything reads the header.
+    if (!settleDateFields(this)) return false;
     BeforeSave();
     return true;
 }

@@ -134,7 +134,8 @@ protected:
     // Whether the shown document may be changed; the base allows it. An
     // override that refuses has shown its own message (or none).
     virtual bool BeforeEdit() { return true; }
-    // The first step of every save.
+    // The first step of every save, after the header's date fields took
+    // what was typed into them (a save refused there never comes here).
     virtual void BeforeSave() {}
     // Back to browse: state 0 and the bare operator label.
     virtual void CancelEdit();

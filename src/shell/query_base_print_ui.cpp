@@ -47,6 +47,37 @@ ReportItem line(const QString& text, double y, double width, double height, cons
 // About the millimetres a line of text of that size needs.
 double lineHeight(const FontSpec& f) { return f.pointSize * 0.3528 * 1.5; }
 
+// A design over the print as it was (`base`) laid over the print as it is
+// (`now`): what the user left as it was follows the print (the captions of a
+// new condition, the time of printing, the columns' places and patterns);
+// what he changed, added or removed stays so. A band whose items no longer
+// match the base one for one (another set of columns) prints as it is now.
+ReportTemplate carryDesign(const ReportTemplate& design, const ReportTemplate& base, const ReportTemplate& now) {
+    ReportTemplate out = design;
+    out.page = now.page;
+    for (ReportBand& band : out.bands) {
+        const ReportBand* was = base.band(band.kind);
+        const ReportBand* is = now.band(band.kind);
+        if (!was || !is) continue;
+        if (was->items.size() != is->items.size()) {
+            band = *is;
+            continue;
+        }
+        if (band.height == was->height) band.height = is->height;
+        QList<bool> taken(was->items.size(), false);
+        for (ReportItem& item : band.items)
+            for (int j = 0; j < was->items.size(); ++j)
+                if (!taken[j] && item == was->items[j]) {
+                    taken[j] = true;
+                    item = is->items[j];
+                    break;
+                }
+    }
+    return out;
+}
+
+const QString kDesignKept = QStringLiteral("设计只保留到本查询窗口关闭");
+
 }  // namespace
 
 GridTable TMDIBaseQuery::gridReportTable() const {
@@ -94,9 +125,14 @@ ReportTemplate TMDIBaseQuery::gridReportTemplate(const GridTable& table, const Q
     return t;
 }
 
+ReportTemplate TMDIBaseQuery::printedTemplate(const GridTable& table, const QDateTime& now) const {
+    const ReportTemplate generated = gridReportTemplate(table, now);
+    return design_ ? carryDesign(*design_, designBase_, generated) : generated;
+}
+
 PreparedReport TMDIBaseQuery::prepareGridReport(const QDateTime& now) const {
     const GridTable table = gridReportTable();
-    ReportEngine engine(gridReportTemplate(table, now), table.data);
+    ReportEngine engine(printedTemplate(table, now), table.data);
     engine.setNow(now);
     return engine.prepare();
 }
@@ -114,14 +150,19 @@ void TMDIBaseQuery::NPageSetClick() {
 }
 
 void TMDIBaseQuery::NSJClick() {
-    // The designer shows the print as it stands; its page layout is kept
-    // for the rest of the window's life.
+    // The designer shows the print as it stands; what it saves prints for
+    // the rest of the window's life, and is not written anywhere.
     ReportDesignerWindow designer(this);
     const GridTable table = gridReportTable();
-    designer.setTemplate(gridReportTemplate(table, QDateTime::currentDateTime()), QString());
+    const QDateTime now = QDateTime::currentDateTime();
+    const ReportTemplate generated = gridReportTemplate(table, now);
+    designer.setKeptTemplate(printedTemplate(table, now), kDesignKept);
     designer.setSampleData(table.data);
     designer.exec();
-    PageLayout = designer.reportTemplate().page;
+    if (!designer.wasSaved()) return;
+    design_ = designer.savedTemplate();
+    designBase_ = generated;
+    PageLayout = design_->page;
 }
 
 bool TMDIBaseQuery::N2Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "components/report/grid_print_ui.h"
 #include "components/report/report_engine.h"
@@ -88,6 +89,9 @@ public:
     // operator and the time of printing.
     report::GridTable gridReportTable() const;
     report::ReportTemplate gridReportTemplate(const report::GridTable& table, const QDateTime& now) const;
+    // What prints: the design saved in "报表设计" laid over the grid as it
+    // is now (kept for the window's life), or else the grid as a report.
+    report::ReportTemplate printedTemplate(const report::GridTable& table, const QDateTime& now) const;
     report::PreparedReport prepareGridReport(const QDateTime& now = QDateTime::currentDateTime()) const;
 
     // --- handlers --------------------------------------------------------
@@ -135,6 +139,9 @@ protected:
 private:
     bool entered_ = false;
     bool left_ = false;
+    // The design saved in "报表设计" and the print it was made over.
+    std::optional<report::ReportTemplate> design_;
+    report::ReportTemplate designBase_;
 };
 
 }  // namespace qv

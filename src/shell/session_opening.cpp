@@ -142,8 +142,7 @@ bool ReLogin::run(const Hooks& hooks) {
     Database& database = DMData().ADOConnection1;
     s.CurrentUserCode = code;
     writeEntryRow(database, s);
-    s.WorkMonthOpen = IsMonthOpen(database, s.workDay());
-    s.HasClosedMonths = database.exists(QStringLiteral("SELECT 1 FROM Monstat LIMIT 1"));
+    refreshMonthState(database);
     SessionOpener::applyCostColumns(database, s);
     if (!SessionOpening::loadParameters(database, s)) SessionOpener::clearParameters(s);
     LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);

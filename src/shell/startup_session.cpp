@@ -43,8 +43,7 @@ bool SessionOpening::run(Database& database, const Dialogs& dialogs) {
 
 void SessionOpening::afterLogin(Database& database) {
     Session& s = session();
-    s.WorkMonthOpen = IsMonthOpen(database, s.workDay());
-    if (database.exists(QStringLiteral("SELECT 1 FROM Monstat LIMIT 1"))) s.HasClosedMonths = true;
+    refreshMonthState(database);
     s.LoginTime = nowText();
     database.execute(
         QStringLiteral("INSERT INTO SystemLog (UseCode, IntoTime, ModuleCode, Type) VALUES (:u, :t, :m, :k)"),

@@ -30,10 +30,9 @@ bool readNumber(const QLineEdit* edit, double* out) {
         *out = 0;
         return true;
     }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) >= 1e13) return false;
-    *out = v;
+    const std::optional<double> v = ParseFigure(text);
+    if (!v) return false;
+    *out = *v;
     return true;
 }
 

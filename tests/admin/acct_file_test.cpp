@@ -625,6 +625,49 @@ TEST_F(RepairTest, ARepairThatMovesNothingChangesNoPrice) {
     EXPECT_DOUBLE_EQ(moved.value("CostPrice").toDouble(), 118.66);
 }
 
+// A set written before quantities were kept by the quantity rule holds the
+// residue of binary fractions wherever sums were stored: the repair puts
+// every stored quantity through the rule and rebuilds the stock from the
+// history as kept, so selling the 0.3 t on hand leaves exactly 0.
+TEST_F(RepairTest, StoredQuantitiesHoldingBinaryResidueAreMended) {
+    goods("G003", 2);
+    opening("G003", "CK1", 5.2, 10.4);
+    move("G003", "CK1", 0, 0, 4.9, 9.8);
+    stock("G003", "CK1", 0.2999999999999998, 2, 0.6);
+    // 37.48 less a transfer of 1.1, and a receipt line of 0.1 + 0.2.
+    goods("G004", 2);
+    opening("G004", "CK1", 36.379999999999995, 72.76);
+    move("G004", "CK1", 0.1 + 0.2, 0.6, 0, 0);
+    stock("G004", "CK1", 36.68, 2, 73.36);
+    db().execute("UPDATE GoodsStock SET FirstQty = 36.379999999999995 WHERE GoodsId = 'G004'");
+    db().execute("INSERT INTO DetailGsO (BillNo, GoodsId, StorageNo, Quantity, BackQty) "
+                 "VALUES ('XS1', 'G003', 'CK1', 4.9, :b)",
+                 {{"b", 0.1 + 0.2}});
+    db().execute("INSERT INTO DetailOutOrder (BillNo, GoodsId, StorageNo, Quantity, BeQuantity) "
+                 "VALUES ('XD1', 'G003', 'CK1', 0.3, :d)",
+                 {{"d", 0.1 * 3}});
+    db().execute("INSERT INTO DetailGsC (BillNo, GoodsId, StorageNo, Quantity, Quantity1, Quantity2) "
+                 "VALUES ('PD1', 'G004', 'CK1', -0.30000000000001137, 0.2999999999999998, 0)");
+
+    repairGoodsStock(db(), 2);
+    const struct {
+        const char* sql;
+        double value;
+    } stored[] = {
+        {"SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G003'", 0.3},
+        {"SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G004'", 36.68},
+        {"SELECT FirstQty FROM GoodsStock WHERE GoodsId = 'G004'", 36.38},
+        {"SELECT Quantity FROM FirstStock WHERE GoodsId = 'G004'", 36.38},
+        {"SELECT InQty FROM GsInOutDlt WHERE GoodsId = 'G004'", 0.3},
+        {"SELECT BackQty FROM DetailGsO", 0.3},
+        {"SELECT Quantity FROM DetailGsC", -0.3},
+        {"SELECT Quantity1 FROM DetailGsC", 0.3},
+    };
+    for (const auto& s : stored) EXPECT_EQ(db().scalar(s.sql).toDouble(), s.value) << s.sql;
+    EXPECT_EQ(db().scalar("SELECT BeQuantity FROM DetailOutOrder").toDouble(), 0.3);
+    EXPECT_TRUE(checkStock(db()).isEmpty());
+}
+
 TEST_F(RepairTest, TheRepairCommandCompactsRebuildsAndReportsIt) {
     goods("G1", 2);
     stock("G1", "CK1", 50);

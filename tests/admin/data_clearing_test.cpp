@@ -100,12 +100,14 @@ TEST_F(DataClearingTest, EachModeEmptiesExactlyItsTables) {
         const QMap<QString, int> before = counts();
         QList<int> progress;
         session().WorkMonthOpen = false;
+        session().HasClosedMonths = true;
         DataClearing clearing(db());
         ASSERT_TRUE(c.all ? clearing.clearAll([&](int p) { progress << p; })
                           : clearing.clearBusinessData([&](int p) { progress << p; }));
         EXPECT_EQ(msgs().lastText(), "清理成功!");
         EXPECT_EQ(progress, c.progress);
         EXPECT_TRUE(session().WorkMonthOpen);
+        EXPECT_FALSE(session().HasClosedMonths);  // no closed month is left
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const bool emptied = c.emptied.contains(it.key(), Qt::CaseInsensitive);
             EXPECT_EQ(count(it.key()), emptied ? 0 : it.value()) << it.key().toStdString();

@@ -198,6 +198,22 @@ TEST_F(MonthClosingTest, UndoClearsTheMarksAndTheMonthRowsAndAFailingUndoKeepsTh
     for (const QString& t : MonthClosing::monthTables()) EXPECT_EQ(count(t), 0) << t.toStdString();
 }
 
+// Whether any month is closed freezes the opening stock and the opening
+// debts: the session knows it at once after a closing and after an undo,
+// not only from the next login.
+TEST_F(MonthClosingTest, TheSessionKnowsAtOnceWhetherAnyMonthIsClosed) {
+    seedQuarter();
+    MonthClosing closing(db());
+    ASSERT_FALSE(session().HasClosedMonths);
+    ASSERT_TRUE(closing.close({2024, 1}));
+    EXPECT_TRUE(session().HasClosedMonths);
+    ASSERT_TRUE(closing.close({2024, 2}));
+    ASSERT_TRUE(closing.undo({2024, 2}));
+    EXPECT_TRUE(session().HasClosedMonths);  // January stays closed
+    ASSERT_TRUE(closing.undo({2024, 1}));
+    EXPECT_FALSE(session().HasClosedMonths);
+}
+
 TEST_F(MonthClosingTest, ClosingAndReopeningThroughTheMenuFollowTheBusinessMonth) {
     registerAdminWindows();
     seedQuarter();

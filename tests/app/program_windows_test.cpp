@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimeEdit>
 #include <functional>
@@ -140,9 +141,9 @@ TEST_F(ProgramWindowsTest, EveryWindowDrawsInTheProgramsFont) {
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
 }
 
-// Every date field of every window is the program's date edit and takes a
-// date typed into it as typed.
-TEST_F(ProgramWindowsTest, EveryDateFieldTakesADateAsTyped) {
+// Every date field of every window is the program's date edit, shows a
+// whole date at the window's font and takes a date typed into it as typed.
+TEST_F(ProgramWindowsTest, EveryDateFieldShowsAWholeDateAndTakesItAsTyped) {
     QStringList wrong;
     int typed = 0;
     forEveryWindow([&](const QString& windowClass, QWidget* window) {
@@ -154,7 +155,15 @@ TEST_F(ProgramWindowsTest, EveryDateFieldTakesADateAsTyped) {
                 wrong << where + QStringLiteral(": not the program's date edit");
                 continue;
             }
-            if (!date->isVisibleTo(window) || !date->isEnabled() || date->isReadOnly()) continue;
+            if (!date->isVisibleTo(window)) continue;
+            // The line's text margins (2 each side) and the cursor beside
+            // the widest date.
+            if (const auto* line = date->findChild<QLineEdit*>(); date->isVisible() && line) {
+                const int text = QFontMetrics(line->font()).horizontalAdvance(QStringLiteral("2028-08-28"));
+                if (line->width() < text + 5)
+                    wrong << where + QStringLiteral(": %1 px for a date of %2 px").arg(line->width()).arg(text);
+            }
+            if (!date->isEnabled() || date->isReadOnly()) continue;
             const QDate before = date->date();
             QTest::keyClicks(date, QStringLiteral("2027-1-5"));
             if (date->date() != QDate(2027, 1, 5)) wrong << where + QStringLiteral(": ") + date->text();

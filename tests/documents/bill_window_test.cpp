@@ -1,6 +1,7 @@
 // The stock-document window base offscreen, on a small receipt-like window.
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,19 @@ protected:
             if (lines(w).isEmpty() || !lines(w).value("GoodsId").toString().isEmpty()) lines(w).append();
             type(w, lines(w).currentRow(), "GoodsId", c);
         }
+    }
+
+    // Opens the real cell editor on the current line's field and types
+    // into it; false when no editor took the focus.
+    static bool typeInEditor(TestBillWindow* w, const QString& field, const QString& text) {
+        auto* m = w->linesModel();
+        const QModelIndex cell = m->index(lines(w).currentRow(), m->columnOfField(field));
+        w->DBGrid1->setCurrentIndex(cell);
+        w->DBGrid1->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) return false;
+        QTest::keyClicks(editor, text);
+        return true;
     }
 
     static bool enabled(TestBillWindow* w, const char* name) {
@@ -178,14 +193,8 @@ TEST_F(BillWindowTest, EnterHeldAtTheEndOfTheLastLineOpensOneEmptyLine) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(QApplication::focusWidget(), &release);
     };
-    auto* m = w->linesModel();
     const auto typeInCell = [&](const QString& field, const QString& text, int repeats) {
-        const QModelIndex cell = m->index(lines(w).currentRow(), m->columnOfField(field));
-        w->DBGrid1->setCurrentIndex(cell);
-        w->DBGrid1->edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr) << field.toStdString();
-        QTest::keyClicks(editor, text);
+        ASSERT_TRUE(typeInEditor(w, field, text)) << field.toStdString();
         holdEnter(repeats);
     };
 
@@ -228,6 +237,70 @@ TEST_F(BillWindowTest, EnterHeldAtTheEndOfTheLastLineOpensOneEmptyLine) {
     EXPECT_EQ(w->goodsAsked, 1);
     EXPECT_EQ(column(w, "GoodsId"), (QStringList{"G2", "G3", "G1"}));
     EXPECT_EQ(w->currentField(), "Quantity");
+}
+
+// Enter held down where the platform does not flag every repeat (X11 flags
+// a repeat only when its release and press reach Qt together): the key's
+// times tell the repeats. Held 1.2 s at the end of the last line, the
+// keyboard's delay, then 17 repeats at its pace: one new empty line. A
+// press of its own afterwards still acts.
+TEST_F(BillWindowTest, EnterPressedAtKeyRepeatPaceWithoutTheRepeatFlagOpensOneEmptyLine) {
+    auto w = open();
+    QApplication::setActiveWindow(w);
+    w->DBGrid1->setFocus();
+    w->goodsAnswer = {true, 2, {}, "G1"};
+    const quint64 interval = 1000 / std::max(1, QGuiApplication::styleHints()->keyboardAutoRepeatRate());
+    // The keys' own clock, far from any other test's.
+    static quint64 now = 50'000'000;
+    now += 1'000'000;
+    const auto send = [](QEvent::Type type, quint64 at, bool flagged) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), flagged);
+        key.setTimestamp(at);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &key);
+    };
+    enum class Repeats { PressesAlone, ReleaseAndPressPairs, EveryOtherFlagged };
+    const auto hold = [&](Repeats how) {
+        send(QEvent::KeyPress, now, false);
+        quint64 at = now + 500;
+        for (int i = 0; i < 17; ++i, at += interval) {
+            const bool flagged = how == Repeats::EveryOtherFlagged && i % 2 == 1;
+            if (how != Repeats::PressesAlone) send(QEvent::KeyRelease, at, flagged);
+            send(QEvent::KeyPress, at, flagged);
+        }
+        send(QEvent::KeyRelease, at, false);
+        now = at + 300;
+    };
+
+    type(w, 0, "GoodsId", "G2");
+    int round = 0;
+    for (const Repeats how : {Repeats::PressesAlone, Repeats::ReleaseAndPressPairs, Repeats::EveryOtherFlagged}) {
+        SCOPED_TRACE(int(how));
+        const int before = lines(w).recordCount();
+        // Held on the last field, in its editor and on the cell itself.
+        if (round++ % 2 == 0)
+            ASSERT_TRUE(typeInEditor(w, "Sums", "10"));
+        else
+            w->focusField("Sums");
+        hold(how);
+        ASSERT_EQ(lines(w).recordCount(), before + 1);
+        EXPECT_EQ(lines(w).currentRow(), before);
+        EXPECT_EQ(w->currentField(), "GoodsId");
+        EXPECT_TRUE(lines(w).value("GoodsId").toString().isEmpty());
+        EXPECT_EQ(w->goodsAsked, 0);
+        type(w, before, "GoodsId", "G3");
+    }
+    EXPECT_EQ(column(w, "GoodsId"), (QStringList{"G2", "G3", "G3", "G3"}));
+
+    // A press of its own, after the release, acts: on the last line's last
+    // field it opens one line, and on that empty goods cell the picker.
+    w->focusField("Sums");
+    send(QEvent::KeyPress, now, false);
+    send(QEvent::KeyRelease, now + 90, false);
+    EXPECT_EQ(lines(w).recordCount(), 5);
+    send(QEvent::KeyPress, now + 400, false);
+    send(QEvent::KeyRelease, now + 480, false);
+    EXPECT_EQ(w->goodsAsked, 1);
+    EXPECT_EQ(column(w, "GoodsId").last(), "G1");
 }
 
 TEST_F(BillWindowTest, LeavingTheQuantityColumnByKeyOrMouseTellsTheStock) {

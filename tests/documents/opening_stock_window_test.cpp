@@ -1,6 +1,7 @@
 // The opening stock windows offscreen: the entry's five ways to add lines
 // and its save, the list with its row dialog, delete and filter, opened as
 // the menu opens it.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -409,6 +410,18 @@ TEST_F(OpeningListWindowTest, TheFilterNarrowsTheListAndAClosedMonthFreezesIt) {
     EXPECT_TRUE(frozen.BtAdd->isEnabled());
     frozen.onRow = [](qv::TFrmFirstStockEdit&) { ADD_FAILURE() << "the row dialog opened"; };
     EXPECT_FALSE(frozen.BtEditClick());
+
+    // The last closed month reopened while the list is open: coming back
+    // to the window, editing and deleting are offered again, and frozen
+    // again after a new closing.
+    for (const bool closed : {false, true}) {
+        qv::session().HasClosedMonths = closed;
+        QApplication::setActiveWindow(&frozen);
+        QEvent activated(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&frozen, &activated);
+        EXPECT_EQ(frozen.BtEdit->isEnabled(), !closed);
+        EXPECT_EQ(frozen.BtDelete->isEnabled(), !closed);
+    }
 }
 
 }  // namespace

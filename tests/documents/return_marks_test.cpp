@@ -168,6 +168,152 @@ TEST_F(ReturnMarksTest, SequencesOverOneLineLeaveTheTotalsOfTheStoredReturns) {
     }
 }
 
+// A return naming a bill takes back at most what the bill's line holds less
+// what the other returns naming it took: up to that it is accepted, one
+// more is refused with the line and what is left, and nothing is written.
+TEST_F(ReturnMarksTest, AReturnTakesBackNoMoreThanItsBillLeftToReturn) {
+    // The purchase returns leave at 15 what came in at 12: the warehouse's
+    // cost may fall below 0 on the way.
+    qv::session().NoCostPriceHint = true;
+    using Accepted = std::function<QString(Kind, const Sources&)>;  // a return the refused step edits, or ""
+    using Refused = std::function<bool(Kind, const Sources&, const QString& no)>;
+    // A new return of these quantities of the goods, naming the bill.
+    const auto newReturn = [this](const QList<double>& qtys) -> Refused {
+        return [this, qtys](Kind k, const Sources& s, const QString&) {
+            QList<Row> lines;
+            for (double q : qtys) lines << backLine(k, s.goods, k == Kind::Sales ? "CK1" : "CK2", q, 20);
+            return !addBack(k, lines, backHeader(k, k == Kind::Sales ? s.issue : s.receipt)).isEmpty();
+        };
+    };
+    const auto billOf = [](Kind k, const Sources& s) { return k == Kind::Sales ? s.issue : s.receipt; };
+    struct Case {
+        const char* what;
+        Accepted accepted;
+        Refused refused;
+        int line;
+        const char* returnable;
+        double marked;  // BackQty on the bill's line afterwards
+    };
+    const Case cases[] = {
+        {"the whole bill in one return, then one more", [&](Kind k, const Sources& s) {
+             back(k, billOf(k, s), s.goods, 10);
+             return QString();
+         },
+         newReturn({1}), 1, "0", 10},
+        {"two returns up to the bill, then a third", [&](Kind k, const Sources& s) {
+             back(k, billOf(k, s), s.goods, 6);
+             back(k, billOf(k, s), s.goods, 4);
+             return QString();
+         },
+         newReturn({1}), 1, "0", 10},
+        {"one return beyond the bill", [](Kind, const Sources&) { return QString(); }, newReturn({11}), 1, "10", 0},
+        // The edited return's own stored quantity is not held against it.
+        {"a return saved again", [&](Kind k, const Sources& s) {
+             const QString a = back(k, billOf(k, s), s.goods, 6);
+             back(k, billOf(k, s), s.goods, 3);
+             editQty(k, a, 6, billOf(k, s));
+             editQty(k, a, 7, billOf(k, s));
+             return a;
+         },
+         [&](Kind k, const Sources& s, const QString& no) {
+             QList<Row> lines = storedBack(k, no);
+             lines[0]["Quantity"] = 8.0;
+             return editBack(k, no, lines, backHeader(k, billOf(k, s)));
+         },
+         1, "7", 10},
+        // Lines of one goods count together; the second goes beyond.
+        {"two lines of one goods", [&](Kind k, const Sources& s) {
+             back(k, billOf(k, s), s.goods, 4);
+             return QString();
+         },
+         newReturn({3, 4}), 2, "3", 4},
+        {"a deleted return gives its quantity back", [&](Kind k, const Sources& s) {
+             remove(k, back(k, billOf(k, s), s.goods, 10));
+             back(k, billOf(k, s), s.goods, 10);
+             return QString();
+         },
+         newReturn({1}), 1, "0", 10},
+        {"a reversed return gives its quantity back", [&](Kind k, const Sources& s) {
+             reverse(k, back(k, billOf(k, s), s.goods, 10));
+             back(k, billOf(k, s), s.goods, 10);
+             return QString();
+         },
+         newReturn({1}), 1, "0", 10},
+        // 10 - (1.1 + 5.2) is 3.6999999999999993 in binary fractions.
+        {"binary fractions", [&](Kind k, const Sources& s) {
+             back(k, billOf(k, s), s.goods, 1.1);
+             back(k, billOf(k, s), s.goods, 5.2);
+             back(k, billOf(k, s), s.goods, 3.7);
+             return QString();
+         },
+         newReturn({0.01}), 1, "0", 10},
+        {"a reversed bill", [&](Kind k, const Sources& s) {
+             EXPECT_FALSE(qv::BillReversal(db(), k == Kind::Sales ? K::SalesIssue : K::PurchaseReceipt)
+                              .reverse(billOf(k, s))
+                              .isEmpty());
+             return QString();
+         },
+         newReturn({1}), 1, "0", 0},
+    };
+    const QStringList tables{"GoodsOutT", "DetailGsOutT", "GoodsInT", "DetailGsInT", "DetailGsO",
+                             "DetailGsIn", "GsInOutDlt",  "GoodsStock"};
+    const auto written = [&] {
+        QList<QList<Row>> all;
+        for (const QString& t : tables) all << db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t));
+        return all;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (Kind k : {Kind::Sales, Kind::Purchase}) {
+            SCOPED_TRACE(std::string(c.what) + (k == Kind::Sales ? " (sales)" : " (purchase)"));
+            const Sources src = sources(QStringLiteral("K%1").arg(++n));
+            const QString edited = c.accepted(k, src);
+            msgs().clear();
+            const auto before = written();
+            EXPECT_FALSE(c.refused(k, src, edited));
+            EXPECT_EQ(msgs().texts(), QStringList{src.goods + QStringLiteral(" 退货数量超过可退数量!\n第%1行,可退数量为:")
+                                                                  .arg(c.line) +
+                                                  QString::fromLatin1(c.returnable)});
+            EXPECT_TRUE(written() == before) << "nothing written";
+            EXPECT_EQ(marksOf(k == Kind::Sales ? "DetailGsO" : "DetailGsIn", billOf(k, src)).qty, c.marked);
+            EXPECT_TRUE(stockHolds());
+        }
+    }
+
+    // Not limited: a return naming no bill, one naming a bill this set does
+    // not hold (an earlier year's), and a goods the bill does not carry.
+    qv::session().AllowNegativeStock = true;
+    const Sources src = sources("K99");
+    for (Kind k : {Kind::Sales, Kind::Purchase}) {
+        for (const QString& named : {QString(), QStringLiteral("XS2501010001")}) back(k, named, src.goods, 12);
+        back(k, k == Kind::Sales ? src.issue : src.receipt, "G2", 12);
+    }
+}
+
+// The limit holds inside the save too: a return of the same bill saved
+// meanwhile (here while the cost price was asked) refuses this one.
+TEST_F(ReturnMarksTest, AReturnSavedMeanwhileCountsInsideTheSave) {
+    const Sources src = sources("K1");
+    db().execute("INSERT INTO Storage (Id, Name) VALUES ('CK3', 'CK3')");
+    auto bill = make(Kind::Sales);
+    prepare(*bill, backHeader(Kind::Sales, src.issue));
+    QString meanwhile;
+    bill->AskCostPrice = [&](const QString&, const QString&) {
+        meanwhile = back(Kind::Sales, src.issue, "K1", 10);
+        return std::optional<double>(8);
+    };
+    Row master{{"BillNo", qv::kNewBillNo}};
+    QList<Row> lines{backLine(Kind::Sales, "K1", "CK3", 1, 20)};
+    msgs().clear();
+    EXPECT_FALSE(bill->SaveBill(qv::BillState::Add, qv::kNewBillNo, master, lines));
+    ASSERT_FALSE(meanwhile.isEmpty());
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("K1 退货数量超过可退数量!\n第1行,可退数量为:0"),
+                                           QStringLiteral("存盘失败！")}));
+    EXPECT_EQ(count("GoodsOutT"), 1);
+    EXPECT_EQ(marksOf("DetailGsO", src.issue).qty, 10);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(ReturnMarksTest, AReSaveOfTheBillKeepsTheMarksAndMayNotGoBelowThem) {
     const Sources src = sources("K1");
     // The bill as its window loaded it, before the returns: no marks.
@@ -253,16 +399,42 @@ TEST_F(ReturnMarksTest, ABillThatReturnsNameIsNeitherDeletedNorCopiedWithItsMark
     EXPECT_TRUE(stockHolds());
 }
 
-TEST_F(ReturnMarksTest, AReversedBillKeepsNoMarksOfItsOwnAndAnAuditedReturnShowsItsCost) {
+TEST_F(ReturnMarksTest, ABillIsReversedOnlyOnceItsReturnsAreAndItsReversalKeepsNoMarks) {
     const Sources src = sources("K1");
-    back(Kind::Sales, src.issue, "K1", 2);
-    // The sales issue reversed: its reversal is a bill no return names.
-    const QString red = qv::BillReversal(db(), K::SalesIssue).reverse(src.issue);
-    ASSERT_FALSE(red.isEmpty());
-    EXPECT_EQ(marksOf("DetailGsO", red), Marks{});
-    EXPECT_EQ(marksOf("DetailGsO", src.issue), (Marks{2, 40, 16}));
+    const QString xt = back(Kind::Sales, src.issue, "K1", 2);
+    const QString jt = back(Kind::Purchase, src.receipt, "K1", 1);
+    // Reversed whole while the returns stand, the bills would bring the
+    // returned goods and their money back a second time.
+    struct Case {
+        int kind;
+        QString bill, back, master;
+    } cases[] = {{K::SalesIssue, src.issue, xt, "GoodsOut"}, {K::PurchaseReceipt, src.receipt, jt, "GoodsIn"}};
+    const double stock = db().scalar("SELECT SUM(Quantity) FROM GoodsStock WHERE GoodsId = 'K1'").toDouble();
+    for (const Case& c : cases) {
+        const int bills = count(c.master);
+        EXPECT_TRUE(qv::BillReversal(db(), c.kind).reverse(c.bill).isEmpty());
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("此单已有退货单") + c.back + QStringLiteral(",不能红冲!"));
+        EXPECT_EQ(count(c.master), bills);
+    }
+    EXPECT_EQ(db().scalar("SELECT SUM(Quantity) FROM GoodsStock WHERE GoodsId = 'K1'").toDouble(), stock);
     EXPECT_TRUE(stockHolds());
 
+    // The returns reversed first, the bills are reversed; a reversal is a
+    // bill no return names.
+    reverse(Kind::Sales, xt);
+    reverse(Kind::Purchase, jt);
+    const QString red = qv::BillReversal(db(), K::SalesIssue).reverse(src.issue);
+    ASSERT_FALSE(red.isEmpty()) << msgs().texts().join("|").toStdString();
+    EXPECT_FALSE(qv::BillReversal(db(), K::PurchaseReceipt).reverse(src.receipt).isEmpty())
+        << msgs().texts().join("|").toStdString();
+    EXPECT_EQ(marksOf("DetailGsO", red), Marks{});
+    EXPECT_EQ(marksOf("DetailGsO", src.issue), Marks{});
+    // Back to the opening stock of 20: nothing came back twice.
+    EXPECT_EQ(db().scalar("SELECT SUM(Quantity) FROM GoodsStock WHERE GoodsId = 'K1'").toDouble(), 20.0);
+    EXPECT_TRUE(stockHolds());
+}
+
+TEST_F(ReturnMarksTest, AnAuditedReturnShowsItsCostOnTheBill) {
     // Stock moving at audit: the return's cost is known once it is
     // audited (at the warehouse's cost 8 then), and the bill shows it.
     qv::session().PostOnAudit = true;

@@ -75,7 +75,8 @@ TEST_F(CountLoaderTest, TheChoicesSelectTheStockRowsOfTheWarehouse) {
         ASSERT_EQ(w_->EditState, qv::DocState::Add);
         load(c.choice);
         EXPECT_TRUE(linesMatch(c.csv));
-        EXPECT_EQ(w_->EditStorage->text(), c.choice.storageCode);
+        EXPECT_EQ(w_->EditStorage->text(), c.choice.storageName);
+        EXPECT_EQ(w_->EditStorage->Hint(), c.choice.storageCode);
         EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
         w_->BtClose->click();
         msgs().clear();
@@ -161,7 +162,12 @@ TEST_F(CountLoaderTest, TheCountsWarehouseGoesThroughTheLoaderAndARefusalKeepsIt
         w_->BtFindGoods->click();
         EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
         EXPECT_EQ(goodsColumn(), c.goods);
+        // The header shows the warehouse by its name, as a pick does, and
+        // the goods picker shows its stock.
         EXPECT_EQ(w_->EditStorage->Hint(), c.code);
+        EXPECT_EQ(w_->EditStorage->text(),
+                  db().scalar("SELECT Name FROM Storage WHERE Id = :i", {{"i", c.code}}).toString());
+        EXPECT_EQ(w_->CurrentStorageNo, c.code);
     }
     w_->BtSave->click();
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();

@@ -17,6 +17,9 @@ namespace {
 
 using Stroke = qvtest::KeyStroke;
 
+// Among the keys: the save button clicked, which takes no focus.
+constexpr Qt::Key kSave = Qt::Key_F35;
+
 class TypedBillDateTest : public qvtest::SalesIssueFixture {
 protected:
     void SetUp() override {
@@ -47,7 +50,18 @@ protected:
         EXPECT_TRUE(m->setData(m->index(0, m->columnOfField("Quantity")), "1", Qt::EditRole));
 
         w.DateTime->setFocus(Qt::TabFocusReason);
-        qvtest::typeStrokes(w.DateTime, keys);
+        for (const Stroke& s : keys) {
+            if (s == Stroke(kSave)) {
+                const int before = db().row("SELECT COUNT(*) AS n FROM GoodsOut").value("n").toInt();
+                w.BtSave->click();
+                EXPECT_EQ(msgs().lastText(), QStringLiteral("日期'%1'不是有效的日期!").arg(w.DateTime->text()));
+                EXPECT_EQ(db().row("SELECT COUNT(*) AS n FROM GoodsOut").value("n").toInt(), before);
+                EXPECT_EQ(w.EditState, qv::DocState::Add);
+                EXPECT_TRUE(w.DateTime->hasFocus());
+                continue;
+            }
+            qvtest::typeStrokes(w.DateTime, {s});
+        }
         w.BtSave->click();
         const QString no = w.EditNo->text();
         EXPECT_TRUE(no.startsWith("XS")) << msgs().texts().join('|').toStdString();
@@ -71,9 +85,14 @@ TEST_F(TypedBillDateTest, TheTypedDateIsTheSavedOne) {
         {{"2027", Qt::Key_Right, "01", Qt::Key_Right, "05"}, "2027-01-05"},
         {{"20261201"}, "2026-12-01"},
         {{"2026-12-3", Qt::Key_Return}, "2026-12-03"},
-        // Up and Down step the section under the cursor; they do not move
-        // on through the header.
+        // Once Right put the cursor into a section, Up and Down step it;
+        // they do not move on through the header.
         {{Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}, "2026-11-15"},
+        // A whole date typed after the cursor was put into the month.
+        {{Qt::Key_Right, "20270105"}, "2027-01-05"},
+        {{Qt::Key_End, "2027-01-05"}, "2027-01-05"},
+        // Half typed when the save comes: refused first, then finished.
+        {{"2027-01-0", kSave, "5"}, "2027-01-05"},
         // Refused where it is typed: the document keeps the business date.
         {{"20270230"}, "2026-12-14"},
         {{"2027-02-30"}, "2026-12-14"},

@@ -7,6 +7,7 @@
 #include "foundation/data_modules.h"
 #include "foundation/return_marks.h"
 #include "foundation/session.h"
+#include "foundation/supplier_register.h"
 #include "support/fixture.h"
 
 using namespace qv;
@@ -259,6 +260,31 @@ TEST_F(AcctUpgradeTest, StepsThatFailOnTheSetsRowsAreLeftAndTheSetOpens) {
                                 {{"n", QString::fromLatin1(index)}}))
             << index;
     EXPECT_TRUE(db().exists("SELECT 1 FROM SystemModule WHERE ModuleCode = 'FrmStockfb'"));
+}
+
+}  // namespace
+
+namespace {
+
+// Supplier partners written without their row in the supplier register (by
+// an import of an earlier release) get it when the set is opened, from the
+// partner's values; rows already there and rows only in the register stay.
+TEST_F(AcctUpgradeTest, SupplierPartnersWithoutTheirSupplierRowGetItOnOpening) {
+    db().execute("INSERT INTO Client (Id, Name, Tel, Remarks, IsSupplier, FirstDate) VALUES "
+                 "('G01', '五金一厂', '0571-1', '月结', 1, '2026-01-01'), ('G02', '五金二厂', NULL, NULL, -1, NULL), "
+                 "('K01', '门市客户', NULL, NULL, 0, NULL), ('B01', '新名', NULL, NULL, 1, NULL)");
+    db().execute("INSERT INTO Supplier (Id, Name, FirstOwe) VALUES ('B01', '旧名', 300), ('Z01', '只在供应商资料', 0)");
+    ASSERT_TRUE(SupplierRegister::hasMissingRows(db()));
+
+    reopen();
+    EXPECT_TRUE(DMData().Unrefreshed.isEmpty()) << DMData().Unrefreshed.join('\n').toStdString();
+    QStringList rows;
+    for (const Row& r : db().rows("SELECT Id || '/' || Name || '/' || IFNULL(Tel, '') || '/' || IFNULL(Remarks, '') "
+                                  "|| '/' || IFNULL(FirstDate, '') || '/' || FirstOwe FROM Supplier ORDER BY Id"))
+        rows << r.first().toString();
+    EXPECT_EQ(rows, (QStringList{"B01/旧名////300.0", "G01/五金一厂/0571-1/月结/2026-01-01/0.0", "G02/五金二厂////0.0",
+                                 "Z01/只在供应商资料////0.0"}));
+    EXPECT_FALSE(SupplierRegister::hasMissingRows(db()));
 }
 
 }  // namespace

@@ -73,6 +73,14 @@ TEST(Figures, TypedNumbersAreTakenWholeOrNotAtAll) {
         {"   ", false, 0},
         {"-", false, 0},
         {".", false, 0},
+        // Full width, as a Chinese input method types: the same figures.
+        {"１２", true, 12},
+        {"－１２．５", true, -12.5},
+        {"＋３", true, 3},
+        {"１２。５", true, 12.5},
+        {"\u3000１２\u3000", true, 12},
+        {"１２ａ", false, 0},
+        {"１，５", false, 0},
     };
     for (const auto& c : cases) {
         const auto v = ParseFigure(QString::fromUtf8(c.text));

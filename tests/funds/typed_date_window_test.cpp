@@ -19,9 +19,8 @@ using Stroke = qvtest::KeyStroke;
 
 class TypedFundDateTest : public qvtest::FundWindowFixture {
 protected:
-    // A new advance payment with its date typed with `keys`: the date stored
-    // with it.
-    QString saveTyped(const std::vector<Stroke>& keys) {
+    // A new advance payment to S01 from account A, its amount still empty.
+    qv::TFrmFundPay* newAdvancePayment() {
         auto* w = open<qvtest::Scripted<qv::TFrmFundPay>>();
         press(w->BtAdd);
         EXPECT_EQ(w->EditState, qv::DocState::Add);
@@ -32,6 +31,13 @@ protected:
         w->EditAccount->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(w->EditAccount, "A");
         key(w, Qt::Key_Return);
+        return w;
+    }
+
+    // A new advance payment with its date typed with `keys`: the date stored
+    // with it.
+    QString saveTyped(const std::vector<Stroke>& keys) {
+        qv::TFrmFundPay* w = newAdvancePayment();
         w->EditPay->setText("100");
 
         w->DateTime->setFocus(Qt::TabFocusReason);
@@ -72,4 +78,19 @@ TEST_F(TypedFundDateTest, TheTypedDateIsTheSavedOne) {
         msgs().clear();
         EXPECT_EQ(saveTyped(c.keys), QString::fromLatin1(c.stored));
     }
+}
+
+// An amount typed with a Chinese input method in full width is the amount
+// it shows, not a refusal at the save.
+TEST_F(TypedFundDateTest, AFullWidthAmountIsTheAmount) {
+    qv::TFrmFundPay* w = newAdvancePayment();
+    w->EditPay->setFocus(Qt::TabFocusReason);
+    qvtest::typeWide(w->EditPay, QString::fromUtf8("１２．５"));
+    msgs().clear();
+    press(w->BtSave);
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+    const QString no = w->EditNo->text();
+    ASSERT_TRUE(no.startsWith("FK"));
+    EXPECT_DOUBLE_EQ(db().row("SELECT PaySum FROM GoodsPay WHERE FundBillNo = :b", {{"b", no}}).value("PaySum").toDouble(),
+                     12.5);
 }

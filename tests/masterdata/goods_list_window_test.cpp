@@ -1,4 +1,5 @@
 // The goods list window, offscreen.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,4 +208,35 @@ TEST_F(GoodsListWindowTest, TheFindDialogSearchesACategoryWithItsSubCategories) 
     TFrmGoodsData& w = open();
     EXPECT_EQ(w.DBGrid1->columnOfField("SortCode"), -1);
     EXPECT_GE(w.DBGrid1->columnOfField("SortName"), 0);
+}
+
+// Ctrl+F opens the grid's find box over the current column's title; the
+// list keeps its size and place beside the category tree while it is open.
+TEST_F(GoodsListWindowTest, TheFindBoxOfTheGridLeavesTheListAsItWas) {
+    TFrmGoodsData& w = open();
+    w.resize(760, 520);
+    QApplication::setActiveWindow(&w);
+    w.DBGrid1->setFocus();
+    QCoreApplication::processEvents();
+    const QRect grid = w.DBGrid1->geometry();
+    const QRect tree = w.Tvtemp->geometry();
+    ASSERT_GT(grid.height(), 100);
+    QTest::keyClick(w.DBGrid1, Qt::Key_F, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), "FindEdit");
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(w.DBGrid1->geometry(), grid);
+    EXPECT_EQ(w.Tvtemp->geometry(), tree);
+    // It lies over the grid's titles.
+    const QRect onGrid(box->mapTo(w.DBGrid1, QPoint(0, 0)), box->size());
+    EXPECT_TRUE(w.DBGrid1->rect().contains(onGrid)) << onGrid.x() << "," << onGrid.y();
+    QTest::keyClicks(box, "B");
+    EXPECT_EQ(w.ADOqData().value("Id").toString(), "B1");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(w.DBGrid1->geometry(), grid);
+    EXPECT_EQ(w.ADOqData().value("Id").toString(), "B1");
 }

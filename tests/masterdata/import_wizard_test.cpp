@@ -15,7 +15,6 @@
 #include "components/controls/wz_small_controls_widget.h"
 #include "components/grid/dbgrid_widget.h"
 #include "components/grid/select_window_ui.h"
-#include "foundation/plain_ini_file.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
 #include "goods_support.h"
@@ -249,57 +248,93 @@ TEST_F(ImportWizardTest, ARefusedImportNamesTheSheetRowAndEmptiesTheProgressBar)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 1);
 }
 
-TEST_F(ImportWizardTest, TheChoicesOfTheLastReadComeBackAtTheNextOpening) {
-    // A folder name with "#", which a settings comment would cut.
-    QDir(dir_.path()).mkpath("导入#1");
-    const QString sheet = dir_.filePath("导入#1/goods.xlsx");
-    QFile::copy(sheet_, sheet);
+// After an import from row 3 of a sheet, reading 327 rows, the next opening
+// starts from the defaults again: a new sheet is read from its first row.
+TEST_F(ImportWizardTest, EveryOpeningStartsFromTheDefaults) {
+    writeSheet(sheet_, {{"说明"}, {}, {"编码", "名称"}, {"P1", "苹果汁"}});
     runWizard([&](TFrmImportData* w) {
-        EXPECT_EQ(w->EdtFile->text(), "");
-        w->EdtFile->setText(sheet);
-        w->EdtFirstRow->setText("2");
-        w->EdtRows->setText("500");
-        w->EdtCols->setText("8");
-        // Changes are kept only once the source was read.
-        QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
-    });
-    runWizard([&](TFrmImportData* w) {
-        EXPECT_EQ(w->EdtFile->text(), "");
-        EXPECT_EQ(w->EdtRows->text(), "30");
-        w->EdtFile->setText(sheet);
-        w->EdtRows->setText("500");
+        w->EdtFile->setText(sheet_);
+        w->RbBtndbf->setChecked(true);
+        w->RbBtnExcel->setChecked(true);
+        w->EdtFirstRow->setText("3");
+        w->EdtRows->setText("327");
         w->EdtCols->setText("8");
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
-        EXPECT_EQ(w->currentPage(), "PreData");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        mapField(w, "Id", "编码");
+        mapField(w, "Name", "名称");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
     });
-    runWizard([&](TFrmImportData* w) {
-        EXPECT_EQ(w->EdtFile->text(), sheet);
+    ASSERT_TRUE(db().exists("SELECT 1 FROM Goods WHERE Id = 'P1'"));
+
+    const auto atDefaults = [](TFrmImportBase* w, const char* cols) {
+        EXPECT_EQ(w->currentPage(), "ImportType");
+        EXPECT_EQ(w->EdtFile->text(), "");
         EXPECT_TRUE(w->RbBtnExcel->isChecked());
         EXPECT_EQ(w->EdtFirstRow->text(), "1");
-        EXPECT_EQ(w->EdtRows->text(), "500");
+        EXPECT_EQ(w->EdtRows->text(), "30");
         EXPECT_EQ(w->EdtFirstCol->text(), "1");
-        EXPECT_EQ(w->EdtCols->text(), "8");
-        // The wizard's own format, chosen and used.
-        w->RBtnDefault->setChecked(true);
+        EXPECT_EQ(w->EdtCols->text(), cols);
+    };
+    runWizard([&](TFrmImportData* w) {
+        atDefaults(w, "20");
+        // A new sheet, page 1 untouched: its first row is the header.
+        writeSheet(sheet_, {{"编码", "名称"}, {"Q1", "橙汁"}});
+        w->EdtFile->setText(sheet_);
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->tblImportData().fieldNames(), (QStringList{"编码", "名称"}));
+        // Changed and read, then closed: still nothing kept.
+        QTest::mouseClick(w->BtnPre, Qt::LeftButton);
+        w->EdtRows->setText("500");
+        w->EdtFirstCol->setText("2");
+        w->RbBtndbf->setChecked(true);
     });
-    runWizard([&](TFrmImportData* w) { EXPECT_TRUE(w->RBtnDefault->isChecked()); });
-    const QString ini = TFrmSelect::SettingsFile();
-    EXPECT_EQ(PlainIniFile::read(ini, "导入参数", "第一表"), sheet);
-    EXPECT_EQ(PlainIniFile::read(ini, "导入参数", "第一表估计行数"), "500");
-
-    // The document line wizard keeps its own choices.
-    TFrmImportData3* lines = nullptr;
+    runWizard([&](TFrmImportData* w) { atDefaults(w, "20"); });
+    // The document line wizard too.
+    bool shown = false;
     onNextModal([&](QWidget* modal) {
-        lines = qobject_cast<TFrmImportData3*>(modal);
+        auto* lines = qobject_cast<TFrmImportData3*>(modal);
         ASSERT_NE(lines, nullptr);
-        EXPECT_EQ(lines->EdtFile->text(), "");
-        EXPECT_EQ(lines->EdtCols->text(), "10");
-        EXPECT_TRUE(lines->RbBtnExcel->isChecked());
+        shown = true;
+        atDefaults(lines, "10");
         QTest::mouseClick(lines->BtnCancel, Qt::LeftButton);
     });
     ShowImportData3(list_, LineImportSink{}, "FrmBillIn", "DBGrid1", "DetailGsIn");
-    EXPECT_NE(lines, nullptr);
+    EXPECT_TRUE(shown);
+    // Nothing of it in the settings file.
+    EXPECT_FALSE(QFile::exists(TFrmSelect::SettingsFile()));
+}
+
+// The row count limits what is read: the preview names the data rows the
+// sheet holds below the rows read, so none is left behind unseen. Values
+// under no title, and blank rows, are no data rows.
+TEST_F(ImportWizardTest, ThePreviewSaysHowManyDataRowsWereLeftUnread) {
+    QList<QStringList> rows{{"编码", "名称", "单位", "进价"}};
+    for (int i = 1; i <= 40; ++i) rows << QStringList{QStringLiteral("N%1").arg(i), QStringLiteral("商品%1").arg(i)};
+    rows << QStringList{} << QStringList{"", "", "", "", "", "合计: 40"};
+    writeSheet(sheet_, rows);
+    runWizard([&](TFrmImportData* w) {
+        w->EdtFile->setText(sheet_);
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        ASSERT_EQ(w->currentPage(), "PreData");
+        EXPECT_EQ(w->tblImportData().recordCount(), 30);
+        EXPECT_TRUE(w->LblUnreadRows->isVisible());
+        EXPECT_EQ(w->LblUnreadRows->text(),
+                  "注意：工作表第31行之后还有10行数据没有读入，如需导入，请返回上一步加大\"估计行数\"！");
+        // Read again over enough rows: nothing left, nothing said.
+        QTest::mouseClick(w->BtnPre, Qt::LeftButton);
+        w->EdtRows->setText("100");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        ASSERT_EQ(w->currentPage(), "PreData");
+        EXPECT_FALSE(w->LblUnreadRows->isVisible());
+        // From the second data row on, 30 rows: the last data row is left.
+        QTest::mouseClick(w->BtnPre, Qt::LeftButton);
+        w->EdtFirstRow->setText("2");
+        w->EdtRows->setText("30");
+        QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        EXPECT_EQ(w->LblUnreadRows->text(),
+                  "注意：工作表第32行之后还有9行数据没有读入，如需导入，请返回上一步加大\"估计行数\"！");
+    });
 }
 
 TEST_F(ImportWizardTest, ImportedGoodsAreFoundByTheirSearchLettersInThePicker) {

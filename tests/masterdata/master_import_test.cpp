@@ -7,33 +7,18 @@
 
 #include "components/data/table_import.h"
 #include "components/memtable/mem_table.h"
+#include "foundation/common.h"
+#include "foundation/session.h"
 #include "goods_support.h"
+#include "import_test_support.h"
 #include "masterdata/goods_edit.h"
 #include "masterdata/master_import.h"
 
 using namespace qv;
+using qvtest::fillPreview;
+using qvtest::mapped;
 
 namespace {
-
-// A preview table of text fields with the given rows.
-void fillPreview(TWzMemTable& t, const QStringList& fields, const QList<QStringList>& rows) {
-    t.close();
-    t.FieldDefs().clear();
-    for (const QString& f : fields) t.AddFieldDef(f, ftString, 100);
-    t.CreateTable();
-    t.open();
-    for (const QStringList& r : rows) {
-        t.append();
-        for (int i = 0; i < r.size(); ++i)
-            if (!r[i].isEmpty()) t.setValue(i, r[i]);
-        t.post();
-    }
-}
-
-ImportFieldMap mapped(const char* field, const char* source, const char* pre = "", const char* def = "") {
-    return ImportFieldMap{QString::fromLatin1(field), QString::fromLatin1(field), QString::fromUtf8(pre),
-                          QString::fromUtf8(source), QString::fromUtf8(def)};
-}
 
 class MasterImportTest : public goodstest::GoodsFixture {
 protected:
@@ -296,4 +281,53 @@ TEST_F(MasterImportTest, MessagesNameTheRowAsTheFileNumbersIt) {
     r = MasterImport(db(), "Goods").run(map_, preview_, false, {}, sheetRows);
     EXPECT_TRUE(r.message.startsWith("第9行\"InPrice\"的值\"x\"")) << r.message.toStdString();
     EXPECT_EQ(goodsCount(), 0);
+}
+
+// Partners marked as suppliers are in the supplier register, where payables
+// and payments find them: added with the partner, kept in step when it is
+// overwritten, their debts left alone; a partner that is no supplier has no
+// row there. A refused import leaves neither register changed.
+TEST_F(MasterImportTest, SupplierPartnersHaveTheirRowInTheSupplierRegister) {
+    session().BooksStartDate = QDateTime(QDate(2026, 1, 1), QTime());
+    const QList<ImportFieldMap> map = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("Tel", "电话"),
+                                       mapped("IsSupplier", "供应商", "", "1")};
+    const auto supplier = [&](const char* id) { return db().row("SELECT * FROM Supplier WHERE Id = :id", {{"id", id}}); };
+    fillPreview(preview_, {"编码", "名称", "电话", "供应商"},
+                {{"G01", "五金一厂", "0571-1", ""}, {"G02", "五金二厂", "", "1"}, {"K01", "门市客户", "", "0"}});
+    ASSERT_TRUE(MasterImport(db(), "Client").run(map, preview_, false).ok);
+    EXPECT_EQ(codes("SELECT Id FROM Supplier ORDER BY Id", {}), (QStringList{"G01", "G02"}));
+    Row g01 = supplier("G01");
+    EXPECT_EQ(g01.value("Name").toString(), "五金一厂");
+    EXPECT_EQ(g01.value("Tel").toString(), "0571-1");
+    EXPECT_EQ(g01.value("FirstDate").toString(), "2026-01-01");
+    EXPECT_EQ(g01.value("FirstOwe").toDouble(), 0);
+    // The partners have the dialog's defaults where the sheet gives nothing.
+    const Row k01 = db().row("SELECT * FROM Client WHERE Id = 'K01'");
+    EXPECT_EQ(k01.value("SelPrice").toString(), "无");
+    EXPECT_EQ(k01.value("SelInPrice").toString(), "无");
+    EXPECT_EQ(k01.value("InPricexs").toInt(), 100);
+    EXPECT_EQ(k01.value("FirstDate").toString(), "2026-01-01");
+
+    // Overwritten: the register row follows, its opening debt stays.
+    db().execute("UPDATE Supplier SET FirstOwe = 300 WHERE Id = 'G01'");
+    fillPreview(preview_, {"编码", "名称", "电话", "供应商"}, {{"G01", "五金一厂(新)", "0571-9", ""}});
+    ASSERT_TRUE(MasterImport(db(), "Client").run(map, preview_, true).ok);
+    g01 = supplier("G01");
+    EXPECT_EQ(g01.value("Name").toString(), "五金一厂(新)");
+    EXPECT_EQ(g01.value("Tel").toString(), "0571-9");
+    EXPECT_EQ(g01.value("FirstOwe").toDouble(), 300);
+
+    // Refused at its last row: nothing of it in either register.
+    fillPreview(preview_, {"编码", "名称", "电话", "供应商"}, {{"G03", "五金三厂", "", ""}, {"G04", "五金四厂", "", "是"}});
+    EXPECT_FALSE(MasterImport(db(), "Client").run(map, preview_, false).ok);
+    EXPECT_TRUE(supplier("G03").isEmpty());
+    EXPECT_FALSE(db().exists("SELECT 1 FROM Client WHERE Id = 'G03'"));
+
+    // Straight into the supplier register: the supplier dialog's first date
+    // (the business date) and no opening debt.
+    fillPreview(preview_, {"编码", "名称"}, {{"S01", "材料商"}});
+    ASSERT_TRUE(MasterImport(db(), "Supplier").run({mapped("Id", "编码"), mapped("Name", "名称")}, preview_, false).ok);
+    const Row s01 = supplier("S01");
+    EXPECT_EQ(s01.value("FirstDate").toString(), dateText(session().workDay()));
+    EXPECT_EQ(s01.value("FirstOwe").toDouble(), 0);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "masterdata/account_edit_dialog.h"
+#include "masterdata/master_import.h"
 #include "foundation/supplier_register.h"
 #include "masterdata/client_edit_dialog.h"
 #include "masterdata/client_list_window.h"
@@ -25,6 +26,7 @@
 #include "masterdata/storage_edit_dialog.h"
 #include "masterdata/supplier_card_dialog.h"
 #include "masterdata/supplier_edit_dialog.h"
+#include "import_test_support.h"
 #include "partner_test_support.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -406,8 +408,8 @@ TEST_F(PartnerDialogTest, MemoWindowTakesTheRemarksOnOk) {
 }
 
 TEST_F(PartnerDialogTest, SupplierCardShowsAndSavesRemarks) {
-    db().execute(QStringLiteral("INSERT INTO Client (Id, Name, Contact, Tel, Addr, Bank, BankNo, TaxNo, Fax, Remarks) "
-                                "VALUES ('P1', '供方', '王', '88', '杭州', '工行', '6222', 'T1', '89', '旧')"));
+    db().execute(QStringLiteral("INSERT INTO Client (Id, Name, Contact, Tel, Addr, Bank, BankNo, TaxNo, Fax, Remarks, "
+                                "IsSupplier) VALUES ('P1', '供方', '王', '88', '杭州', '工行', '6222', 'T1', '89', '旧', 1)"));
     TFrmSupplierDetail card;
     ASSERT_TRUE(card.load(QStringLiteral("供方"), QStringLiteral("P1")));
     EXPECT_EQ(card.SupplierCode, QStringLiteral("P1"));
@@ -420,6 +422,8 @@ TEST_F(PartnerDialogTest, SupplierCardShowsAndSavesRemarks) {
     EXPECT_TRUE(card.isVisible());
     EXPECT_TRUE(msgs().texts().isEmpty());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Remarks FROM Client WHERE Id = 'P1'")).toString(), QStringLiteral("新备注"));
+    // The partner is a supplier: its row in the supplier register follows.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Remarks FROM Supplier WHERE Id = 'P1'")).toString(), QStringLiteral("新备注"));
     card.EditRemarks->setPlainText(QStringLiteral("不存"));
     card.BitBtn1->click();
     EXPECT_FALSE(card.isVisible());
@@ -532,6 +536,59 @@ TEST_F(PartnerDialogTest, SupplierPartnerKeepsItsSupplierRowInStep) {
     EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Client WHERE Id = 'K10'")), 0);
     EXPECT_TRUE(supplier("K10").isEmpty());
     EXPECT_FALSE(supplier("S77").isEmpty());
+}
+
+// A supplier brought in by the import is stored as the dialog stores a new
+// one: the same partner row (price kinds "无" at 100%, first date, search
+// letters, ...) and the same row in the supplier register.
+TEST_F(PartnerDialogTest, AnImportedSupplierIsStoredAsTheDialogStoresANewOne) {
+    session().BooksStartDate = QDateTime(QDate(2026, 1, 1), QTime());
+    {
+        TFrmClientDataEdit dlg;
+        showDialog(dlg, 1, QStringLiteral("Client"));
+        dlg.EditCode->setText(QStringLiteral("K9"));
+        dlg.EditName->setText(QStringLiteral("远方五金"));
+        dlg.EditTel->setText(QStringLiteral("010-8"));
+        dlg.ChkSupplier->setChecked(true);
+        dlg.BtSaveExit->click();
+        ASSERT_TRUE(msgs().texts().isEmpty()) << msgs().lastText().toStdString();
+    }
+    TWzMemTable sheet;
+    qvtest::fillPreview(sheet, {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("电话")},
+                        {{QStringLiteral("G01"), QStringLiteral("远方五金"), QStringLiteral("010-8")}});
+    using qvtest::mapped;
+    const MasterImport::Result r =
+        MasterImport(db(), QStringLiteral("Client"))
+            .run({mapped("Id", "编码"), mapped("Name", "名称"), mapped("Tel", "电话"), mapped("IsSupplier", "", "", "1")},
+                 sheet, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+
+    const auto sameRows = [this](const char* table) {
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE Id = :c").arg(QLatin1String(table));
+        Row typed = db().row(sql, {{QStringLiteral("c"), QStringLiteral("K9")}});
+        Row imported = db().row(sql, {{QStringLiteral("c"), QStringLiteral("G01")}});
+        ASSERT_FALSE(imported.isEmpty()) << table;
+        for (const char* own : {"AutoId", "Id"}) {
+            typed.remove(QLatin1String(own));
+            imported.remove(QLatin1String(own));
+        }
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            EXPECT_EQ(imported.value(it.key()).toString(), it.value().toString()) << table << "." << it.key().toStdString();
+    };
+    sameRows("Client");
+    sameRows("Supplier");
+
+    // Its price settings show as a new partner's do.
+    TFrmClientDataEdit dlg;
+    openList(QStringLiteral("Client"));
+    ASSERT_TRUE(list.locate(QStringLiteral("Id"), QStringLiteral("G01")));
+    dlg.EditMode = 2;
+    dlg.setDataSet(&list);
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.DBComboBox4->currentText(), QStringLiteral("无"));
+    EXPECT_EQ(dlg.DBComboBox5->currentText(), QStringLiteral("无"));
+    dlg.reject();
 }
 
 TEST_F(PartnerDialogTest, OpeningASetAddsTheMissingSupplierRowsOnce) {

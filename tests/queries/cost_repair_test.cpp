@@ -178,6 +178,44 @@ TEST_F(CostRepairTest, TheRunningCostSumKeepsFourDecimals) {
     EXPECT_TRUE(stockHolds());
 }
 
+// The walk keeps its quantity by the quantity rule, as a stock row keeps
+// it: moves of binary fractions leave the stock row without residue (the
+// ledger's own sum, which the fixture keeps in the stock row, holds it),
+// and selling the 0.3 left takes the whole remaining cost.
+TEST_F(CostRepairTest, TheWalkKeepsItsQuantityByTheQuantityRule) {
+    struct Move {
+        const char* opType;
+        double inQty, inCost, outQty, outCost;
+    };
+    const struct {
+        const char* what;
+        double openingQty, openingSum;
+        QList<Move> moves;
+        double left, leftSum;
+    } cases[] = {
+        {"5.2 t less a sale of 4.9", 5.2, 10.4, {{"销售出仓", 0, 0, 4.9, 0}}, 0.3, 0.6},
+        {"and then a sale of the 0.3 left", 5.2, 10.4, {{"销售出仓", 0, 0, 4.9, 0}, {"销售出仓", 0, 0, 0.3, 0}}, 0, 0},
+        {"400 less a receipt returned in part", 400, 800, {{"进货退货", -399.7, -799.4, 0, 0}}, 0.3, 0.6},
+        {"37.48 less a transfer of 1.1, a material issue of 2.2 and a lending of 0.001", 37.48, 74.96,
+         {{"调拨出仓", 0, 0, 1.1, 0}, {"领料出仓", 0, 0, 2.2, 0}, {"借货出仓", 0, 0, 0.001, 0}}, 34.179, 68.36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt"})
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        opening("G1", "W1", c.openingQty, c.openingSum);
+        int day = 0;
+        for (const Move& m : c.moves)
+            ledger(QStringLiteral("2024-03-%1").arg(++day, 2, 10, QLatin1Char('0')), QStringLiteral("B%1").arg(day), 1,
+                   QString::fromUtf8(m.opType), "G1", "W1", m.inQty, m.inCost, m.outQty, m.outCost);
+        ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+        const Row s = stock("G1", "W1");
+        EXPECT_EQ(s.value("Quantity").toDouble(), c.left);
+        EXPECT_EQ(s.value("CostSum").toDouble(), c.leftSum);
+        EXPECT_TRUE(stockHolds());
+    }
+}
+
 TEST_F(CostRepairTest, NothingChangesForALedgerAlreadyRight) {
     ledger("2024-03-01", "JH1", 1, "进货入仓", "G1", "W1", 4, 10, 0, 0);
     ledger("2024-03-02", "XS1", 1, "销售出仓", "G1", "W1", 0, 0, 2, 5);

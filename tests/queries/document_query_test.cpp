@@ -13,6 +13,7 @@
 
 #include "components/export/export_open_ui.h"
 #include "documents/bill_base_window.h"
+#include "documents/bill_reversal.h"
 #include "documents/document_query_kinds.h"
 #include "shell/query_base.h"
 #include "documents/purchase_receipt_window.h"
@@ -140,6 +141,13 @@ TEST_F(DocumentQueryTest, TheBillActedOnStaysSelectedAndIsTheOneLookedAt) {
     w.DBGridEh1->selectRow(0);
     const int before = listed(w).size();
     EXPECT_EQ(w.LbBillQty->text(), QStringLiteral("单据数量:%1").arg(before));
+
+    // The bill's return is reversed first: a bill is reversed only once
+    // nothing returned of it stands.
+    w.BtChong->click();
+    ASSERT_EQ(msgs().lastText(), QStringLiteral("此单已有退货单XT24031400001,不能红冲!"));
+    ASSERT_FALSE(BillReversal(db(), DocumentQueryKind::SalesReturn).reverse("XT24031400001").isEmpty())
+        << msgs().lastText().toStdString();
 
     // The reversal keeps the reversed bill's date and a higher number: it
     // comes first in the list, and the reversed bill stays selected. The

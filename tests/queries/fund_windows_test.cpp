@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QDateEdit>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -19,6 +20,7 @@
 #include "queries/funds/account_balances_window.h"
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/bank_transfer_list_window.h"
+#include "printed_output.h"
 #include "query_fixture.h"
 
 using namespace qv;
@@ -65,6 +67,16 @@ TEST_F(FundWindowsTest, JournalFromItsMenuShowsAnAccountAndOpensTheTransfer) {
     EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
     EXPECT_EQ(w->CondCaption, QStringLiteral("帐户：现金"));
     EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("PaySum")), "300");
+    // Exported and printed, its amounts are numbers, those of the opening
+    // and closing rows without movements as well, and they add up.
+    QTemporaryDir dir;
+    const qvtest::SheetCells sheet = qvtest::exportedSheet(w, dir.filePath("journal.xlsx"));
+    for (const char* title : {"收入金额", "支出金额", "余额"}) {
+        EXPECT_EQ(qvtest::sheetColumn(sheet, title).texts, QStringList{}) << title;
+        EXPECT_FALSE(qvtest::sheetColumn(sheet, title).numbers.isEmpty()) << title;
+    }
+    EXPECT_EQ(qvtest::sheetColumn(sheet, "余额").numbers, (QStringList{"1000", "700", "750", "750"}));
+    EXPECT_EQ(qvtest::printedTotals(w).value("支出金额"), QStringLiteral("300"));
 
     // The transfer row opens the transfer, read-only.
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(1, 0));

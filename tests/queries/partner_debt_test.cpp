@@ -30,6 +30,7 @@
 #include "queries/funds/payment_detail_window.h"
 #include "queries/funds/partner_statement_window.h"
 #include "golden_csv.h"
+#include "printed_output.h"
 #include "query_fixture.h"
 #include "shell/document_base_window.h"
 #include "shell/main_window.h"
@@ -259,31 +260,124 @@ TEST_F(PartnerDebtTest, PayablesAgreeWithTheBills) {
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(0, 0));
     TFrmPartnerStatement* s = w->BtLookClick();
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->DateCaption.isEmpty()) << "none after a double click";
+    EXPECT_EQ(s->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-03-15")) << "after a double click too";
+    s->DateFrom->setDate(QDate(2024, 2, 1));
+    s->BitBtn1->click();
+    EXPECT_EQ(s->DateCaption, QStringLiteral("日期: 从2024-02-01 到 2024-03-15"));
+    s->DateFrom->setDate(QDate(2024, 1, 1));
     s->BitBtn1->click();
     EXPECT_EQ(s->DateCaption, QStringLiteral("日期: 从2024-01-01 到 2024-03-15"));
     EXPECT_EQ(fieldValues(s, "FundBillNo"), (QStringList{"", "JH24020500001", "FK240210001", ""}));
     EXPECT_EQ(fieldValues(s, "Balance"), (QStringList{"300", "5800", "5400", "5400"}));
 }
 
-TEST_F(PartnerDebtTest, SupplierStatementPrintsItsDatesAndRows) {
-    auto* s = qobject_cast<TFrmPaySupplierDlt*>(main_->OpenMdiChild("TFrmPaySupplierDlt"));
-    ASSERT_NE(s, nullptr);
-    s->pick = [](QWidget*) { return CondPick{true, "S01", "深圳电子厂"}; };
-    s->SpeedButton1->click();
-    s->DateFrom->setDate(QDate(2024, 2, 1));
-    s->BitBtn1->click();
-    const report::PreparedReport r = s->prepareGridReport(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-    ASSERT_EQ(r.pages.size(), 1);
+// A printed statement is sent to the partner as it stands: it names the
+// partner and the period under its title, after its own search and after a
+// double click in the debt list alike.
+TEST_F(PartnerDebtTest, StatementsPrintTheirPartnerPeriodAndRows) {
+    struct Case {
+        const char* window;
+        const char* code;
+        const char* name;
+        QDate from;
+        QStringList texts;
+    } cases[] = {
+        {"TFrmGetClientDlt", "C001", "上海百货", QDate(2024, 3, 1),
+         {"客户往来对帐", "日期: 从2024-03-01 到 2024-03-15", "客户:上海百货", "XS24030100001", "10560"}},
+        {"TFrmPaySupplierDlt", "S01", "深圳电子厂", QDate(2024, 2, 1),
+         {"供应商往来对帐", "日期: 从2024-02-01 到 2024-03-15", "供应商:深圳电子厂", "JH24020500001", "付款:应付款",
+          "5800"}},
+    };
     QTemporaryDir dir;
-    const QString pdf = dir.filePath("statement.pdf");
-    QString error;
-    ASSERT_TRUE(report::writePdf(r, pdf, &error)) << error.toStdString();
-    const QStringList pages = qvtest::pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 1) << "pdftotext missing or failed";
-    for (const QString& text : {QStringLiteral("供应商往来对帐"), QStringLiteral("日期: 从2024-02-01 到 2024-03-15"),
-                                QStringLiteral("JH24020500001"), QStringLiteral("付款:应付款"), QStringLiteral("5800")})
-        EXPECT_TRUE(pages[0].contains(qvtest::squeeze(text))) << text.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild(c.window));
+        ASSERT_NE(s, nullptr);
+        s->pick = [&](QWidget*) { return CondPick{true, c.code, c.name}; };
+        s->SpeedButton1->click();
+        s->DateFrom->setDate(c.from);
+        s->BitBtn1->click();
+        const report::PreparedReport r = s->prepareGridReport(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        ASSERT_EQ(r.pages.size(), 1);
+        const QString pdf = dir.filePath(QString(c.window) + ".pdf");
+        QString error;
+        ASSERT_TRUE(report::writePdf(r, pdf, &error)) << error.toStdString();
+        const QStringList pages = qvtest::pdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1) << "pdftotext missing or failed";
+        for (const QString& text : c.texts)
+            EXPECT_TRUE(pages[0].contains(qvtest::squeeze(text))) << text.toStdString();
+    }
+
+    // Opened by a double click in the receivables, over their period.
+    auto* get = child<TFrmGet>("NQryGetTotal", "TFrmGet");
+    ASSERT_NE(get, nullptr);
+    period(get, QDate(2024, 2, 1), QDate(2024, 3, 10));
+    get->BitBtn1->click();
+    doubleClick(get, fieldValues(get, "Client").indexOf("C002"));
+    auto* s = qobject_cast<TFrmPartnerStatement*>(main_->findMdiChild("TFrmGetClientDlt"));
+    ASSERT_NE(s, nullptr);
+    const QStringList texts = s->prepareGridReport(QDateTime(QDate(2024, 3, 15), QTime(9, 0))).pages.value(0).texts();
+    EXPECT_TRUE(texts.contains("日期: 从2024-02-01 到 2024-03-10")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("客户:杭州商城")) << texts.join('|').toStdString();
+}
+
+// 打印 › 导出Excel and the printed page of the statements and of the debts
+// per partner: every money column goes out as numbers, the opening row
+// without movements as well, and the printed totals line holds the sums the
+// window's own footer shows.
+TEST_F(PartnerDebtTest, MoneyExportsAsNumbersAndPrintsItsTotals) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* window;
+        const char* name;  // the statement's partner; none: the debt list's opening rows
+        const char* code;
+        QDate from, to;
+        QStringList money;
+        QMap<QString, QString> totals;
+    } cases[] = {
+        {"TFrmGetClientDlt", "上海百货", "C001", QDate(2024, 3, 1), QDate(2024, 3, 16), {"应收金额", "收款金额", "余额"},
+         {{"应收金额", "7100"}, {"收款金额", "590"}}},
+        {"TFrmPaySupplierDlt", "深圳电子厂", "S01", QDate(2024, 1, 1), QDate(2024, 3, 16),
+         {"付款金额", "应付金额", "余额"}, {{"付款金额", "400"}, {"应付金额", "5500"}}},
+        {"TFrmGet", nullptr, nullptr, {}, {}, {"期初欠款", "本期应收", "本期已收", "期末欠款"}, {}},
+        {"TFrmPay", nullptr, nullptr, {}, {}, {"期初欠款", "本期应付", "本期已付", "期末欠款"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        TMDIBaseQuery* w = nullptr;
+        if (c.name) {
+            auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild(c.window));
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(s->showStatement(c.name, c.code, c.from, c.to));
+            w = s;
+        } else {
+            w = child<TMDIBaseQuery>(QString(c.window) == "TFrmGet" ? "NQryGetTotal" : "NQryPayTotal", c.window);
+            ASSERT_NE(w, nullptr);
+        }
+        const int rows = w->ADOQueryBill.recordCount();
+        ASSERT_GE(rows, 2);
+
+        const qvtest::SheetCells sheet = qvtest::exportedSheet(w, dir.filePath(QString(c.window) + ".xlsx"));
+        for (const QString& title : c.money) {
+            const qvtest::SheetColumn column = qvtest::sheetColumn(sheet, title);
+            EXPECT_EQ(column.texts, QStringList{}) << title.toStdString();
+            EXPECT_FALSE(column.numbers.isEmpty()) << title.toStdString();
+        }
+        // The statement's opening row holds its balance as a number too.
+        if (c.name) EXPECT_EQ(qvtest::sheetColumn(sheet, "余额").numbers.size(), rows);
+
+        // The totals under every summed column, as the footer shows them.
+        const QMap<QString, QString> totals = qvtest::printedTotals(w);
+        for (int col = 0; col < w->DBGridEh1->columnCount(); ++col) {
+            const QString title = w->DBGridEh1->columnTitle(col);
+            if (!c.money.contains(title) || w->DBGridEh1->footerText(col).isEmpty()) continue;
+            EXPECT_EQ(totals.value(title), w->DBGridEh1->footerText(col)) << title.toStdString();
+        }
+        for (auto it = c.totals.cbegin(); it != c.totals.cend(); ++it)
+            EXPECT_EQ(totals.value(it.key()), it.value()) << it.key().toStdString();
+        for (const QString& text : totals) EXPECT_NE(text, QStringLiteral("#错误"));
+    }
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
 }
 
 TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
@@ -298,7 +392,7 @@ TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
     s->EditPartner->setText("上海百货");
     s->BitBtn1->click();
     EXPECT_EQ(fieldValues(s, "Balance"), (QStringList{"0", "0"}));
-    EXPECT_TRUE(s->DateCaption.isEmpty()) << "the client statement prints no dates";
+    EXPECT_EQ(s->DateCaption, QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
 
     s->pick = [](QWidget*) { return CondPick{true, "C001", "上海百货"}; };
     s->SpeedButton1->click();

@@ -2,7 +2,9 @@
 // export, calculator, activity-log rows.
 #include <QApplication>
 #include <QFile>
+#include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -19,6 +21,8 @@
 
 #include "components/export/export_open_ui.h"
 #include "components/report/report_fixture.h"
+#include "components/report/design_canvas_widget.h"
+#include "components/report/report_designer_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/controls/modal_driver.h"
 #include "shell/layout_editor_dialog.h"
@@ -491,6 +495,96 @@ TEST_F(QueryBaseTest, EveryPageOfALongPrintCarriesTheHeadingsAndTheFooterLine) {
     EXPECT_EQ(rows, 90);
     EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("合计:")));
     EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("90")));
+}
+
+// "报表设计" of a query window keeps what 保存 keeps for the rest of the
+// window's life, and says so; the kept design follows the grid (a new
+// condition, the time of printing). Left unsaved, nothing is kept.
+TEST_F(QueryBaseTest, TheReportDesignSavedPrintsForTheWindowsLife) {
+    auto w = open();
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C1")), kDecember));
+    const QDateTime at(QDate(2026, 12, 14), QTime(9, 5, 7));
+    qvtest::ModalDriver driver;
+    // Gives the heading that reads `from` the words `to` in the open designer.
+    const auto retitle = [](report::ReportDesignerWindow* d, const QString& from, const QString& to) {
+        const report::ReportTemplate& t = d->reportTemplate();
+        for (int b = 0; b < t.bands.size(); ++b)
+            for (int i = 0; i < t.bands[b].items.size(); ++i)
+                if (t.bands[b].items[i].text == from) {
+                    d->canvas()->select(b, i);
+                    auto* text = d->findChild<QLineEdit*>(QStringLiteral("EditText"));
+                    text->setText(to);
+                    emit text->editingFinished();
+                    return true;
+                }
+        return false;
+    };
+    const auto designer = [](QWidget* modal) { return qobject_cast<report::ReportDesignerWindow*>(modal); };
+    const auto action = [](QWidget* d, const char* name) { d->findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+
+    // Left without saving: asked, and the print stays as it was.
+    driver.onNextModal([&](QWidget* modal) {
+        auto* d = designer(modal);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->windowTitle().contains(QStringLiteral("设计只保留到本查询窗口关闭")));
+        EXPECT_TRUE(retitle(d, QStringLiteral("测试查询"), QStringLiteral("十二月进货")));
+        msgs().answerYes();
+        action(d, "ActClose");
+    });
+    w->NSJ->trigger();
+    ASSERT_TRUE(driver.ran());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("数据未存盘，是否退出？")});
+    EXPECT_EQ(w->prepareGridReport(at).pages[0].texts().value(1), QStringLiteral("测试查询"));
+
+    // Saved: 退出 asks nothing more, and the print carries the design.
+    msgs().clear();
+    driver.onNextModal([&](QWidget* modal) {
+        auto* d = designer(modal);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(retitle(d, QStringLiteral("测试查询"), QStringLiteral("十二月进货")));
+        action(d, "ActSave");
+        EXPECT_FALSE(d->isModified());
+        action(d, "ActClose");
+        EXPECT_FALSE(d->isVisible());
+    });
+    w->NSJ->trigger();
+    ASSERT_TRUE(driver.ran());
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join("|").toStdString();
+    QStringList texts = w->prepareGridReport(at).pages[0].texts();
+    EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", QStringLiteral("十二月进货"), kDecember, "客户:C1"}));
+    EXPECT_EQ(texts.last(), QStringLiteral("操作员:admin  打印时间:2026-12-14 09:05:07"));
+
+    // Another condition: the design stays, the captions, rows and time of
+    // printing follow.
+    const QString january = QStringLiteral("日期: 从2027-01-01 到 2027-01-31");
+    ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C2")), january));
+    texts = w->prepareGridReport(at.addDays(1)).pages[0].texts();
+    EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", QStringLiteral("十二月进货"), january, "客户:C2"}));
+    EXPECT_TRUE(texts.contains("JH002"));
+    EXPECT_FALSE(texts.contains("JH001"));
+    EXPECT_EQ(texts.last(), QStringLiteral("操作员:admin  打印时间:2026-12-15 09:05:07"));
+
+    // The designer opens on the kept design.
+    driver.onNextModal([&](QWidget* modal) {
+        auto* d = designer(modal);
+        ASSERT_NE(d, nullptr);
+        bool kept = false;
+        for (const report::ReportBand& b : d->reportTemplate().bands)
+            for (const report::ReportItem& it : b.items) kept = kept || it.text == QStringLiteral("十二月进货");
+        EXPECT_TRUE(kept);
+        action(d, "ActClose");
+    });
+    w->NSJ->trigger();
+    ASSERT_TRUE(driver.ran());
+    EXPECT_TRUE(msgs().texts().isEmpty());
+
+    // Other columns than the design knew: they print as the grid shows
+    // them, under the designed headings.
+    w->DBGridEh1->view()->setColumnHidden(2, true);
+    texts = w->prepareGridReport(at).pages[0].texts();
+    EXPECT_EQ(texts.value(1), QStringLiteral("十二月进货"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("单号")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("客户")));
 }
 
 TEST_F(QueryBaseTest, LayoutSaveKeepsTheOrderAndWidthsTheUserLeft) {

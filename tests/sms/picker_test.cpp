@@ -164,6 +164,32 @@ TEST_F(SmsPickerTest, ClientTicksAreKeptAndOnlyTickedRowsAreTaken) {
     EXPECT_EQ(names(rows), QStringList{QStringLiteral("广州丙公司")});
 }
 
+// Ticked with the mouse as in any tick column: a click ticks, a second
+// click unticks, and "多选加入" takes the rows ticked.
+TEST_F(SmsPickerTest, ClicksOnTheTicksChooseTheClientsMultiSelectTakes) {
+    const auto rows = pick<TFrmFindClient1>([](TFrmFindClient1& p) {
+        TWZDBGrid* grid = p.DBGridEh1;
+        int tick = -1;
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            if (grid->Columns().Items(i)->FieldName().compare("IsSelect", Qt::CaseInsensitive) == 0) tick = i;
+        ASSERT_GE(tick, 0);
+        const auto clickTick = [&](const QString& id) {
+            int row = -1;
+            for (int r = 0; r < p.ADOQuery1->recordCount(); ++r)
+                if (p.ADOQuery1->valueAt(r, "Id").toString() == id) row = r;
+            ASSERT_GE(row, 0) << id.toStdString();
+            const QPoint at = grid->CellRect(grid->GridColOf(tick), grid->GridRowOf(row)).center();
+            QWidget* target = grid->childAt(at);
+            ASSERT_NE(target, nullptr);
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid, at));
+        };
+        for (const char* id : {"C01", "C02", "C03", "C02"}) clickTick(id);
+        QTest::mouseClick(p.BtMutiOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(names(rows), (QStringList{QStringLiteral("杭州甲'公司"), QStringLiteral("广州丙公司")}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Client WHERE IsSelect = 1").toInt(), 2);
+}
+
 TEST_F(SmsPickerTest, OnlyTheTickColumnIsEditable) {
     pick<TFrmFindClient1>([](TFrmFindClient1& p) {
         for (int i = 0; i < p.DBGridEh1->Columns().Count(); ++i) {

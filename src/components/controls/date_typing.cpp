@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "foundation/common.h"
+
 namespace qv {
 
 namespace {
@@ -29,9 +31,72 @@ void DateTyping::show(const QDate& date, int section) {
     typing_ = false;
     movedOn_ = false;
     before_.clear();
+    endRun();
 }
 
-DateTyping::Result DateTyping::digit(int digit) {
+DateTyping::State DateTyping::state() const { return {sections_, current_, typing_, movedOn_, before_}; }
+
+void DateTyping::setState(const State& s) {
+    sections_ = s.sections;
+    current_ = s.current;
+    typing_ = s.typing;
+    movedOn_ = s.movedOn;
+    before_ = s.before;
+}
+
+void DateTyping::endRun() {
+    run_.clear();
+    runFromYear_ = false;
+    runDayDone_ = false;
+}
+
+DateTyping::Result DateTyping::digit(int digit) { return runKey(QChar(u'0' + digit)); }
+
+DateTyping::Result DateTyping::separator() { return runKey(QLatin1Char('-')); }
+
+DateTyping::Result DateTyping::step(QChar key) {
+    return key == QLatin1Char('-') ? stepNext() : stepDigit(key.digitValue());
+}
+
+DateTyping::Result DateTyping::runKey(QChar key) {
+    if (run_.isEmpty()) {
+        runStart_ = state();
+        runFromYear_ = current_ == 0;
+        runDayDone_ = false;
+    }
+    run_ += key;
+    if (!runFromYear_) {
+        // A key after the day was complete does not fit the sections the
+        // run began in either.
+        const Result result = runDayDone_ ? Refused : step(key);
+        if (result == Complete) runDayDone_ = true;
+        if (result != Refused) return result;
+        // Read the run as typed from the year: a whole date typed wherever
+        // the cursor stood.
+        State start = runStart_;
+        if (start.typing) start.sections[start.current] = start.before;
+        start.current = 0;
+        start.typing = false;
+        start.movedOn = false;
+        start.before.clear();
+        setState(start);
+        runFromYear_ = true;
+        Result last = Ignored;
+        for (const QChar k : run_) {
+            last = step(k);
+            if (last == Refused) break;
+        }
+        if (last == Refused || last == Complete) endRun();
+        return last == Ignored ? Taken : last;
+    }
+    const Result result = step(key);
+    // A whole date typed ends the run: what is typed next starts another
+    // in the day.
+    if (result == Refused || result == Complete) endRun();
+    return result;
+}
+
+DateTyping::Result DateTyping::stepDigit(int digit) {
     movedOn_ = false;
     if (!typing_) before_ = sections_[current_];
     const QString typed = (typing_ ? sections_[current_] : QString()) + QChar(u'0' + digit);
@@ -59,6 +124,11 @@ DateTyping::Result DateTyping::digit(int digit) {
 }
 
 DateTyping::Result DateTyping::next() {
+    endRun();
+    return stepNext();
+}
+
+DateTyping::Result DateTyping::stepNext() {
     if (movedOn_) {
         movedOn_ = false;
         return Ignored;
@@ -72,6 +142,7 @@ DateTyping::Result DateTyping::next() {
 DateTyping::Result DateTyping::previous() { return select(current_ - 1); }
 
 DateTyping::Result DateTyping::select(int section) {
+    endRun();
     movedOn_ = false;
     Result result = Taken;
     if (typing_) {
@@ -83,6 +154,7 @@ DateTyping::Result DateTyping::select(int section) {
 }
 
 DateTyping::Result DateTyping::backspace() {
+    endRun();
     movedOn_ = false;
     if (typing_) {
         QString& typed = sections_[current_];
@@ -99,6 +171,7 @@ DateTyping::Result DateTyping::backspace() {
 }
 
 DateTyping::Result DateTyping::finish() {
+    endRun();
     movedOn_ = false;
     if (typing_ && complete(false) == Refused) return Refused;
     if (isBlank()) return Taken;
@@ -159,7 +232,9 @@ int DateTyping::sectionAt(const QString& text, int position) {
 QDate DateTyping::parse(const QString& text) {
     static const QRegularExpression digitsOnly(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     static const QRegularExpression separated(QStringLiteral("^(\\d{1,4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
-    const QString t = text.trimmed();
+    // Full-width digits and separators, as a Chinese input method types
+    // them, are the same date.
+    const QString t = HalfWidthFigure(text).replace(QChar(0xFF0F), QLatin1Char('/')).trimmed();
     QDate date;
     if (const QRegularExpressionMatch m = digitsOnly.match(t); m.hasMatch())
         date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

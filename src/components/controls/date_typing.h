@@ -24,6 +24,14 @@ namespace qv {
 // day in the range, and a text left unfinished when the typing ends. A
 // month or year typed before the day may leave a day the month lacks for a
 // moment (the day is typed next); such a text forms no date until it does.
+//
+// The digits and separators typed since the cursor was last put into a
+// section are one run. A run begun in the month or the day retypes the
+// sections from there on as long as it fits them; once it does not (a key
+// after the day was complete, or a section it makes impossible) it is read
+// as typed from the year, so that a whole date ("20270105", "2027-01-05")
+// typed wherever the cursor stood is that date, and a run that forms no
+// date in either reading is refused.
 class DateTyping {
 public:
     enum Result {
@@ -43,7 +51,9 @@ public:
     void show(const QDate& date, int section = 0);
 
     Result digit(int digit);
-    // A separator or Right: to the next section.
+    // A separator typed: the end of the section being typed.
+    Result separator();
+    // Right: to the next section.
     Result next();
     // Left: to the previous section.
     Result previous();
@@ -59,6 +69,8 @@ public:
     int section() const { return current_; }
     // Whether digits typed into the current section await more.
     bool typing() const { return typing_; }
+    // Whether a run of typed keys is going on (see above).
+    bool inRun() const { return !run_.isEmpty(); }
     bool isBlank() const;
     int sectionStart(int section) const;
     int sectionLength(int section) const { return int(sections_[section].size()); }
@@ -72,6 +84,25 @@ public:
     static QDate parse(const QString& text);
 
 private:
+    // What the sections and the cursor are, apart from the run.
+    struct State {
+        std::array<QString, 3> sections;
+        int current = 0;
+        bool typing = false;
+        bool movedOn = false;
+        QString before;
+    };
+    State state() const;
+    void setState(const State& s);
+
+    // One key of a run: a digit or '-' for a separator.
+    Result runKey(QChar key);
+    // The key on the sections, apart from the run.
+    Result step(QChar key);
+    Result stepDigit(int digit);
+    Result stepNext();
+    void endRun();
+
     // The current section has all it will take: it is padded, and checked
     // against what can still follow. `moveOn` takes the cursor on to the
     // next section.
@@ -84,6 +115,10 @@ private:
     bool typing_ = false;
     bool movedOn_ = false;
     QString before_;  // the current section before typing began in it
+    QString run_;        // the keys of the run, digits and '-'
+    State runStart_;     // the sections when the run began
+    bool runFromYear_ = false;  // the run is read as typed from the year
+    bool runDayDone_ = false;   // the run completed the day
     QDate minimum_;
     QDate maximum_;
 };

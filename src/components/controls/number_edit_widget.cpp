@@ -7,6 +7,15 @@ namespace qv {
 
 TNumberEdit::TNumberEdit(QWidget* parent, int decimals) : QLineEdit(parent), decimals_(decimals) {
     setAlignment(Qt::AlignRight);
+    // Full-width digits, point and signs (a Chinese input method's) show
+    // as the plain ones they are, character for character.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString plain = HalfWidthFigure(text);
+        if (plain == text) return;
+        const int at = cursorPosition();
+        setText(plain);
+        setCursorPosition(at);
+    });
 }
 
 void TNumberEdit::setValue(const QVariant& value) {

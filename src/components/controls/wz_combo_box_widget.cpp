@@ -10,6 +10,7 @@
 
 #include "components/controls/field_link_ui.h"
 #include "foundation/dataset.h"
+#include "foundation/common.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -293,7 +294,8 @@ bool TWZDBComboBox::UpdateRecord() {
     try {
         startEdit();
         ++selfChange_;
-        Field(ds_, f).setValue(text);
+        // Full-width digits typed into a number are the digits they are.
+        Field(ds_, f).setValue(ds_->fieldDef(f).isNumeric() ? HalfWidthFigure(text) : text);
         --selfChange_;
     } catch (const std::exception& e) {
         selfChange_ = 0;
@@ -325,7 +327,7 @@ bool TWZDBComboBox::comboKeyDown(QKeyEvent* event) {
         event->matches(QKeySequence::Cut)) {
         const int f = fieldIndex();
         if (printable && f >= 0 && ds_->fieldDef(f).isNumeric() &&
-            !(t.at(0).isDigit() || QStringLiteral("+-.eE").contains(t.at(0)))) {
+            !(t.at(0).isDigit() || QStringLiteral("+-.eE").contains(HalfWidthFigure(t.left(1))))) {
             QApplication::beep();
             event->accept();
             return true;

@@ -2,11 +2,19 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
+#include <functional>
+
+#include "foundation/messages.h"
 
 namespace qv {
 
@@ -113,7 +121,9 @@ void TWZDateEdit::apply(DateTyping::Result result) {
     case DateTyping::Complete:
         render();
         commit(typing_.date());
-        before_ = date();
+        // A run begun in the month or the day may still turn out a whole
+        // date, or none: until it ends, a refusal goes back to before it.
+        if (!typing_.inRun()) before_ = date();
         return;
     }
 }
@@ -137,6 +147,9 @@ bool TWZDateEdit::ownKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
+        // In a section the user chose the keys are the field's; otherwise
+        // the window's first (keyPressEvent steps when nothing took them).
+        if (!chosen_) return false;
         stepBy(event->key() == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_Return:
@@ -155,7 +168,15 @@ bool TWZDateEdit::ownKey(QKeyEvent* event) {
 
 void TWZDateEdit::clickedAt(int position) {
     resync();
+    chosen_ = true;
     apply(typing_.select(DateTyping::sectionAt(lineEdit()->text(), position)));
+}
+
+void TWZDateEdit::typingKey() {
+    chosen_ = false;
+    // A run of keys that is refused leaves the field with the date it held
+    // before the run.
+    if (!typing_.inRun()) before_ = date();
 }
 
 void TWZDateEdit::keyPressEvent(QKeyEvent* event) {
@@ -168,25 +189,36 @@ void TWZDateEdit::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text.at(0) : QChar();
     if (const int digit = c.digitValue(); digit >= 0 && digit <= 9) {
+        typingKey();
         apply(typing_.digit(digit));
         return;
     }
     if (!c.isNull() && isSeparator(c)) {
-        apply(typing_.next());
+        typingKey();
+        apply(typing_.separator());
         return;
     }
     switch (event->key()) {
     case Qt::Key_Right:
+        chosen_ = true;
         apply(typing_.next());
         return;
     case Qt::Key_Left:
+        chosen_ = true;
         apply(typing_.previous());
         return;
     case Qt::Key_Home:
+        chosen_ = true;
         apply(typing_.select(0));
         return;
     case Qt::Key_End:
+        chosen_ = true;
         apply(typing_.select(kDay));
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Nothing in the window took them: the section the cursor is in.
+        stepBy(event->key() == Qt::Key_Up ? 1 : -1);
         return;
     case Qt::Key_Backspace:
         apply(typing_.backspace());
@@ -212,6 +244,9 @@ void TWZDateEdit::focusInEvent(QFocusEvent* event) {
     fileKeysFirst();
     const Qt::FocusReason reason = event->reason();
     const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    // Walked into (Tab, Enter, a window's Up or Down), the field leaves Up
+    // and Down to the walk until the user chooses a section.
+    if (!back) chosen_ = false;
     restart(back ? typing_.section() : 0);
     // A click puts the cursor into the section clicked, when released.
     if (reason != Qt::MouseFocusReason) render();
@@ -230,6 +265,95 @@ void TWZDateEdit::showEvent(QShowEvent* event) {
 }
 
 bool TWZDateEdit::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+bool TWZDateEdit::settle() {
+    if (isReadOnly() || !isEnabled()) return true;
+    resync();
+    DateTyping probe = typing_;
+    if (probe.finish() == DateTyping::Refused) {
+        QApplication::beep();
+        return false;
+    }
+    apply(typing_.finish());
+    before_ = date();
+    return true;
+}
+
+QSize TWZDateEdit::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics fm(font());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c) digit = qMax(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    // The widest date, the line's own margins (2 each side) and the cursor.
+    int width = 8 * digit + 2 * fm.horizontalAdvance(QLatin1Char('-')) + 4 + 2;
+    if (!specialValueText().isEmpty()) width = qMax(width, fm.horizontalAdvance(specialValueText()) + 6);
+    const QSize text(width, lineEdit()->sizeHint().height());
+    if (calendarPopup()) {
+        // The field is then laid out as an editable combo box, whose arrow
+        // and frame take more than a spin box's buttons.
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.frame = true;
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+    }
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+}
+
+QSize TWZDateEdit::minimumSizeHint() const { return sizeHint(); }
+
+namespace {
+
+// The caption a window shows for a field: the label made its buddy, or the
+// label right before it in its layout.
+QString captionOf(const QWidget* field) {
+    if (const QWidget* top = field->window())
+        for (const QLabel* label : top->findChildren<QLabel*>())
+            if (label->buddy() == field) return label->text();
+    const QWidget* parent = field->parentWidget();
+    QLayout* layout = parent ? parent->layout() : nullptr;
+    // The field may sit in a layout nested in the parent's.
+    std::function<QString(QLayout*)> search = [&](QLayout* l) -> QString {
+        if (!l) return {};
+        if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+            const int at = grid->indexOf(field);
+            if (at >= 0) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(at, &row, &column, &rows, &columns);
+                if (column > 0)
+                    if (QLayoutItem* item = grid->itemAtPosition(row, column - 1))
+                        if (auto* label = qobject_cast<QLabel*>(item->widget())) return label->text();
+                return {};
+            }
+        }
+        const int at = l->indexOf(field);
+        if (at > 0)
+            if (auto* label = qobject_cast<QLabel*>(l->itemAt(at - 1)->widget())) return label->text();
+        if (at >= 0) return {};
+        for (int i = 0; i < l->count(); ++i)
+            if (const QString found = search(l->itemAt(i)->layout()); !found.isEmpty()) return found;
+        return {};
+    };
+    return search(layout);
+}
+
+}  // namespace
+
+bool settleDateFields(QWidget* window) {
+    for (TWZDateEdit* field : window->findChildren<TWZDateEdit*>()) {
+        if (field->settle()) continue;
+        QString caption = captionOf(field);
+        caption.remove(QRegularExpression(QStringLiteral("[\\s:\uFF1A]")));
+        if (caption.isEmpty()) caption = QStringLiteral("日期");
+        const QString text = field->findChild<QLineEdit*>()->text();
+        ShowInfoMsg(caption + QStringLiteral("'%1'不是有效的日期!").arg(text));
+        if (QApplication::focusWidget() != field) field->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
 
 void TWZDateEdit::stepBy(int steps) {
     if (isReadOnly()) return;

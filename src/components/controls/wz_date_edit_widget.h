@@ -10,15 +10,23 @@ namespace qv {
 // into which a date is typed as the user types it (DateTyping): as digits
 // ("20270105"), with separators ("2027-01-05", "2027-1-5") or section by
 // section, the cursor moving on when a section is complete or a separator
-// or Right is typed. A click or Left and Right put the cursor into a
-// section, and Up and Down step the section the cursor is in (a day, a
-// month, a year) whatever the window does with those keys elsewhere.
+// or Right is typed. A whole date typed is that date wherever the cursor
+// stood (DateTyping's runs).
+//
+// Up and Down: once the user put the cursor into a section (a click, Left,
+// Right, Home, End) and typed nothing since, they step that section (a day,
+// a month, a year) whatever the window does with those keys. Otherwise they
+// are the window's first: a header or an edit dialog that walks its controls
+// with them moves on, so walking through the field never changes its date;
+// where nothing takes them (a date dialog, a condition dialog) they step the
+// section the cursor is in.
 //
 // A date that does not exist is refused where it is typed: the field beeps
-// and goes back to the date it held before the typing began, never to a
-// date nearby. date() follows the text while it forms a date; Enter with a
-// text that forms none is refused and stays in the field, and the focus
-// leaving takes the text as it stands or refuses it likewise.
+// and goes back to the date it held before the run of keys began, never to
+// a date nearby. date() follows the text while it forms a date; Enter with
+// a text that forms none is refused and stays in the field, and the focus
+// leaving takes the text as it stands or refuses it likewise. The field is
+// never narrower than a whole date at its font.
 class TWZDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -27,6 +35,18 @@ public:
 
     // The section the cursor is in: 0 year, 1 month, 2 day.
     int typingSection() const { return typing_.section(); }
+
+    // Whether Up and Down step the section the user put the cursor into.
+    bool sectionChosen() const { return chosen_; }
+
+    // Ends the typing for an action that takes the date while the cursor
+    // may still be in the field (a save by its shortcut or by a button that
+    // takes no focus): a text that forms a date is taken and true returned;
+    // one that forms none is left as typed, with a beep, and false returned.
+    bool settle();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
@@ -62,12 +82,22 @@ private:
     // the focus, after the windows have filed theirs.
     void fileKeysFirst();
     bool ownKey(QKeyEvent* event);
+    // A digit or separator is typed.
+    void typingKey();
     void clickedAt(int position);
 
     DateTyping typing_;
     QDate before_;       // the date held when the typing began
     QString shown_;      // the text last put into the field
     bool committing_ = false;
+    bool chosen_ = false;  // the user put the cursor into the section
 };
+
+// Ends the typing in every date field of `window` before an action takes
+// their dates (a save): true when each holds a date. Otherwise the first
+// field whose text forms none is named in a refusal ("日期'2027-01-0'不是
+// 有效的日期!"), keeps the cursor and its text as typed, and false is
+// returned.
+bool settleDateFields(QWidget* window);
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include "components/controls/field_link_ui.h"
 #include "components/controls/lookup_windows_ui.h"
+#include "foundation/common.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -65,9 +66,11 @@ void TWZDBEDIT::startEdit() {
     selfChange_ = false;
 }
 
-bool TWZDBEDIT::acceptsChar(QChar c) const {
+bool TWZDBEDIT::acceptsChar(QChar typed) const {
     const int f = fieldIndex();
     if (f < 0) return true;
+    // Full-width digits and signs are the digits and signs they stand for.
+    const QChar c = HalfWidthFigure(QString(typed)).at(0);
     switch (ds_->fieldDef(f).type) {
         case QMetaType::Int:
         case QMetaType::LongLong: return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+');
@@ -109,14 +112,12 @@ bool TWZDBEDIT::updateRecord() {
     QVariant value = this->text();
     if (def.type == QMetaType::Int || def.type == QMetaType::LongLong || def.type == QMetaType::Double) {
         // A typed number is taken whole or refused.
-        bool ok = text.isEmpty();
-        double v = 0;
-        if (!text.isEmpty()) v = text.toDouble(&ok);
-        if (!ok || !std::isfinite(v) || std::fabs(v) >= 1e13) {
-            ShowInfoMsg(QStringLiteral("'%1'不是有效的数值").arg(text));
+        const std::optional<double> v = text.isEmpty() ? std::optional<double>(0.0) : ParseFigure(text);
+        if (!v) {
+            ShowInfoMsg(NotANumberText(text));
             return false;
         }
-        value = text.isEmpty() ? QVariant() : QVariant(v);
+        value = text.isEmpty() ? QVariant() : QVariant(*v);
     }
     try {
         startEdit();

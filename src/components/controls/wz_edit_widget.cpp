@@ -14,6 +14,7 @@
 #include "components/controls/text_metrics_ui.h"
 #include "components/controls/wz_paint_ui.h"
 #include "components/controls/wz_small_controls_widget.h"
+#include "foundation/common.h"
 
 namespace qv {
 
@@ -409,10 +410,8 @@ void TWZEdit::ShowPopup(bool show) {
     }
     if (dataType_ == edtNumber) {
         // A text that is no number opens the pad on 0.
-        const QString t = text().trimmed();
-        bool ok = false;
-        t.toDouble(&ok);
-        numPad()->setText(ok ? t : QStringLiteral("0"));
+        const std::optional<double> typed = ParseFigure(text());
+        numPad()->setText(typed ? HalfWidthFigure(text()).trimmed() : QStringLiteral("0"));
         numPad()->Popup(width() - 3, height());
     } else {
         const QDate d = QDate::fromString(text().trimmed(), QStringLiteral("yyyy-MM-dd"));

@@ -9,6 +9,7 @@
 #include <QTextCodec>
 #include <memory>
 #include <shapefil.h>
+#include <set>
 #include <vector>
 
 #include "components/data/import_file_error.h"
@@ -223,12 +224,17 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
     // the rows appended.
     std::vector<QString> titleRow(static_cast<size_t>(width));
     std::vector<std::vector<QString>> rows;  // index: row - FirstRow - 1
+    std::vector<std::pair<int, int>> beyond;  // (row, offset in the range) of a value below the range
     int lastUsed = 0;
     try {
         readSheetCells(FileName, [&](int row, int col, const QString& text) {
             if (importTrimmed(text).isEmpty()) return;
             lastUsed = qMax(lastUsed, row);
-            if (col < FirstCol || col > lastCol || row < FirstRow || row > lastRow) return;
+            if (col < FirstCol || col > lastCol || row < FirstRow) return;
+            if (row > lastRow) {
+                beyond.emplace_back(row, col - FirstCol);
+                return;
+            }
             if (row == FirstRow) {
                 titleRow[size_t(col - FirstCol)] = text;
                 return;
@@ -257,6 +263,10 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
     }
     ImportReadResult result;
     if (columns.empty()) return result;
+    std::set<int> rowsBeyond;
+    for (const auto& [row, offset] : beyond)
+        if (!importTrimmed(titleRow[size_t(offset)]).isEmpty()) rowsBeyond.insert(row);
+    result.rowsBeyond = int(rowsBeyond.size());
     Table.CreateTable();
     Table.open();
     const int posted = qMax(0, qMin(lastRow, lastUsed) - FirstRow);

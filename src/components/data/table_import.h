@@ -19,6 +19,9 @@ struct ImportReadResult {
     // number (deleted records keep their place). Messages about a row name
     // it by this number.
     QList<int> rowNumbers;
+    // A spreadsheet's data rows below the rows read (a value under one of
+    // the titled columns), which the row count left out; 0 for a table file.
+    int rowsBeyond = 0;
     // The box text: kImportSheetFailed and the reason on a line of its own.
     QString messageText() const;
 };
@@ -30,7 +33,8 @@ struct ImportReadResult {
 // "2", ...); then rows FirstRow + 1 … FirstRow + Rows are appended, rows
 // without values included, but never past the sheet's last used row. A
 // cell's text is stored when it is not blank (importTrimmed). .xlsx (the active sheet) and
-// .csv files are read (see sheet_reader.h).
+// .csv files are read (see sheet_reader.h). The rows below FirstRow + Rows
+// that hold data are counted in rowsBeyond.
 //
 // A file that cannot be read whole, or parameters out of range, leave the
 // table closed and empty and return the reason; nothing half-read stays.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "foundation/common.h"
+#include "foundation/dataset_model.h"
 
 namespace qv {
 
@@ -26,6 +27,8 @@ bool isNumericType(FieldType t) {
 
 FieldType typeOfValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return FieldType::Unknown;
+    // An empty text says nothing of what a column holds.
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) return FieldType::Unknown;
     return fieldTypeOfMetaType(v.typeId());
 }
 
@@ -73,17 +76,14 @@ QList<ExportColumn> ExportSource::describeModel(const QAbstractItemModel* model)
         ExportColumn col;
         col.modelColumn = c;
         col.title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const QVariant name = model->headerData(c, Qt::Horizontal, Qt::UserRole);
+        const QVariant name = model->headerData(c, Qt::Horizontal, DataSetModel::FieldNameRole);
         col.fieldName = name.isValid() && !name.toString().isEmpty() ? name.toString() : col.title;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QVariant v = model->index(r, c).data(Qt::EditRole);
-            if (!v.isValid()) v = model->index(r, c).data(Qt::DisplayRole);
-            const FieldType t = typeOfValue(v);
-            if (t != FieldType::Unknown) {
-                col.type = t;
-                break;
-            }
-        }
+        // The field's declared kind. A column that declares none stays
+        // Unknown: each value then speaks for itself, and a row that holds
+        // nothing (an opening row without movements) never makes a column
+        // of amounts text.
+        const QVariant declared = model->headerData(c, Qt::Horizontal, DataSetModel::FieldTypeRole);
+        if (declared.isValid()) col.type = fieldTypeOfMetaType(declared.toInt());
         cols.append(col);
     }
     return cols;

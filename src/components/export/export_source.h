@@ -57,8 +57,9 @@ public:
     explicit ExportSource(QAbstractItemModel* model, QList<ExportColumn> columns = {});
 
     // One visible column per model column: title from the horizontal header,
-    // field name from the header's Qt::UserRole (else the title), type from
-    // the first value that is not null.
+    // field name and declared type from the header's field roles
+    // (DataSetModel::FieldNameRole, FieldTypeRole; else the title and
+    // Unknown, so that each value gives its own type).
     static QList<ExportColumn> describeModel(const QAbstractItemModel* model);
 
     QAbstractItemModel* model() const { return model_; }
@@ -93,7 +94,7 @@ private:
     QList<ExportColumn> columns_;
 };
 
-// The type a value stands for (Unknown for null).
+// The type a value stands for (Unknown for null and for empty text).
 FieldType typeOfValue(const QVariant& v);
 // The kind of a field whose values have this QMetaType id (a dataset's field
 // definitions give their types so).

@@ -29,7 +29,7 @@ void TFindEdit::open() {
         const QPoint topLeft = header->viewport()->mapTo(parentWidget(), QPoint(left, 0));
         const int bottom = topLeft.y() + header->height();
         const int h = sizeHint().height();
-        setGeometry(topLeft.x(), bottom - h, header->sectionSize(logical), h);
+        setGeometry(topLeft.x(), std::max(0, bottom - h), header->sectionSize(logical), h);
     }
     bookmark_ = view ? QPersistentModelIndex(view->currentIndex()) : QPersistentModelIndex();
     closeMode_ = CloseMode::None;

@@ -107,7 +107,10 @@ bool GridPopupMenu::ShowFindEdit() {
         QApplication::beep();
         return false;
     }
-    if (!find_) find_ = new TFindEdit(grid_, view->parentWidget() ? view->parentWidget() : view);
+    // A child of the grid itself, laid over its titles: beside it, a splitter
+    // or a layout would take the box for a pane of its own and squeeze the
+    // grid while the box is shown.
+    if (!find_) find_ = new TFindEdit(grid_, view);
     find_->open();
     return true;
 }

@@ -20,8 +20,17 @@ report::ReportDataset GridPrintData(const ExportSource& grid) {
 QList<report::GridPrintColumn> GridPrintColumns(const ExportSource& grid) {
     QList<report::GridPrintColumn> out;
     for (const ExportColumn& c : grid.columns()) {
-        const bool numeric = isNumericType(c.type) || (c.type == FieldType::Unknown && grid.rowCount() > 0 &&
-                                                       isNumericType(grid.effectiveType(0, c)));
+        // A column that declares no kind is numeric when all it holds is.
+        bool numeric = isNumericType(c.type);
+        if (c.type == FieldType::Unknown) {
+            bool other = false;
+            for (int r = 0; r < grid.rowCount() && !other; ++r) {
+                const FieldType t = grid.effectiveType(r, c);
+                numeric = numeric || isNumericType(t);
+                other = t != FieldType::Unknown && !isNumericType(t);
+            }
+            numeric = numeric && !other;
+        }
         out << report::GridPrintColumn{c.fieldName, c.title, c.width, c.visible,
                                        numeric ? report::HAlign::Right : report::HAlign::Left};
     }

@@ -645,6 +645,25 @@ void TWZCustomDBGrid::mousePressEvent(QMouseEvent* e) {
     }
     CheckColEnter();
     SyncViewCurrent();
+    if (e->button() == Qt::LeftButton) ClickTickCell(cell);
+}
+
+void TWZCustomDBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second click of a quick pair turns a tick back, as the open
+    // editor does with it.
+    if (e->button() == Qt::LeftButton) {
+        const QPoint at = e->position().toPoint() + viewport()->pos();
+        ClickTickCell(MouseCoord(at.x(), at.y()));
+    }
+    TWZCustomGrid::mouseDoubleClickEvent(e);
+}
+
+void TWZCustomDBGrid::ClickTickCell(const TGridCoord& cell) {
+    // A click on a tick turns it over, as Space does, whether or not the
+    // cell was current; not when the grid could not move there.
+    if (!(dbOptions_ & dgEditing) || !LinkActive() || cell.X < FixedCols() || cell.Y < FixedRows()) return;
+    if (cell.X != Col() || ds_->currentRow() != ModelRow(cell.Y)) return;
+    if (IsBooleanColumn(ColumnAt(SelectedIndex()))) ToggleBooleanCell();
 }
 
 void TWZCustomDBGrid::mouseReleaseEvent(QMouseEvent* e) {
@@ -747,7 +766,8 @@ bool TWZCustomDBGrid::ShowFindEdit() {
         if (!r.isEmpty()) {
             const QPoint topLeft = mapTo(box->parentWidget(), r.topLeft());
             const int h = box->sizeHint().height();
-            box->setGeometry(topLeft.x(), topLeft.y() + r.height() - h, r.width(), h);
+            // Within the grid, also where the title row is lower than the box.
+            box->setGeometry(topLeft.x(), std::max(0, topLeft.y() + r.height() - h), r.width(), h);
         }
         box->setFont(TitleFont());
     }

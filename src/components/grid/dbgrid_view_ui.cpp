@@ -4,25 +4,6 @@
 
 namespace qv {
 
-namespace {
-
-FieldType exportType(const FieldDef& f) {
-    switch (f.type) {
-    case QMetaType::QString: return FieldType::String;
-    case QMetaType::Bool: return FieldType::Boolean;
-    case QMetaType::QDate: return FieldType::Date;
-    case QMetaType::QTime: return FieldType::Time;
-    case QMetaType::QDateTime: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    case QMetaType::Double:
-    case QMetaType::Float: return FieldType::Float;
-    default: break;
-    }
-    return f.isNumeric() ? FieldType::Integer : FieldType::Unknown;
-}
-
-}  // namespace
-
 TWZDBGridView::TWZDBGridView(TWZCustomDBGrid* grid) : ViewGrid(grid), grid_(grid) {
     // Tab and the other keys are the grid's own.
     grid->removeEventFilter(this);
@@ -42,7 +23,7 @@ ExportColumn TWZDBGridView::column(int position) const {
     DataSet* ds = grid_->dataSet();
     const int field = ds ? ds->fieldIndex(c->FieldName()) : -1;
     if (field >= 0) {
-        col.type = exportType(ds->fieldDef(field));
+        col.type = fieldTypeOfMetaType(ds->fieldDef(field).type);
         col.size = ds->fieldDef(field).size;
     } else if (grid_->LookupOf(c)) {
         col.type = FieldType::String;

@@ -217,6 +217,7 @@ protected:
     void DblClick() override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
     // ---- overridable operations -----------------------------------------------------------------
     virtual void CellClick(TWZColumn* column);
@@ -235,6 +236,8 @@ protected:
     TWZColumn* ColumnAt(int dataIndex) const;
 
 private:
+    // A left click on a data cell, after the grid moved to it.
+    void ClickTickCell(const TGridCoord& cell);
     void ApplyBaseOptions();
     void RebuildDefaultColumns();
     void SyncModelColumns();

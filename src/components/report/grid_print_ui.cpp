@@ -2,9 +2,11 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <optional>
 
 #include "components/report/expression.h"
 #include "components/report/report_renderer_ui.h"
+#include "foundation/dataset_model.h"
 
 namespace qv::report {
 
@@ -42,6 +44,14 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
     for (int i = 0; i < modelColumns.size(); ++i) fields << QStringLiteral("c%1").arg(i);
     ReportDataset ds(dataset, fields);
     const int rows = model.rowCount();
+    // A column is numeric when its field is declared so; only a model that
+    // declares nothing is judged by what its rows hold.
+    QList<std::optional<bool>> declared;
+    for (int c : modelColumns) {
+        const QVariant type = model.headerData(c, Qt::Horizontal, DataSetModel::FieldTypeRole);
+        if (!type.isValid()) declared << std::nullopt;
+        else declared << isNumeric(QVariant(QMetaType(type.toInt())));
+    }
     QList<bool> numeric(modelColumns.size(), true);
     QList<bool> seen(modelColumns.size(), false);
     QList<QStringList> shown(modelColumns.size());
@@ -57,6 +67,8 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
                 if (shown[i].size() < 200) shown[i] << display.toString();
             } else if (!display.isNull() && !display.toString().isEmpty()) {
                 numeric[i] = false;
+            } else {
+                v = QVariant();  // an empty cell is no value: the totals pass over it
             }
             if (!display.isNull()) seen[i] = true;
             row << v;
@@ -68,7 +80,7 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
         c.field = fields[i];
         c.title = model.headerData(modelColumns[i], Qt::Horizontal, Qt::DisplayRole).toString();
         c.width = widths.value(i, 80);
-        const bool isNum = numeric[i] && seen[i];
+        const bool isNum = declared[i] ? *declared[i] : numeric[i] && seen[i];
         c.align = alignOf(rows > 0 ? model.data(model.index(0, modelColumns[i]), Qt::TextAlignmentRole) : QVariant(),
                           isNum);
         if (isNum) c.format = numberPattern(shown[i]);

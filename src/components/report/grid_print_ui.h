@@ -15,7 +15,10 @@ namespace qv::report {
 // A grid's visible columns as a table report: the titles of its header, its
 // column widths, the rows as the grid shows them, and totals under the
 // columns listed in `sumColumns` (model column numbers, as the grid's footer
-// sums them).
+// sums them). A column prints numbers when its field is declared numeric
+// (DataSetModel::FieldTypeRole) or, in a model that declares nothing, when
+// all it holds are numbers; an empty cell holds no value, so totals pass
+// over it.
 struct GridTable {
     QList<TableColumn> columns;
     ReportData data;

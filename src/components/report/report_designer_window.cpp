@@ -283,10 +283,18 @@ bool ReportDesignerWindow::openFile(const QString& fileName) {
 void ReportDesignerWindow::setTemplate(const ReportTemplate& t, const QString& fileName) {
     t_ = t;
     file_ = fileName;
+    keptFor_.clear();
     canvas_->setTemplate(&t_);
     setModified(false);
     refreshDatasetList();
     loadProperties();
+}
+
+void ReportDesignerWindow::setKeptTemplate(const ReportTemplate& t, const QString& keptFor) {
+    setTemplate(t, QString());
+    keptFor_ = keptFor;
+    updateCaption();
+    status_->setText(keptFor);
 }
 
 void ReportDesignerWindow::setSampleData(const ReportData& data) {
@@ -298,6 +306,7 @@ void ReportDesignerWindow::setSampleData(const ReportData& data) {
 void ReportDesignerWindow::updateCaption() {
     QString caption = QStringLiteral("报表设计");
     if (!file_.isEmpty()) caption += QStringLiteral(" - ") + QFileInfo(file_).fileName();
+    if (!keptFor_.isEmpty()) caption += QStringLiteral(" - ") + keptFor_;
     if (modified_) caption += QStringLiteral(" *");
     setWindowTitle(caption);
 }
@@ -487,15 +496,17 @@ void ReportDesignerWindow::pageSetup() {
 void ReportDesignerWindow::preview() { previewReport(prepareReport(t_, sample_), this); }
 
 bool ReportDesignerWindow::save() {
-    if (file_.isEmpty()) return false;
+    if (file_.isEmpty() && keptFor_.isEmpty()) return false;
     QString error;
-    if (!saveTemplate(file_, t_, &error)) {
+    if (!file_.isEmpty() && !saveTemplate(file_, t_, &error)) {
         ShowInfoMsg(error);
         return false;
     }
+    savedT_ = t_;
     setModified(false);
     saved_ = true;
-    status_->setText(QStringLiteral("已保存 %1").arg(QFileInfo(file_).fileName()));
+    status_->setText(file_.isEmpty() ? QStringLiteral("已保存,") + keptFor_
+                                     : QStringLiteral("已保存 %1").arg(QFileInfo(file_).fileName()));
     return true;
 }
 

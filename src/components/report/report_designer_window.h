@@ -35,14 +35,20 @@ public:
     // when the file exists but cannot be read.
     bool openFile(const QString& fileName);
     void setTemplate(const ReportTemplate& t, const QString& fileName);
+    // A design with no file of its own, kept by the caller for as long as
+    // `keptFor` says (shown in the caption): "保存" keeps the template as it
+    // stands in savedTemplate().
+    void setKeptTemplate(const ReportTemplate& t, const QString& keptFor);
     // Datasets offered in the field lists and used by the preview.
     void setSampleData(const ReportData& data);
 
     const ReportTemplate& reportTemplate() const { return t_; }
     QString fileName() const { return file_; }
     bool isModified() const { return modified_; }
-    // True once the template was written to its file.
+    // True once the template was written to its file, or kept.
     bool wasSaved() const { return saved_; }
+    // The template as last saved.
+    const ReportTemplate& savedTemplate() const { return savedT_; }
     bool save();
 
     DesignCanvasWidget* canvas() const { return canvas_; }
@@ -67,7 +73,9 @@ private:
     void updateCaption();
 
     ReportTemplate t_;
+    ReportTemplate savedT_;
     QString file_;
+    QString keptFor_;
     ReportData sample_;
     bool modified_ = false;
     bool saved_ = false;

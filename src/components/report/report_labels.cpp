@@ -114,16 +114,16 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
             c.toNext = nextStart >= 0 && (e.borders == Border::None || nextStart <= end);
             c.to = c.toNext ? nextStart : std::max(end, c.from);
             for (const QString& line : e.text.split(QLatin1Char('\n')))
-                if (IsNumberText(line)) c.need = std::max(c.need, int(gbkBytes(line.trimmed()).size()));
+                if (IsWholeText(line)) c.need = std::max(c.need, int(gbkBytes(line.trimmed()).size()));
             cells.insert(i, c);
         }
         return cells;
     };
 
     // The pages first: a column is as wide on every page of its table, as
-    // wide as the widest number it prints on any of them (data, page sums,
-    // totals). Pages whose cells begin and end at the same columns (the
-    // pages of one span of a grid) share their widths.
+    // wide as the widest number, date, time or code it prints on any of them
+    // (data, page sums, totals). Pages whose cells begin and end at the same
+    // columns (the pages of one span of a grid) share their widths.
     QList<PreparedPage> pages;
     for (PreparedPage page; next(page);) pages << page;
     QList<QMap<int, TextCell>> placed;

@@ -26,9 +26,9 @@ QString FieldDisplayText(const QVariant& value);
 // fitted to the label's width in characters) and other texts go as they
 // are, at their place measured from the page's margins; the frames come out
 // as box-drawing characters. A column of labels is widened, on every page
-// of its table alike, where a number it prints would not fit (a number is
-// never cut, a text is) and where its rules would not come out in box
-// characters alone (see TextColumns). `fontSize` sets the character cell.
+// of its table alike, where a number, date, time or code it prints would
+// not fit (those are never cut, other texts are; see IsWholeText) and where
+// its rules would not come out in box characters alone (see TextColumns). `fontSize` sets the character cell.
 // Throws ReportExportError when the file cannot be written.
 void ExportReportToText(const PreparedReport& report, const QString& fileName, double fontSize = 9);
 // The same with the pages taken one by one (false when none is left).

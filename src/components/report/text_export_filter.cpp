@@ -75,13 +75,35 @@ QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, co
     return out;
 }
 
-bool IsNumberText(const QString& line) {
-    static const QRegularExpression number(QStringLiteral(
-        "^[+-]?[￥¥$]?[+-]?(?:[0-9][0-9,]*(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?%?$"));
+namespace {
+
+// The text without its blanks and control characters at either end.
+QStringView trimmedText(const QString& line) {
     int b = 0, e = int(line.size());
     while (b < e && line.at(b).unicode() <= 32) ++b;
     while (e > b && line.at(e - 1).unicode() <= 32) --e;
-    return b < e && number.match(QStringView(line).mid(b, e - b)).hasMatch();
+    return QStringView(line).mid(b, e - b);
+}
+
+}  // namespace
+
+bool IsNumberText(const QString& line) {
+    static const QRegularExpression number(QStringLiteral(
+        "^[+-]?[￥¥$]?[+-]?(?:[0-9][0-9,]*(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?%?$"));
+    const QStringView text = trimmedText(line);
+    return !text.isEmpty() && number.match(text).hasMatch();
+}
+
+bool IsWholeText(const QString& line) {
+    if (IsNumberText(line)) return true;
+    // A date, a date and time, a time; a code: letters and digits (a digit
+    // among them), joined by "-", "_", "." or "/", without blanks.
+    static const QRegularExpression whole(QStringLiteral(
+        "^(?:[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}(?: [0-9]{1,2}:[0-9]{2}(?::[0-9]{2})?)?"
+        "|[0-9]{1,2}:[0-9]{2}(?::[0-9]{2})?"
+        "|(?=[A-Za-z_./-]*[0-9])[A-Za-z0-9][A-Za-z0-9_./-]*)$"));
+    const QStringView text = trimmedText(line);
+    return !text.isEmpty() && whole.match(text).hasMatch();
 }
 
 long TextColumns::Shift(long column) const {

@@ -46,14 +46,23 @@ QString FrameTextBlock(const QString& line, double labelWidth, double xWidth, co
 // such a text the room it needs instead of cutting it.
 bool IsNumberText(const QString& text);
 
+// Whether the text export keeps a printed text whole, as the page shows it:
+// a number (IsNumberText), a date ("2027-01-05"), a date with its time
+// ("2027-01-05 08:30:00"), a time ("08:30:00"), or a code: letters and
+// digits with a digit among them, joined by "-", "_", "." or "/", without
+// blanks ("G001", "XS24030100001", "M8-1.5"). Other texts are cut to their
+// column.
+bool IsWholeText(const QString& text);
+
 // A cell of a text page, in page columns: it begins at `from` (its left
 // frame) and reaches to `to`, either where the next cell of its line begins
 // (`toNext`) or where its box ends. At the next cell its right frame stands
 // on that cell's left one; without a right frame its last column stays
 // blank, so that what it holds never runs into what the next one holds. At
 // the end of its box its right frame is the last column before `to`.
-// `need` is the width in characters of the widest number it prints, 0 when
-// it prints none; `line` tells the lines of the page apart.
+// `need` is the width in characters of the widest text it prints whole
+// (IsWholeText), 0 when it prints none; `line` tells the lines of the page
+// apart.
 struct TextCell {
     long from = 0, to = 0;
     bool toNext = false;
@@ -66,8 +75,8 @@ struct TextCell {
 };
 
 // Where the columns of a text page go when the page is widened for its
-// cells: every cell gets the room for the widest number it prints (a
-// number is never cut; texts are, as before), and every run of a rule
+// cells: every cell gets the room for the widest number, date, time or code
+// it prints (those are never cut; other texts are), and every run of a rule
 // between two crossings holds an even number of columns, so that rules
 // come out in box characters alone (a box character is two columns wide).
 // Columns are only ever added, at the right end of a cell, so the cells of

@@ -44,13 +44,20 @@ void TFrmPartnerStatement::InitForm() {
     EditPartner->setFocus();
 }
 
-bool TFrmPartnerStatement::run(const QString& dateCaption) {
+bool TFrmPartnerStatement::run() {
     bool filled = false;
     guardedAction([&] {
         filled = RunStatement(db(), side_, fillOwner(), EditPartner->Hint(), DateFrom->date(), DateTo->date());
     });
-    // The new rows or, after a failure, those of the previous run.
-    showOwnRows(dateCaption, QString());
+    // The statement is sent to the partner as it prints: it names the
+    // partner and the period, however it was asked for. After a failure the
+    // rows of the previous run stay, and so do their captions.
+    if (filled) {
+        const bool clients = side_.kind == PartnerDebtSide::Clients;
+        rowsCaptions_ = {dateRangeCaption(DateFrom->date(), DateTo->date()),
+                         (clients ? QStringLiteral("客户:") : QStringLiteral("供应商:")) + EditPartner->text()};
+    }
+    showOwnRows(rowsCaptions_.first, rowsCaptions_.second);
     return filled;
 }
 
@@ -59,7 +66,7 @@ bool TFrmPartnerStatement::showStatement(const QString& name, const QString& cod
     DateFrom->setDate(from);
     DateTo->setDate(to);
     EditPartner->setPicked(name, code);
-    return run(QString());
+    return run();
 }
 
 bool TFrmPartnerStatement::BtFindClick() {
@@ -69,15 +76,14 @@ bool TFrmPartnerStatement::BtFindClick() {
                                                             : QStringLiteral("请先选择供应商!"));
         return false;
     }
-    // Only the supplier statement prints the dates of its own search.
-    return run(side_.kind == PartnerDebtSide::Suppliers ? dateRangeCaption(DateFrom->date(), DateTo->date())
-                                                        : QString());
+    return run();
 }
 
 void TFrmPartnerStatement::BtClearDataClick() {
     BtClearClick();
     resetDatesToMonth();
     clearOwnRows();
+    rowsCaptions_ = {};
     EditPartner->clear();
 }
 

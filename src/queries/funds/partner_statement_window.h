@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPair>
 #include <functional>
 
 #include "funds/partner_debt.h"
@@ -45,8 +46,10 @@ protected:
     void InitForm() override;
 
 private:
-    bool run(const QString& dateCaption);
+    bool run();
     const PartnerDebtSide& side_;
+    // The date and partner captions of the rows in the working table.
+    QPair<QString, QString> rowsCaptions_;
 };
 
 // "客户对帐单".

@@ -90,8 +90,9 @@ bool returnLine(const CostTarget& t) {
 // most 40 bytes a write.
 constexpr qsizetype kGatheredWrites = (qsizetype(128) << 20) / 40;
 
-// Quantities within this of zero count as zero: sums of stored decimals
-// leave residues far below the smallest quantity a document holds.
+// Stored figures within this of each other are the same (which side of a
+// ledger row holds its quantity, whether a row or line holds its cost
+// already); the walk's own quantity is kept by the quantity rule.
 constexpr double kZero = 1e-9;
 bool isZero(double v) { return std::fabs(v) < kZero; }
 bool same(double a, double b) { return std::fabs(a - b) < kZero; }
@@ -594,7 +595,7 @@ CostRepair::PairWalk CostRepair::opening(const QString& goodsId, const QString& 
     walk.storageNo = storageNo;
     st.first.bind(1, goodsId).bind(2, storageNo);
     if (st.first.next()) {
-        walk.q = st.first.real(0);
+        walk.q = stockQty(st.first.real(0));
         walk.sum = money(st.first.real(1));
         walk.p = st.first.real(2);
         st.first.reset();
@@ -608,10 +609,12 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     double& p = walk.p;
     double& sum = walk.sum;
     const CostTarget& target = row.target();
+    // The quantity is kept by the quantity rule after every move, as the
+    // stock row keeps it: what a move leaves as nothing by it is nothing.
     if (target.kind == Kind::DocumentCost) {
-        q += row.qty;
+        q = stockQty(q + row.qty);
         sum = money(sum + row.cost);
-        if (!isZero(q))
+        if (q != 0)
             p = RoundTo(session().PriceDecimals, sum / q);
         else
             p = row.price;
@@ -624,16 +627,12 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     const int amountDecimals = session().AmountDecimals;
     double cost;
     if (out) {
-        cost = same(ledgerQty, q) ? sum : RoundTo(amountDecimals, ledgerQty * p);
-        q -= ledgerQty;
-        sum = money(sum - cost);
-        if (isZero(q)) {
-            q = 0;
-            sum = 0;
-        }
+        q = stockQty(q - ledgerQty);
+        cost = q == 0 ? sum : RoundTo(amountDecimals, ledgerQty * p);
+        sum = q == 0 ? 0 : money(sum - cost);
     } else {
         cost = RoundTo(amountDecimals, ledgerQty * p);
-        q += ledgerQty;
+        q = stockQty(q + ledgerQty);
         sum = money(sum + cost);
     }
     // A row that holds its cost already is left, and so is its line when
@@ -651,10 +650,10 @@ void CostRepair::writeStock(const PairWalk& walk) {
     const double q = walk.q, sum = walk.sum;
     st.stock.bind(1, walk.goodsId).bind(2, walk.storageNo);
     if (!st.stock.next()) return;
-    const double costPrice = isZero(q) ? st.stock.real(4) : sum / q;
-    const bool held = same(st.stock.real(1), q) && same(st.stock.real(3), sum) && same(st.stock.real(2), costPrice);
+    const double costPrice = q == 0 ? st.stock.real(4) : sum / q;
+    const bool held = st.stock.real(1) == q && same(st.stock.real(3), sum) && same(st.stock.real(2), costPrice);
     try {
-        if (!held) st.stockUpdate.bind(1, isZero(q) ? 0.0 : q).bind(2, costPrice).bind(3, sum).bindColumn(4, st.stock, 0).run();
+        if (!held) st.stockUpdate.bind(1, q).bind(2, costPrice).bind(3, sum).bindColumn(4, st.stock, 0).run();
     } catch (...) {
         st.stock.reset();
         throw;

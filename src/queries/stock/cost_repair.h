@@ -37,8 +37,10 @@ struct CostRepairInput {
 //   made it receive that cost, the line in its own sign (a return line
 //   keeps a positive cost while its ledger row holds it negated).
 //
-// Afterwards the stock row holds Q, S and S / Q (its last purchase price
-// when Q is 0), so the stock agrees with the opening stock and the ledger.
+// Q is kept by the quantity rule (stockQty) after every move, as a stock
+// row keeps it. Afterwards the stock row holds Q, S and S / Q (its last
+// purchase price when Q is 0), so the stock agrees with the opening stock
+// and the ledger.
 // A ledger row that already holds its cost is not written, nor is its
 // document line when it holds the cost price (with price decimals above
 // the amount decimals a line can hold a stale price under an amount that

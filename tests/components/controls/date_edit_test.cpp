@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -10,7 +12,9 @@
 #include <vector>
 
 #include "components/controls/date_typing.h"
+#include "components/controls/text_metrics_ui.h"
 #include "components/controls/wz_date_edit_widget.h"
+#include "foundation/messages.h"
 #include "support/key_strokes.h"
 
 using namespace qv;
@@ -22,7 +26,9 @@ namespace {
 // do, filed after the date field was made.
 class DateWindow : public QWidget {
 public:
-    explicit DateWindow(const QDate& start = QDate(2026, 5, 16)) {
+    // `walks`: the window moves the focus on Up, Down and Enter; otherwise
+    // nothing of it takes those keys (a date dialog).
+    explicit DateWindow(const QDate& start = QDate(2026, 5, 16), bool walks = true) : walks_(walks) {
         auto* layout = new QVBoxLayout(this);
         before = new QLineEdit(this);
         date = new TWZDateEdit(this);
@@ -39,7 +45,7 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != date || event->type() != QEvent::KeyPress) return false;
+        if (!walks_ || watched != date || event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up) before->setFocus();
         else if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) after->setFocus();
@@ -48,16 +54,29 @@ public:
         return true;
     }
 
+    // A click into the field at a character position, as a user puts the
+    // cursor into a section.
+    void clickAt(int position) {
+        QLineEdit* line = date->findChild<QLineEdit*>();
+        line->setCursorPosition(position);
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                          line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    }
+
     QLineEdit* before;
     TWZDateEdit* date;
     QLineEdit* after;
     int keysMovingOn = 0;
+
+private:
+    bool walks_;
 };
 
 // Typed text or single keys, in order.
 using Stroke = qvtest::KeyStroke;
 
 using qvtest::typeStrokes;
+using qvtest::typeWide;
 
 QString show(const std::vector<Stroke>& strokes) {
     QStringList out;
@@ -173,8 +192,55 @@ TEST(DateEdit, OutsideTheRangeIsRefusedToo) {
     EXPECT_EQ(w.date->date(), QDate(2026, 12, 31));
 }
 
-TEST(DateEdit, UpAndDownStepTheSectionUnderTheCursor) {
+// Walked into, the field leaves Up and Down to a window that walks its
+// controls with them: walking through never changes the date. Once the user
+// put the cursor into a section, they step it.
+TEST(DateEdit, UpAndDownWalkTheWindowUntilASectionIsChosen) {
+    enum Focus { Before, Date, After };
+    const struct {
+        std::vector<Stroke> keys;
+        QDate expected;
+        Focus focus;
+    } cases[] = {
+        {{Qt::Key_Down}, QDate(2026, 1, 31), After},
+        {{Qt::Key_Up}, QDate(2026, 1, 31), Before},
+        {{Qt::Key_Return}, QDate(2026, 1, 31), After},
+        // What was typed is taken, and the walk goes on.
+        {{"2027", Qt::Key_Down}, QDate(2027, 1, 31), After},
+        {{Qt::Key_Right, "3", Qt::Key_Up}, QDate(2026, 3, 31), Before},
+        // A section chosen with Right, Left, Home or End is stepped.
+        {{Qt::Key_Right, Qt::Key_Up}, QDate(2026, 2, 28), Date},
+        {{Qt::Key_End, Qt::Key_Up, Qt::Key_Up}, QDate(2026, 2, 2), Date},
+        {{Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down}, QDate(2025, 1, 31), Date},
+        {{Qt::Key_Right, Qt::Key_Home, Qt::Key_Up}, QDate(2027, 1, 31), Date},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.keys).toStdString());
+        DateWindow w(QDate(2026, 1, 31));
+        typeStrokes(w.date, c.keys);
+        EXPECT_EQ(w.date->date(), c.expected);
+        QWidget* focus = c.focus == Before ? static_cast<QWidget*>(w.before)
+                         : c.focus == After ? static_cast<QWidget*>(w.after)
+                                            : static_cast<QWidget*>(w.date);
+        EXPECT_TRUE(focus->hasFocus());
+    }
+
+    // Coming back into the field by the walk, the keys walk again.
     DateWindow w(QDate(2026, 1, 31));
+    typeStrokes(w.date, {Qt::Key_Right, Qt::Key_Up});
+    EXPECT_TRUE(w.date->sectionChosen());
+    w.after->setFocus(Qt::TabFocusReason);
+    w.date->setFocus(Qt::BacktabFocusReason);
+    EXPECT_FALSE(w.date->sectionChosen());
+    QTest::keyClick(w.date, Qt::Key_Down);
+    EXPECT_EQ(w.date->date(), QDate(2026, 2, 28));
+    EXPECT_TRUE(w.after->hasFocus());
+}
+
+// Where nothing of the window takes Up and Down, they step the section the
+// cursor is in (a day, a month, a year).
+TEST(DateEdit, UpAndDownStepTheSectionUnderTheCursorWhereNothingElseTakesThem) {
+    DateWindow w(QDate(2026, 1, 31), /*walks=*/false);
     QTest::keyClick(w.date, Qt::Key_Up);  // the year
     EXPECT_EQ(w.date->date(), QDate(2027, 1, 31));
     QTest::keyClick(w.date, Qt::Key_Right);
@@ -186,9 +252,7 @@ TEST(DateEdit, UpAndDownStepTheSectionUnderTheCursor) {
     QTest::keyClick(w.date, Qt::Key_Down);
     QTest::keyClick(w.date, Qt::Key_Down);
     EXPECT_EQ(w.date->date(), QDate(2027, 2, 27));
-    // The window's own Up and Down never took the keys.
     EXPECT_TRUE(w.date->hasFocus());
-    EXPECT_EQ(w.keysMovingOn, 0);
     EXPECT_EQ(w.date->typingSection(), 2);
 
     // A section being typed is taken first, then stepped.
@@ -201,11 +265,7 @@ TEST(DateEdit, AClickPutsTheCursorIntoTheSectionClicked) {
     DateWindow w(QDate(2026, 5, 16));
     QLineEdit* line = w.date->findChild<QLineEdit*>();
     ASSERT_NE(line, nullptr);
-    const auto clickAt = [&](int position) {
-        line->setCursorPosition(position);
-        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
-                          line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
-    };
+    const auto clickAt = [&](int position) { w.clickAt(position); };
     clickAt(9);  // in the day
     EXPECT_EQ(w.date->typingSection(), 2);
     EXPECT_EQ(line->selectedText(), QStringLiteral("16"));
@@ -252,4 +312,130 @@ TEST(DateEdit, ADateSetByTheWindowOrTheCalendarStartsTheTypingAfresh) {
     EXPECT_EQ(w.date->text(), QStringLiteral("2025-03-03"));
     typeStrokes(w.date, {Qt::Key_Home, "20240229"});
     EXPECT_EQ(w.date->date(), QDate(2024, 2, 29));
+}
+
+// A whole date typed after a click into the month or the day is that date;
+// digits that fit the sections from there on retype them.
+TEST(DateEdit, AWholeDateIsTakenWhereverTheCursorStood) {
+    constexpr int kMonth = 6, kDay = 9;  // character positions clicked
+    const struct {
+        int clickedAt;
+        std::vector<Stroke> keys;
+        QDate expected;
+    } cases[] = {
+        {kMonth, {"20270105"}, QDate(2027, 1, 5)},
+        {kMonth, {"2027-01-05"}, QDate(2027, 1, 5)},
+        {kMonth, {"2027-1-5"}, QDate(2027, 1, 5)},
+        {kMonth, {"2027/1/5", Qt::Key_Return}, QDate(2027, 1, 5)},
+        {kDay, {"20270105"}, QDate(2027, 1, 5)},
+        {kDay, {"2027-01-05"}, QDate(2027, 1, 5)},
+        {kDay, {"2027-1-5", Qt::Key_Tab}, QDate(2027, 1, 5)},
+        {kMonth, {"19991231"}, QDate(1999, 12, 31)},
+        // The sections from the one clicked.
+        {kMonth, {"03", Qt::Key_Tab}, QDate(2026, 3, 16)},
+        {kMonth, {"0315"}, QDate(2026, 3, 15)},
+        {kMonth, {"3-15"}, QDate(2026, 3, 15)},
+        {kDay, {"20"}, QDate(2026, 5, 20)},
+        {kDay, {"7", Qt::Key_Tab}, QDate(2026, 5, 7)},
+        // A whole date typed after another.
+        {0, {"20270105", "20280229"}, QDate(2028, 2, 29)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QString::number(c.clickedAt) + QLatin1Char(' ') + show(c.keys)).toStdString());
+        DateWindow w(QDate(2026, 5, 16));
+        if (c.clickedAt > 0) w.clickAt(c.clickedAt);
+        typeStrokes(w.date, c.keys);
+        if (w.date->hasFocus()) w.after->setFocus();
+        EXPECT_EQ(w.date->date(), c.expected);
+        EXPECT_EQ(w.date->text(), c.expected.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+}
+
+// A run of keys that forms no date, whether read from the section clicked
+// or from the year, is refused: the field keeps the date it held.
+TEST(DateEdit, ARunThatFormsNoDateIsRefusedWhereverTyped) {
+    constexpr int kMonth = 6, kDay = 9;
+    const struct {
+        int clickedAt;
+        std::vector<Stroke> keys;
+    } cases[] = {
+        {kMonth, {"2027-13-05"}}, {kMonth, {"20270230"}}, {kMonth, {"2027-02-30"}},
+        {kDay, {"20271301"}},     {kDay, {"2027-04-31"}}, {kMonth, {"13", Qt::Key_Tab}},
+        {kDay, {"32", Qt::Key_Tab}}, {kDay, {"56", Qt::Key_Return}}, {kMonth, {"0230"}},
+        {kMonth, {"2027-01-0", Qt::Key_Tab}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QString::number(c.clickedAt) + QLatin1Char(' ') + show(c.keys)).toStdString());
+        DateWindow w(QDate(2026, 5, 16));
+        w.clickAt(c.clickedAt);
+        typeStrokes(w.date, c.keys);
+        if (w.date->hasFocus()) w.after->setFocus();
+        EXPECT_EQ(w.date->date(), QDate(2026, 5, 16));
+        EXPECT_EQ(w.date->text(), QStringLiteral("2026-05-16"));
+    }
+}
+
+// Digits and separators as a Chinese input method types them in full width
+// are the same date.
+TEST(DateEdit, FullWidthDigitsAreDigits) {
+    for (const char* typed : {"２０２７０１０５", "２０２７－０１－０５", "２０２７．１．５"}) {
+        SCOPED_TRACE(typed);
+        DateWindow w(QDate(2026, 5, 16));
+        typeWide(w.date, QString::fromUtf8(typed));
+        EXPECT_EQ(w.date->date(), QDate(2027, 1, 5));
+    }
+    EXPECT_EQ(DateTyping::parse(QString::fromUtf8("２０２７／１／５")), QDate(2027, 1, 5));
+}
+
+// A save that takes no focus settles what is being typed: a date is taken,
+// a text that forms none stays as typed to be finished.
+TEST(DateEdit, SettlingTakesATypedDateAndKeepsAnUnfinishedOne) {
+    DateWindow w(QDate(2026, 5, 16));
+    typeStrokes(w.date, {"2027-01-0"});
+    const QDate held = w.date->date();
+    EXPECT_FALSE(w.date->settle());
+    EXPECT_EQ(w.date->text(), QStringLiteral("2027-01-0"));
+    EXPECT_EQ(w.date->date(), held);
+    EXPECT_TRUE(w.date->hasFocus());
+    typeStrokes(w.date, {"5"});
+    EXPECT_TRUE(w.date->settle());
+    EXPECT_EQ(w.date->date(), QDate(2027, 1, 5));
+
+    // Year and month typed: the day stays, as when the field is left.
+    typeStrokes(w.date, {Qt::Key_Home, "2028-2"});
+    EXPECT_TRUE(w.date->settle());
+    EXPECT_EQ(w.date->date(), QDate(2028, 2, 5));
+
+    // Named in the refusal of the window's save, the text kept.
+    auto recorder = std::make_shared<qv::MessageRecorder>();
+    qv::setMessages(recorder);
+    typeStrokes(w.date, {Qt::Key_Home, "2029-0"});
+    EXPECT_FALSE(settleDateFields(&w));
+    EXPECT_EQ(recorder->texts(), QStringList{QStringLiteral("日期'2029-0-05'不是有效的日期!")});
+    EXPECT_EQ(w.date->text(), QStringLiteral("2029-0-05"));
+    qv::setMessages(nullptr);
+}
+
+// However little room its layout gives, a date field shows a whole date
+// in the program's font.
+TEST(DateEdit, ShowsAWholeDateWhateverItsPlace) {
+    QWidget w;
+    w.setFont(programFont());
+    auto* grid = new QGridLayout(&w);
+    auto* from = new TWZDateEdit(QDate(2028, 8, 28), &w);
+    auto* to = new TWZDateEdit(QDate(2028, 12, 28), &w);
+    grid->addWidget(new QLabel(QStringLiteral("日期从："), &w), 0, 0);
+    grid->addWidget(from, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("到"), &w), 0, 2);
+    grid->addWidget(to, 0, 3);
+    grid->addWidget(new QLineEdit(&w), 0, 4);
+    w.resize(20, 20);
+    w.show();
+    QCoreApplication::processEvents();
+    for (TWZDateEdit* date : {from, to}) {
+        auto* line = date->findChild<QLineEdit*>();
+        const int text = QFontMetrics(line->font()).horizontalAdvance(date->text());
+        // The line's text margins (2 each side) and the cursor.
+        EXPECT_GE(line->width(), text + 5) << date->text().toStdString();
+    }
 }

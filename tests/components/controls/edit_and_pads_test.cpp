@@ -12,12 +12,14 @@
 
 #include "components/controls/calendar_widget.h"
 #include "components/controls/ini_file.h"
+#include "components/controls/number_edit_widget.h"
 #include "components/controls/num_pad_widget.h"
 #include "components/controls/pick_list_pad_widget.h"
 #include "components/controls/wz_db_edit_widget.h"
 #include "components/controls/wz_edit_widget.h"
 #include "foundation/dataset.h"
 #include "foundation/messages.h"
+#include "support/key_strokes.h"
 
 using namespace qv;
 
@@ -396,8 +398,35 @@ TEST_F(DBEditTest, ShowsTheFieldAndWritesTypedNumbersWhole) {
     EXPECT_EQ(QApplication::focusWidget(), qty);
     EXPECT_DOUBLE_EQ(ds_.fieldByName(QStringLiteral("Qty")).asDouble(), 12.5);
 
+    // Full-width digits and point, as a Chinese input method types them.
+    recorder_->clear();
+    qty->setFocus();
+    qty->selectAll();
+    qvtest::typeWide(qty, QString::fromUtf8("１２．７５"));
+    w.after->setFocus();
+    EXPECT_TRUE(recorder_->texts().isEmpty()) << recorder_->texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(ds_.fieldByName(QStringLiteral("Qty")).asDouble(), 12.75);
+
     qty->setReadOnly(true);
     EXPECT_FALSE(qty->CanModify());
+}
+
+// The edit of an amount or quantity: full-width digits, point and signs
+// are the plain ones, shown and read as such.
+TEST(NumberEditTest, FullWidthFiguresAreTheFiguresTheyAre) {
+    EditWindow w;
+    auto* amount = new TNumberEdit(&w, 2);
+    w.layout()->addWidget(amount);
+    amount->show();
+    amount->setFocus();
+    qvtest::typeWide(amount, QString::fromUtf8("－１２．５"));
+    EXPECT_EQ(amount->text(), QStringLiteral("-12.5"));
+    ASSERT_TRUE(amount->number().has_value());
+    EXPECT_DOUBLE_EQ(*amount->number(), -12.5);
+    EXPECT_TRUE(amount->accept());
+    // Set as text, as a window fills it: read the same.
+    amount->setText(QString::fromUtf8("１２"));
+    EXPECT_DOUBLE_EQ(amount->number().value_or(0), 12);
 }
 
 TEST_F(DBEditTest, LookupShowsTheCodeWhileFocusedAndTheNameOtherwise) {

@@ -162,11 +162,12 @@ TEST_F(GridTools, FindBoxSearchesTheCurrentColumnIncrementally) {
     TFindEdit* box = menu_->findEdit();
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
-    // Over the current column's title cell.
+    // Over the current column's title cell, a child of the grid (a splitter
+    // or layout around the grid would otherwise take it for a pane).
     QHeaderView* header = view_->horizontalHeader();
+    EXPECT_EQ(box->parentWidget(), view_);
     EXPECT_EQ(box->width(), header->sectionSize(0));
-    EXPECT_EQ(box->geometry().bottom() + 1,
-              header->viewport()->mapTo(window_.get(), QPoint(0, header->height())).y());
+    EXPECT_EQ(box->geometry().bottom() + 1, header->viewport()->mapTo(view_, QPoint(0, header->height())).y());
 
     QTest::keyClicks(box, QStringLiteral("a"));
     EXPECT_EQ(row(), 1);  // "a02"

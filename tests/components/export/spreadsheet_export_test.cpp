@@ -1,7 +1,13 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <QTableView>
+
 #include "components/export/grid_workbook.h"
+#include "components/export/view_grid_ui.h"
+#include "components/memtable/mem_table.h"
+#include "components/report/grid_print_ui.h"
+#include "foundation/dataset_model.h"
 #include "components/export/spreadsheet_export_ui.h"
 #include "export_test_support.h"
 
@@ -86,6 +92,51 @@ TEST_F(SpreadsheetExport, CaptionsRecordsFrameAndEmptyFooterCell) {
     EXPECT_NEAR(widths.value("A").toDouble(), 13, 1);
     EXPECT_NEAR(widths.value("B").toDouble(), 10, 1);
     EXPECT_NEAR(widths.value("C").toDouble(), 16, 1);
+}
+
+// A statement's working table: its opening row holds no amounts. The
+// columns go out as their fields are declared, not as their first row
+// looks: the amounts as numbers, and the printed totals add them up.
+TEST_F(SpreadsheetExport, ColumnsTakeTheirDeclaredKindNotTheirFirstRow) {
+    TWzMemTable t;
+    t.AddFieldDef(QStringLiteral("Dates"), ftDate);
+    t.AddFieldDef(QStringLiteral("BillNo"), ftString, 20);
+    t.AddFieldDef(QStringLiteral("GetSum"), ftCurrency);
+    t.AddFieldDef(QStringLiteral("Balance"), ftFloat);
+    t.CreateTable();
+    t.open();
+    const QList<QVariantList> rows = {{QDate(2027, 1, 1), QVariant(), QVariant(), 1000.0},
+                                      {QDate(2027, 1, 5), QStringLiteral("XS27010500001"), 300.0, 1300.0},
+                                      {QDate(2027, 1, 9), QStringLiteral("XS27010900001"), 1100.0, 2400.0}};
+    for (const QVariantList& r : rows) {
+        t.append();
+        for (int f = 0; f < r.size(); ++f) t.setValue(f, r[f]);
+        t.post();
+    }
+    DataSetModel model(&t);
+    QTableView view;
+    view.setModel(&model);
+
+    ViewGrid grid(&view);
+    ASSERT_TRUE(TWZExcelExport().ExportGrid(QString(), QString(), grid.source(), path("statement.xlsx")));
+    const QJsonObject book = readWorkbook(path("statement.xlsx"));
+    EXPECT_TRUE(cell(book, "C2").value("value").isNull());
+    for (const char* ref : {"C3", "C4", "D2", "D3", "D4"}) {
+        EXPECT_EQ(cell(book, ref).value("type").toString(), QStringLiteral("n")) << ref;
+        EXPECT_EQ(cell(book, ref).value("format").toString(), QStringLiteral("#,##0.00_ ")) << ref;
+    }
+    EXPECT_DOUBLE_EQ(cell(book, "C3").value("value").toDouble(), 300);
+    EXPECT_EQ(cell(book, "B3").value("format").toString(), QStringLiteral("@"));
+    EXPECT_EQ(cell(book, "A2").value("format").toString(), QStringLiteral("yyyy-mm-dd"));
+
+    // The printed table: the amounts right-aligned and summed.
+    const report::GridTable printed = report::gridTable(view, {2});
+    ASSERT_EQ(printed.columns.size(), 4);
+    EXPECT_EQ(printed.columns[2].align, report::HAlign::Right);
+    const report::PreparedReport r = report::prepareGridReport(view, QStringLiteral("对帐单"), QString(), {2});
+    ASSERT_FALSE(r.pages.isEmpty());
+    EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("1400"))) << r.pages.last().texts().join('|').toStdString();
+    EXPECT_FALSE(r.pages.last().texts().contains(QStringLiteral("#错误")));
 }
 
 TEST_F(SpreadsheetExport, MarkedRecordsBoldAndColoured) {

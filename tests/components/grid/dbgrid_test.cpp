@@ -394,15 +394,33 @@ TEST_F(DBGridTest, SpaceAndClicksTurnABooleanCellOver) {
     Key(Qt::Key_Down);
     EXPECT_TRUE(ds_.valueAt(1, "Done").toBool());
 
-    // From the closed grid: a click makes the cell current, the next one
-    // opens the editor, the one after turns the box over.
+    // From the closed grid, as in the open editor: every click on a tick
+    // turns it over once, the first one on a cell that was not current too.
     Key(Qt::Key_Escape);
     ClickAt(CellCentre(3, 4));
+    EXPECT_EQ(ds_.currentRow(), 4);
+    EXPECT_FALSE(ds_.valueAt(4, "Done").toBool());
     ClickAt(CellCentre(3, 4));
     ASSERT_TRUE(EditorShowing());
     EXPECT_TRUE(ds_.valueAt(4, "Done").toBool());
     ClickAt(CellCentre(3, 4));
     EXPECT_FALSE(ds_.valueAt(4, "Done").toBool());
+    // Clicks down the column tick one row after another.
+    for (int row : {1, 3, 5}) ClickAt(CellCentre(3, row));
+    EXPECT_FALSE(ds_.valueAt(1, "Done").toBool());  // G2 was ticked above
+    EXPECT_TRUE(ds_.valueAt(3, "Done").toBool());
+    EXPECT_TRUE(ds_.valueAt(5, "Done").toBool());
+    // A double click turns it over twice, as two clicks do: its first
+    // click, then the double click in place of the second.
+    const QPoint at = CellCentre(3, 2);
+    ClickAt(at);
+    EXPECT_FALSE(ds_.valueAt(2, "Done").toBool());
+    QWidget* target = grid_->childAt(at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(grid_, at));
+    EXPECT_TRUE(ds_.valueAt(2, "Done").toBool());
+    // A click on another column leaves the ticks alone.
+    ClickAt(CellCentre(1, 0));
+    EXPECT_TRUE(ds_.valueAt(0, "Done").toBool());
 }
 
 TEST_F(DBGridTest, ReadOnlyBooleanCellStaysAsItIs) {

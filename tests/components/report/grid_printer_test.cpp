@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -308,14 +309,26 @@ bool isNumber(const QString& text) {
     return number.match(text).hasMatch();
 }
 
-// The grid of narrow columns: right-aligned quantities and amounts whose
-// totals outgrow what their columns hold in the text page.
+// What a printed page shows whole and the text must too: numbers, dates,
+// times and codes (texts such as names are cut to their column).
+bool isWhole(const QString& text) {
+    static const QRegularExpression other(
+        QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2}:[0-9]{2})?|[0-9]{2}:[0-9]{2}:[0-9]{2}|"
+                       "[A-Z]+[0-9]+)$"));
+    return isNumber(text) || other.match(text).hasMatch();
+}
+
+// The grid of narrow columns: codes, right-aligned quantities and amounts
+// whose totals outgrow what their columns hold in the text page, the day,
+// time and bill of each row.
 ReportDataset stock(const QList<double>& amounts) {
     ReportDataset ds(QStringLiteral("Stock"),
-                     {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Amt")});
+                     {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Amt"),
+                      QStringLiteral("Dates"), QStringLiteral("Time"), QStringLiteral("BillNo")});
     for (int i = 0; i < amounts.size(); ++i)
         ds.addRow({QStringLiteral("G00%1").arg(i + 1), QStringLiteral("六角螺栓M%1").arg(i + 6), 1007 + 1000 * i,
-                   amounts[i]});
+                   amounts[i], QDate(2027, 1, 5).addMonths(i * 3), QStringLiteral("%1:05:30").arg(8 + i, 2, 10, QLatin1Char('0')),
+                   QStringLiteral("XS2701050000%1").arg(i + 1)});
     return ds;
 }
 
@@ -353,12 +366,12 @@ TEST(GridPrinter, TextExportWidensANarrowColumnForItsNumbers) {
         << text.toStdString();
 }
 
-// Text exports over column widths of 30 to 90 pixels, numbers aligned right,
-// left and centred, with grid lines and without, page sums and totals: every
-// number the printed page shows stands whole on the same page of the text,
-// every line of the table is as wide as its frame (a page sum over two
-// columns too, under the crossing of the rows above it), and the rules hold
-// box characters alone.
+// Text exports over column widths of 30 to 90 pixels, numbers, dates, times
+// and codes aligned right, left and centred, with grid lines and without,
+// page sums and totals: every number, date, time and code the printed page
+// shows stands whole on the same page of the text, every line of the table
+// is as wide as its frame (a page sum over two columns too, under the
+// crossing of the rows above it), and the rules hold box characters alone.
 TEST(GridPrinter, TextExportShowsEveryNumberOfThePrintedPageWhole) {
     const ReportDataset ds = stock({12345.67, -1234.5, 987654.32, 0.05, 12345.67});
     for (int qty : {30, 38, 45, 60, 90})
@@ -367,11 +380,16 @@ TEST(GridPrinter, TextExportShowsEveryNumberOfThePrintedPageWhole) {
                 for (bool gridLines : {true, false}) {
                     SCOPED_TRACE(testing::Message() << "qty " << qty << ", amount " << amt << ", align "
                                                     << int(align) << ", grid lines " << gridLines);
+                    // The day, the time and the bill as narrow as the
+                    // quantities and the amounts, on their alignment.
                     const QList<GridPrintColumn> columns = {
                         {QStringLiteral("Code"), QStringLiteral("编号"), 30},
                         {QStringLiteral("Name"), QStringLiteral("名称"), 45, true, HAlign::Center},
                         {QStringLiteral("Qty"), QStringLiteral("数量"), qty, true, align},
-                        {QStringLiteral("Amt"), QStringLiteral("金额"), amt, true, align}};
+                        {QStringLiteral("Amt"), QStringLiteral("金额"), amt, true, align},
+                        {QStringLiteral("Dates"), QStringLiteral("日期"), qty, true, align},
+                        {QStringLiteral("Time"), QStringLiteral("时间"), amt, true, align},
+                        {QStringLiteral("BillNo"), QStringLiteral("单号"), qty, true, align}};
                     auto setUp = [&](TWZPrintGrid& p) {
                         p.RowsPerPage = 2;
                         p.SumOnEachPage = true;
@@ -393,12 +411,12 @@ TEST(GridPrinter, TextExportShowsEveryNumberOfThePrintedPageWhole) {
                     const QString text = exportedText(printer, ds, columns);
                     const QStringList pages = text.split(QStringLiteral(" \r\n \r\n"), Qt::SkipEmptyParts);
                     ASSERT_EQ(pages.size(), printed.pages.size()) << text.toStdString();
-                    int numbers = 0;
+                    int numbers = 0, others = 0;
                     for (int i = 0; i < pages.size(); ++i) {
                         for (const PreparedElement& e : printed.pages[i].elements) {
                             const QString shown = e.text.trimmed();
-                            if (e.kind != PreparedElement::Kind::Text || !isNumber(shown)) continue;
-                            ++numbers;
+                            if (e.kind != PreparedElement::Kind::Text || !isWhole(shown)) continue;
+                            ++(isNumber(shown) ? numbers : others);
                             const QRegularExpression whole(QStringLiteral("(^|[│ ])%1([│ \r]|$)")
                                                                .arg(QRegularExpression::escape(shown)),
                                                            QRegularExpression::MultilineOption);
@@ -418,7 +436,9 @@ TEST(GridPrinter, TextExportShowsEveryNumberOfThePrintedPageWhole) {
                         }
                     }
                     // Quantities and amounts of five rows, page sums on
-                    // three pages, totals.
+                    // three pages, totals; codes, days, times and bills of
+                    // five rows.
                     EXPECT_EQ(numbers, 18);
+                    EXPECT_EQ(others, 20);
                 }
 }

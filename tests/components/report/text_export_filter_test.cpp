@@ -81,6 +81,16 @@ TEST(TextColumns, NumbersAreTold) {
         EXPECT_FALSE(IsNumberText(QString::fromUtf8(text))) << text;
 }
 
+// What the text keeps whole besides numbers: dates, times and codes; names
+// and sentences are cut to their column as before.
+TEST(TextColumns, DatesTimesAndCodesAreKeptWhole) {
+    for (const char* whole : {"1007", "-12,345.67", "2027-01-05", " 2027-1-5 ", "2027-01-05 08:30:00", "08:30:00",
+                              "8:30", "G001", "XS24030100001", "M8-1.5", "a/b1", "0101"})
+        EXPECT_TRUE(IsWholeText(QString::fromUtf8(whole))) << whole;
+    for (const char* cut : {"", " ", "螺丝", "六角螺栓M6", "第 1 页", "PCS", "G 001", "收款:应收款", "-", "2027年1月"})
+        EXPECT_FALSE(IsWholeText(QString::fromUtf8(cut))) << cut;
+}
+
 // Cells in page columns and where their bounds go: a number gets the room it
 // needs in the column it stands in; a cell between side frames gets an even
 // room; a cell over two columns takes what it still needs in its last one,

@@ -1,0 +1,156 @@
+// Walking a header with Enter, Down and Up through its date field moves as
+// the window's header keys have it and never changes the date; a date half
+// typed when a save that takes no focus comes refuses the save.
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "components/controls/wz_date_edit_widget.h"
+#include "documents/purchase_receipt_window.h"
+#include "documents/sales_issue_window.h"
+#include "documents/single_stock_window.h"
+#include "funds/partner_fund_window.h"
+#include "funds/voucher_window.h"
+#include "masterdata/lookup_edit_widget.h"
+#include "support/key_strokes.h"
+#include "window_support.h"
+
+namespace {
+
+// One header kind: its window, the date field, and where Enter, Down and
+// Up from it go (nullptr: the focus stays in the date).
+struct HeaderKind {
+    const char* name;
+    qv::TMDIBase* window = nullptr;
+    QDateEdit* date = nullptr;
+    QWidget* onEnter = nullptr;
+    QWidget* onDown = nullptr;
+    QWidget* onUp = nullptr;
+};
+
+class HeaderDateKeysTest : public qvtest::FundWindowFixture {
+protected:
+    using FundWindowFixture::open;
+
+    // Every header kind opened on a new document.
+    QList<HeaderKind> kinds() {
+        QList<HeaderKind> out;
+        {
+            auto* w = open<qv::TFrmBillOut>();
+            out.append({"销售出库", w, w->DateTime, w->EditOriginal, w->EditOriginal, w->EditClient});
+        }
+        {
+            auto* w = open<qv::TFrmBillIn>();
+            out.append({"进货入库", w, w->DateTime, w->EditOriginal, w->EditOriginal, w->EditSupplier});
+        }
+        {
+            auto* w = open<qv::TFrmBillOtherIn>();
+            // The date is the header's first control.
+            out.append({"其他入仓", w, w->DateTime, w->EditType, w->EditType, nullptr});
+        }
+        {
+            auto* w = open<qvtest::Scripted<qv::TFrmFundPay>>();
+            press(w->BtAdd);
+            // The payment header moves on with Enter only.
+            out.append({"付款单", w, w->DateTime, w->EditOriginal, nullptr, nullptr});
+        }
+        {
+            auto* w = open<qvtest::Scripted<qv::TFrmFundGet>>();
+            press(w->BtAdd);
+            out.append({"收款单", w, w->DateTime, w->EditOriginal, w->EditOriginal, w->EditPay});
+        }
+        {
+            auto* w = open<qv::TFrmOtherFare>();
+            press(w->BtAdd);
+            out.append({"费用单", w, w->DateTime, w->EditFareSum, w->EditFareSum, nullptr});
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(HeaderDateKeysTest, EnterDownAndUpFromTheDateMoveAsTheHeaderHasItAndKeepTheDate) {
+    for (const HeaderKind& k : kinds()) {
+        for (const auto& [key, expected] : {std::pair{Qt::Key_Return, k.onEnter}, std::pair{Qt::Key_Down, k.onDown},
+                                            std::pair{Qt::Key_Up, k.onUp}}) {
+            SCOPED_TRACE(std::string(k.name) + " key " + std::to_string(int(key)));
+            activate(k.date->window());
+            // Walked into, as Enter, Tab or Down bring the cursor: the year
+            // is the section under it.
+            k.date->setFocus(Qt::TabFocusReason);
+            const QDate before = k.date->date();
+            QTest::keyClick(k.date, key);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(k.date->date(), before);
+            QWidget* focus = expected ? expected : k.date;
+            EXPECT_TRUE(focus->hasFocus()) << "focus on "
+                                           << (QApplication::focusWidget()
+                                                   ? QApplication::focusWidget()->objectName().toStdString()
+                                                   : std::string("nothing"));
+            // Walking on and back through the field leaves it as it was.
+            if (expected) {
+                expected->setFocus(Qt::TabFocusReason);
+                k.date->setFocus(Qt::BacktabFocusReason);
+                QTest::keyClick(k.date, key);
+                EXPECT_EQ(k.date->date(), before);
+            }
+        }
+        // After the user put the cursor into the month, Down steps it.
+        k.date->setFocus(Qt::TabFocusReason);
+        const QDate before = k.date->date();
+        QTest::keyClick(k.date, Qt::Key_Right);
+        QTest::keyClick(k.date, Qt::Key_Down);
+        EXPECT_EQ(k.date->date(), before.addMonths(-1)) << k.name;
+        EXPECT_TRUE(k.date->hasFocus()) << k.name;
+    }
+}
+
+// The walk of a sales issue's header from the client on: the date the
+// document is saved with is the business date the field showed.
+TEST_F(HeaderDateKeysTest, WalkingTheSalesHeaderWithDownKeepsTheBusinessDate) {
+    auto* w = open<qv::TFrmBillOut>();
+    const QDate shown = w->DateTime->date();
+    w->EditClient->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->EditClient, "C01");
+    // Client, date, invoice number, date, client, date, invoice number.
+    for (int k : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return, Qt::Key_Down}) key(w, k);
+    EXPECT_TRUE(w->EditOriginal->hasFocus());
+    EXPECT_EQ(w->DateTime->date(), shown);
+}
+
+// A save by its shortcut or a button that takes no focus, with a date half
+// typed: the save is refused naming the field, nothing is written, and the
+// text stays to be finished.
+TEST_F(HeaderDateKeysTest, AHalfTypedDateRefusesASaveThatTakesNoFocus) {
+    const QStringList masters{"GoodsOut", "GoodsIn", "GoodsOtherIn", "GoodsPay", "GoodsGet", "GoodsFare"};
+    const auto stored = [&] {
+        int n = 0;
+        for (const QString& t : masters) n += count(t);
+        return n;
+    };
+    for (const HeaderKind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        activate(k.window);
+        k.date->setFocus(Qt::TabFocusReason);
+        msgs().clear();
+        QTest::keyClicks(k.date, "2027-01-0");
+        k.window->BtSave->click();
+        EXPECT_EQ(msgs().texts().size(), 1) << msgs().texts().join('|').toStdString();
+        EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("'2027-01-0'不是有效的日期!")))
+            << msgs().lastText().toStdString();
+        EXPECT_EQ(stored(), 0);
+        EXPECT_NE(k.window->EditState, qv::DocState::Browse);
+        EXPECT_EQ(k.date->text(), QStringLiteral("2027-01-0"));
+        EXPECT_TRUE(k.date->hasFocus());
+        // The field named as the window shows it.
+        if (QByteArray(k.name) == "收款单")
+            EXPECT_EQ(msgs().lastText(), QStringLiteral("收款日期'2027-01-0'不是有效的日期!"));
+        if (QByteArray(k.name) == "销售出库")
+            EXPECT_EQ(msgs().lastText(), QStringLiteral("日期'2027-01-0'不是有效的日期!"));
+        k.window->SetEditState(qv::DocState::Browse);
+    }
+}
