@@ -31,6 +31,16 @@
 // 300 MiB. Pair by pair at 1,000,000 moves the whole repair of a goods and
 // its mean commit each take at most 1.5 times those of the plain
 // statements (the commit is the disk's write and sync of the goods' pages).
+// Each ratio is taken within one repetition, against its own reference run
+// just before it (the ordered read, the small set's repair, the plain
+// statements on the same goods), and the best of three repetitions is held
+// to the limit, so that figures of separate runs that met different loads
+// are never compared. The repair of every goods and what it is compared
+// with work from memory (the page cache), the repair waiting for the disk
+// only for its commit's sync: they are compared by processor time, which a
+// machine busy with other work does not stretch (their times by the clock
+// are shown beside it). Goods by goods, where the commit is the disk's
+// write and sync, the clock is compared.
 // Prints the times and ratios; exits with 1 when one is over its limit.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -226,53 +236,108 @@ private:
     double start_ = 0;
 };
 
+// One ordered read of the same rows as the repair reads, with every column
+// the walk reads (in the order of the file also the goods and warehouse each
+// row belongs to), by plain SQLite; its time, and how many rows it read.
+struct Read {
+    double seconds = 0;
+    double cpuSeconds = 0;  // the thread's processor time
+    long rows = 0;
+};
+Read readOnce(sqlite3* db, bool inFileOrder) {
+    Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
+                        qv::CostRepair::lineColumn().toStdString() +
+                        (inFileOrder ? ", GoodsId, StorageNo FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY Id"
+                                     : " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id"));
+    Read r;
+    const double cpuStart = qvbench::threadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    double sum = 0;
+    while (s.step()) {
+        benchmark::DoNotOptimize(s.text(1));
+        benchmark::DoNotOptimize(s.text(3));
+        if (inFileOrder) benchmark::DoNotOptimize(s.text(11) + s.text(12));
+        sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
+               double(s.integer(0) + s.integer(2));
+        ++r.rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpuSeconds = qvbench::threadSeconds() - cpuStart;
+    return r;
+}
+
+// The ordered read of the shape's rows, goods by goods.
+Read orderedRead(const Shape& shape) {
+    sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
+    const Read r = readOnce(db, false);
+    sqlite3_close(db);
+    return r;
+}
+
+// The repair of every goods of a set made stale (untimed), in one
+// transaction: its time and its processor time.
+struct Repair {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+Repair timedRepairAll(const Shape& shape) {
+    Repair r;
+    const double cpuStart = qvbench::threadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    repairAll(shape);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpuSeconds = qvbench::threadSeconds() - cpuStart;
+    return r;
+}
+
 // Every goods in one transaction; the time per move, and the process's
 // peak resident memory during the repair (peak_mib, with the connection's
 // page cache filled by the preparation) and its rise over the start
-// (rise_mib).
-void repairAllPairs(benchmark::State& state, const Shape& shape) {
+// (rise_mib). Each repetition is compared with what it is limited against,
+// run just before it: the ordered read of the same rows and, given `small`,
+// the repair of the small set of the same shape. They are compared by the
+// processor time of the thread (cpu_vs_read, cpu_vs_small): a machine busy
+// with other work delays each by how long it waits for its turn, not by
+// what it does. Their times by the clock are compared beside them
+// (vs_read, vs_small), no limit.
+void repairAllPairs(benchmark::State& state, const Shape& shape, const Shape* small = nullptr) {
     for (auto _ : state) {
         state.PauseTiming();
+        Repair smallRepair;
+        if (small) {
+            BenchSet::openStale(g_set->fileOf(*small));
+            smallRepair = timedRepairAll(*small);
+        }
         BenchSet::openStale(g_set->fileOf(shape));
+        const Read read = orderedRead(shape);
         state.ResumeTiming();
         const PeakMemory memory;
-        const auto start = std::chrono::steady_clock::now();
-        repairAll(shape);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds / double(shape.total()));
-        state.counters["total_ms"] = seconds * 1000;
+        const Repair repair = timedRepairAll(shape);
+        const double moves = double(shape.total()), rows = double(std::max(1L, read.rows));
+        state.SetIterationTime(repair.seconds / moves);
+        state.counters["total_ms"] = repair.seconds * 1000;
         state.counters["peak_mib"] = memory.peak();
         state.counters["rise_mib"] = memory.rise();
+        state.counters["read_us"] = read.seconds / rows * 1e6;
+        state.counters["vs_read"] = (repair.seconds / moves) / (read.seconds / rows);
+        state.counters["cpu_vs_read"] = (repair.cpuSeconds / moves) / (read.cpuSeconds / rows);
+        if (small) {
+            const double smallMoves = double(small->total());
+            state.counters["vs_small"] = (repair.seconds / moves) / (smallRepair.seconds / smallMoves);
+            state.counters["cpu_vs_small"] = (repair.cpuSeconds / moves) / (smallRepair.cpuSeconds / smallMoves);
+        }
     }
 }
 
-// One ordered read of the same rows with every column the walk reads (in
-// the order of the file also the goods and warehouse each row belongs to).
+// One ordered read of the same rows (in the order of the file also with
+// the goods and warehouse of each row), shown beside the repairs.
 void plainRead(benchmark::State& state, const Shape& shape, bool inFileOrder) {
     sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
-    {
-        Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
-                            qv::CostRepair::lineColumn().toStdString() +
-                            (inFileOrder ? ", GoodsId, StorageNo FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY Id"
-                                    : " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id"));
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            double sum = 0;
-            long n = 0;
-            while (s.step()) {
-                benchmark::DoNotOptimize(s.text(1));
-                benchmark::DoNotOptimize(s.text(3));
-                if (inFileOrder) benchmark::DoNotOptimize(s.text(11) + s.text(12));
-                sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
-                       double(s.integer(0) + s.integer(2));
-                ++n;
-            }
-            s.reset();
-            benchmark::DoNotOptimize(sum);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            state.SetIterationTime(seconds / double(n));
-            state.counters["total_ms"] = seconds * 1000;
-        }
+    for (auto _ : state) {
+        const Read r = readOnce(db, inFileOrder);
+        state.SetIterationTime(r.seconds / double(std::max(1L, r.rows)));
+        state.counters["total_ms"] = r.seconds * 1000;
     }
     sqlite3_close(db);
 }
@@ -281,12 +346,15 @@ void plainFileOrderedRead(benchmark::State& state, const Shape& shape) { plainRe
 
 // Times goods by goods, for a sample of goods spread over the set: `walk`
 // begins a transaction and reads and writes one goods in it, `commit` ends
-// it. The mean time per goods is the iteration's time, the mean commit is
-// shown as commit_ms.
+// it. The mean time per goods, and the mean commit.
+struct GoodsByGoods {
+    double seconds = 0;
+    double commitSeconds = 0;
+};
 template <class Walk, class Commit>
-void timeGoodsByGoods(benchmark::State& state, const Shape& shape, Walk walk, Commit commit) {
+GoodsByGoods timeGoodsByGoods(const Shape& shape, Walk walk, Commit commit) {
     const int sample = std::min(shape.goods, 100);
-    double seconds = 0, commits = 0;
+    GoodsByGoods t;
     for (int i = 0; i < sample; ++i) {
         const std::string goods = goodsCode(i * shape.goods / sample);
         const auto start = std::chrono::steady_clock::now();
@@ -294,25 +362,77 @@ void timeGoodsByGoods(benchmark::State& state, const Shape& shape, Walk walk, Co
         const auto walked = std::chrono::steady_clock::now();
         commit();
         const auto end = std::chrono::steady_clock::now();
-        seconds += std::chrono::duration<double>(end - start).count();
-        commits += std::chrono::duration<double>(end - walked).count();
+        t.seconds += std::chrono::duration<double>(end - start).count();
+        t.commitSeconds += std::chrono::duration<double>(end - walked).count();
     }
-    state.SetIterationTime(seconds / sample);
-    state.counters["commit_ms"] = commits * 1000 / sample;
+    t.seconds /= sample;
+    t.commitSeconds /= sample;
+    return t;
+}
+
+// The same reads and writes as plain statements, pair by pair: each goods'
+// ledger rows in the order the walk reads them, each issue's running cost
+// written to its ledger row and its document line by id, one transaction and
+// commit per goods, on a freshly stale set. What a pair's repair costs at
+// least on this machine: at 1,000,000 moves one goods' issues and their
+// lines lie on about a thousand different pages, and the commit writes and
+// syncs every one of them. Through the program's file layer, as the repair
+// runs, and through SQLite's own (`layer` "unix"), which writes each page of
+// the log in two small writes.
+GoodsByGoods plainPairWritesOnce(const Shape& shape, const char* layer) {
+    BenchSet::openStale(g_set->fileOf(shape));
+    qv::DMData().close();
+    sqlite3* db = qvbench::openDirect(g_set->fileOf(shape), layer);
+    GoodsByGoods t;
+    {
+        Statement rows(db, "SELECT Id, InQty, InCostSum, OutQty, " + qv::CostRepair::lineColumn().toStdString() +
+                               " FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = 'W1' ORDER BY Dates, Id");
+        Statement ledger(db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
+        Statement line(db, "UPDATE DetailGsO SET CostSum = ?1, CostPrice = ?2 WHERE Id = ?3");
+        t = timeGoodsByGoods(
+            shape,
+            [&](const std::string& goods) {
+                exec(db, "BEGIN IMMEDIATE");
+                rows.text(1, goods);
+                double qty = 0, sum = 0;
+                while (rows.step()) {
+                    const double out = rows.real(3);
+                    if (out == 0) {
+                        qty += rows.real(1);
+                        sum += rows.real(2);
+                        continue;
+                    }
+                    const double price = qty > 0 ? qv::RoundTo(4, sum / qty) : 0;
+                    const double cost = out == qty ? sum : qv::RoundTo(2, out * price);
+                    ledger.real(1, cost).real(2, price).integer(3, rows.integer(0)).run();
+                    line.real(1, cost).real(2, price).integer(3, rows.integer(4)).run();
+                    qty -= out;
+                    sum -= cost;
+                }
+                rows.reset();
+            },
+            [&] { exec(db, "COMMIT"); });
+    }
+    sqlite3_close(db);
+    return t;
 }
 
 // Goods by goods, each in its own transaction, as the ledger window's
-// button runs it.
-void repairPairByPair(benchmark::State& state, const Shape& shape) {
+// button runs it: the mean time per goods, and the mean commit (commit_ms).
+// Given `againstPlain`, each repetition is compared with the plain
+// statements run just before it on the same goods (vs_plain, and
+// commit_vs_plain for the commits), as the cost repair's limits are taken.
+void repairPairByPair(benchmark::State& state, const Shape& shape, bool againstPlain = false) {
     for (auto _ : state) {
         state.PauseTiming();
+        const GoodsByGoods plain = againstPlain ? plainPairWritesOnce(shape, nullptr) : GoodsByGoods{};
         BenchSet::openStale(g_set->fileOf(shape));
         state.ResumeTiming();
         qv::Database& db = qv::db();
         qv::CostRepair repair(db);
         std::optional<qv::Transaction> t;
-        timeGoodsByGoods(
-            state, shape,
+        const GoodsByGoods own = timeGoodsByGoods(
+            shape,
             [&](const std::string& goods) {
                 t.emplace(db);
                 repair.repair(QString::fromStdString(goods), QStringLiteral("W1"));
@@ -321,111 +441,78 @@ void repairPairByPair(benchmark::State& state, const Shape& shape) {
                 t->commit();
                 t.reset();
             });
+        state.SetIterationTime(own.seconds);
+        state.counters["commit_ms"] = own.commitSeconds * 1000;
+        if (againstPlain) {
+            state.counters["plain_ms"] = plain.seconds * 1000;
+            state.counters["plain_commit_ms"] = plain.commitSeconds * 1000;
+            state.counters["vs_plain"] = own.seconds / plain.seconds;
+            state.counters["commit_vs_plain"] = own.commitSeconds / plain.commitSeconds;
+        }
     }
 }
 
-// The same reads and writes as plain statements, pair by pair: each goods'
-// ledger rows in the order the walk reads them, each issue's running cost
-// written to its ledger row and its document line by id, one transaction and
-// commit per goods. What a pair's repair costs at least on this machine: at
-// 1,000,000 moves one goods' issues and their lines lie on about a thousand
-// different pages, and the commit writes and syncs every one of them. Through
-// the program's file layer, as the repair runs, and through SQLite's own
-// (`layer` "unix"), which writes each page of the log in two small writes.
+// The plain statements alone (shown, no limit).
 void plainPairWrites(benchmark::State& state, const Shape& shape, const char* layer) {
     for (auto _ : state) {
-        state.PauseTiming();
-        BenchSet::openStale(g_set->fileOf(shape));
-        qv::DMData().close();
-        sqlite3* db = qvbench::openDirect(g_set->fileOf(shape), layer);
-        state.ResumeTiming();
-        {
-            Statement rows(db, "SELECT Id, InQty, InCostSum, OutQty, " + qv::CostRepair::lineColumn().toStdString() +
-                                   " FROM GsInOutDlt WHERE GoodsId = ?1 AND StorageNo = 'W1' ORDER BY Dates, Id");
-            Statement ledger(db, "UPDATE GsInOutDlt SET OutCostSum = ?1, OutPrice = ?2 WHERE Id = ?3");
-            Statement line(db, "UPDATE DetailGsO SET CostSum = ?1, CostPrice = ?2 WHERE Id = ?3");
-            timeGoodsByGoods(
-                state, shape,
-                [&](const std::string& goods) {
-                    exec(db, "BEGIN IMMEDIATE");
-                    rows.text(1, goods);
-                    double qty = 0, sum = 0;
-                    while (rows.step()) {
-                        const double out = rows.real(3);
-                        if (out == 0) {
-                            qty += rows.real(1);
-                            sum += rows.real(2);
-                            continue;
-                        }
-                        const double price = qty > 0 ? qv::RoundTo(4, sum / qty) : 0;
-                        const double cost = out == qty ? sum : qv::RoundTo(2, out * price);
-                        ledger.real(1, cost).real(2, price).integer(3, rows.integer(0)).run();
-                        line.real(1, cost).real(2, price).integer(3, rows.integer(4)).run();
-                        qty -= out;
-                        sum -= cost;
-                    }
-                    rows.reset();
-                },
-                [&] { exec(db, "COMMIT"); });
-        }
-        sqlite3_close(db);
+        const GoodsByGoods t = plainPairWritesOnce(shape, layer);
+        state.SetIterationTime(t.seconds);
+        state.counters["commit_ms"] = t.commitSeconds * 1000;
     }
 }
 
 void BM_RepairAllPairs15k(benchmark::State& state) { repairAllPairs(state, kSmall); }
 void BM_PlainOrderedRead15k(benchmark::State& state) { plainOrderedRead(state, kSmall); }
-void BM_RepairAllPairs1M(benchmark::State& state) { repairAllPairs(state, kLarge); }
+void BM_RepairAllPairs1M(benchmark::State& state) { repairAllPairs(state, kLarge, &kSmall); }
 void BM_PlainOrderedRead1M(benchmark::State& state) { plainOrderedRead(state, kLarge); }
 void BM_PlainFileOrderedRead1M(benchmark::State& state) { plainFileOrderedRead(state, kLarge); }
 void BM_RepairAllPairsBackDated15k(benchmark::State& state) { repairAllPairs(state, kSmallBackDated); }
 void BM_PlainOrderedReadBackDated15k(benchmark::State& state) { plainOrderedRead(state, kSmallBackDated); }
-void BM_RepairAllPairsBackDated1M(benchmark::State& state) { repairAllPairs(state, kLargeBackDated); }
+void BM_RepairAllPairsBackDated1M(benchmark::State& state) { repairAllPairs(state, kLargeBackDated, &kSmallBackDated); }
 void BM_PlainOrderedReadBackDated1M(benchmark::State& state) { plainOrderedRead(state, kLargeBackDated); }
 void BM_PlainFileOrderedReadBackDated1M(benchmark::State& state) { plainFileOrderedRead(state, kLargeBackDated); }
 void BM_RepairAllPairsLateAtEnd15k(benchmark::State& state) { repairAllPairs(state, kSmallLateAtEnd); }
 void BM_PlainOrderedReadLateAtEnd15k(benchmark::State& state) { plainOrderedRead(state, kSmallLateAtEnd); }
-void BM_RepairAllPairsLateAtEnd1M(benchmark::State& state) { repairAllPairs(state, kLargeLateAtEnd); }
+void BM_RepairAllPairsLateAtEnd1M(benchmark::State& state) { repairAllPairs(state, kLargeLateAtEnd, &kSmallLateAtEnd); }
 void BM_PlainOrderedReadLateAtEnd1M(benchmark::State& state) { plainOrderedRead(state, kLargeLateAtEnd); }
 void BM_PlainFileOrderedReadLateAtEnd1M(benchmark::State& state) { plainFileOrderedRead(state, kLargeLateAtEnd); }
 void BM_RepairPairByPair15k(benchmark::State& state) { repairPairByPair(state, kSmall); }
-void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge); }
-void BM_PlainPairWrites1M(benchmark::State& state) { plainPairWrites(state, kLarge, nullptr); }
+void BM_RepairPairByPair1M(benchmark::State& state) { repairPairByPair(state, kLarge, true); }
 void BM_PlainPairWritesSystemLayer1M(benchmark::State& state) { plainPairWrites(state, kLarge, "unix"); }
 
 QV_BENCHMARK_REPEATED(BM_RepairAllPairs15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedRead15k, kMicrosecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_RepairAllPairs1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairs1M, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedRead1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedRead1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated15k, kMicrosecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated1M, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadBackDated1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadLateAtEnd15k, kMicrosecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd1M, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadLateAtEnd1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadLateAtEnd1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairPairByPair15k, kMillisecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_RepairPairByPair1M, kMillisecond, 1, 2);
-QV_BENCHMARK_REPEATED(BM_PlainPairWrites1M, kMillisecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairPairByPair1M, kMillisecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainPairWritesSystemLayer1M, kMillisecond, 1, 2);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qvbench::benchMain(
-        argc, argv, g_set,
-        {{"BM_RepairAllPairs1M", "BM_PlainOrderedRead1M", 1.5},
-         {"BM_RepairAllPairs1M", "BM_RepairAllPairs15k", 1.3},
-         {"BM_RepairAllPairsBackDated1M", "BM_PlainOrderedReadBackDated1M", 1.5},
-         {"BM_RepairAllPairsBackDated1M", "BM_RepairAllPairsBackDated15k", 1.3},
-         {"BM_RepairAllPairsLateAtEnd1M", "BM_PlainOrderedReadLateAtEnd1M", 1.5},
-         {"BM_RepairAllPairsLateAtEnd1M", "BM_RepairAllPairsLateAtEnd15k", 1.3},
-         {"BM_RepairPairByPair1M", "BM_PlainPairWrites1M", 1.5},
-         {"BM_RepairPairByPair1M", "BM_PlainPairWrites1M", 1.5, "commit_ms"}},
-        {{"BM_RepairAllPairs1M", 300, "peak_mib", "MiB"},
-         {"BM_RepairAllPairsBackDated1M", 300, "peak_mib", "MiB"},
-         {"BM_RepairAllPairsLateAtEnd1M", 300, "peak_mib", "MiB"}});
+    // Each limit on the best repetition's own pair (see repairAllPairs).
+    return qvbench::benchMain(argc, argv, g_set, {},
+                              {{"BM_RepairAllPairs1M", 1.5, "cpu_vs_read", "x"},
+                               {"BM_RepairAllPairs1M", 1.3, "cpu_vs_small", "x"},
+                               {"BM_RepairAllPairsBackDated1M", 1.5, "cpu_vs_read", "x"},
+                               {"BM_RepairAllPairsBackDated1M", 1.3, "cpu_vs_small", "x"},
+                               {"BM_RepairAllPairsLateAtEnd1M", 1.5, "cpu_vs_read", "x"},
+                               {"BM_RepairAllPairsLateAtEnd1M", 1.3, "cpu_vs_small", "x"},
+                               {"BM_RepairPairByPair1M", 1.5, "vs_plain", "x"},
+                               {"BM_RepairPairByPair1M", 1.5, "commit_vs_plain", "x"},
+                               {"BM_RepairAllPairs1M", 300, "peak_mib", "MiB"},
+                               {"BM_RepairAllPairsBackDated1M", 300, "peak_mib", "MiB"},
+                               {"BM_RepairAllPairsLateAtEnd1M", 300, "peak_mib", "MiB"}});
 }
