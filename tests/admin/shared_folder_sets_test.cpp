@@ -263,10 +263,10 @@ TEST_F(ServersProgramTest, MakingCarryingAndRestoringSetsKeepsTheLocksOnTheOpenS
             {"another set compacted", [&] { EXPECT_EQ(AcctFileMaintenance(another).compact(), AcctFileMaintenance::Result::Done); }},
             {"another set offered to the data upgrade", [&] { EXPECT_TRUE(DataUpgrade(db()).accepts(setFileIn(folder(), k + "A"))); }},
         };
-        const QStringList setLocks = locksHeldOn(setFile), catalogueLocks = locksHeldOn(catalogue);
+        const std::string setLocks = locksHeldOn(setFile), catalogueLocks = locksHeldOn(catalogue);
         // A connection in the log holds its file shared as long as it is open.
-        ASSERT_FALSE(setLocks.isEmpty());
-        ASSERT_EQ(catalogueLocks.isEmpty(), markedInHeader);
+        ASSERT_FALSE(setLocks.empty());
+        ASSERT_EQ(catalogueLocks.empty(), markedInHeader);
         for (const auto& [name, step] : steps) {
             SCOPED_TRACE(name);
             step();

@@ -566,9 +566,9 @@ TEST_F(SharedFolderTest, ReadingAFileThisProgramHasOpenKeepsItsLocks) {
     Database db;
     db.open(catalogue);
     ASSERT_EQ(journalMode(db), "wal");
-    const QStringList held = locksHeldOn(catalogue);
+    const std::string held = locksHeldOn(catalogue);
     // A connection in the log holds the file shared as long as it is open.
-    ASSERT_FALSE(held.isEmpty());
+    ASSERT_FALSE(held.empty());
 
     const DatabaseHeader head = readDatabaseHeader(catalogue);
     EXPECT_TRUE(head.isSqlite());

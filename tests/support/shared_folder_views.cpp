@@ -272,7 +272,7 @@ void busyWork(int pieces) {
     for (int i = 0; i < pieces; ++i) piece = QCryptographicHash::hash(piece, QCryptographicHash::Sha256).repeated(512);
 }
 
-QStringList locksHeldOn(const QString& file) {
+std::string locksHeldOn(const QString& file) {
     // Where SQLite's file layer takes its locks: the pending byte, the
     // reserved byte and the range of shared locks.
     constexpr off_t kPendingByte = 0x40000000;
@@ -282,7 +282,7 @@ QStringList locksHeldOn(const QString& file) {
     constexpr int kRanges = int(sizeof ranges / sizeof ranges[0]);
     const QByteArray name = QFile::encodeName(file);
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {QStringLiteral("no pipe")};
+    if (::pipe(pipeEnds) != 0) return "no pipe";
     // A second process asks, for a write lock on each range, what stands in
     // its way: the locks of this process. It opens and closes a descriptor
     // of its own, which drops only its own locks (none). Only calls that
@@ -311,9 +311,9 @@ QStringList locksHeldOn(const QString& file) {
         got += n;
     ::close(pipeEnds[0]);
     if (child > 0) ::waitpid(child, nullptr, 0);
-    if (child < 0 || got != qsizetype(sizeof found)) return {QStringLiteral("not asked")};
+    if (child < 0 || got != qsizetype(sizeof found)) return "not asked";
     for (const struct flock& l : found) {
-        if (l.l_type == -1) return {QStringLiteral("cannot be asked")};
+        if (l.l_type == -1) return "cannot be asked";
         if ((l.l_type == F_RDLCK || l.l_type == F_WRLCK) && l.l_pid == ::getpid())
             held << QStringLiteral("%1 %2+%3")
                         .arg(l.l_type == F_RDLCK ? "READ" : "WRITE")
@@ -321,7 +321,7 @@ QStringList locksHeldOn(const QString& file) {
                         .arg(qint64(l.l_len));
     }
     held.removeDuplicates();
-    return held;
+    return held.join(QStringLiteral(", ")).toStdString();
 }
 
 void leaveWorkstationMark(const QString& file) {

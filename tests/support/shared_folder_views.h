@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/database.h"
@@ -74,8 +75,8 @@ void leaveWorkstationMark(const QString& file);
 void busyWork(int pieces);
 // The file locks this process holds on `file` where SQLite takes them, as
 // a second process finds them in the way of a write lock: each its kind and
-// byte range.
-QStringList locksHeldOn(const QString& file);
+// byte range, one after another ("READ 1073741826+510"); empty when none.
+std::string locksHeldOn(const QString& file);
 
 // --- the views ----------------------------------------------------------------
 
