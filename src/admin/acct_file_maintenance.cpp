@@ -232,13 +232,6 @@ double roundHalfEven(double value, int decimals) {
     return static_cast<double>(whole / scale);
 }
 
-// The columns that hold a stored quantity, in whichever table has them:
-// document lines (with the count's book and counted quantities, what was
-// returned and what an order has had delivered), the opening stock, the
-// ledger, the stock rows and the month's sales totals.
-const char* const kQuantityColumns[] = {"Quantity", "Quantity1", "Quantity2", "BackQty", "BeQuantity", "ProcQty",
-                                        "InQty",    "OutQty",    "FirstQty",  "OrdInQty", "OrdOutQty",  "NetQty"};
-
 // Sets written before quantities were kept by the quantity rule hold the
 // residue of binary fractions (0.2999999999999998 for 0.3): every stored
 // quantity is put through the rule, only the rows that hold such a residue
@@ -250,10 +243,7 @@ void mendStoredQuantities(Database& db) {
         const QString table = t.value(QStringLiteral("name")).toString();
         QStringList sets, residues;
         for (const QString& column : db.columns(table)) {
-            bool quantity = false;
-            for (const char* q : kQuantityColumns)
-                quantity = quantity || column.compare(QLatin1String(q), Qt::CaseInsensitive) == 0;
-            if (!quantity) continue;
+            if (!isQuantityColumn(column)) continue;
             // Only a stored real can hold a residue; whatever else a column
             // holds (an integer, a text an older program left) stays.
             const QString c = quotedSqlName(column);

@@ -186,15 +186,9 @@ void AssemblyBill::PostLine(BillContext& ctx) {
 
     StockRow row = readStockRow(sql_, goods, storage);
     if (row.exists) {
-        const double q = stockQty(row.quantity + qty);
+        row.quantity = stockQty(row.quantity + qty);
         row.costSum = money(row.costSum + sums);
-        if (q == 0) {
-            row.quantity = 0;
-            row.costPrice = price;
-        } else {
-            row.quantity = q;
-            row.costPrice = pricePlaces(row.costSum / q);
-        }
+        row.costPrice = row.quantity == 0 ? price : pricePlaces(row.costSum / row.quantity);
     } else {
         row.quantity = qty;
         row.costPrice = pricePlaces(sums / qty);

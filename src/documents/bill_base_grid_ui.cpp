@@ -273,7 +273,6 @@ void applyLineColumns(QTableView* view, BillLinesModel* model, BillLinesDelegate
     }
 }
 
-
 bool isHeldEnter(const QKeyEvent* event) {
     if (!isEnterKey(event)) return false;
     if (event->type() != QEvent::KeyPress) return event->isAutoRepeat();

@@ -92,13 +92,6 @@ QVariant rowValue(const Row& row, const QString& name) {
 
 namespace {
 
-bool quantityColumn(const QString& column) {
-    static const QStringList kQuantities{QStringLiteral("Quantity"), QStringLiteral("Quantity1"),
-                                         QStringLiteral("Quantity2"), QStringLiteral("BackQty"),
-                                         QStringLiteral("BeQuantity")};
-    return kQuantities.contains(column, Qt::CaseInsensitive);
-}
-
 // A value of a quantity column as it is stored.
 QVariant keptQuantity(const QVariant& v) {
     const int type = v.typeId();
@@ -113,7 +106,7 @@ void keepLineQuantities(Row& line) {
     // Read first: a line that holds nothing to change is not copied.
     QStringList changed;
     for (auto it = line.cbegin(); it != line.cend(); ++it)
-        if (quantityColumn(it.key()) && keptQuantity(it.value()) != it.value()) changed << it.key();
+        if (isQuantityColumn(it.key()) && keptQuantity(it.value()) != it.value()) changed << it.key();
     for (const QString& column : std::as_const(changed)) line[column] = keptQuantity(line.value(column));
 }
 
@@ -252,7 +245,7 @@ void BillStore::insertLineInto(const QString& table, const Row& line) {
             insert.marks << QStringLiteral("c%1").arg(insert.columns.size());
             insert.columns << c;
             insert.quoted << quoted(c);
-            insert.quantities << quantityColumn(c);
+            insert.quantities << isQuantityColumn(c);
         }
     }
     if (insert.name != table) {

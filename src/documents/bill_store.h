@@ -273,8 +273,8 @@ QVariant rowValue(const Row& row, const QString& name);
 // non-zero number.
 bool isTrue(const QVariant& v);
 void setRowValue(Row& row, const QString& name, const QVariant& value);
-// The quantities a document line holds (Quantity, the count's Quantity1
-// and Quantity2, BackQty, BeQuantity) as the quantity rule keeps them
+// The quantities a document line holds (isQuantityColumn) as the
+// quantity rule keeps them
 // (stockQty): a line is stored and posted with the quantity the stock
 // row and the ledger keep, never with the residue of binary fractions.
 void keepLineQuantities(Row& line);

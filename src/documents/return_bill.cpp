@@ -85,7 +85,7 @@ bool ReturnBill::withinSourceBill(BillContext& ctx, const QList<Row>& storedLine
             continue;
         messages().error(rowText(line, kGoodsId) + QStringLiteral(" 退货数量超过可退数量!") + QLatin1Char('\n') +
                          QStringLiteral("第%1行,可退数量为:").arg(i + 1) +
-                         formatNumber(stockQty(std::max(0.0, returnable - earlier))));
+                         quantityText(std::max(0.0, returnable - earlier)));
         return false;
     }
     return true;

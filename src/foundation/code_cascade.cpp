@@ -24,7 +24,6 @@ QList<CodeColumn> supplierSide() {
     return out;
 }
 
-
 }  // namespace
 
 QList<CodeColumn> codeCopyColumns(CodeKind kind) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 
 namespace qv {
@@ -89,6 +90,14 @@ double quantityShortBy(double have, double need) {
 }
 
 bool quantityShort(double have, double need) { return quantityShortBy(have, need) > 0; }
+
+bool isQuantityColumn(const QString& column) {
+    static const QStringList kQuantities{
+        QStringLiteral("Quantity"), QStringLiteral("Quantity1"),  QStringLiteral("Quantity2"), QStringLiteral("BackQty"),
+        QStringLiteral("BeQuantity"), QStringLiteral("ProcQty"), QStringLiteral("InQty"),     QStringLiteral("OutQty"),
+        QStringLiteral("FirstQty"),  QStringLiteral("OrdInQty"),  QStringLiteral("OrdOutQty"), QStringLiteral("NetQty")};
+    return kQuantities.contains(column, Qt::CaseInsensitive);
+}
 
 bool IsAllDigits(const QString& text) {
     for (QChar c : text)

@@ -43,6 +43,12 @@ double stockQty(double value);
 bool quantityShort(double have, double need);
 // How much `have` falls short of `need`, as stored (0 when it does not).
 double quantityShortBy(double have, double need);
+// Whether a column of the set's tables holds a stored quantity, in
+// whichever table has it: document lines (with a count's book and counted
+// quantities, what was returned, what an order has had delivered, a
+// recipe's batches), the opening stock, the ledger, the stock rows and the
+// month's sales totals.
+bool isQuantityColumn(const QString& column);
 
 // --- figures: quantities, prices, rates and amounts --------------------------
 // Every figure the program keeps is a double rounded with RoundTo. Below

@@ -66,8 +66,7 @@ QVariant ClientEditor::newPartnerFirstDate() {
 }
 
 void ClientEditor::setNewPartnerDefaults(bool asClient) {
-    const Row values = newPartnerValues(asClient);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) setValue(it.key(), it.value());
+    setValues(newPartnerValues(asClient));
 }
 
 void ClientEditor::recordAppended(bool afterSave) {

@@ -19,6 +19,10 @@ void RecordEditor::setValue(const QString& field, const QVariant& v) {
     data_->setValue(field, v);
 }
 
+void RecordEditor::setValues(const Row& values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) setValue(it.key(), it.value());
+}
+
 QVariant RecordEditor::greatestCode() const {
     return db_.scalar(QStringLiteral("SELECT max(Id) FROM %1").arg(check_.rules().table));
 }

@@ -74,6 +74,8 @@ public:
     // Writes a field of the record being edited (ignored when the dataset
     // lacks the field, so a narrower statement still works).
     void setValue(const QString& field, const QVariant& v);
+    // Writes each field of `values` so.
+    void setValues(const Row& values);
 
 protected:
     // The greatest code of the table (text order), or null when it is empty.

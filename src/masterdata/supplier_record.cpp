@@ -44,8 +44,7 @@ void SupplierEditor::proposeCode() {
 
 void SupplierEditor::recordAppended(bool afterSave) {
     RecordEditor::recordAppended(afterSave);
-    const Row values = newSupplierValues();
-    for (auto it = values.cbegin(); it != values.cend(); ++it) setValue(it.key(), it.value());
+    setValues(newSupplierValues());
     if (!afterSave) {
         SortKey.clear();
         SortText.clear();

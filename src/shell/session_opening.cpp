@@ -4,7 +4,6 @@
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
-#include "foundation/supplier_register.h"
 #include "shell/grid_layout.h"
 #include "shell/main_window_logic.h"
 #include "foundation/messages.h"
@@ -146,7 +145,6 @@ bool ReLogin::run(const Hooks& hooks) {
     SessionOpener::applyCostColumns(database, s);
     if (!SessionOpening::loadParameters(database, s)) SessionOpener::clearParameters(s);
     LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);
-    SupplierRegister::addMissingRows(database);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
-#include "foundation/supplier_register.h"
 
 namespace qv {
 
@@ -52,8 +51,6 @@ void SessionOpening::afterLogin(Database& database) {
          {QStringLiteral("m"), QStringLiteral("系统")},
          {QStringLiteral("k"), QStringLiteral("进入")}});
     loadParameters(database, s);
-    // Supplier partners entered before the two registers were kept in step.
-    SupplierRegister::addMissingRows(database);
 }
 
 bool SessionOpening::loadParameters(Database& database, Session& s) {

@@ -24,8 +24,9 @@ public:
     // cancelled: nothing after it runs and the program should end.
     static bool run(Database& database, const Dialogs& dialogs);
 
-    // The steps after login and business date (also used by re-login),
-    // ending with the supplier register's missing rows of supplier partners.
+    // The steps after login and business date (also used by re-login). The
+    // set was brought up to date when it was opened (upgradeAccountSet),
+    // its supplier register included.
     static void afterLogin(Database& database);
 
     // Reads the one row of AcctInfo into the session's parameter values.

@@ -15,6 +15,7 @@
 
 #include "masterdata/account_edit_dialog.h"
 #include "masterdata/master_import.h"
+#include "foundation/acct_upgrade.h"
 #include "foundation/supplier_register.h"
 #include "masterdata/client_edit_dialog.h"
 #include "masterdata/client_list_window.h"
@@ -30,7 +31,6 @@
 #include "partner_test_support.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
-#include "shell/startup_session.h"
 
 using namespace qv;
 using qvtest::countOf;
@@ -597,7 +597,8 @@ TEST_F(PartnerDialogTest, OpeningASetAddsTheMissingSupplierRowsOnce) {
                                 "('C1', '丙客', '', 0, NULL)"));
     db().execute(QStringLiteral("INSERT INTO Supplier (Id, Name, FirstOwe) VALUES ('B1', '乙旧名', 300), "
                                 "('Z1', '只在供应商', 0)"));
-    SessionOpening::afterLogin(db());
+    // What opening a set does to it.
+    upgradeAccountSet(db());
     const Row a = db().row(QStringLiteral("SELECT * FROM Supplier WHERE Id = 'A1'"));
     EXPECT_EQ(a.value(QStringLiteral("Name")).toString(), QStringLiteral("甲供"));
     EXPECT_EQ(a.value(QStringLiteral("Tel")).toString(), QStringLiteral("021-1"));

@@ -15,6 +15,7 @@
 #include "../funds/posted_bills.h"
 #include "components/controls/modal_driver.h"
 #include "foundation/common.h"
+#include "foundation/supplier_register.h"
 #include "golden_csv.h"
 #include "main_window_support.h"
 #include "queries/conditions/clerk_cond_dialog.h"
@@ -59,6 +60,8 @@ protected:
         d.execute("INSERT INTO Storage (Id, Name) VALUES ('W1', 'A'), ('W2', 'hj'), ('W3', 'a')");
         d.execute("INSERT INTO Client (Id, Name, IsSupplier) VALUES ('S01', '供应商一', 1), ('S02', '供应商二', 1)");
         d.execute("INSERT INTO Client (Id, Name, IsClient) VALUES ('C01', '客户一', 1)");
+        // As opening the set gives them their supplier register rows.
+        SupplierRegister::addMissingRows(d);
         d.execute("INSERT INTO Operationer (Id, Name) VALUES ('E01', '张三'), ('E02', '李四')");
 
         qvtest::PostedBills bills(d);

@@ -4,13 +4,13 @@
 #include <QFileDialog>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "components/controls/modal_driver.h"
 #include "components/data/sheet_reader.h"
 #include "components/export/export_open_ui.h"
 #include "components/export/grid_workbook.h"
 #include "shell/query_base_window.h"
+#include "support/zip_parts.h"
 
 namespace qvtest {
 
@@ -19,21 +19,8 @@ namespace {
 // The references of the cells the first worksheet holds as numbers: those
 // without a type or of type "n" (the import reader gives text only).
 QStringList numberCells(const QString& fileName) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray xml;
-    zip_stat_t st;
-    const char* part = "xl/worksheets/sheet1.xml";
-    if (zip_stat(z, part, 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, part, 0);
-        xml.resize(qsizetype(st.size));
-        zip_fread(f, xml.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_discard(z);
     QStringList out;
-    QXmlStreamReader r(xml);
+    QXmlStreamReader r(readZipPart(fileName, QStringLiteral("xl/worksheets/sheet1.xml")));
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement() || r.name() != QLatin1String("c")) continue;

@@ -14,6 +14,7 @@
 #include "documents/bill_base_window.h"
 #include "funds/fund_registration_ui.h"
 #include "foundation/session.h"
+#include "foundation/supplier_register.h"
 #include "funds/voucher_window.h"
 #include "queries/funds/account_journal_window.h"
 #include "queries/funds/partner_debt_window.h"
@@ -36,6 +37,9 @@ class StatementWindowsTest : public qvtest::QueryFixture {
 protected:
     void SetUp() override {
         QueryFixture::SetUp();
+        // The suppliers' rows in the supplier register, as opening the set
+        // gives them to partners written straight into Client.
+        SupplierRegister::addMissingRows(db());
         db().execute("INSERT INTO GoodsFare (FundBillNo, Dates, FareSum) VALUES ('FY240303001', '2024-03-03', 7.25), "
                      "('FY240320001', '2024-03-20', 100)");
         db().execute("INSERT INTO AccountSet (Id, FirstSum) VALUES ('A01', 1000)");

@@ -192,22 +192,6 @@ void writeTableXlsx(const QString& path, const QList<QVariantList>& rows) {
     });
 }
 
-QByteArray readZipPart(const QString& path, const QString& part) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, part.toUtf8().constData(), 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, part.toUtf8().constData(), 0);
-        out.resize(qsizetype(st.size));
-        zip_fread(f, out.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
-}
-
 void replaceZipPart(const QString& path, const QString& part, const QByteArray& bytes) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &err);

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "support/zip_parts.h"
+
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -38,6 +40,6 @@ void writeInflatingXlsx(const QString& path, qint64 unpacked, qint64 stated = 0)
 
 // Replaces one part of an existing zip.
 void replaceZipPart(const QString& path, const QString& part, const QByteArray& bytes);
-QByteArray readZipPart(const QString& path, const QString& part);
+using qvtest::readZipPart;
 
 }  // namespace datatest

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <zip.h>
 
 #include "components/export/export_open_ui.h"
+#include "support/zip_parts.h"
 
 namespace exporttest {
 
@@ -58,24 +58,7 @@ QJsonObject cell(const QJsonObject& book, const QString& ref) {
     return book.value(QStringLiteral("cells")).toObject().value(ref).toObject();
 }
 
-QByteArray odfContent(const QString& path) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, "content.xml", 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, "content.xml", 0);
-        if (f) {
-            out.resize(static_cast<qsizetype>(st.size));
-            const zip_int64_t n = zip_fread(f, out.data(), st.size);
-            out.resize(n < 0 ? 0 : static_cast<qsizetype>(n));
-            zip_fclose(f);
-        }
-    }
-    zip_close(z);
-    return out;
-}
+QByteArray odfContent(const QString& path) { return qvtest::readZipPart(path, QStringLiteral("content.xml")); }
 
 void ExportFixture::SetUp() {
     dir_ = std::make_unique<QTemporaryDir>();
