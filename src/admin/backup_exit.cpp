@@ -4,15 +4,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/data_modules.h"
 #include "foundation/database.h"
 #include "foundation/messages.h"
+#include "foundation/session.h"
 
 namespace qv {
 
 namespace {
 QString databaseFile(const QString& acctDataPath) {
     return QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+}
+
+// The database files a backup never replaces: the set it copies (closed at
+// this moment, or open), the set and the catalogue this program has open,
+// and the catalogue of the session.
+QStringList filesInUse(const QString& source) {
+    QStringList files{source};
+    if (DMData().ADOConnection1.isOpen()) files << DMData().ADOConnection1.fileName();
+    if (DMSystem().ADOAcctConn.isOpen()) files << DMSystem().ADOAcctConn.fileName();
+    if (!session().ConfigDataPath.isEmpty())
+        files << QDir(session().ConfigDataPath).filePath(QStringLiteral("AcctSet.mdb"));
+    return files;
 }
 }  // namespace
 
@@ -36,6 +50,11 @@ bool BackupAtExit::mayBackup(const QString& acctDataPath, const QString& userCod
 
 bool BackupAtExit::copyTo(const QString& acctDataPath, const QString& target) {
     const QString source = databaseFile(acctDataPath);
+    // The copy is put in the target's place: never in that of a file in use.
+    if (const QString refusal = backupTargetRefusal(target, filesInUse(source)); !refusal.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("备份不成功！") + QLatin1Char('\n') + refusal);
+        return false;
+    }
     const QFileInfo targetInfo(target);
     const QString partial = QDir(targetInfo.absolutePath()).filePath(QStringLiteral(".") + targetInfo.fileName() +
                                                                      QStringLiteral(".part"));

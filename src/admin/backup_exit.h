@@ -24,7 +24,10 @@ public:
     // Copies "<acctDataPath>/ZevodAvuzod.mdb" to `target`, replacing a file
     // of that name. The copy is written beside the target first and only
     // then put in its place, so a failed copy never destroys an earlier
-    // backup. Shows "备份不成功！" and returns false on failure.
+    // backup. Shows "备份不成功！" and returns false on failure; a target that
+    // is the set, the catalogue or another file in use (backupTargetRefusal)
+    // is refused so, with the reason on a second line, before anything is
+    // written.
     static bool copyTo(const QString& acctDataPath, const QString& target);
 };
 

@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/set_in_use.h"
@@ -74,6 +79,39 @@ DatabaseHeader headerOf(sqlite3_file* file) {
     h.read = true;
     return h;
 }
+
+// The status of the file a name leads to (links followed); none when the
+// name leads nowhere.
+std::optional<struct stat> statusOf(const QString& file) {
+    struct stat st {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether a descriptor of this process has the file `st` describes open.
+// The entries of /proc/self/fd give each descriptor's file to stat without
+// opening it again.
+bool openInThisProcess(const struct stat& st) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return false;
+    const int own = ::dirfd(dir);
+    bool found = false;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.' || std::atoi(e->d_name) == own) continue;
+        struct stat held {};
+        // A descriptor closed meanwhile is simply gone.
+        if (::fstatat(own, e->d_name, &held, 0) == 0 && sameFile(held, st)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+QString shownName(const QString& file) { return QDir::toNativeSeparators(file); }
 
 }  // namespace
 
@@ -146,6 +184,39 @@ bool copyDatabaseFile(const QString& source, const QString& target) {
 bool syncDatabaseFile(const QString& file) {
     const LayerFile f(file);
     return f.file() && f.file()->pMethods->xSync(f.file(), SQLITE_SYNC_FULL) == SQLITE_OK;
+}
+
+QString pickedFileRefusal(const QString& file) {
+    const std::optional<struct stat> st = statusOf(file);
+    if (!st || !S_ISREG(st->st_mode)) return {};
+    // Asked before the header is read: SQLite's file layer shares its locks
+    // among the descriptors of a database file, not of the index it keeps
+    // beside one in the log ("-shm"), whose locks one more descriptor,
+    // closed, would drop.
+    if (openInThisProcess(*st))
+        return QStringLiteral("所选文件正被本程序使用(帐套、帐套目录或其日志),不能在此打开: %1").arg(shownName(file));
+    // By the name the file has behind any link (SQLite's layer opens no
+    // name that passes through one).
+    if (readDatabaseHeader(QFileInfo(file).canonicalFilePath()).isSqlite())
+        return QStringLiteral("所选文件是数据库文件(帐套、帐套目录或其备份),不能在此打开: %1").arg(shownName(file));
+    return {};
+}
+
+QString backupTargetRefusal(const QString& target, const QStringList& databaseFiles) {
+    const std::optional<struct stat> st = statusOf(target);
+    if (!st) return {};
+    const auto isTarget = [&st](const QString& name) {
+        const std::optional<struct stat> other = statusOf(name);
+        return other && sameFile(*other, *st);
+    };
+    bool inUse = openInThisProcess(*st);
+    for (const QString& file : databaseFiles) {
+        if (file.isEmpty()) continue;
+        inUse = inUse || isTarget(file);
+        for (const QString& suffix : databaseSidecarSuffixes()) inUse = inUse || isTarget(file + suffix);
+    }
+    if (!inUse) return {};
+    return QStringLiteral("所选文件是正在使用的帐套或帐套目录,不能用作备份文件: %1").arg(shownName(target));
 }
 
 }  // namespace qv

@@ -70,4 +70,26 @@ bool copyDatabaseFile(const QString& source, const QString& target);
 // Syncs what was written to `file` to disk.
 bool syncDatabaseFile(const QString& file);
 
+// --- files a user names -------------------------------------------------------
+//
+// A file the user picks or types (an import's source, a report file, a
+// picture, a backup's target) may be one this process holds: the set, the
+// catalogue, or SQLite's log, index or journal beside them. Its reader asks
+// here first, which looks at the file only through its status, the status
+// of this process's own descriptors and SQLite's file layer, and opens it
+// by its own means only when it is none of them.
+
+// Why a file the user named may not be read: a descriptor of this process
+// has it open (a database file or a file SQLite keeps beside one), or it is
+// a database file. Empty when it may be read, also when it is missing or no
+// plain file (its reader refuses that in its own words).
+QString pickedFileRefusal(const QString& file);
+
+// Why a backup may not be written to `target`: an existing file that is one
+// of `databaseFiles` (the set being copied, the catalogue) or a file SQLite
+// keeps beside one of them, or that a descriptor of this process has open.
+// Files are compared as the system knows them (device and inode), so another
+// name or a link of the same file counts. Empty when it may be written.
+QString backupTargetRefusal(const QString& target, const QStringList& databaseFiles);
+
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/connection_settings.h"
@@ -594,4 +595,92 @@ TEST_F(SharedFolderTest, ReadingAFileThisProgramHasOpenKeepsItsLocks) {
         ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     }
     EXPECT_NE(locksHeldOn(catalogue), held);
+}
+
+// A file the user names is looked at through its status, this process's
+// descriptors and SQLite's file layer: a database file, open here or not,
+// the log and the index beside one open here, and any other file open here
+// are refused for reading, a plain file is not; a backup replaces an
+// earlier one, but never the files it is told are in use, what SQLite keeps
+// beside them, or a file open here. No lock a connection holds on its file
+// or on the index beside it is dropped on the way.
+TEST_F(SharedFolderTest, AFileTheUserPicksIsRefusedWhenItIsADatabaseOrInUse) {
+    const QString root = dir_.path();
+    const QString open = root + "/AcctSet.mdb";
+    const QString earlier = root + "/Bck00120250101.QVB";
+    const QString closedSet = root + "/ZevodAvuzod.mdb";
+    makeSet(open);
+    makeSet(earlier, true);
+    makeSet(closedSet, true);
+    FilesystemAs fs(kExt4);
+    Database db;
+    db.open(open);
+    ASSERT_EQ(journalMode(db), "wal");
+    const std::string held = locksHeldOn(open), index = indexLocksHeldOn(open);
+    ASSERT_FALSE(held.empty());
+    ASSERT_FALSE(index.empty());
+    const QString plain = root + "/goods.csv";
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("编码,名称\nA1,可乐\n");
+    }
+    const QString link = root + "/catalogue.csv";
+    ASSERT_TRUE(QFile::link(open, link));
+    const QString hardLink = root + "/set.QVB";
+    ASSERT_EQ(::link(QFile::encodeName(closedSet).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString closedLink = root + "/set.csv";
+    ASSERT_TRUE(QFile::link(closedSet, closedLink));
+    const QString journal = closedSet + "-journal";
+    {
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile kept(root + "/kept.txt");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+
+    enum class Said { Nothing, InUse, Database, NotABackup };
+    const auto said = [](const QString& text) {
+        if (text.isEmpty()) return Said::Nothing;
+        if (text.startsWith("所选文件正被本程序使用(帐套、帐套目录或其日志),不能在此打开: ")) return Said::InUse;
+        if (text.startsWith("所选文件是数据库文件(帐套、帐套目录或其备份),不能在此打开: ")) return Said::Database;
+        if (text.startsWith("所选文件是正在使用的帐套或帐套目录,不能用作备份文件: ")) return Said::NotABackup;
+        return Said(-1);
+    };
+    const struct {
+        const char* name;
+        QString file;
+        Said read, backup;
+    } cases[] = {
+        {"a plain file", plain, Said::Nothing, Said::Nothing},
+        {"a missing file", root + "/missing.csv", Said::Nothing, Said::Nothing},
+        {"a folder", root, Said::Nothing, Said::Nothing},
+        {"an earlier backup", earlier, Said::Database, Said::Nothing},
+        {"a set's file nobody has open", closedSet, Said::Database, Said::NotABackup},
+        {"another name of it", hardLink, Said::Database, Said::NotABackup},
+        {"a link to it", closedLink, Said::Database, Said::NotABackup},
+        {"its journal", journal, Said::Nothing, Said::NotABackup},
+        {"the catalogue, open here", open, Said::InUse, Said::NotABackup},
+        {"a link to the catalogue", link, Said::InUse, Said::NotABackup},
+        {"its log", open + "-wal", Said::InUse, Said::NotABackup},
+        {"the index of its log", open + "-shm", Said::InUse, Said::NotABackup},
+        {"another file open here", kept.fileName(), Said::InUse, Said::NotABackup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(said(pickedFileRefusal(c.file)), c.read);
+        // The backup copies the closed set; the catalogue is told in use.
+        EXPECT_EQ(said(backupTargetRefusal(c.file, {closedSet, open})), c.backup);
+        EXPECT_EQ(locksHeldOn(open), held);
+        EXPECT_EQ(indexLocksHeldOn(open), index);
+    }
+    EXPECT_TRUE(pickedFileRefusal(open).endsWith(QDir::toNativeSeparators(open)));
+
+    // What the program never does: the index opened and closed by other
+    // means drops the locks on it.
+    {
+        QFile other(open + "-shm");
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    }
+    EXPECT_NE(indexLocksHeldOn(open), index);
 }

@@ -272,14 +272,16 @@ void busyWork(int pieces) {
     for (int i = 0; i < pieces; ++i) piece = QCryptographicHash::hash(piece, QCryptographicHash::Sha256).repeated(512);
 }
 
-std::string locksHeldOn(const QString& file) {
-    // Where SQLite's file layer takes its locks: the pending byte, the
-    // reserved byte and the range of shared locks.
-    constexpr off_t kPendingByte = 0x40000000;
-    const struct {
-        off_t start, length;
-    } ranges[] = {{kPendingByte, 1}, {kPendingByte + 1, 1}, {kPendingByte + 2, 510}};
-    constexpr int kRanges = int(sizeof ranges / sizeof ranges[0]);
+namespace {
+
+struct LockRange {
+    off_t start, length;
+};
+
+// The locks this process holds on the byte ranges of `file`, as a second
+// process finds them in the way of a write lock: each its kind and byte
+// range, one after another ("READ 1073741826+510"); empty when none.
+std::string locksHeldIn(const QString& file, const std::vector<LockRange>& ranges) {
     const QByteArray name = QFile::encodeName(file);
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return "no pipe";
@@ -291,7 +293,7 @@ std::string locksHeldOn(const QString& file) {
     if (child == 0) {
         ::close(pipeEnds[0]);
         const int fd = ::open(name.constData(), O_RDWR);
-        for (const auto& r : ranges) {
+        for (const LockRange& r : ranges) {
             struct flock l {};
             l.l_type = F_WRLCK;
             l.l_whence = SEEK_SET;
@@ -304,14 +306,15 @@ std::string locksHeldOn(const QString& file) {
     }
     ::close(pipeEnds[1]);
     QStringList held;
-    struct flock found[kRanges] {};
+    std::vector<struct flock> found(ranges.size());
+    const qsizetype wanted = qsizetype(found.size() * sizeof(struct flock));
     qsizetype got = 0;
-    for (ssize_t n; got < qsizetype(sizeof found) &&
-                    (n = ::read(pipeEnds[0], reinterpret_cast<char*>(found) + got, sizeof found - size_t(got))) > 0;)
+    for (ssize_t n; got < wanted &&
+                    (n = ::read(pipeEnds[0], reinterpret_cast<char*>(found.data()) + got, size_t(wanted - got))) > 0;)
         got += n;
     ::close(pipeEnds[0]);
     if (child > 0) ::waitpid(child, nullptr, 0);
-    if (child < 0 || got != qsizetype(sizeof found)) return "not asked";
+    if (child < 0 || got != wanted) return "not asked";
     for (const struct flock& l : found) {
         if (l.l_type == -1) return "cannot be asked";
         if ((l.l_type == F_RDLCK || l.l_type == F_WRLCK) && l.l_pid == ::getpid())
@@ -322,6 +325,22 @@ std::string locksHeldOn(const QString& file) {
     }
     held.removeDuplicates();
     return held.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
+
+std::string locksHeldOn(const QString& file) {
+    // Where SQLite's file layer takes its locks: the pending byte, the
+    // reserved byte and the range of shared locks.
+    constexpr off_t kPendingByte = 0x40000000;
+    return locksHeldIn(file, {{kPendingByte, 1}, {kPendingByte + 1, 1}, {kPendingByte + 2, 510}});
+}
+
+std::string indexLocksHeldOn(const QString& file) {
+    // Where SQLite's file layer locks the log's index: eight bytes from 120
+    // (the writer, the checkpointer, the recovery and the readers' marks),
+    // then byte 128, held shared by every connection that uses the index.
+    return locksHeldIn(file + QStringLiteral("-shm"), {{120, 8}, {128, 1}});
 }
 
 void leaveWorkstationMark(const QString& file) {

@@ -77,6 +77,9 @@ void busyWork(int pieces);
 // a second process finds them in the way of a write lock: each its kind and
 // byte range, one after another ("READ 1073741826+510"); empty when none.
 std::string locksHeldOn(const QString& file);
+// The same for the index SQLite keeps beside a file in the log
+// ("<file>-shm").
+std::string indexLocksHeldOn(const QString& file);
 
 // --- the views ----------------------------------------------------------------
 

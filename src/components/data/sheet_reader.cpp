@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include "components/data/import_file_error.h"
+#include "foundation/acct_file_copies.h"
 
 namespace qv {
 
@@ -425,6 +426,9 @@ void readSheetCells(const QString& fileName, const SheetCellSink& cell) {
     QFileInfo info(fileName);
     if (!info.exists() || !info.isFile()) throw ImportFileError(tr("文件不存在"));
     if (info.size() == 0) throw ImportFileError(tr("文件是空的"));
+    // The user may have picked the set or the catalogue: looked at through
+    // the data layer before anything here opens the file.
+    if (const QString refusal = pickedFileRefusal(fileName); !refusal.isEmpty()) throw ImportFileError(refusal);
     if (isCsvFile(fileName)) {
         readCsv(fileName, cell);
         return;

@@ -18,7 +18,8 @@ namespace qv {
 //   - a formula cell gives its stored result, never the formula.
 // The file is untrusted: every size and index is checked, and a file that
 // cannot be read whole throws ImportFileError (cells handed out before the
-// failure are the caller's to drop).
+// failure are the caller's to drop). A database file, or a file this program
+// has open, is refused before anything opens it (pickedFileRefusal).
 using SheetCellSink = std::function<void(int row, int col, const QString& text)>;
 void readSheetCells(const QString& fileName, const SheetCellSink& cell);
 

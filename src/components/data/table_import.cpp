@@ -15,6 +15,7 @@
 #include "components/data/import_file_error.h"
 #include "components/data/sheet_reader.h"
 #include "components/memtable/mem_table.h"
+#include "foundation/acct_file_copies.h"
 
 namespace qv {
 
@@ -292,6 +293,8 @@ ImportReadResult ImportTableFile(const QString& FileName, TWZCustomMemTable& Tab
     const QFileInfo info(FileName);
     if (!info.exists() || !info.isFile()) return refused(Table, tr("文件不存在"));
     if (info.size() == 0) return refused(Table, tr("文件是空的"));
+    // As a sheet's (readSheetCells): never a file this program holds.
+    if (const QString refusal = pickedFileRefusal(FileName); !refusal.isEmpty()) return refused(Table, refusal);
     ImportReadResult result;
     try {
         readDbf(FileName, Table, result.rowNumbers);

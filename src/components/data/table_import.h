@@ -45,7 +45,9 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
 // logical, date) and every record not marked deleted, text in the file's
 // code page (GBK when it names none). The file is checked whole first (its
 // header, field list and record area); a damaged or truncated one leaves
-// the table closed and empty and returns the reason.
+// the table closed and empty and returns the reason, as does a database
+// file or a file this program has open (pickedFileRefusal), refused before
+// anything opens it.
 ImportReadResult ImportTableFile(const QString& FileName, TWZCustomMemTable& Table);
 
 // An imported text as the blank tests and the keys take it: blanks and

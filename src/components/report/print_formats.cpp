@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "components/report/template_file.h"
+#include "foundation/acct_file_copies.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -222,6 +223,11 @@ bool PrintFormatManager::mayImport() const {
 }
 
 bool PrintFormatManager::importFormat(const QString& code, const QString& source) {
+    // A database file picked by mistake is refused before anything opens it.
+    if (const QString refusal = pickedFileRefusal(source); !refusal.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("导入不成功!") + QLatin1Char('\n') + refusal);
+        return false;
+    }
     const QString target = templateFile(code);
     ReportTemplate probe;
     QString error;

@@ -79,7 +79,8 @@ public:
     bool exportFormat(const QString& code, const QString& target) const;
 
     // "导入": right and question first (mayImport), then the chosen file
-    // (which must be a readable template) replaces the format's file.
+    // (which must be a readable template, never a database file or a file
+    // this program has open) replaces the format's file.
     bool mayImport() const;
     bool importFormat(const QString& code, const QString& source);
 

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include "foundation/acct_file_copies.h"
+
 namespace qv::report {
 
 namespace {
@@ -90,6 +92,11 @@ bool SaveReportPages(const PreparedReport& report, const QString& fileName, QStr
 }
 
 std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* error) {
+    // The user names the file to open: never one this program holds.
+    if (const QString refusal = pickedFileRefusal(fileName); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return std::nullopt;
+    }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = f.errorString();

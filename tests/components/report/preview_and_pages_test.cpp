@@ -71,10 +71,14 @@ protected:
 TEST_F(ReportPagesTest, PageFileKeepsItsPagesAndCountsThemAtOffsetEight) {
     const PreparedReport r = numberedReport(3);
     ASSERT_TRUE(SaveReportPages(r, file("a.qrp")));
-    QFile f(file("a.qrp"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray header = f.read(128);
-    EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 8), 3u);
+    {
+        // Closed before the file is loaded: a file this program has open is
+        // not opened again.
+        QFile f(file("a.qrp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray header = f.read(128);
+        EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 8), 3u);
+    }
     const auto back = LoadReportPages(file("a.qrp"));
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->pages.size(), 3);

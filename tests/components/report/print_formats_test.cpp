@@ -1,5 +1,7 @@
 #include "print_formats_fixture.h"
+#include "components/report/report_pages.h"
 #include "foundation/session.h"
+#include "support/shared_folder_views.h"
 
 using Button = qv::Messages::Button;
 
@@ -153,6 +155,28 @@ TEST_F(PrintFormatsTest, ImportAndRestoreReplaceOnlyWithAGoodFile) {
     EXPECT_FALSE(m.restoreDefault(QStringLiteral("GoodsIn1")));
     EXPECT_EQ(msgs().lastText(), QStringLiteral("恢复不成功!"));
     EXPECT_EQ(readFile(fileName(QStringLiteral("GoodsIn1"))), mine);
+}
+
+// The account set's own file picked as a format to import, or as a saved
+// report to open: refused with the reason before anything opens it, so the
+// locks SQLite holds on it stay.
+TEST_F(PrintFormatsTest, TheSetsOwnFileIsNeitherImportedNorOpenedAsAReport) {
+    addRow(QStringLiteral("GoodsIn1"), QStringLiteral("我的格式"), 1);
+    PrintFormatManager m(db(), appPath_, QStringLiteral("GoodsIn"));
+    const QByteArray mine = readFile(fileName(QStringLiteral("GoodsIn1")));
+    const QString set = db().fileName();
+    const std::string held = locksHeldOn(set);
+    ASSERT_FALSE(held.empty());
+    const QString why = QStringLiteral("所选文件正被本程序使用(帐套、帐套目录或其日志),不能在此打开: ") +
+                        QDir::toNativeSeparators(set);
+
+    EXPECT_FALSE(m.importFormat(QStringLiteral("GoodsIn1"), set));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("导入不成功!\n") + why});
+    EXPECT_EQ(readFile(fileName(QStringLiteral("GoodsIn1"))), mine);
+    QString error;
+    EXPECT_FALSE(LoadReportPages(set, &error).has_value());
+    EXPECT_EQ(error, why);
+    EXPECT_EQ(locksHeldOn(set), held);
 }
 
 TEST_F(PrintFormatsTest, DesignStartsFromTheDefaultTemplate) {
