@@ -147,33 +147,6 @@ TEST_F(HeaderDateKeysTest, WalkingTheSalesHeaderWithDownKeepsTheBusinessDate) {
     EXPECT_EQ(w->DateTime->date(), shown);
 }
 
-// A save by its shortcut or a button that takes no focus, with a date half
-// typed: the save is refused naming the field, nothing is written, and the
-// text stays to be finished.
-TEST_F(HeaderDateKeysTest, AHalfTypedDateRefusesASaveThatTakesNoFocus) {
-    for (const HeaderKind& k : kinds()) {
-        SCOPED_TRACE(k.name);
-        activate(k.window);
-        k.date->setFocus(Qt::TabFocusReason);
-        msgs().clear();
-        QTest::keyClicks(k.date, "2027-01-0");
-        k.window->BtSave->click();
-        EXPECT_EQ(msgs().texts().size(), 1) << msgs().texts().join('|').toStdString();
-        EXPECT_TRUE(msgs().lastText().endsWith(QStringLiteral("'2027-01-0'不是有效的日期!")))
-            << msgs().lastText().toStdString();
-        EXPECT_EQ(stored(), 0);
-        EXPECT_NE(k.window->EditState, qv::DocState::Browse);
-        EXPECT_EQ(k.date->text(), QStringLiteral("2027-01-0"));
-        EXPECT_TRUE(k.date->hasFocus());
-        // The field named as the window shows it.
-        if (QByteArray(k.name) == "收款单")
-            EXPECT_EQ(msgs().lastText(), QStringLiteral("收款日期'2027-01-0'不是有效的日期!"));
-        if (QByteArray(k.name) == "销售出库")
-            EXPECT_EQ(msgs().lastText(), QStringLiteral("日期'2027-01-0'不是有效的日期!"));
-        k.window->SetEditState(qv::DocState::Browse);
-    }
-}
-
 // Wheel notches over the date and the combo boxes of a header while the
 // focus is in another field change nothing and leave the focus where it
 // is; a click into a section of the date lets the wheel step it; PageUp
@@ -227,21 +200,25 @@ TEST_F(HeaderDateKeysTest, TheWheelAndThePageKeysChangeOnlyWhatTheUserChose) {
     }
 }
 
-// A date half typed, then the mouse on the save button: the press takes the
-// focus from the field. The user is told once, the field named, the cursor
-// is back in the field with the text as typed, and nothing is saved,
-// whether press and release arrive apart or together. A click into the
-// lines grid is told likewise.
-TEST_F(HeaderDateKeysTest, AHalfTypedDateLeftByAClickIsToldAndNothingSaved) {
-    enum Click { Apart, Together, Grid };
-    for (const Click click : {Apart, Together, Grid}) {
+// A date half typed, then the save: by its shortcut or a button that takes
+// no focus, or by the mouse on the save button, whose press takes the focus
+// from the field, the press and the release arriving apart or together; or
+// a click into the lines grid. The user is told once, the field named as
+// the window shows it, the cursor is back in the field with the text as
+// typed, and nothing is saved.
+TEST_F(HeaderDateKeysTest, AHalfTypedDateRefusesTheSaveHoweverTheFocusGoes) {
+    enum Way { NoFocus, Apart, Together, Grid };
+    for (const Way way : {NoFocus, Apart, Together, Grid}) {
         for (const HeaderKind& k : kinds()) {
-            SCOPED_TRACE(std::string(k.name) + " click " + std::to_string(int(click)));
+            SCOPED_TRACE(std::string(k.name) + " way " + std::to_string(int(way)));
             activate(k.window);
             k.date->setFocus(Qt::TabFocusReason);
             msgs().clear();
             QTest::keyClicks(k.date, "2026-12-0");
-            switch (click) {
+            switch (way) {
+            case NoFocus:
+                k.window->BtSave->click();
+                break;
             case Apart:
                 qvtest::pressOn(k.window->BtSave);
                 EXPECT_TRUE(k.date->hasFocus()) << focusName().toStdString();
