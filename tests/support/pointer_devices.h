@@ -27,7 +27,8 @@ inline QPoint windowPoint(QWidget* w, QPoint at = QPoint()) {
 inline void wheelOver(QWidget* w, int notches, QPoint at = QPoint(), Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* top = w->window();
     QWindow* window = top->windowHandle();
-    if (!window) return;
+    // Only a window on the screen receives the wheel.
+    QTEST_ASSERT(window);
     const QPoint pos = windowPoint(w, at);
     QWheelEvent wheel(QPointF(pos), QPointF(top->mapToGlobal(pos)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
