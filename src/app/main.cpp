@@ -14,6 +14,7 @@
 #include "app/program_windows.h"
 #include "components/controls/message_boxes_ui.h"
 #include "components/controls/text_metrics_ui.h"
+#include "components/controls/wheel_rule_ui.h"
 #include "components/data/rct_dialogs_ui.h"
 #include "components/grid/select_window_ui.h"
 #include "shell/acct_set_choice_dialog.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     qv::useChineseLocale();
     qv::useProgramFont();
     qv::installQtTranslations(app);
+    // Before the first window: a box without the focus never changes by the
+    // wheel.
+    qv::installWheelRule(app);
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
     qv::InstallLookupWindows();

@@ -12,13 +12,17 @@
 #include "masterdata/lookup_edit_widget.h"
 #include "sales_issue_fixture.h"
 #include "support/key_strokes.h"
+#include "support/pointer_devices.h"
 
 namespace {
 
 using Stroke = qvtest::KeyStroke;
 
-// Among the keys: the save button clicked, which takes no focus.
+// Among the keys: the save button clicked by a shortcut, which takes no
+// focus; and clicked with the mouse, whose press takes the focus before
+// the release clicks.
 constexpr Qt::Key kSave = Qt::Key_F35;
+constexpr Qt::Key kClickSave = Qt::Key_F34;
 
 class TypedBillDateTest : public qvtest::SalesIssueFixture {
 protected:
@@ -51,9 +55,16 @@ protected:
 
         w.DateTime->setFocus(Qt::TabFocusReason);
         for (const Stroke& s : keys) {
-            if (s == Stroke(kSave)) {
+            if (s == Stroke(kSave) || s == Stroke(kClickSave)) {
                 const int before = db().row("SELECT COUNT(*) AS n FROM GoodsOut").value("n").toInt();
-                w.BtSave->click();
+                msgs().clear();
+                if (s == Stroke(kSave)) {
+                    w.BtSave->click();
+                } else {
+                    qvtest::pressOn(w.BtSave);
+                    qvtest::releaseOn(w.BtSave);
+                }
+                EXPECT_EQ(msgs().texts().size(), 1) << msgs().texts().join('|').toStdString();
                 EXPECT_EQ(msgs().lastText(), QStringLiteral("日期'%1'不是有效的日期!").arg(w.DateTime->text()));
                 EXPECT_EQ(db().row("SELECT COUNT(*) AS n FROM GoodsOut").value("n").toInt(), before);
                 EXPECT_EQ(w.EditState, qv::DocState::Add);
@@ -93,6 +104,8 @@ TEST_F(TypedBillDateTest, TheTypedDateIsTheSavedOne) {
         {{Qt::Key_End, "2027-01-05"}, "2027-01-05"},
         // Half typed when the save comes: refused first, then finished.
         {{"2027-01-0", kSave, "5"}, "2027-01-05"},
+        {{"2026-12-0", kClickSave, "5"}, "2026-12-05"},
+        {{"2026-12-0", kClickSave, kClickSave, "5"}, "2026-12-05"},
         // Refused where it is typed: the document keeps the business date.
         {{"20270230"}, "2026-12-14"},
         {{"2027-02-30"}, "2026-12-14"},

@@ -6,12 +6,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 #include <functional>
 
 #include "foundation/messages.h"
@@ -65,6 +67,7 @@ void TWZDateEdit::restart(int section) {
     typing_.show(showsNoDate() ? QDate() : date(), section);
     before_ = date();
     shown_ = lineEdit()->text();
+    told_.clear();
 }
 
 void TWZDateEdit::resync() {
@@ -174,6 +177,7 @@ void TWZDateEdit::clickedAt(int position) {
 
 void TWZDateEdit::typingKey() {
     chosen_ = false;
+    told_.clear();
     // A run of keys that is refused leaves the field with the date it held
     // before the run.
     if (!typing_.inRun()) before_ = date();
@@ -221,7 +225,18 @@ void TWZDateEdit::keyPressEvent(QKeyEvent* event) {
         stepBy(event->key() == Qt::Key_Up ? 1 : -1);
         return;
     case Qt::Key_Backspace:
+        told_.clear();
         apply(typing_.backspace());
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // As the wheel: only in a section the user chose; the spin box
+        // steps ten.
+        if (!chosen_) {
+            event->ignore();
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
         return;
     case Qt::Key_Delete:
         return;
@@ -240,6 +255,8 @@ void TWZDateEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TWZDateEdit::focusInEvent(QFocusEvent* event) {
+    // Asked before the spin box writes the date it holds over the text.
+    const bool held = !isReadOnly() && unfinished();
     QDateEdit::focusInEvent(event);
     fileKeysFirst();
     const Qt::FocusReason reason = event->reason();
@@ -247,16 +264,74 @@ void TWZDateEdit::focusInEvent(QFocusEvent* event) {
     // Walked into (Tab, Enter, a window's Up or Down), the field leaves Up
     // and Down to the walk until the user chooses a section.
     if (!back) chosen_ = false;
+    // A text left unfinished is there to be finished.
+    if (held) {
+        render();
+        return;
+    }
     restart(back ? typing_.section() : 0);
     // A click puts the cursor into the section clicked, when released.
     if (reason != Qt::MouseFocusReason) render();
 }
 
 void TWZDateEdit::focusOutEvent(QFocusEvent* event) {
-    resync();
-    apply(typing_.finish());
-    before_ = date();
+    if (isReadOnly() || !isEnabled() || !unfinished()) {
+        apply(typing_.finish());
+        before_ = date();
+        QDateEdit::focusOutEvent(event);
+        return;
+    }
+    // The text stays as typed, and the date is the one held before it was
+    // typed: the spin box writes that date over the text, which is not what
+    // the user left in the field.
+    commit(before_);
     QDateEdit::focusOutEvent(event);
+    render();
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || told_ == shown_) return;
+    // Told once the focus change is over: what took the focus (a button
+    // being pressed) has it by then and loses it again.
+    QMetaObject::invokeMethod(this, [this] { tellLeftUnfinished(); }, Qt::QueuedConnection);
+}
+
+void TWZDateEdit::wheelEvent(QWheelEvent* event) {
+    // As Up and Down where the window walks with them: only in a section
+    // the user chose; otherwise the notch goes on to what lies under it.
+    if (!chosen_ || isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QDateEdit::wheelEvent(event);
+}
+
+bool TWZDateEdit::unfinished() {
+    resync();
+    DateTyping probe = typing_;
+    return probe.finish() == DateTyping::Refused;
+}
+
+namespace {
+
+// The window a widget works in: its child window of the main window, or its
+// own window.
+const QWidget* workWindow(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(p) || p->isWindow()) return p;
+    return w;
+}
+
+}  // namespace
+
+void TWZDateEdit::tellLeftUnfinished() {
+    // Meanwhile the window was closed, a date set, the user told by a save,
+    // or the focus came back.
+    if (!isVisible() || !isEnabled() || isReadOnly() || !isActiveWindow() || hasFocus()) return;
+    if (!unfinished() || told_ == lineEdit()->text()) return;
+    // The focus in another window, or on the frame of this one (its title
+    // bar pressed: moved, closed).
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (workWindow(focus) != workWindow(this) || qobject_cast<const QMdiSubWindow*>(focus))) return;
+    refuse();
 }
 
 void TWZDateEdit::showEvent(QShowEvent* event) {
@@ -341,15 +416,21 @@ QString captionOf(const QWidget* field) {
 
 }  // namespace
 
+void TWZDateEdit::refuse() {
+    told_ = lineEdit()->text();
+    // The cursor first: a button pressed when the focus left drops its
+    // press as it loses the focus, so the click does not follow.
+    if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+    QString caption = captionOf(this);
+    caption.remove(QRegularExpression(QStringLiteral("[\\s:\uFF1A]")));
+    if (caption.isEmpty()) caption = QStringLiteral("日期");
+    ShowInfoMsg(caption + QStringLiteral("'%1'不是有效的日期!").arg(told_));
+}
+
 bool settleDateFields(QWidget* window) {
     for (TWZDateEdit* field : window->findChildren<TWZDateEdit*>()) {
         if (field->settle()) continue;
-        QString caption = captionOf(field);
-        caption.remove(QRegularExpression(QStringLiteral("[\\s:\uFF1A]")));
-        if (caption.isEmpty()) caption = QStringLiteral("日期");
-        const QString text = field->findChild<QLineEdit*>()->text();
-        ShowInfoMsg(caption + QStringLiteral("'%1'不是有效的日期!").arg(text));
-        if (QApplication::focusWidget() != field) field->setFocus(Qt::OtherFocusReason);
+        field->refuse();
         return false;
     }
     return true;

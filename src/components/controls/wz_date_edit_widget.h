@@ -21,12 +21,23 @@ namespace qv {
 // where nothing takes them (a date dialog, a condition dialog) they step the
 // section the cursor is in.
 //
+// The wheel and PageUp/PageDown step a date only as Up and Down do in a
+// window that walks with them: in a section the user chose (PageUp and
+// PageDown ten at a time). A field without the focus is never changed by
+// the wheel (installWheelRule).
+//
 // A date that does not exist is refused where it is typed: the field beeps
 // and goes back to the date it held before the run of keys began, never to
 // a date nearby. date() follows the text while it forms a date; Enter with
-// a text that forms none is refused and stays in the field, and the focus
-// leaving takes the text as it stands or refuses it likewise. The field is
-// never narrower than a whole date at its font.
+// a text that forms none is refused and stays in the field. The focus
+// leaving takes a text that forms a date; one that forms none stays as
+// typed, never turned back into the date held before it, and once the
+// focus has gone (a click on a button, another field, the grid) the user is
+// told, the field named, and the cursor comes back to finish it: a button
+// that lost the focus while pressed does not act on its release. The
+// window losing its activation or a popup opening (the calendar) tells
+// nothing, nor does a window being closed. The field is never narrower than
+// a whole date at its font.
 class TWZDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -45,6 +56,11 @@ public:
     // one that forms none is left as typed, with a beep, and false returned.
     bool settle();
 
+    // Tells the user that the text forms no date, naming the field by the
+    // caption the window gives it ("日期'2027-01-0'不是有效的日期!"), and
+    // puts the cursor back into the field with the text as typed.
+    void refuse();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -59,6 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Tab leaves the field; sections are walked with Left, Right and the
     // separators.
@@ -85,12 +102,18 @@ private:
     // A digit or separator is typed.
     void typingKey();
     void clickedAt(int position);
+    // Whether the text is a typing that forms no date when ended.
+    bool unfinished();
+    // The focus left with such a text: the user is told, unless the
+    // window has gone or the focus went to another window meanwhile.
+    void tellLeftUnfinished();
 
     DateTyping typing_;
     QDate before_;       // the date held when the typing began
     QString shown_;      // the text last put into the field
     bool committing_ = false;
     bool chosen_ = false;  // the user put the cursor into the section
+    QString told_;         // the unfinished text the user was last told of
 };
 
 // Ends the typing in every date field of `window` before an action takes

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QVBoxLayout>
 #include <variant>
@@ -16,6 +18,7 @@
 #include "components/controls/wz_date_edit_widget.h"
 #include "foundation/messages.h"
 #include "support/key_strokes.h"
+#include "support/pointer_devices.h"
 
 using namespace qv;
 
@@ -154,8 +157,6 @@ TEST(DateEdit, ADateThatDoesNotExistIsRefusedWhereItIsTyped) {
     const std::vector<Stroke> refused[] = {
         {"20270230"},      {"2027-02-30"}, {"2027-2-29"}, {"2027-04-31"},
         {"2027-13"},       {"2027-00"},    {"2027-01-00"}, {"2027-01-32"},
-        {"2027-02", Qt::Key_Tab},  // 2027-02-30 left standing
-        {"202", Qt::Key_Tab},      // a year of three digits
     };
     for (const auto& keys : refused) {
         SCOPED_TRACE(show(keys).toStdString());
@@ -298,11 +299,11 @@ TEST(DateEdit, AFieldWithoutADateTakesATypedOne) {
     typeStrokes(w.date, {"20270105"});
     EXPECT_EQ(w.date->date(), QDate(2027, 1, 5));
 
-    // An unfinished date goes back to no date.
+    // An unfinished date stays as typed; the field holds no date.
     w.date->setDate(QDate(1900, 1, 1));
     typeStrokes(w.date, {"2027", Qt::Key_Tab});
     EXPECT_EQ(w.date->date(), QDate(1900, 1, 1));
-    EXPECT_EQ(w.date->text(), QStringLiteral(" "));
+    EXPECT_EQ(w.date->text(), QStringLiteral("2027--"));
 }
 
 TEST(DateEdit, ADateSetByTheWindowOrTheCalendarStartsTheTypingAfresh) {
@@ -352,26 +353,27 @@ TEST(DateEdit, AWholeDateIsTakenWhereverTheCursorStood) {
 }
 
 // A run of keys that forms no date, whether read from the section clicked
-// or from the year, is refused: the field keeps the date it held.
+// or from the year, is refused: the field keeps the date it held, and what
+// is typed after the refusal begins anew in the year.
 TEST(DateEdit, ARunThatFormsNoDateIsRefusedWhereverTyped) {
     constexpr int kMonth = 6, kDay = 9;
     const struct {
         int clickedAt;
         std::vector<Stroke> keys;
+        const char* shown = "2026-05-16";
     } cases[] = {
         {kMonth, {"2027-13-05"}}, {kMonth, {"20270230"}}, {kMonth, {"2027-02-30"}},
-        {kDay, {"20271301"}},     {kDay, {"2027-04-31"}}, {kMonth, {"13", Qt::Key_Tab}},
-        {kDay, {"32", Qt::Key_Tab}}, {kDay, {"56", Qt::Key_Return}}, {kMonth, {"0230"}},
-        {kMonth, {"2027-01-0", Qt::Key_Tab}},
+        {kDay, {"20271301"}, "01-05-16"}, {kDay, {"2027-04-31"}}, {kDay, {"56", Qt::Key_Return}},
+        {kMonth, {"0230"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((QString::number(c.clickedAt) + QLatin1Char(' ') + show(c.keys)).toStdString());
         DateWindow w(QDate(2026, 5, 16));
         w.clickAt(c.clickedAt);
         typeStrokes(w.date, c.keys);
-        if (w.date->hasFocus()) w.after->setFocus();
         EXPECT_EQ(w.date->date(), QDate(2026, 5, 16));
-        EXPECT_EQ(w.date->text(), QStringLiteral("2026-05-16"));
+        EXPECT_EQ(w.date->text(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(w.date->hasFocus());
     }
 }
 
@@ -414,6 +416,153 @@ TEST(DateEdit, SettlingTakesATypedDateAndKeepsAnUnfinishedOne) {
     EXPECT_EQ(recorder->texts(), QStringList{QStringLiteral("日期'2029-0-05'不是有效的日期!")});
     EXPECT_EQ(w.date->text(), QStringLiteral("2029-0-05"));
     qv::setMessages(nullptr);
+}
+
+// The focus leaving a text that forms no date leaves it as typed: the date
+// held before stays, and once the focus has gone the user is told, the
+// field named, and the cursor comes back to finish it.
+TEST(DateEdit, LeavingAnUnfinishedTextKeepsItAndTellsTheUser) {
+    auto recorder = std::make_shared<qv::MessageRecorder>();
+    qv::setMessages(recorder);
+    constexpr int kMonth = 6, kDay = 9;
+    const struct {
+        int clickedAt;
+        std::vector<Stroke> keys;
+        const char* left;
+    } cases[] = {
+        {0, {"2027-02", Qt::Key_Tab}, "2027-02-30"},  // a day the month lacks
+        {0, {"202", Qt::Key_Tab}, "202-05-30"},        // a year of three digits
+        {kMonth, {"13", Qt::Key_Tab}, "13-05-30"},     // read as a year
+        {kDay, {"32", Qt::Key_Tab}, "32-05-30"},
+        {kMonth, {"2027-01-0", Qt::Key_Tab}, "2027-01-0"},
+        {0, {"2027-01-0", Qt::Key_Down}, "2027-01-0"},  // the window's walk
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QString::number(c.clickedAt) + QLatin1Char(' ') + show(c.keys)).toStdString());
+        recorder->clear();
+        DateWindow w(QDate(2026, 5, 30));
+        if (c.clickedAt > 0) w.clickAt(c.clickedAt);
+        typeStrokes(w.date, c.keys);
+        EXPECT_FALSE(w.date->hasFocus());
+        EXPECT_EQ(w.date->text(), QString::fromLatin1(c.left));
+        EXPECT_EQ(w.date->date(), QDate(2026, 5, 30));
+        // Told when the focus change is over.
+        EXPECT_TRUE(recorder->texts().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(recorder->texts(), QStringList{QStringLiteral("日期'%1'不是有效的日期!").arg(c.left)});
+        EXPECT_TRUE(w.date->hasFocus());
+        EXPECT_EQ(w.date->text(), QString::fromLatin1(c.left));
+    }
+
+    // Finished where it was left.
+    DateWindow w(QDate(2026, 5, 30));
+    typeStrokes(w.date, {"2027-01-0", Qt::Key_Tab});
+    QCoreApplication::processEvents();
+    typeStrokes(w.date, {"5", Qt::Key_Tab});
+    EXPECT_EQ(w.date->date(), QDate(2027, 1, 5));
+    EXPECT_TRUE(w.after->hasFocus());
+
+    // Told once: leaving the same text again tells nothing more, and an
+    // action that takes the date still refuses it.
+    recorder->clear();
+    w.date->setFocus(Qt::TabFocusReason);
+    typeStrokes(w.date, {"2028-0", Qt::Key_Tab});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder->texts().size(), 1);
+    w.after->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder->texts().size(), 1);
+    EXPECT_TRUE(w.after->hasFocus());
+    EXPECT_FALSE(settleDateFields(&w));
+    EXPECT_EQ(recorder->texts().size(), 2);
+    EXPECT_TRUE(w.date->hasFocus());
+
+    // The window losing its activation, a popup opening, the window closed:
+    // nothing is told, the text waits.
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        recorder->clear();
+        DateWindow d(QDate(2026, 5, 30));
+        typeStrokes(d.date, {"2027-01-0"});
+        d.after->setFocus(reason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder->texts().isEmpty()) << reason;
+        d.date->setFocus(reason);
+        EXPECT_EQ(d.date->text(), QStringLiteral("2027-01-0"));
+        typeStrokes(d.date, {"5"});
+        EXPECT_EQ(d.date->date(), QDate(2027, 1, 5));
+    }
+    recorder->clear();
+    {
+        DateWindow d(QDate(2026, 5, 30));
+        typeStrokes(d.date, {"2027-01-0", Qt::Key_Tab});
+        d.close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder->texts().isEmpty());
+    qv::setMessages(nullptr);
+}
+
+// Another of the main window's child windows taking the focus is the
+// window left, not the field: nothing is told, the text waits there.
+TEST(DateEdit, AnotherChildWindowTakingTheFocusTellsNothing) {
+    auto recorder = std::make_shared<qv::MessageRecorder>();
+    qv::setMessages(recorder);
+    QMdiArea area;
+    auto* first = new QWidget;
+    auto* date = new TWZDateEdit(QDate(2026, 5, 30), first);
+    (new QVBoxLayout(first))->addWidget(date);
+    auto* second = new QWidget;
+    auto* other = new QLineEdit(second);
+    (new QVBoxLayout(second))->addWidget(other);
+    QMdiSubWindow* firstFrame = area.addSubWindow(first);
+    area.addSubWindow(second);
+    area.resize(640, 400);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.tileSubWindows();
+    area.setActiveSubWindow(firstFrame);
+    date->setFocus(Qt::TabFocusReason);
+    typeStrokes(date, {"2027-01-0"});
+    qvtest::pressOn(other);
+    qvtest::releaseOn(other);
+    EXPECT_TRUE(recorder->texts().isEmpty()) << recorder->texts().join('|').toStdString();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(date->text(), QStringLiteral("2027-01-0"));
+    EXPECT_EQ(date->date(), QDate(2026, 5, 30));
+    qv::setMessages(nullptr);
+}
+
+// PageUp, PageDown and the wheel step a date as Up and Down do where the
+// window walks with them: only in a section the user chose, never in a
+// field merely walked into.
+TEST(DateEdit, PageKeysAndTheWheelStepOnlyAChosenSection) {
+    for (const bool walks : {true, false}) {
+        SCOPED_TRACE(walks);
+        DateWindow w(QDate(2024, 5, 16), walks);
+        for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) QTest::keyClick(w.date, key);
+        qvtest::wheelOver(w.date, 1);
+        qvtest::wheelOver(w.date, -1);
+        EXPECT_EQ(w.date->date(), QDate(2024, 5, 16));
+        EXPECT_TRUE(w.date->hasFocus());
+
+        // A click into the day: the wheel steps days, PageDown ten.
+        w.clickAt(9);
+        qvtest::wheelOver(w.date, 1);
+        EXPECT_EQ(w.date->date(), QDate(2024, 5, 17));
+        qvtest::wheelOver(w.date, -2);
+        EXPECT_EQ(w.date->date(), QDate(2024, 5, 15));
+        QTest::keyClick(w.date, Qt::Key_PageDown);
+        EXPECT_EQ(w.date->date(), QDate(2024, 5, 5));
+        // Home chooses the year.
+        QTest::keyClick(w.date, Qt::Key_Home);
+        QTest::keyClick(w.date, Qt::Key_PageUp);
+        EXPECT_EQ(w.date->date(), QDate(2034, 5, 5));
+        // Typing ends the choice.
+        typeStrokes(w.date, {"2025"});
+        qvtest::wheelOver(w.date, 1);
+        QTest::keyClick(w.date, Qt::Key_PageDown);
+        EXPECT_EQ(w.date->date(), QDate(2025, 5, 5));
+    }
 }
 
 // However little room its layout gives, a date field shows a whole date
