@@ -31,12 +31,13 @@ QList<DataClearing::Step> steps(std::initializer_list<const char*> names) {
     return out;
 }
 
-// A dated document table, and the table of its rows with their link.
+// A dated document table, and the tables of its rows with their link.
 struct DatedTable {
     const char* master;
     const char* lines;  // nullptr: no rows of its own
     const char* link;
     int progressAfter;
+    const char* moreLines = nullptr;  // a second grid's rows (an assembly's parts)
 };
 
 const DatedTable kDated[] = {
@@ -65,6 +66,8 @@ const DatedTable kDated[] = {
     {"GoodsMatIn", "DetailMatIn", "BillNo", -1},
     {"GoodsBorrIn", "DetailBorrIn", "BillNo", -1},
     {"GoodsBorrOut", "DetailBorrOut", "BillNo", -1},
+    {"GoodsChgPrice", "DetailChgPrice", "BillNo", -1},
+    {"GoodsComb", "DetailComb2", "BillNo", -1, "DetailComb1"},
 };
 
 }  // namespace
@@ -80,8 +83,8 @@ const QList<DataClearing::Step>& DataClearing::everything() {
         "MonAccount", "MonStat", "DltAccount", "AccountSet", "FirstStock", "FirstAccount", "Department", "SalaBasic",
         "SalaTable", "SalaTableDlt", "FundGetPayDlt", "DetailOutcome", "GoodsOutcome", "MonSale", "OtherType",
         "MonAcctStat", "MonGainStat", "MonBalance", "DetailProdIn", "GoodsProdIn", "DetailMatOut", "GoodsMatOut",
-        "DetailMatIn", "GoodsMatIn", "DetailBorrIn", "GoodsBorrIn", "DetailBorrOut", "GoodsBorrOut", "DetailGsMix",
-        "GoodsMix",
+        "DetailMatIn", "GoodsMatIn", "DetailBorrIn", "GoodsBorrIn", "DetailBorrOut", "GoodsBorrOut", "DetailChgPrice",
+        "GoodsChgPrice", "DetailComb1", "DetailComb2", "GoodsComb", "DetailGsMix", "GoodsMix",
     });
     return list;
 }
@@ -96,16 +99,19 @@ const QList<DataClearing::Step>& DataClearing::businessData() {
         "DltAccount", "AccountSet", "FirstAccount", "SalaTable", "SalaTableDlt", "GsInOutDlt", "FundGetPayDlt",
         "DetailOutcome", "GoodsOutcome", "MonSale", "MonAcctStat", "MonGainStat", "MonBalance", "DetailProdIn",
         "GoodsProdIn", "DetailMatOut", "GoodsMatOut", "DetailMatIn", "GoodsMatIn", "DetailBorrIn", "GoodsBorrIn",
-        "DetailBorrOut", "GoodsBorrOut",
+        "DetailBorrOut", "GoodsBorrOut", "DetailChgPrice", "GoodsChgPrice", "DetailComb1", "DetailComb2", "GoodsComb",
     });
     return list;
 }
 
-bool DataClearing::finish(bool cleared) {
-    if (!cleared) {
-        ShowInfoMsg(QStringLiteral("清理不成功!"));
-        return false;
-    }
+bool DataClearing::refused(const QString& why) {
+    // The second line says why, so a user knows whether to wait for the
+    // others or to look at the file.
+    ShowInfoMsg(QStringLiteral("清理不成功!") + QLatin1Char('\n') + why);
+    return false;
+}
+
+bool DataClearing::finish() {
     ShowInfoMsg(QStringLiteral("清理成功!"));
     refreshMonthState(db_);
     return true;
@@ -116,7 +122,7 @@ bool DataClearing::finish(bool cleared) {
 bool DataClearing::setHeldElsewhere() {
     const QString folder = session().AcctDataPath;
     if (folder.isEmpty() || !setInUseElsewhere(folder)) return false;
-    ShowInfoMsg(QStringLiteral("帐套正被其他用户使用,不能清理!"));
+    refused(QStringLiteral("帐套正被其他用户使用"));
     return true;
 }
 
@@ -131,11 +137,11 @@ bool DataClearing::clearTables(const QList<Step>& list, int startProgress, const
             report(progress, step.progressAfter);
         }
         t.commit();
-    } catch (const DbError&) {
-        return finish(false);
+    } catch (const DbError& e) {
+        return refused(e.reason());
     }
     report(progress, 100);
-    return finish(true);
+    return finish();
 }
 
 bool DataClearing::clearAll(const Progress& progress) { return clearTables(everything(), 20, progress); }
@@ -192,10 +198,12 @@ void DataClearing::deleteUpTo(const YearMonth& ym, const Progress& progress) {
     // the next month.
     const Params to{{QStringLiteral("to"), dateText(ym.next())}};
     for (const DatedTable& d : kDated) {
-        if (d.lines)
+        for (const char* lines : {d.lines, d.moreLines}) {
+            if (!lines) continue;
             db_.execute(QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %3 FROM %2 WHERE Dates < :to)")
-                            .arg(QLatin1String(d.lines), QLatin1String(d.master), QLatin1String(d.link)),
+                            .arg(QLatin1String(lines), QLatin1String(d.master), QLatin1String(d.link)),
                         to);
+        }
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE Dates < :to").arg(QLatin1String(d.master)), to);
         report(progress, d.progressAfter);
     }
@@ -228,12 +236,12 @@ DataClearing::Outcome DataClearing::clearUpTo(const QString& yearText, const QSt
         setOpeningValues(ym, progress);
         deleteUpTo(ym, progress);
         t.commit();
-    } catch (const DbError&) {
-        finish(false);
+    } catch (const DbError& e) {
+        refused(e.reason());
         return Outcome::Failed;
     }
     report(progress, 100);
-    finish(true);
+    finish();
     return Outcome::Cleared;
 }
 

@@ -10,8 +10,12 @@ namespace qv {
 
 // Empties the open account set for a fresh start, in one transaction:
 // everything, the business data only, or the business data up to a closed
-// month (whose end values become the opening ones). Shows "清理成功!" and
-// recomputes WorkMonthOpen, or rolls back and shows "清理不成功!".
+// month (whose end values become the opening ones). Every stock document
+// whose ledger rows go goes with them (assembly bills and cost price
+// adjustments too), so none is left that the stock no longer knows. Shows
+// "清理成功!" and recomputes WorkMonthOpen, or rolls back and shows
+// "清理不成功!" with the reason on a second line: another program has the
+// set, or SQLite's own words.
 class DataClearing {
 public:
     explicit DataClearing(Database& database) : db_(database) {}
@@ -40,7 +44,8 @@ private:
     bool clearTables(const QList<Step>& steps, int startProgress, const Progress& progress);
     void setOpeningValues(const YearMonth& ym, const Progress& progress);
     void deleteUpTo(const YearMonth& ym, const Progress& progress);
-    bool finish(bool cleared);
+    bool refused(const QString& why);
+    bool finish();
 
     Database& db_;
 };

@@ -23,15 +23,24 @@ public:
     explicit DataUpgrade(Database& current) : db_(current) {}
 
     // Whether `file` can be upgraded from: an account-set database of this
-    // program that is not the open set itself. Shows the refusal.
+    // program, of this release or an earlier one, that is not the open set
+    // itself. Shows the refusal; a later release's file is refused naming
+    // its version (and the columns this program has no place for).
     bool accepts(const QString& file);
-    // Runs the copy. On failure rolls back and shows the driver's text in
-    // the error box; returns whether the data were upgraded.
+    // Runs the copy. A later release's file is refused as `accepts` does,
+    // before anything is written. On failure rolls back and shows the
+    // driver's text in the error box; returns whether the data were
+    // upgraded.
     bool run(const QString& file, Mode mode, const Progress& progress = {});
 
     static CopyRules copyRules(Mode mode);
 
 private:
+    // The refusal of the attached file as a later release's, empty when it
+    // is none: by its version tag and step count, or by columns of the
+    // tables `rules` take that this program lacks.
+    QString laterFileText(const CopyRules& rules);
+
     Database& db_;
 };
 

@@ -53,20 +53,38 @@ QStringList TableCopy::columns(const QString& schema, const QString& table) {
     return out;
 }
 
-QStringList TableCopy::run(const CopyRules& rules, const Progress& progress) {
-    const QStringList sourceNames = names(source_, QStringLiteral("'table', 'view'"));
+QList<TableCopy::Match> TableCopy::matches(const CopyRules& rules) {
     QHash<QString, QString> targetTables;
     for (const QString& t : names(target_, QStringLiteral("'table'"))) targetTables.insert(fold(t), t);
-
-    QStringList copied;
+    QList<Match> out;
+    const QStringList sourceNames = names(source_, QStringLiteral("'table', 'view'"));
     for (int i = 0; i < sourceNames.size(); ++i) {
-        if (progress) progress(i * 100 / qMax<qsizetype>(1, sourceNames.size()));
         const QString& name = sourceNames.at(i);
         // Only names SQLite matches the same way reach the target lookup.
         if (!isAscii(name) || isSavedQuery(name)) continue;
         const QString table = targetTables.value(fold(name));
         if (table.isEmpty() || !rules.takes || !rules.takes(table)) continue;
+        out.append({table, i, sourceNames.size()});
+    }
+    return out;
+}
 
+QStringList TableCopy::dropped(const CopyRules& rules) {
+    QStringList out;
+    for (const Match& m : matches(rules)) {
+        const QStringList targetColumns = columns(target_, m.table);
+        for (const QString& c : columns(source_, m.table))
+            if (!containsName(targetColumns, c) && !containsName(rules.skippedColumns, c))
+                out << m.table + QLatin1Char('.') + c;
+    }
+    return out;
+}
+
+QStringList TableCopy::run(const CopyRules& rules, const Progress& progress) {
+    QStringList copied;
+    for (const Match& m : matches(rules)) {
+        if (progress) progress(m.position * 100 / qMax(1, m.of));
+        const QString& table = m.table;
         const QStringList sourceColumns = columns(source_, table);
         const bool idCopied = containsName(rules.idTables, table);
         QStringList taken;

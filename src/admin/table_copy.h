@@ -37,12 +37,23 @@ public:
     // source file's order. Progress goes from 0 to 100 over the source's
     // names. Throws DbError at the first failing statement.
     QStringList run(const CopyRules& rules, const Progress& progress = {});
+    // What the copy would leave behind of the source: the columns of the
+    // tables it takes that the target's table lacks (the rules' skipped
+    // columns aside), as "Table.Column", target spelling of the table.
+    QStringList dropped(const CopyRules& rules);
 
     static bool isSavedQuery(const QString& name);
     // An identifier between double quotes.
     static QString quoted(const QString& identifier);
 
 private:
+    // A table the job takes, and where its name stands among the source's.
+    struct Match {
+        QString table;  // target spelling
+        int position;
+        int of;
+    };
+    QList<Match> matches(const CopyRules& rules);
     QStringList names(const QString& schema, const QString& types);
     QStringList columns(const QString& schema, const QString& table);
 

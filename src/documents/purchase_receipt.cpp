@@ -60,8 +60,10 @@ void PurchaseReceipt::shiftPriceMemory(const QString& goods, double price, doubl
     }
     dates[0] = date;
     prices[0] = price;
-    // Empty slots count as 0.
-    const double mean = (prices[0] + prices[1] + prices[2] + prices[3] + prices[4]) / 5;
+    // Empty slots count as 0; the mean is a price like the five, kept at the
+    // price decimals.
+    const double mean =
+        RoundTo(session().PriceDecimals, (prices[0] + prices[1] + prices[2] + prices[3] + prices[4]) / 5);
     QVariantList values;
     for (int i = 0; i < 5; ++i) values << (dates[i].isEmpty() ? QVariant() : QVariant(dates[i])) << prices[i];
     values << rebate << mean << goods << header.supplierCode;

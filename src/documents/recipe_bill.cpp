@@ -105,8 +105,16 @@ bool RecipeBill::ValidateBill(BillContext& ctx) {
     for (int i = 0; i < ctx.lines.size(); ++i) {
         const Row& line = ctx.lines[i];
         const QString goods = rowValue(line, kGoodsId).toString();
-        if (number(line, kQuantity) == 0) {
+        // Compared as stored. Readers multiply a line's quantity into the
+        // issues and assemblies they fill: a negative one would take a
+        // component back into stock and its amount off the recipe's total.
+        const double qty = stockQty(number(line, kQuantity));
+        if (qty == 0) {
             messages().error(goods + QStringLiteral("数量为零,不能存盘!"));
+            return false;
+        }
+        if (qty < 0) {
+            messages().error(goods + QStringLiteral("数量小于零,不能存盘!"));
             return false;
         }
         // A product among its own components would have every issue and

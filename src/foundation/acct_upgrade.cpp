@@ -1,6 +1,7 @@
 #include "foundation/acct_upgrade.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -55,8 +56,6 @@ QString objectKind(const QString& type) {
     return QStringLiteral("触发器");
 }
 
-QString reason(const DbError& e) { return e.driverText().isEmpty() ? e.message() : e.driverText(); }
-
 RefreshSteps::Describe failedObject(const SchemaObject& o) {
     return [&o](const DbError& e) {
         if (o.type == QStringLiteral("index") && isUniquenessFailure(e)) {
@@ -64,14 +63,14 @@ RefreshSteps::Describe failedObject(const SchemaObject& o) {
                 return QStringLiteral("库存表中同一商品和仓库有重复的记录,唯一索引\"%1\"未能建立。"
                                       "请用\"修复数据\"合并重复的记录,索引随之建立。")
                     .arg(o.name);
-            return QStringLiteral("唯一索引\"%1\"未能建立: 表中有重复的记录(%2)。").arg(o.name, reason(e));
+            return QStringLiteral("唯一索引\"%1\"未能建立: 表中有重复的记录(%2)。").arg(o.name, e.reason());
         }
-        return QStringLiteral("%1\"%2\"未能更新: %3").arg(objectKind(o.type), o.name, reason(e));
+        return QStringLiteral("%1\"%2\"未能更新: %3").arg(objectKind(o.type), o.name, e.reason());
     };
 }
 
 RefreshSteps::Describe failedStep(const QString& what) {
-    return [what](const DbError& e) { return QStringLiteral("%1未能完成: %2").arg(what, reason(e)); };
+    return [what](const DbError& e) { return QStringLiteral("%1未能完成: %2").arg(what, e.reason()); };
 }
 
 // A rights module whose name changed: the rows of every user (and of the
@@ -231,7 +230,7 @@ QStringList upgradeAccountSet(Database& db) {
     } catch (const DbError& e) {
         // The set could not even be read or written as a whole: it stays as
         // it was and opens so.
-        return {QStringLiteral("帐套数据未能更新: ") + reason(e)};
+        return {QStringLiteral("帐套数据未能更新: ") + e.reason()};
     }
 }
 
@@ -244,6 +243,15 @@ void rewriteCopiedData(Database& db) {
     Transaction t(db);
     recomputeAllReturnMarks(db);
     t.commit();
+}
+
+bool isLaterAcctFile(const QString& verNo, int upgradeLevel) {
+    if (upgradeLevel > kAcctUpgradeLevel) return true;
+    static const QRegularExpression tag(QStringLiteral("^ck([0-9]{6})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch file = tag.match(verNo.trimmed());
+    const QRegularExpressionMatch own = tag.match(QString::fromLatin1(kAcctVersion));
+    // Year and month as six digits compare as numbers do.
+    return file.hasMatch() && file.captured(1) > own.captured(1);
 }
 
 }  // namespace qv

@@ -31,4 +31,12 @@ constexpr int kAcctUpgradeLevel = 1;
 void setAcctUpgradeLevel(Database& db);
 void rewriteCopiedData(Database& db);
 
+// Whether an account-set file was written by a later release than this
+// program: its version tag (AcctInfo.VerNo, "ck" and the year and month of
+// its layout, kAcctVersion for this release's) names a later month, or its
+// step count (`upgradeLevel`, the file's user version) is above
+// kAcctUpgradeLevel. A tag in any other form, or none, is an earlier
+// release's: every release that reads its own files wrote it so.
+bool isLaterAcctFile(const QString& verNo, int upgradeLevel);
+
 }  // namespace qv

@@ -95,7 +95,8 @@ bool isQuantityColumn(const QString& column) {
     static const QStringList kQuantities{
         QStringLiteral("Quantity"), QStringLiteral("Quantity1"),  QStringLiteral("Quantity2"), QStringLiteral("BackQty"),
         QStringLiteral("BeQuantity"), QStringLiteral("ProcQty"), QStringLiteral("InQty"),     QStringLiteral("OutQty"),
-        QStringLiteral("FirstQty"),  QStringLiteral("OrdInQty"),  QStringLiteral("OrdOutQty"), QStringLiteral("NetQty")};
+        QStringLiteral("FirstQty"),  QStringLiteral("OrdInQty"),  QStringLiteral("OrdOutQty"), QStringLiteral("NetQty"),
+        QStringLiteral("QtyUnit")};
     return kQuantities.contains(column, Qt::CaseInsensitive);
 }
 

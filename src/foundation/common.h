@@ -45,9 +45,9 @@ bool quantityShort(double have, double need);
 double quantityShortBy(double have, double need);
 // Whether a column of the set's tables holds a stored quantity, in
 // whichever table has it: document lines (with a count's book and counted
-// quantities, what was returned, what an order has had delivered, a
-// recipe's batches), the opening stock, the ledger, the stock rows and the
-// month's sales totals.
+// quantities, the quantity in the second unit, what was returned, what an
+// order has had delivered, a recipe's batches), the opening stock, the
+// ledger, the stock rows and the month's sales totals.
 bool isQuantityColumn(const QString& column);
 
 // --- figures: quantities, prices, rates and amounts --------------------------

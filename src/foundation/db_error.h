@@ -23,6 +23,9 @@ public:
     const QString& driverText() const { return driverText_; }
     // Message plus driver text, for the error box.
     QString fullText() const;
+    // Why the statement failed in one line for a user: SQLite's own words,
+    // or the message where SQLite said nothing.
+    QString reason() const { return driverText_.isEmpty() ? message_ : driverText_; }
 
 private:
     QString message_;

@@ -640,9 +640,13 @@ TEST_F(RepairTest, StoredQuantitiesHoldingBinaryResidueAreMended) {
     move("G004", "CK1", 0.1 + 0.2, 0.6, 0, 0);
     stock("G004", "CK1", 36.68, 2, 73.36);
     db().execute("UPDATE GoodsStock SET FirstQty = 36.379999999999995 WHERE GoodsId = 'G004'");
-    db().execute("INSERT INTO DetailGsO (BillNo, GoodsId, StorageNo, Quantity, BackQty) "
-                 "VALUES ('XS1', 'G003', 'CK1', 4.9, :b)",
-                 {{"b", 0.1 + 0.2}});
+    db().execute("INSERT INTO DetailGsO (BillNo, GoodsId, StorageNo, Quantity, BackQty, QtyUnit) "
+                 "VALUES ('XS1', 'G003', 'CK1', 4.9, :b, :u)",
+                 {{"b", 0.1 + 0.2}, {"u", 4.9 / 7}});
+    // The second unit's quantity of an assembly's part.
+    db().execute("INSERT INTO DetailComb1 (BillNo, GoodsId, StorageNo, Quantity, QtyUnit) "
+                 "VALUES ('ZC1', 'G004', 'CK1', 1.1, :u)",
+                 {{"u", 0.1 + 0.2}});
     db().execute("INSERT INTO DetailOutOrder (BillNo, GoodsId, StorageNo, Quantity, BeQuantity) "
                  "VALUES ('XD1', 'G003', 'CK1', 0.3, :d)",
                  {{"d", 0.1 * 3}});
@@ -662,6 +666,8 @@ TEST_F(RepairTest, StoredQuantitiesHoldingBinaryResidueAreMended) {
         {"SELECT BackQty FROM DetailGsO", 0.3},
         {"SELECT Quantity FROM DetailGsC", -0.3},
         {"SELECT Quantity1 FROM DetailGsC", 0.3},
+        {"SELECT QtyUnit FROM DetailGsO", 0.7},
+        {"SELECT QtyUnit FROM DetailComb1", 0.3},
     };
     for (const auto& s : stored) EXPECT_EQ(db().scalar(s.sql).toDouble(), s.value) << s.sql;
     EXPECT_EQ(db().scalar("SELECT BeQuantity FROM DetailOutOrder").toDouble(), 0.3);

@@ -12,6 +12,7 @@
 #include "admin/data_clearing_window.h"
 #include "admin/month_closing.h"
 #include "admin_fixture.h"
+#include "documents/bill_number.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
 
@@ -47,6 +48,27 @@ protected:
         for (const QString& t : tables()) out.insert(t, count(t));
         return out;
     }
+    // An assembly bill (parts out of W1, the product into W2) and a cost
+    // price adjustment, each with its lines and ledger rows, dated `date`.
+    void assemblyAndAdjustment(const QString& zc, const QString& tj, const QString& date) {
+        document("GoodsComb", zc, date, {{"TotalSum", 30}, {"TotalInSum", 30}, {"TotalOutSum", 30}});
+        line("DetailComb1", zc, 30, {{"GoodsId", "G1"}, {"StorageNo", "W1"}, {"Quantity", 3}, {"CostSum", 30}});
+        line("DetailComb2", zc, 30, {{"GoodsId", "K01"}, {"StorageNo", "W2"}, {"Quantity", 1}});
+        insert("GsInOutDlt", {{"Dates", date}, {"BillNo", zc}, {"OpType", "组拆出仓"}, {"GoodsId", "G1"},
+                              {"StorageNo", "W1"}, {"OutQty", 3}, {"OutCostSum", 30}});
+        insert("GsInOutDlt", {{"Dates", date}, {"BillNo", zc}, {"OpType", "组拆入仓"}, {"GoodsId", "K01"},
+                              {"StorageNo", "W2"}, {"InQty", 1}, {"InCostSum", 30}});
+        document("GoodsChgPrice", tj, date, {{"TotalSum", 5}});
+        line("DetailChgPrice", tj, 5, {{"GoodsId", "K01"}, {"StorageNo", "W2"}, {"Quantity", 1}});
+        insert("GsInOutDlt", {{"Dates", date}, {"BillNo", tj}, {"OpType", "成本调价"}, {"GoodsId", "K01"},
+                              {"StorageNo", "W2"}, {"InCostSum", 5}});
+    }
+    int assemblyRows(const QString& where = "1") {
+        int n = 0;
+        for (const char* t : {"GoodsComb", "DetailComb1", "DetailComb2", "GoodsChgPrice", "DetailChgPrice"})
+            n += count(t, where);
+        return n;
+    }
     QMap<QString, double> debtsNow() {
         QMap<QString, double> out;
         const Params far{{"to", "9999-12-31"}};
@@ -79,7 +101,7 @@ TEST_F(DataClearingTest, ASetAnotherProgramHoldsIsNotCleared) {
     const QMap<QString, int> before = counts();
     DataClearing clearing(db());
     EXPECT_FALSE(clearing.clearAll({}));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("帐套正被其他用户使用,不能清理!"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("清理不成功!\n帐套正被其他用户使用"));
     EXPECT_EQ(counts(), before);
     other.unlock();
     EXPECT_TRUE(clearing.clearBusinessData({}));
@@ -118,6 +140,41 @@ TEST_F(DataClearingTest, EachModeEmptiesExactlyItsTables) {
         EXPECT_FALSE(names(DataClearing::businessData()).contains(kept)) << kept.toStdString();
 }
 
+// Assembly bills and cost price adjustments post to the stock and the
+// ledger like every stock document: a clearing that takes the stock and the
+// ledger takes them too, so none is left that could no longer be deleted
+// ("K01 没有库存数量,不能删除!!") and the next one starts from the first number.
+TEST_F(DataClearingTest, AssemblyBillsAndCostAdjustmentsGoWithTheStockTheyMoved) {
+    const qv::Session& s = session();
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "everything" : "the business data");
+        assemblyAndAdjustment("ZC24032000007", "TJ24032000003", "2024-03-20");
+        ASSERT_EQ(qv::NextBillNo(db(), "GoodsComb", s.BillNoFormat, s.workDay()), "ZC24032000008");
+        DataClearing clearing(db());
+        ASSERT_TRUE(all ? clearing.clearAll() : clearing.clearBusinessData());
+        EXPECT_EQ(assemblyRows(), 0);
+        EXPECT_EQ(count("GsInOutDlt"), 0);
+        EXPECT_EQ(qv::NextBillNo(db(), "GoodsComb", s.BillNoFormat, s.workDay()), "ZC24032000001");
+        EXPECT_EQ(qv::NextBillNo(db(), "GoodsChgPrice", s.BillNoFormat, s.workDay()), "TJ24032000001");
+    }
+}
+
+// Up to a closed month: those dated in it or before go with their ledger
+// rows and lines of both grids, later ones stay with theirs.
+TEST_F(DataClearingTest, ClearingUpToAMonthTakesItsAssemblyBillsAndCostAdjustments) {
+    assemblyAndAdjustment("ZC-M", "TJ-M", "2024-03-31 18:00:00");
+    assemblyAndAdjustment("ZC-A", "TJ-A", "2024-04-01");
+    insert("GoodsStock", {{"GoodsId", "K01"}, {"StorageNo", "W2"}, {"Quantity", 2}, {"CostSum", 70}});
+    seedQuarter();  // its opening stock agrees with the ledger above too
+    MonthClosing closing(db());
+    for (int m = 1; m <= 3; ++m) ASSERT_TRUE(closing.close({2024, m}));
+    ASSERT_EQ(DataClearing(db()).clearUpTo("2024", "3"), DataClearing::Outcome::Cleared);
+    EXPECT_EQ(assemblyRows("BillNo LIKE '%-M'"), 0);
+    EXPECT_EQ(assemblyRows("BillNo LIKE '%-A'"), 5);
+    EXPECT_EQ(count("GsInOutDlt", "BillNo LIKE '%-A'"), 3);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(DataClearingTest, AFailingRunLosesNothingAndTheWindowStaysOpen) {
     fillEveryTable();
     db().execute("DROP TABLE SalaTableDlt");
@@ -128,7 +185,8 @@ TEST_F(DataClearingTest, AFailingRunLosesNothingAndTheWindowStaysOpen) {
         msgs().clear();
         mode->setChecked(true);
         QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
-        EXPECT_EQ(msgs().texts(), QStringList{"清理不成功!"});
+        // SQLite's own words say what was wrong.
+        EXPECT_EQ(msgs().texts(), QStringList{"清理不成功!\nno such table: SalaTableDlt"});
         EXPECT_TRUE(win.isVisible());
         EXPECT_FALSE(win.ProgressBar1->isVisible());
         EXPECT_EQ(counts(), before);

@@ -29,9 +29,8 @@ protected:
         insert("TableStructure", {{"TableCode", "current"}});
     }
 
-    // An account-set file of an earlier version: a column more in Goods
-    // (and one less than the open set), a table the open set lacks, its own
-    // users.
+    // An account-set file of an earlier version: a column less in Goods
+    // than the open set, a table the open set lacks, its own users.
     QString olderFile() {
         const QString file = QDir(folder()).filePath("old.mdb");
         QFile::remove(file);
@@ -39,11 +38,9 @@ protected:
         Database old;
         old.open(file);
         old.runScript(QStringLiteral(
-            "ALTER TABLE Goods ADD COLUMN OldColumn TEXT;\n"
-
             "CREATE TABLE OldOnly (A TEXT);\n"
             "INSERT INTO OldOnly VALUES ('a');\n"
-            "INSERT INTO Goods (AutoId, Id, Name, OldColumn) VALUES (99, 'OG', '以前', 'x');\n"
+            "INSERT INTO Goods (AutoId, Id, Name) VALUES (99, 'OG', '以前');\n"
             "INSERT INTO Client (Id, Name) VALUES ('OC', '老客户');\n"
             "INSERT INTO GoodsIn (BillNo, Dates) VALUES ('OJH', '2020-01-01');\n"
             "INSERT INTO SystemUser (UseCode, UseName, Duty) VALUES ('olduser', '老用户', '操作员');\n"
@@ -52,6 +49,19 @@ protected:
             "UPDATE AcctInfo SET CorpName = 'older corp';\n"));
         old.close();
         return file;
+    }
+    // Every row of every table of the open set, and its step count.
+    QString everything() {
+        QStringList out{db().scalar("PRAGMA main.user_version").toString()};
+        for (const Row& t : db().rows("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name")) {
+            const QString table = t.value("name").toString();
+            for (const Row& r : db().rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table))) {
+                QStringList values;
+                for (auto it = r.cbegin(); it != r.cend(); ++it) values << it.key() + '=' + it.value().toString();
+                out << table + ": " + values.join(',');
+            }
+        }
+        return out.join('\n');
     }
     QString list(const QString& sql) {
         QStringList out;
@@ -83,12 +93,64 @@ TEST_F(DataUpgradeTest, EachModeReplacesItsTables) {
         EXPECT_EQ(list("SELECT IFNULL(CorpName, '') FROM AcctInfo"), c.corp);
         EXPECT_EQ(list("SELECT UseCode FROM SystemLog WHERE UseCode = 'old'"), c.log);
         // The goods keep their code, get a number of this file, and the
-        // column only the older file had is dropped.
+        // column the older file lacks takes its default.
         EXPECT_NE(number("SELECT AutoId FROM Goods WHERE Id = 'OG'"), 99);
         EXPECT_EQ(list("SELECT NewColumn FROM Goods"), "new");
         EXPECT_FALSE(db().hasTable("OldOnly"));
         if (c.mode == DataUpgrade::Mode::AllData)
             EXPECT_NE(number("SELECT LogId FROM SystemLog WHERE UseCode = 'old'"), 777);
+    }
+}
+
+// The upgrade reads files of this release and earlier ones. A later
+// release's file (a later version tag, a higher step count, columns this
+// program has no place for) is refused naming its version, when it is
+// picked and again when the copy would start, and the set stays as it was.
+TEST_F(DataUpgradeTest, ALaterReleasesFileIsRefusedAndTheSetStaysAsItWas) {
+    struct Case {
+        const char* what;
+        QString script;
+        QString text;  // empty: accepted
+    } cases[] = {
+        {"a later version tag", "UPDATE AcctInfo SET VerNo = 'ck201712'",
+         "所选文件是较新版本程序的帐套数据(版本: ck201712, 数据级别: 1),不能升级!"},
+        {"a higher step count", "PRAGMA user_version = 2",
+         "所选文件是较新版本程序的帐套数据(版本: ck201604, 数据级别: 2),不能升级!"},
+        {"a column this program lacks", "ALTER TABLE Goods ADD COLUMN Later TEXT; UPDATE Goods SET Later = 'x'",
+         "所选文件是较新版本程序的帐套数据(版本: ck201604, 数据级别: 1),不能升级!\n本程序没有的列: Goods.Later"},
+        {"columns of several tables", "ALTER TABLE Goods ADD COLUMN Later TEXT; ALTER TABLE Client ADD COLUMN L2 TEXT",
+         "所选文件是较新版本程序的帐套数据(版本: ck201604, 数据级别: 1),不能升级!\n本程序没有的列: Goods.Later, Client.L2"},
+        // Earlier files are what the upgrade is for.
+        {"an earlier version tag", "UPDATE AcctInfo SET VerNo = 'ck201312'; PRAGMA user_version = 0", ""},
+        {"a tag of another form", "UPDATE AcctInfo SET VerNo = '6.2'", ""},
+        {"no tag", "UPDATE AcctInfo SET VerNo = NULL", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const QString file = olderFile();
+        {
+            Database old;
+            old.open(file);
+            for (const QString& statement : c.script.split(';')) old.exec(statement);
+        }
+        msgs().clear();
+        EXPECT_EQ(DataUpgrade(db()).accepts(file), c.text.isEmpty());
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(DataUpgrade(db()).run(file, DataUpgrade::Mode::AllData));
+            EXPECT_EQ(list("SELECT Id FROM Goods"), "OG");
+            continue;
+        }
+        EXPECT_EQ(msgs().texts(), QStringList{c.text});
+        // Asked again when the copy would start, in whichever mode.
+        const QString before = everything();
+        for (const DataUpgrade::Mode mode :
+             {DataUpgrade::Mode::MasterData, DataUpgrade::Mode::AllData, DataUpgrade::Mode::Everything}) {
+            msgs().clear();
+            EXPECT_FALSE(DataUpgrade(db()).run(file, mode));
+            EXPECT_EQ(msgs().texts(), QStringList{c.text});
+        }
+        EXPECT_EQ(everything(), before);
     }
 }
 

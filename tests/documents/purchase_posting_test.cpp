@@ -140,6 +140,30 @@ TEST_F(PurchasePostingTest, PriceMemoryKeepsFivePricesNewestFirst) {
     EXPECT_EQ(count("SupplierPrice"), 1);
 }
 
+// The mean of the five prices is a price: kept at the price decimals, never
+// with the residue of binary fractions (28.902000000000005 for 28.902).
+TEST_F(PurchasePostingTest, ThePriceMemorysMeanIsKeptAtThePriceDecimals) {
+    struct Case {
+        int decimals;
+        QList<double> prices;  // oldest first
+        double mean;
+    } cases[] = {
+        {2, {12.35, 11.2, 10.05}, 6.72},      // 6.720000000000001 worked out
+        {2, {10.04, 10.02, 10.01}, 6.01},     // 6.014
+        {3, {28.91, 28.9, 28.9, 28.9, 28.9}, 28.902},
+        {4, {0.2, 0.1}, 0.06},                // 0.06000000000000001
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        db().execute("DELETE FROM SupplierPrice");
+        qv::session().PriceDecimals = c.decimals;
+        for (int i = 0; i < c.prices.size(); ++i)
+            ASSERT_FALSE(addIn({inLine("G1", "CK1", 1, c.prices[i])}, inHeader(QDate(2026, 12, i + 1))).isEmpty());
+        // Exactly, not within a few units of the last place.
+        EXPECT_EQ(memory().value("avrgprice").toDouble(), c.mean);
+    }
+}
+
 TEST_F(PurchasePostingTest, SavingAgainShiftsThePriceMemoryAgain) {
     const QString no = addIn({inLine("G1", "CK1", 1, 10)});
     ASSERT_TRUE(editIn(no, {inLine("G1", "CK1", 1, 11)}));

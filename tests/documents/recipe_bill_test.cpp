@@ -128,6 +128,9 @@ TEST_F(RecipeBillTest, ValidationRefusesInOrderAndWritesNothing) {
         {"no line", ok, "P1", {}, QStringLiteral("输入表格明细数据,否则不能保存!")},
         {"product with a recipe", ok, "P2", {line("M1", 0, 1)}, QStringLiteral("此成品已有配料单!")},
         {"zero quantity", ok, "P1", {line("M1", 2, 1), line("M2", 0, 1)}, QStringLiteral("M2数量为零,不能存盘!")},
+        {"a quantity that is zero as stored", ok, "P1", {line("M2", 4e-7, 1)}, QStringLiteral("M2数量为零,不能存盘!")},
+        {"a quantity below zero", ok, "P1", {line("M1", 2, 1), line("M2", -0.625, 12)},
+         QStringLiteral("M2数量小于零,不能存盘!")},
         {"the product as its own component", ok, "P1", {line("M1", 2, 1), line("M2", 1, 1), line("P1", 1, 80)},
          QStringLiteral("第3行配料【P1 商品P1】就是成品本身,不能存盘!")},
         {"the product's code in other letter case", ok, "P1", {line("p1", 1, 80)},
@@ -153,11 +156,20 @@ TEST_F(RecipeBillTest, ValidationRefusesInOrderAndWritesNothing) {
     EXPECT_EQ(msgs().lastText(), QStringLiteral("第2行配料【P2 商品P2】就是成品本身,不能存盘!"));
     ASSERT_EQ(r.StoredLines(stored1).size(), 1);
     EXPECT_EQ(r.StoredLines(stored1).first().value("GoodsId").toString(), "M1");
-    // A closed month, a later date, a negative quantity and a price of 0 pass.
+    // And one edited to take a component back.
+    msgs().clear();
+    EXPECT_TRUE(save(r, {line("M1", -1, 1)}, BillState::Edit, stored1).isEmpty());
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("M1数量小于零,不能存盘!"));
+    EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(GoodsId || ':' || Quantity) FROM DetailGsMix WHERE BillNo = :b",
+                          {{"b", stored1}})
+                  .toString(),
+              "M1:1.0");
+    // A closed month, a later date, a header quantity below zero and a
+    // price of 0 pass.
     db().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 11)");
     fill(r, "P1", "-3");
     r.header.date = QDate(2026, 11, 5);
-    EXPECT_FALSE(save(r, {line("M1", -1, 0)}).isEmpty()) << msgs().lastText().toStdString();
+    EXPECT_FALSE(save(r, {line("M1", 1, 0)}).isEmpty()) << msgs().lastText().toStdString();
 }
 
 TEST_F(RecipeBillTest, SavingEditingAndDeletingTouchOnlyTheRecipeTables) {

@@ -44,8 +44,8 @@ protected:
     // Every stored quantity that the quantity rule would change, as
     // "table.column=value"; empty when there is none.
     std::string residues() {
-        static const QStringList kColumns{"Quantity", "Quantity1", "Quantity2", "BackQty",  "BeQuantity",
-                                          "InQty",    "OutQty",    "FirstQty",  "OrdInQty", "OrdOutQty"};
+        static const QStringList kColumns{"Quantity", "Quantity1", "Quantity2", "BackQty",  "BeQuantity", "InQty",
+                                          "OutQty",   "FirstQty",  "OrdInQty",  "OrdOutQty", "QtyUnit"};
         QStringList found;
         for (const Row& t : db().rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")) {
             const QString table = t.value("name").toString();
@@ -307,6 +307,36 @@ TEST_F(StockQuantityRuleTest, EveryKindOfStockDocumentStoresQuantitiesByTheRule)
         EXPECT_TRUE(stockHolds());
     }
     EXPECT_EQ(exponents(), QStringList());
+}
+
+// A line may come with its second unit's quantity worked out elsewhere (a
+// spreadsheet's import, a copied bill): it is stored by the rule like the
+// first unit's, in a bill's lines and in an assembly's parts.
+TEST_F(StockQuantityRuleTest, TheSecondUnitsQuantityIsStoredByTheRule) {
+    addGoods("U1", 0, 2);
+    addGoods("U2", 0, 2);
+    opening("U1", "CK1", 5, 10);
+    Row in = inLine("U1", "CK1", 0.3, 2);
+    qv::setRowValue(in, "QtyUnit", kPointThree);
+    ASSERT_FALSE(addIn({in}).isEmpty()) << shown();
+
+    qv::AssemblyBill bill(db());
+    fill(bill.header, "CK1", "CK2");
+    Row part{{"GoodsId", "U1"}, {"GoodsName", "U1"}};
+    bill.FillPrice(part, "CK1", "CK1");
+    ASSERT_TRUE(qv::AssemblyBill::QuantitySetText(part, "Quantity", "0.3"));
+    qv::setRowValue(part, "QtyUnit", kPointThree);
+    Row product{{"GoodsId", "U2"}, {"GoodsName", "U2"}};
+    bill.FillPrice(product, "CK2", "CK2");
+    ASSERT_TRUE(qv::AssemblyBill::QuantitySetText(product, "Quantity", "1"));
+    qv::setRowValue(product, "QtyUnit", kPointThree);
+    bill.components = {part};
+    ASSERT_FALSE(saved(bill, {product}).isEmpty()) << shown();
+
+    EXPECT_EQ(db().scalar("SELECT QtyUnit FROM DetailGsIn").toDouble(), 0.3);
+    EXPECT_EQ(db().scalar("SELECT QtyUnit FROM DetailComb1").toDouble(), 0.3);
+    EXPECT_EQ(db().scalar("SELECT QtyUnit FROM DetailComb2").toDouble(), 0.3);
+    EXPECT_EQ(residues(), "");
 }
 
 // 5.2 t less a sale of 4.9 leaves 0.3 t: a sale of 0.3 is accepted on
