@@ -216,3 +216,33 @@ TEST_F(SmsSendWindowTest, FullWidthNumbersAreListedSentAndFoundAsTheirDigits) {
     EXPECT_EQ(q->ADOQueryBill.valueAt(0, "HandTel").toString(), "13912345678");
     q->close();
 }
+
+// The sent-message query with its start after its end says so, keeps the
+// rows it shows and puts the cursor into the start date; one day is a range.
+TEST_F(SmsSendWindowTest, TheLogQueryRefusesARangeThatEndsBeforeItStarts) {
+    db().execute("INSERT INTO NtSend (HandTel, SendDate, SendMome) VALUES ('13800000001', :d, 'hi')",
+                 {{"d", QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00"}});
+    session().BooksStartDate = QDateTime(QDate::currentDate().addDays(-1), QTime());
+    session().WorkDate = QDateTime(QDate::currentDate(), QTime());
+    auto* q = new TFrmQryNtSend;
+    q->show();
+    QApplication::setActiveWindow(q);
+    ASSERT_EQ(q->ADOQueryBill.recordCount(), 1);
+    const QString caption = q->LbCaption->text();
+    q->DateFrom->setDate(QDate::currentDate().addDays(1));
+    q->DateTo->setDate(QDate::currentDate());
+    q->EditHtel->setFocus();
+    QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{"开始日期不能大于结束日期"});
+    EXPECT_EQ(q->ADOQueryBill.recordCount(), 1);
+    EXPECT_EQ(q->LbCaption->text(), caption);
+    EXPECT_EQ(QApplication::focusWidget(), q->DateFrom);
+
+    msgs().clear();
+    q->DateFrom->setDate(QDate::currentDate());
+    QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(msgs().texts().isEmpty());
+    EXPECT_EQ(q->ADOQueryBill.recordCount(), 1);
+    EXPECT_NE(q->LbCaption->text(), caption);
+    q->close();
+}
