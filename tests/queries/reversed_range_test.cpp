@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "queries/conditions/payment_cond_dialog.h"
 #include "queries/conditions/purchase_cond_dialog.h"
 #include "queries/conditions/sales_cond_dialog.h"
+#include "queries/funds/outstanding_bills_window.h"
 #include "queries/funds/partner_debt_window.h"
 #include "queries/funds/partner_statement_window.h"
 #include "queries/stock/stock_ledger_window.h"
@@ -187,4 +189,30 @@ TEST_F(ReversedRangeTest, EveryConditionWithADateRangeRefusesOneThatEndsBeforeIt
         w->close();
         if (!w->parentWidget() && !w->testAttribute(Qt::WA_DeleteOnClose)) delete w;
     }
+}
+
+// What reads a query window's dates again after its search (a drill-down, a
+// filter button) asks the same: a range reversed since is refused there too,
+// and nothing opens or changes.
+TEST_F(ReversedRangeTest, DrillDownsAndRerunsRefuseARangeReversedSince) {
+    auto* debts = qobject_cast<TFrmPartnerDebts*>(main_->OpenMdiChild(QStringLiteral("TFrmGet")));
+    ASSERT_NE(debts, nullptr);
+    debts->BitBtn1->click();
+    ASSERT_TRUE(debts->hasRows());
+    debts->DateFrom->setDate(QDate(2024, 3, 10));
+    debts->DateTo->setDate(QDate(2024, 3, 9));
+    msgs().clear();
+    EXPECT_EQ(debts->BtLookClick(), nullptr);
+    EXPECT_EQ(msgs().texts(), QStringList{"开始日期不能大于结束日期"});
+    EXPECT_EQ(main_->findMdiChild(QStringLiteral("TFrmGetClientDlt")), nullptr);
+
+    auto* owed = qobject_cast<TFrmOutstandingBills*>(main_->OpenMdiChild(QStringLiteral("TFrmGetNot")));
+    ASSERT_NE(owed, nullptr);
+    const QString caption = owed->DateCaption;
+    owed->DateFrom->setDate(QDate(2024, 3, 10));
+    owed->DateTo->setDate(QDate(2024, 3, 9));
+    msgs().clear();
+    owed->Radio2->click();
+    EXPECT_EQ(msgs().texts(), QStringList{"开始日期不能大于结束日期"});
+    EXPECT_EQ(owed->DateCaption, caption);
 }
