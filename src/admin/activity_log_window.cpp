@@ -14,6 +14,7 @@
 #include "foundation/dataset_model.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
+#include "shell/base_cond_dialog.h"
 
 namespace qv {
 
@@ -111,9 +112,15 @@ void TFrmLog::run(const QString& module, const QString& user) {
     ADOQueryLog->open(db_, ActivityLog::statement(c), c.params);
 }
 
-void TFrmLog::BitBtn2Click() { run(Edit1->text(), CmbName->currentText()); }
+void TFrmLog::BitBtn2Click() {
+    if (!acceptDateRange(Date1, Date2)) return;
+    run(Edit1->text(), CmbName->currentText());
+}
 
 void TFrmLog::BitBtn3Click() {
+    // A purge of a range that ends before it starts would delete nothing and
+    // still clear the filter as if it had.
+    if (!acceptDateRange(Date1, Date2)) return;
     ActivityLog::purge(db_, Date1->date(), Date2->date());
     resetDates();
     run({}, {});

@@ -21,6 +21,7 @@
 #include "masterdata/picker_partner_dialog.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "shell/base_cond_dialog.h"
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
 #include "foundation/messages.h"
@@ -174,13 +175,15 @@ void TFrmFindBillBase::showBusinessMonth() {
     Date2->setDate(work);
 }
 
-void TFrmFindBillBase::openFound(const std::function<void()>& open) {
+bool TFrmFindBillBase::openFound(const std::function<void()>& open) {
+    if (!acceptDateRange(Date1, Date2)) return false;
     try {
         open();
     } catch (const DbError& e) {
         ADOqFind->close();
         messages().error(e.fullText());
     }
+    return true;
 }
 
 void TFrmFindBillBase::chooseCurrent() {
@@ -306,9 +309,9 @@ void TFrmFindBill::InitForm() {
 }
 
 void TFrmFindBill::runSearch(const FindBillInput& in) {
+    if (!openFound([&] { query_->open(*ADOqFind, in); })) return;
     FindFrom = in.from;
     FindTo = in.to;
-    openFound([&] { query_->open(*ADOqFind, in); });
 }
 
 void TFrmFindBill::layOutGrid() {

@@ -68,7 +68,9 @@ protected:
     // The business month up to the business date.
     void showBusinessMonth();
     // Runs `open` on the list; a failed search empties it and shows why.
-    void openFound(const std::function<void()>& open);
+    // A date range that ends before it starts is refused (acceptDateRange):
+    // nothing is searched, the list stays and false comes back.
+    bool openFound(const std::function<void()>& open);
     // The list's current document is chosen and the dialog accepted.
     void chooseCurrent();
     // Shows a picked record: its name as the text, its code in the tool tip

@@ -21,6 +21,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "masterdata/picker_partner_dialog.h"
+#include "shell/base_cond_dialog.h"
 
 namespace qv {
 
@@ -196,6 +197,7 @@ ReturnSourceSearch TFrmFindReturnBill::search() const {
 }
 
 void TFrmFindReturnBill::bt_findClick() {
+    if (!acceptDateRange(Date1, Date2)) return;
     try {
         showBills(query_.bills(search()));
     } catch (const DbError& e) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "foundation/dataset.h"
+
 namespace qv {
 
 double RoundTo(int decimals, double value) {
@@ -39,16 +41,67 @@ bool FiguresFit(const QVariantMap& row) {
     return true;
 }
 
+namespace {
+
+// The full-width forms U+FF01..U+FF5E stand for ASCII 0x21..0x7E, in order.
+constexpr char16_t kFullWidthFirst = 0xFF01;
+constexpr char16_t kFullWidthLast = 0xFF5E;
+constexpr char16_t kIdeographicSpace = 0x3000;
+constexpr char16_t kIdeographicFullStop = 0x3002;
+
+QChar halfWidth(char16_t u) { return QChar(char16_t(u - kFullWidthFirst + 0x21)); }
+
+bool isFullWidth(char16_t u) { return u >= kFullWidthFirst && u <= kFullWidthLast; }
+
+}  // namespace
+
 QString HalfWidthFigure(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         const char16_t u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19) c = QChar(u'0' + (u - 0xFF10));
-        else if (u == 0xFF0E || u == 0x3002) c = QLatin1Char('.');
-        else if (u == 0xFF0D) c = QLatin1Char('-');
-        else if (u == 0xFF0B) c = QLatin1Char('+');
+        if (!isFullWidth(u)) {
+            if (u == kIdeographicFullStop) c = QLatin1Char('.');
+            continue;
+        }
+        const QChar h = halfWidth(u);
+        if (h.isDigit() || h == QLatin1Char('.') || h == QLatin1Char('-') || h == QLatin1Char('+')) c = h;
     }
     return out;
+}
+
+QString HalfWidthPhone(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (isFullWidth(u))
+            c = halfWidth(u);
+        else if (u == kIdeographicSpace)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+bool isPhoneColumn(const QString& column) {
+    static const QStringList kPhones{QStringLiteral("Tel"), QStringLiteral("HTel"), QStringLiteral("HandTel"),
+                                     QStringLiteral("Fax")};
+    return kPhones.contains(column, Qt::CaseInsensitive);
+}
+
+void HalfWidthPhones(QVariantMap& row) {
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (isPhoneColumn(it.key()) && it.value().typeId() == QMetaType::QString)
+            it.value() = HalfWidthPhone(it.value().toString());
+}
+
+void HalfWidthPhones(DataSet& data) {
+    if (!data.isEditing()) return;
+    for (int f = 0; f < data.fieldCount(); ++f) {
+        if (!isPhoneColumn(data.fieldDef(f).name)) continue;
+        const QVariant v = data.value(f);
+        if (v.isNull()) continue;
+        const QString folded = HalfWidthPhone(v.toString());
+        if (folded != v.toString()) data.setValue(f, folded);
+    }
 }
 
 std::optional<double> ParseFigure(const QString& text) {

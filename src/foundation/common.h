@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class DataSet;
+
 // Rounds to `decimals` places, halves away from zero. The product and the
 // half are formed in extended precision and stored as a double before
 // truncation, so RoundTo(0, 0.49999999999999994) is 1 and RoundTo(2, 1.005)
@@ -78,6 +80,21 @@ std::optional<double> ParseFigure(const QString& text);
 // `text` with its full-width digits, decimal point (also the ideographic
 // full stop) and signs made the plain ones, character for character.
 QString HalfWidthFigure(const QString& text);
+
+// A phone or fax number as typed, pasted or imported: the full-width forms a
+// Chinese input method gives (digits, '+', '-', '(', ')', '#', '*', letters:
+// U+FF01..U+FF5E) are the ASCII characters they stand for, and the
+// ideographic space a blank, character for character. Nothing else changes:
+// what is not a digit after this stays as the user wrote it.
+QString HalfWidthPhone(const QString& text);
+// Whether a column of the set's tables holds a phone or fax number (Tel,
+// HTel, HandTel, Fax, without regard to letter case); its values are
+// written through HalfWidthPhone.
+bool isPhoneColumn(const QString& column);
+// The phone columns of a row about to be written, and of the record being
+// edited in `data` (nothing when it is not editing), through HalfWidthPhone.
+void HalfWidthPhones(QVariantMap& row);
+void HalfWidthPhones(DataSet& data);
 
 // The refusal of a typed number: "'<text>'不是有效的数值".
 QString NotANumberText(const QString& text);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "foundation/messages.h"
+
 namespace qv {
 
 QString Condition::bind(const QVariant& value) {
@@ -54,6 +56,14 @@ void Condition::append(const Condition& other) {
     }
     addClause(text, values);
     caption += other.caption;
+}
+
+QString reversedDateRangeText() { return QStringLiteral("开始日期不能大于结束日期"); }
+
+bool checkDateRange(const QDate& from, const QDate& to) {
+    if (!from.isValid() || !to.isValid() || from <= to) return true;
+    ShowInfoMsg(reversedDateRangeText());
+    return false;
 }
 
 }  // namespace qv

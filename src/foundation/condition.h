@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -50,5 +51,15 @@ struct Condition {
 private:
     int next_ = 0;
 };
+
+// The refusal of a date range that ends before it starts:
+// "开始日期不能大于结束日期".
+QString reversedDateRangeText();
+// Whether a condition's date range from..to can hold a row. A range that
+// ends before it starts would only give an empty list; it is refused with
+// reversedDateRangeText (ShowInfoMsg) and false comes back, so the caller
+// keeps its dialog open and runs nothing. A range of one day (from == to)
+// holds, and so does a range with an end not given (an invalid date).
+bool checkDateRange(const QDate& from, const QDate& to);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/common.h"
 #include "masterdata/goods_code.h"
 
 namespace qv {
@@ -60,6 +61,10 @@ void RecordEditor::recordEditing() {
 }
 
 RecordRefusal RecordEditor::codeExit(const QString& code) { return check_.codeExit(code, adding_, rowId()); }
+
+void RecordEditor::beforeValidate() {
+    if (data_) HalfWidthPhones(*data_);
+}
 
 RecordRefusal RecordEditor::validate() {
     const bool hasRows = data_ && data_->recordCount() > 0;

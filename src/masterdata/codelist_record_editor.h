@@ -52,7 +52,9 @@ public:
     virtual void recordAppended(bool afterSave);
     virtual void recordEditing();
     virtual RecordRefusal codeExit(const QString& code);
-    virtual void beforeValidate() {}
+    // Phone and fax numbers typed through a Chinese input method are kept
+    // as the digits they stand for (HalfWidthPhones); an override calls it.
+    virtual void beforeValidate();
     virtual RecordRefusal validate();
     virtual void beforePost() {}
     virtual void afterSave();

@@ -277,7 +277,8 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                     name = v;
                 }
                 names << a.column.name;
-                values << columnValue(a, v, rowNo);
+                // A sheet typed with a Chinese input method holds full-width digits.
+                values << columnValue(a, isPhoneColumn(a.column.name) ? HalfWidthPhone(v) : v, rowNo);
             }
             if (keepsLetters && !name.isEmpty()) {
                 if (!letters) letters.emplace(spellDictionaryFile());

@@ -77,6 +77,7 @@ void SupplierEditor::recordEditing() {
 }
 
 void SupplierEditor::beforeValidate() {
+    RecordEditor::beforeValidate();
     if (!data_ || !data_->isEditing()) return;
     setValue(QStringLiteral("SortCode"), SortKey.isEmpty() ? QVariant() : QVariant(SortKey));
     setValue(QStringLiteral("SortName"), SortText.isEmpty() ? QVariant() : QVariant(SortText));

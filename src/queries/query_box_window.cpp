@@ -36,6 +36,7 @@ TQryBoxWindow::TQryBoxWindow(QWidget* parent, const QString& fromLabel) : TQryCo
     row_->addStretch(1);
     if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertWidget(1, GroupBox1);
     hideToolButton(BtFind);
+    setDateRange(DateFrom, DateTo);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFindClick(); });
     connect(BtClear, &QPushButton::clicked, this, [this] { BtClearDataClick(); });
 }

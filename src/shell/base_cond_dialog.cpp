@@ -1,5 +1,6 @@
 #include "shell/base_cond_dialog.h"
 
+#include <QDateTimeEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -62,7 +63,13 @@ std::optional<Condition> TFrmBaseCond::ask() {
     return cond_;
 }
 
+void TFrmBaseCond::setDateRange(QDateTimeEdit* from, QDateTimeEdit* to) {
+    rangeFrom_ = from;
+    rangeTo_ = to;
+}
+
 void TFrmBaseCond::BtConfirmClick() {
+    if (!acceptDateRange(rangeFrom_, rangeTo_)) return;
     Condition c;
     if (!makeCondition(c)) return;
     cond_ = c;
@@ -80,6 +87,12 @@ bool TFrmBaseCond::FormKeyDown(QWidget* source, QKeyEvent* event) {
         focusNextPrevChild(true);
         return true;
     }
+    return false;
+}
+
+bool acceptDateRange(QDateTimeEdit* from, QDateTimeEdit* to) {
+    if (!from || !to || checkDateRange(from->date(), to->date())) return true;
+    from->setFocus(Qt::OtherFocusReason);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/condition.h"
 #include "shell/root_window.h"
 
+class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -37,6 +38,10 @@ public:
     // Shows the dialog modally; the condition on confirm, nothing on cancel.
     std::optional<Condition> ask();
 
+    // The dialog's date range: a confirm with the start after the end is
+    // refused (acceptDateRange) before any condition is made.
+    void setDateRange(QDateTimeEdit* from, QDateTimeEdit* to);
+
     void BtConfirmClick();
     void BtCancelClick();
 
@@ -51,6 +56,13 @@ protected:
 
 private:
     Condition cond_;
+    QDateTimeEdit* rangeFrom_ = nullptr;
+    QDateTimeEdit* rangeTo_ = nullptr;
 };
+
+// The check of every condition with a date range from two editors, in a
+// dialog or on a window: checkDateRange of their dates; a refused range puts
+// the focus on the start date. Null editors (no range) pass.
+bool acceptDateRange(QDateTimeEdit* from, QDateTimeEdit* to);
 
 }  // namespace qv

@@ -18,6 +18,7 @@
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/export/view_grid_ui.h"
 #include "foundation/data_modules.h"
+#include "shell/base_cond_dialog.h"
 #include "shell/mdi_base.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -178,9 +179,17 @@ bool TMDIBaseQuery::runStatement() {
 
 bool TMDIBaseQuery::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) return false;
+    if (!dateRangeAccepted()) return false;
     clearCondition();
     return true;
 }
+
+void TMDIBaseQuery::setDateRange(QDateTimeEdit* from, QDateTimeEdit* to) {
+    rangeFrom_ = from;
+    rangeTo_ = to;
+}
+
+bool TMDIBaseQuery::dateRangeAccepted() { return acceptDateRange(rangeFrom_, rangeTo_); }
 
 void TMDIBaseQuery::BtClearClick() {
     LbCaption->setText(QStringLiteral("日期:"));

@@ -12,6 +12,7 @@
 #include "shell/root_window.h"
 
 class QAction;
+class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -95,8 +96,11 @@ public:
     report::PreparedReport prepareGridReport(const QDateTime& now = QDateTime::currentDateTime()) const;
 
     // --- handlers --------------------------------------------------------
-    // Checks the browse right and empties the condition and its caption;
-    // the window's override then asks its condition dialog.
+    // Checks the browse right and, on a window carrying its own date range
+    // (setDateRange), refuses a range that ends before it starts, leaving
+    // the rows as they were (false); then empties the condition and its
+    // caption, and the window's override asks its condition dialog or reads
+    // its own fields.
     virtual bool BtFindClick();
     // Empties the caption line and closes the rows.
     void BtClearClick();
@@ -122,6 +126,12 @@ public:
     void BtHelpClick();
 
 protected:
+    // The date range of a condition carried on the window itself.
+    void setDateRange(QDateTimeEdit* from, QDateTimeEdit* to);
+    // acceptDateRange of that range: every run or drill-down that reads the
+    // window's dates asks it first.
+    bool dateRangeAccepted();
+
     void InitForm() override;
     void showEvent(QShowEvent* event) override;
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
@@ -139,6 +149,8 @@ protected:
 private:
     bool entered_ = false;
     bool left_ = false;
+    QDateTimeEdit* rangeFrom_ = nullptr;
+    QDateTimeEdit* rangeTo_ = nullptr;
     // The design saved in "报表设计" and the print it was made over.
     std::optional<report::ReportTemplate> design_;
     report::ReportTemplate designBase_;

@@ -1,5 +1,6 @@
 #include "sms/sms_account.h"
 
+#include "foundation/common.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
 #include "sms/sms_gateway.h"
@@ -32,8 +33,10 @@ void SmsAccount::save(const Row& values) {
     const QVariant rowNo = db_.scalar(QStringLiteral("SELECT rowid FROM NtAcct ORDER BY rowid LIMIT 1"));
     Params p;
     QStringList sets, names, marks;
+    Row typed = values;
+    HalfWidthPhones(typed);
     for (const QString& c : columns()) {
-        p.insert(c, values.value(c).toString());
+        p.insert(c, typed.value(c).toString());
         sets << c + QStringLiteral(" = :") + c;
         names << c;
         marks << QLatin1Char(':') + c;

@@ -16,8 +16,10 @@ Condition smsLogCondition(const SmsLogFilter& f) {
         c.addCaption(QStringLiteral("客户:") + f.client);
     }
     if (!f.mobile.isEmpty()) {
-        c.addClause(QStringLiteral("HandTel LIKE %1").arg(c.bind(likeContains(f.mobile))) + esc);
-        c.addCaption(QStringLiteral(" 手机:") + f.mobile);
+        // Numbers are logged as sent, in ASCII digits.
+        const QString mobile = HalfWidthPhone(f.mobile);
+        c.addClause(QStringLiteral("HandTel LIKE %1").arg(c.bind(likeContains(mobile))) + esc);
+        c.addCaption(QStringLiteral(" 手机:") + mobile);
     }
     if (!f.name.isEmpty()) {
         c.addClause(QStringLiteral("UserName LIKE %1").arg(c.bind(likeContains(f.name))) + esc);

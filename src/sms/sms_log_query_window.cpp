@@ -47,6 +47,7 @@ TFrmQryNtSend::TFrmQryNtSend(QWidget* parent) : TMDIBaseQuery(parent) {
     DateFrom->setObjectName(QStringLiteral("DateFrom"));
     DateTo = new TWZDateEdit(GroupBox1);
     DateTo->setObjectName(QStringLiteral("DateTo"));
+    setDateRange(DateFrom, DateTo);
     EditHtel = edit("EditHtel");
     Editxm = edit("Editxm");
     EditMemo = edit("EditMemo");

@@ -1,5 +1,7 @@
 #include "sms/sms_recipients.h"
 
+#include "foundation/common.h"
+
 namespace qv {
 
 QList<SmsRecipient> SmsRecipients::all() const {
@@ -16,7 +18,9 @@ void SmsRecipients::append(const QList<SmsRecipient>& rows) {
     Transaction t(db_);
     for (const SmsRecipient& r : rows)
         db_.execute(QStringLiteral("INSERT INTO NtClientTel (HandTel, UserName, ClientName) VALUES (:t, :u, :c)"),
-                    {{QStringLiteral("t"), r.HandTel}, {QStringLiteral("u"), r.UserName}, {QStringLiteral("c"), r.ClientName}});
+                    {{QStringLiteral("t"), HalfWidthPhone(r.HandTel)},
+                     {QStringLiteral("u"), r.UserName},
+                     {QStringLiteral("c"), r.ClientName}});
     t.commit();
 }
 

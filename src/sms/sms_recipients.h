@@ -24,8 +24,9 @@ public:
 
     QList<SmsRecipient> all() const;
     int count() const;
-    // Appends rows in order, all or none. No duplicate test: a number on the
-    // list already is added again.
+    // Appends rows in order, all or none, each number as HalfWidthPhone
+    // makes it (a partner's stored mobile may hold full-width digits). No
+    // duplicate test: a number on the list already is added again.
     void append(const QList<SmsRecipient>& rows);
     // A partner becomes a row named after it (name as user and client name,
     // its mobile HTel as number).

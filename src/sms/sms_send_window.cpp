@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "masterdata/picker_employee_dialog.h"
@@ -62,6 +63,9 @@ TFrmNtSend::TFrmNtSend(QWidget* parent) : TMDIBaseData(parent) {
     id.autoInc = true;
     id.readOnly = true;
     ADOqData().declareFields({id});
+    // A number typed through a Chinese input method is stored as the digits
+    // it stands for, as the send will use it.
+    ADOqData().events().beforePost = [](DataSet& ds) { HalfWidthPhones(ds); };
     ADOqData().events().afterPost = [this](DataSet&) { storeEdits(); };
     ADOqData().events().afterDelete = [this](DataSet&) { storeEdits(); };
 

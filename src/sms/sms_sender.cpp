@@ -105,7 +105,7 @@ void SmsSender::log(const QString& memo, const QString& sendDate, const QString&
     for (const SmsRecipient& r : rows) {
         db_.execute(QStringLiteral("INSERT INTO NtSend (HandTel, UserName, ClientName, SendDate, SendMome, Sender, Remark) "
                                    "VALUES (:t, :u, :c, :d, :m, :s, :r)"),
-                    {{QStringLiteral("t"), r.HandTel},
+                    {{QStringLiteral("t"), HalfWidthPhone(r.HandTel)},
                      {QStringLiteral("u"), r.UserName},
                      {QStringLiteral("c"), r.ClientName},
                      {QStringLiteral("d"), sendDate},

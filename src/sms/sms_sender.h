@@ -41,7 +41,8 @@ public:
 
 private:
     Outcome send(const Memos& memos, const AskSendTime* askSendTime);
-    // Logs one message for every recipient row, in one transaction.
+    // Logs one message for every recipient row, in one transaction, with
+    // the number as it was sent (HalfWidthPhone).
     void log(const QString& memo, const QString& sendDate, const QString& remark);
 
     Database& db_;

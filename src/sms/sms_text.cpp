@@ -1,6 +1,7 @@
 #include "sms/sms_text.h"
 
 #include "foundation/code_page.h"
+#include "foundation/common.h"
 
 namespace qv {
 
@@ -52,7 +53,7 @@ QStringList splitMobiles(const QString& joined) {
 QStringList mobileEntries(const QStringList& numbers) {
     QStringList present;
     for (const QString& n : numbers)
-        if (!n.isEmpty()) present << n;
+        if (!n.isEmpty()) present << HalfWidthPhone(n);
     return splitMobiles(present.join(QLatin1Char(',')));
 }
 

@@ -22,8 +22,9 @@ inline constexpr int kSmsMaxRecipients = 100;
 // its quotes (a doubled quote inside stands for one). Empty entries are
 // dropped.
 QStringList splitMobiles(const QString& joined);
-// Every non-empty number joined with ",", then split as above: the entries
-// to send to.
+// Every non-empty number, its full-width digits and signs made ASCII
+// (HalfWidthPhone; an ideographic space parts two numbers like a blank),
+// joined with ",", then split as above: the entries to send to.
 QStringList mobileEntries(const QStringList& numbers);
 
 }  // namespace qv

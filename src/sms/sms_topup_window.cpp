@@ -17,6 +17,7 @@
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/sql_dataset.h"
+#include "shell/base_cond_dialog.h"
 
 namespace qv {
 
@@ -187,6 +188,7 @@ Params TFrmSmsAddData::DataParams() {
 }
 
 void TFrmSmsAddData::SbtfindClick() {
+    if (!acceptDateRange(DateFrom, DateTo)) return;
     dateSearch_ = true;
     openData();
 }

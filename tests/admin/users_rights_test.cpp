@@ -486,6 +486,39 @@ TEST_F(ActivityLogTest, PurgeTakesTheWholeRangeWhateverTheFiltersAndTheGridIsRea
     EXPECT_EQ(win.Date1->date().day(), 1);
 }
 
+// A range that ends before it starts: the query and the purge are refused
+// with the message, the rows and the log stay, the cursor goes to the start
+// date. One day is a range.
+TEST_F(ActivityLogTest, ARangeThatEndsBeforeItStartsIsRefusedForQueryAndPurge) {
+    TFrmLog win(db());
+    win.show();
+    QApplication::setActiveWindow(&win);
+    win.Date1->setDate(QDate(2024, 1, 1));
+    win.Date2->setDate(QDate(2024, 1, 31));
+    win.BitBtn2->click();
+    const int listed = win.ADOQueryLog->recordCount();
+    const int stored = count(QStringLiteral("SystemLog"));
+    ASSERT_GT(listed, 0);
+    win.Date1->setDate(QDate(2024, 2, 1));
+    for (QPushButton* b : {win.BitBtn2, win.BitBtn3}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        msgs().clear();
+        win.Date2->setFocus();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(msgs().texts(), QStringList{"开始日期不能大于结束日期"});
+        EXPECT_EQ(win.ADOQueryLog->recordCount(), listed);
+        EXPECT_EQ(count(QStringLiteral("SystemLog")), stored);
+        EXPECT_EQ(win.Date1->date(), QDate(2024, 2, 1));
+        EXPECT_EQ(QApplication::focusWidget(), win.Date1);
+    }
+    msgs().clear();
+    win.Date1->setDate(QDate(2024, 1, 15));
+    win.Date2->setDate(QDate(2024, 1, 15));
+    QTest::mouseClick(win.BitBtn2, Qt::LeftButton);
+    EXPECT_TRUE(msgs().texts().isEmpty());
+    EXPECT_EQ(win.ADOQueryLog->recordCount(), 1);
+}
+
 TEST_F(ActivityLogTest, TheUserListHoldsEveryUserName) {
     db().execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName, Duty) VALUES ('u7', '从未登录', '操作员')"));
     TFrmLog win(db());

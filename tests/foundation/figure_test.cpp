@@ -90,6 +90,33 @@ TEST(Figures, TypedNumbersAreTakenWholeOrNotAtAll) {
     EXPECT_EQ(NotANumberText("1e308"), QStringLiteral("'1e308'不是有效的数值"));
 }
 
+// Phone numbers as a Chinese input method types them are the digits and
+// signs they stand for; whatever else the user wrote stays.
+TEST(Figures, PhoneNumbersTypedFullWidthAreTheirDigits) {
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"１３９１２３４５６７８", "13912345678"},
+        {"＋８６－１３９（０５７１）＃８", "+86-139(0571)#8"},
+        {"１３９\u3000１２３", "139 123"},
+        {"139１２3", "139123"},
+        {"分机１２", "分机12"},
+        {"ｆａｘ：１２", "fax:12"},
+        {"13800000001", "13800000001"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HalfWidthPhone(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
+    for (const char* column : {"Tel", "HTel", "Htel", "HandTel", "Fax"}) EXPECT_TRUE(isPhoneColumn(column)) << column;
+    for (const char* column : {"Name", "Addr", "PostCode", "Email"}) EXPECT_FALSE(isPhoneColumn(column)) << column;
+    QVariantMap row{{"HTel", QStringLiteral("１３９")}, {"Name", QStringLiteral("１号店")}, {"Fax", QVariant()}};
+    HalfWidthPhones(row);
+    EXPECT_EQ(row.value("HTel").toString(), "139");
+    EXPECT_EQ(row.value("Name").toString(), QStringLiteral("１号店"));
+    EXPECT_TRUE(row.value("Fax").isNull());
+}
+
 TEST(Figures, OnlyFiniteFiguresBelowTheLimitFit) {
     EXPECT_TRUE(FigureFits(9999999999999.99));
     EXPECT_FALSE(FigureFits(1e13));

@@ -331,3 +331,29 @@ TEST_F(MasterImportTest, SupplierPartnersHaveTheirRowInTheSupplierRegister) {
     EXPECT_EQ(s01.value("FirstDate").toString(), dateText(session().workDay()));
     EXPECT_EQ(s01.value("FirstOwe").toDouble(), 0);
 }
+
+// A sheet typed with a Chinese input method: its phone, mobile and fax
+// numbers are stored as the digits they stand for, in the supplier register
+// too; the other columns keep what the sheet holds.
+TEST_F(MasterImportTest, FullWidthPhoneColumnsAreStoredAsTheirDigits) {
+    const QList<ImportFieldMap> map = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("Tel", "电话"),
+                                       mapped("HTel", "手机"), mapped("Fax", "传真"), mapped("Addr", "地址"),
+                                       mapped("IsSupplier", "", "", "1")};
+    fillPreview(preview_, {"编码", "名称", "电话", "手机", "传真", "地址"},
+                {{"K1", "１号店", "０５７１－８８", "１３９１２３４５６７８", "（０５７１）９９", "中山路１号"}});
+    MasterImport::Result r = MasterImport(db(), "Client").run(map, preview_, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const Row k1 = db().row("SELECT * FROM Client WHERE Id = 'K1'");
+    EXPECT_EQ(k1.value("Tel").toString(), "0571-88");
+    EXPECT_EQ(k1.value("HTel").toString(), "13912345678");
+    EXPECT_EQ(k1.value("Fax").toString(), "(0571)99");
+    EXPECT_EQ(k1.value("Name").toString(), QStringLiteral("１号店"));
+    EXPECT_EQ(k1.value("Addr").toString(), QStringLiteral("中山路１号"));
+    EXPECT_EQ(db().scalar("SELECT Tel FROM Supplier WHERE Id = 'K1'").toString(), "0571-88");
+
+    fillPreview(preview_, {"编码", "名称", "手机"}, {{"E1", "小李", "１３７００００００００"}});
+    r = MasterImport(db(), "Operationer").run({mapped("Id", "编码"), mapped("Name", "名称"), mapped("Htel", "手机")},
+                                              preview_, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(db().scalar("SELECT Htel FROM Operationer WHERE Id = 'E1'").toString(), "13700000000");
+}

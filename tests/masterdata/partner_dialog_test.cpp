@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -649,4 +650,55 @@ TEST_F(PartnerDialogTest, TypingStopsAtTheColumnsWidth) {
     typeKeys(dlg.EditName, QString(51, QLatin1Char('n')));
     dlg.BtSaveExitClick();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = 'W1'")).toString(), QString(50, QLatin1Char('n')));
+}
+
+namespace {
+
+// What a Chinese input method commits into the focused edit.
+void commitText(QWidget* w, const QString& text) {
+    w->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(w, &commit);
+}
+
+}  // namespace
+
+// Phone, mobile and fax numbers typed with a Chinese input method are stored
+// as the digits they stand for, in the register and, for a partner that is
+// a supplier, in the supplier register; the dialog shows what was stored.
+TEST_F(PartnerDialogTest, FullWidthPhoneNumbersAreStoredAsTheirDigits) {
+    const struct {
+        const char* table;
+        const char* code;
+        std::function<TFrmRecordEdit*()> make;
+        QStringList phones;  // the edits' object names, in the order of `columns`
+        QStringList columns;
+    } cases[] = {
+        {"Client", "P1", [] { return new TFrmClientDataEdit; }, {"EditTel", "DBEdit2", "EditFax"},
+         {"Tel", "HTel", "Fax"}},
+        {"Supplier", "P2", [] { return new TFrmSupplierDataEdit; }, {"EditTel", "EditFax"}, {"Tel", "Fax"}},
+        {"Operationer", "P3", [] { return new TFrmOperationerDataEdit; }, {"EditTel", "EditHtel"}, {"Tel", "Htel"}},
+    };
+    const QString typed = QStringLiteral("＋８６　１３９（１２）－４");
+    const QString stored = QStringLiteral("+86 139(12)-4");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        msgs().clear();
+        std::unique_ptr<TFrmRecordEdit> dlg(c.make());
+        showDialog(*dlg, 1, QLatin1String(c.table));
+        QApplication::setActiveWindow(dlg.get());
+        child(dlg.get(), "EditCode")->setText(QLatin1String(c.code));
+        child(dlg.get(), "EditName")->setText(QStringLiteral("１号店"));
+        if (auto* partner = qobject_cast<TFrmClientDataEdit*>(dlg.get())) partner->ChkSupplier->setChecked(true);
+        for (const QString& name : c.phones) commitText(child(dlg.get(), name.toLatin1().constData()), typed);
+        dlg->BtSaveExit->click();
+        ASSERT_TRUE(msgs().texts().isEmpty()) << msgs().lastText().toStdString();
+        const Row r = db().row(QStringLiteral("SELECT * FROM %1 WHERE Id = :c").arg(QLatin1String(c.table)),
+                               {{QStringLiteral("c"), QLatin1String(c.code)}});
+        for (const QString& column : c.columns) EXPECT_EQ(r.value(column).toString(), stored) << column.toStdString();
+        // Only the numbers: the name stays as typed.
+        EXPECT_EQ(r.value(QStringLiteral("Name")).toString(), QStringLiteral("１号店"));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Tel FROM Supplier WHERE Id = 'P1'")).toString(), stored);
 }

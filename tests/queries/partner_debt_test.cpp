@@ -214,13 +214,16 @@ TEST_F(PartnerDebtTest, ReceivablesConditions) {
     EXPECT_EQ(value(w, "C003", "Client", "TotalSum"), 0);
     EXPECT_EQ(value(w, "C003", "Client", "Bepay"), 0);
     EXPECT_DOUBLE_EQ(value(w, "C003", "Client", "lastnotpay"), value(w, "C003", "Client", "Thisnotpay"));
-    // From after to: nothing in the period, the closing is the opening.
+    // From after to is no period: refused with its message, the rows and
+    // the caption of the last search stay.
+    const QStringList listed = fieldValues(w, "Client");
+    const QString caption = w->DateCaption;
     period(w, QDate(2024, 3, 10), QDate(2024, 3, 1));
+    msgs().clear();
     w->BitBtn1->click();
-    for (const QString& c : fieldValues(w, "Client")) {
-        EXPECT_EQ(value(w, c, "Client", "TotalSum"), 0);
-        EXPECT_DOUBLE_EQ(value(w, c, "Client", "Thisnotpay"), clientDebt(c, "2024-03-09"));
-    }
+    EXPECT_EQ(msgs().texts(), QStringList{"开始日期不能大于结束日期"});
+    EXPECT_EQ(fieldValues(w, "Client"), listed);
+    EXPECT_EQ(w->DateCaption, caption);
 
     // Entering one edit empties the other; clearing empties the partner only.
     w->EditPartnerSort->setPicked("华东", "01");

@@ -100,6 +100,8 @@ TEST_F(SmsAccountTest, RegistrationOnAnEmptyTableCreatesTheFirstRowAndTelephoneE
         dlg.EditCorpName->insert(QStringLiteral("测试公司"));
         QTest::keyClicks(dlg.EditTel, "0571-1234");
         EXPECT_EQ(dlg.EditFax->text(), "0571-1234");
+        // A mobile typed with a Chinese input method is stored in ASCII digits.
+        dlg.EditHandTel->insert(QStringLiteral("１３９１２３４５６７８"));
         QTest::keyClicks(dlg.EditCorpCode, "C9");
         QTest::keyClicks(dlg.EditUserName, "me");
         QTest::keyClicks(dlg.EditPassword, "s3cret");
@@ -111,6 +113,7 @@ TEST_F(SmsAccountTest, RegistrationOnAnEmptyTableCreatesTheFirstRowAndTelephoneE
     EXPECT_EQ(count("SELECT COUNT(*) FROM NtAcct"), 1);
     EXPECT_EQ(r.value("CorpName").toString(), QStringLiteral("测试公司"));
     EXPECT_EQ(r.value("Fax").toString(), "0571-1234");
+    EXPECT_EQ(r.value("HandTel").toString(), "13912345678");
     EXPECT_EQ(r.value("CorpCode").toString(), "C9");
     EXPECT_EQ(r.value("Password").toString(), "s3cret");
 

@@ -1,6 +1,7 @@
 // The send window as a user drives it.
 #include <QApplication>
 #include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QTimeEdit>
 #include <QLabel>
@@ -170,4 +171,78 @@ TEST_F(SmsSendWindowTest, TimedSendAsksTheDateAndCancelSendsNothing) {
     ASSERT_EQ(gateway->requestsTo(kSendPath).size(), 1);
     EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("SENDTIME"), "2030-01-02 08:30:00");
     EXPECT_EQ(db().scalar("SELECT SendDate FROM NtSend").toString(), "2030-01-02 08:30:00");
+}
+
+// What a Chinese input method commits into a focused editor.
+static void commitText(QWidget* w, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(w, &commit);
+}
+
+// A number typed in full-width digits, and a partner's mobile stored so by
+// an earlier import, reach the list, the gateway and the log as ASCII
+// digits; the sent-message query finds them typed either way.
+TEST_F(SmsSendWindowTest, FullWidthNumbersAreListedSentAndFoundAsTheirDigits) {
+    addPartner("C03", QStringLiteral("丙公司"), QStringLiteral("１３８０００００００３"), true, false, "0001");
+    withModal<TFrmFindClient1>([this] { window->N3->trigger(); },
+                               [](TFrmFindClient1& p) {
+                                   QTest::keyClicks(p.Edit1, "C03");
+                                   QTest::mouseClick(p.BtConfirm, Qt::LeftButton);
+                               });
+    QApplication::setActiveWindow(window);
+    window->NAddClick();
+    window->DBGrid1->SetSelectedField("HandTel");
+    const auto focused = [this] { return QApplication::focusWidget() ? QApplication::focusWidget() : window->DBGrid1; };
+    QTest::keyClick(focused(), Qt::Key_F2);
+    commitText(focused(), QStringLiteral("１３９１２３４５６７８"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    window->ADOqData().first();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("13800000003/丙公司"), QStringLiteral("13912345678/")}));
+
+    window->Memo1->setPlainText(QStringLiteral("到货通知"));
+    QTest::mouseClick(window->BtAdd, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{"第一条短信发送成功"});
+    ASSERT_EQ(gateway->requestsTo(kSendPath).size(), 1);
+    EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("MOBILE"), "13800000003,13912345678");
+
+    session().BooksStartDate = QDateTime(QDate::currentDate().addDays(-1), QTime());
+    session().WorkDate = QDateTime(QDate::currentDate(), QTime());
+    auto* q = new TFrmQryNtSend;
+    q->show();
+    q->EditHtel->setText(QStringLiteral("４５６７８"));
+    QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(q->ADOQueryBill.recordCount(), 1);
+    EXPECT_EQ(q->ADOQueryBill.valueAt(0, "HandTel").toString(), "13912345678");
+    q->close();
+}
+
+// The sent-message query with its start after its end says so, keeps the
+// rows it shows and puts the cursor into the start date; one day is a range.
+TEST_F(SmsSendWindowTest, TheLogQueryRefusesARangeThatEndsBeforeItStarts) {
+    db().execute("INSERT INTO NtSend (HandTel, SendDate, SendMome) VALUES ('13800000001', :d, 'hi')",
+                 {{"d", QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00"}});
+    session().BooksStartDate = QDateTime(QDate::currentDate().addDays(-1), QTime());
+    session().WorkDate = QDateTime(QDate::currentDate(), QTime());
+    auto* q = new TFrmQryNtSend;
+    q->show();
+    QApplication::setActiveWindow(q);
+    ASSERT_EQ(q->ADOQueryBill.recordCount(), 1);
+    const QString caption = q->LbCaption->text();
+    q->DateFrom->setDate(QDate::currentDate().addDays(1));
+    q->DateTo->setDate(QDate::currentDate());
+    q->EditHtel->setFocus();
+    QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs().texts(), QStringList{"开始日期不能大于结束日期"});
+    EXPECT_EQ(q->ADOQueryBill.recordCount(), 1);
+    EXPECT_EQ(q->LbCaption->text(), caption);
+    EXPECT_EQ(QApplication::focusWidget(), q->DateFrom);
+
+    msgs().clear();
+    q->DateFrom->setDate(QDate::currentDate());
+    QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(msgs().texts().isEmpty());
+    EXPECT_EQ(q->ADOQueryBill.recordCount(), 1);
+    EXPECT_NE(q->LbCaption->text(), caption);
+    q->close();
 }

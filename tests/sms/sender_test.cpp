@@ -170,3 +170,25 @@ TEST_F(SmsSenderTest, AnUnreachableGatewayEndsTheSendAfterTheClientsBox) {
     ASSERT_EQ(msgs().shown().size(), 2);
     EXPECT_EQ(logRows(), 0);
 }
+
+// Numbers typed or stored through a Chinese input method are the digits
+// they stand for: the gateway and the log get them in ASCII, and what else
+// the user wrote stays as written.
+TEST_F(SmsSenderTest, FullWidthNumbersAreSentAndLoggedAsTheirDigits) {
+    addRecipient(QStringLiteral("１３９１２３４５６７８"), QStringLiteral("甲"));
+    addRecipient(QStringLiteral("＋８６１３８０００００００１"), QStringLiteral("乙"));
+    // An ideographic space parts two numbers as a blank does.
+    addRecipient(QStringLiteral("１３７００００００００") + QChar(0x3000) + QStringLiteral("１３６００００００００"),
+                 QStringLiteral("丙"));
+    addRecipient(QStringLiteral("139－1234－5678"), QStringLiteral("丁"));
+    gateway->script(kBalancePath, "10");
+    gateway->script(kSendPath, "1");
+    EXPECT_EQ(sendNow({"hi", "", ""}), SmsSender::Outcome::Sent);
+    const auto sends = gateway->requestsTo(kSendPath);
+    ASSERT_EQ(sends.size(), 1);
+    EXPECT_EQ(sends.at(0).query.value("MOBILE"),
+              "13912345678,+8613800000001,13700000000,13600000000,139-1234-5678");
+    QStringList logged;
+    for (const Row& r : db().rows("SELECT HandTel FROM NtSend ORDER BY rowid")) logged << r.value("HandTel").toString();
+    EXPECT_EQ(logged, (QStringList{"13912345678", "+8613800000001", "13700000000 13600000000", "139-1234-5678"}));
+}

@@ -40,6 +40,7 @@ TFrmBaseDateCond::TFrmBaseDateCond(QWidget* parent) : TFrmBaseFieldCond(parent) 
     h->addWidget(new QLabel(QStringLiteral("到"), range));
     h->addWidget(DateTo, 1);
     addRow(QStringLiteral("日期从："), range);
+    setDateRange(DateFrom, DateTo);
 }
 
 void TFrmBaseDateCond::useComputerDate() {

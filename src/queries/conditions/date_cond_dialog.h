@@ -44,7 +44,8 @@ private:
 
 // The condition dialogs with a date range: "日期从：" DateFrom "到" DateTo
 // above the dialog's own fields, the range starting on the first day of the
-// business date's month and ending on the business date.
+// business date's month and ending on the business date. A range that ends
+// before it starts is refused at confirm (TFrmBaseCond::setDateRange).
 class TFrmBaseDateCond : public TFrmBaseFieldCond {
     Q_OBJECT
 public:

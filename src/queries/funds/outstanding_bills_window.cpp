@@ -79,7 +79,7 @@ bool TFrmOutstandingBills::BtFindClick() {
     return run();
 }
 
-bool TFrmOutstandingBills::RadioClick() { return run(); }
+bool TFrmOutstandingBills::RadioClick() { return dateRangeAccepted() && run(); }
 
 bool TFrmOutstandingBills::BtLookClick() {
     if (!hasRows()) return false;

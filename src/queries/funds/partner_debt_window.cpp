@@ -90,7 +90,7 @@ void TFrmPartnerDebts::BtClearDataClick() {
 }
 
 TFrmPartnerStatement* TFrmPartnerDebts::BtLookClick() {
-    if (!FrmMain()) return nullptr;
+    if (!FrmMain() || !dateRangeAccepted()) return nullptr;
     auto* statement = qobject_cast<TFrmPartnerStatement*>(FrmMain()->OpenMdiChild(statementClass_));
     if (!statement) return nullptr;
     // No row (nothing listed): the statement of no partner, all zero.

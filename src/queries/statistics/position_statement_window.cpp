@@ -41,7 +41,7 @@ QList<StatementLine> TFrmMonAcctStat1::buildLines(const QDate& from, const QDate
 }
 
 QWidget* TFrmMonAcctStat1::drillDown() {
-    if (!hasRows()) return nullptr;
+    if (!hasRows() || !dateRangeAccepted()) return nullptr;
     const QString item = currentItem();
     const QDate f = from(), t = to();
     if (item.isEmpty()) return nullptr;

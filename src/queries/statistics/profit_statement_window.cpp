@@ -22,7 +22,7 @@ QList<StatementLine> TFrmMonGainStat1::buildLines(const QDate& from, const QDate
 }
 
 bool TFrmMonGainStat1::BtLookClick() {
-    if (!hasRows()) return false;
+    if (!hasRows() || !dateRangeAccepted()) return false;
     const QString item = currentItem();
     if (isProfitTotalLine(item)) {
         ShowInfoMsg(QStringLiteral("请先选择明细类!"));

@@ -40,6 +40,7 @@ TQryStatementWindow::TQryStatementWindow(const QString& lookText, QWidget* paren
     if (auto* box = qobject_cast<QBoxLayout*>(Panel1->layout())) box->addStretch(1);
 
     hideToolButton(BtFind);
+    setDateRange(DateFrom, DateTo);
     BtLook = addToolButton("BtLook", lookText, QStringLiteral("双击查看明细帐"));
     DBGridEh1->view()->setToolTip(QStringLiteral("双击查看明细帐"));
     bindFormKeys(DateFrom);

@@ -30,6 +30,7 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TMDIBaseQuery(parent) {
 
     GroupBox1 = condBox(this);
     QGridLayout* g = periodGrid(GroupBox1, &DateFrom, &DateTo);
+    setDateRange(DateFrom, DateTo);
     // The edits keep the code picked last whatever is typed over it.
     EditGoods = keptCodeEdit(GroupBox1, "EditGoods");
     SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));

@@ -30,6 +30,7 @@ TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TMDIBaseQuery(parent) {
 
     GroupBox1 = condBox(this);
     QGridLayout* g = periodGrid(GroupBox1, &DateFrom, &DateTo);
+    setDateRange(DateFrom, DateTo);
     EditGoods = keptCodeEdit(GroupBox1, "EditGoods");
     SpeedButton2 = pickerButton(GroupBox1, QStringLiteral("SpeedButton2"));
     Radio1 = new QRadioButton(QStringLiteral("按商品编码"), GroupBox1);
@@ -190,7 +191,7 @@ void TFrmStockTotal::SpeedButton3Click() {
 void TFrmStockTotal::Radio1Click() { EditGoods->setPicked(QString(), QString()); }
 
 bool TFrmStockTotal::BtLookClick() {
-    if (!ADOQueryBill.isActive() || ADOQueryBill.isEmpty()) return false;
+    if (!ADOQueryBill.isActive() || ADOQueryBill.isEmpty() || !dateRangeAccepted()) return false;
     int row = DBGridEh1->view()->currentIndex().row();
     if (row < 0 || row >= ADOQueryBill.recordCount()) row = ADOQueryBill.currentRow();
     LedgerOpening o;
