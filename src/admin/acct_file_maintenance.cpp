@@ -256,6 +256,20 @@ void mendStoredQuantities(Database& db) {
     }
 }
 
+// The mean of a supplier's last five prices was once stored as divided,
+// unrounded (28.909000000000002); it is a price, kept at the price decimals.
+void mendStoredAveragePrices(Database& db, int priceDecimals) {
+    if (!db.hasColumn(QStringLiteral("SupplierPrice"), QStringLiteral("avrgprice"))) return;
+    for (const Row& r : db.rows(QStringLiteral(
+             "SELECT rowid AS r, avrgprice AS p FROM SupplierPrice WHERE typeof(avrgprice) = 'real'"))) {
+        const double stored = r.value(QStringLiteral("p")).toDouble();
+        const double kept = RoundTo(priceDecimals, stored);
+        if (kept != stored)
+            db.execute(QStringLiteral("UPDATE SupplierPrice SET avrgprice = :p WHERE rowid = :r"),
+                       {{QStringLiteral("p"), kept}, {QStringLiteral("r"), r.value(QStringLiteral("r"))}});
+    }
+}
+
 struct Totals {
     double qty = 0;
     double sum = 0;
@@ -441,6 +455,7 @@ QStringList repairGoodsStock(Database& db, int priceDecimals, const std::functio
     Transaction t(db);
     // The history first, so the stock rows are rebuilt from it as kept.
     mendStoredQuantities(db);
+    mendStoredAveragePrices(db, priceDecimals);
     report(40);
     QHash<QString, Totals> opening;
     for (const Row& r : db.rows(QStringLiteral("SELECT GoodsId, StorageNo, SUM(Quantity) AS q, SUM(Sums) AS s "

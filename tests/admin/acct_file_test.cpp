@@ -652,6 +652,9 @@ TEST_F(RepairTest, StoredQuantitiesHoldingBinaryResidueAreMended) {
                  {{"d", 0.1 * 3}});
     db().execute("INSERT INTO DetailGsC (BillNo, GoodsId, StorageNo, Quantity, Quantity1, Quantity2) "
                  "VALUES ('PD1', 'G004', 'CK1', -0.30000000000001137, 0.2999999999999998, 0)");
+    // The mean of five prices as an older program stored it, and one kept.
+    db().execute("INSERT INTO SupplierPrice (GoodsId, Supplier, avrgprice) VALUES ('G003', 'S1', :a), ('G004', 'S1', 12.5)",
+                 {{"a", 28.909000000000002}});
 
     repairGoodsStock(db(), 2);
     const struct {
@@ -668,6 +671,8 @@ TEST_F(RepairTest, StoredQuantitiesHoldingBinaryResidueAreMended) {
         {"SELECT Quantity1 FROM DetailGsC", 0.3},
         {"SELECT QtyUnit FROM DetailGsO", 0.7},
         {"SELECT QtyUnit FROM DetailComb1", 0.3},
+        {"SELECT avrgprice FROM SupplierPrice WHERE GoodsId = 'G003'", 28.91},
+        {"SELECT avrgprice FROM SupplierPrice WHERE GoodsId = 'G004'", 12.5},
     };
     for (const auto& s : stored) EXPECT_EQ(db().scalar(s.sql).toDouble(), s.value) << s.sql;
     EXPECT_EQ(db().scalar("SELECT BeQuantity FROM DetailOutOrder").toDouble(), 0.3);
