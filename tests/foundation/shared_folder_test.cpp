@@ -200,6 +200,9 @@ TEST_F(SharedFolderTest, AWorkstationWhoseWaitEndsAsTheServersProgramLetsGoOpens
             EXPECT_EQ(w.ask("open"), "OPENED delete");
         } else {
             server.send(QStringLiteral("leave-gated %1").arg(c.heldAtSync));
+            // The mark comes once the program is in the step: in its event
+            // loop it would let go at once, with no sync held.
+            EXPECT_EQ(server.next(), "AWAITING MARK");
             leaveWorkstationMark(file);
             if (c.heldAtSync == 0) {
                 EXPECT_EQ(server.finish(), "LEFT delete");
