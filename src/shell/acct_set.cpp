@@ -54,9 +54,15 @@ QStringList setFileNames(const QString& folder) {
 void removeEmptiedFolder(const QString& folder) {
     const auto until = std::chrono::steady_clock::now() + kBusyWait;
     for (;;) {
-        // The marks of programs that have ended go on the way.
-        const bool othersThere = setInUseElsewhere(folder);
-        if (QDir().rmdir(folder) || !othersThere || std::chrono::steady_clock::now() >= until) return;
+        if (QDir().rmdir(folder)) return;
+        // Something is still there. The marks of programs that have ended go
+        // on the way; with no other program's mark left (one may have gone
+        // since the try above), one try more, and what stays is not ours.
+        if (!setInUseElsewhere(folder)) {
+            QDir().rmdir(folder);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= until) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 30)));
     }
 }
