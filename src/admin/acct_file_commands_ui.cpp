@@ -115,7 +115,8 @@ void AcctFileCommands::repair(QWidget* owner) {
     if (m.compact() != AcctFileMaintenance::Result::Done) {
         busy.reset();
         reopen();
-        ShowInfoMsg(QStringLiteral("数据整理出错！"));
+        // Nothing was changed; the second line says why, as the restore's.
+        ShowInfoMsg(QStringLiteral("数据整理出错！") + QLatin1Char('\n') + m.lastError());
         return;
     }
     busy->setPosition(40);

@@ -354,11 +354,30 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
         removeDatabaseFile(newFile);
         return Result::Damaged;
     }
-    if (heldElsewhere(dataFile())) {
-        error_ = busyText();
+    // What the checks left beside the new file under its present name.
+    for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(newFile + suffix);
+    // No program of this version opens the set while this job's mark is
+    // there (beginWork). Held alone besides, the set is read and written by
+    // no connection at all, of whatever program, until it has been
+    // replaced: whatever lies beside it now is nobody's journal or log, and
+    // is removed so that it is never laid over the new file. Nothing beside
+    // the new file is touched once it is in place: a program that opens it
+    // then may be writing its journal there.
+    const bool present = QFileInfo::exists(dataFile());
+    std::optional<DatabaseFileHeldAlone> alone;
+    if (present) alone.emplace(dataFile(), kBusyWait);
+    if (alone && alone->state() != DatabaseFileHeldAlone::State::Held) {
+        const bool busy = alone->state() == DatabaseFileHeldAlone::State::HeldElsewhere;
+        error_ = busy ? busyText() : QStringLiteral("帐套文件无法打开: ") + alone->error();
         removeDatabaseFile(newFile);
-        return Result::Busy;
+        return busy ? Result::Busy : Result::Failed;
     }
+    // The mark of use through a network folder stays: it tells of the
+    // folder's workstations, not of the file, and a backup made before the
+    // set was marked carries no mark of its own.
+    const QString sharedMark = sharedUseMarkOf(dataFile());
+    for (const QString& suffix : databaseSidecarSuffixes())
+        if (dataFile() + suffix != sharedMark) QFile::remove(dataFile() + suffix);
     // One rename puts the new file in place: a crash leaves the old file or
     // the new one, never a mixture.
     if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(dataFile()).constData()) != 0) {
@@ -367,36 +386,31 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
         return Result::Failed;
     }
     syncFolder(folder_);
-    // What the checks left beside the new file's former name.
-    for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(newFile + suffix);
-    // The old file left no log behind (the free test above took it out of
-    // write-ahead logging); a stray one must not be laid over the new file.
-    // The mark of use through a network folder stays: it tells of the
-    // folder's workstations, not of the file, and a backup made before the
-    // set was marked carries no mark of its own.
-    const QString sharedMark = sharedUseMarkOf(dataFile());
-    for (const QString& suffix : databaseSidecarSuffixes())
-        if (dataFile() + suffix != sharedMark) QFile::remove(dataFile() + suffix);
+    // `alone` lets go of the replaced file.
     return Result::Done;
 }
 
 QString AcctFileMaintenance::busyText() { return QStringLiteral("帐套正被其他用户使用"); }
 
-bool AcctFileMaintenance::beginWork() {
+AcctFileMaintenance::Result AcctFileMaintenance::beginWork() {
     error_.clear();
-    // While the copy lies beside the set, this program's mark tells others
-    // (their opening of the set removes copies) that the set is in use.
-    working_.acquire(folder_);
-    if (!heldElsewhere(dataFile())) return true;
+    // The job's mark first, then the look for others: an opening that comes
+    // later waits for this job, one that came earlier is found here. The
+    // mark also tells others that the copy beside the set is being written
+    // (their opening of the set removes copies left behind).
+    if (!working_.acquire(folder_, SetInUseMark::Kind::Job)) {
+        error_ = QStringLiteral("帐套文件夹无法写入");
+        return Result::Failed;
+    }
+    if (!heldElsewhere(dataFile())) return Result::Done;
     error_ = busyText();
     working_.release();
-    return false;
+    return Result::Busy;
 }
 
 AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile) {
-    if (!beginWork()) return Result::Busy;
-    // The backup is checked in full before the set is touched at all; the
-    // free test is repeated just before the new file goes in.
+    if (const Result begun = beginWork(); begun != Result::Done) return begun;
+    // The backup is checked in full before the set is touched at all.
     const QString copy = restoreCopyFile(folder_);
     removeDatabaseFile(copy);
     Result result = Result::Failed;
@@ -423,7 +437,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFi
 }
 
 AcctFileMaintenance::Result AcctFileMaintenance::compact() {
-    if (!beginWork()) return Result::Busy;
+    if (const Result begun = beginWork(); begun != Result::Done) return begun;
     // A stale copy of an earlier run is replaced.
     removeDatabaseFile(compactFile());
     Result result = Result::Failed;

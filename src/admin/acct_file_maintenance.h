@@ -16,8 +16,10 @@ namespace qv {
 // Replacing the file never leaves a half-written set: the new file is
 // written beside it, flushed to disk and checked, and only then renamed over
 // "ZevodAvuzod.mdb" in one step. Whatever fails before that step leaves the
-// old file as it was and removes the copy. While a copy lies beside the set
-// this program keeps its in-use mark there.
+// old file as it was and removes the copy. From its start to its end the job
+// keeps its mark in the folder (SetInUseMark::Kind::Job): it begins only
+// while no other program has the set open, and a program that opens the set
+// meanwhile waits for it to end.
 class AcctFileMaintenance {
 public:
     explicit AcctFileMaintenance(QString acctDataPath);
@@ -64,9 +66,9 @@ private:
     enum class Check { WholeSet, UpgradedSet, FileOnly };
     static bool checkFile(const QString& file, Check check, QString* why);
     static QString busyText();
-    // Puts this program's mark into the folder; false (and the mark gone
-    // again) when another program holds the set.
-    bool beginWork();
+    // Puts this job's mark into the folder; Busy (and the mark gone again)
+    // when another program holds the set, Done when the job may go on.
+    Result beginWork();
     Result replaceWith(const QString& newFile, Check check);
 
     QString folder_;

@@ -219,4 +219,66 @@ QString backupTargetRefusal(const QString& target, const QStringList& databaseFi
     return QStringLiteral("所选文件是正在使用的帐套或帐套目录,不能用作备份文件: %1").arg(shownName(target));
 }
 
+namespace {
+
+// One statement on a connection of its own: SQLite's result code, and the
+// first column of its first row.
+int runStatement(sqlite3* c, const char* sql, QString* value = nullptr) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(c, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK && statement) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW && value)
+            if (const unsigned char* text = sqlite3_column_text(statement, 0))
+                *value = QString::fromUtf8(reinterpret_cast<const char*>(text));
+        while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+bool busyCode(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
+
+}  // namespace
+
+DatabaseFileHeldAlone::DatabaseFileHeldAlone(const QString& file, std::chrono::milliseconds wait) {
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &connection_, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(connection_));
+        return;
+    }
+    const auto failed = [this](int rc) {
+        error_ = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(connection_))).arg(rc);
+        // Without shared memory (through a network folder) SQLite cannot
+        // even read a file that another machine keeps in the log.
+        state_ = busyCode(rc) || (rc & 0xFF) == SQLITE_CANTOPEN ? State::HeldElsewhere : State::Failed;
+    };
+    // A program that keeps the file in the log keeps it there: no wait.
+    sqlite3_busy_timeout(connection_, 0);
+    QString mode;
+    int rc = runStatement(connection_, "PRAGMA journal_mode=DELETE", &mode);
+    if (rc != SQLITE_OK) {
+        failed(rc);
+        return;
+    }
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        state_ = State::HeldElsewhere;
+        return;
+    }
+    sqlite3_busy_timeout(connection_, int(wait.count()));
+    rc = runStatement(connection_, "BEGIN EXCLUSIVE");
+    if (rc != SQLITE_OK) {
+        failed(rc);
+        return;
+    }
+    state_ = State::Held;
+}
+
+DatabaseFileHeldAlone::~DatabaseFileHeldAlone() {
+    // Nothing was written: no journal is opened, none removed.
+    if (state_ == State::Held) runStatement(connection_, "ROLLBACK");
+    sqlite3_close(connection_);
+}
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 struct sqlite3;
 
@@ -91,5 +92,35 @@ QString pickedFileRefusal(const QString& file);
 // Files are compared as the system knows them (device and inode), so another
 // name or a link of the same file counts. Empty when it may be written.
 QString backupTargetRefusal(const QString& target, const QStringList& databaseFiles);
+
+// A database file held by this program alone, for a job that replaces or
+// deletes it: while this lives, no other connection, of this or another
+// program or workstation, reads or writes the file, whether it keeps the
+// marks of use or not. The file is taken out of the write-ahead log first
+// (which needs the only connection to it) and then locked exclusively
+// through SQLite, waiting at most `wait` for a connection that holds it for
+// a moment; nothing is written. So nothing beside the file (a journal, a
+// log) is being written by anyone while it is held, and a connection that
+// opened the file meanwhile touches it only after it is let go.
+class DatabaseFileHeldAlone {
+public:
+    enum class State {
+        Held,
+        HeldElsewhere,  // another connection holds it in the log, or longer than the wait
+        Failed,         // no database file that can be opened (`error` says why)
+    };
+    DatabaseFileHeldAlone(const QString& file, std::chrono::milliseconds wait);
+    ~DatabaseFileHeldAlone();
+    DatabaseFileHeldAlone(const DatabaseFileHeldAlone&) = delete;
+    DatabaseFileHeldAlone& operator=(const DatabaseFileHeldAlone&) = delete;
+
+    State state() const { return state_; }
+    QString error() const { return error_; }
+
+private:
+    sqlite3* connection_ = nullptr;
+    State state_ = State::Failed;
+    QString error_;
+};
 
 }  // namespace qv

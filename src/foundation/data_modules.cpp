@@ -21,14 +21,33 @@ void TDMSystem::open(const QString& catalogueFolder) {
     ADOAcctConn.open(QDir(catalogueFolder).filePath(QStringLiteral("AcctSet.mdb")));
 }
 
+void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctDataPath) {
+    // Known to every other program before the file is touched: a restore,
+    // repair or deletion that begins later finds the mark and is refused,
+    // and one already under way is waited for, so the file opened is the
+    // set's file for as long as the mark stays.
+    if (!mark.acquireForOpening(acctDataPath)) throw DbError(setJobUnderWayText(), {}, acctDataPath);
+    try {
+        database.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    } catch (...) {
+        mark.release();
+        throw;
+    }
+}
+
 void TDMData::open(const QString& acctDataPath, bool reportUnrefreshed) {
+    ADOConnection1.close();
     InUse.release();
-    ADOConnection1.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
-    // What cannot be refreshed stays as it is: the set opens all the same,
-    // so its user can still reach the repair.
-    Unrefreshed = upgradeAccountSet(ADOConnection1);
-    createWorkingTables(ADOConnection1);
-    InUse.acquire(acctDataPath);
+    openAccountSet(ADOConnection1, InUse, acctDataPath);
+    try {
+        // What cannot be refreshed stays as it is: the set opens all the
+        // same, so its user can still reach the repair.
+        Unrefreshed = upgradeAccountSet(ADOConnection1);
+        createWorkingTables(ADOConnection1);
+    } catch (...) {
+        close();
+        throw;
+    }
     // A restore or repair cut short left its copy of the set here; with our
     // own mark in place, no other program can begin one unseen.
     removeLeftoverCopies(acctDataPath);

@@ -2,6 +2,7 @@
 
 #include "foundation/common.h"
 #include "foundation/connection_settings.h"
+#include "foundation/set_in_use.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
@@ -81,7 +82,7 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    return isJournalRefusal(e.message()) ? e.message() : usual;
+    return isJournalRefusal(e.message()) || e.message() == setJobUnderWayText() ? e.message() : usual;
 }
 
 Database::Database()

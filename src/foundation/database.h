@@ -152,8 +152,8 @@ private:
 // What a failed opening of an account set tells the user: the reason when the
 // set could not be brought into the journal that several machines can share
 // (another workstation still holds it in the write-ahead log, or SQLite's own
-// text of what else failed), else `usual`, the program's request to check the
-// connection.
+// text of what else failed) or while another program restores, repairs or
+// deletes it, else `usual`, the program's request to check the connection.
 QString openingFailureText(const DbError& e,
                            const QString& usual = QStringLiteral("连接失败,请重新设置数据连接！"));
 

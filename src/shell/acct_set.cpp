@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <thread>
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
@@ -44,6 +46,25 @@ QStringList setFileNames(const QString& folder) {
         for (const QString& suffix : databaseSidecarSuffixes()) names << name + suffix;
     }
     return names;
+}
+
+// Removes the folder of a deleted set. Programs that opened the set while
+// it was deleted leave their marks there for the moment they need to find
+// it gone: the folder goes once they have, within the usual busy wait.
+void removeEmptiedFolder(const QString& folder) {
+    const auto until = std::chrono::steady_clock::now() + kBusyWait;
+    for (;;) {
+        if (QDir().rmdir(folder)) return;
+        // Something is still there. The marks of programs that have ended go
+        // on the way; with no other program's mark left (one may have gone
+        // since the try above), one try more, and what stays is not ours.
+        if (!setInUseElsewhere(folder)) {
+            QDir().rmdir(folder);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= until) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 30)));
+    }
 }
 
 void failCreation() { messages().info(QStringLiteral("创建不成功!")); }
@@ -215,47 +236,65 @@ bool AccountSets::remove(const QString& code, const QString& root) {
         failDeletion();
         return false;
     }
-    // Nor underneath another workstation or program.
-    if (isOpenElsewhere(folder)) {
+    // Nor underneath another workstation or program. The deletion's mark
+    // goes in first: a program that opens the set from now on waits for the
+    // deletion, and one that came earlier is found by the look after it.
+    SetInUseMark deleting;
+    if (!deleting.acquire(folder, SetInUseMark::Kind::Job)) {
         failDeletion();
         return false;
     }
-    // Only the database and its journal files may be there; anything else
-    // was put there by someone and is not ours to delete.
+    const auto refuseAsInUse = [] {
+        messages().error(QStringLiteral("删除出错！") + QLatin1Char('\n') + QStringLiteral("帐套正被其他用户使用"));
+        return false;
+    };
+    if (isOpenElsewhere(folder)) return refuseAsInUse();
+    // Only the database, its journal files and the marks of programs may be
+    // there; anything else was put there by someone and is not ours to
+    // delete.
     const QString file = QDir(folder).filePath(kDbFile);
     QStringList allowed{kDbFile};
     for (const QString& suffix : databaseSidecarSuffixes()) allowed << kDbFile + suffix;
     const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : present) {
-        if (!allowed.contains(entry)) {
+        if (!allowed.contains(entry) && !SetInUseMark::isMarkFileName(entry)) {
             failDeletion();
             return false;
         }
     }
-    try {
-        // It must be a database we can open (a missing or damaged file is an error).
-        {
-            Database set;
-            set.open(file);
-            set.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            set.close();
-        }
-        Transaction tx(cat_);
-        cat_.execute(QStringLiteral("DELETE FROM AcctSet WHERE AcctCode = :c"), {{QStringLiteral("c"), code}});
-        if (!QFile::remove(file)) {
-            failDeletion();
-            return false;
-        }
-        for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(file + suffix);
-        if (!QDir().rmdir(folder)) {
-            failDeletion();
-            return false;
-        }
-        tx.commit();
-    } catch (const DbError&) {
+    // It must be a database (a missing or damaged file is an error), held
+    // alone while it goes: no connection of any program reads or writes it,
+    // so nothing beside it is anyone's journal.
+    if (!QFileInfo::exists(file)) {
         failDeletion();
         return false;
     }
+    {
+        DatabaseFileHeldAlone alone(file, kBusyWait);
+        if (alone.state() == DatabaseFileHeldAlone::State::HeldElsewhere) return refuseAsInUse();
+        if (alone.state() != DatabaseFileHeldAlone::State::Held) {
+            failDeletion();
+            return false;
+        }
+        try {
+            Transaction tx(cat_);
+            cat_.execute(QStringLiteral("DELETE FROM AcctSet WHERE AcctCode = :c"), {{QStringLiteral("c"), code}});
+            if (!QFile::remove(file)) {
+                failDeletion();
+                return false;
+            }
+            for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(file + suffix);
+            tx.commit();
+        } catch (const DbError&) {
+            failDeletion();
+            return false;
+        }
+    }
+    // The set is gone. A program that opened it meanwhile waited for this
+    // deletion and now finds no set: its mark goes with its refusal, and
+    // the folder once it has.
+    deleting.release();
+    removeEmptiedFolder(folder);
     return true;
 }
 

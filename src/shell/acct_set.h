@@ -66,9 +66,11 @@ public:
 
     // Deletes the set's file, its folder and its catalogue row (the caller
     // has verified the set's super user). Refuses the set that this program
-    // has open, a set another program has open, a folder outside "Data" and
-    // a folder holding other files. Any failure shows "删除出错！" and keeps
-    // the catalogue row.
+    // has open, a set another program has open ("删除出错！" and, on a line
+    // of its own, "帐套正被其他用户使用"), a folder outside "Data" and a
+    // folder holding other files. Any failure shows "删除出错！" and keeps
+    // the catalogue row. A program that opens the set while it is deleted
+    // waits for the deletion and then finds no set.
     bool remove(const QString& code, const QString& root);
 
     // True when another running program (on this or another workstation)

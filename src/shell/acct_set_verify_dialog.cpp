@@ -1,16 +1,16 @@
 #include "shell/acct_set_verify_dialog.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "foundation/data_modules.h"
 #include "shell/login.h"
 
 namespace qv {
 
 TFrmAcctLogin::TFrmAcctLogin(const QString& acctDataPath, QWidget* parent) : TFrmUserPassword(parent) {
-    db_.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    openAccountSet(db_, inUse_, acctDataPath);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmAcctLogin::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmAcctLogin::reject);
 }
@@ -37,6 +37,7 @@ void TFrmAcctLogin::BitBtn1Click() {
 void TFrmAcctLogin::done(int result) {
     // The set's file must be free before it can be deleted.
     db_.close();
+    inUse_.release();
     TFrmBaseD::done(result);
 }
 

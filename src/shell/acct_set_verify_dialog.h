@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/database.h"
+#include "foundation/set_in_use.h"
 #include "shell/user_password_dialog.h"
 
 namespace qv {
@@ -10,7 +11,8 @@ namespace qv {
 class TFrmAcctLogin : public TFrmUserPassword {
     Q_OBJECT
 public:
-    // Opens the set's database; raises DbError when it cannot.
+    // Opens the set's database, its mark of use in the set's folder while it
+    // is open; raises DbError when it cannot.
     explicit TFrmAcctLogin(const QString& acctDataPath, QWidget* parent = nullptr);
 
     // True once a confirm proved a super user of the set.
@@ -26,6 +28,7 @@ protected:
 
 private:
     Database db_;
+    SetInUseMark inUse_;
     bool verified_ = false;
 };
 

@@ -1,7 +1,5 @@
 #include "shell/session_opening.h"
 
-#include <QDir>
-
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "shell/grid_layout.h"
@@ -21,10 +19,6 @@ void writeEntryRow(Database& database, Session& s) {
          {QStringLiteral("t"), s.LoginTime},
          {QStringLiteral("m"), QStringLiteral("系统")},
          {QStringLiteral("k"), QStringLiteral("进入")}});
-}
-
-QString databaseFile(const QString& acctDataPath) {
-    return QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb"));
 }
 
 }  // namespace
@@ -104,8 +98,9 @@ bool ReLogin::run(const Hooks& hooks) {
     // The login runs on a connection of its own to the chosen set, so the
     // program's connection stays on the previous set until it succeeds.
     Database chosen;
+    SetInUseMark chosenInUse;
     try {
-        chosen.open(databaseFile(s.AcctDataPath));
+        openAccountSet(chosen, chosenInUse, s.AcctDataPath);
     } catch (const DbError& e) {
         keepPrevious();
         ShowInfoMsg(openingFailureText(e));
@@ -113,6 +108,8 @@ bool ReLogin::run(const Hooks& hooks) {
     }
     const QString code = hooks.login ? hooks.login(chosen) : QString();
     chosen.close();
+    // The program's own opening of the set puts its mark anew.
+    chosenInUse.release();
     if (code.isEmpty()) return keepPrevious();
 
     // The windows still show the previous set's rows: they close before the

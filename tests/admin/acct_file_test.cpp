@@ -390,7 +390,7 @@ TEST_F(AcctFileTest, RestoreAndRepairAreRefusedWhileAnotherProgramHoldsTheSet) {
     EXPECT_EQ(msgs().lastText(), "恢复不成功！\n帐套正被其他用户使用");
     EXPECT_EQ(ended_, 0);
     AcctFileCommands::repair(nullptr);
-    EXPECT_EQ(msgs().lastText(), "数据整理出错！");
+    EXPECT_EQ(msgs().lastText(), "数据整理出错！\n帐套正被其他用户使用");
     EXPECT_TRUE(db().isOpen());
     EXPECT_EQ(marker(), "mine");
     // A second connection of this program counts the same.

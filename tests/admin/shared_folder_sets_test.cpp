@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "admin/acct_file_commands_ui.h"
 #include "admin/acct_file_maintenance.h"
 #include "admin/backup_exit.h"
 #include "admin/data_upgrade.h"
@@ -24,6 +26,7 @@
 #include "foundation/acct_file_copies.h"
 #include "foundation/data_modules.h"
 #include "foundation/schema.h"
+#include "foundation/set_in_use.h"
 #include "foundation/session.h"
 #include "foundation/shared_journal.h"
 #include "shell/acct_set.h"
@@ -56,11 +59,51 @@ QString createSetInView(const QStringList& words, Database& catalogue) {
     return answer;
 }
 
+// A view's steps on a whole account set, as the program works in it:
+// - "open-set <folder>": the set opened as the program opens it; OPENED set,
+//   or REFUSED and what its user is told (or what failed);
+// - "save-set <n> <who>": n receipts saved into it, SAVED or FAILED for
+//   each, then DONE saved; DONE not open when it is not open;
+// - "close-set": CLOSED.
+QString setSteps(const QStringList& words) {
+    const QString verb = words.value(0);
+    if (verb == "open-set") {
+        try {
+            DMData().open(words.mid(1).join(' '), false);
+            return "OPENED set";
+        } catch (const DbError& e) {
+            return "REFUSED " + openingFailureText(e, e.fullText());
+        }
+    }
+    if (verb == "save-set") {
+        if (!db().isOpen()) return "DONE not open";
+        QStringList lines;
+        for (int i = 0; i < words.value(1).toInt(); ++i) {
+            try {
+                lines << QStringLiteral("SAVED %1").arg(saveReceipt(db(), words.value(2).toInt()));
+            } catch (const DbError& e) {
+                lines << "FAILED " + e.fullText().simplified();
+            }
+        }
+        return (lines << "DONE saved").join('\n');
+    }
+    if (verb == "close-set") {
+        DMData().close();
+        return "CLOSED";
+    }
+    return {};
+}
+
+QString viewSteps(const QStringList& words, Database& catalogue) {
+    const QString answer = createSetInView(words, catalogue);
+    return answer.isEmpty() ? setSteps(words) : answer;
+}
+
 }  // namespace
 
 // Runs as a child: one view of the folder.
 TEST(SharedFolderView, Runs) {
-    if (!runSharedFolderView(createSetInView)) GTEST_SKIP() << "runs only as a view of the shared-folder tests";
+    if (!runSharedFolderView(viewSteps)) GTEST_SKIP() << "runs only as a view of the shared-folder tests";
 }
 
 namespace {
@@ -321,4 +364,174 @@ TEST_F(ServersProgramTest, AWorkstationMakingASetWhileTheServersProgramMakesOneL
             EXPECT_EQ(set.rows, QStringList{QString::fromLatin1(kAcctVersion)}) << code.toStdString();
         }
     }
+}
+
+// --- a set replaced or deleted while a workstation opens it --------------------
+
+namespace {
+
+// How a round of a job against a workstation's opening ended.
+struct RaceTally {
+    int jobRefused = 0;           // the workstation came first and works in the set
+    int workstationWaited = 0;    // the job came first; the workstation opened the new file
+    int workstationRefused = 0;   // the job came first; the workstation was told so
+    std::string text() const {
+        return QStringLiteral("job refused %1, workstation opened after the job %2, workstation refused %3")
+            .arg(jobRefused)
+            .arg(workstationWaited)
+            .arg(workstationRefused)
+            .toStdString();
+    }
+};
+
+// What a workstation opening the set at some moment of a job does next: a
+// few saves at once, and (answered later) a few more in the rest of its
+// session. `offset` pieces of work before its opening.
+void openAndSave(View& w, const QString& setFolder, int offset) {
+    w.send(QStringLiteral("work %1").arg(offset));
+    w.send("open-set " + setFolder);
+    w.send(QStringLiteral("save-set 3 %1").arg(w.who()));
+}
+
+// The rest of the round for the workstation: its answers, a few saves more
+// when it works in the set, and its closing. Its opening's answer.
+std::string finishRound(View& w) {
+    const qsizetype failedBefore = w.failed().size();
+    EXPECT_EQ(w.finishServing().toStdString(), "DONE");
+    const std::string answer = w.finishServing().toStdString();
+    const std::string saves = answer == "OPENED set" ? "DONE saved" : "DONE not open";
+    EXPECT_EQ(w.finishServing().toStdString(), saves);
+    EXPECT_EQ(w.ask(QStringLiteral("save-set 3 %1").arg(w.who())).toStdString(), saves);
+    EXPECT_EQ(w.ask("close-set").toStdString(), "CLOSED");
+    EXPECT_EQ(w.failed().size(), failedBefore) << w.failed().mid(failedBefore).join('\n').toStdString();
+    return answer;
+}
+
+// Every save of `w` from its `from`-th on is in the set's file, and the file
+// is whole.
+void expectSavesIn(const QString& setFile, const View& w, qsizetype from) {
+    const PlainLook look = lookInto(setFile, "SELECT No FROM Bills");
+    EXPECT_EQ(look.integrity.toStdString(), "ok");
+    for (const qint64 no : w.saved().mid(from))
+        EXPECT_TRUE(look.rows.contains(QString::number(no))) << "bill " << no << " reported saved, lost";
+}
+
+}  // namespace
+
+// The server's program restores its set from a backup, or repairs it, each
+// as its menu command does, while a workstation opens the set through the
+// network folder, the two starting a moment apart one way or the other,
+// round after round. Either the job is refused because the workstation came
+// first, and the workstation works in the set; or the job is done, and the
+// workstation either waited for it and works in the new file or was told
+// why not. Every save the workstation reports is in the set afterwards, none
+// fails, and the set is whole.
+TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsRestoredOrRepairedWorksInTheNewFileOrNone) {
+    const QString setFolder = session().AcctDataPath;
+    const QString setFile = db().fileName();
+    // A set used through the network folder: kept in the rollback journal.
+    leaveWorkstationMark(setFile);
+    DMData().open(setFolder);
+    createReceipts(db());
+    const auto marker = [] { return qv::db().scalar("SELECT CorpName FROM AcctInfo").toString(); };
+    const auto setMarker = [](const QString& v) { qv::db().execute("UPDATE AcctInfo SET CorpName = :v", {{"v", v}}); };
+    setMarker("backup");
+    const QString backup = QDir(folder()).filePath("race.QVB");
+    ASSERT_TRUE(BackupAtExit::copyTo(setFolder, backup));
+    AcctFileCommands::chooseBackupSource() = [&backup](QWidget*, const QString&) { return backup; };
+    AcctFileCommands::endProgram() = [] {};
+
+    View w(setFile, kNfs, 2);
+    QRandomGenerator rng(99);
+    const struct {
+        const char* name;
+        bool restore;
+        int rounds;
+        int reach;  // the longest offset, in pieces of work: about as long as the job
+    } jobs[] = {{"restore", true, 16, 2500}, {"repair", false, 16, 2000}};
+    for (const auto& job : jobs) {
+        RaceTally tally;
+        for (int round = 0; round < job.rounds; ++round) {
+            SCOPED_TRACE(QStringLiteral("%1, round %2").arg(job.name).arg(round).toStdString());
+            setMarker("live");
+            const qsizetype savedBefore = w.saved().size();
+            // Which of the two starts first, and by how much.
+            const int offset = int(rng.bounded(0, job.reach));
+            const bool jobFirst = rng.bounded(3) != 0;
+            openAndSave(w, setFolder, jobFirst ? offset : 0);
+            if (!jobFirst) busyWork(offset / 4);
+            msgs().clear();
+            msgs().answer(Messages::Button::Ok);
+            if (job.restore)
+                AcctFileCommands::restore(nullptr);
+            else
+                AcctFileCommands::repair(nullptr);
+            const std::string said = msgs().lastText().toStdString();
+            const std::string opened = finishRound(w);
+
+            const bool done = said == (job.restore ? "恢复成功,请重新进入系统！" : "数据修复成功！");
+            if (!done) {
+                EXPECT_EQ(said, std::string(job.restore ? "恢复不成功！" : "数据整理出错！") + "\n帐套正被其他用户使用");
+                EXPECT_EQ(opened, "OPENED set");
+                ++tally.jobRefused;
+            } else if (opened == "OPENED set") {
+                ++tally.workstationWaited;
+            } else {
+                EXPECT_EQ(opened, "REFUSED " + setJobUnderWayText().toStdString());
+                ++tally.workstationRefused;
+            }
+            // The user starts the program again after a restore.
+            if (!db().isOpen()) DMData().open(setFolder);
+            EXPECT_EQ(marker().toStdString(), job.restore && done ? "backup" : "live");
+            expectSavesIn(setFile, w, savedBefore);
+        }
+        std::printf("%s: %s\n", job.name, tally.text().c_str());
+    }
+}
+
+// A set deleted while a workstation opens it: either the deletion is
+// refused because the workstation came first, and the workstation works in
+// the set; or the set is gone, folder and all, and the workstation was told.
+TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsDeletedWorksInItOrFindsItGone) {
+    const QString root = QDir(folder()).filePath("deleting");
+    openCatalogue(root);
+    View w(catalogueIn(root), kNfs, 2);
+    QRandomGenerator rng(97);
+    RaceTally tally;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString code = QStringLiteral("D%1").arg(round);
+        ASSERT_EQ(newSet(root, code), AccountSets::Outcome::Created);
+        const QString setFolder = AccountSets::dataFolder(root, code);
+        const QString setFile = setFileIn(root, code);
+        leaveWorkstationMark(setFile);
+        {
+            Database set;
+            set.open(setFile);
+            createReceipts(set);
+        }
+        const qsizetype savedBefore = w.saved().size();
+        const int offset = int(rng.bounded(0, 1500));
+        const bool jobFirst = rng.bounded(3) != 0;
+        openAndSave(w, setFolder, jobFirst ? offset : 0);
+        if (!jobFirst) busyWork(offset / 4);
+        msgs().clear();
+        const bool removed = AccountSets(DMSystem().ADOAcctConn).remove(code, root);
+        const std::string opened = finishRound(w);
+        const PlainLook listed = lookInto(catalogueIn(root), "SELECT AcctCode FROM AcctSet");
+        if (removed) {
+            EXPECT_EQ(opened.rfind("REFUSED ", 0), 0u) << opened;
+            EXPECT_EQ(opened.find("I/O"), std::string::npos) << opened;
+            EXPECT_FALSE(QFileInfo::exists(setFolder));
+            EXPECT_FALSE(listed.rows.contains(code));
+            ++tally.workstationRefused;
+        } else {
+            EXPECT_EQ(msgs().lastText().toStdString(), "删除出错！\n帐套正被其他用户使用");
+            EXPECT_EQ(opened, "OPENED set");
+            EXPECT_TRUE(listed.rows.contains(code));
+            expectSavesIn(setFile, w, savedBefore);
+            ++tally.jobRefused;
+        }
+    }
+    std::printf("delete: %s\n", tally.text().c_str());
 }

@@ -17,6 +17,7 @@
 #include "foundation/acct_file_copies.h"
 #include "foundation/connection_settings.h"
 #include "foundation/database.h"
+#include "foundation/set_in_use.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
 
@@ -51,9 +52,27 @@ void makeSet(const QString& file, bool rollbackJournal = false) {
 
 }  // namespace
 
+namespace {
+
+// The mark of a job on a set (a restore, a repair, a deletion) that a view
+// keeps: "mark-job <folder>" puts it (DONE marked, or DONE not marked),
+// "unmark" lets it go (DONE).
+QString jobMarkSteps(const QStringList& words, Database&) {
+    static SetInUseMark job;
+    if (words.value(0) == "mark-job")
+        return job.acquire(words.mid(1).join(' '), SetInUseMark::Kind::Job) ? "DONE marked" : "DONE not marked";
+    if (words.value(0) == "unmark") {
+        job.release();
+        return "DONE";
+    }
+    return {};
+}
+
+}  // namespace
+
 // Runs as a child: one view of the folder.
 TEST(SharedFolderView, Runs) {
-    if (!runSharedFolderView()) GTEST_SKIP() << "runs only as a view of the shared-folder tests";
+    if (!runSharedFolderView(jobMarkSteps)) GTEST_SKIP() << "runs only as a view of the shared-folder tests";
 }
 
 namespace {
@@ -201,6 +220,9 @@ TEST_F(SharedFolderTest, AWorkstationWhoseWaitEndsAsTheServersProgramLetsGoOpens
             EXPECT_EQ(w.ask("open"), "OPENED delete");
         } else {
             server.send(QStringLiteral("leave-gated %1").arg(c.heldAtSync));
+            // The mark comes once the program is in the step: in its event
+            // loop it would let go at once, with no sync held.
+            EXPECT_EQ(server.next(), "AWAITING MARK");
             leaveWorkstationMark(file);
             if (c.heldAtSync == 0) {
                 EXPECT_EQ(server.finish(), "LEFT delete");
@@ -683,4 +705,93 @@ TEST_F(SharedFolderTest, AFileTheUserPicksIsRefusedWhenItIsADatabaseOrInUse) {
         ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     }
     EXPECT_NE(indexLocksHeldOn(open), index);
+}
+
+// An opening of a set puts its mark and then waits while another program's
+// job replaces or deletes the set's file, its own mark in place meanwhile;
+// an opening that gives up leaves no mark; the mark of a job whose program
+// ended counts for nothing.
+TEST_F(SharedFolderTest, AnOpeningWaitsForAnotherProgramsJobOnTheSetButNotForAnEndedOne) {
+    const QString folder = dir_.path();
+    const QString ownMark = QDir(folder).filePath(SetInUseMark::ownFileName());
+    View job(file_, kExt4, 1);
+    EXPECT_EQ(job.ask("mark-job " + folder), "DONE marked");
+    EXPECT_TRUE(setInUseElsewhere(folder));
+    {
+        SetInUseMark opening;
+        EXPECT_FALSE(opening.acquireForOpening(folder, std::chrono::milliseconds(0)));
+        EXPECT_FALSE(opening.isHeld());
+        EXPECT_FALSE(QFileInfo::exists(ownMark));
+    }
+    {
+        SetInUseMark opening;
+        std::atomic<bool> done{false}, opened{false};
+        std::thread waiting([&] {
+            opened = opening.acquireForOpening(folder);
+            done = true;
+        });
+        // The opening's mark is there while it waits: a job that begins now
+        // finds it.
+        QDeadlineTimer patience(30000);
+        while (!QFileInfo::exists(ownMark) && !patience.hasExpired()) std::this_thread::yield();
+        EXPECT_TRUE(QFileInfo::exists(ownMark));
+        EXPECT_FALSE(done);
+        EXPECT_EQ(job.ask("unmark"), "DONE");
+        waiting.join();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(opening.isHeld());
+    }
+    EXPECT_FALSE(QFileInfo::exists(ownMark));
+    // A job's program that ended in the middle.
+    EXPECT_EQ(job.ask("mark-job " + folder), "DONE marked");
+    job.kill();
+    SetInUseMark opening;
+    EXPECT_TRUE(opening.acquireForOpening(folder, std::chrono::milliseconds(0)));
+    EXPECT_FALSE(setInUseElsewhere(folder));
+    EXPECT_EQ(QDir(folder).entryList({"*.inuse"}, QDir::Files), QStringList{SetInUseMark::ownFileName()});
+}
+
+// A job holds a set's file alone only while no other connection has it: not
+// while one reads it, not while one keeps it in the write-ahead log. While
+// held, nobody reads it; nothing is written into it, and no journal is left.
+TEST_F(SharedFolderTest, AFileIsHeldAloneOnlyWhileNoOtherConnectionHasIt) {
+    makeSet(file_, true);
+    const QByteArray before = [&] {
+        QFile f(file_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file_).constData(), &other, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+    const auto run = [other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+    using State = DatabaseFileHeldAlone::State;
+    ASSERT_EQ(run("BEGIN; SELECT COUNT(*) FROM Stock"), SQLITE_OK);
+    EXPECT_EQ(DatabaseFileHeldAlone(file_, std::chrono::milliseconds(0)).state(), State::HeldElsewhere);
+    ASSERT_EQ(run("COMMIT"), SQLITE_OK);
+    {
+        DatabaseFileHeldAlone alone(file_, std::chrono::milliseconds(0));
+        EXPECT_EQ(alone.state(), State::Held);
+        EXPECT_EQ(run("SELECT COUNT(*) FROM Stock") & 0xFF, SQLITE_BUSY);
+    }
+    EXPECT_EQ(run("SELECT COUNT(*) FROM Stock"), SQLITE_OK);
+    EXPECT_FALSE(QFile::exists(file_ + "-journal"));
+    {
+        QFile f(file_);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    // Kept in the log by another connection, it stays there.
+    ASSERT_EQ(run("PRAGMA journal_mode=WAL; SELECT COUNT(*) FROM Stock"), SQLITE_OK);
+    EXPECT_EQ(DatabaseFileHeldAlone(file_, std::chrono::milliseconds(0)).state(), State::HeldElsewhere);
+    EXPECT_EQ(headerJournal(file_), 2);
+    sqlite3_close(other);
+    // No database at all.
+    const QString junk = QDir(dir_.path()).filePath("junk.mdb");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    DatabaseFileHeldAlone none(junk, std::chrono::milliseconds(0));
+    EXPECT_EQ(none.state(), State::Failed);
+    EXPECT_FALSE(none.error().isEmpty());
 }

@@ -294,7 +294,7 @@ TEST_F(AcctSetTest, ASetAnotherProgramHasOpenIsNotDeleted) {
     EXPECT_TRUE(AccountSets::isOpenElsewhere(folder));
     msgs().clear();
     EXPECT_FALSE(sets.remove(QStringLiteral("001"), root_));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！\n帐套正被其他用户使用"));
     EXPECT_EQ(catalogueRows(), 1);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ZevodAvuzod.mdb")));
 

@@ -441,6 +441,9 @@ bool runSharedFolderView(const ViewSteps& more) {
             serveUntil([&] { return which.checkpointer() == nullptr; });
             say("LEFT " + modeOf(which));
         } else if (verb == "leave-gated") {
+            // Out of the event loop from here on, where the program would
+            // let go of the log on its own once the mark is there.
+            say("AWAITING MARK");
             QDeadlineTimer patience(60000);
             while (!hasSharedUseMark(db.fileName()) && !patience.hasExpired()) std::this_thread::yield();
             faults::databaseSyncs = 0;

@@ -108,10 +108,11 @@ using ViewSteps = std::function<QString(const QStringList& words, qv::Database& 
 // - "await-leave [also]": back in the event loop until the connection has
 //   left the log (as it does once a workstation's mark is beside its file);
 //   LEFT <mode>;
-// - "leave-gated <k>": not in the event loop, waits for a workstation's mark
-//   beside the file, then lets go of the log; a view made with `gated` says
-//   HELD <k> at the k-th sync of the database file (counted from the mark)
-//   and holds the file there until a line "go" comes; LEFT <mode>;
+// - "leave-gated <k>": says AWAITING MARK once it is out of the event loop,
+//   waits for a workstation's mark beside the file, then lets go of the log;
+//   a view made with `gated` says HELD <k> at the k-th sync of the database
+//   file (counted from the mark) and holds the file there until a line "go"
+//   comes; LEFT <mode>;
 // - "hold": HOLDING, then keeps away from its event loop until a line "go"
 //   comes; DONE <mode>;
 // - "work <n>": n pieces of work that touch no file (a program busy for a
