@@ -61,7 +61,8 @@ protected:
 
     AccountSets::Outcome create(const QString& code, const QString& name = QStringLiteral("测试")) {
         AccountSets sets(catalogue_);
-        return sets.create({code, name, QStringLiteral(" 甲公司 "), QStringLiteral("010-1"), QStringLiteral("北京"),
+        // The telephone as a Chinese input method types it.
+        return sets.create({code, name, QStringLiteral(" 甲公司 "), QStringLiteral("０１０－１"), QStringLiteral("北京"),
                             QDate(2024, 3, 20)},
                            template_, root_);
     }
