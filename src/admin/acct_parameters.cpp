@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/spell_codes.h"
 #include "foundation/sqlite_statement.h"
@@ -69,10 +70,13 @@ bool AcctParameters::mayChangePostingMoment(bool newIsCheck) {
 
 bool AcctParameters::save(const Row& values) {
     if (!mayChangePostingMoment(flagOf(values, QStringLiteral("Ischeck")))) return false;
+    // The company telephone is a phone number like every other one.
+    Row folded = values;
+    HalfWidthPhones(folded);
     QStringList sets;
     Params p;
     for (const QString& c : editedColumns()) {
-        const QVariant v = valueOf(values, c);
+        const QVariant v = valueOf(folded, c);
         if (!v.isValid()) continue;
         sets << QStringLiteral("%1 = :%1").arg(c);
         p.insert(c, v);

@@ -59,10 +59,14 @@ bool TFrmSysDate::FormKeyDown(QWidget* source, QKeyEvent* event) {
 }
 
 void TFrmSysDate::BitBtn1Click() {
+    if (!settleDateFields(this)) return;
     if (BusinessDate::confirm(db_, DTPDate->date())) accept();
 }
 
 void TFrmSysDate::done(int result) {
+    // However it closes, the date taken is the one the field shows: a date
+    // half typed keeps the dialog open, named, until it is finished.
+    if (!settleDateFields(this)) return;
     BusinessDate::take(DTPDate->date());
     TFrmBaseD::done(result);
 }

@@ -10,7 +10,9 @@ namespace qv {
 
 // The business-date dialog ("业务日期") shown after login. However it
 // closes, WorkDate becomes the shown date; the confirm button refuses a
-// month before the books start. It has no cancel: Escape does nothing.
+// month before the books start. It has no cancel: Escape does nothing. A
+// date half typed is refused, the field named, by the confirm and by the
+// close box alike, and the dialog stays open.
 class TFrmSysDate : public TFrmBaseD {
     Q_OBJECT
 public:

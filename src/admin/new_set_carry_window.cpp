@@ -66,6 +66,12 @@ bool TFrmNewSetBase::event(QEvent* e) {
 }
 
 void TFrmNewSetBase::BitBtn1Click() {
+    // The start date of the new set, when the job has one, as the field
+    // shows it; refused, the cursor stays in it when the window is back.
+    if (!settleDateFields(this)) {
+        refusedInput_ = focusWidget();
+        return;
+    }
     NewSetInput input;
     input.job = job_;
     input.code = EditCode->text();

@@ -175,15 +175,15 @@ void TFrmFindBillBase::showBusinessMonth() {
     Date2->setDate(work);
 }
 
-bool TFrmFindBillBase::openFound(const std::function<void()>& open) {
-    if (!acceptDateRange(Date1, Date2)) return false;
+bool TFrmFindBillBase::findAccepted() { return acceptDateRange(Date1, Date2); }
+
+void TFrmFindBillBase::openFound(const std::function<void()>& open) {
     try {
         open();
     } catch (const DbError& e) {
         ADOqFind->close();
         messages().error(e.fullText());
     }
-    return true;
 }
 
 void TFrmFindBillBase::chooseCurrent() {
@@ -309,7 +309,7 @@ void TFrmFindBill::InitForm() {
 }
 
 void TFrmFindBill::runSearch(const FindBillInput& in) {
-    if (!openFound([&] { query_->open(*ADOqFind, in); })) return;
+    openFound([&] { query_->open(*ADOqFind, in); });
     FindFrom = in.from;
     FindTo = in.to;
 }
@@ -354,7 +354,9 @@ void TFrmFindBill::done(int result) {
     TFrmFindBillBase::done(result);
 }
 
-void TFrmFindBill::bt_findClick() { runSearch(input()); }
+void TFrmFindBill::bt_findClick() {
+    if (findAccepted()) runSearch(input());
+}
 
 void TFrmFindBill::bt_okClick() { chooseCurrent(); }
 
@@ -455,7 +457,7 @@ void TFrmFindFundBill::run(const Condition& c) {
 }
 
 void TFrmFindFundBill::bt_findClick() {
-    if (!query_) return;
+    if (!query_ || !findAccepted()) return;
     run(query_->condition(Date1->date(), Date2->date(), ed_billno->text(), EditObj->text(), EditObj->toolTip()));
 }
 

@@ -67,10 +67,13 @@ protected:
     QPushButton* addFoundList(const char* okName);
     // The business month up to the business date.
     void showBusinessMonth();
+    // The find button's check before the search reads the panel: the
+    // typing in the dates ends (a date half typed is refused, named) and a
+    // range that ends before it starts is refused (acceptDateRange). False:
+    // nothing is searched and the list stays.
+    bool findAccepted();
     // Runs `open` on the list; a failed search empties it and shows why.
-    // A date range that ends before it starts is refused (acceptDateRange):
-    // nothing is searched, the list stays and false comes back.
-    bool openFound(const std::function<void()>& open);
+    void openFound(const std::function<void()>& open);
     // The list's current document is chosen and the dialog accepted.
     void chooseCurrent();
     // Shows a picked record: its name as the text, its code in the tool tip

@@ -185,8 +185,10 @@ bool TFrmOtherBank::BtAddClick() {
     if (!CheckRight(BankTransferStore::kModule, QStringLiteral("RAdd"))) return false;
     BtSave->setEnabled(true);
     if (adding_) {
-        // The transfer being entered is saved first; only a missing input or
-        // a failure keeps it on screen.
+        // The transfer being entered is saved first, with the date its field
+        // shows; only a date half typed, a missing input or a failure keeps
+        // it on screen.
+        if (!settleDateFields(this)) return false;
         const BankTransferStore::SaveResult r = store_->Save(collect(), nullptr);
         if (r == BankTransferStore::SaveResult::Refused || r == BankTransferStore::SaveResult::Failed) return false;
     }

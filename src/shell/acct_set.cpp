@@ -205,7 +205,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
                                "VerNo) VALUES (:n, :corp, :tel, :addr, 2, 2, 2, 1, 1, 1, 0, :corp, 80, 1, :d, :v)"),
                 {{QStringLiteral("n"), name},
                  {QStringLiteral("corp"), corp},
-                 {QStringLiteral("tel"), trimBlanks(input.tel)},
+                 {QStringLiteral("tel"), trimBlanks(HalfWidthPhone(input.tel))},
                  {QStringLiteral("addr"), trimBlanks(input.addr)},
                  {QStringLiteral("d"), date},
                  {QStringLiteral("v"), QString::fromLatin1(kAcctVersion)}});

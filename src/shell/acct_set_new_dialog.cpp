@@ -71,6 +71,7 @@ bool TFrmNewAccount::FormKeyDown(QWidget* source, QKeyEvent* event) {
 }
 
 void TFrmNewAccount::BitBtn1Click() {
+    if (!settleDateFields(this)) return;
     const NewAcctSet input{EditCode->text(), EditAccount->text(), EditCorp->text(),
                            EditTel->text(),  EditAddr->text(),    DTPDate->date()};
     switch (sets_.create(input, template_, root_)) {

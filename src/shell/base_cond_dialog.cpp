@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_date_edit_widget.h"
+
 namespace qv {
 
 TFrmBaseCond::TFrmBaseCond(QWidget* parent) : TFrmBaseD(parent) {
@@ -69,7 +71,9 @@ void TFrmBaseCond::setDateRange(QDateTimeEdit* from, QDateTimeEdit* to) {
 }
 
 void TFrmBaseCond::BtConfirmClick() {
-    if (!acceptDateRange(rangeFrom_, rangeTo_)) return;
+    // A click may reach the confirm before the date field it took the focus
+    // from has told of a date half typed, and Enter in another editor after.
+    if (!settleDateFields(this) || !acceptDateRange(rangeFrom_, rangeTo_)) return;
     Condition c;
     if (!makeCondition(c)) return;
     cond_ = c;
@@ -91,6 +95,7 @@ bool TFrmBaseCond::FormKeyDown(QWidget* source, QKeyEvent* event) {
 }
 
 bool acceptDateRange(QDateTimeEdit* from, QDateTimeEdit* to) {
+    if (!settleDateFields({from, to})) return false;
     if (!from || !to || checkDateRange(from->date(), to->date())) return true;
     from->setFocus(Qt::OtherFocusReason);
     return false;

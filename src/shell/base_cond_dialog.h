@@ -16,7 +16,8 @@ namespace qv {
 // window. A subclass places its editors on Panel1 and overrides
 // makeCondition to build the condition from them: clauses with bound
 // values, never typed text inside the SQL. Enter in an editor confirms,
-// Escape cancels.
+// Escape cancels. The confirm ends the typing in every date field first: one
+// that holds no date refuses it, named (settleDateFields).
 //
 //   TFrmInCondDlt dlg(mainWindow);
 //   if (auto cond = dlg.ask()) window->openWith(*cond);
@@ -61,8 +62,10 @@ private:
 };
 
 // The check of every condition with a date range from two editors, in a
-// dialog or on a window: checkDateRange of their dates; a refused range puts
-// the focus on the start date. Null editors (no range) pass.
+// dialog or on a window: the typing in both ends first (a date half typed
+// is refused, the field named), then checkDateRange of their dates; a
+// refused range puts the focus on the start date. Null editors (no range)
+// pass.
 bool acceptDateRange(QDateTimeEdit* from, QDateTimeEdit* to);
 
 }  // namespace qv

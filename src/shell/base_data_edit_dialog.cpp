@@ -1,6 +1,7 @@
 #include "shell/base_data_edit_dialog.h"
 
 #include "components/controls/number_edit_widget.h"
+#include "components/controls/wz_date_edit_widget.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -134,7 +135,7 @@ bool TFrmBaseDataEdit::NumbersAccepted() {
 }
 
 bool TFrmBaseDataEdit::SaveData() {
-    if (!NumbersAccepted()) return false;
+    if (!settleDateFields(this) || !NumbersAccepted()) return false;
     if (!ValidateData()) return false;
     if (!DSEdit) return false;
     Session& s = session();
@@ -149,21 +150,28 @@ bool TFrmBaseDataEdit::SaveData() {
     return saveEditedRecord(db(), *DSEdit, [this] { BeforePostData(); });
 }
 
+bool TFrmBaseDataEdit::saveTyped() {
+    // The buttons and their shortcuts, and the navigator, may act with the
+    // cursor still in a date field: the typing ends before a dialog reads
+    // its controls, which some do before the base's save.
+    return settleDateFields(this) && SaveData();
+}
+
 void TFrmBaseDataEdit::BtSaveAddClick() {
-    if (!SaveData()) return;
+    if (!saveTyped()) return;
     EditMode = 1;
     if (DSEdit) DSEdit->append();
 }
 
 void TFrmBaseDataEdit::BtSaveExitClick() {
-    if (!SaveData()) return;
+    if (!saveTyped()) return;
     accept();
 }
 
 void TFrmBaseDataEdit::BtCancelExitClick() { reject(); }
 
 void TFrmBaseDataEdit::DBNavigator1Click(EditTarget::Move where) {
-    if (!SaveData()) return;
+    if (!saveTyped()) return;
     EditMode = 2;
     if (DSEdit) {
         DSEdit->move(where);

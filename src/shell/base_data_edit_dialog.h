@@ -32,7 +32,11 @@ public:
     QWidget* DBNavigator1;
 
     // Validates, then writes the record in one transaction. False when
-    // refused or failed; the record then stays pending in the dialog.
+    // refused or failed; the record then stays pending in the dialog. The
+    // typing in the date fields ends first: one that holds no date refuses
+    // the save, named (settleDateFields). The save buttons, their shortcuts
+    // and the navigator end it before calling SaveData, as a dialog may read
+    // its controls before the base's save.
     virtual bool SaveData();
     // Every number edit (TNumberEdit) on Panel1 holds a number that fits or
     // nothing; the first that does not is refused with its message and
@@ -59,6 +63,7 @@ protected:
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
+    bool saveTyped();
     QToolButton* navButton(const QString& name, const QString& text, const QString& hint, EditTarget::Move where);
     bool shown_ = false;
 };

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/controls/wz_date_edit_widget.h"
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/export/view_grid_ui.h"
 #include "foundation/data_modules.h"
@@ -179,7 +180,8 @@ bool TMDIBaseQuery::runStatement() {
 
 bool TMDIBaseQuery::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) return false;
-    if (!dateRangeAccepted()) return false;
+    // The find button takes no focus: the cursor may still be in a date.
+    if (!settleDateFields(this) || !dateRangeAccepted()) return false;
     clearCondition();
     return true;
 }

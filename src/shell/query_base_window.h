@@ -96,11 +96,12 @@ public:
     report::PreparedReport prepareGridReport(const QDateTime& now = QDateTime::currentDateTime()) const;
 
     // --- handlers --------------------------------------------------------
-    // Checks the browse right and, on a window carrying its own date range
-    // (setDateRange), refuses a range that ends before it starts, leaving
-    // the rows as they were (false); then empties the condition and its
-    // caption, and the window's override asks its condition dialog or reads
-    // its own fields.
+    // Checks the browse right, ends the typing in the window's date fields
+    // (one half typed is refused, named: settleDateFields) and, on a window
+    // carrying its own date range (setDateRange), refuses a range that ends
+    // before it starts, leaving the rows as they were (false); then empties
+    // the condition and its caption, and the window's override asks its
+    // condition dialog or reads its own fields.
     virtual bool BtFindClick();
     // Empties the caption line and closes the rows.
     void BtClearClick();

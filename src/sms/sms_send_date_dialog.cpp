@@ -51,6 +51,7 @@ void TFrmNtDate::showEvent(QShowEvent* event) {
 }
 
 void TFrmNtDate::BtOKClick() {
+    if (!settleDateFields(this)) return;
     Confirmed = true;
     SendTime = DtpDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                DtpTime->time().toString(QStringLiteral("HH:mm:ss"));

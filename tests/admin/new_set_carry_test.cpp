@@ -23,6 +23,7 @@
 #include "foundation/stock_check.h"
 #include "shell/acct_set.h"
 #include "shell/login.h"
+#include "support/pointer_devices.h"
 
 using namespace qv;
 
@@ -409,6 +410,26 @@ TEST_F(NewSetCarryTest, TheWindowsWorkByKeyboard) {
     QTest::keyClick(carry.EditName, Qt::Key_Escape);
     EXPECT_FALSE(carry.isVisible());
     EXPECT_EQ(catalogueRows(), 2);
+}
+
+// The new set's start date left half typed and 确定 clicked: nothing is
+// carried with the date the field held before; the user is told once, the
+// field named, and the cursor is back in it.
+TEST_F(NewSetCarryTest, AHalfTypedStartDateCarriesNothing) {
+    TFrmDateStat carry;
+    carry.show();
+    QApplication::setActiveWindow(&carry);
+    QTest::keyClicks(carry.EditCode, "006");
+    QTest::keyClicks(carry.EditName, "D2026");
+    carry.DtpDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(carry.DtpDate, "2026-12-0");
+    msgs().clear();
+    qvtest::quickClickOn(carry.BitBtn1);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("新建帐日期'2026-12-0'不是有效的日期!")});
+    EXPECT_TRUE(carry.isVisible());
+    EXPECT_TRUE(carry.DtpDate->hasFocus());
+    EXPECT_EQ(catalogueRows(), 1);
+    EXPECT_FALSE(QFileInfo::exists(newFile("006")));
 }
 
 // A second year-end of the same year asks first, naming the set the first

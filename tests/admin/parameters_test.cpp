@@ -16,6 +16,7 @@
 #include "admin_fixture.h"
 #include "foundation/session.h"
 #include "foundation/spell_codes.h"
+#include "support/key_strokes.h"
 
 using namespace qv;
 
@@ -69,6 +70,20 @@ TEST_F(ParametersTest, SavingPostsTheRowAndTheSessionAtOnce) {
     EXPECT_EQ(s.CompanyName, QStringLiteral("新公司"));
     EXPECT_EQ(s.ReportTitleText, titleBefore);  // at the next login
     EXPECT_EQ(stored("ReportTitle").toString(), QStringLiteral("新标题"));
+}
+
+// The company telephone typed with a Chinese input method is stored as the
+// digits it stands for, like every other phone number; the rest of it stays
+// as written.
+TEST_F(ParametersTest, TheCompanyTelephoneIsStoredInPlainDigits) {
+    TFrmParameter win(db());
+    win.show();
+    auto* tel = static_cast<QLineEdit*>(win.control(QStringLiteral("Tel")));
+    tel->clear();
+    tel->setFocus();
+    qvtest::typeWide(tel, QStringLiteral("０２１－６２３４５６７８\u3000转８"));
+    win.BtSave->click();
+    EXPECT_EQ(stored("Tel").toString(), QStringLiteral("021-62345678 转8"));
 }
 
 TEST_F(ParametersTest, PriceKindDropDownsHoldTheirOwnItemsAndKeepAnOlderStoredValue) {

@@ -13,56 +13,21 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "app/program_windows.h"
-#include "components/controls/text_metrics_ui.h"
 #include "components/controls/wz_date_edit_widget.h"
 #include "components/grid/dbgrid_widget.h"
 #include "components/grid/grid_paint_ui.h"
 #include "components/grid/grid_widget.h"
 #include "components/grid/wz_column.h"
-#include "foundation/data_modules.h"
-#include "foundation/session.h"
 #include "masterdata/import_wizard_dialog.h"
+#include "program_fixture.h"
 #include "shell/mdi_base_data_window.h"
-#include "shell/command_registry.h"
-#include "shell/login.h"
-#include "shell/main_window.h"
-#include "support/fixture.h"
 
 using namespace qv;
 
 namespace {
 
-class ProgramWindowsTest : public qvtest::AcctSetFixture {
+class ProgramWindowsTest : public qvtest::ProgramFixture {
 protected:
-    void SetUp() override {
-        AcctSetFixture::SetUp();
-        appFont_ = QApplication::font();
-        useProgramFont();
-        registerProgramWindows();
-        db().execute(QStringLiteral("UPDATE AcctInfo SET IfAlert = 0, IsFirstIn = 0"));
-        msgs().setFallback(Messages::Button::Yes);
-        session().CurrentUserCode.clear();
-        TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
-        const QDate day = workDate_;
-        TFrmMain::businessDateDialog() = [day] { session().WorkDate = QDateTime(day, QTime()); };
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1200, 900);
-        main_->show();
-        [&] { QTRY_VERIFY(main_->isSessionOpen()); }();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main_.get() && w->isVisible()) w->close();
-        main_.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        commands().clearRegistrations();
-        TFrmMain::loginDialog() = nullptr;
-        TFrmMain::businessDateDialog() = nullptr;
-        QApplication::setFont(appFont_);
-        AcctSetFixture::TearDown();
-    }
-
     // The window classes that open as child windows of the main window.
     static QSet<QString> childWindowClasses() {
         QSet<QString> out;
@@ -100,9 +65,6 @@ protected:
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-
-    std::unique_ptr<TFrmMain> main_;
-    QFont appFont_;
 };
 
 // The widgets of a window (and the fonts its grids paint titles and cells

@@ -27,6 +27,7 @@
 #include "shell/startup.h"
 #include "support/fixture.h"
 #include "support/key_strokes.h"
+#include "support/pointer_devices.h"
 
 using namespace qv;
 
@@ -61,7 +62,8 @@ protected:
 
     AccountSets::Outcome create(const QString& code, const QString& name = QStringLiteral("测试")) {
         AccountSets sets(catalogue_);
-        return sets.create({code, name, QStringLiteral(" 甲公司 "), QStringLiteral("010-1"), QStringLiteral("北京"),
+        // The telephone as a Chinese input method types it.
+        return sets.create({code, name, QStringLiteral(" 甲公司 "), QStringLiteral("０１０－１"), QStringLiteral("北京"),
                             QDate(2024, 3, 20)},
                            template_, root_);
     }
@@ -501,4 +503,23 @@ TEST_F(AcctSetTest, TheTypedStartDateIsTheNewSetsStartDate) {
         set.open(AccountSets::dataFolder(root_, QString::fromLatin1(c.code)) + QStringLiteral("/ZevodAvuzod.mdb"));
         EXPECT_EQ(set.scalar(QStringLiteral("SELECT StartDate FROM AcctInfo")).toString(), date);
     }
+}
+
+// A start date left half typed and 确定 clicked: no set is made with the
+// date the field held before, the user is told once, the field named, and
+// the cursor is back in it.
+TEST_F(AcctSetTest, AHalfTypedStartDateMakesNoSet) {
+    AccountSets sets(catalogue_);
+    TFrmNewAccount d(sets, root_, template_);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QTest::keyClicks(d.EditCode, QStringLiteral("108"));
+    d.EditAccount->setText(QStringLiteral("新帐套"));
+    d.DTPDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d.DTPDate, QStringLiteral("2026-12-0"));
+    qvtest::quickClickOn(d.BitBtn1);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("建帐日期'2026-12-0'不是有效的日期!")});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.DTPDate->hasFocus());
+    EXPECT_EQ(catalogue_.scalar(QStringLiteral("SELECT COUNT(*) FROM AcctSet")).toInt(), 0);
 }

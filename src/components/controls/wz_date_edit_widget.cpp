@@ -427,13 +427,25 @@ void TWZDateEdit::refuse() {
     ShowInfoMsg(caption + QStringLiteral("'%1'不是有效的日期!").arg(told_));
 }
 
-bool settleDateFields(QWidget* window) {
-    for (TWZDateEdit* field : window->findChildren<TWZDateEdit*>()) {
-        if (field->settle()) continue;
+namespace {
+
+bool settleEach(const QList<TWZDateEdit*>& fields) {
+    for (TWZDateEdit* field : fields) {
+        if (!field || field->settle()) continue;
         field->refuse();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool settleDateFields(QWidget* window) { return settleEach(window->findChildren<TWZDateEdit*>()); }
+
+bool settleDateFields(std::initializer_list<QDateTimeEdit*> fields) {
+    QList<TWZDateEdit*> dates;
+    for (QDateTimeEdit* field : fields) dates.append(qobject_cast<TWZDateEdit*>(field));
+    return settleEach(dates);
 }
 
 void TWZDateEdit::stepBy(int steps) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateEdit>
+#include <initializer_list>
 
 #include "components/controls/date_typing.h"
 
@@ -122,5 +123,8 @@ private:
 // 有效的日期!"), keeps the cursor and its text as typed, and false is
 // returned.
 bool settleDateFields(QWidget* window);
+// The same for the fields given, in order (the two ends of a date range);
+// a field that is not the program's date edit, or none, passes.
+bool settleDateFields(std::initializer_list<QDateTimeEdit*> fields);
 
 }  // namespace qv
