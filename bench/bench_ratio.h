@@ -78,13 +78,21 @@ private:
 
 // Keeps the time of each benchmark: the fastest of its repetitions where it
 // computes a "min" (the least disturbed run on a busy machine), else their
-// mean, else its one run.
+// mean, else its one run; and beside it each counter's median and largest
+// over the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Iteration) {
+                auto& most = largest[name];
+                for (const auto& [counter, value] : r.counters)
+                    if (!most.count(counter) || value.value > most[counter]) most[counter] = value.value;
+            } else if (r.aggregate_name == "median") {
+                for (const auto& [counter, value] : r.counters) medians[name][counter] = value.value;
+            }
             const int rank = r.run_type == Run::RT_Iteration ? 1
                              : r.aggregate_name == "mean"    ? 2
                              : r.aggregate_name == "min"     ? 3
@@ -101,6 +109,10 @@ public:
     std::map<std::string, std::string> units;  // of each time
     // Each benchmark's counters, from the same run or statistic as its time.
     std::map<std::string, std::map<std::string, double>> counters;
+    // Each counter's median over the repetitions (with more than one), and
+    // its largest value in any of them.
+    std::map<std::string, std::map<std::string, double>> medians;
+    std::map<std::string, std::map<std::string, double>> largest;
 
 private:
     std::map<std::string, int> ranks_;
@@ -115,13 +127,24 @@ struct RatioLimit {
     const char* counter = nullptr;
 };
 
+// Which of a benchmark's repetitions a counter's limit holds.
+enum class Of {
+    Fastest,  // the benchmark's own figure (the fastest repetition, see RatioReporter)
+    Median,   // the median: a ratio taken within each repetition, one
+              // repetition disturbed either way left out
+    Largest,  // the worst repetition: what a quiet machine does not make
+              // smaller (memory)
+};
+
 // A benchmark whose time itself has a limit, in the benchmark's own unit;
-// or, with `counter`, one of its counters, in `unit`.
+// or, with `counter`, one of its counters, in `unit`, taken `of` its
+// repetitions.
 struct TimeLimit {
     const char* name;
     double limit;
     const char* counter = nullptr;
     const char* unit = "ms";
+    Of of = Of::Fastest;
 };
 
 // Runs the benchmarks, prints each ratio and each limited time; false when
@@ -131,8 +154,10 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits, const std::vect
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bool ok = true;
-    // A benchmark's time, or one of its counters, with its unit.
-    const auto figure = [&](const char* name, const char* counter, double& value, std::string& unit) {
+    // A benchmark's time, or one of its counters (`of` its repetitions),
+    // with its unit.
+    const auto figure = [&](const char* name, const char* counter, double& value, std::string& unit,
+                            Of of = Of::Fastest) {
         const auto t = reporter.times.find(name);
         if (t == reporter.times.end()) return false;
         if (!counter) {
@@ -140,13 +165,16 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits, const std::vect
             unit = reporter.units[name];
             return true;
         }
-        const auto& counters = reporter.counters[name];
+        const auto& counters = of == Of::Median    ? reporter.medians[name]
+                               : of == Of::Largest ? reporter.largest[name]
+                                                   : reporter.counters[name];
         const auto c = counters.find(counter);
         if (c == counters.end()) return false;
         value = c->second;
         unit = "ms";
         return true;
     };
+    static const char* const kOf[] = {"", " (median of the repetitions)", " (largest of the repetitions)"};
     for (const RatioLimit& l : limits) {
         double a = 0, b = 0;
         std::string ua, ub;
@@ -160,10 +188,11 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits, const std::vect
     for (const TimeLimit& l : timeLimits) {
         double value = 0;
         std::string unit;
-        if (!figure(l.name, l.counter, value, unit)) continue;
+        if (!figure(l.name, l.counter, value, unit, l.of)) continue;
         if (l.counter) unit = l.unit;
         const std::string what = l.counter ? std::string(l.name) + " " + l.counter : std::string(l.name);
-        std::printf("%s: %.2f %s (at most %g %s)\n", what.c_str(), value, unit.c_str(), l.limit, unit.c_str());
+        std::printf("%s: %.2f %s%s (at most %g %s)\n", what.c_str(), value, unit.c_str(), kOf[int(l.of)], l.limit,
+                    unit.c_str());
         ok = ok && value <= l.limit;
     }
     return ok;

@@ -13,11 +13,14 @@
 //   their own dates, before every issue (every goods' late receipts at the
 //   end of the file, so that most rows are read before their turn);
 // - on each of the six, the repair of every goods in one transaction
-//   (committed), with the process's peak resident memory during it, and, in
-//   the same run, one ordered read of the same ledger rows, goods by goods
-//   as one pair's walk reads them, with the document line of each issue
-//   found as the walk finds it, by plain SQLite; times per move. The same
-//   read in the order of the file is shown beside them at 1,000,000 moves;
+//   (committed), with the process's peak resident memory during it, and
+//   beside it, at the same time in a process of its own held to the same
+//   processor, a plain SQLite read of the same ledger in the order of the
+//   file (the statement the repair reads it with), over and over; both by
+//   processor time, the repair's per move and the read's per row. Shown
+//   beside them, no limit: one ordered read of the same rows, goods by
+//   goods as one pair's walk reads them, and the read in the order of the
+//   file alone;
 // - on the date-ordered sets, the repair pair by pair as the ledger
 //   window's button runs it, one transaction and commit per goods, for a
 //   sample of goods; the mean time per goods and the mean commit
@@ -25,35 +28,51 @@
 //   plain statements, one commit per goods, through the program's file
 //   layer and (shown, no limit) through SQLite's own.
 //
-// Limits, on each shape: at 1,000,000 moves the repair of every goods takes
-// at most 1.5 times the ordered read and at most 1.3 times its own time per
-// move at 15,000 moves, and the peak resident memory during it is at most
-// 300 MiB. Pair by pair at 1,000,000 moves the whole repair of a goods and
-// its mean commit each take at most 1.5 times those of the plain
-// statements (the commit is the disk's write and sync of the goods' pages).
-// Each ratio is taken within one repetition, against its own reference run
-// just before it (the ordered read, the small set's repair, the plain
-// statements on the same goods), and the best of three repetitions is held
-// to the limit, so that figures of separate runs that met different loads
-// are never compared. The repair of every goods and what it is compared
-// with work from memory (the page cache), the repair waiting for the disk
-// only for its commit's sync: they are compared by processor time, which a
-// machine busy with other work does not stretch (their times by the clock
-// are shown beside it). Goods by goods, where the commit is the disk's
-// write and sync, the clock is compared.
+// Limits, at 1,000,000 moves on each shape, over five repetitions: the
+// repair's processor time per move is at most 4.2 times the read's beside
+// it (5.2 with the late receipts at the end, whose rows wait in memory),
+// the median of the repetitions (cpu_vs_read); that ratio is at most 1.1
+// times the same ratio at 15,000 moves (the median of nine repairs of the
+// small set just before), the median of the repetitions (cpu_vs_small);
+// the peak resident memory during the repair is at most 300 MiB in every
+// repetition (the largest). A busy machine stretches the repair's
+// processor time (other programs' work on the same core, the memory both
+// wait for; up to twice the quiet figure at a load of 45 on 8 cores), and
+// work on a large file more than on a small one; the read sharing the
+// processor with the repair moment by moment is stretched alike, so the
+// ratios stay where a quiet machine puts them, and the median leaves out a
+// repetition disturbed either way. Memory is not made smaller by a quiet
+// machine: the worst repetition is the figure. QV_COST_REPAIR_SLOWDOWN=1.5
+// makes the repair of the large sets take 1.5 times its processor time
+// (read by this program only), to show the limits catch such a slowdown.
+// Pair by pair at 1,000,000 moves the whole repair of a goods and its mean
+// commit each take at most 1.5 times those of the plain statements run
+// just before on the same goods (the commit is the disk's write and sync
+// of the goods' pages), the best of three repetitions.
 // Prints the times and ratios; exits with 1 when one is over its limit.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench_ratio.h"
 #include "bench_set.h"
@@ -174,6 +193,10 @@ struct BenchSet {
     static void openStale(const QString& file) {
         qv::DMData().close();
         qv::DMData().open(QFileInfo(file).absolutePath());
+        makeStale();
+    }
+    // The open set's issue costs made stale again.
+    static void makeStale() {
         qv::Database& db = qv::db();
         qv::Transaction t(db);
         db.execute(QStringLiteral("UPDATE GsInOutDlt SET OutCostSum = 0, OutPrice = 0 WHERE OutQty <> 0"));
@@ -236,29 +259,37 @@ private:
     double start_ = 0;
 };
 
-// One ordered read of the same rows as the repair reads, with every column
-// the walk reads (in the order of the file also the goods and warehouse each
-// row belongs to), by plain SQLite; its time, and how many rows it read.
+// A read of ledger rows by plain SQLite: its time, its processor time and
+// how many rows it read.
 struct Read {
     double seconds = 0;
     double cpuSeconds = 0;  // the thread's processor time
     long rows = 0;
 };
-Read readOnce(sqlite3* db, bool inFileOrder) {
+
+// Every column the walk reads from a row of `s` (the row's columns in the
+// order of kRowColumns, then its document line), taken as the walk takes
+// them.
+double takeRow(const Statement& s) {
+    benchmark::DoNotOptimize(s.text(1));
+    benchmark::DoNotOptimize(s.text(3));
+    return s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
+           double(s.integer(0) + s.integer(2));
+}
+
+// One ordered read of the same rows as the repair reads, goods by goods as
+// one pair's walk reads them, with each issue's document line found as the
+// walk finds it (shown beside the repairs, no limit).
+Read goodsOrderedRead(sqlite3* db) {
     Statement s(db, "SELECT Id, BillNo, ItemIndex, OpType, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, " +
                         qv::CostRepair::lineColumn().toStdString() +
-                        (inFileOrder ? ", GoodsId, StorageNo FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY Id"
-                                     : " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id"));
+                        " FROM GsInOutDlt WHERE StorageNo = 'W1' ORDER BY GoodsId, StorageNo, Dates, Id");
     Read r;
     const double cpuStart = qvbench::threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     double sum = 0;
     while (s.step()) {
-        benchmark::DoNotOptimize(s.text(1));
-        benchmark::DoNotOptimize(s.text(3));
-        if (inFileOrder) benchmark::DoNotOptimize(s.text(11) + s.text(12));
-        sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) + s.real(10) +
-               double(s.integer(0) + s.integer(2));
+        sum += takeRow(s);
         ++r.rows;
     }
     benchmark::DoNotOptimize(sum);
@@ -267,82 +298,284 @@ Read readOnce(sqlite3* db, bool inFileOrder) {
     return r;
 }
 
-// The ordered read of the shape's rows, goods by goods.
-Read orderedRead(const Shape& shape) {
-    sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
-    const Read r = readOnce(db, false);
-    sqlite3_close(db);
-    return r;
+// The reference of the whole-set repairs: the ledger read once in the order
+// of the file by the statement the repair of many goods reads it with
+// (each issue with its document line), every column the walk reads taken
+// from each row. It stops early, after the row it is on, once `stop`
+// returns true. The rows read.
+template <class Stop>
+long readLedger(Statement& s, Stop stop) {
+    long rows = 0;
+    double sum = 0;
+    s.integer(1, 0);
+    while (!stop() && s.step()) {
+        sum += takeRow(s);
+        ++rows;
+    }
+    s.reset();
+    benchmark::DoNotOptimize(sum);
+    return rows;
 }
 
-// The repair of every goods of a set made stale (untimed), in one
-// transaction: its time and its processor time.
-struct Repair {
-    double seconds = 0;
-    double cpuSeconds = 0;
+// The other process of the benchmark, which reads beside the repair (see
+// ReadBeside): `kReadBeside` file processor.
+constexpr const char* kReadBeside = "--read-beside";
+volatile std::sig_atomic_t g_stopReading = 0;
+int readBesideMain(const char* file, int cpu) {
+    // Ends with the benchmark, also when that is stopped.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) return 2;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { g_stopReading = 1; };
+    stop.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &stop, nullptr);
+    try {
+        sqlite3* db = qvbench::openDirect(std::string(file));
+        {
+            Statement s(db, qv::CostRepair::ledgerStatement().toStdString());
+            // Once untimed: the pages the set was made stale by were just
+            // written, and the first read after that costs more.
+            readLedger(s, [] { return false; });
+            std::printf("ready\n");
+            std::fflush(stdout);
+            char go = 0;
+            if (read(0, &go, 1) != 1) return 2;
+            const double cpuStart = qvbench::threadSeconds();
+            long rows = 0;
+            while (!g_stopReading) rows += readLedger(s, [] { return g_stopReading != 0; });
+            std::printf("%.9f %ld\n", qvbench::threadSeconds() - cpuStart, rows);
+        }
+        sqlite3_close(db);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
+// The reference read run beside a repair, in a process of its own (its
+// page cache is not the repair's memory) held to the same processor as the
+// thread that starts it, so that the two take turns on it: whatever slows
+// that processor (another program's work on it or on the core it shares,
+// its clock, the memory both wait for) slows both alike, moment by moment.
+// Started, it has read the file once; go() starts its reads, stop() ends
+// them and gives their processor time and rows.
+class ReadBeside {
+public:
+    ReadBeside(const QString& file, int cpu) {
+        int toChild[2], fromChild[2];
+        if (pipe2(toChild, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the read beside");
+        if (pipe2(fromChild, O_CLOEXEC) != 0) {
+            close(toChild[0]);
+            close(toChild[1]);
+            throw std::runtime_error("no pipe for the read beside");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        std::string self = "qv_bench_cost_repair", flag = kReadBeside, path = file.toStdString(),
+                    processor = std::to_string(cpu);
+        char* args[] = {self.data(), flag.data(), path.data(), processor.data(), nullptr};
+        const int spawned = posix_spawn(&pid_, "/proc/self/exe", &actions, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        toChild_ = toChild[1];
+        fromChild_ = fdopen(fromChild[0], "r");
+        if (spawned != 0) pid_ = 0;
+        char line[32] = {};
+        if (pid_ == 0 || !std::fgets(line, sizeof line, fromChild_) || std::string(line) != "ready\n") {
+            end();
+            throw std::runtime_error("the read beside the repair did not start");
+        }
+    }
+    ~ReadBeside() { end(); }
+    ReadBeside(const ReadBeside&) = delete;
+    ReadBeside& operator=(const ReadBeside&) = delete;
+
+    void go() {
+        if (write(toChild_, "g", 1) != 1) throw std::runtime_error("the read beside the repair has gone");
+    }
+    Read stop() {
+        kill(pid_, SIGUSR1);
+        Read r;
+        if (std::fscanf(fromChild_, "%lf %ld", &r.cpuSeconds, &r.rows) != 2)
+            throw std::runtime_error("the read beside the repair gave no figures");
+        end();
+        return r;
+    }
+
+private:
+    void end() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+        if (toChild_ >= 0) close(toChild_);
+        toChild_ = -1;
+        if (fromChild_) std::fclose(fromChild_);
+        fromChild_ = nullptr;
+    }
+    pid_t pid_ = 0;
+    int toChild_ = -1;
+    FILE* fromChild_ = nullptr;
 };
-Repair timedRepairAll(const Shape& shape) {
-    Repair r;
-    const double cpuStart = qvbench::threadSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    repairAll(shape);
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpuSeconds = qvbench::threadSeconds() - cpuStart;
-    return r;
+
+// Holds the calling thread to the processor it runs on, until destroyed.
+class OnThisProcessor {
+public:
+    OnThisProcessor() : cpu_(sched_getcpu()) {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu_, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnThisProcessor() { sched_setaffinity(0, sizeof before_, &before_); }
+    OnThisProcessor(const OnThisProcessor&) = delete;
+    OnThisProcessor& operator=(const OnThisProcessor&) = delete;
+    int cpu() const { return cpu_; }
+
+private:
+    int cpu_;
+    cpu_set_t before_;
+};
+
+// The factor QV_COST_REPAIR_SLOWDOWN names (1 when unset): the repair of
+// every goods of the 1,000,000-move sets is made to take that many times
+// its processor time, the thread working on after it for the rest, so that
+// a run shows the limits catch a repair slowed so much (1.5 must fail).
+// Only this program reads it.
+double slowdown() {
+    static const double factor = [] {
+        bool ok = false;
+        const double f = qEnvironmentVariable("QV_COST_REPAIR_SLOWDOWN").toDouble(&ok);
+        return ok && f > 1 ? f : 1.0;
+    }();
+    return factor;
 }
 
-// Every goods in one transaction; the time per move, and the process's
-// peak resident memory during the repair (peak_mib, with the connection's
-// page cache filled by the preparation) and its rise over the start
-// (rise_mib). Each repetition is compared with what it is limited against,
-// run just before it: the ordered read of the same rows and, given `small`,
-// the repair of the small set of the same shape. They are compared by the
-// processor time of the thread (cpu_vs_read, cpu_vs_small): a machine busy
-// with other work delays each by how long it waits for its turn, not by
-// what it does. Their times by the clock are compared beside them
-// (vs_read, vs_small), no limit.
+// The repair of every goods of the open set, made stale (untimed), in one
+// transaction, beside the reference read (ReadBeside) on the same
+// processor: the repair's processor time, stretched `slowedBy` times (see
+// slowdown()), and the read's processor time per row; the process's peak
+// resident memory during the repair and its rise over the start (with the
+// connection's page cache filled by the preparation).
+struct Beside {
+    double cpuSeconds = 0;
+    double readCpuPerRow = 0;
+    double peakMiB = 0;
+    double riseMiB = 0;
+    // The repair's processor time per move over the read's per row.
+    double ratio(const Shape& shape) const { return cpuSeconds / double(shape.total()) / readCpuPerRow; }
+};
+Beside repairBesideRead(const Shape& shape, double slowedBy = 1) {
+    const OnThisProcessor pinned;
+    ReadBeside read(g_set->fileOf(shape), pinned.cpu());
+    const PeakMemory memory;
+    read.go();
+    const double cpuStart = qvbench::threadSeconds();
+    repairAll(shape);
+    const double repairEnd = qvbench::threadSeconds();
+    Beside b;
+    const Read r = read.stop();
+    b.readCpuPerRow = r.cpuSeconds / double(std::max(1L, r.rows));
+    b.peakMiB = memory.peak();
+    b.riseMiB = memory.rise();
+    // The slowed repair's extra work comes after the read has stopped: the
+    // read measures the machine as the repair itself found it (after the
+    // commit it would read the rewritten pages from the log, slower).
+    const double until = repairEnd + (repairEnd - cpuStart) * (slowedBy - 1);
+    while (qvbench::threadSeconds() < until) {
+    }
+    b.cpuSeconds = qvbench::threadSeconds() - cpuStart;
+    return b;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The small set's repair against the reference read, `kSmallPairs` times
+// (the set made stale again before each): the median of their ratios.
+constexpr int kSmallPairs = 9;
+double smallAgainstRead(const Shape& small) {
+    BenchSet::openStale(g_set->fileOf(small));
+    std::vector<double> ratios;
+    for (int i = 0; i < kSmallPairs; ++i) {
+        if (i > 0) BenchSet::makeStale();
+        ratios.push_back(repairBesideRead(small).ratio(small));
+    }
+    return median(ratios);
+}
+
+// Every goods in one transaction, beside the reference read: the
+// processor time per move (the benchmark's time: sharing its processor
+// with the read, the repair's time by the clock is no measure of it), the
+// read's per row (read_us), their ratio (cpu_vs_read) and the peak
+// resident memory (peak_mib, rise_mib). Given `small`, the small set of
+// the same shape is measured the same way before it, and cpu_vs_small is
+// the large set's ratio over the small set's (small_cpu_vs_read): how much
+// more the repair's time per move grows from 15,000 to 1,000,000 moves
+// than the read's. Its own time per move at 15,000 moves, measured seconds
+// before, would carry whatever changed on the machine in between, and a
+// busy machine stretches the processor time of work on a large file
+// (memory it waits for) more than that of work on a small one (in the
+// processor's caches): the read of the same file, measured alongside, takes
+// both out. The limits hold the median of the repetitions.
 void repairAllPairs(benchmark::State& state, const Shape& shape, const Shape* small = nullptr) {
     for (auto _ : state) {
         state.PauseTiming();
-        Repair smallRepair;
-        if (small) {
-            BenchSet::openStale(g_set->fileOf(*small));
-            smallRepair = timedRepairAll(*small);
-        }
+        const double smallRatio = small ? smallAgainstRead(*small) : 0;
         BenchSet::openStale(g_set->fileOf(shape));
-        const Read read = orderedRead(shape);
         state.ResumeTiming();
-        const PeakMemory memory;
-        const Repair repair = timedRepairAll(shape);
-        const double moves = double(shape.total()), rows = double(std::max(1L, read.rows));
-        state.SetIterationTime(repair.seconds / moves);
-        state.counters["total_ms"] = repair.seconds * 1000;
-        state.counters["peak_mib"] = memory.peak();
-        state.counters["rise_mib"] = memory.rise();
-        state.counters["read_us"] = read.seconds / rows * 1e6;
-        state.counters["vs_read"] = (repair.seconds / moves) / (read.seconds / rows);
-        state.counters["cpu_vs_read"] = (repair.cpuSeconds / moves) / (read.cpuSeconds / rows);
+        const Beside b = repairBesideRead(shape, small ? slowdown() : 1);
+        state.SetIterationTime(b.cpuSeconds / double(shape.total()));
+        state.counters["cpu_ms"] = b.cpuSeconds * 1000;
+        state.counters["peak_mib"] = b.peakMiB;
+        state.counters["rise_mib"] = b.riseMiB;
+        state.counters["read_us"] = b.readCpuPerRow * 1e6;
+        state.counters["cpu_vs_read"] = b.ratio(shape);
         if (small) {
-            const double smallMoves = double(small->total());
-            state.counters["vs_small"] = (repair.seconds / moves) / (smallRepair.seconds / smallMoves);
-            state.counters["cpu_vs_small"] = (repair.cpuSeconds / moves) / (smallRepair.cpuSeconds / smallMoves);
+            state.counters["small_cpu_vs_read"] = smallRatio;
+            state.counters["cpu_vs_small"] = b.ratio(shape) / smallRatio;
         }
     }
 }
 
-// One ordered read of the same rows (in the order of the file also with
-// the goods and warehouse of each row), shown beside the repairs.
-void plainRead(benchmark::State& state, const Shape& shape, bool inFileOrder) {
+// One ordered read of the same rows, goods by goods, and the reference
+// read in the order of the file, each alone (shown beside the repairs).
+void plainOrderedRead(benchmark::State& state, const Shape& shape) {
     sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
     for (auto _ : state) {
-        const Read r = readOnce(db, inFileOrder);
+        const Read r = goodsOrderedRead(db);
         state.SetIterationTime(r.seconds / double(std::max(1L, r.rows)));
         state.counters["total_ms"] = r.seconds * 1000;
     }
     sqlite3_close(db);
 }
-void plainOrderedRead(benchmark::State& state, const Shape& shape) { plainRead(state, shape, false); }
-void plainFileOrderedRead(benchmark::State& state, const Shape& shape) { plainRead(state, shape, true); }
+void plainFileOrderedRead(benchmark::State& state, const Shape& shape) {
+    sqlite3* db = qvbench::openDirect(g_set->fileOf(shape));
+    {
+        Statement s(db, qv::CostRepair::ledgerStatement().toStdString());
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            const long rows = readLedger(s, [] { return false; });
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(seconds / double(std::max(1L, rows)));
+            state.counters["total_ms"] = seconds * 1000;
+        }
+    }
+    sqlite3_close(db);
+}
 
 // Times goods by goods, for a sample of goods spread over the set: `walk`
 // begins a transaction and reads and writes one goods in it, `commit` ends
@@ -482,17 +715,17 @@ void BM_PlainPairWritesSystemLayer1M(benchmark::State& state) { plainPairWrites(
 
 QV_BENCHMARK_REPEATED(BM_RepairAllPairs15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedRead15k, kMicrosecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_RepairAllPairs1M, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairs1M, kMicrosecond, 1, 5);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedRead1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedRead1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated15k, kMicrosecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated1M, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated1M, kMicrosecond, 1, 5);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadBackDated1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadLateAtEnd15k, kMicrosecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd1M, kMicrosecond, 1, 3);
+QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd1M, kMicrosecond, 1, 5);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadLateAtEnd1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadLateAtEnd1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairPairByPair15k, kMillisecond, 1, 3);
@@ -502,17 +735,21 @@ QV_BENCHMARK_REPEATED(BM_PlainPairWritesSystemLayer1M, kMillisecond, 1, 2);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Each limit on the best repetition's own pair (see repairAllPairs).
+    if (argc == 4 && std::string(argv[1]) == kReadBeside) return readBesideMain(argv[2], std::atoi(argv[3]));
+    // The whole-set ratios on the median of the repetitions, each taken
+    // within its repetition (see repairAllPairs); the memory on the largest
+    // peak; goods by goods on the best repetition's own pair.
+    using qvbench::Of;
     return qvbench::benchMain(argc, argv, g_set, {},
-                              {{"BM_RepairAllPairs1M", 1.5, "cpu_vs_read", "x"},
-                               {"BM_RepairAllPairs1M", 1.3, "cpu_vs_small", "x"},
-                               {"BM_RepairAllPairsBackDated1M", 1.5, "cpu_vs_read", "x"},
-                               {"BM_RepairAllPairsBackDated1M", 1.3, "cpu_vs_small", "x"},
-                               {"BM_RepairAllPairsLateAtEnd1M", 1.5, "cpu_vs_read", "x"},
-                               {"BM_RepairAllPairsLateAtEnd1M", 1.3, "cpu_vs_small", "x"},
+                              {{"BM_RepairAllPairs1M", 4.2, "cpu_vs_read", "x", Of::Median},
+                               {"BM_RepairAllPairs1M", 1.1, "cpu_vs_small", "x", Of::Median},
+                               {"BM_RepairAllPairsBackDated1M", 4.2, "cpu_vs_read", "x", Of::Median},
+                               {"BM_RepairAllPairsBackDated1M", 1.1, "cpu_vs_small", "x", Of::Median},
+                               {"BM_RepairAllPairsLateAtEnd1M", 5.2, "cpu_vs_read", "x", Of::Median},
+                               {"BM_RepairAllPairsLateAtEnd1M", 1.1, "cpu_vs_small", "x", Of::Median},
                                {"BM_RepairPairByPair1M", 1.5, "vs_plain", "x"},
                                {"BM_RepairPairByPair1M", 1.5, "commit_vs_plain", "x"},
-                               {"BM_RepairAllPairs1M", 300, "peak_mib", "MiB"},
-                               {"BM_RepairAllPairsBackDated1M", 300, "peak_mib", "MiB"},
-                               {"BM_RepairAllPairsLateAtEnd1M", 300, "peak_mib", "MiB"}});
+                               {"BM_RepairAllPairs1M", 300, "peak_mib", "MiB", Of::Largest},
+                               {"BM_RepairAllPairsBackDated1M", 300, "peak_mib", "MiB", Of::Largest},
+                               {"BM_RepairAllPairsLateAtEnd1M", 300, "peak_mib", "MiB", Of::Largest}});
 }
