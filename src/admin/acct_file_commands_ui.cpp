@@ -1,11 +1,11 @@
 #include "admin/acct_file_commands_ui.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLabel>
 
 #include "admin/acct_file_maintenance.h"
 #include "admin/backup_exit.h"
-#include "components/data/file_dialogs_ui.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -47,15 +47,16 @@ bool closeChildWindows() {
 std::function<QString(QWidget*, const QString&, const QString&)>& AcctFileCommands::chooseBackupTarget() {
     static std::function<QString(QWidget*, const QString&, const QString&)> f =
         [](QWidget* owner, const QString& folder, const QString& proposed) {
-            return pickFileToSave(owner, QStringLiteral("备份数据"), folder + QLatin1Char('/') + proposed,
-                                  QStringLiteral("Bck file (*.QVB)"));
+            return QFileDialog::getSaveFileName(owner, QStringLiteral("备份数据"), folder + QLatin1Char('/') + proposed,
+                                                QStringLiteral("Bck file (*.QVB)"));
         };
     return f;
 }
 
 std::function<QString(QWidget*, const QString&)>& AcctFileCommands::chooseBackupSource() {
     static std::function<QString(QWidget*, const QString&)> f = [](QWidget* owner, const QString& folder) {
-        return pickFileToOpen(owner, QStringLiteral("选择备份文件"), folder, QStringLiteral("QVBck file (*.QVB)"));
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("选择备份文件"), folder,
+                                            QStringLiteral("QVBck file (*.QVB)"));
     };
     return f;
 }

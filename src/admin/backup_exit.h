@@ -25,9 +25,9 @@ public:
     // of that name. The copy is written beside the target first and only
     // then put in its place, so a failed copy never destroys an earlier
     // backup. Shows "备份不成功！" and returns false on failure; a target that
-    // is the set, the catalogue or another file in use (backupTargetRefusal)
-    // is refused so, with the reason on a second line, before anything is
-    // written.
+    // is the set, the catalogue, another file in use or another set's or
+    // catalogue's file (backupTargetRefusal) is refused so, with the reason
+    // on a second line, before anything is written.
     static bool copyTo(const QString& acctDataPath, const QString& target);
 };
 

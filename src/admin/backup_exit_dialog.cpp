@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -9,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "admin/backup_exit.h"
-#include "components/data/file_dialogs_ui.h"
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -42,8 +42,9 @@ TFrmBackupExit::TFrmBackupExit(QWidget* parent) : TFrmBaseD(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     chooseFile = [this](const QString& folder, const QString& proposed) {
-        return pickFileToSave(this, QStringLiteral("备份数据"), QDir(folder).filePath(proposed),
-                              QStringLiteral("Bck file (*.QVB)"), QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(this, QStringLiteral("备份数据"), QDir(folder).filePath(proposed),
+                                            QStringLiteral("Bck file (*.QVB)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     };
     connect(BtBackup, &QPushButton::clicked, this, &TFrmBackupExit::BtBackupClick);
     connect(BtExit, &QPushButton::clicked, this, &TFrmBackupExit::BtExitClick);

@@ -13,6 +13,7 @@
 #include "admin/business_date_dialog.h"
 #include "app/program_windows.h"
 #include "components/controls/message_boxes_ui.h"
+#include "components/controls/file_dialog_rule_ui.h"
 #include "components/controls/text_metrics_ui.h"
 #include "components/controls/wheel_rule_ui.h"
 #include "components/data/rct_dialogs_ui.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     // Before the first window: a box without the focus never changes by the
     // wheel.
     qv::installWheelRule(app);
+    // Before the first window too: no file dialog opens a file it lists
+    // (the index beside the catalogue among them).
+    qv::installFileDialogRule(app);
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
     qv::InstallLookupWindows();

@@ -25,10 +25,14 @@ constexpr qint64 kCopyPiece = 64 * 1024;
 // A database file opened through SQLite's default file layer, without a
 // connection: the descriptor joins the process's record of the file's locks
 // and, when closed while a connection of the process holds a lock on the
-// file, is kept open until that lock is let go.
+// file, is kept open until that lock is let go. The layer keeps no such
+// record of the index beside a database in the log ("-shm", which it opens
+// by other means): one more descriptor of it, closed, would drop the locks
+// on it, so an index is never opened here (it is no database file anyway).
 class LayerFile {
 public:
     explicit LayerFile(const QString& path) {
+        if (QFileInfo(path).canonicalFilePath().endsWith(QStringLiteral("-shm"), Qt::CaseInsensitive)) return;
         if (sqlite3_initialize() != SQLITE_OK) return;
         vfs_ = sqlite3_vfs_find(nullptr);
         if (!vfs_) return;
@@ -112,6 +116,12 @@ bool openInThisProcess(const struct stat& st) {
 }
 
 QString shownName(const QString& file) { return QDir::toNativeSeparators(file); }
+
+// The names of the catalogue's layout: "<root>/AcctSet.mdb" and every set's
+// "<root>/Data/<code>/ZevodAvuzod.mdb", with the in-use marks beside a set.
+const QString kSetFileName = QStringLiteral("ZevodAvuzod.mdb");
+const QString kCatalogueFileName = QStringLiteral("AcctSet.mdb");
+const QString kInUseMarkSuffix = QStringLiteral(".inuse");
 
 }  // namespace
 
@@ -202,21 +212,75 @@ QString pickedFileRefusal(const QString& file) {
     return {};
 }
 
-QString backupTargetRefusal(const QString& target, const QStringList& databaseFiles) {
-    const std::optional<struct stat> st = statusOf(target);
-    if (!st) return {};
-    const auto isTarget = [&st](const QString& name) {
-        const std::optional<struct stat> other = statusOf(name);
-        return other && sameFile(*other, *st);
-    };
-    bool inUse = openInThisProcess(*st);
-    for (const QString& file : databaseFiles) {
-        if (file.isEmpty()) continue;
-        inUse = inUse || isTarget(file);
-        for (const QString& suffix : databaseSidecarSuffixes()) inUse = inUse || isTarget(file + suffix);
+namespace {
+
+// Why nothing may be written under `target` (see backupTargetRefusal).
+QString targetRefusal(const QString& target, const QStringList& databaseFiles) {
+    if (target.isEmpty()) return {};
+    const QFileInfo given(target);
+    // The name behind any link, also of a file still to be made in a folder
+    // reached through one.
+    QString canonical = given.canonicalFilePath();
+    if (canonical.isEmpty()) {
+        const QString where = QDir(given.absolutePath()).canonicalPath();
+        canonical = QDir(where.isEmpty() ? given.absolutePath() : where).filePath(given.fileName());
     }
-    if (!inUse) return {};
-    return QStringLiteral("所选文件是正在使用的帐套或帐套目录,不能用作备份文件: %1").arg(shownName(target));
+
+    if (const std::optional<struct stat> st = statusOf(target); st && S_ISREG(st->st_mode)) {
+        const auto isTarget = [&st](const QString& name) {
+            const std::optional<struct stat> other = statusOf(name);
+            return other && sameFile(*other, *st);
+        };
+        bool inUse = openInThisProcess(*st);
+        for (const QString& file : databaseFiles) {
+            if (file.isEmpty()) continue;
+            inUse = inUse || isTarget(file);
+            for (const QString& suffix : databaseSidecarSuffixes()) inUse = inUse || isTarget(file + suffix);
+        }
+        if (inUse)
+            return QStringLiteral("所选文件正被本程序使用(帐套、帐套目录或其日志),不能写入: %1").arg(shownName(target));
+    }
+
+    // Another set's file or another catalogue, or what SQLite keeps beside
+    // them: a program elsewhere may have it open, where no descriptor of
+    // this one shows it; and in a set's folder the copies a restore or a
+    // repair writes there and the programs' in-use marks. Names are compared
+    // as a network folder of a Windows server compares them, without regard
+    // to case.
+    const bool setFolder = QFileInfo::exists(QFileInfo(canonical).absoluteDir().filePath(kSetFileName));
+    const auto layoutName = [setFolder](const QString& name) {
+        QStringList files{kSetFileName, kCatalogueFileName};
+        if (setFolder) {
+            files << QFileInfo(restoreCopyFile(QString())).fileName() << QFileInfo(compactCopyFile(QString())).fileName();
+            if (name.endsWith(kInUseMarkSuffix, Qt::CaseInsensitive)) return true;
+        }
+        for (const QString& file : files) {
+            if (name.compare(file, Qt::CaseInsensitive) == 0) return true;
+            for (const QString& suffix : databaseSidecarSuffixes())
+                if (name.compare(file + suffix, Qt::CaseInsensitive) == 0) return true;
+        }
+        return false;
+    };
+    if (layoutName(given.fileName()) || layoutName(QFileInfo(canonical).fileName()))
+        return QStringLiteral("所选文件是帐套或帐套目录的文件,不能写入: %1").arg(shownName(target));
+    return {};
+}
+
+}  // namespace
+
+QString backupTargetRefusal(const QString& target, const QStringList& databaseFiles) {
+    return targetRefusal(target, databaseFiles);
+}
+
+QString writeTargetRefusal(const QString& target) {
+    if (QString refusal = targetRefusal(target, {}); !refusal.isEmpty()) return refusal;
+    // Asked only once no descriptor of this process has the file open: its
+    // header is read through SQLite's layer, which shares the locks of a
+    // database file but not of an index.
+    const std::optional<struct stat> st = statusOf(target);
+    if (st && S_ISREG(st->st_mode) && readDatabaseHeader(QFileInfo(target).canonicalFilePath()).isSqlite())
+        return QStringLiteral("所选文件是数据库文件(帐套、帐套目录或其备份),不能写入: %1").arg(shownName(target));
+    return {};
 }
 
 namespace {

@@ -74,11 +74,12 @@ bool syncDatabaseFile(const QString& file);
 // --- files a user names -------------------------------------------------------
 //
 // A file the user picks or types (an import's source, a report file, a
-// picture, a backup's target) may be one this process holds: the set, the
-// catalogue, or SQLite's log, index or journal beside them. Its reader asks
-// here first, which looks at the file only through its status, the status
-// of this process's own descriptors and SQLite's file layer, and opens it
-// by its own means only when it is none of them.
+// picture, an export's or a backup's target) may be one this process holds:
+// the set, the catalogue, or SQLite's log, index or journal beside them. Its
+// reader or writer asks here first, which looks at the file only through
+// its status, the status of this process's own descriptors, its folder and
+// SQLite's file layer, and opens it by its own means only when it is none
+// of them.
 
 // Why a file the user named may not be read: a descriptor of this process
 // has it open (a database file or a file SQLite keeps beside one), or it is
@@ -86,12 +87,30 @@ bool syncDatabaseFile(const QString& file);
 // plain file (its reader refuses that in its own words).
 QString pickedFileRefusal(const QString& file);
 
-// Why a backup may not be written to `target`: an existing file that is one
-// of `databaseFiles` (the set being copied, the catalogue) or a file SQLite
-// keeps beside one of them, or that a descriptor of this process has open.
-// Files are compared as the system knows them (device and inode), so another
-// name or a link of the same file counts. Empty when it may be written.
+// Why a backup may not be written to `target`, a name the user chose (or
+// confirmed). Asked before anything is created, emptied or replaced.
+// Refused:
+//   - a file a descriptor of this process has open (the set, the catalogue,
+//     the log and index beside them, a file being read), or one of
+//     `databaseFiles` (a set closed for the moment) or a file SQLite keeps
+//     beside one, compared as the system knows files (device and inode), so
+//     another name or a link of the same file counts;
+//   - by its name (or the name behind a link), without regard to case: a
+//     set's file "ZevodAvuzod.mdb" or a catalogue "AcctSet.mdb" wherever it
+//     lies (another set, which another workstation may have open), a file
+//     SQLite keeps beside either, and in a set's folder the copies a
+//     restore or a repair writes there and the programs' in-use marks.
+// Empty when it may be written: a new file elsewhere, an earlier backup or
+// any other plain file, also a folder or nothing at all (its writer refuses
+// those in its own words).
 QString backupTargetRefusal(const QString& target, const QStringList& databaseFiles);
+
+// The same for every other file the program writes under a name the user
+// gives (an export of any kind: a spreadsheet, a document, a text, a dBASE
+// table, a page file, a PDF or a print to a file, a print format, a memory
+// table, a copied file), which besides never replaces a database file (an
+// earlier backup among them): its header is read through SQLite's layer.
+QString writeTargetRefusal(const QString& target);
 
 // A database file held by this program alone, for a job that replaces or
 // deletes it: while this lives, no other connection, of this or another

@@ -1,6 +1,7 @@
 #include "masterdata/import_wizard_dialog.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHash>
@@ -15,7 +16,6 @@
 #include "components/controls/wz_label_widget.h"
 #include "components/controls/wz_panel_widget.h"
 #include "components/controls/wz_small_controls_widget.h"
-#include "components/data/file_dialogs_ui.h"
 #include "components/data/table_import.h"
 #include "components/grid/dbgrid_widget.h"
 #include "foundation/data_modules.h"
@@ -295,7 +295,7 @@ void TFrmImportBase::BtnPreClick() {
 }
 
 void TFrmImportBase::EdtFileButtonClick() {
-    const QString chosen = pickFileToOpen(this, QString(), EdtFile->text());
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), EdtFile->text());
     if (!chosen.isEmpty()) EdtFile->setText(chosen);
 }
 

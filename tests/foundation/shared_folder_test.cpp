@@ -620,12 +620,15 @@ TEST_F(SharedFolderTest, ReadingAFileThisProgramHasOpenKeepsItsLocks) {
 }
 
 // A file the user names is looked at through its status, this process's
-// descriptors and SQLite's file layer: a database file, open here or not,
-// the log and the index beside one open here, and any other file open here
-// are refused for reading, a plain file is not; a backup replaces an
-// earlier one, but never the files it is told are in use, what SQLite keeps
-// beside them, or a file open here. No lock a connection holds on its file
-// or on the index beside it is dropped on the way.
+// descriptors, its folder and SQLite's file layer: a database file, open
+// here or not, the log and the index beside one open here, and any other
+// file open here are refused for reading, a plain file is not. A file to
+// write replaces any plain file, and a backup an earlier backup, but never
+// the files it is told are in use, what SQLite keeps beside them, a file
+// open here, a file named as a set's or a catalogue's file (or what lies
+// beside one) wherever it lies, or the copies and marks in a set's folder;
+// an export replaces no database file at all. No lock a connection holds on
+// its file or on the index beside it is dropped on the way.
 TEST_F(SharedFolderTest, AFileTheUserPicksIsRefusedWhenItIsADatabaseOrInUse) {
     const QString root = dir_.path();
     const QString open = root + "/AcctSet.mdb";
@@ -634,6 +637,11 @@ TEST_F(SharedFolderTest, AFileTheUserPicksIsRefusedWhenItIsADatabaseOrInUse) {
     makeSet(open);
     makeSet(earlier, true);
     makeSet(closedSet, true);
+    // Another set of the catalogue, which no program here has open.
+    const QString other = root + "/Data/002";
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString otherSet = other + "/ZevodAvuzod.mdb";
+    makeSet(otherSet, true);
     FilesystemAs fs(kExt4);
     Database db;
     db.open(open);
@@ -653,6 +661,8 @@ TEST_F(SharedFolderTest, AFileTheUserPicksIsRefusedWhenItIsADatabaseOrInUse) {
     ASSERT_EQ(::link(QFile::encodeName(closedSet).constData(), QFile::encodeName(hardLink).constData()), 0);
     const QString closedLink = root + "/set.csv";
     ASSERT_TRUE(QFile::link(closedSet, closedLink));
+    const QString otherLink = root + "/other.QVB";
+    ASSERT_TRUE(QFile::link(otherSet, otherLink));
     const QString journal = closedSet + "-journal";
     {
         QFile f(journal);
@@ -661,41 +671,62 @@ TEST_F(SharedFolderTest, AFileTheUserPicksIsRefusedWhenItIsADatabaseOrInUse) {
     QFile kept(root + "/kept.txt");
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
 
-    enum class Said { Nothing, InUse, Database, NotABackup };
+    enum class Said { Nothing, InUse, Database, OpenHere, SetsFile, OverADatabase };
     const auto said = [](const QString& text) {
         if (text.isEmpty()) return Said::Nothing;
         if (text.startsWith("所选文件正被本程序使用(帐套、帐套目录或其日志),不能在此打开: ")) return Said::InUse;
         if (text.startsWith("所选文件是数据库文件(帐套、帐套目录或其备份),不能在此打开: ")) return Said::Database;
-        if (text.startsWith("所选文件是正在使用的帐套或帐套目录,不能用作备份文件: ")) return Said::NotABackup;
+        if (text.startsWith("所选文件正被本程序使用(帐套、帐套目录或其日志),不能写入: ")) return Said::OpenHere;
+        if (text.startsWith("所选文件是帐套或帐套目录的文件,不能写入: ")) return Said::SetsFile;
+        if (text.startsWith("所选文件是数据库文件(帐套、帐套目录或其备份),不能写入: ")) return Said::OverADatabase;
         return Said(-1);
     };
     const struct {
         const char* name;
         QString file;
-        Said read, backup;
+        Said read, backup, write;
     } cases[] = {
-        {"a plain file", plain, Said::Nothing, Said::Nothing},
-        {"a missing file", root + "/missing.csv", Said::Nothing, Said::Nothing},
-        {"a folder", root, Said::Nothing, Said::Nothing},
-        {"an earlier backup", earlier, Said::Database, Said::Nothing},
-        {"a set's file nobody has open", closedSet, Said::Database, Said::NotABackup},
-        {"another name of it", hardLink, Said::Database, Said::NotABackup},
-        {"a link to it", closedLink, Said::Database, Said::NotABackup},
-        {"its journal", journal, Said::Nothing, Said::NotABackup},
-        {"the catalogue, open here", open, Said::InUse, Said::NotABackup},
-        {"a link to the catalogue", link, Said::InUse, Said::NotABackup},
-        {"its log", open + "-wal", Said::InUse, Said::NotABackup},
-        {"the index of its log", open + "-shm", Said::InUse, Said::NotABackup},
-        {"another file open here", kept.fileName(), Said::InUse, Said::NotABackup},
+        {"a plain file", plain, Said::Nothing, Said::Nothing, Said::Nothing},
+        {"a missing file", root + "/missing.csv", Said::Nothing, Said::Nothing, Said::Nothing},
+        {"a folder", root, Said::Nothing, Said::Nothing, Said::Nothing},
+        {"an earlier backup", earlier, Said::Database, Said::Nothing, Said::OverADatabase},
+        {"a set's file nobody has open", closedSet, Said::Database, Said::OpenHere, Said::SetsFile},
+        {"another name of it", hardLink, Said::Database, Said::OpenHere, Said::OverADatabase},
+        {"a link to it", closedLink, Said::Database, Said::OpenHere, Said::SetsFile},
+        {"its journal", journal, Said::Nothing, Said::OpenHere, Said::SetsFile},
+        {"the catalogue, open here", open, Said::InUse, Said::OpenHere, Said::OpenHere},
+        {"a link to the catalogue", link, Said::InUse, Said::OpenHere, Said::OpenHere},
+        {"its log", open + "-wal", Said::InUse, Said::OpenHere, Said::OpenHere},
+        {"the index of its log", open + "-shm", Said::InUse, Said::OpenHere, Said::OpenHere},
+        {"another file open here", kept.fileName(), Said::InUse, Said::OpenHere, Said::OpenHere},
+        {"another set's file", otherSet, Said::Database, Said::SetsFile, Said::SetsFile},
+        {"a link to it named as a backup", otherLink, Said::Database, Said::SetsFile, Said::SetsFile},
+        {"the journal it may get", otherSet + "-journal", Said::Nothing, Said::SetsFile, Said::SetsFile},
+        {"another catalogue, to be made", other + "/AcctSet.mdb", Said::Nothing, Said::SetsFile, Said::SetsFile},
+        {"a set's name in other letters", root + "/zevodavuzod.MDB", Said::Nothing, Said::SetsFile, Said::SetsFile},
+        {"a restore's copy in a set's folder", other + "/.restore-ZevodAvuzod.mdb", Said::Nothing, Said::SetsFile,
+         Said::SetsFile},
+        {"a repair's copy", other + "/DBtmp.mdb", Said::Nothing, Said::SetsFile, Said::SetsFile},
+        {"an in-use mark", other + "/other-workstation-2.inuse", Said::Nothing, Said::SetsFile, Said::SetsFile},
+        {"a repair's name elsewhere", root + "/Backup/DBtmp.mdb", Said::Nothing, Said::Nothing, Said::Nothing},
+        {"a backup in a set's folder", other + "/Bck002.QVB", Said::Nothing, Said::Nothing, Said::Nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(said(pickedFileRefusal(c.file)), c.read);
         // The backup copies the closed set; the catalogue is told in use.
         EXPECT_EQ(said(backupTargetRefusal(c.file, {closedSet, open})), c.backup);
+        EXPECT_EQ(said(writeTargetRefusal(c.file)), c.write);
         EXPECT_EQ(locksHeldOn(open), held);
         EXPECT_EQ(indexLocksHeldOn(open), index);
     }
+    // The index is no database file: its header is not read either (the
+    // data upgrade asks for the header of the file picked), and its locks
+    // stay.
+    EXPECT_FALSE(readDatabaseHeader(open + "-shm").read);
+    EXPECT_FALSE(copyDatabaseFile(open + "-shm", root + "/index-copy"));
+    EXPECT_EQ(indexLocksHeldOn(open), index);
+    EXPECT_TRUE(writeTargetRefusal(otherLink).endsWith(QDir::toNativeSeparators(otherLink)));
     EXPECT_TRUE(pickedFileRefusal(open).endsWith(QDir::toNativeSeparators(open)));
 
     // What the program never does: the index opened and closed by other

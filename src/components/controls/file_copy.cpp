@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <filesystem>
 
+#include "foundation/acct_file_copies.h"
+
 namespace qv {
 
 namespace {
@@ -33,6 +35,12 @@ void FileCopy(const QString& source, const QString& target) {
     QString to = QFileInfo(target).absoluteFilePath();
     if (QFileInfo(to).isDir()) to = QDir(to).filePath(QFileInfo(source).fileName());
 
+    // Neither file may be one this process holds: a descriptor opened and
+    // closed drops its locks, and the target is emptied when opened.
+    if (const QString refusal = pickedFileRefusal(source); !refusal.isEmpty())
+        throw EFileCopyError(QString::fromUtf8(kOpenError) + QLatin1Char('\n') + refusal);
+    if (const QString refusal = writeTargetRefusal(to); !refusal.isEmpty())
+        throw EFileCopyError(QString::fromUtf8(kCreateError) + QLatin1Char('\n') + refusal);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) throw EFileCopyError(QString::fromUtf8(kOpenError));
     // Creating the target would empty the source before a byte is read when

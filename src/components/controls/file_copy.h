@@ -21,7 +21,10 @@ constexpr qint64 kFileCopyBlock = 8192;
 // receives the file under the source's name. A source that cannot be opened
 // raises "打开文件错误"; a target that cannot be created (also a target that
 // is the source file itself, by whatever path), or a read or write that fails
-// during the copy, raises "创建文件出错" (what was written stays).
+// during the copy, raises "创建文件出错" (what was written stays). A source
+// that may not be read (pickedFileRefusal) or a target that may not be
+// written (writeTargetRefusal) is refused so, with the reason on a second
+// line, before either is opened.
 void FileCopy(const QString& source, const QString& target);
 
 // Copies blocks of up to kFileCopyBlock bytes until a read returns fewer

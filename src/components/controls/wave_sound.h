@@ -23,7 +23,9 @@ public:
     // Reads from the stream's position to its end.
     void LoadFromStream(QIODevice& stream);
     void SaveToStream(QIODevice& stream) const;
-    // A file that cannot be opened or created raises std::runtime_error.
+    // A file that cannot be opened or created raises std::runtime_error, as
+    // does (with the reason, before it is opened) one the program may not
+    // read or write (pickedFileRefusal, writeTargetRefusal).
     void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName) const;
 

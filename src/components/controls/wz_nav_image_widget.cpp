@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 
 #include "components/controls/file_copy.h"
+#include "foundation/acct_file_copies.h"
+#include "foundation/messages.h"
 #include "foundation/spell_codes.h"
 
 namespace qv {
@@ -43,6 +45,11 @@ void TWZNavImage::mouseReleaseEvent(QMouseEvent* event) {
     const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
                                                       QStringLiteral("图片 (*.bmp *.BMP *.Bmp *.jpg *.JPG)"));
     if (file.isEmpty()) return;
+    // Read as a picture only when it is none of the files this process holds.
+    if (const QString refusal = pickedFileRefusal(file); !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        return;
+    }
     QPixmap pm;
     if (pm.load(file)) setPicture(pm);
     const QString ext = QFileInfo(file).suffix();

@@ -151,6 +151,7 @@ QList<DbfField> planFields(const ExportSource& src) {
 
 void TWZDataSetToDBF::SaveToFile(const QString& fileName) const {
     if (!DataSet || !DataSet->isActive()) throw TWZDBToTextError(inactiveDatasetText());
+    refuseUnwritableTarget(fileName);
     const ExportSource& src = *DataSet;
     src.fetchAll();
     const QList<DbfField> fields = planFields(src);

@@ -16,7 +16,8 @@ public:
 
     // Throws TWZDBToTextError for a missing or closed dataset, a field the
     // table cannot hold (binary data, text over 254 bytes, a field name that
-    // is not unique in 10 bytes) and a file that cannot be written. The file
+    // is not unique in 10 bytes) and a file that cannot be written or that
+    // the program may not write (refuseUnwritableTarget). The file
     // name is used as given; an existing file is replaced only once the new
     // table is complete.
     void SaveToFile(const QString& fileName) const;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "foundation/acct_file_copies.h"
+
 namespace qv {
 
 QString missingGridText() { return QStringLiteral("网格参数不存在"); }
@@ -11,6 +13,10 @@ QString cannotWriteText(const QString& fileName, const QString& reason) {
     QString t = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(fileName);
     if (!reason.isEmpty()) t += QLatin1Char('\n') + reason;
     return t;
+}
+
+void refuseUnwritableTarget(const QString& fileName) {
+    if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) throw TWZDBToTextError(refusal);
 }
 
 }  // namespace qv

@@ -23,4 +23,9 @@ QString missingGridText();      // "网格参数不存在"
 QString inactiveDatasetText();  // "Dataset is not active"
 QString cannotWriteText(const QString& fileName, const QString& reason);
 
+// Throws TWZDBToTextError with the reason when the program may not write
+// `fileName` (writeTargetRefusal: the set, the catalogue, a file open here,
+// another set's file, any database file). Asked before anything is written.
+void refuseUnwritableTarget(const QString& fileName);
+
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "components/export/view_grid_ui.h"
+#include "components/report/report_renderer_ui.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -235,7 +236,7 @@ void TFrmdbGridChart::showSeries(const QList<ChartSeriesData>& series, bool comp
 void TFrmdbGridChart::BtnPrintClick() {
     QPrinter printer;
     QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted) return;
+    if (dlg.exec() != QDialog::Accepted || !report::mayPrintTo(printer)) return;
     QPainter painter(&printer);
     dbchart->render(&painter);
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
+#include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
 
 namespace qv {
@@ -131,6 +132,7 @@ int lineCount(const QString& text) {
 
 QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout) {
     if (!grid.isActive()) return QStringLiteral("Dataset is not active");
+    if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) return refusal;
     grid.fetchAll();
     const QList<ExportColumn> cols = grid.visibleColumns();
     const int n = grid.rowCount();

@@ -25,7 +25,9 @@ struct GridWorkbookLayout {
 
 // Writes the visible columns of `grid` as a new .xlsx file. Returns an empty
 // text on success, otherwise why it failed; an existing file is replaced
-// only by a complete workbook.
+// only by a complete workbook, and never one the program may not write (the
+// set, the catalogue, a file open here: writeTargetRefusal, whose reason is
+// returned before anything is written).
 QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout);
 
 // A file name ending in ".xlsx" (appended when the name ends otherwise).

@@ -83,6 +83,7 @@ QStringList TWZDataSetToHTML::Lines(const ExportSource* grid) const {
 }
 
 void TWZDataSetToHTML::SaveToFile(const ExportSource* grid, const QString& fileName) const {
+    refuseUnwritableTarget(fileName);
     const QStringList lines = Lines(grid);
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& l : lines) {

@@ -25,7 +25,8 @@ public:
 
     // The lines of the page, as SaveToFile writes them.
     QStringList Lines(const ExportSource* grid) const;
-    // Throws TWZDBToTextError. The file name is used as given. The file is
+    // Throws TWZDBToTextError, also for a file the program may not write
+    // (refuseUnwritableTarget). The file name is used as given. The file is
     // UTF-8 with a byte-order mark, so browsers show Chinese text right.
     void SaveToFile(const ExportSource* grid, const QString& fileName) const;
 

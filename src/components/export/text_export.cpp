@@ -36,6 +36,8 @@ void writeAll(QSaveFile& f, const QByteArray& bytes) {
 QString TWZDatasetToText::SaveToFile(const ExportSource* grid, const QString& fileName) const {
     if (!grid) throw TWZDBToTextError(missingGridText());
     if (!grid->isActive()) throw TWZDBToTextError(inactiveDatasetText());
+    const QString name = textFileName(fileName);
+    refuseUnwritableTarget(name);
 
     grid->fetchAll();
     const QList<ExportColumn> cols = grid->visibleColumns();
@@ -58,7 +60,7 @@ QString TWZDatasetToText::SaveToFile(const ExportSource* grid, const QString& fi
         text += "\r\n";
     }
 
-    const QString name = textFileName(fileName);
+    if (!blobs.isEmpty()) refuseUnwritableTarget(blobFileName(name));
     QSaveFile textFile(name);
     writeAll(textFile, text);
     if (!blobs.isEmpty()) {

@@ -15,7 +15,8 @@ class TWZDatasetToText {
 public:
     QChar Delimiter = QLatin1Char('\t');
 
-    // Throws TWZDBToTextError. A name without extension gets ".txt".
+    // Throws TWZDBToTextError, also for a file the program may not write
+    // (refuseUnwritableTarget). A name without extension gets ".txt".
     // Returns the name of the text file written.
     QString SaveToFile(const ExportSource* grid, const QString& fileName) const;
 

@@ -10,6 +10,7 @@
 
 #include "components/export/export_error.h"
 #include "components/export/export_open_ui.h"
+#include "foundation/acct_file_copies.h"
 #include "foundation/messages.h"
 
 namespace qv {
@@ -63,6 +64,8 @@ bool ExportToWord(const ExportSource& grid, const QString& title, const QString&
     QString reason;
     if (!grid.isActive()) {
         reason = inactiveDatasetText();
+    } else if (const QString refusal = writeTargetRefusal(name); !refusal.isEmpty()) {
+        reason = refusal;
     } else {
         std::unique_ptr<QTextDocument> doc(buildWordDocument(grid, title, footer));
         // The writer closes its device when done, so it writes to memory and

@@ -16,7 +16,8 @@ QTextDocument* buildWordDocument(const ExportSource& grid, const QString& title,
 
 // Writes that document as an OpenDocument text file (".odt" is appended to a
 // name without it) and opens it in the desktop's word processor. On failure
-// shows why in an error box and returns false.
+// shows why in an error box and returns false; a file the program may not
+// write (writeTargetRefusal) is refused so before anything is written.
 bool ExportToWord(const ExportSource& grid, const QString& title, const QString& footer,
                   const QString& fileName);
 

@@ -142,6 +142,9 @@ public:
     int LoadFromDataSetNoEvents(DataSet* source, DataSet* dest, int limit);
 
     // --- files --------------------------------------------------------------
+    // DataSetError for a file that cannot be opened, also, before anything
+    // opens it, for a file the program may not write (writeTargetRefusal) or
+    // read (pickedFileRefusal): the set, the catalogue, a file open here.
     void SaveToFile(const QString& fileName, TWzMemTableSaveFlags flags);
     void LoadFromFile(const QString& fileName);
     void SaveToBinaryFile(const QString& fileName, TWzMemTableSaveFlags flags);

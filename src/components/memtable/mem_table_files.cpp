@@ -11,6 +11,7 @@
 #include "components/memtable/component_stream.h"
 #include "components/memtable/mem_table.h"
 #include "components/memtable/memtable_codec.h"
+#include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
 
 namespace qv {
@@ -63,6 +64,16 @@ QTime timeFromText(const QString& text) {
 
 QString fileError(const char* what, const QString& fileName, const QFile& file) {
     return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), fileName, file.errorString());
+}
+
+// A file is emptied when opened for writing, and a descriptor opened and
+// closed drops the locks this process holds on its file: the set, the
+// catalogue and their like are refused before either.
+void refuseToWrite(const QString& fileName) {
+    if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) throw DataSetError(refusal);
+}
+void refuseToRead(const QString& fileName) {
+    if (const QString refusal = pickedFileRefusal(fileName); !refusal.isEmpty()) throw DataSetError(refusal);
 }
 
 }  // namespace
@@ -479,6 +490,7 @@ void TWZCustomMemTable::readText(QIODevice* in) {
 }
 
 void TWZCustomMemTable::SaveToFile(const QString& fileName, TWzMemTableSaveFlags flags) {
+    refuseToWrite(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DataSetError(fileError("Cannot create file", fileName, file));
@@ -489,6 +501,7 @@ void TWZCustomMemTable::SaveToFile(const QString& fileName, TWzMemTableSaveFlags
 }
 
 void TWZCustomMemTable::LoadFromFile(const QString& fileName) {
+    refuseToRead(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw DataSetError(fileError("Cannot open file", fileName, file));
     if (OnLoad) OnLoad(*this, mtstFile, &file);
@@ -695,6 +708,7 @@ void TWZCustomMemTable::readBinary(QIODevice* in) {
 }
 
 void TWZCustomMemTable::SaveToBinaryFile(const QString& fileName, TWzMemTableSaveFlags flags) {
+    refuseToWrite(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DataSetError(fileError("Cannot create file", fileName, file));
@@ -705,6 +719,7 @@ void TWZCustomMemTable::SaveToBinaryFile(const QString& fileName, TWzMemTableSav
 }
 
 void TWZCustomMemTable::LoadFromBinaryFile(const QString& fileName) {
+    refuseToRead(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw DataSetError(fileError("Cannot open file", fileName, file));
     if (OnLoad) OnLoad(*this, mtstBinaryFile, &file);
@@ -719,6 +734,7 @@ void TWZCustomMemTable::persistentLoad() {
 }
 
 void TWZCustomMemTable::persistentSave() {
+    refuseToWrite(persistentFile_);
     QFile::remove(persistentFile_);
     if (persistentSaveFormat_ == mtsfBinary) SaveToBinaryFile(persistentFile_, persistentSaveOptions_);
     else SaveToFile(persistentFile_, persistentSaveOptions_);

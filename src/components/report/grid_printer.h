@@ -149,11 +149,13 @@ public:
     // The report as plain text through the text filter: titles, expression
     // lines and framed cells, the frames in box-drawing characters, the page
     // as wide as ExportTxtColsPerRow characters when set. A blank file name
-    // writes nothing; ReportExportError when the file cannot be written.
+    // writes nothing; ReportExportError when the file cannot be written or
+    // may not be (writeTargetRefusal: nothing is written then).
     void ExportToText(const QString& fileName, const ReportDataset& data, const QList<GridPrintColumn>& columns);
     // The grid as an RTF document: a bordered table per span page, a page
     // break every so many rows. Nothing without columns (a dataset alone).
-    // ReportExportError when the file cannot be written (nothing is left).
+    // ReportExportError when the file cannot be written (nothing is left) or
+    // may not be (writeTargetRefusal: nothing is written then).
     void ExportToRTF(const QString& fileName, const ReportDataset& data, const QList<GridPrintColumn>& columns);
 
     // Replace the grid head (foot) lines by the lines of the panel, when

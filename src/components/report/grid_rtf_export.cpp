@@ -9,6 +9,7 @@
 #include "components/report/library_functions.h"
 #include "components/report/report_labels.h"
 #include "components/report/text_export_filter.h"
+#include "foundation/acct_file_copies.h"
 
 namespace qv::report {
 
@@ -215,6 +216,8 @@ void TWZPrintGrid::ExportToRTF(const QString& fileName, const ReportDataset& dat
     }
     close();
 
+    // Opening the file empties it: never one the program may not write.
+    if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) throw ReportExportError(refusal);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ReportExportError(QStringLiteral("生成文件:") + fileName + QStringLiteral("出错！"));

@@ -207,6 +207,10 @@ bool PrintFormatManager::mayExport() const {
 }
 
 bool PrintFormatManager::exportFormat(const QString& code, const QString& target) const {
+    if (const QString refusal = writeTargetRefusal(target); !refusal.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("导出不成功!") + QLatin1Char('\n') + refusal);
+        return false;
+    }
     const QString source = templateFile(code);
     // QFile::copy never overwrites: an existing target stays as it was.
     if (source.isEmpty() || target.isEmpty() || !QFile::copy(source, target)) {

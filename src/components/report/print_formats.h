@@ -74,7 +74,8 @@ public:
     bool restoreDefault(const QString& code);
 
     // "导出": right and question first (mayExport), then the copy, which
-    // never overwrites an existing file.
+    // never overwrites an existing file, nor writes where the program may
+    // not (writeTargetRefusal: "导出不成功!" and the reason).
     bool mayExport() const;
     bool exportFormat(const QString& code, const QString& target) const;
 

@@ -71,6 +71,11 @@ bool readReport(QDataStream& s, PreparedReport& r) {
 }  // namespace
 
 bool SaveReportPages(const PreparedReport& report, const QString& fileName, QString* error) {
+    // The user names the file to save: never one the program may not write.
+    if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
@@ -119,6 +124,7 @@ std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* 
 }
 
 int ReportFilePageCount(const QString& fileName) {
+    if (!pickedFileRefusal(fileName).isEmpty()) return -1;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray header = f.read(kHeaderSize);

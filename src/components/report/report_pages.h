@@ -12,10 +12,13 @@ namespace qv::report {
 // Report page files (".QRP"): a 128-byte header whose 32-bit value at byte
 // offset 8 is the page count, then the prepared pages. A file the user
 // names to load that is a database file, or that this program has open, is
-// refused before anything opens it.
+// refused before anything opens it (pickedFileRefusal), as is a file to save
+// that the program may not write (writeTargetRefusal); the error is the
+// reason then.
 bool SaveReportPages(const PreparedReport& report, const QString& fileName, QString* error = nullptr);
 std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* error = nullptr);
-// The page count of the file's header; -1 when it is no page file.
+// The page count of the file's header; -1 when it is no page file (or one
+// that may not be read).
 int ReportFilePageCount(const QString& fileName);
 
 // Writes to `target` the pages `firstPage`..`lastPage` (1-based; all when

@@ -254,7 +254,7 @@ void TPrintProgressForm::showEvent(QShowEvent* e) {
 void TPrintProgressForm::run() {
     const int count = int(report_.pages.size());
     QPainter painter;
-    bool ok = count > 0 && painter.begin(&printer_);
+    bool ok = count > 0 && mayPrintTo(printer_) && painter.begin(&printer_);
     const double dotsPerMm = printer_.resolution() / 25.4;
     for (int i = 0; ok && i < count && !cancelled_; ++i) {
         if (i > 0 && !printer_.newPage()) break;
@@ -523,7 +523,12 @@ bool TfrmNetScapePreview::OpenFile(const QString& fileName) {
 }
 
 bool TfrmNetScapePreview::SaveFile(const QString& fileName, bool textExport) {
-    if (!textExport) return SaveReportPages(report_, fileName);
+    if (!textExport) {
+        QString error;
+        if (SaveReportPages(report_, fileName, &error)) return true;
+        ShowInfoMsg(error);
+        return false;
+    }
     try {
         ExportReportToText(report_, fileName);
     } catch (const ReportExportError& e) {

@@ -11,6 +11,7 @@
 
 #include "components/report/pdf_fonts_ui.h"
 #include "components/report/template_file.h"
+#include "foundation/acct_file_copies.h"
 #include "foundation/messages.h"
 
 namespace qv::report {
@@ -121,7 +122,16 @@ void configurePrinter(QPrinter& printer, const PageSetup& page) {
     printer.setPageLayout(layout);
 }
 
+bool mayPrintTo(const QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return true;
+    const QString refusal = writeTargetRefusal(printer.outputFileName());
+    if (refusal.isEmpty()) return true;
+    ShowInfoMsg(refusal);
+    return false;
+}
+
 bool printPages(const PreparedReport& report, QPrinter& printer) {
+    if (!mayPrintTo(printer)) return false;
     QPainter p;
     if (!p.begin(&printer)) return false;
     const double k = printer.resolution() / 25.4;
@@ -135,6 +145,10 @@ bool finishPdfOutput(const PreparedReport& report, QPrinter& printer) {
 }
 
 bool writePdf(const PreparedReport& report, const QString& fileName, QString* error) {
+    if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
     QPdfWriter writer(fileName);
     const double shortSide = std::min(report.page.width, report.page.height),
                  longSide = std::max(report.page.width, report.page.height);

@@ -22,14 +22,21 @@ void paintPage(QPainter& p, const PreparedPage& page, double dotsPerMm, double f
 // Paper size and orientation of the report, printing from the paper's edge
 // (the template carries its own margins).
 void configurePrinter(QPrinter& printer, const PageSetup& page);
-// Prints every page onto a printer already configured and chosen.
+// Whether pages may be painted onto `printer`: a printer that writes a file
+// (print to a PDF file, named in the print dialog) opens and empties it at
+// the first page, so the file must be one the program may write
+// (writeTargetRefusal); otherwise the reason is shown and nothing opened.
+bool mayPrintTo(const QPrinter& printer);
+// Prints every page onto a printer already configured and chosen (false,
+// nothing printed, when mayPrintTo refuses).
 bool printPages(const PreparedReport& report, QPrinter& printer);
 // After the report was printed onto `printer`: when that printer wrote a
 // PDF file, gives the file's text the characters printed (see
 // mendPdfTextLayer). False when the file could not be rewritten.
 bool finishPdfOutput(const PreparedReport& report, QPrinter& printer);
 
-// Writes the report as a PDF file. False with a reason when it cannot.
+// Writes the report as a PDF file. False with a reason when it cannot, or
+// may not (writeTargetRefusal, before anything is written).
 bool writePdf(const PreparedReport& report, const QString& fileName, QString* error = nullptr);
 
 // The printer dialog, then printing; false when cancelled.

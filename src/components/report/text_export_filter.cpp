@@ -9,6 +9,7 @@
 #include <set>
 
 #include "components/report/library_functions.h"
+#include "foundation/acct_file_copies.h"
 
 namespace qv::report {
 
@@ -214,6 +215,8 @@ TextExportFilter::~TextExportFilter() { Finish(); }
 
 void TextExportFilter::Start(double paperWidth, double paperHeight, double fontSize) {
     Q_UNUSED(paperWidth);
+    // Opening the file empties it: never one the program may not write.
+    if (const QString refusal = writeTargetRefusal(fileName_); !refusal.isEmpty()) throw ReportExportError(refusal);
     const bool existed = QFileInfo::exists(fileName_);
     file_.setFileName(fileName_);
     // An existing file is written over whole: no tail of it is left behind.

@@ -108,7 +108,8 @@ public:
     ~TextExportFilter();
 
     // Creates the file, or empties an existing one ("生成文件:…出错！" /
-    // "打开文件:…出错！" as ReportExportError when it cannot).
+    // "打开文件:…出错！" as ReportExportError when it cannot; the reason of
+    // writeTargetRefusal, before anything is opened, when it may not).
     void Start(double paperWidth, double paperHeight, double fontSize);
     void NewPage();
     // x, y in report units (0.1 mm).
