@@ -1,13 +1,19 @@
 #include "components/controls/file_dialog_rule_ui.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+
+#include "foundation/acct_file_copies.h"
 
 namespace qv {
 
@@ -33,6 +39,54 @@ NameOnlyIcons& nameOnlyIcons() {
     return icons;
 }
 
+// Qt's print dialog, printing to a file, opens the file it names (to see it
+// may be written) as its print button is pressed, before the program sees
+// the name: a database file open here would lose its locks. While the name
+// given is one the program would not write (writeTargetRefusal), the
+// button stays disabled, its tip saying why, so no way of pressing it
+// (click, Enter, its shortcut) reaches that step.
+class PrintTargetGuard : public QObject {
+public:
+    PrintTargetGuard(QWidget* dialog, QLineEdit* fileName, QAbstractButton* print)
+        : QObject(dialog), fileName_(fileName), print_(print) {
+        connect(fileName, &QLineEdit::textChanged, this, &PrintTargetGuard::update);
+        // The name is asked only while a file printer is chosen; another
+        // choice disables the field (and Qt may enable the button again).
+        fileName->installEventFilter(this);
+        print->installEventFilter(this);
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && !updating_) update();
+        return false;
+    }
+
+private:
+    void update() {
+        if (!fileName_ || !print_) return;
+        updating_ = true;
+        const QString refusal =
+            fileName_->isEnabled() && !fileName_->text().isEmpty() ? writeTargetRefusal(fileName_->text()) : QString();
+        if (!refusal.isEmpty()) {
+            print_->setEnabled(false);
+            print_->setToolTip(refusal);
+            refused_ = true;
+        } else if (refused_) {
+            print_->setEnabled(true);
+            print_->setToolTip(QString());
+            refused_ = false;
+        }
+        updating_ = false;
+    }
+
+    QPointer<QLineEdit> fileName_;
+    QPointer<QAbstractButton> print_;
+    bool refused_ = false;
+    bool updating_ = false;
+};
+
 class FileDialogRule : public QObject {
 public:
     using QObject::QObject;
@@ -53,12 +107,24 @@ protected:
         // Any other list asks for icons and types as the entries its
         // thread found reach it through the event loop, after the window
         // that shows it is polished and shown.
-        if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && watched->isWidgetType())
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && watched->isWidgetType()) {
             nameOnly(static_cast<QWidget*>(watched));
+            if (event->type() == QEvent::Polish && watched->inherits("QPrintDialog"))
+                guardPrintTarget(static_cast<QWidget*>(watched));
+        }
         return false;
     }
 
 private:
+    static void guardPrintTarget(QWidget* dialog) {
+        static const char* const kGuarded = "qvPrintTargetGuarded";
+        if (dialog->property(kGuarded).toBool()) return;
+        dialog->setProperty(kGuarded, true);
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QAbstractButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (fileName && print) new PrintTargetGuard(dialog, fileName, print);
+    }
     static void nameOnly(QFileSystemModel& model) {
         if (model.iconProvider() != &nameOnlyIcons()) model.setIconProvider(&nameOnlyIcons());
     }

@@ -17,7 +17,9 @@ namespace qv {
 // dialog is Qt's own, and every list of files (QFileSystemModel) under a
 // window takes each file's icon and type from its name alone, whichever
 // window makes it and however (QFileDialog's static functions, a dialog of
-// its own, Qt's print dialog).
+// its own, Qt's print dialog). The print dialog's print button, printing to
+// a file, stays disabled while the file named is one the program would not
+// write (Qt opens that file as the button is pressed).
 void installFileDialogRule(QApplication& app);
 
 }  // namespace qv

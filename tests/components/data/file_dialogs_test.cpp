@@ -4,14 +4,18 @@
 // beside it stay. The rule is the program's own (filed on the application,
 // as the test main does): dialogs made by Qt's static functions, a window's
 // own dialog and Qt's print dialog keep it alike.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -59,7 +63,10 @@ void onceListed(QFileSystemModel* model, const QString& folder, int entries, con
 void onceShown(const QString& folder, int entries, const std::function<void(QFileDialog&)>& then) {
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        // Not on screen yet (or the one before it, closed, still the
+        // modal one): looked for again once the events before it are
+        // through.
+        if (!dialog || !dialog->isVisible()) return onceShown(folder, entries, then);
         auto* model = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         // Its list reads every file of the folder, whatever its filter
@@ -168,3 +175,44 @@ TEST_F(FileDialogs, ThePrintDialogsListOfFileNamesKeepsTheLocks) {
     expectLocksKept();
 }
 
+
+// Printing to a file, Qt's print dialog opens the file named as its print
+// button is pressed: while the name is the catalogue, the log's index
+// beside it or another database file, the button is disabled (so neither a
+// click nor Enter reaches that step); a plain file's name enables it again.
+TEST_F(FileDialogs, ThePrintDialogCannotBeToldToPrintOverADatabaseFile) {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder_).filePath("page.pdf"));
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    auto* fileName = dialog.findChild<QLineEdit*>("filename");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(fileName, nullptr);
+    ASSERT_NE(buttons, nullptr);
+    QAbstractButton* print = buttons->button(QDialogButtonBox::Ok);
+    ASSERT_TRUE(fileName->isEnabled());
+    EXPECT_TRUE(print->isEnabled());
+    const struct {
+        QString name;
+        bool printable;
+    } cases[] = {
+        {file_, false},
+        {file_ + "-shm", false},
+        {QDir(folder_).filePath("Bck00120250101.QVB"), true},  // text, not a backup made here
+        {QDir(folder_).filePath("report.pdf"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        fileName->setText(c.name);
+        EXPECT_EQ(print->isEnabled(), c.printable);
+        EXPECT_EQ(print->toolTip().isEmpty(), c.printable);
+        if (!c.printable) {
+            print->click();
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        expectLocksKept();
+    }
+    dialog.reject();
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath("report.pdf")));
+}
