@@ -187,6 +187,22 @@ JournalKind backIfMarkedMeanwhile(sqlite3* c, const QString& fileName) {
     return JournalKind::WriteAheadLog;
 }
 
+// After an ordinary opening found the file busy: whether the program
+// holding it in the log is letting go at this moment. SQLite folds the log
+// back and removes it holding the file alone, then holds the file only
+// shared for a moment before it writes the header that names the rollback
+// journal, in a transaction of its own. An opening can get in then: it
+// meets a header that still names the log, which it cannot read, and the
+// file is busy once more while the new header is written. A log that is
+// gone, or a header rewritten since, shows it (a program that keeps the
+// file in the log keeps the log beside it); the ordinary opening is tried
+// again, for as long as an opening waits for a lock after the wait for the
+// program ended at `waitEnded`.
+bool lettingGoOfLog(sqlite3* c, const QString& fileName, Clock::time_point waitEnded) {
+    if (Clock::now() >= waitEnded + kBusyWait) return false;
+    return !headerNamesWriteAheadLog(c) || !QFileInfo::exists(fileName + QStringLiteral("-wal"));
+}
+
 // Whether a database file was opened through a network folder: the mark
 // beside it, or the one in its header (the id is written once and never
 // taken back). This program may have the file open (the catalogue, always):
@@ -246,7 +262,8 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
         // (holding the file alone while it folds the log back), and the
         // file is then in the rollback journal the moment it lets go. A
         // program that keeps the file in the log only shares it, so the
-        // opening meets the log at once.
+        // opening meets the log at once. Again while it is seen letting go
+        // (below).
         const bool lastTry = Clock::now() >= until;
         Outcome o;
         if (lastTry || !headerNamesWriteAheadLog(c)) {
@@ -273,7 +290,7 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
         });
         if (o.ok()) return;
         if (!o.busy()) refuse(o);
-        if (lastTry) {
+        if (lastTry && !lettingGoOfLog(c, fileName, until)) {
             if (headerNamesWriteAheadLog(c)) refuseAsHeld(o);
             refuse(o);
         }

@@ -196,10 +196,14 @@ TEST_F(SharedFolderTest, AWorkstationWhoseWaitEndsAsTheServersProgramLetsGoOpens
         int heldAtSync;     // the server's program held at this sync of the file (0: not held)
         int headerJournal;  // what the header names while it is held there
         bool busy;          // the server's program does not let go before the wait ends
+        // Then held where SQLite, the log folded back and removed, shares
+        // the file for a moment before it rewrites the header.
+        bool thenShared = false;
     } cases[] = {
         {"let go before the workstation came", 0, 0, false},
         {"the log being folded back into the file, the header still naming it", 1, 2, false},
         {"the log folded back, the header rewritten", 2, 1, false},
+        {"the log folded back and gone, the header still naming it, the file shared", 1, 2, false, true},
         {"busy until the workstation's wait has ended", 0, 0, true},
     };
     int n = 0;
@@ -219,7 +223,7 @@ TEST_F(SharedFolderTest, AWorkstationWhoseWaitEndsAsTheServersProgramLetsGoOpens
             EXPECT_EQ(server.ask("await-leave"), "LEFT delete");
             EXPECT_EQ(w.ask("open"), "OPENED delete");
         } else {
-            server.send(QStringLiteral("leave-gated %1").arg(c.heldAtSync));
+            server.send(QStringLiteral("leave-gated %1%2").arg(c.heldAtSync).arg(c.thenShared ? " shared" : ""));
             // The mark comes once the program is in the step: in its event
             // loop it would let go at once, with no sync held.
             EXPECT_EQ(server.next(), "AWAITING MARK");
@@ -233,6 +237,13 @@ TEST_F(SharedFolderTest, AWorkstationWhoseWaitEndsAsTheServersProgramLetsGoOpens
                 w.send("open");
                 EXPECT_EQ(w.next(), "WAITING");
                 server.send("go");
+                if (c.thenShared) {
+                    // The workstation gets the file, cannot read it in the
+                    // log, and cannot hold it alone to take it out either.
+                    EXPECT_EQ(server.next(), "HELD SHARED");
+                    EXPECT_EQ(w.next(), "BUSY");
+                    server.send("go");
+                }
                 EXPECT_EQ(w.finish(), "OPENED delete");
                 EXPECT_EQ(server.finish(), "LEFT delete");
             }

@@ -88,9 +88,13 @@ std::atomic<bool> failDatabaseWrites{false};
 std::atomic<int> dieAtWrite{0};
 std::atomic<int> busyLocks{0};
 // The sync of a database file that holds the file, counted from when it was
-// armed (0: none); and whether a wait for a lock is to be told.
+// armed (0: none), and whether the file is held as well where it goes from
+// an exclusive lock back to a shared one; whether a wait for a lock is to be
+// told, and after it a lock to hold the file alone that was refused.
 std::atomic<int> holdAtSync{0};
+std::atomic<bool> holdWhenShared{false};
 std::atomic<bool> tellWaiting{false};
+std::atomic<bool> tellRefusedAlone{false};
 
 namespace {
 
@@ -106,6 +110,7 @@ struct File {
     sqlite3_file* below;
     bool isLog;
     bool isDatabase;
+    int lock;  // the lock this file was last given
 };
 constexpr int belowOffset() { return int((sizeof(File) + 15) / 16 * 16); }
 sqlite3_file* below(sqlite3_file* f) { return reinterpret_cast<File*>(f)->below; }
@@ -134,11 +139,27 @@ int xSync(sqlite3_file* f, int fl) {
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return below(f)->pMethods->xFileSize(below(f), s); }
 int xLock(sqlite3_file* f, int l) {
+    auto* file = reinterpret_cast<File*>(f);
     const int rc = below(f)->pMethods->xLock(below(f), l);
-    if ((rc & 0xFF) == SQLITE_BUSY) ++busyLocks;
+    if ((rc & 0xFF) == SQLITE_BUSY) {
+        ++busyLocks;
+        if (file->isDatabase && l == SQLITE_LOCK_EXCLUSIVE && tellRefusedAlone.exchange(false))
+            say(QStringLiteral("BUSY"));
+    }
+    if (rc == SQLITE_OK) file->lock = l;
     return rc;
 }
-int xUnlock(sqlite3_file* f, int l) { return below(f)->pMethods->xUnlock(below(f), l); }
+int xUnlock(sqlite3_file* f, int l) {
+    auto* file = reinterpret_cast<File*>(f);
+    const int rc = below(f)->pMethods->xUnlock(below(f), l);
+    const bool toShared = rc == SQLITE_OK && file->lock == SQLITE_LOCK_EXCLUSIVE && l == SQLITE_LOCK_SHARED;
+    if (rc == SQLITE_OK) file->lock = l;
+    if (toShared && file->isDatabase && holdWhenShared.exchange(false)) {
+        say(QStringLiteral("HELD SHARED"));
+        awaitGo();
+    }
+    return rc;
+}
 int xCheckReservedLock(sqlite3_file* f, int* o) { return below(f)->pMethods->xCheckReservedLock(below(f), o); }
 int xFileControl(sqlite3_file* f, int op, void* a) { return below(f)->pMethods->xFileControl(below(f), op, a); }
 int xSectorSize(sqlite3_file* f) { return below(f)->pMethods->xSectorSize(below(f)); }
@@ -157,6 +178,7 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     file->below = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + belowOffset());
     file->isLog = (flags & SQLITE_OPEN_WAL) != 0;
     file->isDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    file->lock = SQLITE_LOCK_NONE;
     const int rc = g_below->xOpen(g_below, name, file->below, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (file->below->pMethods) file->below->pMethods->xClose(file->below);
@@ -170,7 +192,10 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 
 // SQLite's busy handler sleeps between its tries for a lock.
 int xSleep(sqlite3_vfs*, int microseconds) {
-    if (tellWaiting.exchange(false)) say(QStringLiteral("WAITING"));
+    if (tellWaiting.exchange(false)) {
+        say(QStringLiteral("WAITING"));
+        tellRefusedAlone = true;
+    }
     return g_below->xSleep(g_below, microseconds);
 }
 
@@ -373,6 +398,7 @@ bool runSharedFolderView(const ViewSteps& more) {
             faults::tellWaiting = saysWaiting;
             db.open(name);
             faults::tellWaiting = false;
+            faults::tellRefusedAlone = false;
             // A workstation's connection has no shared memory, as
             // machines share none.
             sqlite3_file* main = nullptr;
@@ -384,6 +410,7 @@ bool runSharedFolderView(const ViewSteps& more) {
                 say("OPENED " + journalMode(db));
         } catch (const DbError& e) {
             faults::tellWaiting = false;
+            faults::tellRefusedAlone = false;
             say("REFUSED " + openingFailureText(e, "usual"));
         }
     };
@@ -448,9 +475,11 @@ bool runSharedFolderView(const ViewSteps& more) {
             while (!hasSharedUseMark(db.fileName()) && !patience.hasExpired()) std::this_thread::yield();
             faults::databaseSyncs = 0;
             faults::holdAtSync = gated ? words.value(1).toInt() : 0;
+            faults::holdWhenShared = gated && words.value(2) == "shared";
             // A workstation trying meanwhile holds the file for moments.
             while (!db.leaveLogIfMarkedShared() && !patience.hasExpired()) std::this_thread::yield();
             faults::holdAtSync = 0;
+            faults::holdWhenShared = false;
             say("LEFT " + modeOf(db));
         } else if (verb == "hold") {
             say("HOLDING");

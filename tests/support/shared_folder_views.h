@@ -96,7 +96,8 @@ using ViewSteps = std::function<QString(const QStringList& words, qv::Database& 
 // - "open [<file>]": the view's file (or <file>) opened; OPENED <journal
 //   mode>, or REFUSED <what the user is told>. A view made with
 //   `saysWaiting` says WAITING first when the opening waits for another
-//   connection's lock;
+//   connection's lock, and then BUSY when a lock to hold the file alone is
+//   refused;
 // - "also <file>": a second connection, on another file, idle; the same
 //   answers;
 // - "receipts": the receipts' tables made when missing; DONE <mode>;
@@ -108,11 +109,13 @@ using ViewSteps = std::function<QString(const QStringList& words, qv::Database& 
 // - "await-leave [also]": back in the event loop until the connection has
 //   left the log (as it does once a workstation's mark is beside its file);
 //   LEFT <mode>;
-// - "leave-gated <k>": says AWAITING MARK once it is out of the event loop,
-//   waits for a workstation's mark beside the file, then lets go of the log;
-//   a view made with `gated` says HELD <k> at the k-th sync of the database
-//   file (counted from the mark) and holds the file there until a line "go"
-//   comes; LEFT <mode>;
+// - "leave-gated <k> [shared]": says AWAITING MARK once it is out of the
+//   event loop, waits for a workstation's mark beside the file, then lets go
+//   of the log; a view made with `gated` says HELD <k> at the k-th sync of
+//   the database file (counted from the mark) and holds the file there until
+//   a line "go" comes, and with "shared" also says HELD SHARED where SQLite
+//   first goes back from holding the file alone to sharing it, and holds it
+//   there until the next "go"; LEFT <mode>;
 // - "hold": HOLDING, then keeps away from its event loop until a line "go"
 //   comes; DONE <mode>;
 // - "work <n>": n pieces of work that touch no file (a program busy for a
