@@ -121,7 +121,6 @@ QString shownName(const QString& file) { return QDir::toNativeSeparators(file); 
 // "<root>/Data/<code>/ZevodAvuzod.mdb", with the in-use marks beside a set.
 const QString kSetFileName = QStringLiteral("ZevodAvuzod.mdb");
 const QString kCatalogueFileName = QStringLiteral("AcctSet.mdb");
-const QString kInUseMarkSuffix = QStringLiteral(".inuse");
 
 }  // namespace
 
@@ -252,7 +251,7 @@ QString targetRefusal(const QString& target, const QStringList& databaseFiles) {
         QStringList files{kSetFileName, kCatalogueFileName};
         if (setFolder) {
             files << QFileInfo(restoreCopyFile(QString())).fileName() << QFileInfo(compactCopyFile(QString())).fileName();
-            if (name.endsWith(kInUseMarkSuffix, Qt::CaseInsensitive)) return true;
+            if (SetInUseMark::isMarkFileName(name)) return true;
         }
         for (const QString& file : files) {
             if (name.compare(file, Qt::CaseInsensitive) == 0) return true;

@@ -46,11 +46,11 @@ QStringList marksElsewhere(const QString& folder, bool jobsOnly) {
     return live;
 }
 
+}  // namespace
+
 void pauseBeforeLookingAgain() {
     std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 30)));
 }
-
-}  // namespace
 
 SetInUseMark::SetInUseMark() = default;
 
@@ -66,7 +66,9 @@ QString SetInUseMark::ownFileName(Kind kind) {
         .arg(kind == Kind::Job ? kJobSuffix : kSuffix);
 }
 
-bool SetInUseMark::isMarkFileName(const QString& name) { return name.endsWith(kSuffix); }
+// Without regard to case, as a folder on a Windows server and the look for
+// marks (a name filter) compare names.
+bool SetInUseMark::isMarkFileName(const QString& name) { return name.endsWith(kSuffix, Qt::CaseInsensitive); }
 
 bool SetInUseMark::acquire(const QString& folder, Kind kind) {
     release();

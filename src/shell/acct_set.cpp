@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <thread>
+#include <chrono>
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
@@ -63,7 +62,7 @@ void removeEmptiedFolder(const QString& folder) {
             return;
         }
         if (std::chrono::steady_clock::now() >= until) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 30)));
+        pauseBeforeLookingAgain();
     }
 }
 

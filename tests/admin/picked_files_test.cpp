@@ -90,6 +90,15 @@ protected:
         EXPECT_EQ(locksNow(), locks_);
         EXPECT_EQ(inodesNow(), inodes_);
     }
+    // A backup over an earlier one replaces it with the set as it is now.
+    void expectBackupReplaces(const QString& earlier) {
+        db().execute("INSERT INTO SystemLog (UseCode, Type) VALUES ('甲', '进入')");
+        EXPECT_TRUE(BackupAtExit::copyTo(session().AcctDataPath, earlier));
+        Database copy;
+        copy.open(earlier);
+        EXPECT_EQ(copy.scalar("SELECT count(*) FROM SystemLog WHERE UseCode = '甲'").toInt(), 1);
+        copy.close();
+    }
     std::vector<std::string> locksNow() const {
         return {locksHeldOn(setFile_), indexLocksHeldOn(setFile_), locksHeldOn(catalogue_),
                 indexLocksHeldOn(catalogue_)};
@@ -185,12 +194,7 @@ TEST_F(PickedFilesTest, WhatLiesBesideTheSetIsRefusedAndAnEarlierBackupReplaced)
               (QStringLiteral("没有发现Excel,或是设置有误!\n所选文件是数据库文件(帐套、帐套目录或其备份),不能在此打开: ") +
                QDir::toNativeSeparators(earlier))
                   .toStdString());
-    db().execute("INSERT INTO SystemLog (UseCode, Type) VALUES ('甲', '进入')");
-    EXPECT_TRUE(BackupAtExit::copyTo(session().AcctDataPath, earlier));
-    Database copy;
-    copy.open(earlier);
-    EXPECT_EQ(copy.scalar("SELECT count(*) FROM SystemLog WHERE UseCode = '甲'").toInt(), 1);
-    copy.close();
+    expectBackupReplaces(earlier);
     expectKept();
 }
 
@@ -368,12 +372,7 @@ TEST_F(PickedFilesTest, AnotherSetsFileIsNoBackupsOrExportsTarget) {
         EXPECT_EQ(e.text(), "所选文件是数据库文件(帐套、帐套目录或其备份),不能写入: " + QDir::toNativeSeparators(earlier));
     }
     EXPECT_EQ(digestOf(earlier), earlierBefore);
-    db().execute("INSERT INTO SystemLog (UseCode, Type) VALUES ('甲', '进入')");
-    EXPECT_TRUE(BackupAtExit::copyTo(session().AcctDataPath, earlier));
-    Database copy;
-    copy.open(earlier);
-    EXPECT_EQ(copy.scalar("SELECT count(*) FROM SystemLog WHERE UseCode = '甲'").toInt(), 1);
-    copy.close();
+    expectBackupReplaces(earlier);
     EXPECT_EQ(digestOf(otherSet), otherBefore);
     expectKept();
 }
