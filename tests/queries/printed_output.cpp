@@ -10,6 +10,7 @@
 #include "components/export/export_open_ui.h"
 #include "components/export/grid_workbook.h"
 #include "shell/query_base_window.h"
+#include "support/file_dialog_answers.h"
 #include "support/zip_parts.h"
 
 namespace qvtest {
@@ -38,8 +39,7 @@ SheetCells exportedSheet(qv::TMDIBaseQuery* w, const QString& fileName) {
     save.onNextModal([&](QWidget* modal) {
         auto* d = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(d, nullptr);
-        d->selectFile(fileName);
-        static_cast<QDialog*>(d)->accept();
+        qvtest::chooseFileName(*d, fileName);
     });
     w->N7->trigger();
     qv::setExportedFileOpener({});

@@ -27,6 +27,7 @@
 #include "components/export/tran_out_dialog.h"
 #include "components/report/report_preview_window.h"
 #include "foundation/database.h"
+#include "support/file_dialog_answers.h"
 #include "support/filesystem_as.h"
 #include "support/shared_folder_views.h"
 
@@ -128,11 +129,7 @@ TEST_F(FileDialogs, QtsOwnFunctionsListAFolderWithADatabaseInTheLogWithoutOpenin
 
     // As the backups ask; the name chosen comes back.
     const QString chosen = QDir(folder_).filePath("Bck00120250102.QVB");
-    onceShown(folder_, entries_, [&chosen](QFileDialog& d) {
-        d.selectFile(chosen);
-        // As its save button does.
-        QMetaObject::invokeMethod(&d, "accept");
-    });
+    onceShown(folder_, entries_, [&chosen](QFileDialog& d) { chooseFileName(d, chosen); });
     EXPECT_EQ(QFileDialog::getSaveFileName(nullptr, "备份数据", QDir(folder_).filePath("Bck.QVB"),
                                            "Bck file (*.QVB)", nullptr, QFileDialog::DontConfirmOverwrite),
               chosen);
@@ -151,10 +148,7 @@ TEST_F(FileDialogs, TheWindowsDialogsKeepTheLocksToo) {
     TFrmTranOut exporter(nullptr);
     exporter.show();
     const QString chosen = QDir(folder_).filePath("goods.txt");
-    onceShown(folder_, entries_, [&chosen](QFileDialog& d) {
-        d.selectFile(chosen);
-        QMetaObject::invokeMethod(&d, "accept");
-    });
+    onceShown(folder_, entries_, [&chosen](QFileDialog& d) { chooseFileName(d, chosen); });
     exporter.EdtFileNameButtonClick();
     EXPECT_EQ(exporter.EdtFileName->text(), chosen);
     expectLocksKept();
