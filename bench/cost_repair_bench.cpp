@@ -317,6 +317,14 @@ long readLedger(Statement& s, Stop stop) {
     return rows;
 }
 
+// Holds the calling thread to processor `cpu`.
+void holdToProcessor(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
 // The other process of the benchmark, which reads beside the repair (see
 // ReadBeside): `kReadBeside` file processor.
 constexpr const char* kReadBeside = "--read-beside";
@@ -325,10 +333,7 @@ int readBesideMain(const char* file, int cpu) {
     // Ends with the benchmark, also when that is stopped.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() == 1) return 2;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof one, &one);
+    holdToProcessor(cpu);
     struct sigaction stop {};
     stop.sa_handler = [](int) { g_stopReading = 1; };
     stop.sa_flags = SA_RESTART;
@@ -432,10 +437,7 @@ class OnThisProcessor {
 public:
     OnThisProcessor() : cpu_(sched_getcpu()) {
         sched_getaffinity(0, sizeof before_, &before_);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu_, &one);
-        sched_setaffinity(0, sizeof one, &one);
+        holdToProcessor(cpu_);
     }
     ~OnThisProcessor() { sched_setaffinity(0, sizeof before_, &before_); }
     OnThisProcessor(const OnThisProcessor&) = delete;

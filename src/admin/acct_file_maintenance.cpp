@@ -26,8 +26,6 @@ namespace qv {
 
 namespace {
 
-const QString kDataFile = QStringLiteral("ZevodAvuzod.mdb");
-
 // Where SQLite's database header (DatabaseHeader) keeps what the
 // completeness check reads, numbers big-endian.
 namespace header {
@@ -279,7 +277,7 @@ struct Totals {
 
 AcctFileMaintenance::AcctFileMaintenance(QString acctDataPath) : folder_(std::move(acctDataPath)) {}
 
-QString AcctFileMaintenance::dataFile() const { return QDir(folder_).filePath(kDataFile); }
+QString AcctFileMaintenance::dataFile() const { return QDir(folder_).filePath(setFileName()); }
 
 QString AcctFileMaintenance::compactFile() const { return compactCopyFile(folder_); }
 
@@ -368,7 +366,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
     if (present) alone.emplace(dataFile(), kBusyWait);
     if (alone && alone->state() != DatabaseFileHeldAlone::State::Held) {
         const bool busy = alone->state() == DatabaseFileHeldAlone::State::HeldElsewhere;
-        error_ = busy ? busyText() : QStringLiteral("帐套文件无法打开: ") + alone->error();
+        error_ = busy ? setInUseElsewhereText() : QStringLiteral("帐套文件无法打开: ") + alone->error();
         removeDatabaseFile(newFile);
         return busy ? Result::Busy : Result::Failed;
     }
@@ -390,8 +388,6 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
     return Result::Done;
 }
 
-QString AcctFileMaintenance::busyText() { return QStringLiteral("帐套正被其他用户使用"); }
-
 AcctFileMaintenance::Result AcctFileMaintenance::beginWork() {
     error_.clear();
     // The job's mark first, then the look for others: an opening that comes
@@ -403,7 +399,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::beginWork() {
         return Result::Failed;
     }
     if (!heldElsewhere(dataFile())) return Result::Done;
-    error_ = busyText();
+    error_ = setInUseElsewhereText();
     working_.release();
     return Result::Busy;
 }

@@ -65,7 +65,6 @@ private:
     // (a compaction, which copies whatever schema the set has).
     enum class Check { WholeSet, UpgradedSet, FileOnly };
     static bool checkFile(const QString& file, Check check, QString* why);
-    static QString busyText();
     // Puts this job's mark into the folder; Busy (and the mark gone again)
     // when another program holds the set, Done when the job may go on.
     Result beginWork();

@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 QString databaseFile(const QString& acctDataPath) {
-    return QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+    return QDir(acctDataPath).filePath(setFileName());
 }
 
 // The database files a backup never replaces: the set it copies (closed at
@@ -25,7 +25,7 @@ QStringList filesInUse(const QString& source) {
     if (DMData().ADOConnection1.isOpen()) files << DMData().ADOConnection1.fileName();
     if (DMSystem().ADOAcctConn.isOpen()) files << DMSystem().ADOAcctConn.fileName();
     if (!session().ConfigDataPath.isEmpty())
-        files << QDir(session().ConfigDataPath).filePath(QStringLiteral("AcctSet.mdb"));
+        files << QDir(session().ConfigDataPath).filePath(catalogueFileName());
     return files;
 }
 }  // namespace

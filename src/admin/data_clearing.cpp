@@ -122,7 +122,7 @@ bool DataClearing::finish() {
 bool DataClearing::setHeldElsewhere() {
     const QString folder = session().AcctDataPath;
     if (folder.isEmpty() || !setInUseElsewhere(folder)) return false;
-    refused(QStringLiteral("帐套正被其他用户使用"));
+    refused(setInUseElsewhereText());
     return true;
 }
 

@@ -21,7 +21,6 @@ namespace qv {
 
 namespace {
 
-const QString kDbFile = QStringLiteral("ZevodAvuzod.mdb");
 // The schema name the new set is attached under.
 const QString kNew = QStringLiteral("dst");
 
@@ -105,7 +104,7 @@ QList<AcctSetRow> NewSetCarry::carriedAlready(const NewSetInput& input) const {
     }
     for (const AcctSetRow& row : sets) {
         if (row.AcctCode.compare(origin, Qt::CaseInsensitive) == 0 || !AccountSets::isSafeCode(row.AcctCode)) continue;
-        const QString file = QDir(AccountSets::dataFolder(root_, row.AcctCode)).filePath(kDbFile);
+        const QString file = QDir(AccountSets::dataFolder(root_, row.AcctCode)).filePath(setFileName());
         if (!QFileInfo::exists(file)) continue;
         // Read through a connection of its own, without writing to the file.
         try {
@@ -216,8 +215,8 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
     if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder))
         return fail(QStringLiteral("创建不成功!"), false, false);
     building.acquire(folder);
-    const QString file = QDir(folder).filePath(kDbFile);
-    if (!copyDatabaseFile(QDir(programFolder_).filePath(kDbFile), file))
+    const QString file = QDir(folder).filePath(setFileName());
+    if (!copyDatabaseFile(QDir(programFolder_).filePath(setFileName()), file))
         return fail(QStringLiteral("创建不成功!"), true, false);
     // In a folder that workstations use, the new set is theirs too from the
     // start: nobody switches it to the write-ahead log.

@@ -9,6 +9,7 @@
 
 #include "shell/acct_set.h"
 #include "foundation/database.h"
+#include "foundation/acct_file_copies.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -40,13 +41,13 @@ int main(int argc, char** argv) {
     }
     qv::setMessages(std::make_shared<PrintedMessages>());
     const QString root = QDir(option(args, QStringLiteral("--root"), QDir::currentPath())).absolutePath();
-    const QString tmpl = option(args, QStringLiteral("--template"), QDir(root).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    const QString tmpl = option(args, QStringLiteral("--template"), QDir(root).filePath(qv::setFileName()));
     const QDate date = QDate::fromString(option(args, QStringLiteral("--date"), QString()), QStringLiteral("yyyy-MM-dd"));
     qv::NewAcctSet input{args.at(2), args.at(3), option(args, QStringLiteral("--corp"), QStringLiteral("XX商贸有限公司")),
                          QString(), QString(), date.isValid() ? date : QDate::currentDate()};
     try {
         qv::Database catalogue;
-        catalogue.open(QDir(root).filePath(QStringLiteral("AcctSet.mdb")));
+        catalogue.open(QDir(root).filePath(qv::catalogueFileName()));
         qv::AccountSets sets(catalogue);
         return sets.create(input, tmpl, root) == qv::AccountSets::Outcome::Created ? 0 : 1;
     } catch (const qv::DbError& e) {

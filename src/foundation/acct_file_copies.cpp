@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "foundation/set_in_use.h"
+#include "foundation/sqlite_once.h"
 
 namespace qv {
 
@@ -117,15 +118,20 @@ bool openInThisProcess(const struct stat& st) {
 
 QString shownName(const QString& file) { return QDir::toNativeSeparators(file); }
 
-// The names of the catalogue's layout: "<root>/AcctSet.mdb" and every set's
-// "<root>/Data/<code>/ZevodAvuzod.mdb", with the in-use marks beside a set.
-const QString kSetFileName = QStringLiteral("ZevodAvuzod.mdb");
-const QString kCatalogueFileName = QStringLiteral("AcctSet.mdb");
-
 }  // namespace
 
+const QString& setFileName() {
+    static const QString name = QStringLiteral("ZevodAvuzod.mdb");
+    return name;
+}
+
+const QString& catalogueFileName() {
+    static const QString name = QStringLiteral("AcctSet.mdb");
+    return name;
+}
+
 QString restoreCopyFile(const QString& setFolder) {
-    return QDir(setFolder).filePath(QStringLiteral(".restore-ZevodAvuzod.mdb"));
+    return QDir(setFolder).filePath(QStringLiteral(".restore-") + setFileName());
 }
 
 QString compactCopyFile(const QString& setFolder) { return QDir(setFolder).filePath(QStringLiteral("DBtmp.mdb")); }
@@ -246,9 +252,9 @@ QString targetRefusal(const QString& target, const QStringList& databaseFiles) {
     // repair writes there and the programs' in-use marks. Names are compared
     // as a network folder of a Windows server compares them, without regard
     // to case.
-    const bool setFolder = QFileInfo::exists(QFileInfo(canonical).absoluteDir().filePath(kSetFileName));
+    const bool setFolder = QFileInfo::exists(QFileInfo(canonical).absoluteDir().filePath(setFileName()));
     const auto layoutName = [setFolder](const QString& name) {
-        QStringList files{kSetFileName, kCatalogueFileName};
+        QStringList files{setFileName(), catalogueFileName()};
         if (setFolder) {
             files << QFileInfo(restoreCopyFile(QString())).fileName() << QFileInfo(compactCopyFile(QString())).fileName();
             if (SetInUseMark::isMarkFileName(name)) return true;
@@ -282,57 +288,33 @@ QString writeTargetRefusal(const QString& target) {
     return {};
 }
 
-namespace {
-
-// One statement on a connection of its own: SQLite's result code, and the
-// first column of its first row.
-int runStatement(sqlite3* c, const char* sql, QString* value = nullptr) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(c, sql, -1, &statement, nullptr);
-    if (rc == SQLITE_OK && statement) {
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW && value)
-            if (const unsigned char* text = sqlite3_column_text(statement, 0))
-                *value = QString::fromUtf8(reinterpret_cast<const char*>(text));
-        while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(statement);
-    return rc;
-}
-
-bool busyCode(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
-
-}  // namespace
-
 DatabaseFileHeldAlone::DatabaseFileHeldAlone(const QString& file, std::chrono::milliseconds wait) {
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &connection_, SQLITE_OPEN_READWRITE, nullptr) !=
         SQLITE_OK) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(connection_));
+        error_ = sqliteText(connection_);
         return;
     }
-    const auto failed = [this](int rc) {
-        error_ = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(connection_))).arg(rc);
+    const auto failed = [this](const SqliteOutcome& o) {
+        error_ = o.error;
         // Without shared memory (through a network folder) SQLite cannot
         // even read a file that another machine keeps in the log.
-        state_ = busyCode(rc) || (rc & 0xFF) == SQLITE_CANTOPEN ? State::HeldElsewhere : State::Failed;
+        state_ = o.busy() || (o.rc & 0xFF) == SQLITE_CANTOPEN ? State::HeldElsewhere : State::Failed;
     };
     // A program that keeps the file in the log keeps it there: no wait.
     sqlite3_busy_timeout(connection_, 0);
-    QString mode;
-    int rc = runStatement(connection_, "PRAGMA journal_mode=DELETE", &mode);
-    if (rc != SQLITE_OK) {
-        failed(rc);
-        return;
-    }
-    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+    const SqliteOutcome left = runSqliteExpecting(connection_, "PRAGMA journal_mode=DELETE", "delete");
+    if (left.answeredOtherwise) {
         state_ = State::HeldElsewhere;
         return;
     }
+    if (!left.ok()) {
+        failed(left);
+        return;
+    }
     sqlite3_busy_timeout(connection_, int(wait.count()));
-    rc = runStatement(connection_, "BEGIN EXCLUSIVE");
-    if (rc != SQLITE_OK) {
-        failed(rc);
+    const SqliteOutcome begun = runSqlite(connection_, "BEGIN EXCLUSIVE");
+    if (!begun.ok()) {
+        failed(begun);
         return;
     }
     state_ = State::Held;
@@ -340,7 +322,7 @@ DatabaseFileHeldAlone::DatabaseFileHeldAlone(const QString& file, std::chrono::m
 
 DatabaseFileHeldAlone::~DatabaseFileHeldAlone() {
     // Nothing was written: no journal is opened, none removed.
-    if (state_ == State::Held) runStatement(connection_, "ROLLBACK");
+    if (state_ == State::Held) runSqlite(connection_, "ROLLBACK");
     sqlite3_close(connection_);
 }
 

@@ -9,6 +9,12 @@ struct sqlite3;
 
 namespace qv {
 
+// The catalogue's layout: the catalogue "<root>/AcctSet.mdb", and every
+// set's file "<root>/Data/<code>/ZevodAvuzod.mdb" (the template of a new
+// set, beside the program, is named as a set's file too).
+const QString& setFileName();        // "ZevodAvuzod.mdb"
+const QString& catalogueFileName();  // "AcctSet.mdb"
+
 // The copies that a restore and a repair write into an account set's folder
 // beside "ZevodAvuzod.mdb" while they work. Either is as large as the set; a
 // run that is cut short (a killed program, a lost workstation) leaves it

@@ -2,10 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <mutex>
+#include <thread>
 #include <sys/vfs.h>
 
 namespace qv {
+
+void pauseBeforeTryingAgain() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 30)));
+}
 
 namespace {
 

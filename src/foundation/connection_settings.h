@@ -16,6 +16,11 @@ namespace qv {
 // holds (another workstation's writer) before it fails.
 constexpr std::chrono::milliseconds kBusyWait(15000);
 
+// A short pause before a program tries again what another program holds (a
+// file it keeps, the marks in a set's folder), of a random length so that
+// programs trying at once do not keep meeting.
+void pauseBeforeTryingAgain();
+
 enum class JournalKind {
     // SQLite's write-ahead log: readers never wait for the writer. Its index
     // lives in shared memory (the "-shm" file), which only processes on one

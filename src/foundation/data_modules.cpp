@@ -18,7 +18,7 @@ static const QString kRightWords[] = {
     QStringLiteral("RReCheck")};
 
 void TDMSystem::open(const QString& catalogueFolder) {
-    ADOAcctConn.open(QDir(catalogueFolder).filePath(QStringLiteral("AcctSet.mdb")));
+    ADOAcctConn.open(QDir(catalogueFolder).filePath(catalogueFileName()));
 }
 
 void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctDataPath) {
@@ -28,7 +28,7 @@ void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctD
     // set's file for as long as the mark stays.
     if (!mark.acquireForOpening(acctDataPath)) throw DbError(setJobUnderWayText(), {}, acctDataPath);
     try {
-        database.open(QDir(acctDataPath).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+        database.open(QDir(acctDataPath).filePath(setFileName()));
     } catch (...) {
         mark.release();
         throw;

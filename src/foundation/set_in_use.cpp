@@ -4,10 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <thread>
 
 namespace qv {
 
@@ -47,10 +45,6 @@ QStringList marksElsewhere(const QString& folder, bool jobsOnly) {
 }
 
 }  // namespace
-
-void pauseBeforeLookingAgain() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 30)));
-}
 
 SetInUseMark::SetInUseMark() = default;
 
@@ -93,7 +87,7 @@ bool SetInUseMark::acquireForOpening(const QString& folder, std::chrono::millise
             release();
             return false;
         }
-        pauseBeforeLookingAgain();
+        pauseBeforeTryingAgain();
         QStringList still;
         for (const QString& job : jobs)
             if (liveMark(job)) still << job;
@@ -110,6 +104,11 @@ void SetInUseMark::release() {
 bool SetInUseMark::isHeld() const { return lock_ && lock_->isLocked(); }
 
 bool setInUseElsewhere(const QString& folder) { return !marksElsewhere(folder, false).isEmpty(); }
+
+const QString& setInUseElsewhereText() {
+    static const QString text = QStringLiteral("帐套正被其他用户使用");
+    return text;
+}
 
 const QString& setJobUnderWayText() {
     static const QString text = QStringLiteral("其他用户正在恢复、修复或删除此帐套,请稍后再试");

@@ -63,12 +63,12 @@ private:
 // `folder`. Marks of programs that have ended are removed on the way.
 bool setInUseElsewhere(const QString& folder);
 
-// A short pause, of a random length so that programs looking at one folder
-// do not keep meeting, before the marks of a folder are looked at again.
-void pauseBeforeLookingAgain();
-
 // What an opening is told while another program's restore, repair or
 // deletion of the set is still under way.
 const QString& setJobUnderWayText();
+
+// What a restore, repair, clearing or deletion is told when another program
+// has the set open.
+const QString& setInUseElsewhereText();
 
 }  // namespace qv

@@ -2,14 +2,13 @@
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/db_error.h"
+#include "foundation/sqlite_once.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <chrono>
 #include <sqlite3.h>
-#include <thread>
 
 namespace qv {
 
@@ -37,54 +36,7 @@ const QString kMarkSuffix = QStringLiteral("-shared");
 // big-endian).
 constexpr int kApplicationIdAt = 68;
 
-// One statement's end: SQLite's result code and, for a statement that
-// returns rows, the first column of the first one.
-struct Outcome {
-    int rc = SQLITE_OK;
-    QString value;
-    QString error;  // SQLite's text and result code, on failure
-    QString sql;
-    // The statement ran but answered another journal mode than asked for.
-    bool answeredOtherwise = false;
-    bool ok() const { return rc == SQLITE_OK; }
-    bool busy() const { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
-};
-
-QString sqliteText(sqlite3* c) {
-    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(c))).arg(sqlite3_extended_errcode(c));
-}
-
-Outcome run(sqlite3* c, const char* sql) {
-    Outcome o;
-    o.sql = QString::fromLatin1(sql);
-    sqlite3_stmt* statement = nullptr;
-    o.rc = sqlite3_prepare_v2(c, sql, -1, &statement, nullptr);
-    if (o.rc == SQLITE_OK && statement) {
-        int step = sqlite3_step(statement);
-        if (step == SQLITE_ROW) {
-            if (const unsigned char* text = sqlite3_column_text(statement, 0))
-                o.value = QString::fromUtf8(reinterpret_cast<const char*>(text));
-            while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-            }
-        }
-        o.rc = step == SQLITE_DONE ? SQLITE_OK : step;
-    }
-    if (!o.ok()) o.error = sqliteText(c);
-    sqlite3_finalize(statement);
-    return o;
-}
-
-// A statement that must answer `want` (a journal mode): a different answer
-// is a failure too, with what SQLite answered.
-Outcome runExpecting(sqlite3* c, const char* sql, const char* want) {
-    Outcome o = run(c, sql);
-    if (o.ok() && o.value.compare(QLatin1String(want), Qt::CaseInsensitive) != 0) {
-        o.rc = SQLITE_ERROR;
-        o.answeredOtherwise = true;
-        o.error = QStringLiteral("journal mode %1").arg(o.value);
-    }
-    return o;
-}
+using Outcome = SqliteOutcome;
 
 // A file that could not be brought into the journal that machines share.
 [[noreturn]] void refuse(const Outcome& o) { throw DbError(journalFailureText(o.error), o.sql, o.error); }
@@ -99,12 +51,8 @@ bool readOnly(const Outcome& o) { return (o.rc & 0xFF) == SQLITE_READONLY; }
 
 [[noreturn]] void refuseAsHeld(const Outcome& o) { throw DbError(heldInWriteAheadLogText(), o.sql, o.error); }
 
-void pauseBeforeTryingAgain() {
-    std::this_thread::sleep_for(milliseconds(QRandomGenerator::global()->bounded(5, 30)));
-}
-
 int busyTimeoutOf(sqlite3* c) {
-    const Outcome o = run(c, "PRAGMA busy_timeout");
+    const Outcome o = runSqlite(c, "PRAGMA busy_timeout");
     return o.ok() ? o.value.toInt() : 0;
 }
 
@@ -117,11 +65,11 @@ template <class Steps>
 Outcome holdingFileAlone(sqlite3* c, int lockWaitMs, Steps steps) {
     const int busy = busyTimeoutOf(c);
     sqlite3_busy_timeout(c, lockWaitMs);
-    Outcome o = run(c, "PRAGMA locking_mode=EXCLUSIVE");
+    Outcome o = runSqlite(c, "PRAGMA locking_mode=EXCLUSIVE");
     if (o.ok()) o = steps();
-    run(c, "PRAGMA locking_mode=NORMAL");
+    runSqlite(c, "PRAGMA locking_mode=NORMAL");
     // The locks go with the next access of the file.
-    run(c, "SELECT count(*) FROM sqlite_master");
+    runSqlite(c, "SELECT count(*) FROM sqlite_master");
     sqlite3_busy_timeout(c, busy);
     return o;
 }
@@ -129,13 +77,13 @@ Outcome holdingFileAlone(sqlite3* c, int lockWaitMs, Steps steps) {
 // Taking the file (a log left there is read into the connection's own
 // memory and folded back) and leaving the log.
 Outcome readAndLeaveLog(sqlite3* c) {
-    Outcome o = run(c, "SELECT count(*) FROM sqlite_master");
-    if (o.ok()) o = runExpecting(c, "PRAGMA journal_mode=DELETE", "delete");
+    Outcome o = runSqlite(c, "SELECT count(*) FROM sqlite_master");
+    if (o.ok()) o = runSqliteExpecting(c, "PRAGMA journal_mode=DELETE", "delete");
     return o;
 }
 
 Outcome markInFile(sqlite3* c) {
-    return run(c, QStringLiteral("PRAGMA application_id=%1").arg(kSharedUseApplicationId).toLatin1().constData());
+    return runSqlite(c, QStringLiteral("PRAGMA application_id=%1").arg(kSharedUseApplicationId).toLatin1().constData());
 }
 
 bool markedInFile(const Outcome& applicationId) {
@@ -152,7 +100,7 @@ void leaveSharedUseMark(const QString& fileName) {
 
 // A local file marked as shared: the mark in the file as well, for copies.
 void completeMarks(sqlite3* c) {
-    const Outcome id = run(c, "PRAGMA application_id");
+    const Outcome id = runSqlite(c, "PRAGMA application_id");
     if (!id.ok()) fail(id);
     if (markedInFile(id)) return;
     const Outcome o = markInFile(c);
@@ -163,7 +111,7 @@ void completeMarks(sqlite3* c) {
 // own. Leaving needs the only connection to the file; while another program
 // of this machine still has it, the connection stays in the log with it.
 JournalKind leaveLogLocally(sqlite3* c) {
-    const Outcome o = runExpecting(c, "PRAGMA journal_mode=DELETE", "delete");
+    const Outcome o = runSqliteExpecting(c, "PRAGMA journal_mode=DELETE", "delete");
     if (o.ok()) {
         completeMarks(c);
         return JournalKind::RollbackJournal;
@@ -216,7 +164,7 @@ bool usedThroughNetworkFolder(const QString& databaseFile) {
 // The catalogue of the account sets: "<root>/AcctSet.mdb" for a set's file
 // "<root>/Data/<code>/ZevodAvuzod.mdb".
 QString catalogueOfSetFile(const QString& setFile) {
-    return QDir::cleanPath(QFileInfo(setFile).absoluteDir().filePath(QStringLiteral("../../AcctSet.mdb")));
+    return QDir::cleanPath(QFileInfo(setFile).absoluteDir().filePath(QStringLiteral("../../") + catalogueFileName()));
 }
 
 }  // namespace
@@ -269,7 +217,7 @@ void takeForSharedUse(sqlite3* c, const QString& fileName) {
         if (lastTry || !headerNamesWriteAheadLog(c)) {
             // The usual case: in the rollback journal, marked by an earlier
             // opening or marked now.
-            o = run(c, "PRAGMA application_id");
+            o = runSqlite(c, "PRAGMA application_id");
             if (markedInFile(o)) return;
             const bool read = o.ok();
             if (read) {
@@ -305,7 +253,7 @@ bool leaveLogForSharedUse(sqlite3* c) {
     if (!sqlite3_get_autocommit(c)) return false;
     for (sqlite3_stmt* s = sqlite3_next_stmt(c, nullptr); s; s = sqlite3_next_stmt(c, s))
         if (sqlite3_stmt_busy(s)) return false;
-    const Outcome mode = run(c, "PRAGMA journal_mode");
+    const Outcome mode = runSqlite(c, "PRAGMA journal_mode");
     if (!mode.ok()) return false;
     if (mode.value.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) return true;
     // The mark goes into the file first, through the log: a workstation
@@ -314,7 +262,7 @@ bool leaveLogForSharedUse(sqlite3* c) {
     // this program's writes, for as long as it saves one document after
     // another. Only another program of this machine in the log can keep the
     // write waiting, and then the file cannot leave the log anyway.
-    const Outcome id = run(c, "PRAGMA application_id");
+    const Outcome id = runSqlite(c, "PRAGMA application_id");
     if (!id.ok()) return false;
     if (!markedInFile(id)) {
         const int busy = busyTimeoutOf(c);
@@ -362,9 +310,9 @@ bool markNewSetFileForSharedUse(const QString& newFile, const QString& usedAs) {
 JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
     const Clock::time_point until = Clock::now() + kHoldAloneWithin;
     for (;;) {
-        const Outcome id = run(c, "PRAGMA application_id");
+        const Outcome id = runSqlite(c, "PRAGMA application_id");
         if (!id.ok()) fail(id);
-        const Outcome mode = run(c, "PRAGMA journal_mode");
+        const Outcome mode = runSqlite(c, "PRAGMA journal_mode");
         if (!mode.ok()) fail(mode);
         const bool shared = markedInFile(id) || hasSharedUseMark(fileName);
         if (mode.value.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
@@ -385,17 +333,17 @@ JournalKind chooseLocalJournal(sqlite3* c, const QString& fileName) {
             // Another program of this machine may have switched it since.
             Outcome r = readAndLeaveLog(c);
             if (!r.ok()) return r;
-            r = run(c, "BEGIN EXCLUSIVE");
+            r = runSqlite(c, "BEGIN EXCLUSIVE");
             if (!r.ok()) return r;
-            const Outcome lookedAt = run(c, "PRAGMA application_id");
-            r = run(c, lookedAt.ok() ? "COMMIT" : "ROLLBACK");
+            const Outcome lookedAt = runSqlite(c, "PRAGMA application_id");
+            r = runSqlite(c, lookedAt.ok() ? "COMMIT" : "ROLLBACK");
             if (!lookedAt.ok()) return lookedAt;
             if (!r.ok()) return r;
             foundShared = markedInFile(lookedAt) || hasSharedUseMark(fileName);
             if (foundShared) return r;
             // The exclusive lock stays until this switch has been committed.
-            r = run(c, "PRAGMA locking_mode=NORMAL");
-            if (r.ok()) r = runExpecting(c, "PRAGMA journal_mode=WAL", "wal");
+            r = runSqlite(c, "PRAGMA locking_mode=NORMAL");
+            if (r.ok()) r = runSqliteExpecting(c, "PRAGMA journal_mode=WAL", "wal");
             return r;
         });
         if (o.ok()) {

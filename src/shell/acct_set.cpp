@@ -19,7 +19,6 @@
 namespace qv {
 
 namespace {
-const QString kDbFile = QStringLiteral("ZevodAvuzod.mdb");
 
 // True when `folder` is a direct child of `dataRoot`, both resolved on disk.
 bool liesDirectlyUnder(const QString& folder, const QString& dataRoot) {
@@ -39,7 +38,7 @@ bool isOwnOpenSet(const QString& folder) {
 // beside it, and the copies that a restore or a repair writes there.
 QStringList setFileNames(const QString& folder) {
     QStringList names;
-    for (const QString& file : {QDir(folder).filePath(kDbFile), restoreCopyFile(folder), compactCopyFile(folder)}) {
+    for (const QString& file : {QDir(folder).filePath(setFileName()), restoreCopyFile(folder), compactCopyFile(folder)}) {
         const QString name = QFileInfo(file).fileName();
         names << name;
         for (const QString& suffix : databaseSidecarSuffixes()) names << name + suffix;
@@ -62,7 +61,7 @@ void removeEmptiedFolder(const QString& folder) {
             return;
         }
         if (std::chrono::steady_clock::now() >= until) return;
-        pauseBeforeLookingAgain();
+        pauseBeforeTryingAgain();
     }
 }
 
@@ -168,7 +167,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
         return Outcome::Failed;
     }
     building.acquire(folder);
-    const QString file = QDir(folder).filePath(kDbFile);
+    const QString file = QDir(folder).filePath(setFileName());
     if (!copyDatabaseFile(templateFile, file)) {
         undoFolder();
         failCreation();
@@ -244,16 +243,16 @@ bool AccountSets::remove(const QString& code, const QString& root) {
         return false;
     }
     const auto refuseAsInUse = [] {
-        messages().error(QStringLiteral("删除出错！") + QLatin1Char('\n') + QStringLiteral("帐套正被其他用户使用"));
+        messages().error(QStringLiteral("删除出错！") + QLatin1Char('\n') + setInUseElsewhereText());
         return false;
     };
     if (isOpenElsewhere(folder)) return refuseAsInUse();
     // Only the database, its journal files and the marks of programs may be
     // there; anything else was put there by someone and is not ours to
     // delete.
-    const QString file = QDir(folder).filePath(kDbFile);
-    QStringList allowed{kDbFile};
-    for (const QString& suffix : databaseSidecarSuffixes()) allowed << kDbFile + suffix;
+    const QString file = QDir(folder).filePath(setFileName());
+    QStringList allowed{setFileName()};
+    for (const QString& suffix : databaseSidecarSuffixes()) allowed << setFileName() + suffix;
     const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : present) {
         if (!allowed.contains(entry) && !SetInUseMark::isMarkFileName(entry)) {

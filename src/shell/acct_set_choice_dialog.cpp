@@ -14,6 +14,7 @@
 #include "shell/acct_set_new_dialog.h"
 #include "shell/acct_set_verify_dialog.h"
 #include "shell/catalogue_path.h"
+#include "foundation/acct_file_copies.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -92,7 +93,7 @@ void TFrmSetAccount::InitForm() {
     BtDelete->setEnabled(!network);
     setWindowTitle(QStringLiteral("帐套选择"));
     try {
-        catalogue_.open(QDir(s.ConfigDataPath).filePath(QStringLiteral("AcctSet.mdb")));
+        catalogue_.open(QDir(s.ConfigDataPath).filePath(catalogueFileName()));
         refresh();
     } catch (const DbError&) {
         catalogue_.close();
@@ -163,7 +164,7 @@ void TFrmSetAccount::BtNewClick() {
     Session& s = session();
     const QString appPath = s.AppPath.isEmpty() ? programFolder() : s.AppPath;
     AccountSets sets(catalogue_);
-    TFrmNewAccount dlg(sets, s.ConfigDataPath, QDir(appPath).filePath(QStringLiteral("ZevodAvuzod.mdb")), this);
+    TFrmNewAccount dlg(sets, s.ConfigDataPath, QDir(appPath).filePath(setFileName()), this);
     runNewAccount(dlg);
     refresh();
 }
