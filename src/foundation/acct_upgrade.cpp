@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "foundation/common.h"
 #include "foundation/database.h"
 #include "foundation/return_marks.h"
 #include "foundation/schema.h"
@@ -187,6 +188,52 @@ QStringList mastersWithoutStamp(Database& db) {
     return out;
 }
 
+// Codes written by earlier releases kept the full-width digits and letters
+// (and the ideographic space) a Chinese input method types: a barcode so
+// stored was never found by the digits a scanner sends. Every code column
+// of the set's tables (isCodeColumn) holds the characters they stand for:
+// a value still holding such a form is rewritten through HalfWidthCode.
+class CodeColumnsMend {
+public:
+    explicit CodeColumnsMend(Database& db) : db_(db) {
+        for (const Row& t : db_.rows(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))) {
+            const QString table = t.value(QStringLiteral("name")).toString();
+            for (const Row& c : db_.rows(QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedSqlName(table)))) {
+                const QString column = c.value(QStringLiteral("name")).toString();
+                if (isCodeColumn(column) && db_.exists(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 GLOB :p LIMIT 1")
+                                                           .arg(quotedSqlName(table), quotedSqlName(column)),
+                                                       pattern()))
+                    found_ << qMakePair(table, column);
+            }
+        }
+    }
+
+    bool needed() const { return !found_.isEmpty(); }
+
+    void run() {
+        for (const auto& [table, column] : found_) {
+            const QString t = quotedSqlName(table), c = quotedSqlName(column);
+            const QList<Row> rows =
+                db_.rows(QStringLiteral("SELECT rowid AS r, %2 AS v FROM main.%1 WHERE %2 GLOB :p").arg(t, c), pattern());
+            for (const Row& r : rows)
+                db_.execute(QStringLiteral("UPDATE main.%1 SET %2 = :v WHERE rowid = :r").arg(t, c),
+                            {{QStringLiteral("v"), HalfWidthCode(r.value(QStringLiteral("v")).toString())},
+                             {QStringLiteral("r"), r.value(QStringLiteral("r"))}});
+        }
+    }
+
+private:
+    // A value holding a full-width form (U+FF01..U+FF5E) or an ideographic space.
+    static Params pattern() {
+        return {{QStringLiteral("p"), QStringLiteral("*[") + QChar(0xFF01) + QLatin1Char('-') + QChar(0xFF5E) +
+                                          QChar(0x3000) + QStringLiteral("]*")}};
+    }
+
+    Database& db_;
+    QList<QPair<QString, QString>> found_;  // table, column
+};
+
 // Assembly bills of earlier releases left the document's amount (TotalSum,
 // the products' amount that lists of documents show) at 0; a reversal
 // carries it negated.
@@ -211,7 +258,10 @@ QStringList upgradeAccountSet(Database& db) {
         // Supplier partners written before every writer kept the supplier
         // register (an import, an older file, a copy) get their rows.
         const bool supplierRows = SupplierRegister::hasMissingRows(db);
-        if (!needed && unstamped.isEmpty() && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below && !supplierRows) return {};
+        CodeColumnsMend codes(db);
+        if (!needed && unstamped.isEmpty() && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below &&
+            !supplierRows && !codes.needed())
+            return {};
         RefreshSteps steps(db);
         Transaction t(db);
         if (needed)
@@ -240,6 +290,7 @@ QStringList upgradeAccountSet(Database& db) {
             });
         if (supplierRows)
             steps.run(failedStep(QStringLiteral("补全供应商资料")), [&] { SupplierRegister::addMissingRows(db); });
+        if (codes.needed()) steps.run(failedStep(QStringLiteral("编码中的全角字符转换")), [&] { codes.run(); });
         // The level rises only with the marks worked out: a set whose marks
         // could not be has them tried again at the next opening.
         if (below)

@@ -69,7 +69,7 @@ QString HalfWidthFigure(const QString& text) {
     return out;
 }
 
-QString HalfWidthPhone(const QString& text) {
+QString HalfWidthCode(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         const char16_t u = c.unicode();
@@ -81,25 +81,28 @@ QString HalfWidthPhone(const QString& text) {
     return out;
 }
 
-bool isPhoneColumn(const QString& column) {
-    static const QStringList kPhones{QStringLiteral("Tel"), QStringLiteral("HTel"), QStringLiteral("HandTel"),
-                                     QStringLiteral("Fax")};
-    return kPhones.contains(column, Qt::CaseInsensitive);
+bool isCodeColumn(const QString& column) {
+    static const QStringList kCodes{
+        QStringLiteral("Barcode"), QStringLiteral("PostCode"), QStringLiteral("TaxNo"),   QStringLiteral("BankNo"),
+        QStringLiteral("QQ"),      QStringLiteral("CardId"),   QStringLiteral("Yearmonth"), QStringLiteral("Email"),
+        QStringLiteral("ItlAdd"),  QStringLiteral("Tel"),      QStringLiteral("HTel"),    QStringLiteral("HandTel"),
+        QStringLiteral("Fax")};
+    return kCodes.contains(column, Qt::CaseInsensitive);
 }
 
-void HalfWidthPhones(QVariantMap& row) {
+void HalfWidthCodes(QVariantMap& row) {
     for (auto it = row.begin(); it != row.end(); ++it)
-        if (isPhoneColumn(it.key()) && it.value().typeId() == QMetaType::QString)
-            it.value() = HalfWidthPhone(it.value().toString());
+        if (isCodeColumn(it.key()) && it.value().typeId() == QMetaType::QString)
+            it.value() = HalfWidthCode(it.value().toString());
 }
 
-void HalfWidthPhones(DataSet& data) {
+void HalfWidthCodes(DataSet& data) {
     if (!data.isEditing()) return;
     for (int f = 0; f < data.fieldCount(); ++f) {
-        if (!isPhoneColumn(data.fieldDef(f).name)) continue;
+        if (!isCodeColumn(data.fieldDef(f).name)) continue;
         const QVariant v = data.value(f);
         if (v.isNull()) continue;
-        const QString folded = HalfWidthPhone(v.toString());
+        const QString folded = HalfWidthCode(v.toString());
         if (folded != v.toString()) data.setValue(f, folded);
     }
 }

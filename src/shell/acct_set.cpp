@@ -203,7 +203,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
                                "VerNo) VALUES (:n, :corp, :tel, :addr, 2, 2, 2, 1, 1, 1, 0, :corp, 80, 1, :d, :v)"),
                 {{QStringLiteral("n"), name},
                  {QStringLiteral("corp"), corp},
-                 {QStringLiteral("tel"), trimBlanks(HalfWidthPhone(input.tel))},
+                 {QStringLiteral("tel"), trimBlanks(HalfWidthCode(input.tel))},
                  {QStringLiteral("addr"), trimBlanks(input.addr)},
                  {QStringLiteral("d"), date},
                  {QStringLiteral("v"), QString::fromLatin1(kAcctVersion)}});

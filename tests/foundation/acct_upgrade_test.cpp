@@ -315,4 +315,29 @@ TEST_F(AcctUpgradeTest, SupplierPartnersWithoutTheirSupplierRowGetItOnOpening) {
     EXPECT_FALSE(SupplierRegister::hasMissingRows(db()));
 }
 
+// Codes an earlier release stored as a Chinese input method typed them (a
+// barcode, a postcode, a mobile, an ID-card number) are the characters they
+// stand for once the set is opened, so the digits a scanner sends find the
+// goods; names, addresses and the goods code are left as they are.
+TEST_F(AcctUpgradeTest, FullWidthCodesStoredByAnEarlierReleaseAreMendedOnOpening) {
+    db().execute(QStringLiteral("INSERT INTO Goods (Id, Name, Barcode) VALUES ('Ｇ１', '１号货', '６９０１２３４５６７８９'), "
+                                "('G2', '二号货', '6901234567890')"));
+    db().execute(QStringLiteral("INSERT INTO Client (Id, Name, PostCode, HTel, Addr, TaxNo) VALUES "
+                                "('K1', '甲', '２０００３０', '１３８\u3000０００１', '中山路１号', 'ＡＢ１２')"));
+    db().execute(QStringLiteral("INSERT INTO Operationer (Id, Name, CardId) VALUES ('E1', '李', '３３０１０６１９９００１０１００１Ｘ')"));
+
+    reopen();
+    EXPECT_TRUE(DMData().Unrefreshed.isEmpty()) << DMData().Unrefreshed.join('\n').toStdString();
+    const Row g1 = db().row(QStringLiteral("SELECT * FROM Goods WHERE Name = '１号货'"));
+    EXPECT_EQ(g1.value("Barcode").toString(), "690123456789");
+    EXPECT_EQ(g1.value("Id").toString(), QStringLiteral("Ｇ１"));
+    EXPECT_EQ(db().scalar("SELECT Barcode FROM Goods WHERE Id = 'G2'").toString(), "6901234567890");
+    const Row k1 = db().row("SELECT * FROM Client WHERE Id = 'K1'");
+    EXPECT_EQ(k1.value("PostCode").toString(), "200030");
+    EXPECT_EQ(k1.value("HTel").toString(), "138 0001");
+    EXPECT_EQ(k1.value("TaxNo").toString(), "AB12");
+    EXPECT_EQ(k1.value("Addr").toString(), QStringLiteral("中山路１号"));
+    EXPECT_EQ(db().scalar("SELECT CardId FROM Operationer WHERE Id = 'E1'").toString(), "33010619900101001X");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -666,6 +667,71 @@ TEST_F(MainWindowTest, ScreenLockNeedsThePassword) {
     EXPECT_FALSE(lock.isVisible());
     EXPECT_EQ(lock.result(), QDialog::Accepted);
     EXPECT_FALSE(lock.exitRequested());
+}
+
+// While the lock is up nothing of the session can be read: every window of
+// it is out of sight, whatever the password typed; the right one brings
+// each back as it was.
+TEST_F(MainWindowTest, TheScreenLockHidesEverySessionWindowUntilThePassword) {
+    TFrmMain& w = openMain();
+    db().execute(QStringLiteral("UPDATE SystemUser SET Passwords = :p WHERE UseCode = 'admin'"),
+                 {{QStringLiteral("p"), hashPassword(QStringLiteral("pw"))}});
+    registerTestWindow(QStringLiteral("TFrmGoodsData"));
+    w.menuAction(QStringLiteral("NGoodsSet"))->trigger();
+    QMdiSubWindow* child = w.mdiArea()->activeSubWindow();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(dynamic_cast<TestWindow*>(child->widget()), nullptr);
+    QList<bool> framesShown;
+    for (QMdiSubWindow* f : frames()) framesShown << f->isVisible();
+    // A window of the session standing alone, and one that was not shown.
+    TestWindow loose;
+    loose.edit->setText(QStringLiteral("东方商场 应收 278.00"));
+    loose.show();
+    loose.move(40, 50);
+    TestWindow closed;
+    const QRect mainPlace = w.geometry();
+    const QRect loosePlace = loose.geometry();
+    const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QApplication::setActiveWindow(&w);
+    child->widget()->findChild<QLineEdit*>()->setFocus();
+
+    bool locked = false;
+    const auto whileLocked = [&] {
+        auto* lock = qobject_cast<TFrmKeyPassword*>(QApplication::activeModalWidget());
+        ASSERT_NE(lock, nullptr);
+        locked = true;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // Only the lock shows.
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible())
+                    EXPECT_TRUE(t == lock) << t->metaObject()->className() << " " << t->windowTitle().toStdString();
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_FALSE(child->isVisible());
+            EXPECT_FALSE(loose.isVisible());
+            lock->EditPass->setText(attempt == 0 ? QStringLiteral("wrong") : QStringLiteral("pw"));
+            lock->BtOK->click();
+        }
+        EXPECT_FALSE(lock->isVisible());
+    };
+    QTimer::singleShot(0, whileLocked);
+    w.menuAction(QStringLiteral("N38"))->trigger();
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("密码不对，请重新输入！"));
+
+    // Back as it was: the windows, their places, the active child and the
+    // focus in it; the one never shown stays so.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(child->isVisible());
+    QList<bool> framesNow;
+    for (QMdiSubWindow* f : frames()) framesNow << f->isVisible();
+    EXPECT_EQ(framesNow, framesShown);
+    EXPECT_TRUE(loose.isVisible());
+    EXPECT_FALSE(closed.isVisible());
+    EXPECT_EQ(w.geometry(), mainPlace);
+    EXPECT_EQ(loose.geometry(), loosePlace);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), child);
+    EXPECT_EQ(QApplication::focusWidget(), child->widget()->findChild<QLineEdit*>());
+    EXPECT_EQ(QGuiApplication::quitOnLastWindowClosed(), quitOnLast);
 }
 
 TEST_F(MainWindowTest, LayoutEditorWritesOnlyOnConfirm) {
