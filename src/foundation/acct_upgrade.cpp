@@ -219,6 +219,21 @@ private:
     QList<QPair<QString, QString>> found_;  // table, column
 };
 
+// Document masters of a set made before their rows carried a version
+// stamp: the tables of the template that have the column and the set's
+// table lacks it. The column is added empty; the triggers, made with the
+// other triggers afterwards, stamp a row at its first change, and an empty
+// stamp a window loaded still matches only a row that has not changed.
+QStringList mastersWithoutStamp(Database& db) {
+    const QString stamp = QString::fromLatin1(kVerStampColumn);
+    QStringList out;
+    for (const SchemaObject& o : accountSetSchema())
+        if (o.type == QStringLiteral("table") && o.columns.contains(stamp, Qt::CaseInsensitive) && db.hasTable(o.name) &&
+            !db.hasColumn(o.name, stamp))
+            out << o.name;
+    return out;
+}
+
 // Assembly bills of earlier releases left the document's amount (TotalSum,
 // the products' amount that lists of documents show) at 0; a reversal
 // carries it negated.
@@ -232,6 +247,7 @@ QStringList upgradeAccountSet(Database& db) {
         const QList<ModuleRename> renames = moduleRenames();
         bool needed = false;
         for (const ModuleRename& r : renames) needed = needed || r.needed(db);
+        const QStringList unstamped = mastersWithoutStamp(db);
         SchemaRefresh schema(db);
         const QList<QPair<QString, QString>> captions = missingModuleCaptions(db);
         const bool assemblyTotals = db.exists(QStringLiteral("SELECT 1 ") + kAssemblyTotals);
@@ -243,14 +259,20 @@ QStringList upgradeAccountSet(Database& db) {
         // register (an import, an older file, a copy) get their rows.
         const bool supplierRows = SupplierRegister::hasMissingRows(db);
         CodeColumnsMend codes(db);
-        if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below && !supplierRows &&
-            !codes.needed())
+        if (!needed && unstamped.isEmpty() && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below &&
+            !supplierRows && !codes.needed())
             return {};
         RefreshSteps steps(db);
         Transaction t(db);
         if (needed)
             steps.run(failedStep(QStringLiteral("权限模块改名")), [&] {
                 for (const ModuleRename& r : renames) r.run(db);
+            });
+        // Before the triggers that set the stamp are made.
+        for (const QString& table : unstamped)
+            steps.run(failedStep(QStringLiteral("单据版本标记")), [&] {
+                db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
+                               .arg(quotedSqlName(table), QString::fromLatin1(kVerStampColumn)));
             });
         // The returns are found through indexes this step may add: first.
         schema.run(steps);

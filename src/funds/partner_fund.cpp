@@ -314,6 +314,7 @@ bool PartnerFundStore::show(const QString& fundBillNo, bool* knownType) {
     PayKind = kind;
     CurFundBillNo = field(stored, QStringLiteral("FundBillNo")).toString();
     allocation_.rebuild(side_, h.partnerCode, CurFundBillNo);
+    rememberShown(stored);
     return true;
 }
 

@@ -252,6 +252,13 @@ QString TFrmBaseKindQuery::currentKey() const {
     return AdoqBillMast->value(keyField_).toString();
 }
 
+Row TFrmBaseKindQuery::currentMasterRow() const {
+    Row r;
+    if (!AdoqBillMast->isActive() || AdoqBillMast->isEmpty()) return r;
+    for (int i = 0; i < AdoqBillMast->fieldCount(); ++i) r.insert(AdoqBillMast->fieldDef(i).name, AdoqBillMast->value(i));
+    return r;
+}
+
 void TFrmBaseKindQuery::loadLines() {
     const QString key = currentKey();
     const QString statement = lineStatement();

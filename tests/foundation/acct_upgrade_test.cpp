@@ -196,6 +196,34 @@ TEST_F(AcctUpgradeTest, AnEarlierReleasesViewsIndexesCaptionsAndAssemblyTotalsAr
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SystemModule").toInt(), changes);
 }
 
+// A set made before document masters carried a version stamp: opening
+// adds the column and its triggers, with the same table statements a new
+// set has. A document stored then keeps no stamp until its first change
+// gives it one; a second opening changes nothing.
+TEST_F(AcctUpgradeTest, DocumentMastersOfAnEarlierReleaseGetTheirVersionStamp) {
+    const QStringList current = schemaOf(db());
+    db().execute("INSERT INTO GoodsOut (BillNo, Dates) VALUES ('XS1', '2026-12-01')");
+    for (const char* t : {"GoodsIn", "GoodsOut", "GoodsMix", "GoodsPay", "GoodsBank"}) {
+        for (const char* when : {"Insert", "Update"})
+            db().execute(QStringLiteral("DROP TRIGGER tr_%1_VerStamp_%2").arg(QLatin1String(t), QLatin1String(when)));
+        db().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN VerStamp").arg(QLatin1String(t)));
+    }
+    ASSERT_FALSE(db().hasColumn("GoodsOut", "VerStamp"));
+
+    reopen();
+    EXPECT_EQ(schemaOf(db()), current);
+    EXPECT_TRUE(db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").isNull());
+    db().execute("UPDATE GoodsOut SET CheckStr = '已审核' WHERE BillNo = 'XS1'");
+    const QString stamp = db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").toString();
+    EXPECT_EQ(stamp.size(), 16);
+    db().execute("UPDATE GoodsOut SET CheckStr = '未审核' WHERE BillNo = 'XS1'");
+    EXPECT_NE(db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").toString(), stamp);
+
+    const int version = db().scalar("PRAGMA schema_version").toInt();
+    reopen();
+    EXPECT_EQ(db().scalar("PRAGMA schema_version").toInt(), version);
+}
+
 }  // namespace
 
 namespace {
