@@ -171,9 +171,12 @@ MarkHolder holderFrom(int fd, const QString& path) {
     // by the file server's clock.
     if (!h.since.isValid()) h.since = QFileInfo(path).lastModified();
     if (h.host.isEmpty()) {
-        // "<host>-<process>.inuse"
+        // "<host>-<process>.inuse", "<host>-<process>.job.inuse",
+        // ".<host>-<process>-<n>.marking"
         QString name = QFileInfo(path).fileName();
-        name.chop(h.job ? kJobSuffix.size() : kSuffix.size());
+        const bool putting = name.endsWith(kPuttingSuffix, Qt::CaseInsensitive);
+        name.chop(putting ? kPuttingSuffix.size() : h.job ? kJobSuffix.size() : kSuffix.size());
+        if (putting) name = name.mid(1).left(name.lastIndexOf(QLatin1Char('-')) - 1);
         h.host = name.left(name.lastIndexOf(QLatin1Char('-')));
     }
     return h;
@@ -219,10 +222,11 @@ QList<std::pair<QString, MarkHolder>> liveMarks(const QString& folder, bool jobs
         if (jobsOnly && !putting && !isJobName(name)) continue;
         if (const std::optional<FileId> id = idOfPath(path); !id || heldHere(*id)) continue;
         MarkHolder holder;
-        // A mark still being put counts for nothing yet: its program looks
-        // for the others' marks only once it stands, and finds this one's.
-        // Left behind by a program that ended, it goes.
-        if (lookAt(path, &holder) == Seen::Live && !putting) live.append({path, holder});
+        // A mark still being put is no job's yet: its program looks for the
+        // others' marks only once it stands, and then finds a job's. It
+        // stands for a live program all the same. Left behind by a program
+        // that ended, it goes.
+        if (lookAt(path, &holder) == Seen::Live && !(putting && jobsOnly)) live.append({path, holder});
     }
     return live;
 }

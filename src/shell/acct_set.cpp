@@ -59,13 +59,13 @@ void removeEmptiedFolder(const QString& folder) {
     const auto until = std::chrono::steady_clock::now() + kBusyWait;
     for (;;) {
         if (QDir().rmdir(folder)) return;
-        // Something is still there. The marks of programs that have ended go
-        // on the way; with no other program's mark left (one may have gone
-        // since the try above), one try more, and what stays is not ours.
-        if (!setInUseElsewhere(folder)) {
-            QDir().rmdir(folder);
-            return;
-        }
+        // Something is still there. Anything but marks is not ours; the
+        // marks of programs that have ended go on the way, and a program
+        // still putting or holding its mark is waited for.
+        const QStringList present =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!std::all_of(present.cbegin(), present.cend(), SetInUseMark::isMarkFileName)) return;
+        if (!setInUseElsewhere(folder) && QDir().rmdir(folder)) return;
         if (std::chrono::steady_clock::now() >= until) return;
         pauseBeforeTryingAgain();
     }
