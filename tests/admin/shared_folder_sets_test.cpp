@@ -659,6 +659,11 @@ TEST_F(ServersProgramTest, AProgramOfAnotherComputerThatStopsNoLongerHoldsTheSet
         }
 
         owner.kill();
+        // A workstation opens the set without waiting for the dead job, and
+        // clears the copy the job left; this program opens it too.
+        View w(setFile, kNfs, 4);
+        EXPECT_EQ(w.ask("open-set " + setFolder), "OPENED set");
+        EXPECT_EQ(w.ask("close-set"), "CLOSED");
         DMData().open(setFolder);
         EXPECT_FALSE(QFileInfo::exists(copy));
         EXPECT_EQ(marker(), "live");
