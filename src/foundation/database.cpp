@@ -82,7 +82,7 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    return isJournalRefusal(e.message()) || e.message() == setJobUnderWayText() ? e.message() : usual;
+    return isJournalRefusal(e.message()) || isSetJobUnderWayText(e.message()) ? e.message() : usual;
 }
 
 Database::Database()

@@ -90,6 +90,8 @@ bool ReLogin::run(const Hooks& hooks) {
     const Session previous = s;
     auto keepPrevious = [&] {
         s = previous;
+        // The login on the chosen set named its user in this program's marks.
+        setMarkUser(s.CurrentUserName);
         return false;
     };
 

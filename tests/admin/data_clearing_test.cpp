@@ -2,6 +2,7 @@
 // closed month.
 #include <QLineEdit>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,7 +91,8 @@ QStringList names(const QList<DataClearing::Step>& steps) {
 }  // namespace
 
 TEST_F(DataClearingTest, ASetAnotherProgramHoldsIsNotCleared) {
-    // Another program's mark in the set's folder, held by a live process.
+    // Another program's mark in the set's folder, held by a live process
+    // (as an earlier version put it: a lock file of Qt's).
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QLockFile other(folder.filePath(QStringLiteral("other-workstation-1.inuse")));
@@ -101,7 +103,9 @@ TEST_F(DataClearingTest, ASetAnotherProgramHoldsIsNotCleared) {
     const QMap<QString, int> before = counts();
     DataClearing clearing(db());
     EXPECT_FALSE(clearing.clearAll({}));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("清理不成功!\n帐套正被其他用户使用"));
+    EXPECT_TRUE(msgs().lastText().startsWith(
+        QStringLiteral("清理不成功!\n帐套正被其他用户使用(电脑 ") + QSysInfo::machineHostName()))
+        << msgs().lastText().toStdString();
     EXPECT_EQ(counts(), before);
     other.unlock();
     EXPECT_TRUE(clearing.clearBusinessData({}));
