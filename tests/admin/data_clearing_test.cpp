@@ -14,8 +14,11 @@
 #include "admin/month_closing.h"
 #include "admin_fixture.h"
 #include "documents/bill_number.h"
+#include "foundation/connection_settings.h"
+#include "foundation/data_modules.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
+#include "support/folder_drop.h"
 
 using namespace qv;
 
@@ -195,6 +198,38 @@ TEST_F(DataClearingTest, AFailingRunLosesNothingAndTheWindowStaysOpen) {
         EXPECT_FALSE(win.ProgressBar1->isVisible());
         EXPECT_EQ(counts(), before);
     }
+}
+
+// A refusal SQLite gives says first, in a sentence, what the user can do:
+// wait for another program that is writing, or look at a folder that
+// cannot be reached; SQLite's words come after it. Nothing is cleared.
+TEST_F(DataClearingTest, ARefusalOfTheFileSaysWhatToDoBeforeSQLitesWords) {
+    fillEveryTable();
+    const QString folder = session().AcctDataPath;
+    const QMap<QString, int> before = counts();
+    {
+        // Another connection writes, past the wait.
+        Database other;
+        other.open(db().fileName());
+        other.begin();
+        db().exec("PRAGMA busy_timeout = 0");
+        EXPECT_FALSE(DataClearing(db()).clearAll({}));
+        EXPECT_EQ(msgs().lastText(), "清理不成功!\n帐套数据正被其他用户使用,请稍后再试。\ndatabase is locked");
+        db().exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyWait.count()));
+        other.rollback();
+    }
+    EXPECT_EQ(counts(), before);
+    {
+        // The set's folder dropped under the open set.
+        qvtest::FolderDrop drop(folder);
+        DMData().open(folder);
+        drop.drop();
+        EXPECT_FALSE(DataClearing(db()).clearBusinessData({}));
+        EXPECT_EQ(msgs().lastText(), "清理不成功!\n" + unreachableFileAdvice(folder) + "\ndisk I/O error");
+        drop.comeBack();
+        DMData().open(folder);
+    }
+    EXPECT_EQ(counts(), before);
 }
 
 TEST_F(DataClearingTest, TheWindowOpensOnCancelAndClearsWithTheMouse) {

@@ -174,13 +174,16 @@ TEST_F(SharedFolderTest, TheServersProgramHoldingTheLogLetsGoWhenAWorkstationCom
         else
             EXPECT_TRUE(server.awaitLine(busy == Server::Saving ? "LEFT open" : "LEFT also"));
         EXPECT_EQ(w.ask("open"), "OPENED delete");
-        w.send("save 20");
         if (busy != Server::Waiting) {
+            // The server's saves go on with the workstation's connection
+            // open, and end before the workstation saves: a save waiting
+            // for the write lock behind a run of saves that never pauses
+            // would wait for as long as the run lasts.
             server.awaitSaves(3);
             server.send("stop");
             EXPECT_EQ(server.finish(), busy == Server::Saving ? "DONE delete" : "DONE wal");
         }
-        EXPECT_EQ(w.finish(), "DONE delete");
+        EXPECT_EQ(w.ask("save 20"), "DONE delete");
         EXPECT_TRUE(hasSharedUseMark(wanted));
         EXPECT_FALSE(QFile::exists(wanted + "-wal"));
         EXPECT_EQ(headerJournal(wanted), 1);
