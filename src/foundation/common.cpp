@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cfenv>
 #include <cmath>
 
 #include "foundation/dataset.h"
@@ -139,6 +140,21 @@ double RoundHalfEven(int decimals, double value) {
 double money(double value) { return RoundTo(4, value); }
 
 double stockQty(double value) { return RoundTo(kQuantityDecimals, value); }
+
+std::int64_t tenThousandths(double value) {
+    if (!std::isfinite(value)) return 0;
+    // nearbyint rounds in the current mode, which is to nearest with ties to
+    // even unless someone changed it; say so rather than rely on it.
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    const double scaled = std::nearbyint(value * 10000.0);
+    if (mode != FE_TONEAREST) std::fesetround(mode);
+    // 2^63 is the first double past the 64-bit range.
+    constexpr double kEnd = 9223372036854775808.0;
+    if (scaled >= kEnd) return INT64_MAX;
+    if (scaled < -kEnd) return INT64_MIN;
+    return static_cast<std::int64_t>(scaled);
+}
 
 double quantityShortBy(double have, double need) {
     const double gap = stockQty(stockQty(need) - stockQty(have));

@@ -69,6 +69,14 @@ void stockQtyFunction(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_double(context, stockQty(sqlite3_value_double(args[0])));
 }
 
+// tenThousandths(x) in SQL is tenThousandths() of common.h, NULL counting
+// as 0: a statement that sums figures exactly sums SUM(tenThousandths(x)).
+void tenThousandthsFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    sqlite3_result_int64(context, sqlite3_value_type(args[0]) == SQLITE_NULL
+                                      ? 0
+                                      : tenThousandths(sqlite3_value_double(args[0])));
+}
+
 void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     const auto add = [&](const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**)) {
         if (sqlite3_create_function_v2(connection, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function,
@@ -77,6 +85,7 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     };
     add("money", &moneyFunction);
     add("stockQty", &stockQtyFunction);
+    add("tenThousandths", &tenThousandthsFunction);
 }
 
 }  // namespace
@@ -100,7 +109,8 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 // write-ahead log on a local disk, the rollback journal on a file server,
 // full synchronous commits, and the caches chosen there; and through the
 // file layer that writes a commit's log frames in large pieces. Every
-// connection knows the SQL functions money(x) and stockQty(x) (above).
+// connection knows the SQL functions money(x), stockQty(x) and
+// tenThousandths(x) (above).
 void Database::open(const QString& fileName, bool create) {
     close();
     installWalWriteGathering();
