@@ -153,6 +153,12 @@ SqliteStatement& SqliteStatement::bindColumn(int index, const SqliteStatement& f
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindPointer(int index, void* pointer, const char* type) {
+    rewind();
+    if (sqlite3_bind_pointer(stmt_, index, pointer, type, nullptr) != SQLITE_OK) fail();
+    return *this;
+}
+
 bool SqliteStatement::next() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
