@@ -5,14 +5,26 @@
 #include <QStringList>
 #include <cfenv>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/dataset.h"
 
 namespace qv {
 
+namespace {
+
+// 10^d for the decimals figures are kept at: every one is a double exactly,
+// as pow gives it, without pow's cost in walks that round every row.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
 double RoundTo(int decimals, double value) {
     if (!std::isfinite(value)) return value;
-    const double factor = std::pow(10.0, static_cast<double>(decimals));
+    const double factor = decimals >= 0 && decimals < int(std::size(kPowersOfTen))
+                              ? kPowersOfTen[decimals]
+                              : std::pow(10.0, static_cast<double>(decimals));
     long double t = static_cast<long double>(value) * static_cast<long double>(factor);
     // From 2^52 on a double has no fraction left at these places: the value
     // is as rounded as it can be. Adding the half there could also carry the
