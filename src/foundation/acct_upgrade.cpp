@@ -173,21 +173,6 @@ QList<QPair<QString, QString>> missingModuleCaptions(Database& db) {
     return out;
 }
 
-// Document masters of a set made before their rows carried a version
-// stamp: the tables of the template that have the column and the set's
-// table lacks it. The column is added empty; the triggers, made with the
-// other triggers afterwards, stamp a row at its first change, and an empty
-// stamp a window loaded still matches only a row that has not changed.
-QStringList mastersWithoutStamp(Database& db) {
-    const QString stamp = QString::fromLatin1(kVerStampColumn);
-    QStringList out;
-    for (const SchemaObject& o : accountSetSchema())
-        if (o.type == QStringLiteral("table") && o.columns.contains(stamp, Qt::CaseInsensitive) && db.hasTable(o.name) &&
-            !db.hasColumn(o.name, stamp))
-            out << o.name;
-    return out;
-}
-
 // Codes written by earlier releases kept the full-width digits and letters
 // (and the ideographic space) a Chinese input method types: a barcode so
 // stored was never found by the digits a scanner sends. Every code column
@@ -233,6 +218,21 @@ private:
     Database& db_;
     QList<QPair<QString, QString>> found_;  // table, column
 };
+
+// Document masters of a set made before their rows carried a version
+// stamp: the tables of the template that have the column and the set's
+// table lacks it. The column is added empty; the triggers, made with the
+// other triggers afterwards, stamp a row at its first change, and an empty
+// stamp a window loaded still matches only a row that has not changed.
+QStringList mastersWithoutStamp(Database& db) {
+    const QString stamp = QString::fromLatin1(kVerStampColumn);
+    QStringList out;
+    for (const SchemaObject& o : accountSetSchema())
+        if (o.type == QStringLiteral("table") && o.columns.contains(stamp, Qt::CaseInsensitive) && db.hasTable(o.name) &&
+            !db.hasColumn(o.name, stamp))
+            out << o.name;
+    return out;
+}
 
 // Assembly bills of earlier releases left the document's amount (TotalSum,
 // the products' amount that lists of documents show) at 0; a reversal

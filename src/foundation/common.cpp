@@ -3,15 +3,28 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cfenv>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/dataset.h"
 
 namespace qv {
 
+namespace {
+
+// 10^d for the decimals figures are kept at: every one is a double exactly,
+// as pow gives it, without pow's cost in walks that round every row.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
 double RoundTo(int decimals, double value) {
     if (!std::isfinite(value)) return value;
-    const double factor = std::pow(10.0, static_cast<double>(decimals));
+    const double factor = decimals >= 0 && decimals < int(std::size(kPowersOfTen))
+                              ? kPowersOfTen[decimals]
+                              : std::pow(10.0, static_cast<double>(decimals));
     long double t = static_cast<long double>(value) * static_cast<long double>(factor);
     // From 2^52 on a double has no fraction left at these places: the value
     // is as rounded as it can be. Adding the half there could also carry the
@@ -139,6 +152,21 @@ double RoundHalfEven(int decimals, double value) {
 double money(double value) { return RoundTo(4, value); }
 
 double stockQty(double value) { return RoundTo(kQuantityDecimals, value); }
+
+std::int64_t tenThousandths(double value) {
+    if (!std::isfinite(value)) return 0;
+    // nearbyint rounds in the current mode, which is to nearest with ties to
+    // even unless someone changed it; say so rather than rely on it.
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    const double scaled = std::nearbyint(value * 10000.0);
+    if (mode != FE_TONEAREST) std::fesetround(mode);
+    // 2^63 is the first double past the 64-bit range.
+    constexpr double kEnd = 9223372036854775808.0;
+    if (scaled >= kEnd) return INT64_MAX;
+    if (scaled < -kEnd) return INT64_MIN;
+    return static_cast<std::int64_t>(scaled);
+}
 
 double quantityShortBy(double have, double need) {
     const double gap = stockQty(stockQty(need) - stockQty(have));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <cstdint>
 #include <optional>
 
 #include "foundation/db_error.h"
@@ -31,6 +32,14 @@ double RoundHalfEven(int decimals, double value);
 // and every ledger or line cost taken from it, goes through this rule, and a
 // moving-average cost price is worked out from the sum as kept.
 double money(double value);
+// A figure as a whole number of ten-thousandths, as the stock ledger's
+// balances and the statements add figures up (exactly, with no binary
+// residue): the value times 10,000 rounded to the nearest whole number, a
+// tie going to the even one. A value that is not finite counts as 0; one
+// beyond what 64 bits hold stops at their end. SQL knows the same rule as
+// tenThousandths(x), where NULL counts as 0, so that a statement sums each
+// row's figure by one evaluation.
+std::int64_t tenThousandths(double value);
 
 // Stored quantities (stock rows, ledger rows, document lines, counts, opening
 // stock, order fulfilment) are kept with kQuantityDecimals decimals, the most

@@ -69,6 +69,14 @@ void stockQtyFunction(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_double(context, stockQty(sqlite3_value_double(args[0])));
 }
 
+// tenThousandths(x) in SQL is tenThousandths() of common.h, NULL counting
+// as 0: a statement that sums figures exactly sums SUM(tenThousandths(x)).
+void tenThousandthsFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    sqlite3_result_int64(context, sqlite3_value_type(args[0]) == SQLITE_NULL
+                                      ? 0
+                                      : tenThousandths(sqlite3_value_double(args[0])));
+}
+
 void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     const auto add = [&](const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**)) {
         if (sqlite3_create_function_v2(connection, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function,
@@ -77,12 +85,17 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     };
     add("money", &moneyFunction);
     add("stockQty", &stockQtyFunction);
+    add("tenThousandths", &tenThousandthsFunction);
 }
 
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    return isJournalRefusal(e.message()) || e.message() == setJobUnderWayText() ? e.message() : usual;
+    if (isJournalRefusal(e.message()) || isSetJobUnderWayText(e.message())) return e.message();
+    // A folder that cannot be reached is named, so that a user knows what
+    // to look at before trying again.
+    if (e.failure() == DbFailure::Unreachable) return usual + QLatin1Char('\n') + e.fullText();
+    return usual;
 }
 
 Database::Database()
@@ -96,7 +109,8 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 // write-ahead log on a local disk, the rollback journal on a file server,
 // full synchronous commits, and the caches chosen there; and through the
 // file layer that writes a commit's log frames in large pieces. Every
-// connection knows the SQL functions money(x) and stockQty(x) (above).
+// connection knows the SQL functions money(x), stockQty(x) and
+// tenThousandths(x) (above).
 void Database::open(const QString& fileName, bool create) {
     close();
     installWalWriteGathering();
@@ -107,10 +121,11 @@ void Database::open(const QString& fileName, bool create) {
         db.setDatabaseName(fileName);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            const QString err = sqliteErrorText(db.lastError());
+            const QSqlError err = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
-            throw DbError(QStringLiteral("无法打开数据库"), {}, err);
+            throw DbError(QStringLiteral("无法打开数据库"), {}, sqliteErrorText(err), err.nativeErrorCode().toInt(),
+                          fileName);
         }
     }
     registered_ = true;
@@ -186,8 +201,19 @@ bool Database::isOpen() const {
 
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
 
+DbError Database::statementFailure(const QString& message, const QString& sql, const QSqlError& e) {
+    // Qt's driver keeps SQLite's primary result code; the connection still
+    // knows the extended one of the same failure.
+    int code = e.nativeErrorCode().toInt();
+    if (sqlite3* connection = sqliteConnectionOf(*this)) {
+        const int extended = sqlite3_extended_errcode(connection);
+        if ((extended & 0xFF) == (code & 0xFF)) code = extended;
+    }
+    return DbError(message, sql, sqliteErrorText(e), code, fileName_);
+}
+
 void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params) {
-    if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteErrorText(q.lastError()));
+    if (!q.prepare(sql)) throw statementFailure(QStringLiteral("语句准备失败"), sql, q.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         QVariant v = it.value();
@@ -205,11 +231,11 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
     q.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!q.exec(sql) && !(takenBackFromWriteAheadLog() && q.exec(sql)))
-            throw DbError(QStringLiteral("执行失败"), sql, sqliteErrorText(q.lastError()));
+            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     } else {
         prepareAndBind(q, sql, params);
         if (!q.exec() && !(takenBackFromWriteAheadLog() && q.exec()))
-            throw DbError(QStringLiteral("执行失败"), sql, sqliteErrorText(q.lastError()));
+            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -224,7 +250,7 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         if (cache_.size() >= 256) cache_.clear();
         QSqlQuery q(handle());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteErrorText(q.lastError()));
+        if (!q.prepare(sql)) throw statementFailure(QStringLiteral("语句准备失败"), sql, q.lastError());
         it = cache_.insert(sql, CachedStatement{q, {}});
     }
     CachedStatement& st = *it;
@@ -262,17 +288,17 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         st.boundNames = bound;
     }
     if (!q.exec()) {
-        QString err = sqliteErrorText(q.lastError());
+        DbError err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
         q.finish();
         bool ran = false;
         if (takenBackFromWriteAheadLog()) {
             ran = q.exec();
             if (!ran) {
-                err = sqliteErrorText(q.lastError());
+                err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
                 q.finish();
             }
         }
-        if (!ran) throw DbError(QStringLiteral("执行失败"), sql, err);
+        if (!ran) throw err;
     }
     lastInsertId_ = q.lastInsertId();
     return q;

@@ -9,7 +9,8 @@ namespace qv {
 // An amount or quantity held with four decimals as a whole number of
 // ten-thousandths, as the stock ledger and the statements carry their
 // balances: a value read from the database is multiplied by 10,000 and
-// rounded to the nearest whole number, a tie going to the even one. Sums of
+// rounded to the nearest whole number, a tie going to the even one
+// (tenThousandths() of foundation/common.h). Sums of
 // such values are exact, so a fifth decimal in a stored figure never
 // carries into the next balance.
 class Fixed4 {

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <cstdlib>
+#include <string>
 
 #include "foundation/common.h"
 #include "foundation/database.h"
@@ -37,6 +39,20 @@ TEST(RoundTo, ValuesBeyondWhatDecimalsCanCarryComeBackUnchanged) {
         EXPECT_EQ(RoundTo(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
     EXPECT_TRUE(std::isnan(RoundTo(2, std::nan(""))));
     EXPECT_FALSE(std::signbit(RoundTo(2, -0.004))) << "what rounds to nothing is 0, not -0";
+}
+
+// Each number of decimals rounds at its own place: two thirds at d
+// decimals is 0.66…67 with d digits, as the decimal text reads.
+TEST(RoundTo, EveryNumberOfDecimalsRoundsAtItsOwnPlace) {
+    EXPECT_EQ(RoundTo(0, 2.0 / 3), 1.0);
+    for (int d = 1; d <= 15; ++d) {
+        const std::string text = "0." + std::string(size_t(d - 1), '6') + "7";
+        EXPECT_EQ(RoundTo(d, 2.0 / 3), std::strtod(text.c_str(), nullptr)) << d;
+        EXPECT_EQ(RoundTo(d, -2.0 / 3), -std::strtod(text.c_str(), nullptr)) << d;
+    }
+    // Places beyond those a figure is kept at.
+    EXPECT_EQ(RoundTo(20, 1.5e-20), 2e-20);
+    EXPECT_EQ(RoundTo(-2, 1250.0), 1300.0);
 }
 
 TEST(Figures, TypedNumbersAreTakenWholeOrNotAtAll) {

@@ -2,6 +2,7 @@
 // statement: figures worked by hand on small ledgers, exact to the fourth
 // decimal.
 #include <QHash>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "documents/bill_reversal.h"
@@ -198,6 +199,111 @@ TEST_F(StatementsTest, BothEndDaysBelongToThePeriodWholly) {
     move("2024-04-01", "XS3", "销售出仓", 0, 0, 4, 0);
     move("2024-02-29 23:59:59", "XS4", "销售出仓", 0, 0, 8, 0);
     EXPECT_EQ(amount(build(), "     [销售收入]").toDouble(), 3);
+}
+
+// Figures with a fifth decimal (ties among them) on every operation, on
+// dates before, in and after the period, on its last day with a time, and
+// without a date: each statement figure is the sum of its rows' figures as
+// each row reads in four decimals, worked out here row by row from the
+// tables themselves.
+TEST_F(StatementsTest, FiguresWithAFifthDecimalSumAsEachRowReads) {
+    const char* const ops[] = {"销售出仓", "销售退货", "其他出仓", "其他入仓", "成本调价", "调整库存", "调拨出仓",
+                               "调拨入仓", "领料出仓", "退料入仓", "产品入仓", "借货出仓", "借货入仓", "进货入仓"};
+    const QVariant dates[] = {"2024-02-29", "2024-03-01",          "2024-03-15",          "2024-03-31",
+                              "2024-03-31 23:59:59", "2024-04-01", "2024-05-20", QVariant(), QString()};
+    // Ties of the fifth decimal either way, and values a fifth decimal only
+    // nearly halves.
+    const double fifths[] = {0.00005, 0.00015, -0.00025, 1.23455, -7.00035, 2.00004, 0.00006, -0.00005};
+    int n = 0;
+    for (const char* op : ops)
+        for (const QVariant& d : dates) {
+            const double a = fifths[n % 8], c = fifths[(n + 3) % 8] * (n % 5 + 1);
+            const bool in = n % 3 != 0;
+            db().execute("INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InSum, InCostSum, "
+                         "OutSum, OutCostSum) VALUES (:d, :b, 1, :o, 'G1', 'W1', :is, :ic, :os, :oc)",
+                         {{"d", d}, {"b", QStringLiteral("ZZ%1").arg(++n)}, {"o", QString::fromUtf8(op)},
+                          {"is", in ? a : 0.0}, {"ic", in ? c : 0.00005 * n}, {"os", in ? 0.0 : a}, {"oc", in ? 0.0 : c}});
+        }
+    for (const char* t : {"GoodsFare", "GoodsIncome", "GoodsOutcome"})
+        for (int i = 0; i < 8; ++i)
+            voucher(t, QStringLiteral("V%1").arg(i).toLatin1().constData(), i % 2 ? "2024-03-09" : "2024-04-09", fifths[i]);
+    for (int i = 0; i < 8; ++i)
+        db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES (:g, 'W1', 1, :c)",
+                     {{"g", QStringLiteral("G%1").arg(i)}, {"c", 100 + fifths[i]}});
+
+    // Sums of the rows' four-decimal figures, by operation, of the rows
+    // within the period, after it, and all of them.
+    enum Range { InPeriod, Later, All };
+    const auto f4 = [](const QVariant& v) { return Fixed4::fromVariant(v); };
+    const auto sums = [&](Range range, const QDate& from, const QDate& to) {
+        QHash<QString, std::array<Fixed4, 4>> by;  // In, Out, InCost, OutCost
+        for (const Row& r : db().rows("SELECT Dates, OpType, InSum, OutSum, InCostSum, OutCostSum FROM GsInOutDlt")) {
+            const QVariant d = r.value("Dates");
+            const QString day = d.toString();
+            const bool later = !d.isNull() && day >= dateText(to.addDays(1));
+            const bool within = !d.isNull() && day >= dateText(from) && day < dateText(to.addDays(1));
+            if ((range == InPeriod && !within) || (range == Later && !later)) continue;
+            auto& s = by[r.value("OpType").toString()];
+            s[0] += f4(r.value("InSum"));
+            s[1] += f4(r.value("OutSum"));
+            s[2] += f4(r.value("InCostSum"));
+            s[3] += f4(r.value("OutCostSum"));
+        }
+        return by;
+    };
+    const auto voucherSum = [&](const char* table, const QDate& from, const QDate& to) {
+        Fixed4 sum;
+        for (const Row& r : db().rows(QStringLiteral("SELECT Dates, FareSum FROM %1").arg(QLatin1String(table))))
+            if (r.value("Dates").toString() >= dateText(from) && r.value("Dates").toString() < dateText(to.addDays(1)))
+                sum += f4(r.value("FareSum"));
+        return sum;
+    };
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+
+    for (const auto& [from, to] : {std::pair{kFrom, kTo}, std::pair{QDate(2024, 3, 31), QDate(2024, 3, 31)},
+                                   std::pair{QDate(2024, 4, 1), QDate(2024, 3, 1)}}) {
+        SCOPED_TRACE(dateText(from).toStdString() + " .. " + dateText(to).toStdString());
+        auto p = sums(InPeriod, from, to);
+        const auto in = [&](const char* op) { return p[u(op)][0]; };
+        const auto out = [&](const char* op) { return p[u(op)][1]; };
+        const auto inCost = [&](const char* op) { return p[u(op)][2]; };
+        const auto outCost = [&](const char* op) { return p[u(op)][3]; };
+        const ProfitFigures f = profitFigures(db(), from, to);
+        EXPECT_EQ(f.salesSum, out("销售出仓"));
+        EXPECT_EQ(f.salesCost, outCost("销售出仓"));
+        EXPECT_EQ(f.returnSum, in("销售退货") - out("销售退货"));
+        EXPECT_EQ(f.returnCost, inCost("销售退货") - outCost("销售退货"));
+        EXPECT_EQ(f.otherOutCost, outCost("其他出仓"));
+        EXPECT_EQ(f.otherInCost, inCost("其他入仓"));
+        EXPECT_EQ(f.chgCost, inCost("成本调价") - outCost("成本调价"));
+        EXPECT_EQ(f.checkCost, inCost("调整库存"));
+        EXPECT_EQ(f.moveDiff, inCost("调拨出仓") - outCost("调拨出仓") + inCost("调拨入仓") - outCost("调拨入仓"));
+        EXPECT_EQ(f.matCost, outCost("领料出仓") - inCost("领料出仓") + outCost("退料入仓") - inCost("退料入仓"));
+        EXPECT_EQ(f.prodCost, inCost("产品入仓"));
+        EXPECT_EQ(f.fareTotal, voucherSum("GoodsFare", from, to));
+        EXPECT_EQ(f.incomeTotal, voucherSum("GoodsIncome", from, to));
+        EXPECT_EQ(f.outcomeTotal, voucherSum("GoodsOutcome", from, to));
+
+        // The stock worked back from the present value, and the goods on
+        // loan: everything lent less returned, less what moved after the
+        // end, less what moved in the period for the start.
+        Fixed4 present;
+        for (const Row& r : db().rows("SELECT CostSum FROM GoodsStock")) present += f4(r.value("CostSum"));
+        Fixed4 periodIn, periodOut, laterIn, laterOut;
+        for (const auto& s : std::as_const(p)) periodIn += s[2], periodOut += s[3];
+        for (const auto& s : sums(Later, from, to)) laterIn += s[2], laterOut += s[3];
+        const auto loans = [&](QHash<QString, std::array<Fixed4, 4>> by) {
+            return by[u("借货出仓")][3] - by[u("借货出仓")][2] + by[u("借货入仓")][3] - by[u("借货入仓")][2];
+        };
+        const Fixed4 stockEnd = present - laterIn + laterOut;
+        const Fixed4 loanEnd = loans(sums(All, from, to)) - loans(sums(Later, from, to));
+        const QList<StatementLine> position = BuildPositionStatement(db(), from, to, false);
+        ASSERT_GE(position.size(), 2);
+        EXPECT_EQ(position[0].amount, stockEnd - periodIn + periodOut);
+        EXPECT_EQ(position[0].total, stockEnd);
+        EXPECT_EQ(position[1].amount, loanEnd - loans(p));
+        EXPECT_EQ(position[1].total, loanEnd);
+    }
 }
 
 // --- line detail -------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "funds/partner_debt.h"
 #include "queries/conditions/condition_clauses.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -18,29 +20,31 @@ Fixed4 unitsSum(Database& db, const QString& expression, const QString& from, co
                              where.params));
 }
 
-// In and Out cost of the ledger rows under `where`.
-std::pair<Fixed4, Fixed4> ledgerCost(Database& db, const Condition& where) {
-    const Row r = db.row(QStringLiteral("SELECT SUM(%1) AS I, SUM(%2) AS O FROM GsInOutDlt")
-                                 .arg(Fixed4::unitsSql(QStringLiteral("InCostSum")),
-                                      Fixed4::unitsSql(QStringLiteral("OutCostSum"))) +
-                             where.whereClause(),
-                         where.params);
-    return {unitsOf(r.value(QStringLiteral("I"))), unitsOf(r.value(QStringLiteral("O")))};
-}
-
-// The ledger rows of lent-out and borrowed-in bills, red reversals
-// included (they keep their source's operation), added to `where`.
-Condition loanRows(Condition where) {
-    where.addClause(QStringLiteral("OpType IN (%1, %2)")
-                        .arg(where.bind(QStringLiteral("借货出仓")), where.bind(QStringLiteral("借货入仓"))));
-    return where;
-}
-
-// Goods on loan moved by the rows under `where`: what left stock less what
-// came into it, whichever column a row (or its reversal) stands in.
-Fixed4 onLoanMoved(Database& db, const Condition& where) {
-    const auto [in, out] = ledgerCost(db, loanRows(where));
-    return out - in;
+// The ledger rows under `where` in one walk: their In and Out cost, and what
+// the rows of lent-out and borrowed-in bills among them moved out of stock
+// less what they moved into it, whichever column a row (or its red
+// reversal, which keeps its source's operation) stands in.
+struct LedgerCost {
+    Fixed4 in, out, onLoan;
+};
+LedgerCost ledgerCost(Database& db, Condition where, bool withCost) {
+    const QString in = Fixed4::unitsSql(QStringLiteral("InCostSum"));
+    const QString out = Fixed4::unitsSql(QStringLiteral("OutCostSum"));
+    const QString loan = QStringLiteral("OpType IN (%1, %2)")
+                             .arg(where.bind(QStringLiteral("借货出仓")), where.bind(QStringLiteral("借货入仓")));
+    // Without the costs only the loan rows are wanted; with them every row
+    // is read and the loan rows are told apart by a CASE.
+    QString sql;
+    if (withCost) {
+        sql = QStringLiteral("SELECT SUM(%1) AS I, SUM(%2) AS O, SUM(CASE WHEN %3 THEN %2 - %1 END) AS L FROM GsInOutDlt")
+                  .arg(in, out, loan);
+    } else {
+        sql = QStringLiteral("SELECT 0 AS I, 0 AS O, SUM(%2 - %1) AS L FROM GsInOutDlt").arg(in, out);
+        where.addClause(loan);
+    }
+    const Row r = db.row(sql + where.whereClause(), where.params);
+    return {unitsOf(r.value(QStringLiteral("I"))), unitsOf(r.value(QStringLiteral("O"))),
+            unitsOf(r.value(QStringLiteral("L")))};
 }
 
 // What the partners of one side owed before the start day and at the end of
@@ -76,17 +80,24 @@ QList<StatementLine> positionStatementLines(Database& db, const QDate& from, con
         const Fixed4 present = unitsSum(db, QStringLiteral("CostSum"), QStringLiteral("GoodsStock"), Condition{});
         Condition later;
         later.addClause(QStringLiteral("Dates >= %1").arg(later.bind(dateText(to.addDays(1)))));
-        const auto [laterIn, laterOut] = ledgerCost(db, later);
-        const Fixed4 end = present - laterIn + laterOut;
-        const Condition period = periodDays(from, to);
-        const auto [periodIn, periodOut] = ledgerCost(db, period);
-        lines << line(stockValueCaption(), end - periodIn + periodOut, end);
+        const LedgerCost afterEnd = ledgerCost(db, later, true);
+        const Fixed4 end = present - afterEnd.in + afterEnd.out;
+        const LedgerCost inPeriod = ledgerCost(db, periodDays(from, to), true);
+        lines << line(stockValueCaption(), end - inPeriod.in + inPeriod.out, end);
 
-        // Goods on loan, worked back over the same ledger rows as the stock,
-        // so that what a lending or a borrowing takes from one line the other
-        // line gains on every day.
-        const Fixed4 loanEnd = onLoanMoved(db, Condition{}) - onLoanMoved(db, later);
-        lines << line(goodsOnLoanCaption(), loanEnd - onLoanMoved(db, period), loanEnd);
+        // Goods on loan, worked over the same ledger rows as the stock, so
+        // that what a lending or a borrowing takes from one line the other
+        // line gains on every day. Every row lies before the period (a
+        // date before its first day, or none), in it, or after it (on or
+        // after the day after its end); with the start after the end the
+        // period holds nothing and what lies before the day after the end
+        // counts as before. So each row is read once, in one of the three
+        // walks.
+        Condition before;
+        const QString beforeEnd = std::min(dateText(from), dateText(to.addDays(1)));
+        before.addClause(QStringLiteral("Dates < %1 OR Dates IS NULL").arg(before.bind(beforeEnd)));
+        const Fixed4 loanStart = ledgerCost(db, before, false).onLoan;
+        lines << line(goodsOnLoanCaption(), loanStart, loanStart + inPeriod.onLoan);
         if (blankRows) lines << StatementLine::blank();
     }
 

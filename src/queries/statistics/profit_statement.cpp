@@ -22,13 +22,14 @@ struct LedgerSums {
 
 Fixed4 unitsOf(const QVariant& v) { return Fixed4::fromUnits(v.isNull() ? 0 : v.toLongLong()); }
 
-// The stock ledger's rows and, among them, the posted sales lines of service
-// goods: those move no stock and leave no ledger row when their bill is
-// saved, yet their amount is sales income (at no cost), shown as the ledger
-// would show it (a return negated in the Out column). A service line with a
-// ledger row of its own (one posted at audit, or a reversal's) is read from
-// the ledger alone. Binds its values into `c`.
-QString ledgerWithServiceSales(Condition& c) {
+// The posted sales lines of service goods: those move no stock and leave no
+// ledger row when their bill is saved, yet their amount is sales income (at
+// no cost), shown as the ledger would show it (a return negated in the Out
+// column). A service line with a ledger row of its own (one posted at
+// audit, or a reversal's) is read from the ledger alone. Gives the rows in
+// the ledger's columns Dates, BillNo, OpType, InSum, OutSum, InCostSum and
+// OutCostSum; binds its values into `c`.
+QString serviceSalesLines(Condition& c) {
     const QString services = c.bind(kGoodsKindService);
     const auto serviceLines = [&](const char* master, const char* lines, const char* op, const char* sign) {
         return QStringLiteral("SELECT m.Dates AS Dates, m.BillNo AS BillNo, %1 AS OpType, 0 AS InSum, "
@@ -39,10 +40,43 @@ QString ledgerWithServiceSales(Condition& c) {
                               "AND l.GoodsId = d.GoodsId AND l.ItemIndex = d.ItemIndex)")
             .arg(c.bind(u(op)), QLatin1String(sign), QLatin1String(lines), QLatin1String(master), services);
     };
+    return serviceLines("GoodsOut", "DetailGsO", "销售出仓", "") + QStringLiteral(" UNION ALL ") +
+           serviceLines("GoodsOutT", "DetailGsOutT", "销售退货", "-");
+}
+
+// The stock ledger's rows and the posted sales lines of service goods, as
+// one source of rows. Binds its values into `c`.
+QString ledgerWithServiceSales(Condition& c) {
     return QStringLiteral("(SELECT Dates, BillNo, OpType, InSum, OutSum, InCostSum, OutCostSum FROM GsInOutDlt "
-                          "UNION ALL %1 UNION ALL %2) AS s")
-        .arg(serviceLines("GoodsOut", "DetailGsO", "销售出仓", ""),
-             serviceLines("GoodsOutT", "DetailGsOutT", "销售退货", "-"));
+                          "UNION ALL %1) AS s")
+        .arg(serviceSalesLines(c));
+}
+
+// Adds to `by` the sums per operation of the rows of `source` under `c`,
+// each figure summed in whole ten-thousandths so that no binary remainder
+// accumulates.
+void addLedgerSums(Database& db, const QString& source, const Condition& c, QHash<QString, LedgerSums>& by) {
+    const QString sql = QStringLiteral("SELECT OpType, SUM(%1) AS I, SUM(%2) AS O, SUM(%3) AS IC, SUM(%4) AS OC "
+                                       "FROM %5")
+                            .arg(Fixed4::unitsSql(QStringLiteral("InSum")), Fixed4::unitsSql(QStringLiteral("OutSum")),
+                                 Fixed4::unitsSql(QStringLiteral("InCostSum")),
+                                 Fixed4::unitsSql(QStringLiteral("OutCostSum")), source) +
+                        c.whereClause() + QStringLiteral(" GROUP BY OpType");
+    for (const Row& r : db.rows(sql, c.params)) {
+        LedgerSums& s = by[r.value(QStringLiteral("OpType")).toString()];
+        s.in += unitsOf(r.value(QStringLiteral("I")));
+        s.out += unitsOf(r.value(QStringLiteral("O")));
+        s.inCost += unitsOf(r.value(QStringLiteral("IC")));
+        s.outCost += unitsOf(r.value(QStringLiteral("OC")));
+    }
+}
+
+// The period's rows of the operations the statement reads, added to `c`.
+void addStatementRows(Condition& c, const QDate& from, const QDate& to) {
+    addCalendarDays(c, from, to);
+    QStringList names;
+    for (const char* op : kOpTypes) names << c.bind(u(op));
+    c.addClause(QStringLiteral("OpType IN (%1)").arg(names.join(QStringLiteral(", "))));
 }
 
 Fixed4 voucherTotal(Database& db, const QString& table, const QDate& from, const QDate& to) {
@@ -55,27 +89,17 @@ Fixed4 voucherTotal(Database& db, const QString& table, const QDate& from, const
 }  // namespace
 
 ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to) {
-    // One pass over the period's ledger rows, each figure summed in whole
-    // ten-thousandths so that no binary remainder accumulates.
-    Condition c = periodDays(from, to);
-    QStringList names;
-    for (const char* op : kOpTypes) names << c.bind(u(op));
-    c.addClause(QStringLiteral("OpType IN (%1)").arg(names.join(QStringLiteral(", "))));
-    const QString source = ledgerWithServiceSales(c);
-    const QString sql = QStringLiteral("SELECT OpType, SUM(%1) AS I, SUM(%2) AS O, SUM(%3) AS IC, SUM(%4) AS OC "
-                                       "FROM %5")
-                            .arg(Fixed4::unitsSql(QStringLiteral("InSum")), Fixed4::unitsSql(QStringLiteral("OutSum")),
-                                 Fixed4::unitsSql(QStringLiteral("InCostSum")),
-                                 Fixed4::unitsSql(QStringLiteral("OutCostSum")), source) +
-                        c.whereClause() + QStringLiteral(" GROUP BY OpType");
+    // The ledger's rows summed on their own, straight from the table, and
+    // the few service sales lines beside them: sums of whole
+    // ten-thousandths add up the same in any grouping.
     QHash<QString, LedgerSums> by;
-    for (const Row& r : db.rows(sql, c.params)) {
-        LedgerSums& s = by[r.value(QStringLiteral("OpType")).toString()];
-        s.in += unitsOf(r.value(QStringLiteral("I")));
-        s.out += unitsOf(r.value(QStringLiteral("O")));
-        s.inCost += unitsOf(r.value(QStringLiteral("IC")));
-        s.outCost += unitsOf(r.value(QStringLiteral("OC")));
-    }
+    Condition ledger;
+    addStatementRows(ledger, from, to);
+    addLedgerSums(db, QStringLiteral("GsInOutDlt"), ledger, by);
+    Condition services;
+    const QString serviceSource = QStringLiteral("(%1) AS s").arg(serviceSalesLines(services));
+    addStatementRows(services, from, to);
+    addLedgerSums(db, serviceSource, services, by);
     const auto op = [&](const char* name) { return by.value(u(name)); };
 
     ProfitFigures f;
