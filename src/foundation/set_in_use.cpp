@@ -233,14 +233,6 @@ QList<std::pair<QString, MarkHolder>> liveMarks(const QString& folder, bool jobs
 
 std::atomic<int> g_putting{0};
 
-QString describe(const QString& base, const QList<MarkHolder>& holders) {
-    QStringList parts;
-    for (const MarkHolder& h : holders)
-        if (const QString t = h.text(); !parts.contains(t)) parts << t;
-    if (parts.isEmpty()) return base;
-    return base + QStringLiteral("(") + parts.join(QStringLiteral("; ")) + QStringLiteral(")");
-}
-
 const QString& jobUnderWayBase() {
     static const QString text = QStringLiteral("其他用户正在恢复、修复或删除此帐套,请稍后再试");
     return text;
@@ -426,13 +418,21 @@ QList<MarkHolder> otherProgramsMarks(const QString& folder, bool jobsOnly) {
 
 bool setInUseElsewhere(const QString& folder) { return !liveMarks(folder, false).isEmpty(); }
 
+QString markHoldersText(const QList<MarkHolder>& holders) {
+    QStringList parts;
+    for (const MarkHolder& h : holders)
+        if (const QString t = h.text(); !parts.contains(t)) parts << t;
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("(") + parts.join(QStringLiteral("; ")) + QStringLiteral(")");
+}
+
 QString setInUseElsewhereText(const QList<MarkHolder>& holders) {
-    return describe(QStringLiteral("帐套正被其他用户使用"), holders);
+    return QStringLiteral("帐套正被其他用户使用") + markHoldersText(holders);
 }
 
 QString setInUseElsewhereText(const QString& folder) { return setInUseElsewhereText(otherProgramsMarks(folder)); }
 
-QString setJobUnderWayText(const QList<MarkHolder>& jobs) { return describe(jobUnderWayBase(), jobs); }
+QString setJobUnderWayText(const QList<MarkHolder>& jobs) { return jobUnderWayBase() + markHoldersText(jobs); }
 
 bool isSetJobUnderWayText(const QString& text) { return text.startsWith(jobUnderWayBase()); }
 

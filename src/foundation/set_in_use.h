@@ -114,6 +114,10 @@ QList<MarkHolder> otherProgramsMarks(const QString& folder, bool jobsOnly = fals
 // `folder`. Marks of programs that have ended are removed on the way.
 bool setInUseElsewhere(const QString& folder);
 
+// The holders of marks as a refusal names them after its own words:
+// "(电脑 …; 电脑 …)", empty when none.
+QString markHoldersText(const QList<MarkHolder>& holders);
+
 // What an opening is told while another program's restore, repair or
 // deletion of the set is still under way; with the jobs' computers when
 // known.

@@ -428,9 +428,12 @@ QString AccountSets::clearUnlistedFolder(const QString& root, const QString& cod
     // file of that name leads somewhere that is not ours.
     if (info.isSymLink() || !info.isDir() || !liesDirectlyUnder(folder, dataRoot))
         return QStringLiteral("\"%1\"不是帐套文件夹").arg(shown);
-    // Marks of ended programs go on the way.
-    if (isOwnOpenSet(folder) || isOpenElsewhere(folder))
-        return QStringLiteral("帐套文件夹\"%1\"正在使用中").arg(shown);
+    // Marks of ended programs go on the way; the programs of live ones are
+    // named.
+    const QString inUse = QStringLiteral("帐套文件夹\"%1\"正在使用中").arg(shown);
+    if (isOwnOpenSet(folder)) return inUse;
+    if (const QList<MarkHolder> holders = otherProgramsMarks(folder); !holders.isEmpty())
+        return inUse + markHoldersText(holders);
     const QStringList own = setFileNames(folder);
     const QStringList present =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -155,7 +155,9 @@ TEST_F(NewSetCarryTest, AnUnlistedFolderOfARunCutShortMakesWayUnlessAProgramHold
         ASSERT_TRUE(other.ready());
         EXPECT_EQ(job().run(yearEnd("2024", "003", "x")), NewSetCarry::Outcome::Failed);
         const QString shown = QDir::toNativeSeparators(QFileInfo(AccountSets::dataFolder(folder(), "003")).absoluteFilePath());
-        EXPECT_EQ(msgs().texts(), QStringList{"创建不成功!\n帐套文件夹\"" + shown + "\"正在使用中"});
+        ASSERT_EQ(msgs().texts().size(), 1);
+        EXPECT_TRUE(msgs().texts()[0].startsWith("创建不成功!\n帐套文件夹\"" + shown + "\"正在使用中(电脑 "))
+            << msgs().texts()[0].toStdString();
         EXPECT_TRUE(QFile::exists(newFile("003")));
         EXPECT_EQ(catalogueRows(), 2);
     }
@@ -198,7 +200,7 @@ TEST_F(NewSetCarryTest, ASetBeingBuiltIsNotTakenForALeftover) {
     ASSERT_EQ(job().run(yearEnd("2024", "002", "新帐套"), probe), NewSetCarry::Outcome::Created)
         << other.toStdString() << msgs().texts().join(" ").toStdString();
     const QString shown = QDir::toNativeSeparators(QFileInfo(AccountSets::dataFolder(folder(), "002")).absoluteFilePath());
-    EXPECT_TRUE(other.contains("QV-PROBE[帐套文件夹\"" + shown + "\"正在使用中]")) << other.toStdString();
+    EXPECT_TRUE(other.contains("QV-PROBE[帐套文件夹\"" + shown + "\"正在使用中(电脑 ")) << other.toStdString();
     // The set is whole and listed, and nothing of the run is left in it.
     EXPECT_EQ(catalogueRows(), 2);
     EXPECT_EQ(QDir(AccountSets::dataFolder(folder(), "002")).entryList(QDir::Files | QDir::Hidden),
