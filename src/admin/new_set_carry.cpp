@@ -14,6 +14,7 @@
 #include "foundation/session.h"
 #include "foundation/set_in_use.h"
 #include "foundation/shared_journal.h"
+#include "foundation/sqlite_statement.h"
 #include "shell/acct_set.h"
 #include "shell/startup.h"
 
@@ -272,6 +273,20 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // already entered stay behind, so the new set's stock agrees with
         // its (empty) ledger.
         const int decimals = session().PriceDecimals;
+        // One prepared statement each, bound by position: a set holds
+        // thousands of stock rows, and binding each value by name through
+        // the driver cost more than the writes.
+        SqliteStatement addFirst(set, QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, Price, Sums) "
+                                                     "VALUES (?1, ?2, ?3, ?4, ?5)")
+                                          .arg(newTable("FirstStock")));
+        SqliteStatement setStock(set, QStringLiteral("UPDATE %1 SET Quantity = ?3, CostPrice = ?4, CostSum = ?5, "
+                                                     "FirstQty = ?3, FirstPrice = ?4, FirstSum = ?5 "
+                                                     "WHERE GoodsId = ?1 AND StorageNo = ?2")
+                                          .arg(newTable("GoodsStock")));
+        SqliteStatement addStock(set, QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
+                                                     "FirstQty, FirstPrice, FirstSum) "
+                                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?3, ?4, ?5)")
+                                          .arg(newTable("GoodsStock")));
         for (const Row& r : runSavedQuery(set, QStringLiteral("StkPrdStock"),
                                           {{QStringLiteral("cYear"), year}, {QStringLiteral("cMonth"), 12}})) {
             // Sums of stored quantities and cost sums carry the residue of
@@ -280,23 +295,17 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
             const double q = stockQty(r.value(QStringLiteral("StkQty")).toDouble());
             const double s = money(r.value(QStringLiteral("StkSum")).toDouble());
             const double p = q != 0 ? RoundHalfEven(decimals, s / q) : 0;
-            const Params v{{QStringLiteral("g"), r.value(QStringLiteral("GoodsId"))},
-                           {QStringLiteral("w"), r.value(QStringLiteral("StorageNo"))},
-                           {QStringLiteral("q"), q},
-                           {QStringLiteral("s"), s},
-                           {QStringLiteral("p"), p}};
-            set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, Price, Sums) "
-                                       "VALUES (:g, :w, :q, :p, :s)")
-                            .arg(newTable("FirstStock")),
-                        v);
-            if (set.execute(QStringLiteral("UPDATE %1 SET Quantity = :q, CostPrice = :p, CostSum = :s, FirstQty = :q, "
-                                           "FirstPrice = :p, FirstSum = :s WHERE GoodsId = :g AND StorageNo = :w")
-                                .arg(newTable("GoodsStock")),
-                            v) == 0)
-                set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, FirstQty, "
-                                           "FirstPrice, FirstSum) VALUES (:g, :w, :q, :p, :s, :q, :p, :s)")
-                                .arg(newTable("GoodsStock")),
-                            v);
+            // No figure that does not fit is written, as through the driver.
+            RequireFigure(q);
+            RequireFigure(s);
+            RequireFigure(p);
+            const QVariant goods = r.value(QStringLiteral("GoodsId"));
+            const QVariant storage = r.value(QStringLiteral("StorageNo"));
+            const auto bindRow = [&](SqliteStatement& st) -> SqliteStatement& {
+                return st.bind(1, goods).bind(2, storage).bind(3, q).bind(4, p).bind(5, s);
+            };
+            bindRow(addFirst).run();
+            if (bindRow(setStock).run() == 0) bindRow(addStock).run();
         }
 
         // December's balances and debts become the opening ones.

@@ -399,9 +399,13 @@ QStringList Database::tables() const {
 }
 
 QStringList Database::columns(const QString& table) {
+    // A prepared statement kept like any other: documents ask for their
+    // tables' columns at every first save, and preparing the pragma each
+    // time cost more than reading it.
     QStringList out;
-    QSqlQuery q = exec(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}});
+    QSqlQuery& q = cached(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}});
     while (q.next()) out << q.value(0).toString();
+    q.finish();
     return out;
 }
 

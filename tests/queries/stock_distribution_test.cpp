@@ -85,13 +85,15 @@ TEST_F(StockDistributionTest, StockSpreadsOverTheWarehousesWithTotals) {
 }
 
 TEST_F(StockDistributionTest, StockRowsMeetTheirGoodsByCodeWithoutRegardToCase) {
-    // G1's code written in small letters on one stock row; a stock code whose
-    // goods is gone; a goods with no stock row at all.
+    // G1's code written in small letters on one stock row, and a warehouse's
+    // on another; a stock code whose goods is gone; a goods with no stock
+    // row at all.
     db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES ('g1', 'W2', 7, 70)");
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES ('G2', 'w3', 2, 22)");
     db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum) VALUES ('G25', 'W1', 1, 5)");
     db().execute("INSERT INTO Goods (Id, Name) VALUES ('G4', 'none')");
     const StockDistribution d = build();
-    EXPECT_EQ(lines(d), (QStringList{"G1: 2/20 7/70 3/33; 12/123", "G2: 0/0 1/10 0/0; 5/50",
+    EXPECT_EQ(lines(d), (QStringList{"G1: 2/20 7/70 3/33; 12/123", "G2: 0/0 1/10 2/22; 7/72",
                                      "G25: 1/5 0/0 0/0; 1/5", "G3: 0/0 0/0 0/0; 0/0"}));
     EXPECT_EQ(d.lines[0].goodsName, QStringLiteral("螺丝"));
     EXPECT_EQ(d.lines[1].goodsName, QStringLiteral("螺母"));

@@ -61,6 +61,7 @@ public:
     }
     // A number column (NULL: 0).
     double number(int c) const { return sqlite3_column_double(st_, c); }
+    bool isNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
 
 private:
     QString sql_;
@@ -105,9 +106,36 @@ struct LineView {
 template <class OnLine>
 void walkLines(Database& db, const QStringList& columns, const Condition& cond, OnLine&& onLine) {
     // A stock row meets its column by its warehouse's name, letters compared
-    // without regard to case (the statement reads the names so folded).
+    // without regard to case. Each warehouse code is given its column once,
+    // so the stock rows are read without their warehouse: a row of a code
+    // without its warehouse (or without a code) goes where a warehouse
+    // without a name would, as an unnamed warehouse it is.
     QHash<QByteArray, int> columnOf;
     for (int i = 0; i < columns.size(); ++i) columnOf.insert(nameKey(columns[i]), i);
+    const int unnamed = columnOf.value(QByteArray(), -1);
+    // By the code as the warehouse spells it, and with its ASCII letters in
+    // small letters as the NOCASE collation compares codes.
+    QHash<QByteArray, int> columnOfCode, columnOfFoldedCode;
+    for (const Row& r : db.rows(QStringLiteral("SELECT Id, Name FROM Storage"))) {
+        const int column = columnOf.value(nameKey(r.value(QStringLiteral("Name")).toString()), -1);
+        const QByteArray id = r.value(QStringLiteral("Id")).toString().toUtf8();
+        columnOfCode.insert(id, column);
+        columnOfFoldedCode.insert(id.toLower(), column);
+    }
+    QByteArray folded;
+    const auto columnOfRow = [&](const StatementCursor& row) {
+        if (row.isNull(1)) return unnamed;
+        const QByteArray code = row.bytes(1);
+        auto it = columnOfCode.constFind(code);
+        if (it != columnOfCode.constEnd()) return *it;
+        folded.resize(code.size());
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const char c = code[i];
+            folded[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        }
+        it = columnOfFoldedCode.constFind(folded);
+        return it != columnOfFoldedCode.constEnd() ? *it : unnamed;
+    };
 
     // The condition may look at any column of QueryStock: it picks the stock
     // rows by their Id. The goods' own fields are read once per goods (all
@@ -126,8 +154,7 @@ void walkLines(Database& db, const QStringList& columns, const Condition& cond, 
                       cond.params);
     bool goodsLeft = g.next();
     StatementCursor s(db,
-                      QStringLiteral("SELECT s.GoodsId, lower(w.Name), s.Quantity, s.CostSum FROM GoodsStock s "
-                                     "LEFT JOIN Storage w ON w.Id = s.StorageNo") +
+                      QStringLiteral("SELECT s.GoodsId, s.StorageNo, s.Quantity, s.CostSum FROM GoodsStock s") +
                           (picked.isEmpty() ? QString() : QStringLiteral(" WHERE") + picked) +
                           QStringLiteral(" ORDER BY s.GoodsId"),
                       cond.params);
@@ -166,10 +193,10 @@ void walkLines(Database& db, const QStringList& columns, const Condition& cond, 
         const double cost = s.number(3);
         totalQty += quantity;
         totalSum += cost;
-        const auto it = columnOf.constFind(s.bytes(1));
-        if (it != columnOf.constEnd()) {
-            qty[*it] += quantity;
-            sum[*it] += cost;
+        const int column = columnOfRow(s);
+        if (column >= 0) {
+            qty[column] += quantity;
+            sum[column] += cost;
         }
     }
     close();
