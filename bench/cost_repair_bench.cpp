@@ -111,6 +111,7 @@ const Shape kSmallBackDated{"003", 100, 150, Posting::BackDated};
 const Shape kLargeBackDated{"004", 1000, 1000, Posting::BackDated};
 const Shape kSmallLateAtEnd{"005", 100, 150, Posting::AtTheEnd};
 const Shape kLargeLateAtEnd{"006", 1000, 1000, Posting::AtTheEnd};
+const Shape kLarge2MBackDated{"007", 2000, 1000, Posting::BackDated};
 
 // Receipts in the first half of the year at document cost, then issues of
 // at most the stock at a cost of 0, each with its sales issue line (bills of
@@ -553,6 +554,70 @@ void repairAllPairs(benchmark::State& state, const Shape& shape, const Shape* sm
     }
 }
 
+// The whole ledger read once in the order the walks visit it (goods,
+// warehouse, date, entry) by plain SQLite, every column a walk needs
+// fetched from each row: on a connection as SQLite opens a file (its page
+// cache of 2 MiB), or with `programSettings` on one with the program's
+// (its cache of 64 MiB holds the pages of many goods' rows at once).
+Read walkOrderRead(const QString& file, bool programSettings) {
+    sqlite3* db = programSettings ? qvbench::openDirect(file) : qvbench::openFile(file);
+    Read r;
+    {
+        Statement s(db, "SELECT GoodsId, StorageNo, Dates, Id, InQty, Inprice, InCostSum, OutQty, OutPrice, OutCostSum, "
+                        "BillNo, ItemIndex, OpType FROM GsInOutDlt ORDER BY GoodsId, StorageNo, Dates, Id");
+        const double cpuStart = qvbench::threadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        double sum = 0;
+        while (s.step()) {
+            for (const int text : {0, 1, 2, 10, 12}) benchmark::DoNotOptimize(s.text(text));
+            sum += s.real(4) + s.real(5) + s.real(6) + s.real(7) + s.real(8) + s.real(9) +
+                   double(s.integer(3) + s.integer(11));
+            ++r.rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.cpuSeconds = qvbench::threadSeconds() - cpuStart;
+    }
+    sqlite3_close(db);
+    return r;
+}
+
+// Every goods in one transaction, as 修复数据 runs it, against one read of
+// the whole ledger in the order the walks visit it, run just before on the
+// same processor: the repair's processor time over the read's on a plain
+// connection (vs_walk_order_read) and over the read's on a connection with
+// the program's settings (vs_cached_walk_order_read, shown), with the
+// reads' times (read_ms, cached_read_ms) and the peak resident memory
+// during the repair (peak_mib). Each read takes about a second and runs
+// alone, so that neither shares its caches with the other.
+void repairAgainstWalkOrderRead(benchmark::State& state, const Shape& shape) {
+    const OnThisProcessor pinned;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString& file = g_set->fileOf(shape);
+        BenchSet::openStale(file);
+        const Read plain = walkOrderRead(file, false);
+        const Read cached = walkOrderRead(file, true);
+        state.ResumeTiming();
+        const PeakMemory memory;
+        const double cpuStart = qvbench::threadSeconds();
+        repairAll(shape);
+        const double repairEnd = qvbench::threadSeconds();
+        const double peak = memory.peak();
+        const double until = repairEnd + (repairEnd - cpuStart) * (slowdown() - 1);
+        while (qvbench::threadSeconds() < until) {
+        }
+        const double cpu = qvbench::threadSeconds() - cpuStart;
+        state.SetIterationTime(cpu / double(shape.total()));
+        state.counters["cpu_ms"] = cpu * 1000;
+        state.counters["peak_mib"] = peak;
+        state.counters["read_ms"] = plain.cpuSeconds * 1000;
+        state.counters["cached_read_ms"] = cached.cpuSeconds * 1000;
+        state.counters["vs_walk_order_read"] = cpu / plain.cpuSeconds;
+        state.counters["vs_cached_walk_order_read"] = cpu / cached.cpuSeconds;
+    }
+}
+
 // One ordered read of the same rows, goods by goods, and the reference
 // read in the order of the file, each alone (shown beside the repairs).
 void plainOrderedRead(benchmark::State& state, const Shape& shape) {
@@ -706,6 +771,12 @@ void BM_PlainOrderedReadBackDated15k(benchmark::State& state) { plainOrderedRead
 void BM_RepairAllPairsBackDated1M(benchmark::State& state) { repairAllPairs(state, kLargeBackDated, &kSmallBackDated); }
 void BM_PlainOrderedReadBackDated1M(benchmark::State& state) { plainOrderedRead(state, kLargeBackDated); }
 void BM_PlainFileOrderedReadBackDated1M(benchmark::State& state) { plainFileOrderedRead(state, kLargeBackDated); }
+void BM_RepairBackDatedVsWalkOrderRead1M(benchmark::State& state) {
+    repairAgainstWalkOrderRead(state, kLargeBackDated);
+}
+void BM_RepairBackDatedVsWalkOrderRead2M(benchmark::State& state) {
+    repairAgainstWalkOrderRead(state, kLarge2MBackDated);
+}
 void BM_RepairAllPairsLateAtEnd15k(benchmark::State& state) { repairAllPairs(state, kSmallLateAtEnd); }
 void BM_PlainOrderedReadLateAtEnd15k(benchmark::State& state) { plainOrderedRead(state, kSmallLateAtEnd); }
 void BM_RepairAllPairsLateAtEnd1M(benchmark::State& state) { repairAllPairs(state, kLargeLateAtEnd, &kSmallLateAtEnd); }
@@ -725,6 +796,8 @@ QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsBackDated1M, kMicrosecond, 1, 5);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadBackDated1M, kMicrosecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainFileOrderedReadBackDated1M, kMicrosecond, 1, 2);
+QV_BENCHMARK_REPEATED(BM_RepairBackDatedVsWalkOrderRead1M, kMicrosecond, 1, 5);
+QV_BENCHMARK_REPEATED(BM_RepairBackDatedVsWalkOrderRead2M, kMicrosecond, 1, 5);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedReadLateAtEnd15k, kMicrosecond, 1, 3);
 QV_BENCHMARK_REPEATED(BM_RepairAllPairsLateAtEnd1M, kMicrosecond, 1, 5);
@@ -749,6 +822,8 @@ int main(int argc, char** argv) {
                                {"BM_RepairAllPairsBackDated1M", 1.1, "cpu_vs_small", "x", Of::Median},
                                {"BM_RepairAllPairsLateAtEnd1M", 5.2, "cpu_vs_read", "x", Of::Median},
                                {"BM_RepairAllPairsLateAtEnd1M", 1.1, "cpu_vs_small", "x", Of::Median},
+                               {"BM_RepairBackDatedVsWalkOrderRead1M", 1.5, "vs_walk_order_read", "x", Of::Median},
+                               {"BM_RepairBackDatedVsWalkOrderRead2M", 1.5, "vs_walk_order_read", "x", Of::Median},
                                {"BM_RepairPairByPair1M", 1.5, "vs_plain", "x"},
                                {"BM_RepairPairByPair1M", 1.5, "commit_vs_plain", "x"},
                                {"BM_RepairAllPairs1M", 300, "peak_mib", "MiB", Of::Largest},

@@ -366,7 +366,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
     if (present) alone.emplace(dataFile(), kBusyWait);
     if (alone && alone->state() != DatabaseFileHeldAlone::State::Held) {
         const bool busy = alone->state() == DatabaseFileHeldAlone::State::HeldElsewhere;
-        error_ = busy ? setInUseElsewhereText() : QStringLiteral("帐套文件无法打开: ") + alone->error();
+        error_ = busy ? setInUseElsewhereText(folder_) : QStringLiteral("帐套文件无法打开: ") + alone->error();
         removeDatabaseFile(newFile);
         return busy ? Result::Busy : Result::Failed;
     }
@@ -398,10 +398,26 @@ AcctFileMaintenance::Result AcctFileMaintenance::beginWork() {
         error_ = QStringLiteral("帐套文件夹无法写入");
         return Result::Failed;
     }
-    if (!heldElsewhere(dataFile())) return Result::Done;
-    error_ = setInUseElsewhereText();
+    // Whose mark it met, so that its user can tell a colleague at work from
+    // a computer that is off; a connection without a mark (a program of
+    // another kind) is named by the plain text.
+    const QList<MarkHolder> holders = otherProgramsMarks(folder_);
+    if (holders.isEmpty() && !heldElsewhere(dataFile())) {
+        reached(Step::Begun);
+        return Result::Done;
+    }
+    error_ = setInUseElsewhereText(holders);
     working_.release();
     return Result::Busy;
+}
+
+std::function<void(AcctFileMaintenance::Step)>& AcctFileMaintenance::stepHook() {
+    static std::function<void(Step)> hook;
+    return hook;
+}
+
+void AcctFileMaintenance::reached(Step step) {
+    if (stepHook()) stepHook()(step);
 }
 
 AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile) {
@@ -425,6 +441,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFi
         } else {
             // Any sound database would do for SQLite; the set must be a
             // whole account set of this program, schema and all.
+            reached(Step::CopyWritten);
             result = replaceWith(copy, Check::UpgradedSet);
         }
     }
@@ -451,7 +468,10 @@ AcctFileMaintenance::Result AcctFileMaintenance::compact() {
     }
     // The compacted copy holds what the set holds: it must be whole, but a
     // set that lacks part of the schema is still compacted and repaired.
-    if (result == Result::Done) result = replaceWith(compactFile(), Check::FileOnly);
+    if (result == Result::Done) {
+        reached(Step::CopyWritten);
+        result = replaceWith(compactFile(), Check::FileOnly);
+    }
     working_.release();
     return result;
 }

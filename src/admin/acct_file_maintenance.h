@@ -58,6 +58,13 @@ public:
     // What the last call failed on, for the error box.
     QString lastError() const { return error_; }
 
+    // The moments of a restore or compaction at which a program can be cut
+    // off with the most left behind: the job's mark put, and its copy of the
+    // set written in the folder. Told to the hook as reached (a test ends
+    // the program there).
+    enum class Step { Begun, CopyWritten };
+    static std::function<void(Step)>& stepHook();
+
 private:
     // What a new file must be: a whole account set; one once brought up to
     // date as opening it would (a restore, whose backup an earlier release
@@ -69,6 +76,7 @@ private:
     // when another program holds the set, Done when the job may go on.
     Result beginWork();
     Result replaceWith(const QString& newFile, Check check);
+    static void reached(Step step);
 
     QString folder_;
     QString error_;

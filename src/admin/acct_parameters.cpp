@@ -70,9 +70,10 @@ bool AcctParameters::mayChangePostingMoment(bool newIsCheck) {
 
 bool AcctParameters::save(const Row& values) {
     if (!mayChangePostingMoment(flagOf(values, QStringLiteral("Ischeck")))) return false;
-    // The company telephone is a phone number like every other one.
+    // The company telephone, bank account, tax number and postcode are codes
+    // like every other one.
     Row folded = values;
-    HalfWidthPhones(folded);
+    HalfWidthCodes(folded);
     QStringList sets;
     Params p;
     for (const QString& c : editedColumns()) {

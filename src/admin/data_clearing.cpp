@@ -121,8 +121,10 @@ bool DataClearing::finish() {
 // see its data vanish under it.
 bool DataClearing::setHeldElsewhere() {
     const QString folder = session().AcctDataPath;
-    if (folder.isEmpty() || !setInUseElsewhere(folder)) return false;
-    refused(setInUseElsewhereText());
+    if (folder.isEmpty()) return false;
+    const QList<MarkHolder> holders = otherProgramsMarks(folder);
+    if (holders.isEmpty()) return false;
+    refused(setInUseElsewhereText(holders));
     return true;
 }
 

@@ -72,6 +72,8 @@ void TFrmUpData::SpeedButton2Click() {
     if (chosen.isEmpty()) return;
     EdtPath->setText(chosen);
     file_ = DataUpgrade(db_).accepts(chosen) ? chosen : QString();
+    // A refused file is not the one the upgrade would read.
+    if (file_.isEmpty()) EdtPath->clear();
 }
 
 bool confirmAndUpgrade(Database& db, const QString& file, DataUpgrade::Mode mode, QProgressBar* bar) {

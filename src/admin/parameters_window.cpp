@@ -342,6 +342,8 @@ void TFrmParameter::SpeedButton2Click() {
     if (chosen.isEmpty()) return;
     EdtPath->setText(chosen);
     upgradeFile_ = DataUpgrade(db_).accepts(chosen) ? chosen : QString();
+    // A refused file is not the one the upgrade would read.
+    if (upgradeFile_.isEmpty()) EdtPath->clear();
 }
 
 void TFrmParameter::BitBtn1Click() {

@@ -93,10 +93,14 @@ bool BillAudit::monthClosed(const Row& master) {
     return d.isValid() && !IsMonthOpen(db_, d);
 }
 
-bool BillAudit::audit(const QString& billNo) {
+bool BillAudit::audit(const QString& billNo, const std::optional<Row>& loaded) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RCheck"))) return false;
     Row master = storedMaster(billNo);
+    if (loaded && !sameBillVersion(master, *loaded)) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
+    }
     if (master.isEmpty()) return false;
     if (text(master, "CheckStr") == kAuditedMark) {
         errorBox(QStringLiteral("此单据已经审核,不能再审!"));
@@ -122,6 +126,7 @@ bool BillAudit::audit(const QString& billNo) {
         Transaction t(db_);
         // The list may be stale: the marks are tested again as stored now.
         master = storedMaster(billNo);
+        if (loaded && !sameBillVersion(master, *loaded)) throw BillStale();
         if (master.isEmpty() || text(master, "CheckStr") == kAuditedMark) throw BillRefused();
         const bool postNow = !isTrue(rowValue(master, QStringLiteral("isRk"))) && session().PostOnAudit;
         if (postNow && kind_.index != DocumentQueryKind::Assembly && monthClosed(master)) throw BillRefused();
@@ -145,6 +150,9 @@ bool BillAudit::audit(const QString& billNo) {
         if (postNow) sql += QStringLiteral(", isRk = 1");
         db_.execute(sql + QStringLiteral(" WHERE BillNo = :b"), p);
         t.commit();
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
     } catch (const std::exception&) {
         ShowInfoMsg(QStringLiteral("存盘失败！"));
         return false;
@@ -153,10 +161,14 @@ bool BillAudit::audit(const QString& billNo) {
     return true;
 }
 
-bool BillAudit::unaudit(const QString& billNo) {
+bool BillAudit::unaudit(const QString& billNo, const std::optional<Row>& loaded) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RReCheck"))) return false;
     Row master = storedMaster(billNo);
+    if (loaded && !sameBillVersion(master, *loaded)) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
+    }
     if (master.isEmpty()) return false;
     if (text(master, "CheckStr") != kAuditedMark) {
         errorBox(QStringLiteral("此单据未审核,不能反审!"));
@@ -179,6 +191,7 @@ bool BillAudit::unaudit(const QString& billNo) {
     try {
         Transaction t(db_);
         master = storedMaster(billNo);
+        if (loaded && !sameBillVersion(master, *loaded)) throw BillStale();
         if (master.isEmpty() || text(master, "CheckStr") != kAuditedMark) throw BillRefused();
         const bool undoNow = session().PostOnAudit && isTrue(rowValue(master, QStringLiteral("isRk")));
         if (undoNow && kind_.index != DocumentQueryKind::Assembly) {
@@ -216,6 +229,9 @@ bool BillAudit::unaudit(const QString& billNo) {
         db_.execute(sql + QStringLiteral(" WHERE BillNo = :b"),
                     {{QStringLiteral("b"), billNo}, {QStringLiteral("m"), kNotAuditedMark}});
         t.commit();
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
     } catch (const std::exception&) {
         ShowInfoMsg(QStringLiteral("存盘失败!"));
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -39,13 +40,17 @@ public:
     // transaction posting the lines when due and marking the master.
     // Shows "审核成功!" or "存盘失败！". True when audited. With negative
     // stock forbidden, a posting that would take a warehouse below 0 is
-    // refused (billPostingAccepted), nothing written.
-    bool audit(const QString& billNo);
+    // refused (billPostingAccepted), nothing written. `loaded`: the master
+    // row the window lists; a document changed, deleted, audited or
+    // reversed since it was listed is refused with kStaleBillText, before
+    // and again inside the transaction. Without it the document is taken
+    // as stored now.
+    bool audit(const QString& billNo, const std::optional<Row>& loaded = std::nullopt);
     // The "反审核" button: the same with RReCheck, taking the posting back.
     // Shows "反审核成功!" or "存盘失败!". True when un-audited. With negative
     // stock forbidden, a take-back that would leave a warehouse below 0 is
     // refused (ledgerTakeBackAccepted), nothing written.
-    bool unaudit(const QString& billNo);
+    bool unaudit(const QString& billNo, const std::optional<Row>& loaded = std::nullopt);
 
     // One line's posting at audit (inside the caller's transaction). `line`
     // receives the cost (and, for a count, the amount) written back.

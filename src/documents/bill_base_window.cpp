@@ -961,13 +961,15 @@ bool TMDIBaseBill::refusedAsRedReversal(const QString& message) {
 bool TMDIBaseBill::storeTypedLine(const Row& line, bool valid, const QString& text) {
     // A figure worked out from the number (the amount, the tax, a total)
     // that no amount can hold refuses the number like text that is none.
-    if (!valid || !logic_->lineFits(line)) {
-        typedRefused_ = true;
-        ShowInfoMsg(NotANumberText(text));
-        model_->refuseEntry();
-        return true;
-    }
+    if (!valid || !logic_->lineFits(line)) return refuseTypedLine(NotANumberText(text));
     writeLineRow(logic_->lines(), line);
+    return true;
+}
+
+bool TMDIBaseBill::refuseTypedLine(const QString& message) {
+    typedRefused_ = true;
+    ShowInfoMsg(message);
+    model_->refuseEntry();
     return true;
 }
 

@@ -450,6 +450,9 @@ protected:
     // the text is no number or a figure of the line or of the totals would
     // not fit; the line then keeps its values and the cursor its field.
     bool storeTypedLine(const Row& line, bool valid, const QString& text);
+    // A text typed into a line cell refused with a window's own `message`:
+    // the line keeps its values and the cursor its field, as above.
+    bool refuseTypedLine(const QString& message);
     // Whether the user may see costs ("SysCostPrice"); one who may not sees
     // no amount total (hideCostTotal) and prints none (printedCostTotal).
     bool costsShown();

@@ -105,12 +105,16 @@ QString BillReversal::reversalBrief(const Row& led, const Row& m) {
     }
 }
 
-QString BillReversal::reverse(const QString& billNo) {
+QString BillReversal::reverse(const QString& billNo, const std::optional<Row>& loaded) {
     using K = DocumentQueryKind;
     if (billNo.isEmpty()) return {};
     if (!CheckRight(kind_.moduleId, QStringLiteral("RDelete"))) return {};
     BillAudit reader(db_, kind_.index);
     Row master = reader.storedMaster(billNo);
+    if (loaded && !sameBillVersion(master, *loaded)) {
+        ShowInfoMsg(kStaleBillText);
+        return {};
+    }
     if (master.isEmpty()) return {};
     if (!text(master, "ChongNo").isEmpty() || isTrue(rowValue(master, QStringLiteral("isRed")))) {
         showPlainMessage(QStringLiteral("此单已经红冲过了,不能再冲!"));
@@ -137,6 +141,7 @@ QString BillReversal::reverse(const QString& billNo) {
     try {
         Transaction t(db_);
         master = reader.storedMaster(billNo);
+        if (loaded && !sameBillVersion(master, *loaded)) throw BillStale();
         if (master.isEmpty() || !text(master, "ChongNo").isEmpty()) throw DbError(QStringLiteral("单据已被改动"));
         if (returned && !firstReturnStanding(db_, *returned, billNo).isEmpty())
             throw DbError(QStringLiteral("单据已有退货单"));
@@ -223,6 +228,9 @@ QString BillReversal::reverse(const QString& billNo) {
         db_.execute(QStringLiteral("UPDATE %1 SET ChongNo = :n WHERE BillNo = :b").arg(kind_.masterTable),
                     {{QStringLiteral("n"), newNo}, {QStringLiteral("b"), billNo}});
         t.commit();
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return {};
     } catch (const std::exception&) {
         ShowInfoMsg(QStringLiteral("存盘失败！"));
         return {};

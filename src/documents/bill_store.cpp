@@ -8,6 +8,7 @@
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "foundation/schema.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
 
@@ -19,6 +20,16 @@ bool plainIdentifier(const QString& name) {
 }
 
 QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString billStamp(const Row& master) {
+    return rowValue(master, QString::fromLatin1(kVerStampColumn)).toString();
+}
+
+bool sameBillVersion(const Row& stored, const Row& loaded) {
+    // A row of a set made before stamps were kept has none until it first
+    // changes, and then gets one: an empty stamp matches only such a row.
+    return !stored.isEmpty() && billStamp(stored) == billStamp(loaded);
+}
 
 bool storedMayChange(const Row& stored, bool monthClosed, const QString& verb) {
     if (stored.isEmpty()) {
@@ -284,6 +295,8 @@ void BillStore::writeMaster(BillState state, const QString& editNo, const Row& m
     QStringList cols, marks;
     Params params;
     for (const QString& c : columnsOf(tables_.masterTable, masterColumns_)) {
+        // The table's triggers give every version its own stamp.
+        if (c.compare(QLatin1String(kVerStampColumn), Qt::CaseInsensitive) == 0) continue;
         const QVariant v = rowValue(master, c);
         const bool cleared = state == BillState::Edit && written.contains(c, Qt::CaseInsensitive);
         if (!hasText(v) && !cleared) continue;
@@ -316,6 +329,13 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
     // Checked and posted as they are stored.
     for (Row& line : lines) keepLineQuantities(line);
     BillContext ctx{db_, stock_, state, state == BillState::Edit ? editNo : QString(), master, lines};
+    // Changed elsewhere since the window loaded it: said before any check
+    // of the lines, which would judge them against another version. The
+    // check that counts is the one inside the transaction below.
+    if (state == BillState::Edit && !sameBillVersion(StoredMaster(editNo), master)) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
+    }
     if (!ValidateBill(ctx)) return false;
 
     try {
@@ -329,6 +349,10 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
             // Re-read inside the transaction: another workstation may have
             // closed, audited or deleted the document since it was opened.
             ctx.storedMaster = StoredMaster(editNo);
+            // Under the write lock: a save, delete, audit or reversal of
+            // another program, committed since the window loaded the
+            // document, is never written over.
+            if (!sameBillVersion(ctx.storedMaster, master)) throw BillStale();
             requireChangeable(ctx.storedMaster, true);
             ctx.storedLines = StoredLines(editNo);
         }
@@ -368,8 +392,21 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
             if (d.isValid() && !IsMonthOpen(db_, d)) throw BillRefused(QStringLiteral("月份已经月结"));
         }
         writeMaster(state, editNo, master, written);
+        // The version now stored is the window's: its next save or delete
+        // compares with this stamp.
+        const QString stampColumn = QString::fromLatin1(kVerStampColumn);
+        const bool stamped = columnsOf(tables_.masterTable, masterColumns_).contains(stampColumn, Qt::CaseInsensitive);
+        const QVariant stamp = stamped ? db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :no")
+                                                        .arg(quoted(stampColumn), quoted(tables_.masterTable),
+                                                             quoted(tables_.keyField)),
+                                                    {{QStringLiteral("no"), currentBillNo_}})
+                                       : QVariant();
 
         transaction.commit();
+        if (stamped) setRowValue(master, stampColumn, stamp);
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
     } catch (const FigureRefused& e) {
         // A figure worked out while posting (a cost, a stock sum) that no
         // amount can hold: refused like the number typed, nothing written.
@@ -389,6 +426,12 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
     if (!CheckRight(moduleCode_, QStringLiteral("RDelete"))) return false;
     if (editNo.isEmpty() || editNo == kNewBillNo) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
+        return false;
+    }
+    // Changed or deleted elsewhere since the window loaded it: nothing to
+    // check or ask about.
+    if (!sameBillVersion(StoredMaster(editNo), loadedMaster)) {
+        ShowInfoMsg(kStaleBillText);
         return false;
     }
     Row master = loadedMaster;
@@ -415,6 +458,9 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
         Transaction transaction(db_);
         currentBillNo_ = editNo;
         ctx.storedMaster = StoredMaster(editNo);
+        // Changed while the question was open, or by a program whose
+        // transaction this one waited for.
+        if (!sameBillVersion(ctx.storedMaster, loadedMaster)) throw BillStale();
         requireChangeable(ctx.storedMaster, false);
         DeleteBillLinks(ctx);
         // The lines undone are the stored ones, read inside the transaction,
@@ -435,6 +481,9 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
                                                                         quoted(tables_.keyField)),
                     no);
         transaction.commit();
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
     } catch (...) {
         // The transaction guard has rolled everything back.
         ShowInfoMsg(QStringLiteral("删除出错！"));

@@ -39,6 +39,17 @@ Tables moduleTables(Database& db, const QString& moduleCode) {
 bool plainIdentifier(const QString& name);
 QString quotedIdentifier(const QString& name);
 
+// What a save, delete, audit, un-audit or reversal of a document is refused
+// with when another program changed, deleted, audited or reversed the
+// document since the window loaded it.
+inline const QString kStaleBillText = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
+// The version stamp of a master row (kVerStampColumn), empty text when the
+// row has none.
+QString billStamp(const Row& master);
+// Whether the stored master row (empty when the document is gone) is still
+// the version `loaded` was read from.
+bool sameBillVersion(const Row& stored, const Row& loaded);
+
 // A stored document about to be deleted or changed (`verb` "删除" or
 // "修改"): false, after the refusal, when it is gone ("单据不存在!") or its
 // month is closed ("单据已经月结,不能删除!").
@@ -71,6 +82,12 @@ struct BillTables {
 class BillRefused : public std::runtime_error {
 public:
     explicit BillRefused(const QString& why = {}) : std::runtime_error(why.toStdString()) {}
+};
+// Inside a write transaction: the stored document is no longer the version
+// the window loaded (kStaleBillText is shown once it is rolled back).
+class BillStale : public BillRefused {
+public:
+    BillStale() : BillRefused(kStaleBillText) {}
 };
 
 // What the hooks see while a document is saved or deleted. The rows are the
@@ -112,9 +129,12 @@ struct BillContext {
 // calls Save / Delete / BeginEdit / BeginCopy.
 //
 // Save, in this order, all inside one transaction:
+//   Edit: the stored version must still be the one the window loaded (its
+//   stamp, kVerStampColumn), else kStaleBillText and nothing else
 //   ValidateBill (before the transaction; false ends the save silently)
 //   the number (a new one for Add, the window's own for Edit)
-//   the stored version is re-read (Edit) and must still be open to change
+//   the stored version is re-read (Edit): still the one the window loaded
+//   (else BillStale, kStaleBillText), and still open to change
 //   UndoStoredBill
 //   the stored lines are deleted
 //   per line: BillNo set, PostLine, the line inserted
@@ -152,12 +172,15 @@ public:
     TQVExportStock& ExportStock() { return stock_; }
 
     // Saves the document on screen. `state` Add (editNo "新单") or Edit
-    // (editNo the stored number). True when committed: CurrentBillNo() is then
-    // its number, and `master` and `lines` hold what was stored.
+    // (editNo the stored number; `master` the row the window loaded, whose
+    // stamp must still be the stored one). True when committed:
+    // CurrentBillNo() is then its number, and `master` (with the stamp of
+    // the version stored now) and `lines` hold what was stored.
     bool Save(BillState state, const QString& editNo, Row& master, QList<Row>& lines);
 
     // Deletes the stored document `editNo`: the delete right, the document's
-    // existence, CheckDelete, the question "是否确定删除此单据？" (OK/Cancel),
+    // existence, the stored version still the one loaded as `loadedMaster`
+    // (checked again inside the transaction; else kStaleBillText), CheckDelete, the question "是否确定删除此单据？" (OK/Cancel),
     // the month and audit marks, then one transaction (DeleteBillLinks,
     // UndoLine over the stored lines, master and lines deleted). A failure in
     // the transaction rolls back and shows "删除出错！". True when deleted.

@@ -35,7 +35,13 @@ void CostAdjustment::FillLinePrice(Row& line) {
 }
 
 bool CostAdjustment::QuantitySetText(Row& line, const QString& field, const QString& text) {
+    if (!LineRefusal(field, text).isEmpty()) return false;
     return costLineSetText(line, field, text);
+}
+
+QString CostAdjustment::LineRefusal(const QString& field, const QString& text) {
+    if (field.compare(kPrice, Qt::CaseInsensitive) != 0) return {};
+    return costPriceRefusal(text, QStringLiteral("新成本价"));
 }
 
 bool CostAdjustment::QtyUnitSetText(Row& line, const QString& text) { return costLineQtyUnitSetText(line, text, false); }
@@ -47,8 +53,18 @@ bool CostAdjustment::ValidateBill(BillContext& ctx) {
         ShowInfoMsg(QStringLiteral("输入数据不完整,不能保存!"));
         return false;
     }
-    for (const Row& line : ctx.lines) {
+    for (int i = 0; i < ctx.lines.size(); ++i) {
+        const Row& line = ctx.lines[i];
         const QString goods = rowText(line, kGoodsId);
+        // Stock valued below nothing: every issue would then book a cost
+        // that raises the profit.
+        if (rowNumber(line, kPrice) < 0) {
+            const QString name = lineGoodsName(line);
+            ShowInfoMsg(QStringLiteral("第%1行商品【%2】的新成本价小于零,不能存盘!")
+                            .arg(i + 1)
+                            .arg(name.isEmpty() ? goods : goods + QLatin1Char(' ') + name));
+            return false;
+        }
         const StockRow row = readStockRow(sql_, goods, header.storageCode);
         if (!row.exists) {
             ShowInfoMsg(QStringLiteral("本仓库无商品") + goods + QStringLiteral(",不能调整,请删除!"));

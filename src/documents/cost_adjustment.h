@@ -26,6 +26,8 @@ struct CostAdjustmentHeader : StockBillHeader {};
 // price (CostPrice) and the change of value (CostSum); the delete takes the
 // change back and, when the stock is still the line's quantity, restores the
 // cost price shown when the line was filled (Price1). Services move nothing.
+// A new cost price is 0 or more: below zero it is refused as it is typed
+// and again by the save.
 class CostAdjustment : public StockBillStore {
 public:
     explicit CostAdjustment(Database& db);
@@ -37,8 +39,13 @@ public:
     // (0 without a stock row); CostPrice 0; the line takes the warehouse.
     void FillLinePrice(Row& line);
     // Quantity or Price typed: Sums := Quantity x Price; QtyUnit typed:
-    // Quantity := QtyUnit x QtyRate first. False when the text is refused.
+    // Quantity := QtyUnit x QtyRate first. False when the text is refused
+    // (a new cost price below zero included).
     static bool QuantitySetText(Row& line, const QString& field, const QString& text);
+    // The refusal of a text typed into a line's `field`: a new cost price
+    // (Price) below zero, which would value the stock below nothing; empty
+    // for anything else.
+    static QString LineRefusal(const QString& field, const QString& text);
     static bool QtyUnitSetText(Row& line, const QString& text);
 
     // The header of a loaded adjustment with the names looked up; the

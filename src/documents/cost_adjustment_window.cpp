@@ -123,6 +123,10 @@ void TFrmBillChgPrice::SpeedButton4Click() { pickClerkInto(this, EditClerk, Edit
 void TFrmBillChgPrice::SpeedButton2Click() { pickDepartmentInto(this, EditDept); }
 
 bool TFrmBillChgPrice::LineFieldSetText(const QString& field, const QString& text) {
+    if (EditState != DocState::Browse) {
+        const QString refusal = CostAdjustment::LineRefusal(field, text);
+        if (!refusal.isEmpty()) return refuseTypedLine(refusal);
+    }
     return typeFigureBy(bill(), field, text, {});
 }
 

@@ -48,6 +48,12 @@ bool costLineSetText(Row& line, const QString& field, const QString& text) {
     return true;
 }
 
+QString costPriceRefusal(const QString& text, const QString& caption) {
+    const auto v = typedNumber(text);
+    if (!v || !v->isValid() || v->toDouble() >= 0) return {};
+    return caption + QStringLiteral("不能小于零!");
+}
+
 bool costLineQtyUnitSetText(Row& line, const QString& text, bool needsGoods) {
     const auto v = typedNumber(text);
     if (!v) return false;

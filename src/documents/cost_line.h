@@ -22,4 +22,10 @@ bool costLineSetText(Row& line, const QString& field, const QString& text);
 // `needsGoods` a line without goods only keeps the typed figure.
 bool costLineQtyUnitSetText(Row& line, const QString& text, bool needsGoods);
 
+// A unit cost the user gives the stock (a cost adjustment's new cost price,
+// an opening stock's cost price) is 0 or more: below zero it would value the
+// stock below nothing. The refusal of a typed `text`, "<caption>不能小于零!";
+// empty when it is no number (refused as such elsewhere) or not below zero.
+QString costPriceRefusal(const QString& text, const QString& caption);
+
 }  // namespace qv

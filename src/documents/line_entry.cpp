@@ -151,8 +151,10 @@ LineEntry::Typed LineEntry::GoodsIdSetText(const QString& text) {
     ensureEditing();
     setField(kGoodsId, text);
     if (text.isEmpty()) return Typed::Cleared;
-    const Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :t ORDER BY rowid LIMIT 1"),
-                              {{QStringLiteral("t"), text}});
+    // A barcode is found whether its digits came from a scanner or from a
+    // Chinese input method in full-width mode.
+    const Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 1"),
+                              {{QStringLiteral("t"), text}, {QStringLiteral("b"), HalfWidthCode(text)}});
     if (!goods.isEmpty()) {
         if (!acceptsGoods(goods.value(QStringLiteral("Id")).toString())) {
             setField(kGoodsId, QString());
@@ -197,16 +199,19 @@ QString LineEntry::CodeBoxEnter(const QString& text) {
     if (text.isEmpty() || !lines_.isActive()) return text;
     lines_.checkBrowseMode();
     const bool hasBarcode = lines_.hasField(QStringLiteral("Barcode"));
+    // Barcodes are stored in ASCII; the box may get full-width digits.
+    const QString barcode = HalfWidthCode(text);
     for (int row = 0; row < lines_.recordCount() && lines_.hasField(kGoodsId); ++row) {
         const bool byCode = sameText(lines_.valueAt(row, kGoodsId).toString(), text);
-        const bool byBarcode = hasBarcode && sameText(lines_.valueAt(row, QStringLiteral("Barcode")).toString(), text);
+        const bool byBarcode = hasBarcode && sameText(lines_.valueAt(row, QStringLiteral("Barcode")).toString(), barcode);
         if (byCode || byBarcode) {
             showPlainMessage(QStringLiteral("此商品已经加入单据了"));
             return {};
         }
     }
-    const QList<Row> found = db_.rows(
-        QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :t ORDER BY rowid LIMIT 2"), {{QStringLiteral("t"), text}});
+    const QList<Row> found =
+        db_.rows(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 2"),
+                 {{QStringLiteral("t"), text}, {QStringLiteral("b"), barcode}});
     Row goods;
     if (found.size() == 1) {
         goods = found.first();

@@ -45,11 +45,17 @@ std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& store
         return notice;
     }
     const double onHand = stock.value(QStringLiteral("Quantity")).toDouble();
+    // What the document as stored now took of the goods out of the
+    // warehouse comes back when it is saved again: by goods and warehouse,
+    // not by the line's Id, which every save (here or on another
+    // workstation) gives anew.
     double stored = 0;
-    const QVariant id = rowValue(line, QStringLiteral("Id"));
-    if (id.isValid() && !id.isNull() && plainName(storedLineTable))
-        stored = db.scalar(QStringLiteral("SELECT Quantity FROM %1 WHERE BillNo = :b AND Id = :i").arg(storedLineTable),
-                           {{QStringLiteral("b"), billNo}, {QStringLiteral("i"), id}})
+    if (plainName(storedLineTable))
+        stored = db.scalar(QStringLiteral("SELECT SUM(Quantity) FROM %1 WHERE BillNo = :b AND GoodsId = :g "
+                                          "AND StorageNo = :s")
+                               .arg(storedLineTable),
+                           {{QStringLiteral("b"), billNo}, {QStringLiteral("g"), goods},
+                            {QStringLiteral("s"), headerStorage}})
                      .toDouble();
     if (!quantityShort(onHand + stored, qty)) return std::nullopt;
     notice.text = shortage(onHand, quantityShortBy(onHand + stored, qty));

@@ -15,8 +15,8 @@ class TQVExportStock;
 
 // Leaving the quantity of a line (sales issue, purchase return): the header
 // warehouse's stock of the line's goods against the line's quantity. In an
-// edited document the quantity the stored line (`storedLineTable`, by its
-// Id) already took out counts back in. The text, or nothing when the stock
+// edited document what the document as stored now took of the goods out of
+// that warehouse (its lines in `storedLineTable`) counts back in. The text, or nothing when the stock
 // covers the line (or in browse state, or without goods).
 struct StockNotice {
     QString text;

@@ -103,7 +103,13 @@ OpeningStockFigures replaceOpening(double quantity, double costSum, double oldFi
 }
 
 bool OpeningStockEntry::QuantitySetText(Row& line, const QString& field, const QString& text) {
+    if (!LineRefusal(field, text).isEmpty()) return false;
     return costLineSetText(line, field, text);
+}
+
+QString OpeningStockEntry::LineRefusal(const QString& field, const QString& text) {
+    if (field.compare(QStringLiteral("Price"), Qt::CaseInsensitive) != 0) return {};
+    return costPriceRefusal(text, QStringLiteral("成本价"));
 }
 
 bool OpeningStockEntry::Check(QList<Row>& lines) {
@@ -128,6 +134,11 @@ bool OpeningStockEntry::Check(QList<Row>& lines) {
         messages().error(rowText(lines.first(), kGoodsId) + QStringLiteral("仓库编码为空,不能存盘!"));
         return false;
     }
+    for (int i = 0; i < lines.size(); ++i)
+        if (rowNumber(lines[i], QStringLiteral("Price")) < 0) {
+            ShowInfoMsg(QStringLiteral("第%1行商品【%2】的成本价小于零,不能存盘!").arg(i + 1).arg(rowText(lines[i], kGoodsId)));
+            return false;
+        }
     if (session().HasClosedMonths)
         OverwriteExisting = false;
     else
@@ -250,6 +261,10 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
 // --- the list -------------------------------------------------------------------
 
 bool OpeningStockList::SaveRow(qint64 id, double typedQuantity, double p, double s, const QString& remark) {
+    if (p < 0) {
+        ShowInfoMsg(QStringLiteral("成本价不能小于零!"));
+        return false;
+    }
     const double q = stockQty(typedQuantity);
     return committed(db_, QStringLiteral("存盘失败！"), [&] {
         const OpeningPair pair = openingPair(db_, id);

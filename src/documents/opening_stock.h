@@ -32,12 +32,17 @@ public:
     bool OverwriteExisting = false;
 
     // Quantity or Price typed: Sums := Quantity x Price (amount decimals);
-    // an empty quantity counts as 0. False when the text is refused.
+    // an empty quantity counts as 0. False when the text is refused (a cost
+    // price below zero included).
     static bool QuantitySetText(Row& line, const QString& field, const QString& text);
+    // The refusal of a text typed into a line's `field`: a cost price
+    // (Price) below zero; empty for anything else.
+    static QString LineRefusal(const QString& field, const QString& text);
 
     // The save check: "请输入业务明细数据,否则不能保存!" without lines; lines
     // without goods are dropped; a line without a warehouse is refused with
-    // its code and "仓库编码为空,不能存盘!"; then the overwrite question (none
+    // its code and "仓库编码为空,不能存盘!", one whose cost price is below
+    // zero with its position and goods; then the overwrite question (none
     // after a closing). False ends the save with nothing written.
     bool Check(QList<Row>& lines);
     // Both tables in one transaction; false after "存盘失败！" (nothing written).
@@ -76,7 +81,8 @@ public:
     // quantity rule), p, s and the remark, and its stock row (same goods and warehouse) the overwrite
     // rule of the entry, whatever the months; a pair without a stock row
     // gets one holding the opening values. False after "存盘失败！" (nothing
-    // written), also when the row is gone.
+    // written), also when the row is gone; a cost price p below zero is
+    // refused before, with "成本价不能小于零!".
     bool SaveRow(qint64 id, double q, double p, double s, const QString& remark);
     // Deletes the FirstStock row `id` and takes its opening values back out
     // of the stock row (the cost price kept where nothing is left). False

@@ -171,6 +171,8 @@ bool TFrmBillFirstStock::LineFieldSetText(const QString& field, const QString& t
     if (EditState == DocState::Browse) return true;
     const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     Row row = currentLineRow(logic().lines());
+    const QString refusal = OpeningStockEntry::LineRefusal(field, text);
+    if (!refusal.isEmpty()) return refuseTypedLine(refusal);
     if (is("Quantity") || is("Price")) return storeTypedLine(row, OpeningStockEntry::QuantitySetText(row, field, text), text);
     if (!is("StorageNo")) return false;
     // A warehouse typed into a line must exist.

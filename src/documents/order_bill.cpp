@@ -1,5 +1,6 @@
 #include "documents/order_bill.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "documents/bill_checks.h"
@@ -217,6 +218,22 @@ void OrderBill::WriteMaster(BillContext& ctx) {
 
     const AdvanceMonth month = advanceMonth(ctx);
     if (!month.refusal.isEmpty()) throw BillRefused(month.refusal);
+    // An advance that set-offs have spent is not taken back below what they
+    // spent: the bills would stay paid by nothing. The balances of the
+    // partners this save moves, as they were, against what they become.
+    const auto advanceBalance = [&](const QString& code) {
+        return db.scalar(QStringLiteral("SELECT Balance FROM %1 WHERE Id = :p").arg(partnerTable),
+                         {{QStringLiteral("p"), code}})
+            .toDouble();
+    };
+    QList<std::pair<QString, double>> balancesBefore;
+    QStringList partnersMoved{header.partnerCode};
+    if (ctx.state == BillState::Edit) partnersMoved << rowText(StoredMaster(ctx.billNo), partner);
+    for (const QString& code : partnersMoved)
+        if (!code.isEmpty() && std::none_of(balancesBefore.cbegin(), balancesBefore.cend(), [&](const auto& b) {
+                return b.first.compare(code, Qt::CaseInsensitive) == 0;
+            }))
+            balancesBefore.append({code, advanceBalance(code)});
     QString fundNo;
     if (month.keptClosed) {
         // Its closed month keeps the advance as it stands: bill, balances
@@ -306,6 +323,15 @@ void OrderBill::WriteMaster(BillContext& ctx) {
                                sales ? advance : 0.0, sales ? 0.0 : advance,
                                sales ? QStringLiteral("销售订货") : QStringLiteral("进货订货"));
         }
+    }
+    for (const auto& [code, before] : balancesBefore) {
+        const double after = advanceBalance(code);
+        if (money(after) >= 0 || money(after) >= money(before)) continue;
+        ShowInfoMsg(QStringLiteral("保存后%1%2的%3余额将为%4,不能保存!")
+                        .arg(sales ? QStringLiteral("客户") : QStringLiteral("供应商"), code,
+                             sales ? QStringLiteral("预收款") : QStringLiteral("预付款"),
+                             formatFixed(after, session().AmountDecimals)));
+        throw BillRefused(QStringLiteral("预收预付款余额不足"));
     }
 }
 

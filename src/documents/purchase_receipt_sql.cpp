@@ -46,9 +46,9 @@ QSqlQuery& ReceiptSql::run(const QString& sql, const QVariantList& values, std::
     if (prepare) {
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
-            const QString err = sqliteErrorText(q->lastError());
+            const DbError err = db_.statementFailure(QStringLiteral("语句准备失败"), sql, q->lastError());
             if (batches_ > 0) cache_.remove(sql);
-            throw DbError(QStringLiteral("语句准备失败"), sql, err);
+            throw err;
         }
     }
     for (int i = 0; i < values.size(); ++i) {
@@ -58,9 +58,9 @@ QSqlQuery& ReceiptSql::run(const QString& sql, const QVariantList& values, std::
         q->bindValue(i, v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v);
     }
     if (!q->exec()) {
-        const QString err = sqliteErrorText(q->lastError());
+        const DbError err = db_.statementFailure(QStringLiteral("执行失败"), sql, q->lastError());
         q->finish();
-        throw DbError(QStringLiteral("执行失败"), sql, err);
+        throw err;
     }
     return *q;
 }

@@ -102,6 +102,20 @@ bool RecipeBill::ValidateBill(BillContext& ctx) {
         ShowInfoMsg(kTaken);
         return false;
     }
+    // Readers multiply every component by the quantity the recipe makes:
+    // none or less would issue nothing or take components back into stock.
+    const QString qtyText = header.procQtyText.trimmed();
+    if (!qtyText.isEmpty()) {
+        const std::optional<QVariant> qty = typedNumber(qtyText);
+        if (!qty) {
+            ShowInfoMsg(NotANumberText(qtyText));
+            return false;
+        }
+        if (stockQty(qty->toDouble()) <= 0) {
+            messages().error(QStringLiteral("成品数量必须大于零,不能存盘!"));
+            return false;
+        }
+    }
     for (int i = 0; i < ctx.lines.size(); ++i) {
         const Row& line = ctx.lines[i];
         const QString goods = rowValue(line, kGoodsId).toString();
@@ -143,7 +157,7 @@ void RecipeBill::WriteMaster(BillContext& ctx) {
         throw BillRefused(kTaken);
     }
     // An empty quantity is a recipe for one; one that is no number fails
-    // the save.
+    // the save (the check before it refuses such a quantity already).
     const QString qtyText = header.procQtyText.trimmed().isEmpty() ? QStringLiteral("1") : header.procQtyText;
     const std::optional<QVariant> qty = typedNumber(qtyText);
     if (!qty) throw BillRefused(QStringLiteral("数量无效"));
@@ -154,7 +168,7 @@ void RecipeBill::WriteMaster(BillContext& ctx) {
     setRowValue(m, QStringLiteral("OriginalNo"), header.originalNo);
     setRowValue(m, QStringLiteral("Operator"), session().CurrentUserName);
     setRowValue(m, QStringLiteral("Remark"), header.remark);
-    setRowValue(m, QStringLiteral("ProcQty"), qty->toDouble());
+    setRowValue(m, QStringLiteral("ProcQty"), stockQty(qty->toDouble()));
     setRowValue(m, QStringLiteral("TotalSum"), header.totalSum);
 }
 

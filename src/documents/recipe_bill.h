@@ -30,7 +30,8 @@ struct RecipeHeader {
 // the save and again inside its transaction, so two workstations cannot
 // both add one; a stored recipe saved again is not tested for that. No
 // component line, of a new recipe or a stored one, may name the finished
-// goods itself.
+// goods itself. The quantity the recipe makes (ProcQty) is a number above
+// zero; left empty it is 1.
 class RecipeBill : public BillStore {
 public:
     explicit RecipeBill(Database& db);

@@ -46,8 +46,9 @@ StockCountEntry::Typed StockCountEntry::GoodsIdSetText(const QString& text, cons
     if (!lines_.isEditing()) lines_.edit();
     lines_.setValue(kGoodsId, text);
     if (text.isEmpty()) return Typed::Cleared;
-    Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :t ORDER BY rowid LIMIT 1"),
-                        {{QStringLiteral("t"), text}});
+    // A barcode typed in full-width digits is the barcode a scanner sends.
+    Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 1"),
+                        {{QStringLiteral("t"), text}, {QStringLiteral("b"), HalfWidthCode(text)}});
     if (goods.isEmpty()) {
         const GoodsPickResult pick = hooks_.PickGoods({2, text, entry_.CurrentStorageNo});
         if (pick.ok && pick.PickMode == 2) goods = goodsById(pick.FindCode);
@@ -103,8 +104,8 @@ StockCountEntry::CodeBoxResult StockCountEntry::CodeBoxEnter(const QString& text
         return {QString(), true};
     }
     const QList<Row> found = db_.rows(
-        QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :t ORDER BY rowid LIMIT 2"),
-        {{QStringLiteral("t"), text}});
+        QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 2"),
+        {{QStringLiteral("t"), text}, {QStringLiteral("b"), HalfWidthCode(text)}});
     Row goods;
     if (found.size() == 1) {
         goods = found.first();

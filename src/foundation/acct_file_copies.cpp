@@ -136,6 +136,10 @@ QString restoreCopyFile(const QString& setFolder) {
 
 QString compactCopyFile(const QString& setFolder) { return QDir(setFolder).filePath(QStringLiteral("DBtmp.mdb")); }
 
+QString deletingSetFile(const QString& setFolder) {
+    return QDir(setFolder).filePath(QStringLiteral(".deleting-") + setFileName());
+}
+
 const QStringList& databaseSidecarSuffixes() {
     static const QStringList suffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
                                       QStringLiteral("-shared")};
@@ -148,7 +152,10 @@ void removeDatabaseFile(const QString& file) {
 }
 
 bool removeLeftoverCopies(const QString& setFolder) {
-    if (setInUseElsewhere(setFolder)) return false;
+    // Only a job writes them, and only while its mark stands; a program
+    // that has the set open cannot begin one while the caller's mark is
+    // there.
+    if (!otherProgramsMarks(setFolder, true).isEmpty()) return false;
     removeDatabaseFile(restoreCopyFile(setFolder));
     removeDatabaseFile(compactCopyFile(setFolder));
     return true;
@@ -256,7 +263,8 @@ QString targetRefusal(const QString& target, const QStringList& databaseFiles) {
     const auto layoutName = [setFolder](const QString& name) {
         QStringList files{setFileName(), catalogueFileName()};
         if (setFolder) {
-            files << QFileInfo(restoreCopyFile(QString())).fileName() << QFileInfo(compactCopyFile(QString())).fileName();
+            files << QFileInfo(restoreCopyFile(QString())).fileName() << QFileInfo(compactCopyFile(QString())).fileName()
+                  << QFileInfo(deletingSetFile(QString())).fileName();
             if (SetInUseMark::isMarkFileName(name)) return true;
         }
         for (const QString& file : files) {

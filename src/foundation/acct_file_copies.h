@@ -21,6 +21,9 @@ const QString& catalogueFileName();  // "AcctSet.mdb"
 // behind until the next run or the next opening of the set removes it.
 QString restoreCopyFile(const QString& setFolder);  // "<folder>/.restore-ZevodAvuzod.mdb"
 QString compactCopyFile(const QString& setFolder);  // "<folder>/DBtmp.mdb"
+// The name a set's file takes while the set is deleted, until the folder
+// goes ("<folder>/.deleting-ZevodAvuzod.mdb").
+QString deletingSetFile(const QString& setFolder);
 
 // The files kept beside a database file, as name suffixes: SQLite's, and
 // the mark of a file used through a network folder (shared_journal.h).
@@ -29,9 +32,10 @@ const QStringList& databaseSidecarSuffixes();
 // Removes a database file and what SQLite may have left beside it.
 void removeDatabaseFile(const QString& file);
 
-// Removes both copies from the folder, unless another program has the set
-// open: its restore or repair may be writing one at this moment. False
-// when they were left for that reason.
+// Removes both copies from the folder, unless another program's restore or
+// repair is under way: it may be writing one at this moment. The copies of
+// a job whose program ended (its mark's lock let go) go. The caller holds
+// its own mark in the folder. False when they were left for that reason.
 bool removeLeftoverCopies(const QString& setFolder);
 
 // --- database files that may be open ------------------------------------------

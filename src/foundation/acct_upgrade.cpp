@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "foundation/common.h"
 #include "foundation/database.h"
 #include "foundation/return_marks.h"
 #include "foundation/schema.h"
@@ -172,6 +173,67 @@ QList<QPair<QString, QString>> missingModuleCaptions(Database& db) {
     return out;
 }
 
+// Codes written by earlier releases kept the full-width digits and letters
+// (and the ideographic space) a Chinese input method types: a barcode so
+// stored was never found by the digits a scanner sends. Every code column
+// of the set's tables (isCodeColumn) holds the characters they stand for:
+// a value still holding such a form is rewritten through HalfWidthCode.
+class CodeColumnsMend {
+public:
+    explicit CodeColumnsMend(Database& db) : db_(db) {
+        for (const Row& t : db_.rows(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))) {
+            const QString table = t.value(QStringLiteral("name")).toString();
+            for (const Row& c : db_.rows(QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedSqlName(table)))) {
+                const QString column = c.value(QStringLiteral("name")).toString();
+                if (isCodeColumn(column) && db_.exists(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 GLOB :p LIMIT 1")
+                                                           .arg(quotedSqlName(table), quotedSqlName(column)),
+                                                       pattern()))
+                    found_ << qMakePair(table, column);
+            }
+        }
+    }
+
+    bool needed() const { return !found_.isEmpty(); }
+
+    void run() {
+        for (const auto& [table, column] : found_) {
+            const QString t = quotedSqlName(table), c = quotedSqlName(column);
+            const QList<Row> rows =
+                db_.rows(QStringLiteral("SELECT rowid AS r, %2 AS v FROM main.%1 WHERE %2 GLOB :p").arg(t, c), pattern());
+            for (const Row& r : rows)
+                db_.execute(QStringLiteral("UPDATE main.%1 SET %2 = :v WHERE rowid = :r").arg(t, c),
+                            {{QStringLiteral("v"), HalfWidthCode(r.value(QStringLiteral("v")).toString())},
+                             {QStringLiteral("r"), r.value(QStringLiteral("r"))}});
+        }
+    }
+
+private:
+    // A value holding a full-width form (U+FF01..U+FF5E) or an ideographic space.
+    static Params pattern() {
+        return {{QStringLiteral("p"), QStringLiteral("*[") + QChar(0xFF01) + QLatin1Char('-') + QChar(0xFF5E) +
+                                          QChar(0x3000) + QStringLiteral("]*")}};
+    }
+
+    Database& db_;
+    QList<QPair<QString, QString>> found_;  // table, column
+};
+
+// Document masters of a set made before their rows carried a version
+// stamp: the tables of the template that have the column and the set's
+// table lacks it. The column is added empty; the triggers, made with the
+// other triggers afterwards, stamp a row at its first change, and an empty
+// stamp a window loaded still matches only a row that has not changed.
+QStringList mastersWithoutStamp(Database& db) {
+    const QString stamp = QString::fromLatin1(kVerStampColumn);
+    QStringList out;
+    for (const SchemaObject& o : accountSetSchema())
+        if (o.type == QStringLiteral("table") && o.columns.contains(stamp, Qt::CaseInsensitive) && db.hasTable(o.name) &&
+            !db.hasColumn(o.name, stamp))
+            out << o.name;
+    return out;
+}
+
 // Assembly bills of earlier releases left the document's amount (TotalSum,
 // the products' amount that lists of documents show) at 0; a reversal
 // carries it negated.
@@ -185,6 +247,7 @@ QStringList upgradeAccountSet(Database& db) {
         const QList<ModuleRename> renames = moduleRenames();
         bool needed = false;
         for (const ModuleRename& r : renames) needed = needed || r.needed(db);
+        const QStringList unstamped = mastersWithoutStamp(db);
         SchemaRefresh schema(db);
         const QList<QPair<QString, QString>> captions = missingModuleCaptions(db);
         const bool assemblyTotals = db.exists(QStringLiteral("SELECT 1 ") + kAssemblyTotals);
@@ -195,12 +258,21 @@ QStringList upgradeAccountSet(Database& db) {
         // Supplier partners written before every writer kept the supplier
         // register (an import, an older file, a copy) get their rows.
         const bool supplierRows = SupplierRegister::hasMissingRows(db);
-        if (!needed && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below && !supplierRows) return {};
+        CodeColumnsMend codes(db);
+        if (!needed && unstamped.isEmpty() && !schema.needed() && captions.isEmpty() && !assemblyTotals && !below &&
+            !supplierRows && !codes.needed())
+            return {};
         RefreshSteps steps(db);
         Transaction t(db);
         if (needed)
             steps.run(failedStep(QStringLiteral("权限模块改名")), [&] {
                 for (const ModuleRename& r : renames) r.run(db);
+            });
+        // Before the triggers that set the stamp are made.
+        for (const QString& table : unstamped)
+            steps.run(failedStep(QStringLiteral("单据版本标记")), [&] {
+                db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
+                               .arg(quotedSqlName(table), QString::fromLatin1(kVerStampColumn)));
             });
         // The returns are found through indexes this step may add: first.
         schema.run(steps);
@@ -218,6 +290,7 @@ QStringList upgradeAccountSet(Database& db) {
             });
         if (supplierRows)
             steps.run(failedStep(QStringLiteral("补全供应商资料")), [&] { SupplierRegister::addMissingRows(db); });
+        if (codes.needed()) steps.run(failedStep(QStringLiteral("编码中的全角字符转换")), [&] { codes.run(); });
         // The level rises only with the marks worked out: a set whose marks
         // could not be has them tried again at the next opening.
         if (below)

@@ -12,7 +12,9 @@ class Database;
 // to at all; the steps that have work run in one transaction. Among them:
 // supplier partners without their row in the supplier register get it
 // (SupplierRegister::addMissingRows), so the data upgrade, a restore and
-// "修复数据", which end here too, mend a set that lacks them.
+// "修复数据", which end here too, mend a set that lacks them; codes stored
+// with full-width digits and letters are made the characters they stand
+// for (HalfWidthCode on every code column), so lookups compare them plainly.
 //
 // The refresh never keeps a set from opening: a step that cannot be done on
 // what the set holds (a unique index refused by repeated rows, an object

@@ -5,14 +5,26 @@
 #include <QStringList>
 #include <cfenv>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/dataset.h"
 
 namespace qv {
 
+namespace {
+
+// 10^d for the decimals figures are kept at: every one is a double exactly,
+// as pow gives it, without pow's cost in walks that round every row.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
 double RoundTo(int decimals, double value) {
     if (!std::isfinite(value)) return value;
-    const double factor = std::pow(10.0, static_cast<double>(decimals));
+    const double factor = decimals >= 0 && decimals < int(std::size(kPowersOfTen))
+                              ? kPowersOfTen[decimals]
+                              : std::pow(10.0, static_cast<double>(decimals));
     long double t = static_cast<long double>(value) * static_cast<long double>(factor);
     // From 2^52 on a double has no fraction left at these places: the value
     // is as rounded as it can be. Adding the half there could also carry the
@@ -70,7 +82,7 @@ QString HalfWidthFigure(const QString& text) {
     return out;
 }
 
-QString HalfWidthPhone(const QString& text) {
+QString HalfWidthCode(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         const char16_t u = c.unicode();
@@ -82,25 +94,28 @@ QString HalfWidthPhone(const QString& text) {
     return out;
 }
 
-bool isPhoneColumn(const QString& column) {
-    static const QStringList kPhones{QStringLiteral("Tel"), QStringLiteral("HTel"), QStringLiteral("HandTel"),
-                                     QStringLiteral("Fax")};
-    return kPhones.contains(column, Qt::CaseInsensitive);
+bool isCodeColumn(const QString& column) {
+    static const QStringList kCodes{
+        QStringLiteral("Barcode"), QStringLiteral("PostCode"), QStringLiteral("TaxNo"),   QStringLiteral("BankNo"),
+        QStringLiteral("QQ"),      QStringLiteral("CardId"),   QStringLiteral("Yearmonth"), QStringLiteral("Email"),
+        QStringLiteral("ItlAdd"),  QStringLiteral("Tel"),      QStringLiteral("HTel"),    QStringLiteral("HandTel"),
+        QStringLiteral("Fax")};
+    return kCodes.contains(column, Qt::CaseInsensitive);
 }
 
-void HalfWidthPhones(QVariantMap& row) {
+void HalfWidthCodes(QVariantMap& row) {
     for (auto it = row.begin(); it != row.end(); ++it)
-        if (isPhoneColumn(it.key()) && it.value().typeId() == QMetaType::QString)
-            it.value() = HalfWidthPhone(it.value().toString());
+        if (isCodeColumn(it.key()) && it.value().typeId() == QMetaType::QString)
+            it.value() = HalfWidthCode(it.value().toString());
 }
 
-void HalfWidthPhones(DataSet& data) {
+void HalfWidthCodes(DataSet& data) {
     if (!data.isEditing()) return;
     for (int f = 0; f < data.fieldCount(); ++f) {
-        if (!isPhoneColumn(data.fieldDef(f).name)) continue;
+        if (!isCodeColumn(data.fieldDef(f).name)) continue;
         const QVariant v = data.value(f);
         if (v.isNull()) continue;
-        const QString folded = HalfWidthPhone(v.toString());
+        const QString folded = HalfWidthCode(v.toString());
         if (folded != v.toString()) data.setValue(f, folded);
     }
 }

@@ -90,20 +90,23 @@ std::optional<double> ParseFigure(const QString& text);
 // full stop) and signs made the plain ones, character for character.
 QString HalfWidthFigure(const QString& text);
 
-// A phone or fax number as typed, pasted or imported: the full-width forms a
-// Chinese input method gives (digits, '+', '-', '(', ')', '#', '*', letters:
-// U+FF01..U+FF5E) are the ASCII characters they stand for, and the
-// ideographic space a blank, character for character. Nothing else changes:
-// what is not a digit after this stays as the user wrote it.
-QString HalfWidthPhone(const QString& text);
-// Whether a column of the set's tables holds a phone or fax number (Tel,
-// HTel, HandTel, Fax, without regard to letter case); its values are
-// written through HalfWidthPhone.
-bool isPhoneColumn(const QString& column);
-// The phone columns of a row about to be written, and of the record being
-// edited in `data` (nothing when it is not editing), through HalfWidthPhone.
-void HalfWidthPhones(QVariantMap& row);
-void HalfWidthPhones(DataSet& data);
+// A code as typed, pasted or imported: a barcode, a postcode, a tax number,
+// a bank account, a QQ or ID-card number, a phone or fax number, an e-mail
+// or web address. The full-width forms a Chinese input method gives
+// (digits, letters, '+', '-', '(', ')', '#', '*', '@', ':': U+FF01..U+FF5E)
+// are the ASCII characters they stand for, and the ideographic space a
+// blank, character for character. Nothing else changes: what is not such a
+// form stays as the user wrote it.
+QString HalfWidthCode(const QString& text);
+// Whether a column of the set's tables holds such a code (without regard to
+// letter case): Barcode, PostCode, TaxNo, BankNo, QQ, CardId, Yearmonth,
+// Email, ItlAdd and the phone and fax columns Tel, HTel, HandTel, Fax. Its
+// values are written through HalfWidthCode.
+bool isCodeColumn(const QString& column);
+// The code columns of a row about to be written, and of the record being
+// edited in `data` (nothing when it is not editing), through HalfWidthCode.
+void HalfWidthCodes(QVariantMap& row);
+void HalfWidthCodes(DataSet& data);
 
 // The refusal of a typed number: "'<text>'不是有效的数值".
 QString NotANumberText(const QString& text);

@@ -26,7 +26,8 @@ void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctD
     // repair or deletion that begins later finds the mark and is refused,
     // and one already under way is waited for, so the file opened is the
     // set's file for as long as the mark stays.
-    if (!mark.acquireForOpening(acctDataPath)) throw DbError(setJobUnderWayText(), {}, acctDataPath);
+    QList<MarkHolder> jobs;
+    if (!mark.acquireForOpening(acctDataPath, kBusyWait, &jobs)) throw DbError(setJobUnderWayText(jobs), {}, acctDataPath);
     try {
         database.open(QDir(acctDataPath).filePath(setFileName()));
     } catch (...) {

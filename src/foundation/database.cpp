@@ -91,7 +91,11 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    return isJournalRefusal(e.message()) || e.message() == setJobUnderWayText() ? e.message() : usual;
+    if (isJournalRefusal(e.message()) || isSetJobUnderWayText(e.message())) return e.message();
+    // A folder that cannot be reached is named, so that a user knows what
+    // to look at before trying again.
+    if (e.failure() == DbFailure::Unreachable) return usual + QLatin1Char('\n') + e.fullText();
+    return usual;
 }
 
 Database::Database()
@@ -117,10 +121,11 @@ void Database::open(const QString& fileName, bool create) {
         db.setDatabaseName(fileName);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            const QString err = sqliteErrorText(db.lastError());
+            const QSqlError err = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
-            throw DbError(QStringLiteral("无法打开数据库"), {}, err);
+            throw DbError(QStringLiteral("无法打开数据库"), {}, sqliteErrorText(err), err.nativeErrorCode().toInt(),
+                          fileName);
         }
     }
     registered_ = true;
@@ -196,8 +201,19 @@ bool Database::isOpen() const {
 
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
 
+DbError Database::statementFailure(const QString& message, const QString& sql, const QSqlError& e) {
+    // Qt's driver keeps SQLite's primary result code; the connection still
+    // knows the extended one of the same failure.
+    int code = e.nativeErrorCode().toInt();
+    if (sqlite3* connection = sqliteConnectionOf(*this)) {
+        const int extended = sqlite3_extended_errcode(connection);
+        if ((extended & 0xFF) == (code & 0xFF)) code = extended;
+    }
+    return DbError(message, sql, sqliteErrorText(e), code, fileName_);
+}
+
 void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params) {
-    if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteErrorText(q.lastError()));
+    if (!q.prepare(sql)) throw statementFailure(QStringLiteral("语句准备失败"), sql, q.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         QVariant v = it.value();
@@ -215,11 +231,11 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
     q.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!q.exec(sql) && !(takenBackFromWriteAheadLog() && q.exec(sql)))
-            throw DbError(QStringLiteral("执行失败"), sql, sqliteErrorText(q.lastError()));
+            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     } else {
         prepareAndBind(q, sql, params);
         if (!q.exec() && !(takenBackFromWriteAheadLog() && q.exec()))
-            throw DbError(QStringLiteral("执行失败"), sql, sqliteErrorText(q.lastError()));
+            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -234,7 +250,7 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         if (cache_.size() >= 256) cache_.clear();
         QSqlQuery q(handle());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw DbError(QStringLiteral("语句准备失败"), sql, sqliteErrorText(q.lastError()));
+        if (!q.prepare(sql)) throw statementFailure(QStringLiteral("语句准备失败"), sql, q.lastError());
         it = cache_.insert(sql, CachedStatement{q, {}});
     }
     CachedStatement& st = *it;
@@ -272,17 +288,17 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         st.boundNames = bound;
     }
     if (!q.exec()) {
-        QString err = sqliteErrorText(q.lastError());
+        DbError err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
         q.finish();
         bool ran = false;
         if (takenBackFromWriteAheadLog()) {
             ran = q.exec();
             if (!ran) {
-                err = sqliteErrorText(q.lastError());
+                err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
                 q.finish();
             }
         }
-        if (!ran) throw DbError(QStringLiteral("执行失败"), sql, err);
+        if (!ran) throw err;
     }
     lastInsertId_ = q.lastInsertId();
     return q;

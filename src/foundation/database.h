@@ -95,6 +95,11 @@ public:
     // log (or never was in it).
     bool leaveLogIfMarkedShared();
 
+    // The exception of a statement run through Qt on this connection that
+    // failed with `e`: SQLite's words, its result code and this file, so a
+    // busy or unreachable file is told as such.
+    DbError statementFailure(const QString& message, const QString& sql, const QSqlError& e);
+
 private:
     void prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params);
     // After a failed statement: true when the file had been switched to the

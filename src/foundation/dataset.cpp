@@ -355,6 +355,9 @@ QVariant DataSet::convertValue(int field, const QVariant& v) const {
         return v;
     const bool fromText = from == QMetaType::QString;
     const QString text = fromText ? v.toString() : QString();
+    // A number given as text takes full-width digits and signs as a typed
+    // number field does (a line imported from a sheet typed so).
+    const auto numberText = [&] { return HalfWidthFigure(text).trimmed(); };
     auto invalid = [&]() {
         return DataSetError(QStringLiteral("“%1”不是字段“%2”的有效值").arg(v.toString(), f.label()));
     };
@@ -388,9 +391,9 @@ QVariant DataSet::convertValue(int field, const QVariant& v) const {
         qlonglong n = 0;
         bool ok = false;
         if (fromText) {
-            n = text.trimmed().toLongLong(&ok);
+            n = numberText().toLongLong(&ok);
             if (!ok) {
-                const double d = text.trimmed().toDouble(&ok);
+                const double d = numberText().toDouble(&ok);
                 if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) n = qlonglong(d);
                 else ok = false;
             }
@@ -408,7 +411,7 @@ QVariant DataSet::convertValue(int field, const QVariant& v) const {
     }
     if (isFloatType(t)) {
         bool ok = false;
-        const double d = fromText ? text.trimmed().toDouble(&ok) : v.toDouble(&ok);
+        const double d = fromText ? numberText().toDouble(&ok) : v.toDouble(&ok);
         if (!ok || !std::isfinite(d)) throw invalid();
         return d;
     }

@@ -43,6 +43,11 @@ const QList<SchemaObject>& accountSetSchema();
 // account set at this version holds, from the same template.
 const QList<QPair<QString, QString>>& accountSetModuleCaptions();
 
+// The column of a document's master row that changes with every change of
+// the row (a random text set by the table's triggers): a window compares the
+// stamp it loaded with the stored one before it writes.
+inline const char* const kVerStampColumn = "VerStamp";
+
 // The version tag of account sets this program opens.
 inline const char* const kAcctVersion = "ck201604";
 

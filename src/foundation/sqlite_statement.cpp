@@ -28,19 +28,19 @@ sqlite3* connectionOf(Database& db, const QString& sql) {
 SqliteStatement::SqliteStatement(Database& db, const QString& sql) : db_(connectionOf(db, sql)), sql_(sql) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK) {
-        const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
+        const DbError err = sqliteFailure(QStringLiteral("语句准备失败"), sql_, db_);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw DbError(QStringLiteral("语句准备失败"), sql_, err);
+        throw err;
     }
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
 void SqliteStatement::fail() const {
-    const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
+    const DbError err = sqliteFailure(QStringLiteral("执行失败"), sql_, db_);
     sqlite3_reset(stmt_);
-    throw DbError(QStringLiteral("执行失败"), sql_, err);
+    throw err;
 }
 
 void SqliteStatement::rewind() {
@@ -150,6 +150,12 @@ SqliteStatement& SqliteStatement::bindColumn(int index, const SqliteStatement& f
         break;
     }
     if (rc != SQLITE_OK) fail();
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindPointer(int index, void* pointer, const char* type) {
+    rewind();
+    if (sqlite3_bind_pointer(stmt_, index, pointer, type, nullptr) != SQLITE_OK) fail();
     return *this;
 }
 

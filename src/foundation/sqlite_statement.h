@@ -44,6 +44,11 @@ public:
     // blobs are bound where that row holds them, without a copy: run this
     // statement before `from` steps, resets or is bound again.
     SqliteStatement& bindColumn(int index, const SqliteStatement& from, int column);
+    // A pointer handed to a function of the program that the statement
+    // calls (sqlite3_bind_pointer): SQL sees NULL, the function gets the
+    // pointer back only under the same `type`, a string that must outlive
+    // the statement. The object pointed at must outlive the run.
+    SqliteStatement& bindPointer(int index, void* pointer, const char* type);
 
     // Steps to the next row: false at the end, when the statement is reset
     // and ready to run again (bound values stay).

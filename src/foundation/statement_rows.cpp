@@ -82,7 +82,7 @@ void stepRows(QSqlQuery& q, const QList<int>& columns, const QString& sql, NewRo
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) read([&](int k, int c) { return columnValue(st, c, last[k]); });
     if (rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("执行失败"), sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
+        throw sqliteFailure(QStringLiteral("执行失败"), sql, sqlite3_db_handle(st));
 }
 
 }  // namespace

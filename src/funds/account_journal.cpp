@@ -1,5 +1,10 @@
 #include "funds/account_journal.h"
 
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+
 #include "documents/stock_posting.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
@@ -9,12 +14,72 @@
 
 namespace qv {
 
+namespace {
+
+// What the journal adds up while the period's rows are copied: the SQL
+// function journalBalance() gets it by a bound pointer and is called once
+// for each row, in the order the rows are written.
+struct JournalSums {
+    double firstSum = 0;   // the balance before the period
+    double movements = 0;  // SUM(IFNULL(GetSum, 0) - IFNULL(PaySum, 0)) over the period so far
+    double ledger = 0;     // SUM(GetSum - PaySum) of the ledger so far, up to the period's end
+    // The day and Id of the row before: a running balance is right only when
+    // the rows come by day and then as written.
+    std::string day;
+    qint64 id = 0;
+    bool started = false;
+};
+const char* const kJournalSumsType = "qv::JournalSums";
+
+// journalBalance(sums, movement, ledgerMovement, day, id): the running
+// balance after this row (the opening balance plus every movement up to it).
+// Fails the statement when a row comes before the row it follows, so a
+// balance is never added up out of order.
+void journalBalance(sqlite3_context* context, int, sqlite3_value** args) {
+    auto* sums = static_cast<JournalSums*>(sqlite3_value_pointer(args[0], kJournalSumsType));
+    if (!sums) {
+        sqlite3_result_error(context, "journalBalance: no sums", -1);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[3]));
+    const std::string_view day(text ? text : "", text ? size_t(sqlite3_value_bytes(args[3])) : 0);
+    const qint64 id = sqlite3_value_int64(args[4]);
+    if (sums->started) {
+        const int order = day.compare(sums->day);
+        if (order < 0 || (order == 0 && id <= sums->id)) {
+            sqlite3_result_error(context, "journalBalance: rows out of order", -1);
+            return;
+        }
+    }
+    sums->started = true;
+    sums->day.assign(day);
+    sums->id = id;
+    if (sqlite3_value_type(args[2]) != SQLITE_NULL) sums->ledger += sqlite3_value_double(args[2]);
+    sums->movements += sqlite3_value_double(args[1]);
+    sqlite3_result_double(context, sums->firstSum + sums->movements);
+}
+
+// Makes journalBalance() known to the connection, once.
+void registerJournalBalance(Database& db) {
+    sqlite3* connection = sqliteConnectionOf(db);
+    if (!connection) throw DbError(QStringLiteral("执行失败"), {}, QStringLiteral("not an open SQLite connection"));
+    sqlite3_stmt* probe = nullptr;
+    const bool known =
+        sqlite3_prepare_v2(connection, "SELECT journalBalance(NULL, 0, 0, '', 0)", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if (known) return;
+    if (sqlite3_create_function_v2(connection, "journalBalance", 5, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                   &journalBalance, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("执行失败"), {}, QString::fromUtf8(sqlite3_errmsg(connection)));
+}
+
+}  // namespace
+
 bool FillAccountJournal(Database& db, const QString& owner, const QString& account, const QDate& from,
                         const QDate& to, bool withClosing) {
     try {
         Transaction transaction(db);
-        const Params o{{QStringLiteral("o"), owner}};
-        db.execute(QStringLiteral("DELETE FROM TmpGetDlt WHERE Owner = :o"), o);
+        clearAccountJournal(db, owner);
         const QString insertEnd =
             QStringLiteral("INSERT INTO TmpGetDlt (Owner, Dates, Balance) VALUES (:o, :d, :b)");
         if (!from.isValid() || !to.isValid()) {
@@ -37,61 +102,54 @@ bool FillAccountJournal(Database& db, const QString& owner, const QString& accou
             db.scalar(QStringLiteral("SELECT IFNULL((SELECT FirstSum FROM AccountSet WHERE Id = :a), 0)"),
                       {{QStringLiteral("a"), account}})
                 .toDouble();
-        // One walk over the account's ledger up to the later of the two
-        // dates, by date and then as written. The rows before the period
-        // give the opening balance, the rows up to its end the closing
-        // balance; each row of the period is copied as it stands with the
-        // opening balance plus every movement up to it. Each sum adds its
-        // values one by one in that order, as SUM() over the same rows in
-        // the same order does: the ledger balances leave out a row missing
-        // either figure, the running balance counts a missing figure as 0.
-        SqliteStatement rows(db, QStringLiteral("SELECT Dates, OriginalNo, Brief, GetSum, PaySum, FundBillNo, "
-                                                "       IFNULL(GetSum, 0) - IFNULL(PaySum, 0), GetSum - PaySum, "
-                                                "       substr(Dates, 1, 10) < ?1, substr(Dates, 1, 10) <= ?2 "
-                                                "  FROM FundGetPayDlt "
-                                                " WHERE AccountNo = ?3 AND substr(Dates, 1, 10) <= max(?1, ?2) "
-                                                " ORDER BY substr(Dates, 1, 10), Id"));
-        rows.bind(1, dateText(from)).bind(2, dateText(to)).bind(3, account);
-        SqliteStatement insert(db, QStringLiteral("INSERT INTO TmpGetDlt (Owner, Dates, OriginalNo, Brief, GetSum, "
-                                                  "PaySum, FundBillNo, Balance) "
-                                                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-        insert.bind(1, owner);
-        enum { Copied = 6, Movement = 6, LedgerMovement, BeforePeriod, UpToEnd };
-        double before = 0;     // SUM(GetSum - PaySum) before the period
-        double ledger = 0;     // SUM(GetSum - PaySum) up to its end
-        double movements = 0;  // SUM(IFNULL(GetSum, 0) - IFNULL(PaySum, 0)) over the period so far
-        double firstSum = 0;
-        bool opened = false;
-        const auto open = [&] {
-            firstSum = opening + before;
-            db.execute(insertEnd, {{QStringLiteral("o"), owner}, {QStringLiteral("d"), dateText(from)},
-                                   {QStringLiteral("b"), firstSum}});
-            opened = true;
-        };
-        try {
-            while (rows.next()) {
-                const bool earlier = rows.integer(BeforePeriod) != 0;
-                const bool upToEnd = rows.integer(UpToEnd) != 0;
-                if (!earlier && !opened) open();
-                if (!rows.isNull(LedgerMovement)) {
-                    const double m = rows.real(LedgerMovement);
-                    if (earlier) before += m;
-                    if (upToEnd) ledger += m;
-                }
-                if (earlier || !upToEnd) continue;
-                for (int c = 0; c < Copied; ++c) insert.bindColumn(c + 2, rows, c);
-                movements += rows.real(Movement);
-                insert.bind(8, firstSum + movements).run();
+        // The account's ledger is read by date and then as written, as the
+        // saved query's sums read it: each sum adds its values one by one in
+        // that order, as SUM() over the same rows in the same order does.
+        // The ledger balances leave out a row missing either figure, the
+        // running balance counts a missing figure as 0.
+        const QString fromDay = dateText(from);
+        const QString toDay = dateText(to);
+        JournalSums sums;
+        {
+            // The rows before the period give the opening balance (and,
+            // for a period that ends before it starts, the closing one).
+            SqliteStatement earlier(db, QStringLiteral("SELECT GetSum - PaySum, substr(Dates, 1, 10) <= ?2 "
+                                                       "  FROM FundGetPayDlt "
+                                                       " WHERE AccountNo = ?3 AND substr(Dates, 1, 10) < ?1 "
+                                                       " ORDER BY substr(Dates, 1, 10), Id"));
+            earlier.bind(1, fromDay).bind(2, toDay).bind(3, account);
+            double before = 0;
+            while (earlier.next()) {
+                if (earlier.isNull(0)) continue;
+                const double m = earlier.real(0);
+                before += m;
+                if (earlier.integer(1) != 0) sums.ledger += m;
             }
-        } catch (...) {
-            rows.reset();
-            throw;
+            sums.firstSum = opening + before;
         }
-        if (!opened) open();
-        const double lastSum = opening + ledger;
+        db.execute(insertEnd,
+                   {{QStringLiteral("o"), owner}, {QStringLiteral("d"), fromDay}, {QStringLiteral("b"), sums.firstSum}});
+        if (from <= to) {
+            // The period's rows copied in one statement, each with the
+            // opening balance plus every movement up to it.
+            registerJournalBalance(db);
+            SqliteStatement copy(db, QStringLiteral(
+                                         "INSERT INTO TmpGetDlt (Owner, Dates, OriginalNo, Brief, GetSum, PaySum, "
+                                         "FundBillNo, Balance) "
+                                         "SELECT ?1, Dates, OriginalNo, Brief, GetSum, PaySum, FundBillNo, "
+                                         "       journalBalance(?5, IFNULL(GetSum, 0) - IFNULL(PaySum, 0), "
+                                         "                      GetSum - PaySum, substr(Dates, 1, 10), Id) "
+                                         "  FROM FundGetPayDlt "
+                                         " WHERE AccountNo = ?4 AND substr(Dates, 1, 10) >= ?2 "
+                                         "   AND substr(Dates, 1, 10) <= ?3 "
+                                         " ORDER BY substr(Dates, 1, 10), Id"));
+            copy.bind(1, owner).bind(2, fromDay).bind(3, toDay).bind(4, account);
+            copy.bindPointer(5, &sums, kJournalSumsType).run();
+        }
+        const double lastSum = opening + sums.ledger;
         if (withClosing)
-            db.execute(insertEnd, {{QStringLiteral("o"), owner}, {QStringLiteral("d"), dateText(to)},
-                                   {QStringLiteral("b"), lastSum}});
+            db.execute(insertEnd,
+                       {{QStringLiteral("o"), owner}, {QStringLiteral("d"), toDay}, {QStringLiteral("b"), lastSum}});
         transaction.commit();
     } catch (...) {
         ShowInfoMsg(QStringLiteral("统计失败,请重新统计！"));
@@ -110,7 +168,13 @@ QList<Row> accountJournalRows(Database& db, const QString& owner) {
 }
 
 void clearAccountJournal(Database& db, const QString& owner) {
-    db.execute(QStringLiteral("DELETE FROM TmpGetDlt WHERE Owner = :o"), {{QStringLiteral("o"), owner}});
+    const Params o{{QStringLiteral("o"), owner}};
+    // Most often the table holds this owner's rows alone: emptied whole,
+    // SQLite frees its pages at once instead of deleting row by row.
+    if (db.exists(QStringLiteral("SELECT 1 FROM TmpGetDlt WHERE Owner IS NOT :o"), o))
+        db.execute(QStringLiteral("DELETE FROM TmpGetDlt WHERE Owner = :o"), o);
+    else
+        db.execute(QStringLiteral("DELETE FROM TmpGetDlt"));
 }
 
 AdjustResult AdjustAccount(Database& db, const QString& account, double shownBalance, double typedBalance) {

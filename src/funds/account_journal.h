@@ -28,7 +28,8 @@ bool FillAccountJournal(Database& db, const QString& owner, const QString& accou
 // Brief, GetSum, PaySum, Balance, FundBillNo).
 QString accountJournalStatement();
 QList<Row> accountJournalRows(Database& db, const QString& owner);
-// Empties the owner's rows.
+// Empties the owner's rows (of the journal or of a partner statement: both
+// fill TmpGetDlt).
 void clearAccountJournal(Database& db, const QString& owner);
 
 // The balance adjustment of an account: the balance set to `typedBalance`

@@ -63,7 +63,13 @@ BankTransferStore::SaveResult BankTransferStore::Save(const BankTransfer& in, QS
                           in.clerkName, 0, *amount, kOpType);
         stock_.FundLedger(TQVExportStock::Insert, no, in.date, QStringLiteral("从") + from + QStringLiteral("转出") + tail,
                           to, in.originalNo, in.clerkName, *amount, 0, kOpType);
+        const QString stamp = db_.scalar(QStringLiteral("SELECT VerStamp FROM GoodsBank WHERE FundBillNo = :no"),
+                                         {{QStringLiteral("no"), no}})
+                                  .toString();
         transaction.commit();
+        // The window shows the transfer saved.
+        shownNo_ = no;
+        shownStamp_ = stamp;
     } catch (const BillNoError& e) {
         ShowInfoMsg(e.message());
         return SaveResult::Failed;
@@ -80,8 +86,15 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return DeleteResult::NotStarted;
     }
+    {
+        const std::optional<BankTransfer> now = read(shownNo);
+        if (!isShownVersion(shownNo, now.has_value(), now ? now->verStamp : QString())) {
+            ShowInfoMsg(kStaleBillText);
+            return DeleteResult::NotStarted;
+        }
+    }
     if (!confirmBillDelete()) return DeleteResult::NotStarted;
-    const std::optional<BankTransfer> shown = Load(shownNo);
+    const std::optional<BankTransfer> shown = read(shownNo);
     if (!shown) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return DeleteResult::NotStarted;
@@ -93,9 +106,11 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
     try {
         Transaction transaction(db_);
         // What is taken back is the transfer as stored now.
-        const Row stored = db_.row(QStringLiteral("SELECT FundBillNo, Sums, AccountNo1, AccountNo2, Confirms "
+        const Row stored = db_.row(QStringLiteral("SELECT FundBillNo, Sums, AccountNo1, AccountNo2, Confirms, VerStamp "
                                                   "FROM GoodsBank WHERE FundBillNo = :no"),
                                    {{QStringLiteral("no"), shownNo}});
+        if (!isShownVersion(shownNo, !stored.isEmpty(), stored.value(QStringLiteral("VerStamp")).toString()))
+            throw BillStale();
         if (stored.isEmpty() || isTrue(stored.value(QStringLiteral("Confirms"))))
             throw FundRefused(QStringLiteral("单据不可删除"));
         const QString no = stored.value(QStringLiteral("FundBillNo")).toString();
@@ -106,6 +121,9 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         db_.execute(QStringLiteral("DELETE FROM GoodsBank WHERE FundBillNo = :no"), {{QStringLiteral("no"), no}});
         stock_.FundLedger(TQVExportStock::Remove, no, {}, {}, {}, {}, {}, 0, 0, {});
         transaction.commit();
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return DeleteResult::Failed;
     } catch (...) {
         ShowInfoMsg(QStringLiteral("删除出错！"));
         return DeleteResult::Failed;
@@ -113,9 +131,25 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
     return DeleteResult::Deleted;
 }
 
+bool BankTransferStore::isShownVersion(const QString& no, bool stored, const QString& stamp) const {
+    // A number this store never showed (a caller that has just read it) is
+    // taken as it is stored now.
+    if (shownNo_.isEmpty() || shownNo_.compare(no, Qt::CaseInsensitive) != 0) return true;
+    return stored && stamp == shownStamp_;
+}
+
 std::optional<BankTransfer> BankTransferStore::Load(const QString& fundBillNo) {
+    std::optional<BankTransfer> t = read(fundBillNo);
+    if (t) {
+        shownNo_ = t->fundBillNo;
+        shownStamp_ = t->verStamp;
+    }
+    return t;
+}
+
+std::optional<BankTransfer> BankTransferStore::read(const QString& fundBillNo) {
     const Row r = db_.row(QStringLiteral("SELECT b.FundBillNo, b.Dates, b.Sums, b.AccountNo1, b.AccountNo2, b.Clerk, "
-                                         "b.OriginalNo, b.Remarks, b.Confirms, o.Name AS ClerkName "
+                                         "b.OriginalNo, b.Remarks, b.Confirms, b.VerStamp, o.Name AS ClerkName "
                                          "FROM GoodsBank b LEFT JOIN Operationer o ON o.Id = b.Clerk "
                                          "WHERE b.FundBillNo = :no"),
                           {{QStringLiteral("no"), fundBillNo}});
@@ -132,6 +166,7 @@ std::optional<BankTransfer> BankTransferStore::Load(const QString& fundBillNo) {
     t.originalNo = r.value(QStringLiteral("OriginalNo")).toString();
     t.remarks = r.value(QStringLiteral("Remarks")).toString();
     t.confirms = isTrue(r.value(QStringLiteral("Confirms")));
+    t.verStamp = r.value(QStringLiteral("VerStamp")).toString();
     return t;
 }
 

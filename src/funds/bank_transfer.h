@@ -22,6 +22,8 @@ struct BankTransfer {
     QString originalNo;
     QString remarks;
     bool confirms = false;
+    // The stored version's stamp (kVerStampColumn).
+    QString verStamp;
 };
 
 // The logic of the bank transfer window ("银行存取款", module FrmOtherBank).
@@ -38,7 +40,10 @@ struct BankTransfer {
 // Delete: the stored row read afresh (gone: "单据不存在!", month-closed:
 // "单据已经月结,不能删除!"), then in one transaction the stored amount back
 // onto the stored from-account and off the stored to-account, the row and
-// its ledger rows removed; a failure rolls back and shows "删除出错！".
+// its ledger rows removed; a failure rolls back and shows "删除出错！". A
+// transfer deleted, or deleted and its number given to another, since the
+// window showed it (Load, or its save) is refused with kStaleBillText,
+// before the question and again inside the transaction.
 //
 // A transfer from an account to itself, and a zero or negative amount, are
 // accepted. A stored transfer is never edited.
@@ -62,7 +67,8 @@ public:
     // Deletes the transfer shown as `shownNo` (the question is asked here).
     DeleteResult Delete(const QString& shownNo);
 
-    // A stored transfer with its clerk's name; nothing when not stored.
+    // A stored transfer with its clerk's name; nothing when not stored. The
+    // window shows it: its version is what a delete expects to find.
     std::optional<BankTransfer> Load(const QString& fundBillNo);
 
     // The account's stored Id (its own spelling), empty when there is none.
@@ -73,8 +79,15 @@ public:
     void writeLog(const QString& type);
 
 private:
+    std::optional<BankTransfer> read(const QString& fundBillNo);
+    // Whether `stamp` (of the stored row of `no`, when there is one) is the
+    // version the window shows; true for a number it has not shown.
+    bool isShownVersion(const QString& no, bool stored, const QString& stamp) const;
+
     Database& db_;
     TQVExportStock stock_;
+    QString shownNo_;
+    QString shownStamp_;
 };
 
 }  // namespace qv

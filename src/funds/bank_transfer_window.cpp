@@ -14,6 +14,7 @@
 #include "components/controls/number_edit_widget.h"
 #include "components/controls/wz_date_edit_widget.h"
 #include "documents/find_bill_dialog.h"
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/messages.h"
@@ -291,7 +292,7 @@ void TFrmOtherBank::closeEvent(QCloseEvent* event) {
     }
     if (entered_ && !left_) {
         left_ = true;
-        guardedAction([&] { store_->writeLog(QStringLiteral("退出")); });
+        closingStep([&] { store_->writeLog(QStringLiteral("退出")); });
     }
     TFrmBaseD::closeEvent(event);
 }

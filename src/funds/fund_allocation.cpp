@@ -1,6 +1,7 @@
 #include "funds/fund_allocation.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 
 #include "foundation/common.h"
 #include "shell/footer_sums.h"
@@ -189,18 +190,23 @@ QString FundAllocation::autoPayMissingText(const PartnerFundSide& side, bool par
                         : QStringLiteral("请先点击'选择应付进货单'选择要付款的进货单!");
 }
 
-double FundAllocation::autoPay() {
+double FundAllocation::autoPay(std::optional<double> limit) {
     if (!rows_.isActive()) return 0;
     rows_.checkBrowseMode();
     DataSet::ControlsDisabler quiet(rows_);
     const int at = rows_.recNo();
     double open = 0;
+    double left = limit ? std::max(0.0, money(*limit)) : 0;
     for (int r = 1; r <= rows_.recordCount(); ++r) {
         rows_.setRecNo(r);
-        const double notPay = num(rows_, kNotPay);
-        open += notPay;
+        double pay = num(rows_, kNotPay);
+        if (limit) {
+            pay = money(std::min(std::max(0.0, pay), left));
+            left = money(left - pay);
+        }
+        open += pay;
         rows_.edit();
-        rows_.setValue(kThisPay, notPay);
+        rows_.setValue(kThisPay, pay);
         rows_.post();
     }
     if (at > 0) rows_.setRecNo(at);

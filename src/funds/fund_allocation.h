@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "documents/bill_print.h"
 #include "foundation/database.h"
@@ -61,8 +62,11 @@ public:
     // and the next row becomes current. False on the last row.
     bool capThisPay();
     // Auto pay: ThisPay := NotPay on every row, each posted. Returns the sum
-    // of NotPay (the amount to pay).
-    double autoPay();
+    // of NotPay (the amount to pay). With a `limit` the rows are paid in
+    // their order until it is spent: a row takes the least of its NotPay
+    // and what is left (a row owing nothing takes 0), and the sum paid is
+    // returned.
+    double autoPay(std::optional<double> limit = std::nullopt);
     // True when auto pay has bills to pay: the rows are read and hold one.
     bool hasBillsToPay();
     // What auto pay lacks when it has no bill to pay: the partner, without

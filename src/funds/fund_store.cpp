@@ -51,6 +51,18 @@ QList<Row> FundStore::StoredLines(const QString& fundBillNo) {
                     {{QStringLiteral("no"), fundBillNo}});
 }
 
+void FundStore::rememberShown(const Row& stored) {
+    shownNo_ = rowValue(stored, tables_.keyField).toString();
+    shownVersion_ = stored;
+}
+
+bool FundStore::isShownVersion(const QString& no, const Row& stored) const {
+    // A number this store never showed (a caller that has just read it) is
+    // taken as it is stored now.
+    if (shownNo_.isEmpty() || shownNo_.compare(no, Qt::CaseInsensitive) != 0) return true;
+    return sameBillVersion(stored, shownVersion_);
+}
+
 bool FundStore::monthClosed(const Row& stored) {
     if (isTrue(rowValue(stored, QStringLiteral("Confirms")))) return true;
     const QDate d = parseDate(rowValue(stored, QStringLiteral("Dates")));
@@ -59,7 +71,13 @@ bool FundStore::monthClosed(const Row& stored) {
 
 bool FundStore::Save(FundState state, const QString& editNo) {
     if (state != FundState::Add && state != FundState::Edit) return false;
+    // Changed elsewhere since the window showed it: said before any check.
+    if (state == FundState::Edit && !isShownVersion(editNo, StoredMaster(editNo))) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
+    }
     if (!ValidateBill()) return false;
+    Row saved;
     try {
         Transaction transaction(db_);
         FundContext ctx(db_, stock_, state);
@@ -70,12 +88,21 @@ bool FundStore::Save(FundState state, const QString& editNo) {
             // Re-read inside the transaction: another workstation may have
             // closed or deleted the document since it was shown.
             ctx.stored = StoredMaster(editNo);
+            // Under the write lock: another program's change committed since
+            // the window showed the document is never written over.
+            if (!isShownVersion(editNo, ctx.stored)) throw BillStale();
             if (ctx.stored.isEmpty() || monthClosed(ctx.stored)) throw FundRefused(QStringLiteral("单据不可修改"));
         }
         WriteFundBill(ctx);
         StoreLines(ctx);
+        // The version now stored is the one the window shows.
+        saved = StoredMaster(ctx.fundBillNo);
         transaction.commit();
         CurFundBillNo = ctx.fundBillNo;
+        rememberShown(saved);
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return false;
     } catch (const BillNoError& e) {
         // Nothing was written; the user learns why no number came.
         ShowInfoMsg(e.message());
@@ -93,6 +120,10 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return DeleteResult::NotStarted;
     }
+    if (!isShownVersion(editNo, StoredMaster(editNo))) {
+        ShowInfoMsg(kStaleBillText);
+        return DeleteResult::NotStarted;
+    }
     if (!CheckDelete(editNo) || !confirmBillDelete()) return DeleteResult::NotStarted;
     const Row stored = StoredMaster(editNo);
     if (!storedMayChange(stored, monthClosed(stored), QStringLiteral("删除"))) return DeleteResult::NotStarted;
@@ -102,6 +133,7 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
         ctx.fundBillNo = editNo;
         // What is taken back is the document as stored now.
         ctx.stored = StoredMaster(editNo);
+        if (!isShownVersion(editNo, ctx.stored)) throw BillStale();
         if (ctx.stored.isEmpty() || monthClosed(ctx.stored)) throw FundRefused(QStringLiteral("单据不可删除"));
         UndoFundBill(ctx);
         const Params no{{QStringLiteral("no"), editNo}};
@@ -112,6 +144,9 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
                                                                         quotedIdentifier(tables_.keyField)),
                     no);
         transaction.commit();
+    } catch (const BillStale&) {
+        ShowInfoMsg(kStaleBillText);
+        return DeleteResult::Failed;
     } catch (...) {
         ShowInfoMsg(QStringLiteral("删除出错！"));
         return DeleteResult::Failed;

@@ -67,7 +67,9 @@ struct FundContext {
 //   the transaction begins
 //   Add: the next number (NextFundBillNo: the kind's prefix, the business
 //   date, a three-digit counter); Edit: the document's own number, whose
-//   stored master is re-read and must still exist in an open month
+//   stored master is re-read and must still be the version the window
+//   shows (rememberShown; else kStaleBillText, also said before
+//   ValidateBill) and exist in an open month
 //   WriteFundBill (the master row and its postings; when editing, first the
 //   stored version taken back)
 //   StoreLines (the detail rows)
@@ -79,6 +81,9 @@ struct FundContext {
 // question "是否确定删除此单据？", the stored document and its month; then one
 // transaction: UndoFundBill (given the stored master), the detail rows and
 // the master deleted, commit. A failure rolls back and shows "删除出错！".
+// A document changed or deleted elsewhere since the window showed it is
+// refused with kStaleBillText, before the question and again inside the
+// transaction.
 class FundStore {
 public:
     FundStore(Database& db, const FundTables& tables, const QString& moduleCode, const QString& prefix = {});
@@ -137,12 +142,22 @@ protected:
 
     const QString& prefix() const { return prefix_; }
 
+    // The stored master row the window shows now (the kind's show): its
+    // version is what a save or delete of that number expects to find.
+    void rememberShown(const Row& stored);
+
 private:
+    // Whether `stored` (empty when gone) is the version of `no` the window
+    // shows; true for a number it has not shown.
+    bool isShownVersion(const QString& no, const Row& stored) const;
+
     Database& db_;
     FundTables tables_;
     QString moduleCode_;
     QString prefix_;
     TQVExportStock stock_;
+    QString shownNo_;
+    Row shownVersion_;
 };
 
 // The documents of one money kind that a window steps through: every

@@ -63,7 +63,10 @@ int OpenBillSelection::fill(const QString& partnerId, int amountDecimals, const 
     // applied to it, in one statement; the settled ones (line amounts less
     // returns and discount equal to what was applied, both to the even
     // cent) are left out. `so` and `sp` are the two amounts in cents, `io`
-    // and `ip` their integral parts.
+    // and `ip` their integral parts. The partner's bills are read with
+    // "LIMIT -1" (no limit) so that SQLite does not push the settled test
+    // down into the list: written out there, every use of an amount would
+    // sum the bill's payments again.
     const PartnerDebtSide& bills =
         PartnerDebtSide::of(side_.receipt ? PartnerDebtSide::Clients : PartnerDebtSide::Suppliers);
     rows += db_.execute(
@@ -73,7 +76,7 @@ int OpenBillSelection::fill(const QString& partnerId, int amountDecimals, const 
             "  FROM (SELECT s.*, CAST(s.so AS INTEGER) AS io, CAST(s.sp AS INTEGER) AS ip "
             "          FROM (SELECT r.*, (r.TotalSum - r.BackSum - r.DecSum) * :f AS so, r.Paid * :f AS sp "
             "                  FROM (SELECT b.*, b.PaySum - b.DecSum AS Paid FROM (%1) b "
-            "                         WHERE b.%2 = :p AND b.BillNo <> :o) r) s) q "
+            "                         WHERE b.%2 = :p AND b.BillNo <> :o LIMIT -1) r) s) q "
             " WHERE %3 <> %4 "
             " ORDER BY q.BillDate, q.BillNo")
             .arg(outstandingBillsSelect(bills), bills.partnerColumn,

@@ -2,6 +2,7 @@
 
 #include "foundation/common.h"
 #include "foundation/messages.h"
+#include "funds/account_journal.h"
 
 namespace qv {
 
@@ -111,8 +112,7 @@ bool RunStatement(Database& db, const PartnerDebtSide& side, const QString& owne
                   const QDate& from, const QDate& to) {
     try {
         Transaction transaction(db);
-        const Params o{{QStringLiteral("o"), owner}};
-        db.execute(QStringLiteral("DELETE FROM TmpGetDlt WHERE Owner = :o"), o);
+        clearAccountJournal(db, owner);
         const PartnerDebt debt = partnerDebt(db, side, code, from, to);
         const QString insertEnd = QStringLiteral("INSERT INTO TmpGetDlt (Owner, Dates, Balance) VALUES (:o, :d, :b)");
         db.execute(insertEnd, {{QStringLiteral("o"), owner},

@@ -51,7 +51,17 @@ bool PartnerFundStore::ValidateBill() {
         ShowInfoMsg(QStringLiteral("%1资料中没有编码为“%2”的%1,不能保存!").arg(side_.partnerWord, header.partnerCode));
         return false;
     }
-    if (PayKind == PayKind::Advance) return true;
+    if (PayKind == PayKind::Advance) {
+        // An advance lowered below what was spent of it (or a negative one)
+        // would leave bills paid by nothing.
+        const double before = partnerBalance(header.partnerCode);
+        const double after = advanceAvailable(header.partnerCode, header.editNo) + *amount();
+        if (advanceLostBelowZero(before, after)) {
+            ShowInfoMsg(advanceBelowZeroText(after, false));
+            return false;
+        }
+        return true;
+    }
     if (allocation_.isEmpty()) {
         ShowInfoMsg(side_.allocationMissing);
         return false;
@@ -61,7 +71,72 @@ bool PartnerFundStore::ValidateBill() {
         ShowInfoMsg(side_.allocationMismatch);
         return false;
     }
+    if (PayKind == PayKind::Apply && !advanceCovers(*amount(), advanceAvailable(header.partnerCode, header.editNo)))
+        return false;
     return true;
+}
+
+bool PartnerFundStore::advanceCovers(double amount, double available) {
+    if (money(amount) <= money(available)) return true;
+    ShowInfoMsg(advanceShortText(amount, available));
+    return false;
+}
+
+QString PartnerFundStore::advanceShortText(double amount, double available) const {
+    const int decimals = session().AmountDecimals;
+    return QStringLiteral("%1金额%2大于%3的%4余额%5,不能保存!")
+        .arg(side_.payTypes.value(PayKind::Apply), formatFixed(amount, decimals), side_.partnerWord,
+             side_.receipt ? QStringLiteral("预收款") : QStringLiteral("预付款"), formatFixed(available, decimals));
+}
+
+double PartnerFundStore::advanceAvailable(const QString& code, const QString& editNo) {
+    double available = partnerBalance(code);
+    if (editNo.isEmpty()) return money(available);
+    const Row stored = StoredMaster(editNo);
+    if (!stored.isEmpty() && field(stored, side_.partnerColumn).toString().compare(code, Qt::CaseInsensitive) == 0)
+        available -= balanceEffect(stored);
+    return money(available);
+}
+
+double PartnerFundStore::balanceEffect(const Row& stored) const {
+    const int kind = side_.kindOf(field(stored, QStringLiteral("PayType")).toString());
+    const double amount = field(stored, QStringLiteral("PaySum")).toDouble();
+    if (kind == PayKind::Advance) return amount;
+    if (kind == PayKind::Apply) return -amount;
+    return 0;
+}
+
+bool PartnerFundStore::advanceLostBelowZero(double before, double after) {
+    return money(after) < 0 && money(after) < money(before);
+}
+
+QString PartnerFundStore::advanceBelowZeroText(double after, bool deleting) const {
+    return QStringLiteral("%1后%2的%3余额将为%4,不能%1!")
+        .arg(deleting ? QStringLiteral("删除") : QStringLiteral("保存"), side_.partnerWord,
+             side_.receipt ? QStringLiteral("预收款") : QStringLiteral("预付款"),
+             formatFixed(after, session().AmountDecimals));
+}
+
+bool PartnerFundStore::CheckDelete(const QString& editNo) {
+    const Row stored = StoredMaster(editNo);
+    if (stored.isEmpty()) return true;
+    const QString partner = field(stored, side_.partnerColumn).toString();
+    // A partner gone fails the delete itself.
+    if (!partnerExists(partner)) return true;
+    const double before = partnerBalance(partner);
+    const double after = before - balanceEffect(stored);
+    if (!advanceLostBelowZero(before, after)) return true;
+    ShowInfoMsg(advanceBelowZeroText(after, true));
+    return false;
+}
+
+void PartnerFundStore::requireAdvanceKept(const QString& partner, double before, bool deleting) {
+    // Asked again under the write lock: another workstation may have spent
+    // the advance since the check before.
+    const double after = partnerBalance(partner);
+    if (!advanceLostBelowZero(before, after)) return;
+    ShowInfoMsg(advanceBelowZeroText(after, deleting));
+    throw FundRefused(QStringLiteral("预收预付款余额不足"));
 }
 
 bool PartnerFundStore::EditRefused(const Row& stored) {
@@ -122,6 +197,7 @@ void PartnerFundStore::reverse(FundContext& ctx) {
 void PartnerFundStore::WriteFundBill(FundContext& ctx) {
     Database& db = database();
     const Params no{{QStringLiteral("n"), ctx.fundBillNo}};
+    const double balanceBefore = partnerBalance(header.partnerCode);
     if (ctx.state == FundState::Edit) {
         reverse(ctx);
         db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :n").arg(side_.detailTable), no);
@@ -130,8 +206,18 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
 
     const double value = amount().value_or(0);
     const int kind = PayKind;
-    if (kind == PayKind::Advance) moveBalance(header.partnerCode, value);
-    if (kind == PayKind::Apply) moveBalance(header.partnerCode, -value);
+    if (kind == PayKind::Advance) {
+        moveBalance(header.partnerCode, value);
+        requireAdvanceKept(header.partnerCode, balanceBefore, false);
+    }
+    if (kind == PayKind::Apply) {
+        // Asked again under the write lock, after the stored version gave
+        // its amount back: the advance may have been spent elsewhere since
+        // the check before the save.
+        if (!advanceCovers(value, money(partnerBalance(header.partnerCode))))
+            throw FundRefused(QStringLiteral("预收预付款余额不足"));
+        moveBalance(header.partnerCode, -value);
+    }
 
     lines_ = kind == PayKind::Advance ? QList<Row>{} : allocation_.allocationRows();
     double discounts = 0;
@@ -185,7 +271,10 @@ void PartnerFundStore::StoreLines(FundContext& ctx) {
 void PartnerFundStore::UndoFundBill(FundContext& ctx) {
     Database& db = database();
     const int kind = side_.kindOf(field(ctx.stored, QStringLiteral("PayType")).toString());
+    const QString partner = field(ctx.stored, side_.partnerColumn).toString();
+    const double balanceBefore = partnerBalance(partner);
     reverse(ctx);
+    requireAdvanceKept(partner, balanceBefore, true);
     const Params no{{QStringLiteral("n"), ctx.fundBillNo}};
     if (kind == PayKind::Settle)
         db.execute(QStringLiteral("UPDATE %1 SET PaySum = 0, FundBillNo = '' WHERE FundBillNo = :n").arg(side_.billTable),
@@ -225,6 +314,7 @@ bool PartnerFundStore::show(const QString& fundBillNo, bool* knownType) {
     PayKind = kind;
     CurFundBillNo = field(stored, QStringLiteral("FundBillNo")).toString();
     allocation_.rebuild(side_, h.partnerCode, CurFundBillNo);
+    rememberShown(stored);
     return true;
 }
 

@@ -22,6 +22,8 @@ struct PartnerFundHeader {
     QString clerkName;
     QString originalNo;
     QString remarks;
+    // The stored number the save replaces; empty for a new document.
+    QString editNo;
 };
 
 // A payment to a supplier or a receipt from a client: the checks of a save,
@@ -41,6 +43,16 @@ struct PartnerFundHeader {
 // deleting takes it back for good and clears the link of the purchase or
 // sales bill that paid directly with it, or of the order whose advance it
 // is. A Balance update that meets no partner fails the save or delete.
+//
+// A kind-2 document spends the advance balance and no money: its amount
+// may not exceed the partner's Balance (an edited document's own stored
+// amount counted back), or the bills would read as paid while the debt
+// stays owed. The save refuses it before the transaction with a message
+// naming the balance, and again inside it against the Balance as stored
+// then, since another workstation may have spent the advance meanwhile.
+// For the same reason no save or delete of an advance (kind 1) may take the
+// Balance below zero where it lowers it: an advance already spent is not
+// deleted or lowered below what was spent.
 class PartnerFundStore : public FundStore {
 public:
     PartnerFundStore(Database& db, const PartnerFundSide& side, FundAllocation& allocation);
@@ -72,18 +84,36 @@ public:
     double partnerBalance(const QString& code);
     bool partnerExists(const QString& code);
 
+    // The partner's Balance once the stored document `editNo` (when it is
+    // one of the partner's) is taken back: what a kind-2 document may
+    // spend, what a kind-1 document adds to.
+    double advanceAvailable(const QString& code, const QString& editNo);
+    // The refusal of a kind-2 amount beyond the advance `available`.
+    QString advanceShortText(double amount, double available) const;
+
 protected:
     bool ValidateBill() override;
     void WriteFundBill(FundContext& ctx) override;
     void StoreLines(FundContext& ctx) override;
     void UndoFundBill(FundContext& ctx) override;
     bool EditRefused(const Row& stored) override;
+    bool CheckDelete(const QString& editNo) override;
 
 private:
     // Takes back the stored document's balance, discounts, ledger rows and
     // account.
     void reverse(FundContext& ctx);
     void moveBalance(const QString& partner, double amount);
+    // False (after the message) when a kind-2 `amount` exceeds `available`.
+    bool advanceCovers(double amount, double available);
+    // What a stored document added to its partner's Balance.
+    double balanceEffect(const Row& stored) const;
+    // A Balance going from `before` to `after` is lowered below zero.
+    static bool advanceLostBelowZero(double before, double after);
+    QString advanceBelowZeroText(double after, bool deleting) const;
+    // Inside a save or delete: the partner's Balance, `before` it began, not
+    // lowered below zero; else the message and FundRefused.
+    void requireAdvanceKept(const QString& partner, double before, bool deleting);
     QString brief() const;
 
     const PartnerFundSide& side_;

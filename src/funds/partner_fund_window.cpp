@@ -237,6 +237,7 @@ void TFrmPartnerFund::CollectHeader() {
     h.clerkName = EditClerk->text();
     h.originalNo = EditOriginal->text();
     h.remarks = EditRemarks->text();
+    h.editNo = EditState == DocState::Edit ? EditNo->text() : QString();
 }
 
 void TFrmPartnerFund::BeforeSave() {
@@ -400,7 +401,16 @@ void TFrmPartnerFund::BtPayClick() {
         return;
     }
     double open = 0;
-    if (!guardedAction([&] { open = allocation().autoPay(); })) return;
+    if (!guardedAction([&] {
+            // A set-off spends the advance and no money: it pays no more
+            // than the advance holds.
+            std::optional<double> limit;
+            if (PayKind() == PayKind::Apply)
+                limit = bill().advanceAvailable(EditPartner->Hint(),
+                                                EditState == DocState::Edit ? EditNo->text() : QString());
+            open = allocation().autoPay(limit);
+        }))
+        return;
     EditPay->setText(formatNumber(RoundTo(4, open)));
     refreshSums();
 }

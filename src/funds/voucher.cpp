@@ -193,6 +193,7 @@ bool VoucherStore::show(const QString& fundBillNo) {
                      {QStringLiteral("ItemSum"), field(l, QStringLiteral("ItemSum"))},
                      {QStringLiteral("Brief"), field(l, QStringLiteral("Brief"))}};
     CurFundBillNo = field(stored, QStringLiteral("FundBillNo")).toString();
+    rememberShown(stored);
     return true;
 }
 

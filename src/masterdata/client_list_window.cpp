@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "foundation/closing_steps.h"
 #include "foundation/supplier_register.h"
 #include "masterdata/category_tree.h"
 #include "masterdata/category_tree_dialog.h"
@@ -211,11 +212,7 @@ void TFrmClientData::Excel2Click() {
 void TFrmClientData::closeEvent(QCloseEvent* event) {
     TMDIBaseData::closeEvent(event);
     if (!event->isAccepted()) return;
-    try {
-        saveAutoCodeSwitch(db(), AutoCodeSwitch::Client, ChkAdd->isChecked());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
+    closingStep([this] { saveAutoCodeSwitch(db(), AutoCodeSwitch::Client, ChkAdd->isChecked()); });
 }
 
 }  // namespace qv

@@ -63,7 +63,7 @@ void RecordEditor::recordEditing() {
 RecordRefusal RecordEditor::codeExit(const QString& code) { return check_.codeExit(code, adding_, rowId()); }
 
 void RecordEditor::beforeValidate() {
-    if (data_) HalfWidthPhones(*data_);
+    if (data_) HalfWidthCodes(*data_);
 }
 
 RecordRefusal RecordEditor::validate() {

@@ -52,8 +52,9 @@ public:
     virtual void recordAppended(bool afterSave);
     virtual void recordEditing();
     virtual RecordRefusal codeExit(const QString& code);
-    // Phone and fax numbers typed through a Chinese input method are kept
-    // as the digits they stand for (HalfWidthPhones); an override calls it.
+    // Codes typed through a Chinese input method (phone numbers, postcode,
+    // bank account, ID-card number and the like) are kept as the characters
+    // they stand for (HalfWidthCodes); an override calls it.
     virtual void beforeValidate();
     virtual RecordRefusal validate();
     virtual void beforePost() {}

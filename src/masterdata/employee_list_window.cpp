@@ -14,6 +14,7 @@
 #include "masterdata/employee_record.h"
 #include "masterdata/partner_import_ui.h"
 #include "masterdata/partner_list.h"
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -86,11 +87,7 @@ void TFrmOperationerData::Excel2Click() {
 void TFrmOperationerData::closeEvent(QCloseEvent* event) {
     TMDIBaseData::closeEvent(event);
     if (!event->isAccepted()) return;
-    try {
-        saveAutoCodeSwitch(db(), AutoCodeSwitch::Employee, ChkAdd->isChecked());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
+    closingStep([this] { saveAutoCodeSwitch(db(), AutoCodeSwitch::Employee, ChkAdd->isChecked()); });
 }
 
 }  // namespace qv

@@ -346,6 +346,11 @@ bool TFrmGoodsDataEdit::SaveData() {
     if (!EditData || !DSEdit) return false;
     if (!NumbersAccepted()) return false;
     storeEditors();
+    // A barcode typed through a Chinese input method is the digits it stands
+    // for, as a scanner sends them; the edit shows what is stored.
+    HalfWidthCodes(*EditData);
+    for (const TextBinding& b : texts_)
+        if (const QString stored = fieldText(b.field); b.edit->text() != stored) b.edit->setText(stored);
     if (!TFrmBaseDataEdit::SaveData()) return false;
     LastAutoId = fieldText(QStringLiteral("AutoId"));
     LastCode = fieldText(QStringLiteral("Id"));

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/code_cascade.h"
+#include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -14,7 +15,8 @@ namespace {
 Condition textCondition(const QString& text) {
     Condition c;
     const QString p = c.bind(likeContains(text));
-    const QString whole = c.bind(text);
+    // Barcodes are stored in ASCII; full-width digits typed find them.
+    const QString whole = c.bind(HalfWidthCode(text));
     QStringList parts;
     for (const char* column : {"Id", "Id1", "Name", "WB", "PY"})
         parts << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(QLatin1String(column), p);

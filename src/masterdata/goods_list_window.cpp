@@ -17,6 +17,7 @@
 #include "masterdata/category_tree_dialog.h"
 #include "masterdata/category_tree_nodes_ui.h"
 #include "masterdata/partner_import_ui.h"
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "shell/list_base_grid_widget.h"
 #include "foundation/messages.h"
@@ -207,7 +208,7 @@ void TFrmGoodsData::Excel2Click() { BtExcelClick(); }
 void TFrmGoodsData::closeEvent(QCloseEvent* event) {
     TMDIBaseData::closeEvent(event);
     if (!event->isAccepted()) return;
-    guardedAction([this] { GoodsListRules(db()).storeAutoCode(ChkAdd->isChecked()); });
+    closingStep([this] { GoodsListRules(db()).storeAutoCode(ChkAdd->isChecked()); });
 }
 
 }  // namespace qv

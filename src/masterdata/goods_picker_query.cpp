@@ -1,5 +1,7 @@
 #include "masterdata/goods_picker_query.h"
 
+#include "foundation/common.h"
+
 
 
 namespace qv {
@@ -33,7 +35,8 @@ QString modeCondition(GoodsSearchMode mode, const QString& text, const QString& 
     };
     switch (mode) {
     case GoodsSearchMode::CodeName:
-        params.insert(QStringLiteral("whole"), text);
+        // Barcodes are stored in ASCII; full-width digits typed find them.
+        params.insert(QStringLiteral("whole"), HalfWidthCode(text));
         return QStringList{like("Id"), like("Name"), like("PY"), like("WB"),
                            prefix + QStringLiteral("Barcode = :whole"), like("Model"), like("Standard")}
             .join(QStringLiteral(" OR "));

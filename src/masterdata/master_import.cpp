@@ -82,18 +82,18 @@ QVariant columnValue(const AppliedMap& m, const QString& v, const QString& row) 
     case Affinity::Integer: {
         if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) return 1;
         if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) return 0;
+        // Full-width digits, as a typed number field takes them.
         bool ok = false;
-        const double d = t.toDouble(&ok);
+        const double d = HalfWidthFigure(t).toDouble(&ok);
         if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 1e15)
             throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的整数").arg(row, field, v));
         return qlonglong(d);
     }
     case Affinity::Real: {
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        if (!ok || !std::isfinite(d) || std::fabs(d) >= 1e13)
-            throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的数值").arg(row, field, v));
-        return d;
+        // A quantity or price is read as a typed number field reads it.
+        const std::optional<double> d = ParseFigure(t);
+        if (!d) throw Refusal(tr("%1\"%2\"的值\"%3\"不是有效的数值").arg(row, field, v));
+        return *d;
     }
     case Affinity::Text:
         break;
@@ -277,8 +277,9 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                     name = v;
                 }
                 names << a.column.name;
-                // A sheet typed with a Chinese input method holds full-width digits.
-                values << columnValue(a, isPhoneColumn(a.column.name) ? HalfWidthPhone(v) : v, rowNo);
+                // A sheet typed with a Chinese input method holds full-width
+                // digits and letters in its codes.
+                values << columnValue(a, isCodeColumn(a.column.name) ? HalfWidthCode(v) : v, rowNo);
             }
             if (keepsLetters && !name.isEmpty()) {
                 if (!letters) letters.emplace(spellDictionaryFile());

@@ -5,6 +5,7 @@
 
 #include "masterdata/partner_list.h"
 #include "masterdata/storage_edit_dialog.h"
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -38,11 +39,7 @@ bool TFrmStorageData::CanDeleteRecord() { return canDeleteCode(CodeKind::Storage
 void TFrmStorageData::closeEvent(QCloseEvent* event) {
     TMDIBaseData::closeEvent(event);
     if (!event->isAccepted()) return;
-    try {
-        saveAutoCodeSwitch(db(), AutoCodeSwitch::Storage, ChkAdd->isChecked());
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
+    closingStep([this] { saveAutoCodeSwitch(db(), AutoCodeSwitch::Storage, ChkAdd->isChecked()); });
 }
 
 }  // namespace qv

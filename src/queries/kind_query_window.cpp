@@ -20,6 +20,7 @@
 
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/report/grid_print_ui.h"
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "foundation/dataset_model.h"
 #include "foundation/db_error.h"
@@ -200,8 +201,8 @@ void TFrmBaseKindQuery::InitForm() {
 
 void TFrmBaseKindQuery::closeEvent(QCloseEvent* event) {
     if (logged_) {
-        writeLog(logModule_, QStringLiteral("退出"));
         logged_ = false;
+        closingStep([this] { writeLog(logModule_, QStringLiteral("退出")); });
     }
     TFrmBaseD::closeEvent(event);
 }
@@ -250,6 +251,13 @@ void TFrmBaseKindQuery::runFind(const Condition& c, const QString& caption) {
 QString TFrmBaseKindQuery::currentKey() const {
     if (!AdoqBillMast->isActive() || AdoqBillMast->isEmpty()) return {};
     return AdoqBillMast->value(keyField_).toString();
+}
+
+Row TFrmBaseKindQuery::currentMasterRow() const {
+    Row r;
+    if (!AdoqBillMast->isActive() || AdoqBillMast->isEmpty()) return r;
+    for (int i = 0; i < AdoqBillMast->fieldCount(); ++i) r.insert(AdoqBillMast->fieldDef(i).name, AdoqBillMast->value(i));
+    return r;
 }
 
 void TFrmBaseKindQuery::loadLines() {

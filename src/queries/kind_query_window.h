@@ -111,6 +111,10 @@ protected:
     // The panel row under the tool bar: buttons of the subclass go here.
     QPushButton* addPanelButton(const char* name, const QString& text);
     QString currentKey() const;
+    // The listed master row the list stands on, every column as listed
+    // (empty when none): what an action on the document compares with the
+    // stored row.
+    Row currentMasterRow() const;
     Database& database() const { return db_; }
     // Reads the listed masters again and stands on the same bill (by its
     // number; on the same row when it is gone); the count follows the list.

@@ -12,6 +12,7 @@
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
 #include "foundation/session.h"
+#include "funds/account_journal.h"
 #include "queries/cond_box_ui.h"
 #include "queries/conditions/date_cond_dialog.h"
 
@@ -80,9 +81,7 @@ bool TQryBoxWindow::showOwnRows(const QString& dateCaption, const QString& condC
 }
 
 void TQryBoxWindow::clearOwnRows() {
-    guardedAction([&] {
-        db().execute(QStringLiteral("DELETE FROM TmpGetDlt WHERE Owner = :o"), {{QStringLiteral("o"), owner_}});
-    });
+    guardedAction([&] { clearAccountJournal(db(), owner_); });
 }
 
 bool TQryBoxWindow::FormClose() {

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
@@ -35,10 +39,12 @@ bool isOwnOpenSet(const QString& folder) {
 }
 
 // The names a set's folder holds of its own: the database and SQLite's files
-// beside it, and the copies that a restore or a repair writes there.
+// beside it, the copies that a restore or a repair writes there, and the
+// set's file moved aside by a deletion.
 QStringList setFileNames(const QString& folder) {
     QStringList names;
-    for (const QString& file : {QDir(folder).filePath(setFileName()), restoreCopyFile(folder), compactCopyFile(folder)}) {
+    for (const QString& file : {QDir(folder).filePath(setFileName()), restoreCopyFile(folder), compactCopyFile(folder),
+                                deletingSetFile(folder)}) {
         const QString name = QFileInfo(file).fileName();
         names << name;
         for (const QString& suffix : databaseSidecarSuffixes()) names << name + suffix;
@@ -53,13 +59,13 @@ void removeEmptiedFolder(const QString& folder) {
     const auto until = std::chrono::steady_clock::now() + kBusyWait;
     for (;;) {
         if (QDir().rmdir(folder)) return;
-        // Something is still there. The marks of programs that have ended go
-        // on the way; with no other program's mark left (one may have gone
-        // since the try above), one try more, and what stays is not ours.
-        if (!setInUseElsewhere(folder)) {
-            QDir().rmdir(folder);
-            return;
-        }
+        // Something is still there. Anything but marks is not ours; the
+        // marks of programs that have ended go on the way, and a program
+        // still putting or holding its mark is waited for.
+        const QStringList present =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!std::all_of(present.cbegin(), present.cend(), SetInUseMark::isMarkFileName)) return;
+        if (!setInUseElsewhere(folder) && QDir().rmdir(folder)) return;
         if (std::chrono::steady_clock::now() >= until) return;
         pauseBeforeTryingAgain();
     }
@@ -67,9 +73,101 @@ void removeEmptiedFolder(const QString& folder) {
 
 void failCreation() { messages().info(QStringLiteral("创建不成功!")); }
 void failDeletion() { messages().error(QStringLiteral("删除出错！")); }
+
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return false;
+    syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+// What a set that no longer has a catalogue row leaves in its folder goes:
+// SQLite's files, the copies of a restore or repair, and last the file
+// moved aside, so that a deletion cut off here is still found and finished.
+void removeSetFiles(const QString& folder) {
+    const QString file = QDir(folder).filePath(setFileName());
+    for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(file + suffix);
+    QFile::remove(file);
+    removeDatabaseFile(restoreCopyFile(folder));
+    removeDatabaseFile(compactCopyFile(folder));
+    for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(deletingSetFile(folder) + suffix);
+    QFile::remove(deletingSetFile(folder));
+}
+
+void reached(AccountSets::DeletionStep step) {
+    if (AccountSets::deletionStepHook()) AccountSets::deletionStepHook()(step);
+}
 }  // namespace
 
+std::function<void(AccountSets::DeletionStep)>& AccountSets::deletionStepHook() {
+    static std::function<void(DeletionStep)> hook;
+    return hook;
+}
+
+bool AccountSets::fileIsGone(const QString& setFolder) {
+    const QFileInfo folder(setFolder);
+    if (!folder.exists() && !folder.isSymLink()) return true;
+    if (!folder.isDir() || !folder.isReadable()) return false;
+    return !QFileInfo::exists(QDir(setFolder).filePath(setFileName())) && !QFileInfo::exists(deletingSetFile(setFolder));
+}
+
+void AccountSets::settleCutDeletions() {
+    const QString root = QFileInfo(cat_.fileName()).absolutePath();
+    const QString dataRoot = QDir(root).filePath(QStringLiteral("Data"));
+    const QStringList codes = QDir(dataRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto listed = [this](const QString& code) {
+        return cat_.exists(QStringLiteral("SELECT 1 FROM AcctSet WHERE AcctCode = :c"), {{QStringLiteral("c"), code}});
+    };
+    for (const QString& code : codes) {
+        const QString folder = QDir(dataRoot).filePath(code);
+        if (!liesDirectlyUnder(folder, dataRoot)) continue;
+        if (!QFileInfo::exists(deletingSetFile(folder))) {
+            // Cut off after the files went, before the folder did: nothing
+            // but the deletion's mark is left (a set being made holds a
+            // mark of another kind, and a file soon).
+            const QStringList present =
+                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const bool onlyMarks = std::all_of(present.cbegin(), present.cend(), SetInUseMark::isMarkFileName);
+            const bool deletionMark = std::any_of(present.cbegin(), present.cend(), [](const QString& name) {
+                return name.endsWith(QStringLiteral(".job.inuse"), Qt::CaseInsensitive);
+            });
+            try {
+                if (onlyMarks && deletionMark && !setInUseElsewhere(folder) && !listed(code)) QDir().rmdir(folder);
+            } catch (const DbError&) {
+            }
+            continue;
+        }
+        // The settling is a job on the folder: a deletion under way keeps
+        // its file aside, and none begins meanwhile.
+        SetInUseMark settling;
+        if (!settling.acquire(folder, SetInUseMark::Kind::Job)) continue;
+        if (!otherProgramsMarks(folder, true).isEmpty()) continue;
+        try {
+            const QString file = QDir(folder).filePath(setFileName());
+            if (listed(code)) {
+                // Cut off before its row went: the set stays, whole.
+                if (!QFileInfo::exists(file)) renameFile(deletingSetFile(folder), file);
+                continue;
+            }
+        } catch (const DbError&) {
+            continue;
+        }
+        // Cut off after: what is left of it goes, the folder too unless a
+        // program that tried to open the set is still about to find it gone.
+        removeSetFiles(folder);
+        settling.release();
+        if (!setInUseElsewhere(folder)) QDir().rmdir(folder);
+    }
+}
+
 QList<AcctSetRow> AccountSets::list() {
+    settleCutDeletions();
     QList<AcctSetRow> out;
     for (const Row& r : cat_.rows(QStringLiteral("SELECT AcctCode, Acctname, Dates, IsShow, IsUse, VerNo FROM AcctSet "
                                                   "ORDER BY rowid"))) {
@@ -203,7 +301,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
                                "VerNo) VALUES (:n, :corp, :tel, :addr, 2, 2, 2, 1, 1, 1, 0, :corp, 80, 1, :d, :v)"),
                 {{QStringLiteral("n"), name},
                  {QStringLiteral("corp"), corp},
-                 {QStringLiteral("tel"), trimBlanks(HalfWidthPhone(input.tel))},
+                 {QStringLiteral("tel"), trimBlanks(HalfWidthCode(input.tel))},
                  {QStringLiteral("addr"), trimBlanks(input.addr)},
                  {QStringLiteral("d"), date},
                  {QStringLiteral("v"), QString::fromLatin1(kAcctVersion)}});
@@ -225,7 +323,26 @@ bool AccountSets::remove(const QString& code, const QString& root) {
     const QString trimmed = trimBlanks(code);
     const QString dataRoot = QDir(root).filePath(QStringLiteral("Data"));
     const QString folder = dataFolder(root, trimmed);
-    if (!isSafeCode(trimmed) || !liesDirectlyUnder(folder, dataRoot)) {
+    const auto unlist = [&] {
+        Transaction tx(cat_);
+        cat_.execute(QStringLiteral("DELETE FROM AcctSet WHERE AcctCode = :c"), {{QStringLiteral("c"), code}});
+        tx.commit();
+    };
+    if (!isSafeCode(trimmed)) {
+        failDeletion();
+        return false;
+    }
+    // A listed set whose folder is gone altogether: only its row is left.
+    if (const QFileInfo info(folder); !info.exists() && !info.isSymLink() && QFileInfo(dataRoot).isDir()) {
+        try {
+            unlist();
+        } catch (const DbError&) {
+            failDeletion();
+            return false;
+        }
+        return true;
+    }
+    if (!liesDirectlyUnder(folder, dataRoot)) {
         failDeletion();
         return false;
     }
@@ -242,52 +359,57 @@ bool AccountSets::remove(const QString& code, const QString& root) {
         failDeletion();
         return false;
     }
-    const auto refuseAsInUse = [] {
-        messages().error(QStringLiteral("删除出错！") + QLatin1Char('\n') + setInUseElsewhereText());
+    const auto refuseAsInUse = [](const QList<MarkHolder>& holders) {
+        messages().error(QStringLiteral("删除出错！") + QLatin1Char('\n') + setInUseElsewhereText(holders));
         return false;
     };
-    if (isOpenElsewhere(folder)) return refuseAsInUse();
-    // Only the database, its journal files and the marks of programs may be
-    // there; anything else was put there by someone and is not ours to
-    // delete.
+    if (const QList<MarkHolder> holders = otherProgramsMarks(folder); !holders.isEmpty()) return refuseAsInUse(holders);
+    reached(DeletionStep::Marked);
     const QString file = QDir(folder).filePath(setFileName());
-    QStringList allowed{setFileName()};
-    for (const QString& suffix : databaseSidecarSuffixes()) allowed << setFileName() + suffix;
-    const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : present) {
-        if (!allowed.contains(entry) && !SetInUseMark::isMarkFileName(entry)) {
-            failDeletion();
-            return false;
-        }
-    }
-    // It must be a database (a missing or damaged file is an error), held
-    // alone while it goes: no connection of any program reads or writes it,
-    // so nothing beside it is anyone's journal.
-    if (!QFileInfo::exists(file)) {
+    const QString aside = deletingSetFile(folder);
+    // An earlier deletion of this set, cut off before its row went, left
+    // the file aside: it is the set's file still.
+    if (QFileInfo::exists(aside) && !QFileInfo::exists(file) && !renameFile(aside, file)) {
         failDeletion();
         return false;
     }
-    {
-        DatabaseFileHeldAlone alone(file, kBusyWait);
-        if (alone.state() == DatabaseFileHeldAlone::State::HeldElsewhere) return refuseAsInUse();
-        if (alone.state() != DatabaseFileHeldAlone::State::Held) {
-            failDeletion();
-            return false;
-        }
-        try {
-            Transaction tx(cat_);
-            cat_.execute(QStringLiteral("DELETE FROM AcctSet WHERE AcctCode = :c"), {{QStringLiteral("c"), code}});
-            if (!QFile::remove(file)) {
-                failDeletion();
-                return false;
-            }
-            for (const QString& suffix : databaseSidecarSuffixes()) QFile::remove(file + suffix);
-            tx.commit();
-        } catch (const DbError&) {
+    // Only the set's own files and the marks of programs may be there;
+    // anything else was put there by someone and is not ours to delete.
+    const QStringList own = setFileNames(folder);
+    const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : present) {
+        if (!own.contains(entry) && !SetInUseMark::isMarkFileName(entry)) {
             failDeletion();
             return false;
         }
     }
+    // The file goes aside while it is held alone: no connection of any
+    // program reads or writes it, so nothing beside it is anyone's journal,
+    // and no program finds it under its name afterwards. A set whose file is
+    // gone already loses only its row and folder.
+    const bool hadFile = QFileInfo::exists(file);
+    if (hadFile) {
+        DatabaseFileHeldAlone alone(file, kBusyWait);
+        if (alone.state() == DatabaseFileHeldAlone::State::HeldElsewhere)
+            return refuseAsInUse(otherProgramsMarks(folder));
+        if (alone.state() != DatabaseFileHeldAlone::State::Held || !renameFile(file, aside)) {
+            failDeletion();
+            return false;
+        }
+    }
+    reached(DeletionStep::MovedAside);
+    // The row's going decides: before it the set comes back whole, after it
+    // the set is gone.
+    try {
+        unlist();
+    } catch (const DbError&) {
+        if (hadFile) renameFile(aside, file);
+        failDeletion();
+        return false;
+    }
+    reached(DeletionStep::Unlisted);
+    removeSetFiles(folder);
+    reached(DeletionStep::Emptied);
     // The set is gone. A program that opened it meanwhile waited for this
     // deletion and now finds no set: its mark goes with its refusal, and
     // the folder once it has.

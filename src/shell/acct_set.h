@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "foundation/database.h"
@@ -36,8 +37,15 @@ class AccountSets {
 public:
     explicit AccountSets(Database& catalogue) : cat_(catalogue) {}
 
-    // Every catalogue row, in the table's order.
+    // Every catalogue row, in the table's order. A deletion cut short (its
+    // program ended) is settled first (settleCutDeletions).
     QList<AcctSetRow> list();
+
+    // A deletion cut short is finished or undone: a set still listed gets
+    // its file back under its name, whole; a set no longer listed loses its
+    // folder. Never while another program's job is under way in the
+    // folder.
+    void settleCutDeletions();
 
     // Only sets carrying this program's data version are opened.
     static bool isCurrentVersion(const QString& verNo);
@@ -65,13 +73,31 @@ public:
     Outcome create(const NewAcctSet& input, const QString& templateFile, const QString& root);
 
     // Deletes the set's file, its folder and its catalogue row (the caller
-    // has verified the set's super user). Refuses the set that this program
-    // has open, a set another program has open ("删除出错！" and, on a line
-    // of its own, "帐套正被其他用户使用"), a folder outside "Data" and a
-    // folder holding other files. Any failure shows "删除出错！" and keeps
-    // the catalogue row. A program that opens the set while it is deleted
-    // waits for the deletion and then finds no set.
+    // has verified the set's super user, unless the set's file is gone).
+    // Refuses the set that this program has open, a set another program has
+    // open ("删除出错！" and, on a line of its own, "帐套正被其他用户使用"
+    // with the computers met), a folder outside "Data" and a folder holding
+    // other files. Any failure shows "删除出错！" and keeps the catalogue
+    // row. A program that opens the set while it is deleted waits for the
+    // deletion and then finds no set. A set whose file (or folder) is gone
+    // loses its row and whatever is left of its folder.
+    //
+    // Cut off at any moment (its program killed, its computer stopped), a
+    // deletion leaves the set whole and listed or gone from both: the file
+    // is moved aside under deletingSetFile() before the catalogue's row goes
+    // (the moment that decides), and removed only after; whoever finds it
+    // aside later settles it by the catalogue (settleCutDeletions).
     bool remove(const QString& code, const QString& root);
+
+    // The steps of a deletion, told to the hook as they are reached (a test
+    // ends the program there).
+    enum class DeletionStep { Marked, MovedAside, Unlisted, Emptied };
+    static std::function<void(DeletionStep)>& deletionStepHook();
+
+    // Whether the set in `setFolder` has no file at all (its folder gone, or
+    // readable and without the set's file): nothing is left of it to verify
+    // a user against, only its catalogue row.
+    static bool fileIsGone(const QString& setFolder);
 
     // True when another running program (on this or another workstation)
     // has the set in `setFolder` open. Whatever replaces or empties a set's

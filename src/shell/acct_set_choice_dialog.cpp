@@ -180,8 +180,10 @@ void TFrmSetAccount::BtDeleteClick() {
         return;
     }
     const QString folder = AccountSets::dataFolder(session().ConfigDataPath, row->AcctCode);
-    bool verified = false;
-    {
+    // A set whose file is gone has no users left to prove oneself against:
+    // only its row is left to remove.
+    bool verified = AccountSets::fileIsGone(folder);
+    if (!verified) {
         std::unique_ptr<TFrmAcctLogin> dlg;
         try {
             dlg = std::make_unique<TFrmAcctLogin>(folder, this);

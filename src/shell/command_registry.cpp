@@ -61,7 +61,12 @@ bool CommandRegistry::admit(const QString& id) const {
     const Command& c = command(id);
     if (c.shape == CommandShape::Document) return CheckMonthClosed();
     if (c.moduleId.isEmpty()) return true;
-    return CheckRight(c.moduleId, c.rightWord, true);
+    try {
+        return CheckRight(c.moduleId, c.rightWord, true);
+    } catch (const DbError& e) {
+        if (c.opensTheSetAgain && e.failure() == DbFailure::Unreachable) return true;
+        throw;
+    }
 }
 
 void CommandRegistry::clearRegistrations() {

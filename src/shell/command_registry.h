@@ -37,6 +37,11 @@ struct Command {
     // whether the query window is modal instead of a child window.
     QString conditionClass;
     bool modalQuery = false;
+    // Opens the account set afresh ("重新登录"): admitted also when the
+    // rights cannot be read because the open set's file cannot be reached,
+    // as that is how a user gets back to the set once its folder is back
+    // (the login asks for a password of the set chosen).
+    bool opensTheSetAgain = false;
 };
 
 // Creates a window with the given owner (the main window, or the window

@@ -2,6 +2,7 @@
 
 #include "foundation/password_hash.h"
 #include "foundation/session.h"
+#include "foundation/set_in_use.h"
 #include "shell/startup.h"
 
 namespace qv {
@@ -49,6 +50,8 @@ QString LoginCheck::login(const QString& code, const QString& typedPassword) {
     s.CurrentUserName = u->name;
     s.CurrentUserPassword = u->password;
     s.CurrentUserDuty = u->duty;
+    // Others whom this program's marks keep waiting see who it is.
+    setMarkUser(u->name);
     return u->code;
 }
 

@@ -432,20 +432,15 @@ void TFrmMain::NChangeAccountClick() {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
-    try {
-        const bool close = ExitSequence::run(
-            [this] {
-                if (backupAtExitDialog()) backupAtExitDialog()(this);
-            },
-            [this] { return closeChildWindows(); });
-        if (close)
-            event->accept();
-        else
-            event->ignore();
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
+    const bool close = ExitSequence::run(
+        [this] {
+            if (backupAtExitDialog()) backupAtExitDialog()(this);
+        },
+        [this] { return closeChildWindows(); });
+    if (close)
+        event->accept();
+    else
         event->ignore();
-    }
 }
 
 bool TFrmMain::closeChildWindows() {

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "foundation/closing_steps.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -19,7 +20,10 @@ void WindowModule::enter(const QString& moduleCode) {
     writeLog(ModuleName, QStringLiteral("进入"));
 }
 
-void WindowModule::leave() const { writeLog(ModuleName, QStringLiteral("退出")); }
+void WindowModule::leave() const {
+    // A window closes whatever the file does.
+    closingStep([this] { writeLog(ModuleName, QStringLiteral("退出")); });
+}
 
 namespace {
 QString& configuredCalculator() {

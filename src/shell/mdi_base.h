@@ -24,7 +24,8 @@ struct WindowModule {
     // row) and writes the window's "进入" row under it, both on the
     // account-set connection.
     void enter(const QString& moduleCode);
-    // Writes the window's "退出" row under its own module name.
+    // Writes the window's "退出" row under its own module name; a failure
+    // is told (closingStep) and never keeps the window open.
     void leave() const;
 };
 

@@ -19,6 +19,7 @@
 #include "components/report/report_designer_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "shell/base_data_edit_dialog.h"
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "shell/find_data_dialog.h"
 #include "shell/grid_layout.h"
@@ -411,7 +412,7 @@ void TMDIBaseData::BtHelpClick() { openHelpFile(helpFileName()); }
 
 void TMDIBaseData::closeEvent(QCloseEvent* event) {
     list_->data().close();
-    guardedAction([this] { list_->logExit(); });
+    closingStep([this] { list_->logExit(); });
     TFrmBaseD::closeEvent(event);
 }
 

@@ -140,6 +140,10 @@ struct Definer {
     void action(const char* id, const char* caption, const char* module = "", const char* right = "") {
         r.define({u(id), u(caption), CommandShape::Action, u(module), u(right), {}, {}, false});
     }
+    // The re-login: an action that opens the account set afresh.
+    void reopening(const char* id, const char* caption, const char* module, const char* right) {
+        r.define({u(id), u(caption), CommandShape::Action, u(module), u(right), {}, {}, false, true});
+    }
 };
 
 }  // namespace
@@ -166,7 +170,7 @@ void defineStandardCommands(CommandRegistry& registry) {
     Definer d{registry};
 
     // System menu.
-    d.action("NChangeAccount", "重新登录", "SysLogin", "Rrun");
+    d.reopening("NChangeAccount", "重新登录", "SysLogin", "Rrun");
     d.modal("NChangePassword", "更换口令", "FrmChangePassword", "Rrun", "TFrmChangePassword");
     d.modal("NOperatorRight", "操作员及权限", "FrmRightSet", "Rrun", "TFrmRightSet");
     d.modal("NParameter", "帐套参数", "FrmParameter", "Rrun", "TFrmParameter");

@@ -1,5 +1,6 @@
 #include "shell/query_base.h"
 
+#include "foundation/closing_steps.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "shell/mdi_base.h"
@@ -58,7 +59,8 @@ void QueryWindowLogic::openModule(const QString& moduleCode) {
 void QueryWindowLogic::reloadColumns() { Columns = WindowMetadata(db()).gridColumns(TableCode); }
 
 void QueryWindowLogic::closeModule() {
-    writeLog(ModuleName, QStringLiteral("退出"));
+    // A window closes whatever the file does.
+    closingStep([this] { writeLog(ModuleName, QStringLiteral("退出")); });
     ADOQueryBill.close();
 }
 

@@ -1,6 +1,9 @@
 #include "shell/screen_lock_dialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,13 +95,68 @@ void TFrmKeyPassword::BtExitClick() {
 
 void TFrmKeyPassword::reject() {}
 
+SessionCurtain::SessionCurtain()
+    : active_(QApplication::activeWindow()),
+      focus_(QApplication::focusWidget()),
+      quitOnLastWindowClosed_(QGuiApplication::quitOnLastWindowClosed()) {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        const Qt::WindowType type = w->windowType();
+        // A menu or tip of the session closes for good.
+        if (type == Qt::Popup || type == Qt::ToolTip) {
+            w->hide();
+            continue;
+        }
+        shown << w;
+    }
+    // Windows that stand alone first, so that those over them come back over
+    // them.
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](QWidget* a, QWidget* b) { return !a->parentWidget() && b->parentWidget(); });
+    for (QWidget* w : shown) {
+        hidden_.append({w, w->geometry(), !(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized |
+                                                                Qt::WindowFullScreen))});
+    }
+    for (QWidget* w : shown) w->hide();
+}
+
+SessionCurtain::~SessionCurtain() { restore(); }
+
+void SessionCurtain::keepHidden() {
+    if (done_) return;
+    done_ = true;
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+}
+
+void SessionCurtain::restore() {
+    if (done_) return;
+    done_ = true;
+    for (const Hidden& h : hidden_) {
+        if (!h.window) continue;
+        h.window->show();
+        if (h.normal && h.window->geometry() != h.geometry) h.window->setGeometry(h.geometry);
+    }
+    if (active_ && active_->isVisible()) {
+        active_->raise();
+        active_->activateWindow();
+        QApplication::setActiveWindow(active_);
+    }
+    if (focus_ && focus_->isVisible()) focus_->setFocus(Qt::OtherFocusReason);
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+}
+
 bool ShowScreenLock() {
+    SessionCurtain curtain;
     TFrmKeyPassword lock;
     lock.exec();
     if (lock.exitRequested()) {
+        curtain.keepHidden();
         QCoreApplication::exit(0);
         return false;
     }
+    curtain.restore();
     return true;
 }
 

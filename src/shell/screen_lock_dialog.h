@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QRect>
 
 class QLabel;
 class QLineEdit;
@@ -38,9 +41,41 @@ private:
     bool exitRequested_ = false;
 };
 
+// The session out of sight while a lock is up: every visible top-level
+// window (the main window with its child windows, dialogs and tool windows
+// of its own) is hidden when the curtain goes up, and shown again as it was
+// (state, place, the active window and the focus) by restore(). Hiding the
+// last window must not end the program, so closing the lock while the
+// curtain is up never quits it.
+class SessionCurtain {
+public:
+    SessionCurtain();
+    // Brings the session back unless restore() or keepHidden() did.
+    ~SessionCurtain();
+    SessionCurtain(const SessionCurtain&) = delete;
+    SessionCurtain& operator=(const SessionCurtain&) = delete;
+
+    void restore();
+    // The program is ending: the windows stay hidden.
+    void keepHidden();
+
+private:
+    struct Hidden {
+        QPointer<QWidget> window;
+        QRect geometry;
+        bool normal = true;  // neither maximised, minimised nor full screen
+    };
+    QList<Hidden> hidden_;
+    QPointer<QWidget> active_;
+    QPointer<QWidget> focus_;
+    bool quitOnLastWindowClosed_ = true;
+    bool done_ = false;
+};
+
 // Locks the screen until the password is typed (returns true), or ends the
 // program without the exit question, log row or backup offer when the user
-// chooses "退出系统" (returns false).
+// chooses "退出系统" (returns false). While the lock is up the session's
+// windows are hidden (SessionCurtain).
 bool ShowScreenLock();
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "shell/session_opening.h"
 
 #include "foundation/common.h"
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "shell/grid_layout.h"
 #include "shell/main_window_logic.h"
@@ -85,11 +86,28 @@ bool SessionOpener::open(Database& database, const Hooks& hooks) {
     return true;
 }
 
+namespace {
+
+void reopenCatalogue() {
+    Database& catalogue = DMSystem().ADOAcctConn;
+    if (!catalogue.isOpen()) return;
+    const QString file = catalogue.fileName();
+    try {
+        catalogue.open(file);
+    } catch (const DbError&) {
+        // What uses it later says why it is not open.
+    }
+}
+
+}  // namespace
+
 bool ReLogin::run(const Hooks& hooks) {
     Session& s = session();
     const Session previous = s;
     auto keepPrevious = [&] {
         s = previous;
+        // The login on the chosen set named its user in this program's marks.
+        setMarkUser(s.CurrentUserName);
         return false;
     };
 
@@ -117,6 +135,10 @@ bool ReLogin::run(const Hooks& hooks) {
     if (hooks.closeWindows) {
         const Session chosenState = s;
         s = previous;
+        // A window closes whatever the previous set's file does (its folder
+        // may have dropped, which is why the user logs in again): its log
+        // row failing is told once for all of them.
+        ClosingSteps steps;
         if (!hooks.closeWindows()) return false;
         s = chosenState;
     }
@@ -134,6 +156,10 @@ bool ReLogin::run(const Hooks& hooks) {
         ShowInfoMsg(openingFailureText(e));
         return false;
     }
+
+    // The catalogue lies in the same folder: a connection to it that a
+    // dropped network folder left dead is opened afresh too.
+    reopenCatalogue();
 
     Database& database = DMData().ADOConnection1;
     s.CurrentUserCode = code;

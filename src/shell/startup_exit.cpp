@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "foundation/closing_steps.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -14,10 +15,18 @@ bool ExitSequence::run(const std::function<void()>& offerBackup, const std::func
     Session& s = session();
     if (s.CurrentUserCode.isEmpty()) return true;
     if (!messages().question(questionText())) return false;
-    if (closeWindows && !closeWindows()) return false;
-    writeLog(QStringLiteral("系统"), QStringLiteral("退出"));
+    // From here the program ends whatever the file does: a network folder
+    // that dropped fails every step, and a user must not be left with a
+    // window that cannot be closed.
+    ClosingSteps steps;
+    if (closeWindows) {
+        bool closed = true;
+        closingStep([&] { closed = closeWindows(); });
+        if (!closed) return false;
+    }
+    closingStep([] { writeLog(QStringLiteral("系统"), QStringLiteral("退出")); });
     DMData().close();
-    if (s.PromptBackupOnExit && offerBackup) offerBackup();
+    if (s.PromptBackupOnExit && offerBackup) closingStep(offerBackup);
     return true;
 }
 

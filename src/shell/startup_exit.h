@@ -17,8 +17,10 @@ public:
     // the window open and changes nothing. `closeWindows` closes the open
     // windows, each asking its own question about unsaved work; when one is
     // kept open it returns false and the exit stops there, with nothing
-    // logged and the connection open. A failing log row raises DbError
-    // before the connection is touched, so the window stays open.
+    // logged and the connection open. Once the windows are closed the
+    // program ends: a step that fails on the file (a window's or the
+    // session's log row, the backup offer) is told once, and the steps
+    // after it are skipped (ClosingSteps).
     static bool run(const std::function<void()>& offerBackup, const std::function<bool()>& closeWindows = {});
 
     static QString questionText();

@@ -34,7 +34,7 @@ void SmsAccount::save(const Row& values) {
     Params p;
     QStringList sets, names, marks;
     Row typed = values;
-    HalfWidthPhones(typed);
+    HalfWidthCodes(typed);
     for (const QString& c : columns()) {
         p.insert(c, typed.value(c).toString());
         sets << c + QStringLiteral(" = :") + c;

@@ -19,8 +19,8 @@ public:
     // The first row's values by column; empty texts when there is no row.
     Row load() const;
     // Writes `values` (columns() only) into the first row, or a new row
-    // when the table is empty; the mobile and fax numbers through
-    // HalfWidthPhone.
+    // when the table is empty; the numbers, postcode and e-mail through
+    // HalfWidthCodes.
     void save(const Row& values);
 
     // The session's SmsCorpCode, SmsUserName and SmsPassword from the first

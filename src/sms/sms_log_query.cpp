@@ -17,7 +17,7 @@ Condition smsLogCondition(const SmsLogFilter& f) {
     }
     if (!f.mobile.isEmpty()) {
         // Numbers are logged as sent, in ASCII digits.
-        const QString mobile = HalfWidthPhone(f.mobile);
+        const QString mobile = HalfWidthCode(f.mobile);
         c.addClause(QStringLiteral("HandTel LIKE %1").arg(c.bind(likeContains(mobile))) + esc);
         c.addCaption(QStringLiteral(" 手机:") + mobile);
     }

@@ -18,7 +18,7 @@ void SmsRecipients::append(const QList<SmsRecipient>& rows) {
     Transaction t(db_);
     for (const SmsRecipient& r : rows)
         db_.execute(QStringLiteral("INSERT INTO NtClientTel (HandTel, UserName, ClientName) VALUES (:t, :u, :c)"),
-                    {{QStringLiteral("t"), HalfWidthPhone(r.HandTel)},
+                    {{QStringLiteral("t"), HalfWidthCode(r.HandTel)},
                      {QStringLiteral("u"), r.UserName},
                      {QStringLiteral("c"), r.ClientName}});
     t.commit();

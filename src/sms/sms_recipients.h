@@ -24,7 +24,7 @@ public:
 
     QList<SmsRecipient> all() const;
     int count() const;
-    // Appends rows in order, all or none, each number as HalfWidthPhone
+    // Appends rows in order, all or none, each number as HalfWidthCode
     // makes it (a partner's stored mobile may hold full-width digits). No
     // duplicate test: a number on the list already is added again.
     void append(const QList<SmsRecipient>& rows);

@@ -5,10 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include "components/controls/wz_date_edit_widget.h"
+#include "components/controls/wz_time_edit_widget.h"
+#include "foundation/messages.h"
 
 namespace qv {
 
@@ -19,9 +20,8 @@ TFrmNtDate::TFrmNtDate(QWidget* parent) : TFrmBaseD(parent) {
     auto* grid = new QGridLayout;
     DtpDate = new TWZDateEdit(this);
     DtpDate->setObjectName(QStringLiteral("DtpDate"));
-    DtpTime = new QTimeEdit(this);
+    DtpTime = new TWZTimeEdit(this);
     DtpTime->setObjectName(QStringLiteral("DtpTime"));
-    DtpTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     grid->addWidget(new QLabel(QStringLiteral("定时发送日期："), this), 0, 0);
     grid->addWidget(DtpDate, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("定时发送时间："), this), 1, 0);
@@ -52,9 +52,24 @@ void TFrmNtDate::showEvent(QShowEvent* event) {
 
 void TFrmNtDate::BtOKClick() {
     if (!settleDateFields(this)) return;
+    if (!DtpTime->settle()) {
+        DtpTime->refuse();
+        return;
+    }
+    const QDateTime chosen(DtpDate->date(), DtpTime->time());
+    const QString sendTime = chosen.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The gateway would send at once what is due already: the user says
+    // whether that is meant, or corrects the time.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (chosen < now.addMSecs(-now.time().msec()) &&
+        !messages().question(QStringLiteral("定时发送时间%1已经过去,是否仍按这个时间发送?").arg(sendTime),
+                             false)) {
+        DtpTime->setFocus(Qt::OtherFocusReason);
+        DtpTime->selectAll();
+        return;
+    }
     Confirmed = true;
-    SendTime = DtpDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-               DtpTime->time().toString(QStringLiteral("HH:mm:ss"));
+    SendTime = sendTime;
     accept();
 }
 

@@ -6,19 +6,24 @@
 
 class QDateEdit;
 class QPushButton;
-class QTimeEdit;
 
 namespace qv {
 
+class TWZTimeEdit;
+
 // "定时发送日期时间": the date and time at which the gateway is to deliver a
-// timed send. Confirmed stays false unless OK closes the dialog.
+// timed send. Confirmed stays false unless OK closes the dialog. OK takes
+// the date and the time only whole: a half-typed or impossible one is
+// refused with its field named, and the dialog stays. A time already past
+// is taken only when the user says so to the question; otherwise the
+// dialog stays with the cursor in the time.
 class TFrmNtDate : public TFrmBaseD {
     Q_OBJECT
 public:
     explicit TFrmNtDate(QWidget* parent = nullptr);
 
     QDateEdit* DtpDate;
-    QTimeEdit* DtpTime;
+    TWZTimeEdit* DtpTime;
     QPushButton* BtOK;
     QPushButton* BtCancel;
 

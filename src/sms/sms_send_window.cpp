@@ -65,7 +65,7 @@ TFrmNtSend::TFrmNtSend(QWidget* parent) : TMDIBaseData(parent) {
     ADOqData().declareFields({id});
     // A number typed through a Chinese input method is stored as the digits
     // it stands for, as the send will use it.
-    ADOqData().events().beforePost = [](DataSet& ds) { HalfWidthPhones(ds); };
+    ADOqData().events().beforePost = [](DataSet& ds) { HalfWidthCodes(ds); };
     ADOqData().events().afterPost = [this](DataSet&) { storeEdits(); };
     ADOqData().events().afterDelete = [this](DataSet&) { storeEdits(); };
 

@@ -43,6 +43,19 @@ SmsSender::Outcome SmsSender::send(const Memos& memos, const AskSendTime* askSen
         }
     }
 
+    // A number the gateway cannot send to is named before anything is asked
+    // of it or sent.
+    const QList<SmsRecipient> rows = SmsRecipients(db_).all();
+    QStringList numbers, names;
+    for (const SmsRecipient& r : rows) {
+        numbers << r.HandTel;
+        names << (r.UserName.isEmpty() ? r.ClientName : r.UserName);
+    }
+    if (const QString bad = implausibleRecipientsText(numbers, names); !bad.isEmpty()) {
+        showSmsBox(bad);
+        return Outcome::BadNumbers;
+    }
+
     const Session& s = session();
     const SmsBalance balance = readSmsBalance(SmsQueryBalance(s.SmsCorpCode, s.SmsUserName, s.SmsPassword));
     if (balance.kind == SmsBalance::Kind::NoBalance) {
@@ -54,9 +67,6 @@ SmsSender::Outcome SmsSender::send(const Memos& memos, const AskSendTime* askSen
         return Outcome::Refused;
     }
 
-    const QList<SmsRecipient> rows = SmsRecipients(db_).all();
-    QStringList numbers;
-    for (const SmsRecipient& r : rows) numbers << r.HandTel;
     const QStringList entries = mobileEntries(numbers);
     // The credit is compared with the recipients once, not per message.
     if (entries.size() > balance.balance) {
@@ -105,7 +115,7 @@ void SmsSender::log(const QString& memo, const QString& sendDate, const QString&
     for (const SmsRecipient& r : rows) {
         db_.execute(QStringLiteral("INSERT INTO NtSend (HandTel, UserName, ClientName, SendDate, SendMome, Sender, Remark) "
                                    "VALUES (:t, :u, :c, :d, :m, :s, :r)"),
-                    {{QStringLiteral("t"), HalfWidthPhone(r.HandTel)},
+                    {{QStringLiteral("t"), HalfWidthCode(r.HandTel)},
                      {QStringLiteral("u"), r.UserName},
                      {QStringLiteral("c"), r.ClientName},
                      {QStringLiteral("d"), sendDate},

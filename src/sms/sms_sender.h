@@ -22,6 +22,7 @@ public:
 
     enum class Outcome {
         TooLong,        // a message over 70 characters (send now only)
+        BadNumbers,     // a listed number is no phone number
         NoBalance,      // the balance reply was not an integer
         Refused,        // the gateway refused the account (-50, -5, -12)
         TooLittleCredit,
@@ -42,7 +43,7 @@ public:
 private:
     Outcome send(const Memos& memos, const AskSendTime* askSendTime);
     // Logs one message for every recipient row, in one transaction, with
-    // the number as it was sent (HalfWidthPhone).
+    // the number as it was sent (HalfWidthCode).
     void log(const QString& memo, const QString& sendDate, const QString& remark);
 
     Database& db_;

@@ -1,5 +1,7 @@
 #include "sms/sms_text.h"
 
+#include <QRegularExpression>
+
 #include "foundation/code_page.h"
 #include "foundation/common.h"
 
@@ -53,8 +55,40 @@ QStringList splitMobiles(const QString& joined) {
 QStringList mobileEntries(const QStringList& numbers) {
     QStringList present;
     for (const QString& n : numbers)
-        if (!n.isEmpty()) present << HalfWidthPhone(n);
+        if (!n.isEmpty()) present << HalfWidthCode(n);
     return splitMobiles(present.join(QLatin1Char(',')));
+}
+
+bool plausiblePhoneNumber(const QString& entry) {
+    static const QRegularExpression form(QStringLiteral("^\\+?[0-9]+(-[0-9]+)*$"));
+    if (!form.match(entry).hasMatch()) return false;
+    int digits = 0;
+    for (const QChar c : entry)
+        if (c.isDigit()) ++digits;
+    return digits >= 7 && digits <= 15;
+}
+
+QString implausibleRecipientsText(const QStringList& numbers, const QStringList& names) {
+    QStringList lines;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QString& number = numbers.at(i);
+        if (number.isEmpty()) continue;
+        QStringList bad;
+        for (const QString& entry : mobileEntries({number}))
+            if (!plausiblePhoneNumber(entry)) bad << QLatin1Char('\'') + entry + QLatin1Char('\'');
+        if (bad.isEmpty()) continue;
+        const QString name = i < names.size() ? names.at(i) : QString();
+        QString line = QStringLiteral("第%1行").arg(i + 1);
+        if (!name.isEmpty()) line += QLatin1Char(' ') + name;
+        line += QStringLiteral(" \"%1\"").arg(number);
+        // A number typed in groups is told by its groups.
+        if (bad.size() > 1 || bad.first() != QLatin1Char('\'') + number + QLatin1Char('\''))
+            line += QStringLiteral(": ") + bad.join(QStringLiteral("、"));
+        lines << line;
+    }
+    if (lines.isEmpty()) return {};
+    return QStringLiteral("以下手机号码无效,短信没有发送:\n") + lines.join(QLatin1Char('\n')) +
+           QStringLiteral("\n空格和逗号分开多个号码,一个号码中间请不要加空格。");
 }
 
 }  // namespace qv

@@ -23,8 +23,21 @@ inline constexpr int kSmsMaxRecipients = 100;
 // dropped.
 QStringList splitMobiles(const QString& joined);
 // Every non-empty number, its full-width digits and signs made ASCII
-// (HalfWidthPhone; an ideographic space parts two numbers like a blank),
+// (HalfWidthCode; an ideographic space parts two numbers like a blank),
 // joined with ",", then split as above: the entries to send to.
 QStringList mobileEntries(const QStringList& numbers);
+
+// Whether an entry of the mobile list can be a phone number: 7 to 15 digits
+// (the longest international number has 15), a '+' allowed before them and
+// a single '-' between two of them. A group of a number typed in groups
+// ("138" of "138 0001 2345", split at its blanks) is none.
+bool plausiblePhoneNumber(const QString& entry);
+
+// The refusal naming every recipient row whose number gives an entry that
+// is not plausiblePhoneNumber, by its place in the list, its name and the
+// number as listed; empty when every number can be sent to. Rows without a
+// number are not sent to and pass. `numbers` and `names` are the rows' in
+// list order.
+QString implausibleRecipientsText(const QStringList& numbers, const QStringList& names);
 
 }  // namespace qv

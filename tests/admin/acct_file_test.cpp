@@ -366,14 +366,25 @@ TEST_F(AcctFileTest, CopiesLeftByAKilledRestoreOrRepairGoWhenTheSetIsOpened) {
     DMData().close();
     leaveCopies();
     {
-        // Another program has the set open: its restore may be writing the
-        // copy right now, so it stays.
-        SetHolder other(dataFile(), true);
+        // Another program's restore or repair is under way: it may be
+        // writing the copy right now, so it stays.
+        SetHolder other(dataFile(), SetHolder::Mark::Job);
+        ASSERT_TRUE(other.ready());
+        SetInUseMark opening;
+        EXPECT_FALSE(opening.acquireForOpening(folder, std::chrono::milliseconds(0)));
+        ASSERT_TRUE(opening.acquire(folder));
+        EXPECT_FALSE(removeLeftoverCopies(folder));
+        EXPECT_EQ(strayFiles().size(), left.size());
+    }
+    {
+        // A program that merely has the set open writes no copy.
+        SetHolder other(dataFile(), SetHolder::Mark::InUse);
         ASSERT_TRUE(other.ready());
         DMData().open(folder);
-        EXPECT_EQ(strayFiles().size(), left.size());
+        EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
         DMData().close();
     }
+    leaveCopies();
     DMData().open(folder);
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
     EXPECT_EQ(dumpOf(db()), before);
@@ -489,7 +500,10 @@ TEST(AcctFileHolder, HoldsTheSetUntilItsInputCloses) {
     const QString file = qEnvironmentVariable(SetHolder::kFileEnv);
     if (file.isEmpty()) GTEST_SKIP() << "runs only as the child of a test";
     SetInUseMark mark;
-    if (qEnvironmentVariableIsSet(SetHolder::kMarkEnv)) ASSERT_TRUE(mark.acquire(QFileInfo(file).absolutePath()));
+    if (qEnvironmentVariableIsSet(SetHolder::kMarkEnv))
+        ASSERT_TRUE(mark.acquire(QFileInfo(file).absolutePath(), qEnvironmentVariable(SetHolder::kMarkEnv) == "job"
+                                                                     ? SetInUseMark::Kind::Job
+                                                                     : SetInUseMark::Kind::InUse));
     Database d;
     d.open(file);
     d.scalar("SELECT COUNT(*) FROM AcctInfo");

@@ -208,10 +208,10 @@ void AdminFixture::seedQuarter() {
     insert("FundGetPayDlt", {{"AccountNo", "A2"}, {"Dates", "2024-03-31"}, {"GetSum", 5}, {"PaySum", 0}});
 }
 
-SetHolder::SetHolder(const QString& file, bool mark) {
+SetHolder::SetHolder(const QString& file, Mark mark) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kFileEnv, file);
-    if (mark) env.insert(kMarkEnv, QStringLiteral("1"));
+    if (mark != Mark::None) env.insert(kMarkEnv, mark == Mark::Job ? QStringLiteral("job") : QStringLiteral("inuse"));
     proc_.setProcessEnvironment(env);
     proc_.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=AcctFileHolder.HoldsTheSetUntilItsInputCloses")});

@@ -50,7 +50,9 @@ protected:
 // folder, as a running program does; it holds both until it is destroyed.
 class SetHolder {
 public:
-    explicit SetHolder(const QString& file, bool mark = false);
+    // The mark the program keeps in the set's folder.
+    enum class Mark { None, InUse, Job };
+    explicit SetHolder(const QString& file, Mark mark = Mark::None);
     ~SetHolder();
     bool ready() const { return ready_; }
 

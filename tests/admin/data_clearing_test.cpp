@@ -2,6 +2,7 @@
 // closed month.
 #include <QLineEdit>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,8 +14,11 @@
 #include "admin/month_closing.h"
 #include "admin_fixture.h"
 #include "documents/bill_number.h"
+#include "foundation/connection_settings.h"
+#include "foundation/data_modules.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
+#include "support/folder_drop.h"
 
 using namespace qv;
 
@@ -90,7 +94,8 @@ QStringList names(const QList<DataClearing::Step>& steps) {
 }  // namespace
 
 TEST_F(DataClearingTest, ASetAnotherProgramHoldsIsNotCleared) {
-    // Another program's mark in the set's folder, held by a live process.
+    // Another program's mark in the set's folder, held by a live process
+    // (as an earlier version put it: a lock file of Qt's).
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QLockFile other(folder.filePath(QStringLiteral("other-workstation-1.inuse")));
@@ -101,7 +106,9 @@ TEST_F(DataClearingTest, ASetAnotherProgramHoldsIsNotCleared) {
     const QMap<QString, int> before = counts();
     DataClearing clearing(db());
     EXPECT_FALSE(clearing.clearAll({}));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("清理不成功!\n帐套正被其他用户使用"));
+    EXPECT_TRUE(msgs().lastText().startsWith(
+        QStringLiteral("清理不成功!\n帐套正被其他用户使用(电脑 ") + QSysInfo::machineHostName()))
+        << msgs().lastText().toStdString();
     EXPECT_EQ(counts(), before);
     other.unlock();
     EXPECT_TRUE(clearing.clearBusinessData({}));
@@ -191,6 +198,38 @@ TEST_F(DataClearingTest, AFailingRunLosesNothingAndTheWindowStaysOpen) {
         EXPECT_FALSE(win.ProgressBar1->isVisible());
         EXPECT_EQ(counts(), before);
     }
+}
+
+// A refusal SQLite gives says first, in a sentence, what the user can do:
+// wait for another program that is writing, or look at a folder that
+// cannot be reached; SQLite's words come after it. Nothing is cleared.
+TEST_F(DataClearingTest, ARefusalOfTheFileSaysWhatToDoBeforeSQLitesWords) {
+    fillEveryTable();
+    const QString folder = session().AcctDataPath;
+    const QMap<QString, int> before = counts();
+    {
+        // Another connection writes, past the wait.
+        Database other;
+        other.open(db().fileName());
+        other.begin();
+        db().exec("PRAGMA busy_timeout = 0");
+        EXPECT_FALSE(DataClearing(db()).clearAll({}));
+        EXPECT_EQ(msgs().lastText(), "清理不成功!\n帐套数据正被其他用户使用,请稍后再试。\ndatabase is locked");
+        db().exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyWait.count()));
+        other.rollback();
+    }
+    EXPECT_EQ(counts(), before);
+    {
+        // The set's folder dropped under the open set.
+        qvtest::FolderDrop drop(folder);
+        DMData().open(folder);
+        drop.drop();
+        EXPECT_FALSE(DataClearing(db()).clearBusinessData({}));
+        EXPECT_EQ(msgs().lastText(), "清理不成功!\n" + unreachableFileAdvice(folder) + "\ndisk I/O error");
+        drop.comeBack();
+        DMData().open(folder);
+    }
+    EXPECT_EQ(counts(), before);
 }
 
 TEST_F(DataClearingTest, TheWindowOpensOnCancelAndClearsWithTheMouse) {

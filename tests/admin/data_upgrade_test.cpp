@@ -11,6 +11,7 @@
 #include "admin/data_clearing.h"
 #include "admin/data_upgrade.h"
 #include "admin/data_upgrade_window.h"
+#include "admin/parameters_window.h"
 #include "admin_fixture.h"
 #include "foundation/session.h"
 
@@ -242,6 +243,51 @@ TEST_F(DataUpgradeTest, TheWindowEndsTheProgramOnlyAfterAnUpgrade) {
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(win.isVisible());
     EXPECT_EQ(list("SELECT Id FROM Goods"), "OG");
+}
+
+// A later release's file refused at the pick leaves the path field empty,
+// so the field never shows a file the upgrade would not read; in the
+// upgrade window and on the parameters window's page alike.
+TEST_F(DataUpgradeTest, AFileRefusedAtThePickLeavesThePathFieldEmpty) {
+    const QString older = olderFile();
+    const QString later = QDir(folder()).filePath("later.mdb");
+    QFile::copy(older, later);
+    {
+        Database l;
+        l.open(later);
+        l.execute("UPDATE AcctInfo SET VerNo = 'ck201712'");
+    }
+    const QString refusal = "所选文件是较新版本程序的帐套数据(版本: ck201712, 数据级别: 1),不能升级!";
+    TFrmUpData upgrade(db());
+    upgrade.endProgram = [] {};
+    TFrmParameter parameters(db());
+    struct Case {
+        const char* window;
+        std::function<QString()>& chooseFile;
+        QLineEdit* path;
+        QAbstractButton* pick;
+        QAbstractButton* run;
+    } cases[] = {
+        {"upgrade window", upgrade.chooseFile, upgrade.EdtPath, upgrade.SpeedButton2, upgrade.BitBtn1},
+        {"parameters page", parameters.chooseFile, parameters.EdtPath, parameters.SpeedButton2, parameters.BitBtn1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QString picked = older;
+        c.chooseFile = [&] { return picked; };
+        c.pick->click();
+        EXPECT_EQ(c.path->text(), older);
+        picked = later;
+        msgs().clear();
+        c.pick->click();
+        EXPECT_EQ(msgs().texts(), QStringList{refusal});
+        EXPECT_EQ(c.path->text(), "");
+        // Nothing chosen, as the field says.
+        msgs().clear();
+        c.run->click();
+        EXPECT_EQ(msgs().texts(), (QStringList{"是否要升级。", "请设置右边的原账套数据库"}));
+        EXPECT_EQ(list("SELECT Id FROM Goods"), "CG");
+    }
 }
 
 TEST_F(DataUpgradeTest, ABackupMadeAtExitUpgradesCleanly) {

@@ -151,7 +151,7 @@ TEST_F(NewSetCarryTest, AnUnlistedFolderOfARunCutShortMakesWayUnlessAProgramHold
     // the folder.
     leaveFolder("003");
     {
-        qvtest::SetHolder other(newFile("003"), true);
+        qvtest::SetHolder other(newFile("003"), qvtest::SetHolder::Mark::InUse);
         ASSERT_TRUE(other.ready());
         EXPECT_EQ(job().run(yearEnd("2024", "003", "x")), NewSetCarry::Outcome::Failed);
         const QString shown = QDir::toNativeSeparators(QFileInfo(AccountSets::dataFolder(folder(), "003")).absoluteFilePath());

@@ -72,18 +72,31 @@ TEST_F(ParametersTest, SavingPostsTheRowAndTheSessionAtOnce) {
     EXPECT_EQ(stored("ReportTitle").toString(), QStringLiteral("新标题"));
 }
 
-// The company telephone typed with a Chinese input method is stored as the
-// digits it stands for, like every other phone number; the rest of it stays
-// as written.
-TEST_F(ParametersTest, TheCompanyTelephoneIsStoredInPlainDigits) {
+// The company telephone, bank account, tax number and postcode typed with a
+// Chinese input method are stored as the characters they stand for, like
+// every other code; the rest of them, and the address, stay as written.
+TEST_F(ParametersTest, TheCompanyCodesAreStoredInPlainCharacters) {
     TFrmParameter win(db());
     win.show();
-    auto* tel = static_cast<QLineEdit*>(win.control(QStringLiteral("Tel")));
-    tel->clear();
-    tel->setFocus();
-    qvtest::typeWide(tel, QStringLiteral("０２１－６２３４５６７８\u3000转８"));
+    const struct {
+        const char* column;
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {"Tel", QStringLiteral("０２１－６２３４５６７８\u3000转８"), QStringLiteral("021-62345678 转8")},
+        {"BankNo", QStringLiteral("６２２２\u3000０２００"), QStringLiteral("6222 0200")},
+        {"TaxNo", QStringLiteral("９１３１ＡＢ"), QStringLiteral("9131AB")},
+        {"PostCode", QStringLiteral("２０００３０"), QStringLiteral("200030")},
+        {"Addr", QStringLiteral("中山路１号"), QStringLiteral("中山路１号")},
+    };
+    for (const auto& c : cases) {
+        auto* edit = static_cast<QLineEdit*>(win.control(QLatin1String(c.column)));
+        edit->clear();
+        edit->setFocus();
+        qvtest::typeWide(edit, c.typed);
+    }
     win.BtSave->click();
-    EXPECT_EQ(stored("Tel").toString(), QStringLiteral("021-62345678 转8"));
+    for (const auto& c : cases) EXPECT_EQ(stored(QLatin1String(c.column)).toString(), c.stored) << c.column;
 }
 
 TEST_F(ParametersTest, PriceKindDropDownsHoldTheirOwnItemsAndKeepAnOlderStoredValue) {

@@ -13,12 +13,14 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "admin/acct_file_commands_ui.h"
 #include "admin/acct_file_maintenance.h"
 #include "admin/backup_exit.h"
+#include "admin/data_clearing.h"
 #include "admin/data_upgrade.h"
 #include "admin/month_closing.h"
 #include "admin/new_set_carry.h"
@@ -91,11 +93,38 @@ QString setSteps(const QStringList& words) {
         DMData().close();
         return "CLOSED";
     }
+    if (verb == "user") {
+        setMarkUser(words.value(1));
+        return "DONE";
+    }
     return {};
 }
 
+// A restore or compaction of the set that the view's program is cut off
+// in, once its copy of the set lies written in the set's folder: "restore-held
+// <folder> <backup>" and "repair-held <folder>" say AT copy there and go no
+// further (the test kills the view); a job refused says DONE and why.
+QString heldJobSteps(const QStringList& words) {
+    const QString verb = words.value(0);
+    if (verb != "restore-held" && verb != "repair-held") return {};
+    AcctFileMaintenance::stepHook() = [](AcctFileMaintenance::Step step) {
+        if (step != AcctFileMaintenance::Step::CopyWritten) return;
+        std::printf("AT copy\n");
+        std::fflush(stdout);
+        for (;;) ::pause();
+    };
+    AcctFileMaintenance job(words.value(1));
+    if (verb == "restore-held")
+        job.restore(words.value(2));
+    else
+        job.compact();
+    AcctFileMaintenance::stepHook() = nullptr;
+    return "DONE " + job.lastError();
+}
+
 QString viewSteps(const QStringList& words, Database& catalogue) {
-    const QString answer = createSetInView(words, catalogue);
+    QString answer = createSetInView(words, catalogue);
+    if (answer.isEmpty()) answer = heldJobSteps(words);
     return answer.isEmpty() ? setSteps(words) : answer;
 }
 
@@ -471,13 +500,14 @@ TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsRestoredOrRepairedWor
 
             const bool done = said == (job.restore ? "恢复成功,请重新进入系统！" : "数据修复成功！");
             if (!done) {
-                EXPECT_EQ(said, std::string(job.restore ? "恢复不成功！" : "数据整理出错！") + "\n帐套正被其他用户使用");
+                EXPECT_EQ(said.rfind(std::string(job.restore ? "恢复不成功！" : "数据整理出错！") + "\n帐套正被其他用户使用(电脑 ", 0), 0u)
+                    << said;
                 EXPECT_EQ(opened, "OPENED set");
                 ++tally.jobRefused;
             } else if (opened == "OPENED set") {
                 ++tally.workstationWaited;
             } else {
-                EXPECT_EQ(opened, "REFUSED " + setJobUnderWayText().toStdString());
+                EXPECT_EQ(opened.rfind("REFUSED " + setJobUnderWayText().toStdString() + "(电脑 ", 0), 0u) << opened;
                 ++tally.workstationRefused;
             }
             // The user starts the program again after a restore.
@@ -526,7 +556,7 @@ TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsDeletedWorksInItOrFin
             EXPECT_FALSE(listed.rows.contains(code));
             ++tally.workstationRefused;
         } else {
-            EXPECT_EQ(msgs().lastText().toStdString(), "删除出错！\n帐套正被其他用户使用");
+            EXPECT_TRUE(msgs().lastText().startsWith("删除出错！\n帐套正被其他用户使用(电脑 ")) << msgs().lastText().toStdString();
             EXPECT_EQ(opened, "OPENED set");
             EXPECT_TRUE(listed.rows.contains(code));
             expectSavesIn(setFile, w, savedBefore);
@@ -534,4 +564,112 @@ TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsDeletedWorksInItOrFin
         }
     }
     std::printf("delete: %s\n", tally.text().c_str());
+}
+
+// --- programs of other computers that stop ------------------------------------
+
+// A program of another computer (its own name, machine id and boot id) and
+// one of a computer cloned from this one's disk (the same name and machine
+// id, another boot) have the set open: this program's restore, repair and
+// clearing are refused, naming the computer and its user. Killed, as a
+// computer that loses power, neither holds the set any more: each job runs
+// at once. A program of another computer killed in the middle of a restore
+// or a compaction keeps nobody waiting either: while it ran its mark was
+// never taken, however often looked at; once it is gone the set opens at
+// once, the copy it left is cleared, and the jobs run again.
+TEST_F(ServersProgramTest, AProgramOfAnotherComputerThatStopsNoLongerHoldsTheSet) {
+    const QString setFolder = session().AcctDataPath;
+    const QString setFile = db().fileName();
+    // A set used through the network folder: kept in the rollback journal.
+    leaveWorkstationMark(setFile);
+    DMData().open(setFolder);
+    createReceipts(db());
+    const auto marker = [] { return qv::db().scalar("SELECT CorpName FROM AcctInfo").toString(); };
+    const auto setMarker = [](const QString& v) { qv::db().execute("UPDATE AcctInfo SET CorpName = :v", {{"v", v}}); };
+    setMarker("backup");
+    const QString backup = QDir(folder()).filePath("stopped.QVB");
+    ASSERT_TRUE(BackupAtExit::copyTo(setFolder, backup));
+    AcctFileCommands::chooseBackupSource() = [&backup](QWidget*, const QString&) { return backup; };
+    AcctFileCommands::endProgram() = [] {};
+    setMarker("live");
+    const auto startsWith = [](const QString& text, const QString& start) {
+        EXPECT_TRUE(text.startsWith(start)) << text.toStdString() << "\n  expected to begin with\n"
+                                            << start.toStdString();
+    };
+    const auto runJob = [&](bool restore) {
+        msgs().clear();
+        msgs().answer(Messages::Button::Ok);
+        if (restore)
+            AcctFileCommands::restore(nullptr);
+        else
+            AcctFileCommands::repair(nullptr);
+        // The user starts the program again after a restore.
+        if (!db().isOpen()) DMData().open(setFolder);
+        return msgs().lastText();
+    };
+
+    ViewFaults clerkPc;
+    clerkPc.host = "CLERK-PC";
+    clerkPc.machineId = "clerk-machine-id";
+    clerkPc.bootId = "clerk-boot-id";
+    ViewFaults cloned;
+    cloned.host = machineIdentity().hostName;
+    cloned.machineId = machineIdentity().machineId;
+    cloned.bootId = "another-boot-id";
+    const struct {
+        const char* name;
+        const ViewFaults& computer;
+    } computers[] = {{"another computer", clerkPc}, {"a computer cloned from this one", cloned}};
+    for (const auto& c : computers) {
+        SCOPED_TRACE(c.name);
+        View clerk(setFile, kNfs, 2, c.computer);
+        EXPECT_EQ(clerk.ask("user 王会计"), "DONE");
+        EXPECT_EQ(clerk.ask("open-set " + setFolder), "OPENED set");
+        const QString inUse = "帐套正被其他用户使用(电脑 " + c.computer.host + ",用户 王会计,";
+        startsWith(runJob(true), "恢复不成功！\n" + inUse);
+        startsWith(runJob(false), "数据整理出错！\n" + inUse);
+        msgs().clear();
+        EXPECT_FALSE(DataClearing(db()).clearBusinessData());
+        startsWith(msgs().lastText(), "清理不成功!\n" + inUse);
+        EXPECT_EQ(marker(), "live");
+
+        clerk.kill();
+        EXPECT_EQ(runJob(false), "数据修复成功！");
+        msgs().clear();
+        EXPECT_TRUE(DataClearing(db()).clearBusinessData());
+        EXPECT_EQ(runJob(true), "恢复成功,请重新进入系统！");
+        EXPECT_EQ(marker(), "backup");
+        setMarker("live");
+    }
+
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "killed in the middle of a restore" : "killed in the middle of a compaction");
+        // The other computer's job runs while this program has the set closed.
+        DMData().close();
+        View owner(setFile, kNfs, 3, clerkPc);
+        owner.send(restore ? "restore-held " + setFolder + " " + backup : "repair-held " + setFolder);
+        ASSERT_TRUE(owner.awaitLine("AT copy"));
+        const QString copy = restore ? restoreCopyFile(setFolder) : compactCopyFile(setFolder);
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        for (int look = 0; look < 3; ++look) {
+            SetInUseMark opening;
+            QList<MarkHolder> jobs;
+            EXPECT_FALSE(opening.acquireForOpening(setFolder, std::chrono::milliseconds(0), &jobs));
+            startsWith(setJobUnderWayText(jobs), setJobUnderWayText() + "(电脑 CLERK-PC,");
+        }
+
+        owner.kill();
+        // A workstation opens the set without waiting for the dead job, and
+        // clears the copy the job left; this program opens it too.
+        View w(setFile, kNfs, 4);
+        EXPECT_EQ(w.ask("open-set " + setFolder), "OPENED set");
+        EXPECT_EQ(w.ask("close-set"), "CLOSED");
+        DMData().open(setFolder);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_EQ(marker(), "live");
+        EXPECT_EQ(runJob(false), "数据修复成功！");
+        EXPECT_EQ(marker(), "live");
+    }
+    const PlainLook look = lookInto(setFile, "SELECT CorpName FROM AcctInfo");
+    EXPECT_EQ(look.integrity, "ok");
 }

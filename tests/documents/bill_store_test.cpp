@@ -36,13 +36,16 @@ protected:
     }
 
     // Everything a save or delete may touch, as text, to compare before/after.
+    // The version stamp is left out: a change a test makes and takes back by
+    // a statement of its own leaves the row with a new one.
     QString snapshot() {
         QString out;
         for (const QString& t : {"GoodsIn", "DetailGsIn", "GoodsOut", "DetailGsO", "GoodsStock", "GsInOutDlt"}) {
             out += t + ":\n";
             for (const Row& r : db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t))) {
                 QStringList cells;
-                for (auto it = r.cbegin(); it != r.cend(); ++it) cells << it.key() + "=" + it.value().toString();
+                for (auto it = r.cbegin(); it != r.cend(); ++it)
+                    if (it.key() != "VerStamp") cells << it.key() + "=" + it.value().toString();
                 out += cells.join(",") + "\n";
             }
         }
@@ -228,25 +231,32 @@ TEST_F(BillStoreTest, SaveRefusedWhenTheDocumentCannotChangeAnyMore) {
     TestReceipt bill(db());
     const QString no = addReceipt(bill, {billLine("G1", "CK1", 5, 10)});
     const QString before = snapshot();
+    const QString stale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
     struct Case {
         const char* name;
         std::function<void()> apply, undo;
+        bool loadedBefore;  // the window loaded the document before the change
+        QString expected;
     };
     const Case cases[] = {
         {"audited meanwhile", [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
-         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }},
-        {"month closed meanwhile", [&] { closeMonth(2026, 12); }, [&] { db().execute("DELETE FROM Monstat"); }},
+         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, true, stale},
+        {"audited before it was loaded", [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
+         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, false, kSaveFailed},
+        {"month closed meanwhile", [&] { closeMonth(2026, 12); }, [&] { db().execute("DELETE FROM Monstat"); }, true,
+         kSaveFailed},
         {"deleted meanwhile", [&] { db().execute("UPDATE GoodsIn SET BillNo = 'JH99999999999'"); },
-         [&] { db().execute("UPDATE GoodsIn SET BillNo = :b", {{"b", no}}); }},
+         [&] { db().execute("UPDATE GoodsIn SET BillNo = :b", {{"b", no}}); }, true, stale},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Row master = bill.StoredMaster(no);
         c.apply();
+        if (!c.loadedBefore) master = bill.StoredMaster(no);
         msgs().clear();
-        Row master = billMaster(QDate(2026, 12, 14));
         QList<Row> lines{billLine("G1", "CK1", 1, 1)};
         EXPECT_FALSE(bill.Save(BillState::Edit, no, master, lines));
-        EXPECT_EQ(msgs().texts(), QStringList{kSaveFailed});
+        EXPECT_EQ(msgs().texts(), QStringList{c.expected});
         c.undo();
         EXPECT_EQ(snapshot(), before);
     }
@@ -514,7 +524,7 @@ TEST_F(BillStoreTest, DeleteAsksAndRemovesTheDocumentWithItsStock) {
     EXPECT_TRUE(stockHolds());
 }
 
-TEST_F(BillStoreTest, DeleteUndoesTheStoredVersionNotAnOlderScreen) {
+TEST_F(BillStoreTest, DeleteFromAnOlderScreenIsRefusedAndTheStoredVersionIsDeletedOnceReopened) {
     TestReceipt window(db());
     const QString no = addReceipt(window, {billLine("G1", "CK1", 4, 10)});
     const Row screenMaster = window.StoredMaster(no);
@@ -525,8 +535,15 @@ TEST_F(BillStoreTest, DeleteUndoesTheStoredVersionNotAnOlderScreen) {
     QList<Row> lines{billLine("G1", "CK2", 6, 12)};
     ASSERT_TRUE(elsewhere.Save(BillState::Edit, no, master, lines));
 
+    const QString before = snapshot();
+    msgs().clear();
+    EXPECT_FALSE(window.Delete(no, screenMaster, screenLines));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已被其他用户修改,请重新打开后再修改")});
+    EXPECT_EQ(snapshot(), before);
+
+    // Reopened: the stored version goes, its stock taken back as stored.
     msgs().answer(Messages::Button::Ok);
-    ASSERT_TRUE(window.Delete(no, screenMaster, screenLines));
+    ASSERT_TRUE(window.Delete(no, window.StoredMaster(no), window.StoredLines(no)));
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 0);
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK2"), 0);
     EXPECT_TRUE(stockHolds());
@@ -541,6 +558,8 @@ TEST_F(BillStoreTest, DeleteRefusals) {
         QString editNo;
         std::function<void()> apply, undo;
         QStringList expected;  // texts shown, the question included where asked
+        // The window loaded the document before the change (else after it).
+        bool loadedBefore = false;
     };
     const QString ask = QStringLiteral("是否确定删除此单据？");
     const Case cases[] = {
@@ -553,17 +572,23 @@ TEST_F(BillStoreTest, DeleteRefusals) {
         {"audited", no, [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
          [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, {ask, QStringLiteral("单据已经审核,不能删除!")}},
         {"deleted elsewhere", no, [&] { db().execute("UPDATE GoodsIn SET BillNo = 'JH00000000009'"); },
-         [&] { db().execute("UPDATE GoodsIn SET BillNo = :b", {{"b", no}}); }, {ask, QStringLiteral("单据不存在!")}},
+         [&] { db().execute("UPDATE GoodsIn SET BillNo = :b", {{"b", no}}); },
+         {QStringLiteral("单据已被其他用户修改,请重新打开后再修改")}, true},
+        {"audited elsewhere", no, [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
+         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); },
+         {QStringLiteral("单据已被其他用户修改,请重新打开后再修改")}, true},
         {"no delete right", no, [&] { refuseRight("FrmBillIn", "RDelete"); },
          [&] { db().execute("DELETE FROM UserModule WHERE UseCode = 'admin'"); },
          {QStringLiteral("对不起,你没有删除权限!")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Row loaded = bill.StoredMaster(no);
         c.apply();
+        if (!c.loadedBefore) loaded = bill.StoredMaster(no);
         msgs().clear();
         msgs().answer(Messages::Button::Ok);
-        EXPECT_FALSE(bill.Delete(c.editNo, Row{}));
+        EXPECT_FALSE(bill.Delete(c.editNo, loaded));
         EXPECT_EQ(msgs().texts(), c.expected);
         c.undo();
         EXPECT_EQ(snapshot(), before);

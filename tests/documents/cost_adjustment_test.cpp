@@ -2,6 +2,7 @@
 // the delete that takes it back.
 #include "documents/bill_checks.h"
 #include "documents/cost_adjustment.h"
+#include "foundation/common.h"
 #include "stock_documents_fixture.h"
 
 namespace {
@@ -128,6 +129,53 @@ TEST_F(CostAdjustmentTest, ValidationRefusesInOrder) {
     // No quantity test on stock of nothing or below.
     EXPECT_FALSE(add({line("G2", 3, 5)}).isEmpty()) << msgs().lastText().toStdString();
     EXPECT_EQ(count("GoodsChgPrice"), 1);
+}
+
+// A new cost price below zero would value the stock below nothing: refused
+// as it is typed and again by the save; nothing and a cent are prices.
+TEST_F(CostAdjustmentTest, ANewCostPriceBelowZeroIsRefusedAtTheLineAndAtTheSave) {
+    struct Case {
+        const char* price;
+        bool accepted;
+        double costSum;  // of the 8 in stock, when saved
+    };
+    const Case cases[] = {{"-5", false, 0}, {"-0.01", false, 0}, {"0", true, 0}, {"0.01", true, 0.08}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        db().execute("DELETE FROM GoodsStock");
+        db().execute("DELETE FROM FirstStock");
+        db().execute("DELETE FROM GsInOutDlt");
+        opening("G1", "CK1", 8, 17);
+        const int ledgerRows = count("GsInOutDlt");
+        Row l = line("G1", 2.4);
+        // At the line: refused with its text, the line as it was.
+        const Row before = l;
+        EXPECT_EQ(qv::CostAdjustment::QuantitySetText(l, "Price", c.price), c.accepted);
+        EXPECT_EQ(qv::CostAdjustment::LineRefusal("Price", c.price),
+                  c.accepted ? QString() : QStringLiteral("新成本价不能小于零!"));
+        if (!c.accepted) EXPECT_EQ(l, before);
+        // At the save, however the line came by its price.
+        qv::setRowValue(l, "Price", QString::fromUtf8(c.price).toDouble());
+        qv::setRowValue(l, "Sums", qv::money(8 * QString::fromUtf8(c.price).toDouble()));
+        msgs().clear();
+        const QString no = add({l});
+        EXPECT_EQ(!no.isEmpty(), c.accepted) << msgs().lastText().toStdString();
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(stockCost("G1", "CK1"), c.costSum);
+            EXPECT_DOUBLE_EQ(costPrice("G1", "CK1"), QString::fromUtf8(c.price).toDouble());
+            ASSERT_TRUE(remove(no));
+        } else {
+            EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("第1行商品【G1 商品G1】的新成本价小于零,不能存盘!")});
+            EXPECT_EQ(count("GoodsChgPrice"), 0);
+            EXPECT_EQ(count("DetailChgPrice"), 0);
+            EXPECT_EQ(count("GsInOutDlt"), ledgerRows);
+        }
+        EXPECT_DOUBLE_EQ(stockCost("G1", "CK1"), 17);
+        EXPECT_TRUE(stockHolds());
+    }
+    // The quantity is no price: a line of part of the stock is not refused
+    // for it.
+    EXPECT_TRUE(qv::CostAdjustment::LineRefusal("Quantity", "-5").isEmpty());
 }
 
 TEST_F(CostAdjustmentTest, ItPostsAtSaveWhateverThePostingMomentAndSurvivesADeleteAtNoStock) {

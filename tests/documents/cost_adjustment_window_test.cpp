@@ -42,6 +42,12 @@ TEST_F(CostAdjustmentWindowTest, AnAdjustmentIsEnteredFromTheMenuSavedShownAndDe
     EXPECT_DOUBLE_EQ(number(0, "Price1"), 2.13);
     EXPECT_DOUBLE_EQ(number(0, "Price"), 2.13);
     EXPECT_TRUE(w_->linesModel()->isFieldReadOnly("Price1"));
+    // A new cost price below zero is refused as it is typed.
+    msgs().clear();
+    type(0, "Price", "-5");
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("新成本价不能小于零!")});
+    EXPECT_DOUBLE_EQ(number(0, "Price"), 2.13);
+    msgs().clear();
     ASSERT_TRUE(type(0, "Price", "2.4"));
     EXPECT_DOUBLE_EQ(number(0, "Sums"), 19.2);
     w_->BtSave->click();

@@ -94,6 +94,25 @@ TEST_F(LineEntryTest, ABarcodeFillsTheLineWithTheGoods) {
     EXPECT_TRUE(msgs().texts().isEmpty());
 }
 
+// A barcode typed in full-width digits (a Chinese input method in full-width
+// mode) is the barcode a scanner sends: the code cell and the code box find
+// the goods by it, and the code box knows it is on the document already.
+TEST_F(LineEntryTest, ABarcodeTypedInFullWidthFindsTheGoods) {
+    open();
+    db().execute("UPDATE Goods SET Barcode = '6901234567892' WHERE Id = 'G2'");
+    EXPECT_EQ(typeCode(QStringLiteral("６９０１")), Typed::Filled);
+    EXPECT_EQ(lines().value("GoodsId").toString(), "G1");
+    EXPECT_EQ(entry().CodeBoxEnter(QStringLiteral("６９０１２３４５６７８９２")), QString());
+    EXPECT_EQ(column("GoodsId"), (QStringList{"G1", "G2"}));
+    EXPECT_TRUE(hooks_.asked.isEmpty());
+    for (const QString& again : {QStringLiteral("６９０１"), QStringLiteral("6901234567892")}) {
+        msgs().clear();
+        EXPECT_EQ(entry().CodeBoxEnter(again), QString()) << again.toStdString();
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此商品已经加入单据了")});
+    }
+    EXPECT_EQ(entry().lineCount(), 2);
+}
+
 TEST_F(LineEntryTest, AnUnknownCodeOpensThePicker) {
     open();
     hooks_.answer = {};  // cancelled

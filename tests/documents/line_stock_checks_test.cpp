@@ -42,7 +42,12 @@ TEST_F(LineStockChecksTest, LeavingTheQuantityTellsTheHeaderWarehousesStock) {
          "G1 库存数量不足!\r库存为:3,少了2"},
         {"edit: the stored 5 count back", BillState::Edit, line(8, 7), ""},
         {"edit: short by 1", BillState::Edit, line(9, 7), "G1 库存数量不足!\r库存为:3,少了1"},
-        {"edit: a new line counts nothing back", BillState::Edit, line(4), "G1 库存数量不足!\r库存为:3,少了1"},
+        // What the stored document took counts back by goods and warehouse,
+        // whatever Id the line on screen carries: a save on another
+        // workstation gives the stored lines new ones.
+        {"edit: a line whose Id a later save replaced", BillState::Edit, line(8, 99), ""},
+        {"edit: a new line of the goods", BillState::Edit, line(8), ""},
+        {"edit: a new line short by 1", BillState::Edit, line(9), "G1 库存数量不足!\r库存为:3,少了1"},
         {"browse", BillState::Browse, line(9), ""},
         {"no goods", BillState::Add, Row{{"Quantity", 9.0}}, ""},
         {"a service is checked too", BillState::Add, Row{{"GoodsId", "SV"}, {"Quantity", 1.0}}, "SV 没有库存数量!"},

@@ -202,10 +202,12 @@ TEST_F(MarksWindowTest, ACopyOfAPaidBillStartsWithNothingPaid) {
     }
 }
 
-// The document query marks a bill while its window shows it: a save from
-// the window keeps the marks as they are stored.
+// The document query marks a bill while its window shows it: the window's
+// save is refused until the bill is shown again, and then keeps the marks
+// as they are stored.
 TEST_F(MarksWindowTest, ABillAuditedOrReversedWhileShownIsSavedAsTheMarksNowStand) {
     using K = qv::DocumentQueryKind;
+    const QString stale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
     qv::session().PostOnAudit = true;
     opening("G1", "CK1", 20, 40);
     const QString xs = addOut({outLine("G1", "CK1", 10, 4.5)});
@@ -213,6 +215,12 @@ TEST_F(MarksWindowTest, ABillAuditedOrReversedWhileShownIsSavedAsTheMarksNowStan
     auto* w = shown<qv::TFrmBillOut>(xs);
     // Un-audited meanwhile: its stock goes back out of the books.
     ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).unaudit(xs));
+    ASSERT_TRUE(w->BtEditClick()) << msgs().texts().join("|").toStdString();
+    msgs().clear();
+    EXPECT_FALSE(w->BtSaveClick());
+    EXPECT_EQ(msgs().texts(), QStringList{stale});
+    w->SetEditState(qv::DocState::Browse);
+    ASSERT_TRUE(w->ShowBillFromQuery(xs));
     ASSERT_TRUE(w->BtEditClick()) << msgs().texts().join("|").toStdString();
     ASSERT_TRUE(w->BtSaveClick()) << msgs().texts().join("|").toStdString();
     const Row m = db().row("SELECT CheckStr, isRk FROM GoodsOut WHERE BillNo = :b", {{"b", xs}});
@@ -233,7 +241,7 @@ TEST_F(MarksWindowTest, ABillAuditedOrReversedWhileShownIsSavedAsTheMarksNowStan
     ASSERT_TRUE(qvtest::typeIntoLine(w, 0, "Quantity", "8"));
     msgs().clear();
     EXPECT_FALSE(w->BtSaveClick());
-    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("存盘失败！")});
+    EXPECT_EQ(msgs().texts(), QStringList{stale});
     EXPECT_DOUBLE_EQ(firstQuantity("DetailGsO", xs), 10);
     EXPECT_EQ(db().scalar("SELECT ChongNo FROM GoodsOut WHERE BillNo = :b", {{"b", xs}}).toString(), red);
     EXPECT_EQ(db().rows("SELECT * FROM GsInOutDlt ORDER BY Id"), ledger);

@@ -122,6 +122,37 @@ TEST_F(OpeningStockTest, TheCheckRefusesEmptyEntriesAndLinesWithoutAWarehouse) {
     EXPECT_EQ(count("FirstStock"), 0);
 }
 
+// An opening's cost price is a unit cost of the stock: never below zero,
+// typed, saved with the entry or changed in the row dialog.
+TEST_F(OpeningStockTest, ACostPriceBelowZeroIsRefusedAndNothingWritten) {
+    Row l = line("G1", 8, 2);
+    const Row before = l;
+    EXPECT_FALSE(qv::OpeningStockEntry::QuantitySetText(l, "Price", "-5"));
+    EXPECT_EQ(l, before);
+    EXPECT_EQ(qv::OpeningStockEntry::LineRefusal("Price", "-5"), QStringLiteral("成本价不能小于零!"));
+    for (const char* ok : {"0", "0.01"}) EXPECT_TRUE(qv::OpeningStockEntry::LineRefusal("Price", ok).isEmpty()) << ok;
+
+    qv::OpeningStockEntry entry(db());
+    entry.storageCode = "CK1";
+    QList<Row> lines{line("G1", 8, 2), line("G2", 8, -5)};
+    msgs().clear();
+    EXPECT_FALSE(entry.Check(lines));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("第2行商品【G2】的成本价小于零,不能存盘!")});
+    EXPECT_EQ(count("FirstStock"), 0);
+    EXPECT_EQ(count("GoodsStock"), 0);
+
+    ASSERT_TRUE(save({line("G1", 8, 2)}));
+    const qint64 id = first("G1").value("Id").toLongLong();
+    msgs().clear();
+    EXPECT_FALSE(qv::OpeningStockList(db()).SaveRow(id, 8, -5, -40, {}));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("成本价不能小于零!")});
+    EXPECT_DOUBLE_EQ(stockCost("G1", "CK1"), 16);
+    EXPECT_DOUBLE_EQ(first("G1").value("Price").toDouble(), 2);
+    ASSERT_TRUE(qv::OpeningStockList(db()).SaveRow(id, 8, 0, 0, {}));
+    EXPECT_DOUBLE_EQ(stockCost("G1", "CK1"), 0);
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(OpeningStockTest, TheHeaderWarehouseIsRequiredEvenWhenEveryLineNamesOne) {
     qv::OpeningStockEntry entry(db());
     QList<Row> lines{line("G1", 1, 1)};

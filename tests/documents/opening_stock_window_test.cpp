@@ -76,6 +76,11 @@ TEST_F(OpeningEntryTest, AnEntryTypedByKeyboardIsSavedIntoBothTables) {
     EXPECT_DOUBLE_EQ(number(0, "Sums"), 23.5);
     ASSERT_TRUE(type(0, "Price", "2"));
     EXPECT_DOUBLE_EQ(number(0, "Sums"), 20);
+    // A cost price below zero is refused as it is typed.
+    msgs().clear();
+    type(0, "Price", "-5");
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("成本价不能小于零!")});
+    EXPECT_DOUBLE_EQ(number(0, "Price"), 2);
     // By barcode, with a warehouse typed into its line that does not exist.
     enter("6902");
     EXPECT_EQ(cell(1, "GoodsId"), "G2");

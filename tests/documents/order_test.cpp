@@ -240,6 +240,48 @@ TEST_F(OrderTest, ASalesAdvanceMakesItsFundBill) {
     EXPECT_EQ(count("GoodsOutOrder"), 0);
 }
 
+// An order's advance that a set-off has spent is not lowered or taken off
+// below what was spent.
+TEST_F(OrderTest, AnAdvanceSpentBySetOffsIsNotTakenBackBelowWhatWasSpent) {
+    for (Side side : {Side::Sales, Side::Purchase}) {
+        const bool sales = side == Side::Sales;
+        SCOPED_TRACE(sales ? "sales" : "purchase");
+        const QString table = sales ? "Client" : "Supplier";
+        const QString partner = sales ? "C01" : "S01";
+        const auto balanceOf = [&] {
+            return db().scalar(QStringLiteral("SELECT Balance FROM %1 WHERE Id = :p").arg(table), {{"p", partner}}).toDouble();
+        };
+        const QString no = add(side, header(side, "100", "01"));
+        ASSERT_FALSE(no.isEmpty()) << msgs().texts().join("|").toStdString();
+        // A set-off elsewhere spent 60 of it.
+        db().execute(QStringLiteral("UPDATE %1 SET Balance = Balance - 60 WHERE Id = :p").arg(table), {{"p", partner}});
+        const double accountBefore = account("01");
+        const QString word = sales ? QStringLiteral("客户C01的预收款") : QStringLiteral("供应商S01的预付款");
+        struct Case {
+            const char* advance;
+            QString message;  // empty: saved
+        };
+        const Case cases[] = {
+            {"50", QStringLiteral("保存后%1余额将为-10.00,不能保存!").arg(word)},
+            {"", QStringLiteral("保存后%1余额将为-60.00,不能保存!").arg(word)},
+            {"60", {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.advance);
+            msgs().clear();
+            const bool saved = edit(side, no, header(side, c.advance, "01"));
+            EXPECT_EQ(saved, c.message.isEmpty());
+            if (saved) continue;
+            EXPECT_TRUE(msgs().texts().contains(c.message)) << msgs().texts().join("|").toStdString();
+            EXPECT_DOUBLE_EQ(balanceOf(), 40);
+            EXPECT_DOUBLE_EQ(account("01"), accountBefore);
+            EXPECT_DOUBLE_EQ(master(side, no).value("PaySum").toDouble(), 100);
+        }
+        EXPECT_DOUBLE_EQ(balanceOf(), 0);
+        db().execute(QStringLiteral("UPDATE %1 SET Balance = 0").arg(table));
+    }
+}
+
 TEST_F(OrderTest, APurchaseAdvanceIsPaidOut) {
     db().execute("INSERT INTO GoodsPay (FundBillNo, PaySum) VALUES ('FK261212007', 1)");
     const QString no = add(Side::Purchase, header(Side::Purchase, "500", "01"));

@@ -164,10 +164,10 @@ TEST_F(RecipeBillTest, ValidationRefusesInOrderAndWritesNothing) {
                           {{"b", stored1}})
                   .toString(),
               "M1:1.0");
-    // A closed month, a later date, a header quantity below zero and a
-    // price of 0 pass.
+    // A closed month, a later date, a header quantity of a half and a price
+    // of 0 pass.
     db().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 11)");
-    fill(r, "P1", "-3");
+    fill(r, "P1", "0.5");
     r.header.date = QDate(2026, 11, 5);
     EXPECT_FALSE(save(r, {line("M1", 1, 0)}).isEmpty()) << msgs().lastText().toStdString();
 }
@@ -201,12 +201,13 @@ TEST_F(RecipeBillTest, SavingEditingAndDeletingTouchOnlyTheRecipeTables) {
     EXPECT_EQ(r.StoredLines(no).size(), 2);
     EXPECT_EQ(untouched(), before);
 
-    // A processing quantity of letters fails the save inside its transaction.
+    // A processing quantity of letters is refused, the stored one kept.
     fill(r, "P1", "abc");
     msgs().clear();
     EXPECT_TRUE(save(r, {line("M1", 9, 1)}, BillState::Edit, no).isEmpty());
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("'abc'不是有效的数值"));
     EXPECT_EQ(r.StoredLines(no).size(), 2);
+    EXPECT_DOUBLE_EQ(r.StoredMaster(no).value("ProcQty").toDouble(), 4);
 
     msgs().answer(qv::Messages::Button::Ok);
     const Row shown = r.StoredMaster(no);
@@ -215,6 +216,61 @@ TEST_F(RecipeBillTest, SavingEditingAndDeletingTouchOnlyTheRecipeTables) {
     EXPECT_EQ(count("DetailGsMix", "BillNo = :n", {{"n", no}}), 0);
     EXPECT_EQ(count("GoodsMix"), 1);
     EXPECT_EQ(untouched(), before);
+}
+
+// Readers multiply every component by the quantity the recipe makes: it
+// must be a number above zero, new or edited.
+TEST_F(RecipeBillTest, TheQuantityMadeIsANumberAboveZero) {
+    struct Case {
+        const char* typed;
+        QString message;  // empty: saved
+        double stored;
+    };
+    const Case cases[] = {
+        {"-1", QStringLiteral("成品数量必须大于零,不能存盘!"), 0},
+        {"0", QStringLiteral("成品数量必须大于零,不能存盘!"), 0},
+        {"0.0000001", QStringLiteral("成品数量必须大于零,不能存盘!"), 0},
+        {"abc", QStringLiteral("'abc'不是有效的数值"), 0},
+        {"0.5", {}, 0.5},
+        {"", {}, 1},
+    };
+    for (BillState state : {BillState::Add, BillState::Edit}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(state == BillState::Add ? "new, " : "edited, ") + "'" + c.typed + "'");
+            db().execute("DELETE FROM GoodsMix");
+            db().execute("DELETE FROM DetailGsMix");
+            RecipeBill r(db());
+            QString no = qv::kNewBillNo;
+            if (state == BillState::Edit) {
+                fill(r, "P1", "2");
+                no = save(r, {line("M1", 1, 1)});
+                ASSERT_FALSE(no.isEmpty());
+            }
+            fill(r, "P1", c.typed);
+            msgs().clear();
+            const QString saved = save(r, {line("M1", 3, 1)}, state, no);
+            if (c.message.isEmpty()) {
+                ASSERT_FALSE(saved.isEmpty()) << msgs().lastText().toStdString();
+                EXPECT_DOUBLE_EQ(r.StoredMaster(saved).value("ProcQty").toDouble(), c.stored);
+                continue;
+            }
+            EXPECT_TRUE(saved.isEmpty());
+            EXPECT_EQ(msgs().texts(), QStringList{c.message});
+            // Nothing written: no new recipe, the stored one as it was.
+            EXPECT_EQ(count("GoodsMix"), state == BillState::Add ? 0 : 1);
+            if (state == BillState::Edit) {
+                EXPECT_DOUBLE_EQ(r.StoredMaster(no).value("ProcQty").toDouble(), 2);
+                EXPECT_DOUBLE_EQ(r.StoredLines(no).first().value("Quantity").toDouble(), 1);
+            }
+        }
+    }
+    // Told like a line's quantity of zero, in an error box.
+    RecipeBill r(db());
+    fill(r, "P2", "0");
+    msgs().clear();
+    EXPECT_TRUE(save(r, {line("M1", 1, 1)}).isEmpty());
+    ASSERT_EQ(msgs().shown().size(), 1);
+    EXPECT_EQ(msgs().shown().first().icon, qv::Messages::Icon::Error);
 }
 
 TEST_F(RecipeBillTest, ASecondRecipeForAProductIsRefusedInsideTheSaveToo) {

@@ -398,3 +398,25 @@ TEST_F(SalesWindowTest, ABillPrintsToPdfWithItsHeader) {
 }
 
 }  // namespace
+
+// The sales issue's barcode entry: a barcode typed through a Chinese input
+// method in full-width mode adds the goods as the scanner's digits do, and
+// once it is on the bill either form is refused as a duplicate.
+TEST_F(SalesWindowTest, TheBarcodeEntryFindsTheGoodsTypedInFullWidth) {
+    opening("G1", "CK1", 10, 20);
+    db().execute("UPDATE Goods SET Barcode = '6901234567892' WHERE Id = 'G1'");
+    pickHeader("C01", "CK1");
+    w_->EditCode->setText(QStringLiteral("６９０１２３４５６７８９２"));
+    QTest::keyClick(w_->EditCode, Qt::Key_Return);
+    ASSERT_EQ(lines().recordCount(), 1);
+    EXPECT_EQ(at(0, "GoodsId").toString(), "G1");
+    EXPECT_TRUE(w_->EditCode->text().isEmpty());
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join("|").toStdString();
+    for (const QString& again : {QStringLiteral("6901234567892"), QStringLiteral("６９０１２３４５６７８９２")}) {
+        msgs().clear();
+        w_->EditCode->setText(again);
+        QTest::keyClick(w_->EditCode, Qt::Key_Return);
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此商品已经加入单据了")});
+    }
+    EXPECT_EQ(lines().recordCount(), 1);
+}

@@ -138,6 +138,17 @@ TEST_F(CountWindowTest, TheCodeBoxGoesToAListedGoodsAndAddsItsBarcode) {
     EXPECT_TRUE(w_->EditCode->text().isEmpty());
 }
 
+// A barcode typed in full-width digits finds the goods in the line and in
+// the code box as the scanner's digits do.
+TEST_F(CountWindowTest, ABarcodeTypedInFullWidthFindsTheGoods) {
+    storage("CK1");
+    enter(QStringLiteral("６９０１"));
+    codeBox(QStringLiteral("６９０２"));
+    EXPECT_EQ(goodsColumn(), (QStringList{"G1", "G2"}));
+    EXPECT_TRUE(w_->goodsAsked.isEmpty());
+    EXPECT_TRUE(w_->EditCode->text().isEmpty());
+}
+
 TEST_F(CountWindowTest, ASharedNameOpensThePickerAndOnlyASingleChoiceIsTaken) {
     db().execute("UPDATE Goods SET Name = '螺母' WHERE Id = 'G3'");
     storage("CK1");

@@ -196,6 +196,34 @@ TEST_F(AcctUpgradeTest, AnEarlierReleasesViewsIndexesCaptionsAndAssemblyTotalsAr
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SystemModule").toInt(), changes);
 }
 
+// A set made before document masters carried a version stamp: opening
+// adds the column and its triggers, with the same table statements a new
+// set has. A document stored then keeps no stamp until its first change
+// gives it one; a second opening changes nothing.
+TEST_F(AcctUpgradeTest, DocumentMastersOfAnEarlierReleaseGetTheirVersionStamp) {
+    const QStringList current = schemaOf(db());
+    db().execute("INSERT INTO GoodsOut (BillNo, Dates) VALUES ('XS1', '2026-12-01')");
+    for (const char* t : {"GoodsIn", "GoodsOut", "GoodsMix", "GoodsPay", "GoodsBank"}) {
+        for (const char* when : {"Insert", "Update"})
+            db().execute(QStringLiteral("DROP TRIGGER tr_%1_VerStamp_%2").arg(QLatin1String(t), QLatin1String(when)));
+        db().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN VerStamp").arg(QLatin1String(t)));
+    }
+    ASSERT_FALSE(db().hasColumn("GoodsOut", "VerStamp"));
+
+    reopen();
+    EXPECT_EQ(schemaOf(db()), current);
+    EXPECT_TRUE(db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").isNull());
+    db().execute("UPDATE GoodsOut SET CheckStr = '已审核' WHERE BillNo = 'XS1'");
+    const QString stamp = db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").toString();
+    EXPECT_EQ(stamp.size(), 16);
+    db().execute("UPDATE GoodsOut SET CheckStr = '未审核' WHERE BillNo = 'XS1'");
+    EXPECT_NE(db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").toString(), stamp);
+
+    const int version = db().scalar("PRAGMA schema_version").toInt();
+    reopen();
+    EXPECT_EQ(db().scalar("PRAGMA schema_version").toInt(), version);
+}
+
 }  // namespace
 
 namespace {
@@ -285,6 +313,31 @@ TEST_F(AcctUpgradeTest, SupplierPartnersWithoutTheirSupplierRowGetItOnOpening) {
     EXPECT_EQ(rows, (QStringList{"B01/旧名////300.0", "G01/五金一厂/0571-1/月结/2026-01-01/0.0", "G02/五金二厂////0.0",
                                  "Z01/只在供应商资料////0.0"}));
     EXPECT_FALSE(SupplierRegister::hasMissingRows(db()));
+}
+
+// Codes an earlier release stored as a Chinese input method typed them (a
+// barcode, a postcode, a mobile, an ID-card number) are the characters they
+// stand for once the set is opened, so the digits a scanner sends find the
+// goods; names, addresses and the goods code are left as they are.
+TEST_F(AcctUpgradeTest, FullWidthCodesStoredByAnEarlierReleaseAreMendedOnOpening) {
+    db().execute(QStringLiteral("INSERT INTO Goods (Id, Name, Barcode) VALUES ('Ｇ１', '１号货', '６９０１２３４５６７８９'), "
+                                "('G2', '二号货', '6901234567890')"));
+    db().execute(QStringLiteral("INSERT INTO Client (Id, Name, PostCode, HTel, Addr, TaxNo) VALUES "
+                                "('K1', '甲', '２０００３０', '１３８\u3000０００１', '中山路１号', 'ＡＢ１２')"));
+    db().execute(QStringLiteral("INSERT INTO Operationer (Id, Name, CardId) VALUES ('E1', '李', '３３０１０６１９９００１０１００１Ｘ')"));
+
+    reopen();
+    EXPECT_TRUE(DMData().Unrefreshed.isEmpty()) << DMData().Unrefreshed.join('\n').toStdString();
+    const Row g1 = db().row(QStringLiteral("SELECT * FROM Goods WHERE Name = '１号货'"));
+    EXPECT_EQ(g1.value("Barcode").toString(), "690123456789");
+    EXPECT_EQ(g1.value("Id").toString(), QStringLiteral("Ｇ１"));
+    EXPECT_EQ(db().scalar("SELECT Barcode FROM Goods WHERE Id = 'G2'").toString(), "6901234567890");
+    const Row k1 = db().row("SELECT * FROM Client WHERE Id = 'K1'");
+    EXPECT_EQ(k1.value("PostCode").toString(), "200030");
+    EXPECT_EQ(k1.value("HTel").toString(), "138 0001");
+    EXPECT_EQ(k1.value("TaxNo").toString(), "AB12");
+    EXPECT_EQ(k1.value("Addr").toString(), QStringLiteral("中山路１号"));
+    EXPECT_EQ(db().scalar("SELECT CardId FROM Operationer WHERE Id = 'E1'").toString(), "33010619900101001X");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <cstdlib>
+#include <string>
 
 #include "foundation/common.h"
 #include "foundation/database.h"
@@ -37,6 +39,20 @@ TEST(RoundTo, ValuesBeyondWhatDecimalsCanCarryComeBackUnchanged) {
         EXPECT_EQ(RoundTo(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
     EXPECT_TRUE(std::isnan(RoundTo(2, std::nan(""))));
     EXPECT_FALSE(std::signbit(RoundTo(2, -0.004))) << "what rounds to nothing is 0, not -0";
+}
+
+// Each number of decimals rounds at its own place: two thirds at d
+// decimals is 0.66…67 with d digits, as the decimal text reads.
+TEST(RoundTo, EveryNumberOfDecimalsRoundsAtItsOwnPlace) {
+    EXPECT_EQ(RoundTo(0, 2.0 / 3), 1.0);
+    for (int d = 1; d <= 15; ++d) {
+        const std::string text = "0." + std::string(size_t(d - 1), '6') + "7";
+        EXPECT_EQ(RoundTo(d, 2.0 / 3), std::strtod(text.c_str(), nullptr)) << d;
+        EXPECT_EQ(RoundTo(d, -2.0 / 3), -std::strtod(text.c_str(), nullptr)) << d;
+    }
+    // Places beyond those a figure is kept at.
+    EXPECT_EQ(RoundTo(20, 1.5e-20), 2e-20);
+    EXPECT_EQ(RoundTo(-2, 1250.0), 1300.0);
 }
 
 TEST(Figures, TypedNumbersAreTakenWholeOrNotAtAll) {
@@ -90,9 +106,10 @@ TEST(Figures, TypedNumbersAreTakenWholeOrNotAtAll) {
     EXPECT_EQ(NotANumberText("1e308"), QStringLiteral("'1e308'不是有效的数值"));
 }
 
-// Phone numbers as a Chinese input method types them are the digits and
-// signs they stand for; whatever else the user wrote stays.
-TEST(Figures, PhoneNumbersTypedFullWidthAreTheirDigits) {
+// Codes (phone numbers, barcodes, postcodes, bank accounts, ID-card numbers
+// and the like) as a Chinese input method types them are the digits,
+// letters and signs they stand for; whatever else the user wrote stays.
+TEST(Figures, CodesTypedFullWidthAreTheirCharacters) {
     const struct {
         const char* typed;
         const char* kept;
@@ -104,15 +121,24 @@ TEST(Figures, PhoneNumbersTypedFullWidthAreTheirDigits) {
         {"分机１２", "分机12"},
         {"ｆａｘ：１２", "fax:12"},
         {"13800000001", "13800000001"},
+        {"６９０１２３４５６７８９", "690123456789"},
+        {"３３０１０６１９９００１０１００１Ｘ", "33010619900101001X"},
+        {"６２２２　０２００", "6222 0200"},
+        {"ａｂｃ＠ｑｑ．ｃｏｍ", "abc@qq.com"},
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HalfWidthPhone(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
-    for (const char* column : {"Tel", "HTel", "Htel", "HandTel", "Fax"}) EXPECT_TRUE(isPhoneColumn(column)) << column;
-    for (const char* column : {"Name", "Addr", "PostCode", "Email"}) EXPECT_FALSE(isPhoneColumn(column)) << column;
-    QVariantMap row{{"HTel", QStringLiteral("１３９")}, {"Name", QStringLiteral("１号店")}, {"Fax", QVariant()}};
-    HalfWidthPhones(row);
+        EXPECT_EQ(HalfWidthCode(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
+    for (const char* column : {"Tel", "HTel", "Htel", "HandTel", "Fax", "Barcode", "PostCode", "postcode", "TaxNo",
+                               "BankNo", "QQ", "CardId", "Yearmonth", "Email", "ItlAdd"})
+        EXPECT_TRUE(isCodeColumn(column)) << column;
+    for (const char* column : {"Id", "Name", "Addr", "Bank", "Remarks", "Positions"})
+        EXPECT_FALSE(isCodeColumn(column)) << column;
+    QVariantMap row{{"HTel", QStringLiteral("１３９")}, {"Name", QStringLiteral("１号店")}, {"Fax", QVariant()},
+                    {"PostCode", QStringLiteral("２０００３０")}};
+    HalfWidthCodes(row);
     EXPECT_EQ(row.value("HTel").toString(), "139");
+    EXPECT_EQ(row.value("PostCode").toString(), "200030");
     EXPECT_EQ(row.value("Name").toString(), QStringLiteral("１号店"));
     EXPECT_TRUE(row.value("Fax").isNull());
 }

@@ -1,4 +1,6 @@
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "foundation/common.h"
@@ -6,7 +8,9 @@
 #include "foundation/database.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/sqlite_statement.h"
 #include "support/fixture.h"
+#include "support/folder_drop.h"
 
 using namespace qv;
 
@@ -91,6 +95,80 @@ TEST_F(DatabaseTest, FailedStatementCarriesSqlAndDriverText) {
         EXPECT_EQ(e.sql(), "SELECT * FROM NoSuchTable");
         EXPECT_TRUE(e.driverText().contains("NoSuchTable"));
     }
+}
+
+// A failure SQLite reports is told with a sentence a user can act on first
+// where there is one (another program holds the file: try again; the file
+// cannot be reached: its folder named) and SQLite's own words after it;
+// any other failure as SQLite says it. Alike for every way the program
+// runs a statement.
+TEST_F(DatabaseTest, ARefusalFromSQLiteSaysWhatAUserCanDoBeforeSQLitesWords) {
+    db().execute("CREATE TABLE T (A TEXT)");
+    const QString file = db().fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const struct {
+        const char* how;
+        std::function<void(Database&)> run;
+    } ways[] = {
+        {"a statement run once", [](Database& d) { d.exec("INSERT INTO T VALUES ('b')"); }},
+        {"a kept statement", [](Database& d) { d.execute("INSERT INTO T VALUES (:a)", {{"a", "b"}}); }},
+        {"a transaction begun", [](Database& d) { d.begin(); }},
+        {"a bare statement", [](Database& d) { SqliteStatement(d, "INSERT INTO T VALUES ('b')").run(); }},
+    };
+    auto failure = [](Database& d, const std::function<void(Database&)>& run) {
+        try {
+            run(d);
+        } catch (const DbError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "ran";
+        return DbError(QString());
+    };
+
+    // Another program holds the write lock past the wait.
+    {
+        Database holder, waiting;
+        holder.open(file);
+        waiting.open(file);
+        waiting.exec("PRAGMA busy_timeout = 0");
+        holder.begin();
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.how);
+            const DbError e = failure(waiting, w.run);
+            EXPECT_EQ(e.failure(), DbFailure::Busy);
+            EXPECT_EQ(e.fullText(), "帐套数据正被其他用户使用,请稍后再试。\ndatabase is locked");
+            EXPECT_EQ(e.reason(), e.fullText());
+        }
+        holder.rollback();
+    }
+
+    // The folder dropped under an open connection; an opening meanwhile.
+    {
+        qvtest::FolderDrop drop(folder);
+        Database open;
+        open.open(file);
+        drop.drop();
+        const QString advice = unreachableFileAdvice(folder);
+        EXPECT_TRUE(advice.startsWith("无法访问数据文件所在的文件夹 " + folder + "(网络文件夹可能已断开)。"))
+            << advice.toStdString();
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.how);
+            const DbError e = failure(open, w.run);
+            EXPECT_EQ(e.failure(), DbFailure::Unreachable);
+            EXPECT_EQ(e.fullText(), advice + "\ndisk I/O error");
+            EXPECT_EQ(e.reason(), e.fullText());
+        }
+        Database again;
+        const DbError e = failure(again, [&](Database& d) { d.open(file); });
+        EXPECT_EQ(openingFailureText(e), "连接失败,请重新设置数据连接！\n" + advice + "\nunable to open database file");
+    }
+
+    // Anything else: SQLite's words.
+    const DbError e = failure(db(), [](Database& d) { d.execute("INSERT INTO Nope VALUES (1)"); });
+    EXPECT_EQ(e.failure(), DbFailure::Other);
+    EXPECT_EQ(e.fullText(), "语句准备失败\nno such table: Nope");
+    EXPECT_EQ(e.reason(), "no such table: Nope");
+    EXPECT_EQ(openingFailureText(e), "连接失败,请重新设置数据连接！");
 }
 
 TEST_F(DatabaseTest, BoundValuesAreNeverSql) {

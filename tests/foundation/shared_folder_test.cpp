@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -54,15 +55,32 @@ void makeSet(const QString& file, bool rollbackJournal = false) {
 
 namespace {
 
-// The mark of a job on a set (a restore, a repair, a deletion) that a view
-// keeps: "mark-job <folder>" puts it (DONE marked, or DONE not marked),
-// "unmark" lets it go (DONE).
+// The marks on a set that a view keeps: "mark-job <folder>" puts the mark
+// of a job (a restore, a repair, a deletion), "mark <folder>" the mark of a
+// set in use, "mark-old <folder>" the mark an earlier version put (a lock
+// file of Qt's); each says DONE marked, or DONE not marked. "user <name>"
+// names the user the marks carry (DONE); "unmark" lets them go (DONE).
 QString jobMarkSteps(const QStringList& words, Database&) {
     static SetInUseMark job;
-    if (words.value(0) == "mark-job")
-        return job.acquire(words.mid(1).join(' '), SetInUseMark::Kind::Job) ? "DONE marked" : "DONE not marked";
-    if (words.value(0) == "unmark") {
+    static std::unique_ptr<QLockFile> old;
+    const QString verb = words.value(0);
+    const QString folder = words.mid(1).join(' ');
+    if (verb == "mark-job" || verb == "mark")
+        return job.acquire(folder, verb == "mark" ? SetInUseMark::Kind::InUse : SetInUseMark::Kind::Job)
+                   ? "DONE marked"
+                   : "DONE not marked";
+    if (verb == "mark-old") {
+        old = std::make_unique<QLockFile>(QDir(folder).filePath(SetInUseMark::ownFileName()));
+        old->setStaleLockTime(0);
+        return old->tryLock(0) ? "DONE marked" : "DONE not marked";
+    }
+    if (verb == "user") {
+        setMarkUser(folder);
+        return "DONE";
+    }
+    if (verb == "unmark") {
         job.release();
+        if (old) old->unlock();
         return "DONE";
     }
     return {};
@@ -156,13 +174,16 @@ TEST_F(SharedFolderTest, TheServersProgramHoldingTheLogLetsGoWhenAWorkstationCom
         else
             EXPECT_TRUE(server.awaitLine(busy == Server::Saving ? "LEFT open" : "LEFT also"));
         EXPECT_EQ(w.ask("open"), "OPENED delete");
-        w.send("save 20");
         if (busy != Server::Waiting) {
+            // The server's saves go on with the workstation's connection
+            // open, and end before the workstation saves: a save waiting
+            // for the write lock behind a run of saves that never pauses
+            // would wait for as long as the run lasts.
             server.awaitSaves(3);
             server.send("stop");
             EXPECT_EQ(server.finish(), busy == Server::Saving ? "DONE delete" : "DONE wal");
         }
-        EXPECT_EQ(w.finish(), "DONE delete");
+        EXPECT_EQ(w.ask("save 20"), "DONE delete");
         EXPECT_TRUE(hasSharedUseMark(wanted));
         EXPECT_FALSE(QFile::exists(wanted + "-wal"));
         EXPECT_EQ(headerJournal(wanted), 1);
@@ -836,4 +857,84 @@ TEST_F(SharedFolderTest, AFileIsHeldAloneOnlyWhileNoOtherConnectionHasIt) {
     DatabaseFileHeldAlone none(junk, std::chrono::milliseconds(0));
     EXPECT_EQ(none.state(), State::Failed);
     EXPECT_FALSE(none.error().isEmpty());
+}
+
+// A mark counts exactly while its program lives, on whatever computer: a
+// program of another computer, of a computer cloned from this one's disk
+// (same name and machine id, another boot) and of this one keeps its mark
+// for as long as it runs, and names its computer and user to whoever it
+// keeps waiting; killed, its mark counts for nothing at once and goes with
+// the next look. An earlier version's mark counts the same way.
+TEST_F(SharedFolderTest, AMarkCountsWhileItsProgramLivesOnWhateverComputer) {
+    const MachineIdentity here = machineIdentity();
+    const struct {
+        const char* name;
+        MachineIdentity computer;
+        QString shownHost;
+    } computers[] = {
+        {"another computer", {"CLERK-PC", "clerk-machine-id", "clerk-boot-id"}, "CLERK-PC"},
+        {"a computer cloned from this one", {here.hostName, here.machineId, "another-boot-id"}, here.hostName},
+        {"this computer", {}, here.hostName},
+    };
+    for (const auto& c : computers) {
+        for (const QString mark : {"mark", "mark-job", "mark-old"}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.name, mark).toStdString());
+            QTemporaryDir folder;
+            ViewFaults as;
+            as.host = c.computer.hostName;
+            as.machineId = c.computer.machineId;
+            as.bootId = c.computer.bootId;
+            View other(file_, kExt4, 1, as);
+            EXPECT_EQ(other.ask("user 王会计"), "DONE");
+            EXPECT_EQ(other.ask(mark + " " + folder.path()), "DONE marked");
+            // An earlier version's mark names the computer as the system does.
+            const QString host = mark == "mark-old" ? here.hostName : c.shownHost;
+            const QStringList marks = QDir(folder.path()).entryList({"*.inuse"}, QDir::Files);
+            ASSERT_EQ(marks.size(), 1);
+            // Looked at again and again, also while a job would run on.
+            for (int look = 0; look < 3; ++look) {
+                const QList<MarkHolder> holders = otherProgramsMarks(folder.path());
+                ASSERT_EQ(holders.size(), 1);
+                EXPECT_EQ(holders[0].host, host);
+                EXPECT_TRUE(holders[0].since.isValid());
+                EXPECT_EQ(holders[0].job, mark == "mark-job");
+                EXPECT_EQ(QDir(folder.path()).entryList({"*.inuse"}, QDir::Files), marks);
+            }
+            const QString text = setInUseElsewhereText(folder.path());
+            EXPECT_TRUE(text.startsWith("帐套正被其他用户使用(电脑 " + host)) << text.toStdString();
+            if (mark != "mark-old") EXPECT_TRUE(text.contains("用户 王会计")) << text.toStdString();
+            if (mark == "mark-job") {
+                SetInUseMark opening;
+                QList<MarkHolder> jobs;
+                EXPECT_FALSE(opening.acquireForOpening(folder.path(), std::chrono::milliseconds(0), &jobs));
+                EXPECT_TRUE(setJobUnderWayText(jobs).contains("电脑 " + host));
+            }
+
+            other.kill();
+            EXPECT_FALSE(setInUseElsewhere(folder.path()));
+            EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            SetInUseMark opening;
+            EXPECT_TRUE(opening.acquireForOpening(folder.path(), std::chrono::milliseconds(0)));
+        }
+    }
+}
+
+// Two marks of one program in one folder (a login to the set it has open)
+// are both its own; a mark of a live program of the same computer name and
+// process number (a cloned computer) is kept, and the new one takes a
+// number of its own.
+TEST_F(SharedFolderTest, MarksOfTheSameNameNeverReplaceALiveOne) {
+    const QString folder = dir_.path();
+    SetInUseMark first, second;
+    ASSERT_TRUE(first.acquire(folder));
+    ASSERT_TRUE(second.acquire(folder));
+    const QString secondPath = second.path();
+    EXPECT_NE(first.path(), secondPath);
+    EXPECT_TRUE(QFileInfo::exists(first.path()));
+    EXPECT_FALSE(setInUseElsewhere(folder));
+    second.release();
+    EXPECT_TRUE(QFileInfo::exists(first.path()));
+    EXPECT_FALSE(QFileInfo::exists(secondPath));
+    first.release();
+    EXPECT_TRUE(QDir(folder).entryList({"*.inuse"}, QDir::Files | QDir::Hidden).isEmpty());
 }

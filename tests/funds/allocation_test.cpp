@@ -49,6 +49,37 @@ TEST_F(AllocationTest, AutoPayPaysEveryRowInFull) {
     EXPECT_DOUBLE_EQ(value("SELECT SUM(ThisPay) FROM TmpFund WHERE Owner = :o", {{"o", a.owner()}}), 60);
 }
 
+// A set-off pays the bills in their order until the advance is spent.
+TEST_F(AllocationTest, AutoPayWithALimitPaysRowsInOrderUntilItIsSpent) {
+    struct Case {
+        const char* what;
+        double limit;
+        QList<double> paid;
+    };
+    const Case cases[] = {
+        {"part of the second row", 25, {10, 15, 0, 0}},
+        {"every row", 100, {10, 20, 0, 30}},
+        {"exactly the open total", 60, {10, 20, 0, 30}},
+        {"no advance", 0, {0, 0, 0, 0}},
+        {"a balance below zero", -5, {0, 0, 0, 0}},
+        {"cents", 10.01, {10, 0.01, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FundAllocation a(db());
+        // The third bill owes nothing (returned more than it cost).
+        offer(a, {10, 20, -4, 30});
+        double total = 0;
+        for (double p : c.paid) total += p;
+        EXPECT_DOUBLE_EQ(a.autoPay(c.limit), total);
+        for (int i = 0; i < c.paid.size(); ++i)
+            EXPECT_DOUBLE_EQ(value("SELECT ThisPay FROM TmpFund WHERE Owner = :o AND BillNo = :b",
+                                   {{"o", a.owner()}, {"b", QStringLiteral("JH%1").arg(i + 1)}}),
+                             c.paid[i])
+                << "row " << i + 1;
+    }
+}
+
 TEST_F(AllocationTest, DoubleClickSpendsTheRestOfTheAmount) {
     // NotPay 50 with 30 already on the row; the window passes the total
     // allocated so far.

@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include "foundation/common.h"
 #include "foundation/session.h"
 #include "fund_fixture.h"
@@ -84,11 +87,16 @@ TEST_F(FundPostingTest, EachKindMovesBalancesLedgerAndRowsAndEditAndDeleteTakeTh
             const double balanceMove = kind == PayKind::Advance ? 1 : kind == PayKind::Apply ? -1 : 0;
             const QList<AllocationLine> lines =
                 kind == PayKind::Advance ? QList<AllocationLine>{} : QList<AllocationLine>{{bill, 100}};
+            // A set-off spends an advance: one of 100, paid without an
+            // account, is there first.
+            Document advance(db(), *side);
+            const double base = kind == PayKind::Apply ? 100 : 0;
+            const QString advanceNo = kind == PayKind::Apply ? saveNew(advance, PayKind::Advance, partner, 100, "", {}) : "";
 
             const QString no = saveNew(d, kind, partner, 100, "A", lines);
             EXPECT_TRUE(no.startsWith(side->receipt ? "SK261214" : "FK261214")) << no.toStdString();
             EXPECT_DOUBLE_EQ(accountBalance("A"), account ? 1000 + sign * 100 : 1000);
-            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), balanceMove * 100);
+            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), base + balanceMove * 100);
             EXPECT_EQ(count("FundGetPayDlt", "FundBillNo = :n", {{"n", no}}), account ? 1 : 0);
             EXPECT_EQ(count(side->detailTable, "FundBillNo = :n", {{"n", no}}), kind == PayKind::Advance ? 0 : 1);
             const qv::Row header = db().row(QStringLiteral("SELECT * FROM %1 WHERE FundBillNo = :n").arg(side->masterTable),
@@ -102,12 +110,13 @@ TEST_F(FundPostingTest, EachKindMovesBalancesLedgerAndRowsAndEditAndDeleteTakeTh
 
             // Edit: 80 on account B, under the same number.
             setHeader(d, kind, partner, "80", "B");
+            d.store.header.editNo = no;
             allocate(d, kind == PayKind::Advance ? QList<AllocationLine>{} : QList<AllocationLine>{{bill, 80}});
             ASSERT_TRUE(d.store.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
             EXPECT_EQ(d.store.CurFundBillNo, no);
             EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
             EXPECT_DOUBLE_EQ(accountBalance("B"), account ? 500 + sign * 80 : 500);
-            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), balanceMove * 80);
+            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), base + balanceMove * 80);
             EXPECT_EQ(count("FundGetPayDlt", "FundBillNo = :n", {{"n", no}}), account ? 1 : 0);
             if (account)
                 EXPECT_DOUBLE_EQ(value("SELECT GetSum + PaySum FROM FundGetPayDlt WHERE FundBillNo = :n AND AccountNo = 'B'",
@@ -118,6 +127,8 @@ TEST_F(FundPostingTest, EachKindMovesBalancesLedgerAndRowsAndEditAndDeleteTakeTh
             EXPECT_TRUE(moneyHolds());
 
             ASSERT_TRUE(deleteIt(d, no));
+            EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), base);
+            if (!advanceNo.isEmpty()) ASSERT_TRUE(deleteIt(advance, advanceNo));
             EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
             EXPECT_DOUBLE_EQ(accountBalance("B"), 500);
             EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), 0);
@@ -127,6 +138,176 @@ TEST_F(FundPostingTest, EachKindMovesBalancesLedgerAndRowsAndEditAndDeleteTakeTh
             EXPECT_TRUE(moneyHolds());
         }
     }
+}
+
+// A set-off spends the advance and no money: never more than the advance
+// holds, an edited document's own earlier amount counted back.
+TEST_F(FundPostingTest, ASetOffBeyondTheAdvanceIsRefusedWithNothingWritten) {
+    struct Case {
+        const char* what;
+        double storedBefore;  // 0: a new document, else the stored amount edited
+        double amount;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"new, below", 0, 99.99, true},
+        {"new, at", 0, 100, true},
+        {"new, a cent above", 0, 100.01, false},
+        {"new, far above", 0, 278, false},
+        {"edited down", 60, 30, true},
+        {"edited up to the advance and its own amount", 60, 100, true},
+        {"edited a cent beyond", 60, 100.01, false},
+    };
+    for (const PartnerFundSide* side : {&PartnerFundSide::payment(), &PartnerFundSide::receiptSide()}) {
+        const QString partner = side->receipt ? "C01" : "S01";
+        const QString bill = side->receipt ? "XS1" : "JH1";
+        if (side->receipt)
+            salesBill(bill, {2026, 12, 1}, partner, {500});
+        else
+            purchaseBill(bill, {2026, 12, 1}, partner, {500});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(side->receipt ? "receipt " : "payment ") + c.what);
+            Document advance(db(), *side);
+            const QString advanceNo = saveNew(advance, PayKind::Advance, partner, 100, "", {});
+            Document d(db(), *side);
+            QString stored;
+            if (c.storedBefore != 0) stored = saveNew(d, PayKind::Apply, partner, c.storedBefore, "", {{bill, c.storedBefore}});
+            const double balanceBefore = partnerBalance(*side, partner);
+            const int documentsBefore = count(side->masterTable);
+
+            setHeader(d, PayKind::Apply, partner, qv::formatNumber(c.amount), "");
+            d.store.header.editNo = stored;
+            allocate(d, {{bill, c.amount}});
+            msgs().clear();
+            const bool saved = d.store.Save(stored.isEmpty() ? FundState::Add : FundState::Edit,
+                                            stored.isEmpty() ? qv::kNewFundBillNo : stored);
+            EXPECT_EQ(saved, c.saved) << msgs().lastText().toStdString();
+            if (saved) {
+                EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), qv::money(100 - c.amount));
+            } else {
+                const QString available = QStringLiteral("100.00");
+                EXPECT_EQ(msgs().texts(),
+                          QStringList{side->receipt
+                                          ? QStringLiteral("预收转应收金额%1大于客户的预收款余额%2,不能保存!")
+                                                .arg(qv::formatFixed(c.amount, 2), available)
+                                          : QStringLiteral("预付转应付金额%1大于供应商的预付款余额%2,不能保存!")
+                                                .arg(qv::formatFixed(c.amount, 2), available)});
+                EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), balanceBefore);
+                EXPECT_EQ(count(side->masterTable), documentsBefore);
+                if (!stored.isEmpty())
+                    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT PaySum FROM %1 WHERE FundBillNo = :n").arg(side->masterTable),
+                                           {{"n", stored}}),
+                                     c.storedBefore);
+            }
+            EXPECT_TRUE(moneyHolds());
+            // Back to no advance for the next case.
+            const QString left = saved ? d.store.CurFundBillNo : stored;
+            if (!left.isEmpty()) ASSERT_TRUE(deleteIt(d, left));
+            ASSERT_TRUE(deleteIt(advance, advanceNo));
+            ASSERT_DOUBLE_EQ(partnerBalance(*side, partner), 0);
+        }
+    }
+}
+
+// An advance already spent on bills is not deleted, nor lowered below what
+// was spent, nor is a negative advance taken beyond the balance: the bills
+// would stay paid by nothing.
+TEST_F(FundPostingTest, ASpentAdvanceIsNotDeletedOrLoweredBelowWhatWasSpent) {
+    for (const PartnerFundSide* side : {&PartnerFundSide::payment(), &PartnerFundSide::receiptSide()}) {
+        SCOPED_TRACE(side->receipt ? "receipt" : "payment");
+        const QString partner = side->receipt ? "C01" : "S01";
+        const QString bill = side->receipt ? "XS1" : "JH1";
+        const QString word = side->receipt ? QStringLiteral("客户的预收款") : QStringLiteral("供应商的预付款");
+        if (side->receipt)
+            salesBill(bill, {2026, 12, 1}, partner, {500});
+        else
+            purchaseBill(bill, {2026, 12, 1}, partner, {500});
+        Document advance(db(), *side);
+        const QString advanceNo = saveNew(advance, PayKind::Advance, partner, 100, "A", {});
+        Document setOff(db(), *side);
+        const QString setOffNo = saveNew(setOff, PayKind::Apply, partner, 60, "", {{bill, 60}});
+        const double account = accountBalance("A");
+
+        msgs().clear();
+        EXPECT_EQ(advance.store.Delete(advanceNo), PartnerFundStore::DeleteResult::NotStarted);
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("删除后%1余额将为-60.00,不能删除!").arg(word)});
+
+        struct Edit {
+            double amount;
+            const char* message;  // empty: saved
+        };
+        for (const Edit& e : {Edit{50, "保存后%1余额将为-10.00,不能保存!"}, Edit{60, ""}, Edit{100, ""}}) {
+            SCOPED_TRACE(e.amount);
+            setHeader(advance, PayKind::Advance, partner, qv::formatNumber(e.amount), "A");
+            advance.store.header.editNo = advanceNo;
+            allocate(advance, {});
+            msgs().clear();
+            EXPECT_EQ(advance.store.Save(FundState::Edit, advanceNo), QString(e.message).isEmpty());
+            if (QString(e.message).isEmpty()) {
+                EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), e.amount - 60);
+            } else {
+                EXPECT_EQ(msgs().texts(), QStringList{QString::fromUtf8(e.message).arg(word)});
+                EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), 40);
+                EXPECT_DOUBLE_EQ(accountBalance("A"), account);
+            }
+        }
+        // Money handed back as a negative advance: not beyond the balance.
+        Document back(db(), *side);
+        setHeader(back, PayKind::Advance, partner, "-40.01", "A");
+        allocate(back, {});
+        msgs().clear();
+        EXPECT_FALSE(back.store.Save(FundState::Add, qv::kNewFundBillNo));
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("保存后%1余额将为-0.01,不能保存!").arg(word)});
+        EXPECT_EQ(count(side->masterTable), 2);
+        EXPECT_TRUE(moneyHolds());
+
+        // The set-off gone first, the advance goes too.
+        ASSERT_TRUE(deleteIt(setOff, setOffNo));
+        ASSERT_TRUE(deleteIt(advance, advanceNo));
+        EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), 0);
+        EXPECT_TRUE(moneyHolds());
+    }
+}
+
+// Another workstation spends the advance between the check before the save
+// and its transaction: the transaction finds the balance as stored then.
+TEST_F(FundPostingTest, ASetOffIsCheckedAgainInsideTheSave) {
+    class Raced : public PartnerFundStore {
+    public:
+        using PartnerFundStore::PartnerFundStore;
+        std::function<void()> meanwhile;
+
+    protected:
+        bool ValidateBill() override {
+            const bool ok = PartnerFundStore::ValidateBill();
+            if (ok && meanwhile) std::exchange(meanwhile, nullptr)();
+            return ok;
+        }
+    };
+    salesBill("XS1", {2026, 12, 1}, "C01", {500});
+    Document advance(db(), PartnerFundSide::receiptSide());
+    saveNew(advance, PayKind::Advance, "C01", 100, "A", {});
+    Document other(db(), PartnerFundSide::receiptSide());
+
+    FundAllocation rows(db());
+    Raced store(db(), PartnerFundSide::receiptSide(), rows);
+    qv::PartnerFundHeader& h = store.header;
+    h.date = QDate(2026, 12, 10);
+    h.partnerCode = "C01";
+    h.kind = PayKind::Apply;
+    h.amountText = "80";
+    store.PayKind = PayKind::Apply;
+    db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay) VALUES (:o, 'XS1', 80)", {{"o", rows.owner()}});
+    rows.open();
+    store.meanwhile = [&] { saveNew(other, PayKind::Apply, "C01", 50, "", {{"XS1", 50}}); };
+    msgs().clear();
+    EXPECT_FALSE(store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("预收转应收金额80.00大于客户的预收款余额50.00,不能保存!"),
+                                           QStringLiteral("存盘失败！")}));
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 50);
+    EXPECT_EQ(count("GoodsGet"), 2);
+    EXPECT_EQ(count("DetailGet", "BillNo = 'XS1'"), 1);
+    EXPECT_TRUE(moneyHolds());
 }
 
 TEST_F(FundPostingTest, LedgerRowsNameAccountPartnerAndClerk) {

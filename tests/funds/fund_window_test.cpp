@@ -331,6 +331,51 @@ TEST_F(FundWindowTest, AutoPaySaysWhatIsMissingAndTypingReplacesTheAmount) {
     }
 }
 
+// Auto receipt under "预收转应收" spends the advance, not the open total; an
+// edited set-off may spend its own earlier amount again.
+TEST_F(FundWindowTest, AutoPayOfASetOffSpendsAtMostTheAdvance) {
+    salesBill("XS1", {2026, 12, 1}, "C01", {300});
+    salesBill("XS2", {2026, 12, 2}, "C01", {291});
+    db().execute("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum) "
+                 "VALUES ('SK261201001', '2026-12-01', 'C01', '预收款', 200)");
+    db().execute("UPDATE Client SET Balance = 200 WHERE Id = 'C01'");
+    auto* w = open<Driven<TFrmFundGet>>();
+    QTest::mouseClick(w->BtAdd, Qt::LeftButton);
+    w->EditClient->setText("C01");
+    w->EditClient->lookupText();
+    w->ComboBoxType->setCurrentIndex(2);
+    tickOnNextDialog({"XS1", "XS2"});
+    press(w->BtSelectBill);
+    ASSERT_EQ(w->allocation().rows().recordCount(), 2);
+    w->EditPay->setText("200");
+    press(w->BtPay);
+    EXPECT_EQ(w->EditPay->text(), "200");
+    QList<double> paid;
+    for (const qv::Row& r : w->allocation().allocationRows()) paid << r.value("ThisPay").toDouble();
+    EXPECT_EQ(paid, (QList<double>{200, 0}));
+    msgs().clear();
+    press(w->BtSave);
+    ASSERT_EQ(w->EditState, qv::DocState::Browse) << msgs().texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 0);
+    const QString no = w->EditNo->text();
+
+    // Edited: its own 200 is there to spend again, and no more.
+    press(w->BtEdit);
+    ASSERT_EQ(w->EditState, qv::DocState::Edit);
+    press(w->BtPay);
+    EXPECT_EQ(w->EditPay->text(), "200");
+    // Typed beyond it, the save is refused and names the balance.
+    auto* m = w->allocationModel();
+    ASSERT_TRUE(m->setData(m->index(1, m->columnOfField("ThisPay")), "1", Qt::EditRole));
+    w->EditPay->setText("201");
+    msgs().clear();
+    press(w->BtSave);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("预收转应收金额201.00大于客户的预收款余额200.00,不能保存!")});
+    EXPECT_EQ(w->EditState, qv::DocState::Edit);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT PaySum FROM GoodsGet WHERE FundBillNo = :n", {{"n", no}}), 200);
+}
+
 TEST_F(FundWindowTest, PaymentAndReceiptWindowsKeepTheirOwnAllocations) {
     purchaseBill("JH1", {2026, 12, 1}, "S01", {300});
     salesBill("XS1", {2026, 12, 1}, "C01", {80}, 30);

@@ -7,6 +7,7 @@
 #include "../components/report/report_fixture.h"
 #include "../masterdata/picker_test_support.h"
 #include "documents/bill_base_grid_ui.h"
+#include "funds/voucher.h"
 #include "funds/voucher_window.h"
 #include "masterdata/lookup_edit_widget.h"
 #include "window_support.h"
@@ -222,6 +223,47 @@ TEST_F(VoucherWindowTest, SteppingStartsPastTheFirstVoucherAndLeavesEntryOnlyWhe
     EXPECT_TRUE(w->ShowStoredBill("FY261202001"));
     EXPECT_EQ(w->EditFareSum->text(), "10");
     EXPECT_FALSE(w->ShowStoredBill("FY000000000"));
+}
+
+// A voucher the window shows is saved again on another workstation: the
+// window's save and delete are refused and the other's version stays;
+// shown again, the window saves.
+TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNorDeleted) {
+    const QString stale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
+    auto* w = open<Driven<TFrmOtherFare>>();
+    press(w->BtAdd);
+    typeText(w->EditFareSum, "100");
+    w->lines().append();
+    w->lines().setValue("FareId", "F01");
+    w->lines().setValue("ItemSum", 100.0);
+    w->lines().post();
+    press(w->BtSave);
+    ASSERT_EQ(w->EditState, qv::DocState::Browse) << msgs().texts().join('|').toStdString();
+    const QString no = w->EditNo->text();
+
+    qv::Database elsewhere;
+    elsewhere.open(db().fileName());
+    qv::VoucherStore other(elsewhere, qv::VoucherKind::fare(), {});
+    ASSERT_TRUE(other.show(no));
+    other.header.totalText = "70";
+    other.lines = {qv::Row{{"FareId", "F01"}, {"ItemSum", 70.0}, {"Brief", QString()}}};
+    ASSERT_TRUE(other.Save(qv::FundState::Edit, no));
+
+    msgs().clear();
+    press(w->BtEdit);
+    ASSERT_EQ(w->EditState, qv::DocState::Edit);
+    press(w->BtSave);
+    EXPECT_EQ(w->EditState, qv::DocState::Edit);
+    EXPECT_EQ(msgs().texts(), QStringList{stale});
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT FareSum FROM GoodsFare WHERE FundBillNo = :n", {{"n", no}}).toDouble(), 70);
+
+    press(w->BtClose);
+    ASSERT_TRUE(w->ShowStoredBill(no)) << msgs().texts().join('|').toStdString();
+    EXPECT_EQ(w->EditFareSum->text(), "70");
+    msgs().clear();
+    msgs().answer(qv::Messages::Button::Ok);
+    press(w->BtDelete);
+    EXPECT_EQ(count("GoodsFare", "FundBillNo = :n", {{"n", no}}), 0) << msgs().texts().join('|').toStdString();
 }
 
 }  // namespace

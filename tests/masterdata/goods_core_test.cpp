@@ -224,6 +224,8 @@ TEST_F(GoodsRulesTest, QuickFindAndCategoryConditions) {
               QStringList({"6901A", "B1", "C1"}))
         << "the category and its sub-categories; the barcode only whole";
     EXPECT_EQ(run(GoodsListRules::quickFind("6901", Sel::root(), none)), QStringList({"6901A", "B1", "C1", "E1"}));
+    EXPECT_EQ(run(GoodsListRules::quickFind(QStringLiteral("６９０１２"), Sel::root(), none)), QStringList({"D1"}))
+        << "a barcode typed in full-width digits";
     EXPECT_EQ(run(GoodsListRules::quickFind("", Sel::category("0001")  , none)),
               QStringList({"6901A", "B1", "C1", "D1", "F1"}));
     EXPECT_EQ(run(GoodsListRules::quickFind("", Sel::root(), none)).size(), 8);
@@ -315,6 +317,7 @@ TEST_F(GoodsPickerQueryTest, MultiPickerWordSearch) {
     // stopped goods never.
     EXPECT_EQ(multi(" abc "), QStringList({"G1", "G2", "G3", "G4", "G5", "G7"}));
     EXPECT_EQ(multi(""), QStringList({"G1", "G2", "G3", "G4", "G5", "G7"}));
+    EXPECT_EQ(multi(QStringLiteral("ａｂｃ")), QStringList({"G5"})) << "the barcode typed in full width";
     // Wildcards and quotes are literal.
     EXPECT_EQ(multi("a%c"), QStringList());
     EXPECT_EQ(multi("abc'12"), QStringList());

@@ -337,3 +337,16 @@ TEST_F(GoodsEditDialogTest, ANameLongerThanItsColumnCannotBeTyped) {
     QTest::mouseClick(dlg->BtSaveExit, Qt::LeftButton);
     EXPECT_EQ(goods("LONG").value("Name").toString(), QString(100, QLatin1Char('x')));
 }
+
+// A barcode typed in full-width digits is stored as the digits a scanner
+// sends, and the dialog shows what was stored; the name stays as typed.
+TEST_F(GoodsEditDialogTest, ABarcodeTypedInFullWidthIsStoredAsItsDigits) {
+    auto dlg = open(1);
+    type(dlg->EditCode, "BC1");
+    type(dlg->EditName, QStringLiteral("１号饮料"));
+    type(dlg->EditBarcode, QStringLiteral("６９０１２３４５６７８９２"));
+    QTest::mouseClick(dlg->BtSaveAdd, Qt::LeftButton);
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join("|").toStdString();
+    EXPECT_EQ(goods("BC1").value("Barcode").toString(), "6901234567892");
+    EXPECT_EQ(goods("BC1").value("Name").toString(), QStringLiteral("１号饮料"));
+}

@@ -357,3 +357,50 @@ TEST_F(MasterImportTest, FullWidthPhoneColumnsAreStoredAsTheirDigits) {
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(db().scalar("SELECT Htel FROM Operationer WHERE Id = 'E1'").toString(), "13700000000");
 }
+
+// The same sheet's codes (postcode, QQ, bank account, tax number, barcode,
+// ID-card number) are stored as the characters they stand for, and its
+// full-width quantities and prices are read as a typed number field reads
+// them; a text that is no number stays refused.
+TEST_F(MasterImportTest, FullWidthCodesAndFiguresAreTakenAsTheirCharacters) {
+    fillPreview(preview_, {"编码", "名称", "邮编", "QQ", "帐号", "税号", "邮箱"},
+                {{"K1", "甲", "２０００３０", "１２３４５", "６２２２\u3000０２００", "ＡＢ１２３", "ａ＠ｑｑ．ｃｏｍ"}});
+    MasterImport::Result r = MasterImport(db(), "Client").run(
+        {mapped("Id", "编码"), mapped("Name", "名称"), mapped("PostCode", "邮编"), mapped("QQ", "QQ"),
+         mapped("BankNo", "帐号"), mapped("TaxNo", "税号"), mapped("Email", "邮箱")},
+        preview_, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const Row k1 = db().row("SELECT * FROM Client WHERE Id = 'K1'");
+    EXPECT_EQ(k1.value("PostCode").toString(), "200030");
+    EXPECT_EQ(k1.value("QQ").toString(), "12345");
+    EXPECT_EQ(k1.value("BankNo").toString(), "6222 0200");
+    EXPECT_EQ(k1.value("TaxNo").toString(), "AB123");
+    EXPECT_EQ(k1.value("Email").toString(), "a@qq.com");
+
+    fillPreview(preview_, {"编码", "名称", "进价", "条码", "最高"},
+                {{"G1", "螺丝", "１２．５", "６９０１２３４５６７８９", "１００"}, {"G2", "螺母", "－０．２５", "", "1e3"}});
+    const QList<ImportFieldMap> goodsMap = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("InPrice", "进价"),
+                                            mapped("Barcode", "条码"), mapped("MaxQuantity", "最高")};
+    r = importGoods(goodsMap);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_DOUBLE_EQ(goods("G1").value("InPrice").toDouble(), 12.5);
+    EXPECT_EQ(goods("G1").value("Barcode").toString(), "690123456789");
+    EXPECT_DOUBLE_EQ(goods("G1").value("MaxQuantity").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(goods("G2").value("InPrice").toDouble(), -0.25);
+    EXPECT_DOUBLE_EQ(goods("G2").value("MaxQuantity").toDouble(), 1000);
+
+    for (const char* price : {"１２ａ", "１，２００", "１２．５．１"}) {
+        SCOPED_TRACE(price);
+        fillPreview(preview_, {"编码", "名称", "进价"}, {{"G9", "垫片", QString::fromUtf8(price)}});
+        r = importGoods(map_);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains("不是有效的数值")) << r.message.toStdString();
+    }
+    EXPECT_TRUE(goods("G9").isEmpty());
+
+    fillPreview(preview_, {"编码", "名称", "身份证"}, {{"E1", "小李", "３３０１０６１９９００１０１００１ｘ"}});
+    r = MasterImport(db(), "Operationer").run({mapped("Id", "编码"), mapped("Name", "名称"), mapped("CardId", "身份证")},
+                                              preview_, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(db().scalar("SELECT CardId FROM Operationer WHERE Id = 'E1'").toString(), "33010619900101001x");
+}

@@ -702,3 +702,50 @@ TEST_F(PartnerDialogTest, FullWidthPhoneNumbersAreStoredAsTheirDigits) {
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Tel FROM Supplier WHERE Id = 'P1'")).toString(), stored);
 }
+
+// Postcodes, QQ numbers, bank accounts, tax numbers, ID-card numbers and
+// e-mail addresses typed with a Chinese input method are stored as the
+// characters they stand for; the address beside them stays as typed.
+TEST_F(PartnerDialogTest, FullWidthCodesAreStoredAsTheirCharacters) {
+    const struct {
+        const char* table;
+        const char* code;
+        std::function<TFrmRecordEdit*()> make;
+        QList<std::pair<const char*, const char*>> edits;  // edit, column
+    } cases[] = {
+        {"Client", "Q1", [] { return new TFrmClientDataEdit; },
+         {{"EditPostCode", "PostCode"}, {"DBEdit1", "QQ"}, {"EditBankNo", "BankNo"}, {"EditTaxNo", "TaxNo"},
+          {"EditE_Mail", "Email"}}},
+        {"Supplier", "Q2", [] { return new TFrmSupplierDataEdit; },
+         {{"EditPostCode", "PostCode"}, {"EditBankNo", "BankNo"}, {"EditTaxNo", "TaxNo"}}},
+        {"Operationer", "Q3", [] { return new TFrmOperationerDataEdit; },
+         {{"EditCardId", "CardId"}, {"EditYearMonth", "Yearmonth"}}},
+    };
+    const QHash<QString, std::pair<QString, QString>> typed{
+        {"PostCode", {QStringLiteral("２０００３０"), "200030"}},
+        {"QQ", {QStringLiteral("１２３４５"), "12345"}},
+        {"BankNo", {QStringLiteral("６２２２　０２００"), "6222 0200"}},
+        {"TaxNo", {QStringLiteral("９１３３ＡＢ"), "9133AB"}},
+        {"Email", {QStringLiteral("ａ＠ｑｑ．ｃｏｍ"), "a@qq.com"}},
+        {"CardId", {QStringLiteral("３３０１０６１９９００１０１００１Ｘ"), "33010619900101001X"}},
+        {"Yearmonth", {QStringLiteral("１９９００１"), "199001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        msgs().clear();
+        std::unique_ptr<TFrmRecordEdit> dlg(c.make());
+        showDialog(*dlg, 1, QLatin1String(c.table));
+        QApplication::setActiveWindow(dlg.get());
+        child(dlg.get(), "EditCode")->setText(QLatin1String(c.code));
+        child(dlg.get(), "EditName")->setText(QStringLiteral("甲"));
+        commitText(child(dlg.get(), "EditAddr"), QStringLiteral("中山路１号"));
+        for (const auto& [edit, column] : c.edits) commitText(child(dlg.get(), edit), typed.value(column).first);
+        dlg->BtSaveExit->click();
+        ASSERT_TRUE(msgs().texts().isEmpty()) << msgs().lastText().toStdString();
+        const Row r = db().row(QStringLiteral("SELECT * FROM %1 WHERE Id = :c").arg(QLatin1String(c.table)),
+                               {{QStringLiteral("c"), QLatin1String(c.code)}});
+        for (const auto& [edit, column] : c.edits)
+            EXPECT_EQ(r.value(QLatin1String(column)).toString(), typed.value(column).second) << column;
+        EXPECT_EQ(r.value(QStringLiteral("Addr")).toString(), QStringLiteral("中山路１号"));
+    }
+}

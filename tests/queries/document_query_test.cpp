@@ -130,6 +130,42 @@ TEST_F(DocumentQueryTest, AuditAndUnauditFromTheList) {
     EXPECT_TRUE(stockHolds());
 }
 
+// Another workstation audits, un-audits or reverses the listed bill after
+// the list was read: the window's action is refused until the list is read
+// again, and writes nothing.
+TEST_F(DocumentQueryTest, ActionsOnABillChangedSinceItWasListedAreRefused) {
+    const QString stale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
+    session().PostOnAudit = false;
+    Database elsewhere;
+    elsewhere.open(db().fileName());
+    TFrmQryBill w(db());
+    w.show();
+    w.askCondition = march;
+    w.BtFind->click();
+    ASSERT_EQ(listed(w), QStringList{"JH24030200001"});
+    const auto checkStr = [&] {
+        return db().scalar("SELECT CheckStr FROM GoodsIn WHERE BillNo = 'JH24030200001'").toString();
+    };
+
+    const int bills = db().scalar("SELECT COUNT(*) FROM GoodsIn").toInt();
+    elsewhere.execute("UPDATE GoodsIn SET CheckStr = '已审核' WHERE BillNo = 'JH24030200001'");
+    msgs().clear();
+    w.SbtCheck->click();
+    w.SbtCheckt->click();
+    w.BtChong->click();
+    EXPECT_EQ(msgs().texts(), (QStringList{stale, stale, stale}));
+    EXPECT_EQ(checkStr(), QStringLiteral("已审核"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsIn").toInt(), bills);
+
+    // Read again, the list shows the bill as stored and acts on it.
+    w.BtFind->click();
+    msgs().clear();
+    w.SbtCheckt->click();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("反审核成功!")});
+    EXPECT_EQ(checkStr(), QStringLiteral("未审核"));
+    EXPECT_TRUE(stockHolds());
+}
+
 TEST_F(DocumentQueryTest, TheBillActedOnStaysSelectedAndIsTheOneLookedAt) {
     session().PostOnAudit = false;
     TFrmQryBill w(db());

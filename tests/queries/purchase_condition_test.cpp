@@ -1,10 +1,14 @@
 // The purchase condition and the price analysis' condition: clauses, bound
 // values and captions, held to the rows they select on the fixture.
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "foundation/common.h"
 #include "purchase_fixture.h"
+#include "queries/conditions/condition_clauses.h"
 #include "queries/conditions/purchase_condition.h"
+#include "queries/conditions/stock_condition.h"
+#include "queries/conditions/stock_doc_condition.h"
 
 using namespace qv;
 
@@ -225,3 +229,31 @@ TEST_F(PriceConditionTest, CaptionFollowsTheClauses) {
 }
 
 }  // namespace
+
+// A barcode typed in full-width digits is looked for as the digits the
+// goods keep, by every condition that takes a goods by code or barcode.
+TEST(BarcodeConditionTest, AFullWidthBarcodeIsLookedForInItsDigits) {
+    const CodeText goods{QStringLiteral("６９０００１"), QString()};
+    PurchaseConditionInput purchase;
+    purchase.goods = goods;
+    StockConditionInput stock;
+    stock.goods = goods;
+    StockDocInput stockDoc;
+    stockDoc.from = stockDoc.to = QDate(2026, 12, 1);
+    stockDoc.goods = goods;
+    Condition clauses;
+    addGoodsByCode(clauses, goods);
+    const struct {
+        const char* name;
+        Condition condition;
+    } cases[] = {{"purchase", purchaseCondition(purchase)},
+                 {"stock", stockCondition(stock)},
+                 {"stock documents", stockDocCondition(stockDoc)},
+                 {"goods by code", clauses}};
+    static const QRegularExpression barcode(QStringLiteral("Barcode = :(\\w+)"));
+    for (const auto& c : cases) {
+        const QRegularExpressionMatch m = barcode.match(c.condition.whereText);
+        ASSERT_TRUE(m.hasMatch()) << c.name << ": " << c.condition.whereText.toStdString();
+        EXPECT_EQ(c.condition.params.value(m.captured(1)).toString(), "690001") << c.name;
+    }
+}

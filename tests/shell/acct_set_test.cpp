@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "foundation/password_hash.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
+#include "foundation/set_in_use.h"
 #include "shell/startup.h"
 #include "support/fixture.h"
 #include "support/key_strokes.h"
@@ -244,12 +246,108 @@ TEST_F(AcctSetTest, DeletingASet) {
     EXPECT_EQ(catalogueRows(), 1);
     EXPECT_EQ(dataEntries(), QStringList{QStringLiteral("002")});
 
-    // A folder already gone is an error and keeps the row.
-    QDir(root_ + QStringLiteral("Data/002")).removeRecursively();
-    msgs().clear();
-    EXPECT_FALSE(sets.remove(QStringLiteral("002"), root_));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！"));
-    EXPECT_EQ(catalogueRows(), 1);
+}
+
+// A listed set whose file, or whole folder, is gone can still be deleted
+// from the choice dialog: nobody is asked to prove himself against a set
+// that is not there, and its row and what is left of its folder go.
+TEST_F(AcctSetTest, AListedSetWhoseFileIsGoneIsDeleted) {
+    for (const bool folderGone : {false, true}) {
+        SCOPED_TRACE(folderGone ? "its folder gone" : "its file gone, SQLite's files and a mark left");
+        ASSERT_EQ(create(QStringLiteral("001")), AccountSets::Outcome::Created);
+        const QString folder = AccountSets::dataFolder(root_, QStringLiteral("001"));
+        if (folderGone) {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        } else {
+            ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/ZevodAvuzod.mdb")));
+            for (const char* left : {"ZevodAvuzod.mdb-journal", "host-1.inuse"}) {
+                QFile f(folder + QLatin1Char('/') + QLatin1String(left));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+        }
+        EXPECT_TRUE(AccountSets::fileIsGone(folder));
+        TFrmSetAccount dlg;
+        dlg.runVerify = [](TFrmAcctLogin&) { ADD_FAILURE() << "a set without a file asks for no verification"; };
+        dlg.show();
+        ASSERT_EQ(dlg.DBGrid1->rowCount(), 1);
+        dlg.DBGrid1->setCurrentCell(0, 0);
+        msgs().clear();
+        msgs().answer(Messages::Button::Ok);
+        dlg.BtDelete->click();
+        EXPECT_EQ(msgs().texts(), QStringList{AccountSets::deleteQuestionText()});
+        EXPECT_EQ(dlg.DBGrid1->rowCount(), 0);
+        EXPECT_EQ(catalogueRows(), 0);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+namespace {
+const char* const kCutDeletionEnv = "QV_TEST_CUT_DELETION";
+}  // namespace
+
+// The program of the test below: deletes a set and is killed at one step of
+// the deletion ("<root>|<code>|<step>").
+TEST(AcctSetChild, DeletesTheSetUntilKilled) {
+    const QStringList args = qEnvironmentVariable(kCutDeletionEnv).split(QLatin1Char('|'));
+    if (args.size() != 3) GTEST_SKIP() << "runs only as the program of the deletion test";
+    setMessages(std::make_shared<MessageRecorder>());
+    Database catalogue;
+    catalogue.open(QDir(args[0]).filePath(QStringLiteral("AcctSet.mdb")));
+    const int at = args[2].toInt();
+    AccountSets::deletionStepHook() = [at](AccountSets::DeletionStep step) {
+        if (int(step) == at) std::raise(SIGKILL);
+    };
+    AccountSets(catalogue).remove(args[1], args[0]);
+    std::fputs("not killed\n", stdout);
+}
+
+// A deletion whose program is killed at any of its steps leaves the set
+// whole and listed (it opens, with its data), or gone from the catalogue
+// and the disk; the next listing of the sets settles what was cut off, and
+// a set left whole can be deleted again.
+TEST_F(AcctSetTest, ADeletionKilledAtAnyStepLeavesTheSetWholeAndListedOrGone) {
+    using Step = AccountSets::DeletionStep;
+    const struct {
+        Step step;
+        bool staysListed;
+    } cases[] = {{Step::Marked, true}, {Step::MovedAside, true}, {Step::Unlisted, false}, {Step::Emptied, false}};
+    for (const auto& c : cases) {
+        const QString code = QStringLiteral("C%1").arg(int(c.step));
+        SCOPED_TRACE(code.toStdString());
+        ASSERT_EQ(create(code), AccountSets::Outcome::Created);
+        const QString folder = AccountSets::dataFolder(root_, code);
+        {
+            Database set;
+            set.open(folder + QStringLiteral("/ZevodAvuzod.mdb"));
+            set.execute(QStringLiteral("UPDATE AcctInfo SET CorpName = :c"), {{QStringLiteral("c"), code}});
+        }
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kCutDeletionEnv), QStringList{root_, code, QString::number(int(c.step))}.join('|'));
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=AcctSetChild.DeletesTheSetUntilKilled")});
+        ASSERT_TRUE(killed.waitForFinished(60000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().toStdString();
+
+        AccountSets sets(catalogue_);
+        QStringList listed;
+        for (const AcctSetRow& row : sets.list()) listed << row.AcctCode;
+        EXPECT_EQ(listed.contains(code), c.staysListed);
+        if (!c.staysListed) {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            continue;
+        }
+        EXPECT_FALSE(AccountSets::fileIsGone(folder));
+        DMData().open(folder);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT CorpName FROM AcctInfo")).toString(), code);
+        DMData().close();
+        msgs().clear();
+        EXPECT_TRUE(sets.remove(code, root_)) << msgs().texts().join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+    EXPECT_EQ(catalogueRows(), 0);
+    EXPECT_TRUE(dataEntries().isEmpty()) << dataEntries().join(' ').toStdString();
 }
 
 namespace {
@@ -261,6 +359,8 @@ const char* const kHoldEnv = "QV_TEST_HOLD_SET";
 TEST(AcctSetChild, HoldsTheSetOpen) {
     const QString folder = qEnvironmentVariable(kHoldEnv);
     if (folder.isEmpty()) GTEST_SKIP() << "runs only as the second program of the lock test";
+    // A workstation of its own.
+    setMachineIdentity({QStringLiteral("CLERK-PC"), "clerk-machine-id", "clerk-boot-id"});
     DMData().open(folder);
     std::fputs("holding\n", stdout);
     std::fflush(stdout);
@@ -296,12 +396,13 @@ TEST_F(AcctSetTest, ASetAnotherProgramHasOpenIsNotDeleted) {
     EXPECT_TRUE(AccountSets::isOpenElsewhere(folder));
     msgs().clear();
     EXPECT_FALSE(sets.remove(QStringLiteral("001"), root_));
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("删除出错！\n帐套正被其他用户使用"));
+    EXPECT_TRUE(msgs().lastText().startsWith(QStringLiteral("删除出错！\n帐套正被其他用户使用(电脑 CLERK-PC,")))
+        << msgs().lastText().toStdString();
     EXPECT_EQ(catalogueRows(), 1);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ZevodAvuzod.mdb")));
 
-    // A program that ended without closing the set leaves a mark that no
-    // longer counts.
+    // A program that ended without closing the set, on whatever computer,
+    // leaves a mark that no longer counts.
     other.kill();
     ASSERT_TRUE(other.waitForFinished(10000));
     EXPECT_FALSE(AccountSets::isOpenElsewhere(folder));

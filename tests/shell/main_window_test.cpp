@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -33,6 +34,7 @@
 #include "shell/layout_editor_dialog.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
+#include "shell/mdi_base.h"
 #include "shell/main_window_logic.h"
 #include "shell/menu_tree.h"
 #include "components/controls/wz_gif_button_widget.h"
@@ -42,6 +44,8 @@
 #include "shell/screen_lock_dialog.h"
 #include "foundation/session.h"
 #include "support/fixture.h"
+#include "support/filesystem_as.h"
+#include "support/folder_drop.h"
 
 using namespace qv;
 
@@ -56,6 +60,25 @@ public:
         if (maximised) setWindowState(Qt::WindowMaximized);
     }
     QLineEdit* edit;
+};
+
+// A window that logs its opening and its closing, as the program's windows
+// do.
+class LoggingWindow : public TFrmBaseD {
+public:
+    explicit LoggingWindow(const QString& module) : TFrmBaseD(nullptr) {
+        module_.enter(module);
+        resize(300, 200);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        module_.leave();
+        TFrmBaseD::closeEvent(event);
+    }
+
+private:
+    WindowModule module_;
 };
 
 class MainWindowTest : public qvtest::AcctSetFixture {
@@ -644,6 +667,107 @@ TEST_F(MainWindowTest, CancelledReLoginKeepsCaptionAndStatus) {
     EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("帐套名称: 测试帐套           业务日期:2016年4月14日 "));
 }
 
+// The network folder of the set drops under the open program (its open
+// files dead, as a broken network session leaves them). A statement says in
+// Chinese that the folder cannot be reached, naming it; the exit still ends
+// the program with windows open, telling that once, and the backup offer,
+// which could only fail, is not made.
+TEST_F(MainWindowTest, AFolderThatDroppedIsToldOnceAndTheProgramStillCloses) {
+    db().execute(QStringLiteral("UPDATE AcctInfo SET IfBackup = 1"));
+    const QString folder = session().AcctDataPath;
+    qvtest::FolderDrop drop(folder);
+    DMData().open(folder);
+    int backups = 0;
+    TFrmMain::backupAtExitDialog() = [&](QWidget*) { ++backups; };
+    TFrmMain& w = openMain();
+    for (const char* windowClass : {"TFrmGoodsData", "TFrmStorageData"})
+        commands().registerWindow(QString::fromLatin1(windowClass), [windowClass](QWidget*) -> QWidget* {
+            return new LoggingWindow(QString::fromLatin1(windowClass).mid(1));
+        });
+    w.runCommand(QStringLiteral("NGoodsSet"));
+    w.runCommand(QStringLiteral("NStorageSet"));
+    ASSERT_TRUE(w.findMdiChild(QStringLiteral("TFrmGoodsData")) && w.findMdiChild(QStringLiteral("TFrmStorageData")));
+
+    drop.drop();
+    const QString told = unreachableFileAdvice(folder) + QStringLiteral("\ndisk I/O error");
+    try {
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM Goods"));
+        ADD_FAILURE() << "read a dropped folder";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.fullText(), told);
+    }
+
+    msgs().clear();
+    msgs().answerYes();
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("确定退出Quorvant仓库管理系统？"), told}));
+    EXPECT_EQ(backups, 0);
+    EXPECT_FALSE(db().isOpen());
+    TFrmMain::backupAtExitDialog() = nullptr;
+}
+
+// The folder back, "重新登录" opens the set again (while it is still down
+// the opening is refused naming it, and the program stays on what it had).
+// A save the drop cut in the middle left nothing behind, in the log of a
+// local disk and in the rollback journal of a network folder alike; the
+// earlier saves are all there, and the set takes new ones.
+TEST_F(MainWindowTest, OnceTheFolderIsBackReLoginOpensTheSetWithNothingHalfWritten) {
+    const QString folder = session().AcctDataPath;
+    TFrmMain::accountSetDialog() = [] { return true; };
+    TFrmMain::reloginDialog() = [](Database& chosen) { return LoginCheck(chosen).login(QStringLiteral("admin"), {}); };
+    commands().registerWindow(QStringLiteral("TFrmGoodsData"),
+                              [](QWidget*) -> QWidget* { return new LoggingWindow(QStringLiteral("FrmGoodsData")); });
+    for (const qint64 filesystem : {kExt4, kNfs}) {
+        SCOPED_TRACE(filesystem == kExt4 ? "a local disk" : "a network folder");
+        FilesystemAs fs(filesystem);
+        qvtest::FolderDrop drop(folder);
+        DMData().open(folder);
+        db().execute(QStringLiteral("DELETE FROM BriefSet"));
+        session().CurrentUserCode.clear();
+        TFrmMain& w = openMain();
+        EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                  filesystem == kExt4 ? QStringLiteral("wal") : QStringLiteral("delete"));
+        w.runCommand(QStringLiteral("NGoodsSet"));
+        db().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES ('之前')"));
+
+        // A save of many rows, the folder dropping at its second write.
+        drop.dropAtWrite(2);
+        try {
+            Transaction t(db());
+            for (int i = 0; i < 400; ++i)
+                db().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES (:id)"),
+                             {{QStringLiteral("id"), QStringLiteral("摘要%1 %2").arg(i).arg(QString(40, QLatin1Char('x')))}});
+            t.commit();
+            ADD_FAILURE() << "saved into a dropped folder";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.failure(), DbFailure::Unreachable) << e.fullText().toStdString();
+        }
+        ASSERT_TRUE(drop.isDown());
+
+        msgs().clear();
+        w.menuAction(QStringLiteral("NChangeAccount"))->trigger();
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("连接失败,请重新设置数据连接！\n") +
+                                              unreachableFileAdvice(folder) +
+                                              QStringLiteral("\nunable to open database file")});
+        EXPECT_NE(w.findMdiChild(QStringLiteral("TFrmGoodsData")), nullptr);
+
+        drop.comeBack();
+        msgs().clear();
+        w.menuAction(QStringLiteral("NChangeAccount"))->trigger();
+        // The window of the dead connection closed, its log row told.
+        EXPECT_EQ(w.findMdiChild(QStringLiteral("TFrmGoodsData")), nullptr);
+        EXPECT_EQ(msgs().texts(), QStringList{unreachableFileAdvice(folder) + QStringLiteral("\ndisk I/O error")});
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(Id) FROM BriefSet")).toString(), QStringLiteral("之前"));
+        db().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES ('之后')"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BriefSet")).toInt(), 2);
+        EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("帐套名称: 测试帐套           业务日期:2016年4月14日 "));
+        main_.reset();
+    }
+}
+
 TEST_F(MainWindowTest, ScreenLockNeedsThePassword) {
     db().execute(QStringLiteral("UPDATE SystemUser SET Passwords = :p WHERE UseCode = 'admin'"),
                  {{QStringLiteral("p"), hashPassword(QStringLiteral("pw"))}});
@@ -666,6 +790,71 @@ TEST_F(MainWindowTest, ScreenLockNeedsThePassword) {
     EXPECT_FALSE(lock.isVisible());
     EXPECT_EQ(lock.result(), QDialog::Accepted);
     EXPECT_FALSE(lock.exitRequested());
+}
+
+// While the lock is up nothing of the session can be read: every window of
+// it is out of sight, whatever the password typed; the right one brings
+// each back as it was.
+TEST_F(MainWindowTest, TheScreenLockHidesEverySessionWindowUntilThePassword) {
+    TFrmMain& w = openMain();
+    db().execute(QStringLiteral("UPDATE SystemUser SET Passwords = :p WHERE UseCode = 'admin'"),
+                 {{QStringLiteral("p"), hashPassword(QStringLiteral("pw"))}});
+    registerTestWindow(QStringLiteral("TFrmGoodsData"));
+    w.menuAction(QStringLiteral("NGoodsSet"))->trigger();
+    QMdiSubWindow* child = w.mdiArea()->activeSubWindow();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(dynamic_cast<TestWindow*>(child->widget()), nullptr);
+    QList<bool> framesShown;
+    for (QMdiSubWindow* f : frames()) framesShown << f->isVisible();
+    // A window of the session standing alone, and one that was not shown.
+    TestWindow loose;
+    loose.edit->setText(QStringLiteral("东方商场 应收 278.00"));
+    loose.show();
+    loose.move(40, 50);
+    TestWindow closed;
+    const QRect mainPlace = w.geometry();
+    const QRect loosePlace = loose.geometry();
+    const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QApplication::setActiveWindow(&w);
+    child->widget()->findChild<QLineEdit*>()->setFocus();
+
+    bool locked = false;
+    const auto whileLocked = [&] {
+        auto* lock = qobject_cast<TFrmKeyPassword*>(QApplication::activeModalWidget());
+        ASSERT_NE(lock, nullptr);
+        locked = true;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // Only the lock shows.
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible())
+                    EXPECT_TRUE(t == lock) << t->metaObject()->className() << " " << t->windowTitle().toStdString();
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_FALSE(child->isVisible());
+            EXPECT_FALSE(loose.isVisible());
+            lock->EditPass->setText(attempt == 0 ? QStringLiteral("wrong") : QStringLiteral("pw"));
+            lock->BtOK->click();
+        }
+        EXPECT_FALSE(lock->isVisible());
+    };
+    QTimer::singleShot(0, whileLocked);
+    w.menuAction(QStringLiteral("N38"))->trigger();
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(msgs().lastText(), QStringLiteral("密码不对，请重新输入！"));
+
+    // Back as it was: the windows, their places, the active child and the
+    // focus in it; the one never shown stays so.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(child->isVisible());
+    QList<bool> framesNow;
+    for (QMdiSubWindow* f : frames()) framesNow << f->isVisible();
+    EXPECT_EQ(framesNow, framesShown);
+    EXPECT_TRUE(loose.isVisible());
+    EXPECT_FALSE(closed.isVisible());
+    EXPECT_EQ(w.geometry(), mainPlace);
+    EXPECT_EQ(loose.geometry(), loosePlace);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), child);
+    EXPECT_EQ(QApplication::focusWidget(), child->widget()->findChild<QLineEdit*>());
+    EXPECT_EQ(QGuiApplication::quitOnLastWindowClosed(), quitOnLast);
 }
 
 TEST_F(MainWindowTest, LayoutEditorWritesOnlyOnConfirm) {

@@ -134,13 +134,50 @@ TEST_F(SessionExitTest, ExitSequence) {
     EXPECT_EQ(offered, 1);
 }
 
-TEST_F(SessionExitTest, FailingLogRowKeepsTheMainWindowOpen) {
-    db().execute(QStringLiteral("DROP TABLE SystemLog"));
-    TFrmMain w;  // never shown: only the close runs
-    msgs().answerYes();
-    EXPECT_FALSE(w.close());
-    EXPECT_TRUE(db().isOpen());
-    EXPECT_EQ(msgs().shown().last().caption, QStringLiteral("错误"));
+// Once the question is answered the program ends, whatever step of the
+// exit fails: the failure is told once and the step skipped. A failure that
+// is not the file's own (a log table gone) leaves the later steps to run.
+TEST_F(SessionExitTest, AFailingStepOfTheExitIsToldOnceAndTheProgramStillEnds) {
+    struct Case {
+        const char* what;
+        bool dropLog;
+        bool backupFails;
+        int backups;  // offers that ran through
+    } cases[] = {
+        {"the closing log row", true, false, 1},
+        {"the backup offer", false, true, 0},
+        {"both", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DMData().open(session().AcctDataPath);
+        if (c.dropLog) db().execute(QStringLiteral("ALTER TABLE SystemLog RENAME TO SystemLogAway"));
+        session().PromptBackupOnExit = true;
+        int backups = 0;
+        TFrmMain::backupAtExitDialog() = [&](QWidget*) {
+            if (c.backupFails) throw DbError(QStringLiteral("执行失败"), {}, QStringLiteral("no such table: AcctSet"));
+            ++backups;
+        };
+        msgs().clear();
+        {
+            TFrmMain w;  // never shown: only the close runs
+            msgs().answerYes();
+            EXPECT_TRUE(w.close());
+        }
+        EXPECT_FALSE(db().isOpen());
+        EXPECT_EQ(backups, c.backups);
+        const QStringList texts = msgs().texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+        EXPECT_EQ(texts[0], ExitSequence::questionText());
+        EXPECT_EQ(texts[1], c.dropLog ? QStringLiteral("语句准备失败\nno such table: SystemLog")
+                                      : QStringLiteral("执行失败\nno such table: AcctSet"));
+        EXPECT_EQ(msgs().shown().last().caption, QStringLiteral("错误"));
+        if (c.dropLog) {
+            DMData().open(session().AcctDataPath);
+            db().execute(QStringLiteral("ALTER TABLE SystemLogAway RENAME TO SystemLog"));
+        }
+    }
+    DMData().open(session().AcctDataPath);
 }
 
 TEST_F(SessionExitTest, MainWindowOpensTheSessionAndAsksBeforeClosing) {

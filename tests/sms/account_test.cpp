@@ -100,8 +100,11 @@ TEST_F(SmsAccountTest, RegistrationOnAnEmptyTableCreatesTheFirstRowAndTelephoneE
         dlg.EditCorpName->insert(QStringLiteral("测试公司"));
         QTest::keyClicks(dlg.EditTel, "0571-1234");
         EXPECT_EQ(dlg.EditFax->text(), "0571-1234");
-        // A mobile typed with a Chinese input method is stored in ASCII digits.
+        // A mobile, postcode and e-mail typed with a Chinese input method are
+        // stored in ASCII.
         dlg.EditHandTel->insert(QStringLiteral("１３９１２３４５６７８"));
+        dlg.EditPostCode->insert(QStringLiteral("２０００３０"));
+        dlg.EditEmail->insert(QStringLiteral("ａ＠ｑｑ．ｃｏｍ"));
         QTest::keyClicks(dlg.EditCorpCode, "C9");
         QTest::keyClicks(dlg.EditUserName, "me");
         QTest::keyClicks(dlg.EditPassword, "s3cret");
@@ -114,6 +117,8 @@ TEST_F(SmsAccountTest, RegistrationOnAnEmptyTableCreatesTheFirstRowAndTelephoneE
     EXPECT_EQ(r.value("CorpName").toString(), QStringLiteral("测试公司"));
     EXPECT_EQ(r.value("Fax").toString(), "0571-1234");
     EXPECT_EQ(r.value("HandTel").toString(), "13912345678");
+    EXPECT_EQ(r.value("PostCode").toString(), "200030");
+    EXPECT_EQ(r.value("Email").toString(), "a@qq.com");
     EXPECT_EQ(r.value("CorpCode").toString(), "C9");
     EXPECT_EQ(r.value("Password").toString(), "s3cret");
 

@@ -16,6 +16,7 @@
 #include "shell/list_base_grid_widget.h"
 #include "sms/sms_log_query_window.h"
 #include "sms/sms_partner_pickers_dialog.h"
+#include "components/controls/wz_time_edit_widget.h"
 #include "sms/sms_send_date_dialog.h"
 #include "sms/sms_send_window.h"
 #include "sms_fixture.h"
@@ -245,4 +246,85 @@ TEST_F(SmsSendWindowTest, TheLogQueryRefusesARangeThatEndsBeforeItStarts) {
     EXPECT_EQ(q->ADOQueryBill.recordCount(), 1);
     EXPECT_NE(q->LbCaption->text(), caption);
     q->close();
+}
+
+// The time of a timed send is taken only whole: a half-typed or impossible
+// time is refused with the field named and the dialog stays; a whole time
+// is taken as typed, in plain or full-width digits, with or without seconds.
+TEST_F(SmsSendWindowTest, TheTimedSendTakesOnlyAWholeTime) {
+    const struct {
+        const char* typed;
+        const char* sendTime;  // nullptr: refused
+    } cases[] = {
+        {"08:3", nullptr},      {"08:30:0", nullptr}, {"083", nullptr},    {"8", nullptr},
+        {"", nullptr},          {"25:00:00", nullptr}, {"24:00", nullptr}, {"08:60:00", nullptr},
+        {"08:30:61", nullptr},  {"8:3o", nullptr},     {"08:30:00", "2030-01-02 08:30:00"},
+        {"8:30", "2030-01-02 08:30:00"},               {"0830", "2030-01-02 08:30:00"},
+        {"235959", "2030-01-02 23:59:59"},             {"０８：３０：１５", "2030-01-02 08:30:15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msgs().clear();
+        TFrmNtDate d(window);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.DtpDate->setDate(QDate(2030, 1, 2));
+        d.DtpTime->setFocus();
+        d.DtpTime->selectAll();
+        QTest::keyClick(d.DtpTime, Qt::Key_Delete);
+        commitText(d.DtpTime, QString::fromUtf8(c.typed));
+        QTest::mouseClick(d.BtOK, Qt::LeftButton);
+        if (c.sendTime) {
+            EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+            EXPECT_TRUE(d.Confirmed);
+            EXPECT_EQ(d.SendTime, QString::fromLatin1(c.sendTime));
+            EXPECT_FALSE(d.isVisible());
+        } else {
+            EXPECT_EQ(msgs().texts(),
+                      QStringList{QStringLiteral("定时发送时间'%1'不是有效的时间!").arg(QString::fromUtf8(c.typed))});
+            EXPECT_FALSE(d.Confirmed);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.DtpTime->hasFocus());
+            EXPECT_EQ(d.DtpTime->text(), QString::fromUtf8(c.typed));
+        }
+    }
+}
+
+// A time already past is sent as a timed send only when the user says so;
+// otherwise nothing is sent and the dialog stays to correct it.
+TEST_F(SmsSendWindowTest, ATimedSendAtATimePastIsSentOnlyAfterTheQuestion) {
+    addRecipient("13800000001");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    bool stayed = false;
+    window->askSendTime = [&] {
+        TFrmNtDate d(window);
+        QTimer::singleShot(0, &d, [&] {
+            d.DtpDate->setDate(yesterday);
+            d.DtpTime->setText("04:03:06");
+            QTest::mouseClick(d.BtOK, Qt::LeftButton);
+            stayed = d.isVisible();
+            if (stayed) d.BtCancelClick();
+        });
+        d.exec();
+        return d.Confirmed ? std::optional<QString>(d.SendTime) : std::nullopt;
+    };
+    window->Memo1->setPlainText("hi");
+    const QString past = yesterday.toString("yyyy-MM-dd") + " 04:03:06";
+    const QString question = QStringLiteral("定时发送时间%1已经过去,是否仍按这个时间发送?").arg(past);
+
+    msgs().answerNo();
+    QTest::mouseClick(window->BtEdit, Qt::LeftButton);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(msgs().texts(), QStringList{question});
+    EXPECT_EQ(msgs().shown().first().defaultButton, Messages::Button::No);
+    EXPECT_TRUE(gateway->requestsTo(kSendPath).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NtSend"), 0);
+
+    msgs().clear();
+    msgs().answerYes();
+    QTest::mouseClick(window->BtEdit, Qt::LeftButton);
+    EXPECT_FALSE(stayed);
+    EXPECT_EQ(msgs().texts(), (QStringList{question, "第一条短信发送成功"}));
+    ASSERT_EQ(gateway->requestsTo(kSendPath).size(), 1);
+    EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("SENDTIME"), past);
 }

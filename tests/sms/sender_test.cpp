@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sms/sms_sender.h"
+#include "sms/sms_text.h"
 #include "sms_fixture.h"
 
 using namespace qv;
@@ -91,7 +92,8 @@ TEST_F(SmsSenderTest, MoreThanAHundredRowsAreRefusedEvenWithFewNumbers) {
 TEST_F(SmsSenderTest, EachMessageIsSentAndLoggedWithItsResult) {
     session().CurrentUserName = QStringLiteral("管理员");
     addRecipient("13800000001", QStringLiteral("李四"));
-    addRecipient("139 1", QStringLiteral("王五"));
+    // Two numbers in one row, parted by a blank, are two recipients.
+    addRecipient("13900000002 13900000003", QStringLiteral("王五"));
     gateway->script(kBalancePath, "3");
     gateway->script(kSendPath, "oops");   // first: not a number
     gateway->script(kSendPath, "0");      // second: a code without text
@@ -100,7 +102,7 @@ TEST_F(SmsSenderTest, EachMessageIsSentAndLoggedWithItsResult) {
     EXPECT_EQ(msgs().texts(), (QStringList{"第一条短信发送失败:错误码为oops", "第二条短信", "第三条短信余额不足"}));
     const auto sends = gateway->requestsTo(kSendPath);
     ASSERT_EQ(sends.size(), 3);
-    EXPECT_EQ(sends.at(0).query.value("MOBILE"), "13800000001,139,1");
+    EXPECT_EQ(sends.at(0).query.value("MOBILE"), "13800000001,13900000002,13900000003");
     // The text goes as typed, blanks included.
     EXPECT_EQ(sends.at(1).query.value("CONTENT"), " 二 ");
     const QList<Row> rows = db().rows("SELECT * FROM NtSend ORDER BY rowid");
@@ -109,7 +111,7 @@ TEST_F(SmsSenderTest, EachMessageIsSentAndLoggedWithItsResult) {
     EXPECT_EQ(rows.at(0).value("Remark").toString(), "");
     EXPECT_EQ(rows.at(0).value("Sender").toString(), QStringLiteral("管理员"));
     EXPECT_EQ(rows.at(0).value("UserName").toString(), QStringLiteral("李四"));
-    EXPECT_EQ(rows.at(1).value("HandTel").toString(), "139 1");
+    EXPECT_EQ(rows.at(1).value("HandTel").toString(), "13900000002 13900000003");
     EXPECT_EQ(rows.at(2).value("Remark").toString(), QStringLiteral("余额不足"));
     const QDateTime sent = QDateTime::fromString(rows.at(0).value("SendDate").toString(), "yyyy-MM-dd HH:mm:ss");
     EXPECT_LT(std::abs(sent.secsTo(QDateTime::currentDateTime())), 60);
@@ -191,4 +193,50 @@ TEST_F(SmsSenderTest, FullWidthNumbersAreSentAndLoggedAsTheirDigits) {
     QStringList logged;
     for (const Row& r : db().rows("SELECT HandTel FROM NtSend ORDER BY rowid")) logged << r.value("HandTel").toString();
     EXPECT_EQ(logged, (QStringList{"13912345678", "+8613800000001", "13700000000 13600000000", "139-1234-5678"}));
+}
+
+// A number typed in groups is split at its blanks as ever, and a group that
+// is no phone number is named, with its row and name, before the gateway is
+// asked anything; numbers that can be sent to pass, empty rows included.
+TEST_F(SmsSenderTest, ARecipientThatIsNoPhoneNumberIsNamedAndNothingIsSent) {
+    const struct {
+        const char* number;
+        bool plausible;
+    } entries[] = {
+        {"13800000001", true},   {"+8613800000001", true}, {"139-1234-5678", true}, {"0571-88881234", true},
+        {"1234567", true},       {"138", false},           {"0001", false},         {"123456", false},
+        {"1234567890123456", false}, {"139--1234", false}, {"-13800000001", false}, {"13800000001-", false},
+        {"1380000000a", false},  {"(0571)88881234", false}, {"138+00000001", false},
+    };
+    for (const auto& e : entries) EXPECT_EQ(plausiblePhoneNumber(QString::fromUtf8(e.number)), e.plausible) << e.number;
+
+    addRecipient("13800000001", QStringLiteral("甲"));
+    addRecipient("", QStringLiteral("无号"));
+    addRecipient(QStringLiteral("138 0001 2345"), QStringLiteral("乙"));
+    addRecipient(QStringLiteral("１３９") + QChar(0x3000) + QStringLiteral("１２３４５６７８"), QStringLiteral("丙"));
+    addRecipient("13900000002 13900000003", QStringLiteral("丁"));
+    addRecipient("1380000000x", QStringLiteral("戊"));
+    gateway->script(kBalancePath, "100");
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "timed" : "now");
+        msgs().clear();
+        const SmsSender::Outcome outcome =
+            timed ? sendTimed({"hi", "", ""}, QStringLiteral("2030-01-02 08:30:00")) : sendNow({"hi", "", ""});
+        EXPECT_EQ(outcome, SmsSender::Outcome::BadNumbers);
+        ASSERT_EQ(msgs().shown().size(), 1);
+        EXPECT_EQ(msgs().shown().first().caption, "提示:");
+        EXPECT_EQ(msgs().lastText(), QStringLiteral("以下手机号码无效,短信没有发送:\n"
+                                                    "第3行 乙 \"138 0001 2345\": '138'、'0001'、'2345'\n"
+                                                    "第4行 丙 \"１３９\u3000１２３４５６７８\": '139'\n"
+                                                    "第6行 戊 \"1380000000x\"\n"
+                                                    "空格和逗号分开多个号码,一个号码中间请不要加空格。"));
+    }
+    EXPECT_TRUE(gateway->requestsTo(kBalancePath).isEmpty());
+    EXPECT_TRUE(gateway->requestsTo(kSendPath).isEmpty());
+    EXPECT_EQ(logRows(), 0);
+
+    db().execute("DELETE FROM NtClientTel WHERE UserName IN ('乙', '丙', '戊')");
+    EXPECT_EQ(sendNow({"hi", "", ""}), SmsSender::Outcome::Sent);
+    ASSERT_EQ(gateway->requestsTo(kSendPath).size(), 1);
+    EXPECT_EQ(gateway->requestsTo(kSendPath).first().query.value("MOBILE"), "13800000001,13900000002,13900000003");
 }

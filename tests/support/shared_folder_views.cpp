@@ -21,6 +21,7 @@
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/connection_settings.h"
+#include "foundation/set_in_use.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
 #include "foundation/wal_write_gathering.h"
@@ -39,6 +40,9 @@ const char* const kWhoEnv = "QV_VIEW_WHO";
 const char* const kDieAtWriteEnv = "QV_VIEW_DIE_AT_WRITE";
 const char* const kGatedEnv = "QV_VIEW_GATED";
 const char* const kSaysWaitingEnv = "QV_VIEW_SAYS_WAITING";
+const char* const kHostEnv = "QV_VIEW_HOST";
+const char* const kMachineIdEnv = "QV_VIEW_MACHINE_ID";
+const char* const kBootIdEnv = "QV_VIEW_BOOT_ID";
 
 constexpr int kGoods = 5;
 
@@ -382,6 +386,8 @@ bool runSharedFolderView(const ViewSteps& more) {
     const int who = qEnvironmentVariableIntValue(kWhoEnv);
     const bool gated = qEnvironmentVariableIsSet(kGatedEnv);
     const bool saysWaiting = qEnvironmentVariableIsSet(kSaysWaitingEnv);
+    if (qEnvironmentVariableIsSet(kHostEnv))
+        qv::setMachineIdentity({qEnvironmentVariable(kHostEnv), qgetenv(kMachineIdEnv), qgetenv(kBootIdEnv)});
     if (qEnvironmentVariableIsSet(kDieAtWriteEnv) || gated || saysWaiting) {
         faults::install();
         faults::dieAtWrite = qEnvironmentVariableIntValue(kDieAtWriteEnv);
@@ -541,6 +547,11 @@ View::View(const QString& file, qint64 filesystem, int who, const Faults& faults
     if (faults.dieAtWrite > 0) env.insert(kDieAtWriteEnv, QString::number(faults.dieAtWrite));
     if (faults.gated) env.insert(kGatedEnv, "1");
     if (faults.saysWaiting) env.insert(kSaysWaitingEnv, "1");
+    if (!faults.host.isEmpty()) {
+        env.insert(kHostEnv, faults.host);
+        env.insert(kMachineIdEnv, QString::fromLatin1(faults.machineId));
+        env.insert(kBootIdEnv, QString::fromLatin1(faults.bootId));
+    }
     process_.setProcessEnvironment(env);
     // What a view says on its error channel shows with the test's output.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -130,6 +130,11 @@ struct ViewFaults {
     int dieAtWrite = 0;        // the process ends at that write of a file
     bool gated = false;        // "leave-gated" holds the file at a sync
     bool saysWaiting = false;  // an opening says when it waits for a lock
+    // The computer the view's program runs on, as its marks tell others:
+    // this one unless a host name is given.
+    QString host;
+    QByteArray machineId;
+    QByteArray bootId;
 };
 
 // A view of the folder in a process of its own, and what it said.

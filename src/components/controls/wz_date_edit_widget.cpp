@@ -379,11 +379,7 @@ QSize TWZDateEdit::sizeHint() const {
 
 QSize TWZDateEdit::minimumSizeHint() const { return sizeHint(); }
 
-namespace {
-
-// The caption a window shows for a field: the label made its buddy, or the
-// label right before it in its layout.
-QString captionOf(const QWidget* field) {
+QString fieldCaptionOf(const QWidget* field) {
     if (const QWidget* top = field->window())
         for (const QLabel* label : top->findChildren<QLabel*>())
             if (label->buddy() == field) return label->text();
@@ -414,14 +410,12 @@ QString captionOf(const QWidget* field) {
     return search(layout);
 }
 
-}  // namespace
-
 void TWZDateEdit::refuse() {
     told_ = lineEdit()->text();
     // The cursor first: a button pressed when the focus left drops its
     // press as it loses the focus, so the click does not follow.
     if (!hasFocus()) setFocus(Qt::OtherFocusReason);
-    QString caption = captionOf(this);
+    QString caption = fieldCaptionOf(this);
     caption.remove(QRegularExpression(QStringLiteral("[\\s:\uFF1A]")));
     if (caption.isEmpty()) caption = QStringLiteral("日期");
     ShowInfoMsg(caption + QStringLiteral("'%1'不是有效的日期!").arg(told_));

@@ -117,6 +117,10 @@ private:
     QString told_;         // the unfinished text the user was last told of
 };
 
+// The caption a window shows for a field: the label made its buddy, or the
+// label right before it in its layout; empty when there is none.
+QString fieldCaptionOf(const QWidget* field);
+
 // Ends the typing in every date field of `window` before an action takes
 // their dates (a save): true when each holds a date. Otherwise the first
 // field whose text forms none is named in a refusal ("日期'2027-01-0'不是

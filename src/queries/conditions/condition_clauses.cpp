@@ -42,7 +42,7 @@ void addGoodsByCode(Condition& c, const CodeText& goods) {
     QStringList parts;
     if (!goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(goods.code));
     parts << kLike.arg(QStringLiteral("GoodsId"), c.bind(likeContains(goods.text)));
-    parts << QStringLiteral("Barcode = %1").arg(c.bind(goods.text));
+    parts << QStringLiteral("Barcode = %1").arg(c.bind(HalfWidthCode(goods.text)));
     c.addClause(parts.join(QStringLiteral(" OR ")));
 }
 

@@ -65,8 +65,9 @@ Condition priceCondition(const PriceConditionInput& in) {
             QStringList parts;
             if (!in.goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(in.goods.code));
             const QString text = c.bind(in.goods.text);
+            // Barcodes are stored in ASCII; full-width digits typed find them.
             parts << QStringLiteral("GoodsId = %1").arg(text) << QStringLiteral("GoodsName = %1").arg(text)
-                  << QStringLiteral("Barcode = %1").arg(text);
+                  << QStringLiteral("Barcode = %1").arg(c.bind(HalfWidthCode(in.goods.text)));
             c.addClause(parts.join(QStringLiteral(" OR ")));
         }
     }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "foundation/common.h"
+
 namespace qv {
 
 QStringList stockQuantitySigns() {
@@ -27,7 +29,7 @@ Condition stockCondition(const StockConditionInput& in) {
             QStringList parts;
             if (!in.goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(in.goods.code));
             parts << QStringLiteral("GoodsId LIKE %1 ESCAPE '\\'").arg(c.bind(likeContains(in.goods.text)));
-            parts << QStringLiteral("Barcode = %1").arg(c.bind(in.goods.text));
+            parts << QStringLiteral("Barcode = %1").arg(c.bind(HalfWidthCode(in.goods.text)));
             c.addClause(parts.join(QStringLiteral(" OR ")));
             break;
         }

@@ -67,16 +67,18 @@ void TFrmQryBill::DBGridEh1DblClick() {
     if (!no.isEmpty()) openStockDocument(no);
 }
 
+// Each action acts on the document as listed: one changed elsewhere since
+// the list was read is refused until the list shows it as stored now.
 void TFrmQryBill::SbtCheckClick() {
-    if (BillAudit(database(), kindIndex()).audit(currentKey())) refreshList();
+    if (BillAudit(database(), kindIndex()).audit(currentKey(), currentMasterRow())) refreshList();
 }
 
 void TFrmQryBill::SbtChecktClick() {
-    if (BillAudit(database(), kindIndex()).unaudit(currentKey())) refreshList();
+    if (BillAudit(database(), kindIndex()).unaudit(currentKey(), currentMasterRow())) refreshList();
 }
 
 void TFrmQryBill::BtChongClick() {
-    if (!BillReversal(database(), kindIndex()).reverse(currentKey()).isEmpty()) refreshList();
+    if (!BillReversal(database(), kindIndex()).reverse(currentKey(), currentMasterRow()).isEmpty()) refreshList();
 }
 
 }  // namespace qv

@@ -284,14 +284,18 @@ CostRepair::CostRepair(Database& db) : db_(db) {}
 // the goods out of the index choice; the comparison stays without regard
 // to case). The first line when a bill names one twice.
 QString CostRepair::lineColumn() {
-    QString cases;
+    // The types have no letters that have a case: compared as stored bytes
+    // they match as the column's own comparison matches them, without its
+    // folding. Purchase receipts, the commonest rows without a line, are
+    // told apart first.
+    QString cases = QStringLiteral(" WHEN '%1' THEN NULL").arg(QString::fromUtf8(kTargets[0].opType));
     for (const TargetEntry& e : kTargets) {
         if (e.target.kind != Kind::CurrentCost) continue;
         cases += QStringLiteral(" WHEN '%1' THEN (SELECT l.Id FROM %2 l WHERE l.BillNo = GsInOutDlt.BillNo AND "
                                 "l.ItemIndex = GsInOutDlt.ItemIndex AND +l.GoodsId = GsInOutDlt.GoodsId LIMIT 1)")
                      .arg(QString::fromUtf8(e.opType), QLatin1String(e.target.table));
     }
-    return QStringLiteral("CASE OpType") + cases + QStringLiteral(" END");
+    return QStringLiteral("CASE OpType COLLATE BINARY") + cases + QStringLiteral(" END");
 }
 
 QString CostRepair::lineUpdateStatement(const QString& opType) {

@@ -46,7 +46,7 @@ public:
         const int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
         if (rc != SQLITE_DONE)
-            throw DbError(QStringLiteral("执行失败"), sql_, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st_))));
+            throw sqliteFailure(QStringLiteral("执行失败"), sql_, sqlite3_db_handle(st_));
         return false;
     }
     // A text column as its UTF-8 bytes (NULL: empty), valid until the next

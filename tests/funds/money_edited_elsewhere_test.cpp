@@ -1,0 +1,231 @@
+// Two workstations on one account set, each with its own connection and
+// stores: a money document changed or deleted by the other since this one
+// showed it is neither saved over nor deleted; the stored version stays
+// the other's and the balances and ledger agree with it.
+#include <functional>
+#include <memory>
+
+#include "foundation/common.h"
+#include "foundation/schema.h"
+#include "foundation/session.h"
+#include "fund_fixture.h"
+#include "funds/bank_transfer.h"
+#include "funds/fund_allocation.h"
+#include "funds/partner_fund.h"
+#include "funds/voucher.h"
+
+using qv::FundState;
+using qv::FundStore;
+
+namespace {
+
+const QString kStale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
+
+// A money window's logic on one workstation: a voucher kind, or a payment
+// or receipt (an advance, which settles no bill) with its allocation.
+struct MoneyWindow {
+    virtual ~MoneyWindow() = default;
+    virtual FundStore& store() = 0;
+    // Puts an amount into the header, as typed.
+    virtual void enter(double amount) = 0;
+    virtual bool show(const QString& no) = 0;
+    // The stored amount of a document.
+    virtual QString amountColumn() const = 0;
+};
+
+struct VoucherWindow : MoneyWindow {
+    VoucherWindow(qv::Database& db, const qv::VoucherKind& kind, const QString& item) : v(db, kind, {}), item(item) {}
+    qv::VoucherStore v;
+    QString item;
+    FundStore& store() override { return v; }
+    void enter(double amount) override {
+        v.header.date = QDate(2026, 12, 10);
+        v.header.totalText = qv::formatNumber(amount);
+        v.header.accountNo = "A";
+        v.header.clerkCode = "E01";
+        v.lines = {qv::Row{{"FareId", item}, {"ItemSum", amount}, {"Brief", QString()}}};
+    }
+    bool show(const QString& no) override { return v.show(no); }
+    QString amountColumn() const override { return QStringLiteral("FareSum"); }
+};
+
+struct PartnerWindow : MoneyWindow {
+    PartnerWindow(qv::Database& db, const qv::PartnerFundSide& side) : allocation(db), p(db, side, allocation) {}
+    qv::FundAllocation allocation;
+    qv::PartnerFundStore p;
+    FundStore& store() override { return p; }
+    void enter(double amount) override {
+        qv::PartnerFundHeader& h = p.header;
+        h.date = QDate(2026, 12, 10);
+        h.partnerCode = p.side().receipt ? "C01" : "S01";
+        h.partnerName = h.partnerCode;
+        h.kind = qv::PayKind::Advance;
+        h.amountText = qv::formatNumber(amount);
+        h.accountNo = "A";
+        h.clerkCode = "E01";
+        p.PayKind = qv::PayKind::Advance;
+        allocation.clear();
+        allocation.open();
+    }
+    bool show(const QString& no) override { return p.show(no); }
+    QString amountColumn() const override { return QStringLiteral("PaySum"); }
+};
+
+class MoneyEditedElsewhereTest : public qvtest::FundFixture {
+protected:
+    void SetUp() override {
+        FundFixture::SetUp();
+        db().execute("INSERT INTO Fare (Id) VALUES ('F01')");
+        db().execute("INSERT INTO OtherType (Id, Type) VALUES ('R01', '收入'), ('P01', '支出')");
+        other_.open(db().fileName());
+        qv::createWorkingTables(other_);
+        msgs().setFallback(qv::Messages::Button::Ok);
+    }
+    void TearDown() override {
+        other_.close();
+        FundFixture::TearDown();
+    }
+
+    struct Kind {
+        const char* name;
+        std::function<std::unique_ptr<MoneyWindow>(qv::Database&)> open;
+    };
+    static QList<Kind> kinds() {
+        return {
+            {"fare", [](qv::Database& d) { return std::make_unique<VoucherWindow>(d, qv::VoucherKind::fare(), "F01"); }},
+            {"income",
+             [](qv::Database& d) { return std::make_unique<VoucherWindow>(d, qv::VoucherKind::otherIncome(), "R01"); }},
+            {"expense",
+             [](qv::Database& d) { return std::make_unique<VoucherWindow>(d, qv::VoucherKind::otherExpense(), "P01"); }},
+            {"payment",
+             [](qv::Database& d) { return std::make_unique<PartnerWindow>(d, qv::PartnerFundSide::payment()); }},
+            {"receipt",
+             [](qv::Database& d) { return std::make_unique<PartnerWindow>(d, qv::PartnerFundSide::receiptSide()); }},
+        };
+    }
+
+    double stored(MoneyWindow& w, const QString& no) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE FundBillNo = :n")
+                               .arg(w.amountColumn(), w.store().MasterTable()),
+                           {{"n", no}})
+            .toDouble();
+    }
+    bool save(MoneyWindow& w, FundState state, const QString& no, double amount) {
+        w.enter(amount);
+        return w.store().Save(state, no);
+    }
+
+    qv::Database other_;
+};
+
+TEST_F(MoneyEditedElsewhereTest, EveryMoneyKindRefusesToSaveOrDeleteOverAnotherWorkstationsChange) {
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<MoneyWindow> owner = k.open(db());
+        std::unique_ptr<MoneyWindow> clerk = k.open(other_);
+        ASSERT_TRUE(save(*owner, FundState::Add, qv::kNewFundBillNo, 100)) << msgs().lastText().toStdString();
+        const QString no = owner->store().CurFundBillNo;
+        ASSERT_TRUE(clerk->show(no));
+
+        ASSERT_TRUE(save(*owner, FundState::Edit, no, 90)) << msgs().lastText().toStdString();
+        const double balance = accountBalance("A");
+        msgs().clear();
+        EXPECT_FALSE(save(*clerk, FundState::Edit, no, 80));
+        EXPECT_EQ(clerk->store().Delete(no), FundStore::DeleteResult::NotStarted);
+        EXPECT_EQ(msgs().texts(), (QStringList{kStale, kStale}));
+        EXPECT_DOUBLE_EQ(stored(*owner, no), 90);
+        EXPECT_DOUBLE_EQ(accountBalance("A"), balance);
+        EXPECT_TRUE(moneyHolds());
+
+        // Shown again, the clerk's window saves; the owner's is stale now.
+        msgs().clear();
+        ASSERT_TRUE(clerk->show(no));
+        ASSERT_TRUE(save(*clerk, FundState::Edit, no, 80)) << msgs().lastText().toStdString();
+        EXPECT_FALSE(save(*owner, FundState::Edit, no, 70));
+        EXPECT_EQ(msgs().texts(), QStringList{kStale});
+        EXPECT_DOUBLE_EQ(stored(*owner, no), 80);
+
+        // Deleted elsewhere: not saved back into being.
+        ASSERT_EQ(clerk->store().Delete(no), FundStore::DeleteResult::Deleted);
+        msgs().clear();
+        ASSERT_TRUE(owner->show(no) == false);
+        EXPECT_FALSE(save(*owner, FundState::Edit, no, 60));
+        EXPECT_EQ(msgs().texts(), QStringList{kStale});
+        EXPECT_EQ(count(owner->store().MasterTable(), "FundBillNo = :n", {{"n", no}}), 0);
+        EXPECT_TRUE(moneyHolds());
+    }
+}
+
+// A voucher whose checks let the other workstation's whole save run before
+// it takes the write lock: two saves pressed at the same moment.
+class SteppedVoucher : public qv::VoucherStore {
+public:
+    using VoucherStore::VoucherStore;
+    std::function<void()> afterCheck;
+
+protected:
+    bool ValidateBill() override {
+        if (afterCheck) afterCheck();
+        return VoucherStore::ValidateBill();
+    }
+};
+
+TEST_F(MoneyEditedElsewhereTest, OfTwoSavesAtTheSameMomentOneIsStoredAndTheOtherRefused) {
+    VoucherWindow adder(db(), qv::VoucherKind::fare(), "F01");
+    ASSERT_TRUE(save(adder, FundState::Add, qv::kNewFundBillNo, 100));
+    const QString no = adder.store().CurFundBillNo;
+
+    SteppedVoucher first(db(), qv::VoucherKind::fare(), {});
+    VoucherWindow second(other_, qv::VoucherKind::fare(), "F01");
+    ASSERT_TRUE(first.show(no));
+    ASSERT_TRUE(second.show(no));
+    bool secondSaved = false;
+    first.afterCheck = [&] { secondSaved = save(second, FundState::Edit, no, 70); };
+    first.header.totalText = "40";
+    first.lines = {qv::Row{{"FareId", "F01"}, {"ItemSum", 40.0}, {"Brief", QString()}}};
+    msgs().clear();
+    EXPECT_FALSE(first.Save(FundState::Edit, no));
+    EXPECT_TRUE(secondSaved);
+    EXPECT_EQ(msgs().texts(), QStringList{kStale});
+    EXPECT_DOUBLE_EQ(stored(adder, no), 70);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 930);
+    EXPECT_TRUE(moneyHolds());
+}
+
+// A transfer is never edited, but its number comes back once the largest
+// one is deleted: a window still showing the deleted one must not delete
+// the new transfer that carries its number.
+TEST_F(MoneyEditedElsewhereTest, ATransferDeletedElsewhereIsNotMistakenForTheNextOneOfItsNumber) {
+    const auto transfer = [](const char* amount) {
+        qv::BankTransfer t;
+        t.date = QDate(2026, 12, 10);
+        t.amountText = QString::fromLatin1(amount);
+        t.fromAccount = "A";
+        t.toAccount = "B";
+        t.clerkCode = "E01";
+        return t;
+    };
+    qv::BankTransferStore owner(db());
+    qv::BankTransferStore clerk(other_);
+    QString no;
+    ASSERT_EQ(owner.Save(transfer("100"), &no), qv::BankTransferStore::SaveResult::Saved);
+    ASSERT_TRUE(clerk.Load(no));
+    ASSERT_EQ(owner.Delete(no), qv::BankTransferStore::DeleteResult::Deleted);
+    QString again;
+    ASSERT_EQ(owner.Save(transfer("300"), &again), qv::BankTransferStore::SaveResult::Saved);
+    ASSERT_EQ(again, no);
+
+    msgs().clear();
+    EXPECT_EQ(clerk.Delete(no), qv::BankTransferStore::DeleteResult::NotStarted);
+    EXPECT_EQ(msgs().texts(), QStringList{kStale});
+    EXPECT_EQ(count("GoodsBank"), 1);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 700);
+    EXPECT_DOUBLE_EQ(accountBalance("B"), 800);
+    // Shown afresh, it goes.
+    ASSERT_TRUE(clerk.Load(no));
+    EXPECT_EQ(clerk.Delete(no), qv::BankTransferStore::DeleteResult::Deleted);
+    EXPECT_EQ(count("GoodsBank"), 0);
+    EXPECT_TRUE(moneyHolds());
+}
+
+}  // namespace
