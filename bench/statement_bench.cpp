@@ -2,7 +2,8 @@
 // 1,000,000 stock-ledger rows (every operation type the statements read
 // and purchases, spread over 2024), 30,000 vouchers, 200,000 fund-ledger
 // rows on 20 accounts and the sales, returns, receipts, purchases and
-// payments of 2,000 partners, each against plain SQLite doing the same sums:
+// payments of 2,000 partners, each against plain SQLite doing the same sums
+// on a connection with the program's settings:
 //
 //   build/bench/qv_bench_statements
 //
@@ -127,9 +128,15 @@ struct BenchSet : qvbench::AccountSetBase {
 BenchSet* g_set = nullptr;
 const QDate kFrom(2024, 1, 1), kTo(2024, 12, 31);
 
+// The plain statements run on a connection with the program's settings, as
+// the other benchmarks' plain twins do: the year's rows are walked through
+// the date index in both, and every row read misses the page cache, which
+// costs more per miss in the program's large cache than in SQLite's small
+// default one; with the same cache the ratios weigh the statements' own
+// work.
 struct Plain {
     sqlite3* db = nullptr;
-    Plain() : db(qvbench::openFile(g_set->file)) { sqlite3_busy_timeout(db, 15000); }
+    Plain() : db(qvbench::openDirect(g_set->file)) {}
     ~Plain() { sqlite3_close(db); }
     // Runs each statement and adds up every column of every row.
     double sums(std::initializer_list<const char*> statements) {
