@@ -599,10 +599,6 @@ void CostRepair::writePendingBeyond(qsizetype pendingWrites) {
     if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
 }
 
-// The walks' writes, in the order of the file: every ledger row by its id,
-// the document lines by table and id, each line's writes in the order the
-// walk made them. A page that many goods share is thus written once, not
-// once per goods, however large the set.
 namespace {
 
 // Rows to write, gathered into groups of `size` that one statement writes
@@ -644,6 +640,10 @@ GroupedWrites<Write, BindAt, One> groupedWrites(SqliteStatement& many, int size,
 
 }  // namespace
 
+// The walks' writes, in the order of the file: every ledger row by its id,
+// the document lines by table and id, each line's writes in the order the
+// walk made them. A page that many goods share is thus written once, not
+// once per goods, however large the set.
 void CostRepair::writePending() {
     Statements& st = *statements_;
     std::sort(st.ledgerWrites.begin(), st.ledgerWrites.end(),
