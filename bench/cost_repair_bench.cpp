@@ -49,6 +49,13 @@
 // commit each take at most 1.5 times those of the plain statements run
 // just before on the same goods (the commit is the disk's write and sync
 // of the goods' pages), the best of three repetitions.
+// On the back-dated set of 1,000,000 moves and on one of 2,000 goods with
+// 1,000 moves each, the repair of every goods in one transaction against
+// one read of the whole ledger in the order the walks visit it, by plain
+// SQLite on a connection as SQLite opens a file, run just before on the
+// same processor: at most 1.5 times its processor time, the median of five
+// (vs_walk_order_read); the same read with the program's connection
+// settings is shown beside it.
 // Prints the times and ratios; exits with 1 when one is over its limit.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -438,6 +438,12 @@ protected:
         // A receipt entered later but dated before everything else: that
         // pair's first row in the order they happened is the last in the file.
         ledger("2023-12-31", "JHB", 1, "进货入仓", "G2", "W1", 4, 30, 0, 0);
+        // A second ledger row of a sales line already named (its cost is
+        // written twice, the later row's last).
+        const Row named = db().row("SELECT BillNo, ItemIndex, GoodsId, StorageNo FROM DetailGsO ORDER BY Id LIMIT 1");
+        ASSERT_FALSE(named.isEmpty());
+        ledger("2024-12-30", named.value("BillNo").toString(), named.value("ItemIndex").toInt(), "销售出仓",
+               named.value("GoodsId").toString(), named.value("StorageNo").toString(), 0, 0, 1, 2);
         const auto result = [&] {
             QList<QList<Row>> out;
             out << db().rows("SELECT * FROM GsInOutDlt ORDER BY Id")
@@ -466,21 +472,24 @@ protected:
         }
         ASSERT_EQ(result(), before);
         ASSERT_NE(pairByPair, before);
-        // All at once: writes kept to the end or written every few rows;
-        // the rows read early all waiting in one read of the file, or
-        // outgrowing a budget of a few rows (or of none), the pairs then
-        // carried on in further reads, never walked goods by goods.
+        // All at once: writes kept to the end or written every few rows,
+        // a few rows to a statement or one; the rows read early all
+        // waiting in one read of the file, or outgrowing a budget of a few
+        // rows (or of none), the pairs then carried on in further reads,
+        // never walked goods by goods.
         const qsizetype fewRows = 4 * CostRepair::waitingRowBytes();
         const struct {
             qsizetype pending, waitingBytes;
-        } runs[] = {{CostRepair::kPendingWrites, CostRepair::kWaitingBytes},
-                    {7, CostRepair::kWaitingBytes},
-                    {CostRepair::kPendingWrites, fewRows},
-                    {7, 0}};
+            int writtenAtOnce;
+        } runs[] = {{CostRepair::kPendingWrites, CostRepair::kWaitingBytes, CostRepair::kWrittenAtOnce},
+                    {CostRepair::kPendingWrites, CostRepair::kWaitingBytes, 3},
+                    {7, CostRepair::kWaitingBytes, 2},
+                    {CostRepair::kPendingWrites, fewRows, 5},
+                    {7, 0, 1}};
         for (const auto& run : runs) {
             Transaction t(db());
             LedgerReads reads(db());
-            CostRepair(db()).repair(pairs, run.pending, run.waitingBytes);
+            CostRepair(db(), run.writtenAtOnce).repair(pairs, run.pending, run.waitingBytes);
             EXPECT_EQ(reads.byGoods, 0);
             if (run.waitingBytes == CostRepair::kWaitingBytes)
                 EXPECT_EQ(reads.wholeFile, 1);
@@ -494,7 +503,7 @@ protected:
                 for (qsizetype r = 0; r < all[table].size(); ++r)
                     EXPECT_EQ(all[table][r], pairByPair[table][r])
                         << "table " << table << " row " << r << " pending " << run.pending << " waiting "
-                        << run.waitingBytes;
+                        << run.waitingBytes << " at once " << run.writtenAtOnce;
             }
         }
         EXPECT_EQ(result(), before);
@@ -545,6 +554,14 @@ TEST_F(CostRepairTest, TheWalksReadTheLedgerByIndexWithoutASort) {
                                "其他入仓", "借货入仓", "调整库存"}) {
         const QString update = planOf(CostRepair::lineUpdateStatement(QString::fromUtf8(opType)));
         EXPECT_TRUE(update.contains("USING INTEGER PRIMARY KEY (rowid=?)")) << opType << update.toStdString();
+        // Many at once: each line of the list found by its id.
+        const QString updates = planOf(CostRepair::lineUpdatesStatement(QString::fromUtf8(opType), 8));
+        EXPECT_TRUE(updates.contains("USING INTEGER PRIMARY KEY (rowid=?)")) << opType << updates.toStdString();
+        EXPECT_FALSE(updates.contains("SCAN Detail")) << updates.toStdString();
+    }
+    for (const bool out : {true, false}) {
+        const QString updates = planOf(CostRepair::ledgerUpdatesStatement(out, 8));
+        EXPECT_TRUE(updates.contains("SEARCH GsInOutDlt USING INTEGER PRIMARY KEY (rowid=?)")) << updates.toStdString();
     }
 }
 

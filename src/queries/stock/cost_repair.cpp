@@ -108,6 +108,38 @@ QString lineUpdateOf(const CostTarget& t) {
              QString::number(kZero));
 }
 
+// `count` rows of `width` values each, in a list named v: (?1, ?2, ...),
+// (?width+1, ...), ...; v.column1 is the id of the row to write.
+QString valuesList(int count, int width) {
+    QString rows;
+    for (int r = 0; r < count; ++r) {
+        rows += r ? QStringLiteral(", (") : QStringLiteral("(");
+        for (int c = 1; c <= width; ++c)
+            rows += (c > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(r * width + c);
+        rows += QLatin1Char(')');
+    }
+    return QStringLiteral("(VALUES %1) AS v").arg(rows);
+}
+
+// The update of a ledger row's cost on the side its quantity stands on,
+// for `count` rows at once: (id, cost, price).
+QString ledgerUpdateOf(bool out, int count) {
+    return QStringLiteral("UPDATE GsInOutDlt SET %1 = v.column2, %2 = v.column3 FROM %3 WHERE GsInOutDlt.Id = v.column1")
+        .arg(out ? QStringLiteral("OutCostSum") : QStringLiteral("InCostSum"),
+             out ? QStringLiteral("OutPrice") : QStringLiteral("InPrice"), valuesList(count, 3));
+}
+
+// The update of document lines as lineUpdateOf, for `count` lines at once,
+// each named once: (id, ledger quantity, cost, price, whether only another
+// price is written).
+QString linesUpdateOf(const CostTarget& t, int count) {
+    return QStringLiteral("UPDATE %1 SET %2 = CASE WHEN %1.Quantity <> 0 AND ((%1.Quantity < 0) <> (v.column2 < 0)) "
+                          "THEN -v.column3 ELSE v.column3 END, %3 = v.column4 FROM %5 WHERE %1.Id = v.column1 AND "
+                          "(v.column5 = 0 OR abs(%1.%3 - v.column4) >= %4)")
+        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn),
+             QString::number(kZero), valuesList(count, 5));
+}
+
 // The columns of both walk statements, in this order.
 const char* const kRowColumns = "Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum";
 enum Column { Id, BillNo, ItemIndex, OpType, InQty, InPrice, InCostSum, OutQty, OutPrice, OutCostSum, LineId };
@@ -227,6 +259,13 @@ struct CostRepair::Statements {
     SqliteStatement& lineUpdate(const CostTarget& t) {
         return kept(lines[t.table], [&] { return lineUpdateOf(t); });
     }
+    // The updates of `count` rows or lines at once.
+    SqliteStatement& ledgerUpdates(bool out, int count) {
+        return kept(out ? outRows : inRows, [&] { return ledgerUpdateOf(out, count); });
+    }
+    SqliteStatement& lineUpdates(const CostTarget& t, int count) {
+        return kept(manyLines[t.table], [&] { return linesUpdateOf(t, count); });
+    }
     SqliteStatement& wholeLedger() { return kept(all, &CostRepair::ledgerStatement); }
     SqliteStatement& rowOrder() { return kept(order, &CostRepair::rowOrderStatement); }
     // The bill of a sales return line, found by its id.
@@ -237,8 +276,8 @@ struct CostRepair::Statements {
     }
 
     SqliteStatement first, ledger, outRow, inRow, stock, stockUpdate;
-    std::unique_ptr<SqliteStatement> all, order, returnBillOf;
-    std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> lines;
+    std::unique_ptr<SqliteStatement> all, order, returnBillOf, outRows, inRows;
+    std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> lines, manyLines;
 
     // What the walks found to write, kept until written in file order
     // (32 and 40 bytes).
@@ -277,7 +316,7 @@ private:
     Database& db_;
 };
 
-CostRepair::CostRepair(Database& db) : db_(db) {}
+CostRepair::CostRepair(Database& db, int writtenAtOnce) : db_(db), writtenAtOnce_(std::max(1, writtenAtOnce)) {}
 
 // Found by bill and line index: without statistics SQLite would take the
 // goods index, and visit every line of the goods for each line ("+" keeps
@@ -302,6 +341,14 @@ QString CostRepair::lineUpdateStatement(const QString& opType) {
     const QByteArray type = opType.toUtf8();
     const CostTarget t = targetOf(type);
     return t.table ? lineUpdateOf(t) : QString();
+}
+
+QString CostRepair::ledgerUpdatesStatement(bool out, int count) { return ledgerUpdateOf(out, count); }
+
+QString CostRepair::lineUpdatesStatement(const QString& opType, int count) {
+    const QByteArray type = opType.toUtf8();
+    const CostTarget t = targetOf(type);
+    return t.table ? linesUpdateOf(t, count) : QString();
 }
 
 QString CostRepair::walkStatement() {
@@ -552,6 +599,47 @@ void CostRepair::writePendingBeyond(qsizetype pendingWrites) {
     if (qsizetype(st.ledgerWrites.size() + st.lineWrites.size()) > pendingWrites) writePending();
 }
 
+namespace {
+
+// Rows to write, gathered into groups of `size` that one statement writes
+// (`bindAt` binds a row as the group's `at`th); what is left at the end
+// goes row by row (`one`). The rows come in the order of their ids, so
+// a row named again follows itself: the group before it is written first,
+// row by row, and the row's writes stay in order.
+template <typename Write, typename BindAt, typename One>
+class GroupedWrites {
+public:
+    GroupedWrites(SqliteStatement& many, int size, BindAt bindAt, One one)
+        : many_(many), size_(size_t(size)), bindAt_(bindAt), one_(one) {}
+    void add(const Write& w, qint64 id) {
+        if (!group_.empty() && id == lastId_) flush();
+        group_.push_back(w);
+        lastId_ = id;
+        if (group_.size() < size_) return;
+        for (size_t i = 0; i < group_.size(); ++i) bindAt_(many_, int(i), group_[i]);
+        many_.run();
+        group_.clear();
+    }
+    void flush() {
+        for (const Write& w : group_) one_(w);
+        group_.clear();
+    }
+
+private:
+    SqliteStatement& many_;
+    size_t size_;
+    BindAt bindAt_;
+    One one_;
+    std::vector<Write> group_;
+    qint64 lastId_ = 0;
+};
+template <typename Write, typename BindAt, typename One>
+GroupedWrites<Write, BindAt, One> groupedWrites(SqliteStatement& many, int size, BindAt bindAt, One one) {
+    return GroupedWrites<Write, BindAt, One>(many, size, bindAt, one);
+}
+
+}  // namespace
+
 // The walks' writes, in the order of the file: every ledger row by its id,
 // the document lines by table and id, each line's writes in the order the
 // walk made them. A page that many goods share is thus written once, not
@@ -560,7 +648,20 @@ void CostRepair::writePending() {
     Statements& st = *statements_;
     std::sort(st.ledgerWrites.begin(), st.ledgerWrites.end(),
               [](const auto& a, const auto& b) { return a.id < b.id; });
-    for (const auto& w : st.ledgerWrites) (w.out ? st.outRow : st.inRow).bind(1, w.cost).bind(2, w.price).bind(3, w.id).run();
+    {
+        using LedgerWrite = Statements::LedgerWrite;
+        const auto bindAt = [](SqliteStatement& s, int at, const LedgerWrite& w) {
+            s.bind(at * 3 + 1, w.id).bind(at * 3 + 2, w.cost).bind(at * 3 + 3, w.price);
+        };
+        const auto one = [&](const LedgerWrite& w) {
+            (w.out ? st.outRow : st.inRow).bind(1, w.cost).bind(2, w.price).bind(3, w.id).run();
+        };
+        auto out = groupedWrites<LedgerWrite>(st.ledgerUpdates(true, writtenAtOnce_), writtenAtOnce_, bindAt, one);
+        auto in = groupedWrites<LedgerWrite>(st.ledgerUpdates(false, writtenAtOnce_), writtenAtOnce_, bindAt, one);
+        for (const auto& w : st.ledgerWrites) (w.out ? out : in).add(w, w.id);
+        out.flush();
+        in.flush();
+    }
 
     std::stable_sort(st.lineWrites.begin(), st.lineWrites.end(), [](const auto& a, const auto& b) {
         const char* const ta = a.target().table;
@@ -568,17 +669,41 @@ void CostRepair::writePending() {
         if (ta != tb) return std::less<const char*>()(ta, tb);
         return a.lineId < b.lineId;
     });
-    for (const auto& w : st.lineWrites) {
-        const int written = st.lineUpdate(w.target())
-                                .bind(1, w.ledgerQty)
-                                .bind(2, w.cost)
-                                .bind(3, w.price)
-                                .bind(4, w.lineId)
-                                .bind(5, qint64(w.ifPriceDiffers))
-                                .run();
-        if (written && returnLine(w.target())) {
+    using LineWrite = Statements::LineWrite;
+    const auto bindLineAt = [](SqliteStatement& s, int at, const LineWrite& w) {
+        s.bind(at * 5 + 1, w.lineId)
+            .bind(at * 5 + 2, w.ledgerQty)
+            .bind(at * 5 + 3, w.cost)
+            .bind(at * 5 + 4, w.price)
+            .bind(at * 5 + 5, qint64(w.ifPriceDiffers));
+    };
+    const auto writeLine = [&](const LineWrite& w) {
+        return st.lineUpdate(w.target())
+            .bind(1, w.ledgerQty)
+            .bind(2, w.cost)
+            .bind(3, w.price)
+            .bind(4, w.lineId)
+            .bind(5, qint64(w.ifPriceDiffers))
+            .run();
+    };
+    // The lines of each table (but sales return lines, whose bills follow
+    // what each write changed) in groups.
+    for (auto from = st.lineWrites.cbegin(); from != st.lineWrites.cend();) {
+        const CostTarget& target = from->target();
+        const auto to = std::find_if(from, st.lineWrites.cend(),
+                                     [&](const LineWrite& w) { return w.target().table != target.table; });
+        if (!returnLine(target)) {
+            auto lines = groupedWrites<LineWrite>(st.lineUpdates(target, writtenAtOnce_), writtenAtOnce_, bindLineAt,
+                                                  writeLine);
+            for (auto w = from; w != to; ++w) lines.add(*w, w->lineId);
+            lines.flush();
+            from = to;
+            continue;
+        }
+        for (; from != to; ++from) {
+            if (!writeLine(*from)) continue;
             SqliteStatement& bill = st.returnBill();
-            bill.bind(1, w.lineId);
+            bill.bind(1, from->lineId);
             if (bill.next()) {
                 st.touchedReturns.insert(bill.text(0));
                 bill.reset();

@@ -49,7 +49,12 @@ struct CostRepairInput {
 // failure rolls it back and shows "修复失败!".
 class CostRepair {
 public:
-    explicit CostRepair(Database& db);
+    // The rewritten ledger rows and document lines are written
+    // `writtenAtOnce` to a statement (a list of values joined by id), the
+    // rest one by one: a statement run for every row costs more than its
+    // write, and a repair of a large stock writes millions of rows.
+    static constexpr int kWrittenAtOnce = 64;
+    explicit CostRepair(Database& db, int writtenAtOnce = kWrittenAtOnce);
     ~CostRepair();
 
     enum class Result {
@@ -113,6 +118,10 @@ public:
     // The update of the document line of a row of `opType` (empty when the
     // repair writes none).
     static QString lineUpdateStatement(const QString& opType);
+    // The same updates of `count` ledger rows on the side their quantity
+    // stands on, and of `count` document lines of `opType`, at once.
+    static QString ledgerUpdatesStatement(bool out, int count);
+    static QString lineUpdatesStatement(const QString& opType, int count);
 
 private:
     struct Statements;
@@ -132,6 +141,7 @@ private:
     bool names(const QString& table, const QString& code, const QString& text);
 
     Database& db_;
+    int writtenAtOnce_;
     std::unique_ptr<Statements> statements_;
 };
 
