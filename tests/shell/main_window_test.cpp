@@ -669,7 +669,7 @@ TEST_F(MainWindowTest, CancelledReLoginKeepsCaptionAndStatus) {
 
 // The network folder of the set drops under the open program (its open
 // files dead, as a broken network session leaves them). A statement says in
-// Chinese that the folder cannot be reached, naming it; the exit still ends
+// Chinese that the folder cannot be reached, naming it; "退出" still ends
 // the program with windows open, telling that once, and the backup offer,
 // which could only fail, is not made.
 TEST_F(MainWindowTest, AFolderThatDroppedIsToldOnceAndTheProgramStillCloses) {
@@ -697,9 +697,10 @@ TEST_F(MainWindowTest, AFolderThatDroppedIsToldOnceAndTheProgramStillCloses) {
         EXPECT_EQ(e.fullText(), told);
     }
 
+    // "退出" of the system menu.
     msgs().clear();
     msgs().answerYes();
-    EXPECT_TRUE(w.close());
+    w.menuAction(QStringLiteral("NExit"))->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("确定退出Quorvant仓库管理系统？"), told}));
     EXPECT_EQ(backups, 0);
