@@ -49,6 +49,8 @@ private:
 };
 
 QString newTable(const char* table) { return kNew + QLatin1Char('.') + QLatin1String(table); }
+// A table of the open set, read on the new set's connection.
+QString openTable(const char* table) { return QStringLiteral("main.") + QLatin1String(table); }
 
 const std::pair<const char*, MonthClosing::Partner> kPartners[] = {{"Client", MonthClosing::Partner::Client},
                                                                    {"Supplier", MonthClosing::Partner::Supplier}};
@@ -142,8 +144,10 @@ CopyRules NewSetCarry::copyRules(NewSetInput::Job job) {
     };
     CopyRules rules;
     rules.skippedColumns = {QStringLiteral("AutoId")};
+    // A year-end reads December's balances and debts from the open set
+    // itself: the new set keeps no monthly rows, so copying them only to
+    // empty them again would be wasted.
     if (yearEnd) {
-        tables << QStringLiteral("MonAccount") << QStringLiteral("MonBalance");
         rules.skippedColumns << QStringLiteral("LogId");
     } else {
         tables << QStringLiteral("AccountSet") << QStringLiteral("FixMatData") << QStringLiteral("WorkSort")
@@ -289,21 +293,26 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
                                        "VALUES (:g, :w, :q, :p, :s)")
                             .arg(newTable("FirstStock")),
                         v);
-            if (set.execute(QStringLiteral("UPDATE %1 SET Quantity = :q, CostPrice = :p, CostSum = :s, FirstQty = :q, "
-                                           "FirstPrice = :p, FirstSum = :s WHERE GoodsId = :g AND StorageNo = :w")
-                                .arg(newTable("GoodsStock")),
-                            v) == 0)
-                set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, FirstQty, "
-                                           "FirstPrice, FirstSum) VALUES (:g, :w, :q, :p, :s, :q, :p, :s)")
-                                .arg(newTable("GoodsStock")),
-                            v);
         }
+        // The stock rows take the same figures from the opening stock, in
+        // two statements rather than two for every row; a place without a
+        // stock row gets one, in the opening stock's order.
+        set.execute(QStringLiteral("UPDATE %1 AS g SET Quantity = f.Quantity, CostPrice = f.Price, CostSum = f.Sums, "
+                                   "FirstQty = f.Quantity, FirstPrice = f.Price, FirstSum = f.Sums "
+                                   "FROM %2 AS f WHERE g.GoodsId = f.GoodsId AND g.StorageNo = f.StorageNo")
+                        .arg(newTable("GoodsStock"), newTable("FirstStock")));
+        set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, FirstQty, "
+                                   "FirstPrice, FirstSum) "
+                                   "SELECT f.GoodsId, f.StorageNo, f.Quantity, f.Price, f.Sums, f.Quantity, f.Price, f.Sums "
+                                   "FROM %2 AS f WHERE NOT EXISTS (SELECT 1 FROM %1 AS g "
+                                   "WHERE g.GoodsId = f.GoodsId AND g.StorageNo = f.StorageNo) ORDER BY f.Id")
+                        .arg(newTable("GoodsStock"), newTable("FirstStock")));
 
         // December's balances and debts become the opening ones.
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) "
                                    "SELECT AccountNo, money(LastSum), money(LastSum) FROM %2 "
                                    "WHERE Years = :y AND Months = :m")
-                        .arg(newTable("AccountSet"), newTable("MonBalance")),
+                        .arg(newTable("AccountSet"), openTable("MonBalance")),
                     end);
         // Every other account (opened after December was closed, or one
         // whose December row an older program's closing never wrote) opens
@@ -314,7 +323,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // filter: it runs only when some account has no December row.
         const QString withoutDecember =
             QStringLiteral("AccountNo COLLATE NOCASE NOT IN (SELECT AccountNo FROM %1 WHERE Years = :y AND Months = :m)")
-                .arg(newTable("MonBalance"));
+                .arg(openTable("MonBalance"));
         if (set.exists(QStringLiteral("SELECT 1 FROM (SELECT Id AS AccountNo FROM AccountSet) WHERE %1 LIMIT 1")
                            .arg(withoutDecember),
                        end)) {
@@ -336,7 +345,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         for (const auto& [partner, kind] : kPartners) {
             clearPartnerBalances(set, partner, startDate);
             const QString decemberRows = QStringLiteral("FROM %1 WHERE Years = :y AND Months = :m AND IFNULL(%2, '') <> ''")
-                                             .arg(newTable("MonAccount"), QLatin1String(partner));
+                                             .arg(openTable("MonAccount"), QLatin1String(partner));
             set.execute(QStringLiteral("UPDATE %1 SET firstOwe = money(m.Notpay) "
                                        "FROM (SELECT %2 AS Partner, Notpay %3) AS m "
                                        "WHERE Id = m.Partner")
