@@ -55,6 +55,10 @@ QString openTable(const char* table) { return QStringLiteral("main.") + QLatin1S
 const std::pair<const char*, MonthClosing::Partner> kPartners[] = {{"Client", MonthClosing::Partner::Client},
                                                                    {"Supplier", MonthClosing::Partner::Supplier}};
 
+// How many partners one debt statement names (well within SQLite's limit
+// of bound values).
+constexpr qsizetype kPartnersAtOnce = 500;
+
 // The new set's partners open on `startDate` with no debt and no advance
 // balance: the receipts and payments stay behind, so nothing they moved may
 // come along in the copied balances.
@@ -353,14 +357,25 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
                         end);
             // Only the partners without a December row are read from the
             // documents, and the documents not at all when every partner has
-            // one.
-            const QString without =
-                QStringLiteral("SELECT Id FROM %1 WHERE Id NOT IN (SELECT %2 %3)")
-                    .arg(newTable(partner), QLatin1String(partner), decemberRows);
-            if (!set.exists(without + QStringLiteral(" LIMIT 1"), end)) continue;
-            Params debts = end;
-            debts.insert(QStringLiteral("to"), startDate);
-            openPartnerDebts(set, partner, kind, debts, QStringLiteral("%1 IN (%2)").arg(QLatin1String(partner), without));
+            // one. They are named by bound values: a list of values lets the
+            // debt query look up each partner's documents by their partner
+            // index, where a list read by a subquery walks every document.
+            QVariantList without;
+            for (const Row& r : set.rows(QStringLiteral("SELECT Id FROM %1 WHERE Id NOT IN (SELECT %2 %3)")
+                                             .arg(newTable(partner), QLatin1String(partner), decemberRows),
+                                         end))
+                without << r.value(QStringLiteral("Id"));
+            for (qsizetype from = 0; from < without.size(); from += kPartnersAtOnce) {
+                Params debts{{QStringLiteral("to"), startDate}};
+                QStringList marks;
+                for (qsizetype i = from; i < qMin(without.size(), from + kPartnersAtOnce); ++i) {
+                    const QString key = QStringLiteral("p%1").arg(i - from);
+                    marks << QLatin1Char(':') + key;
+                    debts.insert(key, without.at(i));
+                }
+                openPartnerDebts(set, partner, kind, debts,
+                                 QStringLiteral("%1 IN (%2)").arg(QLatin1String(partner), marks.join(QStringLiteral(", "))));
+            }
         }
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonBalance")));
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonAccount")));
