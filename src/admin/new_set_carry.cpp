@@ -50,9 +50,15 @@ private:
 };
 
 QString newTable(const char* table) { return kNew + QLatin1Char('.') + QLatin1String(table); }
+// A table of the open set, read on the new set's connection.
+QString openTable(const char* table) { return QStringLiteral("main.") + QLatin1String(table); }
 
 const std::pair<const char*, MonthClosing::Partner> kPartners[] = {{"Client", MonthClosing::Partner::Client},
                                                                    {"Supplier", MonthClosing::Partner::Supplier}};
+
+// How many partners one debt statement names (well within SQLite's limit
+// of bound values).
+constexpr qsizetype kPartnersAtOnce = 500;
 
 // The new set's partners open on `startDate` with no debt and no advance
 // balance: the receipts and payments stay behind, so nothing they moved may
@@ -143,8 +149,10 @@ CopyRules NewSetCarry::copyRules(NewSetInput::Job job) {
     };
     CopyRules rules;
     rules.skippedColumns = {QStringLiteral("AutoId")};
+    // A year-end reads December's balances and debts from the open set
+    // itself: the new set keeps no monthly rows, so copying them only to
+    // empty them again would be wasted.
     if (yearEnd) {
-        tables << QStringLiteral("MonAccount") << QStringLiteral("MonBalance");
         rules.skippedColumns << QStringLiteral("LogId");
     } else {
         tables << QStringLiteral("AccountSet") << QStringLiteral("FixMatData") << QStringLiteral("WorkSort")
@@ -273,20 +281,12 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // already entered stay behind, so the new set's stock agrees with
         // its (empty) ledger.
         const int decimals = session().PriceDecimals;
-        // One prepared statement each, bound by position: a set holds
-        // thousands of stock rows, and binding each value by name through
-        // the driver cost more than the writes.
+        // One prepared statement, bound by position: a set holds thousands
+        // of stock rows, and binding each value by name through the driver
+        // cost more than the writes.
         SqliteStatement addFirst(set, QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, Price, Sums) "
                                                      "VALUES (?1, ?2, ?3, ?4, ?5)")
                                           .arg(newTable("FirstStock")));
-        SqliteStatement setStock(set, QStringLiteral("UPDATE %1 SET Quantity = ?3, CostPrice = ?4, CostSum = ?5, "
-                                                     "FirstQty = ?3, FirstPrice = ?4, FirstSum = ?5 "
-                                                     "WHERE GoodsId = ?1 AND StorageNo = ?2")
-                                          .arg(newTable("GoodsStock")));
-        SqliteStatement addStock(set, QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
-                                                     "FirstQty, FirstPrice, FirstSum) "
-                                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?3, ?4, ?5)")
-                                          .arg(newTable("GoodsStock")));
         for (const Row& r : runSavedQuery(set, QStringLiteral("StkPrdStock"),
                                           {{QStringLiteral("cYear"), year}, {QStringLiteral("cMonth"), 12}})) {
             // Sums of stored quantities and cost sums carry the residue of
@@ -299,20 +299,32 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
             RequireFigure(q);
             RequireFigure(s);
             RequireFigure(p);
-            const QVariant goods = r.value(QStringLiteral("GoodsId"));
-            const QVariant storage = r.value(QStringLiteral("StorageNo"));
-            const auto bindRow = [&](SqliteStatement& st) -> SqliteStatement& {
-                return st.bind(1, goods).bind(2, storage).bind(3, q).bind(4, p).bind(5, s);
-            };
-            bindRow(addFirst).run();
-            if (bindRow(setStock).run() == 0) bindRow(addStock).run();
+            addFirst.bind(1, r.value(QStringLiteral("GoodsId")))
+                .bind(2, r.value(QStringLiteral("StorageNo")))
+                .bind(3, q)
+                .bind(4, p)
+                .bind(5, s)
+                .run();
         }
+        // The stock rows take the same figures from the opening stock, in
+        // two statements rather than two for every row; a place without a
+        // stock row gets one, in the opening stock's order.
+        set.execute(QStringLiteral("UPDATE %1 AS g SET Quantity = f.Quantity, CostPrice = f.Price, CostSum = f.Sums, "
+                                   "FirstQty = f.Quantity, FirstPrice = f.Price, FirstSum = f.Sums "
+                                   "FROM %2 AS f WHERE g.GoodsId = f.GoodsId AND g.StorageNo = f.StorageNo")
+                        .arg(newTable("GoodsStock"), newTable("FirstStock")));
+        set.execute(QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, FirstQty, "
+                                   "FirstPrice, FirstSum) "
+                                   "SELECT f.GoodsId, f.StorageNo, f.Quantity, f.Price, f.Sums, f.Quantity, f.Price, f.Sums "
+                                   "FROM %2 AS f WHERE NOT EXISTS (SELECT 1 FROM %1 AS g "
+                                   "WHERE g.GoodsId = f.GoodsId AND g.StorageNo = f.StorageNo) ORDER BY f.Id")
+                        .arg(newTable("GoodsStock"), newTable("FirstStock")));
 
         // December's balances and debts become the opening ones.
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum, FirstSum) "
                                    "SELECT AccountNo, money(LastSum), money(LastSum) FROM %2 "
                                    "WHERE Years = :y AND Months = :m")
-                        .arg(newTable("AccountSet"), newTable("MonBalance")),
+                        .arg(newTable("AccountSet"), openTable("MonBalance")),
                     end);
         // Every other account (opened after December was closed, or one
         // whose December row an older program's closing never wrote) opens
@@ -323,7 +335,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // filter: it runs only when some account has no December row.
         const QString withoutDecember =
             QStringLiteral("AccountNo COLLATE NOCASE NOT IN (SELECT AccountNo FROM %1 WHERE Years = :y AND Months = :m)")
-                .arg(newTable("MonBalance"));
+                .arg(openTable("MonBalance"));
         if (set.exists(QStringLiteral("SELECT 1 FROM (SELECT Id AS AccountNo FROM AccountSet) WHERE %1 LIMIT 1")
                            .arg(withoutDecember),
                        end)) {
@@ -345,7 +357,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         for (const auto& [partner, kind] : kPartners) {
             clearPartnerBalances(set, partner, startDate);
             const QString decemberRows = QStringLiteral("FROM %1 WHERE Years = :y AND Months = :m AND IFNULL(%2, '') <> ''")
-                                             .arg(newTable("MonAccount"), QLatin1String(partner));
+                                             .arg(openTable("MonAccount"), QLatin1String(partner));
             set.execute(QStringLiteral("UPDATE %1 SET firstOwe = money(m.Notpay) "
                                        "FROM (SELECT %2 AS Partner, Notpay %3) AS m "
                                        "WHERE Id = m.Partner")
@@ -353,14 +365,25 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
                         end);
             // Only the partners without a December row are read from the
             // documents, and the documents not at all when every partner has
-            // one.
-            const QString without =
-                QStringLiteral("SELECT Id FROM %1 WHERE Id NOT IN (SELECT %2 %3)")
-                    .arg(newTable(partner), QLatin1String(partner), decemberRows);
-            if (!set.exists(without + QStringLiteral(" LIMIT 1"), end)) continue;
-            Params debts = end;
-            debts.insert(QStringLiteral("to"), startDate);
-            openPartnerDebts(set, partner, kind, debts, QStringLiteral("%1 IN (%2)").arg(QLatin1String(partner), without));
+            // one. They are named by bound values: a list of values lets the
+            // debt query look up each partner's documents by their partner
+            // index, where a list read by a subquery walks every document.
+            QVariantList without;
+            for (const Row& r : set.rows(QStringLiteral("SELECT Id FROM %1 WHERE Id NOT IN (SELECT %2 %3)")
+                                             .arg(newTable(partner), QLatin1String(partner), decemberRows),
+                                         end))
+                without << r.value(QStringLiteral("Id"));
+            for (qsizetype from = 0; from < without.size(); from += kPartnersAtOnce) {
+                Params debts{{QStringLiteral("to"), startDate}};
+                QStringList marks;
+                for (qsizetype i = from; i < qMin(without.size(), from + kPartnersAtOnce); ++i) {
+                    const QString key = QStringLiteral("p%1").arg(i - from);
+                    marks << QLatin1Char(':') + key;
+                    debts.insert(key, without.at(i));
+                }
+                openPartnerDebts(set, partner, kind, debts,
+                                 QStringLiteral("%1 IN (%2)").arg(QLatin1String(partner), marks.join(QStringLiteral(", "))));
+            }
         }
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonBalance")));
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("MonAccount")));

@@ -303,6 +303,39 @@ TEST_F(NewSetCarryTest, YearEndLeavesTheNewYearsAdvancesBehindAlsoForPartnersWit
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.first().describe().toStdString();
 }
 
+TEST_F(NewSetCarryTest, YearEndGivesAPlaceOfTheNewYearsLedgerWithoutAStockRowItsDecemberStock) {
+    // A January issue from a place without a stock row (written past the
+    // stock, as an older program could): on 31 December that place held
+    // what January took out of it. The G1 row of W1 keeps its own figures.
+    ledger("2025-01-06", "销售出库", "G1", "W2", 0, 0, 3, 31.5);
+    ASSERT_EQ(job().run(yearEnd("2024", "007", "新年")), NewSetCarry::Outcome::Created);
+    Database set;
+    set.open(newFile("007"));
+    const auto rows = [&](const QString& sql) { return set.scalar(sql).toString(); };
+    EXPECT_EQ(rows("SELECT group_concat(GoodsId || StorageNo || ':' || Quantity || ':' || Price || ':' || Sums, ' ') "
+                   "FROM (SELECT * FROM FirstStock ORDER BY Id)"),
+              "G1W1:10.0:10.0:100.0 G1W2:3.0:10.5:31.5 G2W1:0.0:0.0:0.0");
+    EXPECT_EQ(rows("SELECT group_concat(GoodsId || StorageNo || ':' || Quantity || ':' || CostPrice || ':' || CostSum || "
+                   "':' || FirstQty || ':' || FirstPrice || ':' || FirstSum, ' ') FROM (SELECT * FROM GoodsStock ORDER BY Id)"),
+              "G1W1:10.0:10.0:100.0:10.0:10.0:100.0 G2W1:0.0:0.0:0.0:0.0:0.0:0.0 G1W2:3.0:10.5:31.5:3.0:10.5:31.5");
+}
+
+TEST_F(NewSetCarryTest, YearEndOpensTheDebtsOfManyPartnersWithoutADecemberRow) {
+    // More partners than one debt statement names, each with an opening
+    // debt entered after December was closed.
+    const int many = 1001;
+    for (int i = 0; i < many; ++i)
+        insert("Client", {{"Id", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))}, {"Name", "新客户"}, {"firstOwe", i + 1}});
+    ASSERT_EQ(job().run(yearEnd("2024", "008", "新年")), NewSetCarry::Outcome::Created);
+    Database set;
+    set.open(newFile("008"));
+    EXPECT_EQ(set.scalar("SELECT COUNT(*) || ':' || SUM(firstOwe) || ':' || MIN(firstOwe) || ':' || MAX(firstOwe) "
+                         "FROM Client WHERE Id LIKE 'N%'")
+                  .toString(),
+              "1001:501501.0:1.0:1001.0");
+    EXPECT_EQ(set.scalar("SELECT firstOwe FROM Client WHERE Id = 'C1'").toDouble(), 350);
+}
+
 TEST_F(NewSetCarryTest, YearEndCarriesEveryAccountAlsoWithoutADecemberRow) {
     // After December was closed (A1's December row: 500 opening + 100 in
     // May = 600): bank account A2 opened with 500, and a receipt of 70 into
