@@ -173,7 +173,19 @@ TEST_F(SharedFolderTest, TheServersProgramHoldingTheLogLetsGoWhenAWorkstationCom
             EXPECT_EQ(server.ask("await-leave"), "LEFT delete");
         else
             EXPECT_TRUE(server.awaitLine(busy == Server::Saving ? "LEFT open" : "LEFT also"));
+        // Out of the log, the file is in the rollback journal, where each of
+        // the server's commits keeps new readers out until it is done: a run
+        // of saves that never pauses leaves the workstation's opening only
+        // the moments between two commits, and it may miss every one of them
+        // for its whole wait. The job stops between two saves while the
+        // workstation opens; a file the job does not save into is opened
+        // while the saves go on.
+        if (busy == Server::Saving) {
+            server.send("hold");
+            EXPECT_TRUE(server.awaitLine("HOLDING"));
+        }
         EXPECT_EQ(w.ask("open"), "OPENED delete");
+        if (busy == Server::Saving) server.send("go");
         if (busy != Server::Waiting) {
             // The server's saves go on with the workstation's connection
             // open, and end before the workstation saves: a save waiting

@@ -455,7 +455,18 @@ bool runSharedFolderView(const ViewSteps& more) {
             const int n = words.value(1).toInt();
             bool inLog[] = {db.checkpointer() != nullptr, also.isOpen() && also.checkpointer() != nullptr};
             QString line;
-            for (int i = 0; untilStopped ? !(takeInputLine(&line, false) && line == "stop") : i < n; ++i) {
+            for (int i = 0;; ++i) {
+                if (!untilStopped) {
+                    if (i >= n) break;
+                } else if (takeInputLine(&line, false)) {
+                    if (line == "stop") break;
+                    // Between two saves, the file untouched: the job busy
+                    // with something else for as long as the test wants.
+                    if (line == "hold") {
+                        say("HOLDING");
+                        awaitGo();
+                    }
+                }
                 try {
                     say(QStringLiteral("SAVED %1").arg(saveReceipt(db, who)));
                     // The other work, not a wait for anything.

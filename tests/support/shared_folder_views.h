@@ -105,7 +105,8 @@ using ViewSteps = std::function<QString(const QStringList& words, qv::Database& 
 // - "save-until-stopped": the same until a line "stop" comes, with a
 //   moment's other work after each save (a long job, not back in the event
 //   loop); LEFT <which> ("open" or "also") as soon as that connection is out
-//   of the log;
+//   of the log; a line "hold" stops it between two saves, touching no file
+//   (HOLDING), until a line "go" comes;
 // - "await-leave [also]": back in the event loop until the connection has
 //   left the log (as it does once a workstation's mark is beside its file);
 //   LEFT <mode>;
