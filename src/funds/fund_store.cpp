@@ -76,6 +76,7 @@ bool FundStore::Save(FundState state, const QString& editNo) {
         ShowInfoMsg(kStaleBillText);
         return false;
     }
+    editedNo_ = state == FundState::Edit ? editNo : QString();
     if (!ValidateBill()) return false;
     Row saved;
     try {

@@ -141,6 +141,9 @@ protected:
     virtual bool EditRefused(const Row& stored);
 
     const QString& prefix() const { return prefix_; }
+    // During a save: the stored number it replaces, empty for a new one
+    // (what ValidateBill counts back of the stored document).
+    const QString& editedNo() const { return editedNo_; }
 
     // The stored master row the window shows now (the kind's show): its
     // version is what a save or delete of that number expects to find.
@@ -158,6 +161,7 @@ private:
     TQVExportStock stock_;
     QString shownNo_;
     Row shownVersion_;
+    QString editedNo_;
 };
 
 // The documents of one money kind that a window steps through: every

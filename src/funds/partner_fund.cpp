@@ -55,7 +55,7 @@ bool PartnerFundStore::ValidateBill() {
         // An advance lowered below what was spent of it (or a negative one)
         // would leave bills paid by nothing.
         const double before = partnerBalance(header.partnerCode);
-        const double after = advanceAvailable(header.partnerCode, header.editNo) + *amount();
+        const double after = advanceAvailable(header.partnerCode, editedNo()) + *amount();
         if (advanceLostBelowZero(before, after)) {
             ShowInfoMsg(advanceBelowZeroText(after, false));
             return false;
@@ -71,7 +71,7 @@ bool PartnerFundStore::ValidateBill() {
         ShowInfoMsg(side_.allocationMismatch);
         return false;
     }
-    if (PayKind == PayKind::Apply && !advanceCovers(*amount(), advanceAvailable(header.partnerCode, header.editNo)))
+    if (PayKind == PayKind::Apply && !advanceCovers(*amount(), advanceAvailable(header.partnerCode, editedNo())))
         return false;
     return true;
 }

@@ -22,8 +22,6 @@ struct PartnerFundHeader {
     QString clerkName;
     QString originalNo;
     QString remarks;
-    // The stored number the save replaces; empty for a new document.
-    QString editNo;
 };
 
 // A payment to a supplier or a receipt from a client: the checks of a save,

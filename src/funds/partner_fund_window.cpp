@@ -237,7 +237,6 @@ void TFrmPartnerFund::CollectHeader() {
     h.clerkName = EditClerk->text();
     h.originalNo = EditOriginal->text();
     h.remarks = EditRemarks->text();
-    h.editNo = EditState == DocState::Edit ? EditNo->text() : QString();
 }
 
 void TFrmPartnerFund::BeforeSave() {

@@ -110,7 +110,6 @@ TEST_F(FundPostingTest, EachKindMovesBalancesLedgerAndRowsAndEditAndDeleteTakeTh
 
             // Edit: 80 on account B, under the same number.
             setHeader(d, kind, partner, "80", "B");
-            d.store.header.editNo = no;
             allocate(d, kind == PayKind::Advance ? QList<AllocationLine>{} : QList<AllocationLine>{{bill, 80}});
             ASSERT_TRUE(d.store.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
             EXPECT_EQ(d.store.CurFundBillNo, no);
@@ -176,7 +175,6 @@ TEST_F(FundPostingTest, ASetOffBeyondTheAdvanceIsRefusedWithNothingWritten) {
             const int documentsBefore = count(side->masterTable);
 
             setHeader(d, PayKind::Apply, partner, qv::formatNumber(c.amount), "");
-            d.store.header.editNo = stored;
             allocate(d, {{bill, c.amount}});
             msgs().clear();
             const bool saved = d.store.Save(stored.isEmpty() ? FundState::Add : FundState::Edit,
@@ -239,7 +237,6 @@ TEST_F(FundPostingTest, ASpentAdvanceIsNotDeletedOrLoweredBelowWhatWasSpent) {
         for (const Edit& e : {Edit{50, "保存后%1余额将为-10.00,不能保存!"}, Edit{60, ""}, Edit{100, ""}}) {
             SCOPED_TRACE(e.amount);
             setHeader(advance, PayKind::Advance, partner, qv::formatNumber(e.amount), "A");
-            advance.store.header.editNo = advanceNo;
             allocate(advance, {});
             msgs().clear();
             EXPECT_EQ(advance.store.Save(FundState::Edit, advanceNo), QString(e.message).isEmpty());
