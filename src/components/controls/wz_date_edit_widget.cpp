@@ -379,7 +379,9 @@ QSize TWZDateEdit::sizeHint() const {
 
 QSize TWZDateEdit::minimumSizeHint() const { return sizeHint(); }
 
-QString fieldCaptionOf(const QWidget* field) {
+namespace {
+
+QString labelTextOf(const QWidget* field) {
     if (const QWidget* top = field->window())
         for (const QLabel* label : top->findChildren<QLabel*>())
             if (label->buddy() == field) return label->text();
@@ -410,15 +412,20 @@ QString fieldCaptionOf(const QWidget* field) {
     return search(layout);
 }
 
+}  // namespace
+
+QString fieldCaptionOf(const QWidget* field, const QString& fallback) {
+    QString caption = labelTextOf(field);
+    caption.remove(QRegularExpression(QStringLiteral("[\\s:\uFF1A]")));
+    return caption.isEmpty() ? fallback : caption;
+}
+
 void TWZDateEdit::refuse() {
     told_ = lineEdit()->text();
     // The cursor first: a button pressed when the focus left drops its
     // press as it loses the focus, so the click does not follow.
     if (!hasFocus()) setFocus(Qt::OtherFocusReason);
-    QString caption = fieldCaptionOf(this);
-    caption.remove(QRegularExpression(QStringLiteral("[\\s:\uFF1A]")));
-    if (caption.isEmpty()) caption = QStringLiteral("日期");
-    ShowInfoMsg(caption + QStringLiteral("'%1'不是有效的日期!").arg(told_));
+    ShowInfoMsg(fieldCaptionOf(this, QStringLiteral("日期")) + QStringLiteral("'%1'不是有效的日期!").arg(told_));
 }
 
 namespace {

@@ -117,9 +117,10 @@ private:
     QString told_;         // the unfinished text the user was last told of
 };
 
-// The caption a window shows for a field: the label made its buddy, or the
-// label right before it in its layout; empty when there is none.
-QString fieldCaptionOf(const QWidget* field);
+// The caption a window shows for a field (the label made its buddy, or the
+// label right before it in its layout) without blanks and colons, as a
+// refusal names the field; `fallback` when there is none.
+QString fieldCaptionOf(const QWidget* field, const QString& fallback);
 
 // Ends the typing in every date field of `window` before an action takes
 // their dates (a save): true when each holds a date. Otherwise the first

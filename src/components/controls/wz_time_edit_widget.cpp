@@ -1,7 +1,6 @@
 #include "components/controls/wz_time_edit_widget.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 
 #include "components/controls/time_typing.h"
 #include "components/controls/wz_date_edit_widget.h"
@@ -44,10 +43,7 @@ void TWZTimeEdit::refuse() {
     const QString typed = text();
     if (!hasFocus()) setFocus(Qt::OtherFocusReason);
     selectAll();
-    QString caption = fieldCaptionOf(this);
-    caption.remove(QRegularExpression(QStringLiteral("[\\s:\uFF1A]")));
-    if (caption.isEmpty()) caption = QStringLiteral("时间");
-    ShowInfoMsg(caption + QStringLiteral("'%1'不是有效的时间!").arg(typed));
+    ShowInfoMsg(fieldCaptionOf(this, QStringLiteral("时间")) + QStringLiteral("'%1'不是有效的时间!").arg(typed));
 }
 
 void TWZTimeEdit::keyPressEvent(QKeyEvent* event) {
