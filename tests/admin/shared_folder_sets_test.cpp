@@ -165,6 +165,27 @@ protected:
     }
     static QString templateFile() { return QDir(programDir()).filePath("ZevodAvuzod.mdb"); }
 
+    // The set's name as a mark of which file a workstation works in.
+    static QString marker() { return qv::db().scalar("SELECT CorpName FROM AcctInfo").toString(); }
+    static void setMarker(const QString& v) { qv::db().execute("UPDATE AcctInfo SET CorpName = :v", {{"v", v}}); }
+
+    // The session's set used through the network folder (kept in the
+    // rollback journal), with receipts, backed up to `name` in the test's
+    // folder with the marker "backup"; the restore picks that backup and
+    // ending the program does nothing. The backup's path.
+    QString networkSetBackedUpTo(const QString& name) {
+        const QString setFolder = session().AcctDataPath;
+        leaveWorkstationMark(db().fileName());
+        DMData().open(setFolder);
+        createReceipts(db());
+        setMarker("backup");
+        const QString backup = QDir(folder()).filePath(name);
+        EXPECT_TRUE(BackupAtExit::copyTo(setFolder, backup));
+        AcctFileCommands::chooseBackupSource() = [backup](QWidget*, const QString&) { return backup; };
+        AcctFileCommands::endProgram() = [] {};
+        return backup;
+    }
+
     AccountSets::Outcome newSet(const QString& root, const QString& code) {
         return AccountSets(DMSystem().ADOAcctConn)
             .create({code, "新帐套", "甲公司", "", "", QDate(2025, 1, 1)}, templateFile(), root);
@@ -458,17 +479,8 @@ void expectSavesIn(const QString& setFile, const View& w, qsizetype from) {
 TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsRestoredOrRepairedWorksInTheNewFileOrNone) {
     const QString setFolder = session().AcctDataPath;
     const QString setFile = db().fileName();
-    // A set used through the network folder: kept in the rollback journal.
-    leaveWorkstationMark(setFile);
-    DMData().open(setFolder);
-    createReceipts(db());
-    const auto marker = [] { return qv::db().scalar("SELECT CorpName FROM AcctInfo").toString(); };
-    const auto setMarker = [](const QString& v) { qv::db().execute("UPDATE AcctInfo SET CorpName = :v", {{"v", v}}); };
-    setMarker("backup");
-    const QString backup = QDir(folder()).filePath("race.QVB");
-    ASSERT_TRUE(BackupAtExit::copyTo(setFolder, backup));
-    AcctFileCommands::chooseBackupSource() = [&backup](QWidget*, const QString&) { return backup; };
-    AcctFileCommands::endProgram() = [] {};
+    const QString backup = networkSetBackedUpTo("race.QVB");
+    ASSERT_FALSE(HasFailure());
 
     View w(setFile, kNfs, 2);
     QRandomGenerator rng(99);
@@ -580,17 +592,8 @@ TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsDeletedWorksInItOrFin
 TEST_F(ServersProgramTest, AProgramOfAnotherComputerThatStopsNoLongerHoldsTheSet) {
     const QString setFolder = session().AcctDataPath;
     const QString setFile = db().fileName();
-    // A set used through the network folder: kept in the rollback journal.
-    leaveWorkstationMark(setFile);
-    DMData().open(setFolder);
-    createReceipts(db());
-    const auto marker = [] { return qv::db().scalar("SELECT CorpName FROM AcctInfo").toString(); };
-    const auto setMarker = [](const QString& v) { qv::db().execute("UPDATE AcctInfo SET CorpName = :v", {{"v", v}}); };
-    setMarker("backup");
-    const QString backup = QDir(folder()).filePath("stopped.QVB");
-    ASSERT_TRUE(BackupAtExit::copyTo(setFolder, backup));
-    AcctFileCommands::chooseBackupSource() = [&backup](QWidget*, const QString&) { return backup; };
-    AcctFileCommands::endProgram() = [] {};
+    const QString backup = networkSetBackedUpTo("stopped.QVB");
+    ASSERT_FALSE(HasFailure());
     setMarker("live");
     const auto startsWith = [](const QString& text, const QString& start) {
         EXPECT_TRUE(text.startsWith(start)) << text.toStdString() << "\n  expected to begin with\n"
