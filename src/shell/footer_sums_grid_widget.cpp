@@ -1,9 +1,13 @@
 #include "shell/footer_sums_grid_widget.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -79,6 +83,44 @@ private:
     QList<bool> sums_;
 };
 
+namespace {
+
+// The room a footer text needs beside it in its cell, in pixels.
+int footerMargin(const QWidget* w) { return 2 * w->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, w) + 4; }
+
+// The footer row. A figure never loses a digit: a text wider than its cell
+// (a column the user made narrower than its total) is drawn in a font
+// small enough to hold it whole.
+class FooterHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+        const int room = rect.width() - footerMargin(this);
+        QFont font = painter->font();
+        if (!text.isEmpty() && room > 0 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+            // Step the size down until the whole text fits.
+            const bool points = font.pointSizeF() > 0;
+            qreal size = points ? font.pointSizeF() : font.pixelSize();
+            while (size > 1 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+                size = std::max<qreal>(1, size * 0.9);
+                if (points)
+                    font.setPointSizeF(size);
+                else
+                    font.setPixelSize(std::max(1, int(size)));
+            }
+        }
+        painter->save();
+        painter->setFont(font);
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+    }
+};
+
+}  // namespace
+
 FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("GridBody"));
@@ -101,7 +143,7 @@ FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
 
     footerRow_ = new QWidget(this);
     footerRow_->setObjectName(QStringLiteral("FooterRow"));
-    footerHeader_ = new QHeaderView(Qt::Horizontal, footerRow_);
+    footerHeader_ = new FooterHeader(Qt::Horizontal, footerRow_);
     footerHeader_->setObjectName(QStringLiteral("Footer"));
     footerHeader_->setModel(footerModel_);
     footerHeader_->setSectionsClickable(false);
@@ -132,6 +174,12 @@ FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
     connect(h, &QHeaderView::sectionCountChanged, this, &FooterSumsGrid::syncFooterSections);
     connect(h, &QHeaderView::geometriesChanged, this, &FooterSumsGrid::syncFooterSections);
     connect(h, &QHeaderView::sectionClicked, this, &FooterSumsGrid::titleClicked);
+    // A column is never made narrower than its total.
+    connect(h, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size == 0 || view_->isColumnHidden(logical)) return;
+        const int need = footerTextWidth(logical);
+        if (size < need) view_->setColumnWidth(logical, need);
+    });
 
     // The grid's own scroll bar is kept hidden so that the footer sits right
     // under the rows; this one stands in for it below the footer.
@@ -178,6 +226,10 @@ void FooterSumsGrid::setColumns(const QList<GridColumn>& columns, const QList<Fo
     footer_ = footer;
     while (footer_.size() < columns.size()) footer_ << FooterCell{};
     footer_ = footer_.mid(0, columns.size());
+    // The footer's cells first, empty: the widths below are the layout's.
+    QList<bool> sums;
+    for (const FooterCell& c : footer_) sums << (c.kind == FooterKind::Sum);
+    footerModel_->setCount(static_cast<int>(columns.size()), sums);
     if (model_) {
         QList<DataSetModel::Column> cols;
         for (const GridColumn& c : columns) cols << DataSetModel::Column{c.field, c.title, c.width};
@@ -185,9 +237,6 @@ void FooterSumsGrid::setColumns(const QList<GridColumn>& columns, const QList<Fo
     }
     if (!view_->model()) view_->setModel(titles_);
     applyWidths();
-    QList<bool> sums;
-    for (const FooterCell& c : footer_) sums << (c.kind == FooterKind::Sum);
-    footerModel_->setCount(static_cast<int>(columns.size()), sums);
     syncFooterSections();
     refreshFooter();
 }
@@ -224,6 +273,23 @@ void FooterSumsGrid::refreshFooter() {
             texts << QString();
     }
     footerModel_->setTexts(texts);
+    fitColumnsToFooter();
+}
+
+int FooterSumsGrid::footerTextWidth(int column) const {
+    const QString text = footerModel_->text(column);
+    if (text.isEmpty()) return 0;
+    return int(std::ceil(QFontMetricsF(footerHeader_->font()).horizontalAdvance(text))) + footerMargin(footerHeader_);
+}
+
+void FooterSumsGrid::fitColumnsToFooter() {
+    // A column narrower than its total widens to it, so the figure shows
+    // whole in the footer's own font.
+    for (int i = 0; i < footer_.size() && i < view_->horizontalHeader()->count(); ++i) {
+        if (view_->isColumnHidden(i)) continue;
+        const int need = footerTextWidth(i);
+        if (need > view_->columnWidth(i)) view_->setColumnWidth(i, need);
+    }
 }
 
 void FooterSumsGrid::setFixedColor(const QColor& color) {

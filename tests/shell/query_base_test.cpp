@@ -195,12 +195,12 @@ TEST_F(QueryBaseTest, TheLayoutGivesCaptionColumnsAndSumsUnderTheNamedColumns) {
 
     ASSERT_TRUE(w->openWith(Condition{}, kDecember));
     EXPECT_EQ(w->LbCaption->text(), kDecember);
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.6"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.60"}));
     EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Quantity")), 6.6);
 
     // A narrower condition changes the sums with the rows.
     ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C1")), kDecember));
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "2.6", "", "25.2"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "2.6", "", "25.20"}));
 }
 
 TEST_F(QueryBaseTest, TheFooterStaysUnderItsColumnsWhenTheyAreResizedMovedAndScrolled) {
@@ -307,7 +307,7 @@ TEST_F(QueryBaseTest, ClickingTitlesSortsTheRowsAndMovesTheMark) {
     EXPECT_EQ(titles(*w), (QStringList{"单号", "日期", "客户▲", "数量", "单价", "金额"}));
     EXPECT_EQ(column(*w, "Client"), (QStringList{"C1", "C1", "C2"}));
     // Sorting moves rows, not sums.
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.6"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.60"}));
 
     // No rows: a click does nothing.
     ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("nobody")), kDecember));
@@ -459,7 +459,7 @@ TEST_F(QueryBaseTest, TheGridPrintsWithItsHeadingsColumnsSumsAndFooterLine) {
     const QStringList texts = r.pages[0].texts();
     // The headings come first, in their order (the empty line prints nothing).
     EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", "测试查询", kDecember, "客户:C1"}));
-    for (const QString& s : {"单号", "日期", "客户", "数量", "单价", "金额", "JH001", "JH003", "合计:", "2.6", "25.2"})
+    for (const QString& s : {"单号", "日期", "客户", "数量", "单价", "金额", "JH001", "JH003", "合计:", "2.6", "25.20"})
         EXPECT_TRUE(texts.contains(s)) << s.toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("退货数量")));  // hidden in the layout
     EXPECT_FALSE(texts.contains(QStringLiteral("JH002")));
@@ -624,5 +624,5 @@ TEST_F(QueryBaseTest, LayoutControlRebuildsTheColumnsWithTheirSums) {
     EXPECT_TRUE(driver.ran());
     EXPECT_EQ(titles(*w), (QStringList{"日期", "客户", "数量", "单价", "金额"}));
     // The sums stay under their columns and "合计:" moves to the new first one.
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "6.6", "", "29.6"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "6.6", "", "29.60"}));
 }

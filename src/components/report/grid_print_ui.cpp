@@ -2,10 +2,12 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <cmath>
 #include <optional>
 
 #include "components/report/expression.h"
 #include "components/report/report_renderer_ui.h"
+#include "components/report/value_format.h"
 #include "foundation/dataset_model.h"
 
 namespace qv::report {
@@ -37,8 +39,24 @@ QString numberPattern(const QStringList& shown) {
     return p;
 }
 
+// The widest any character prints, in ems: texts no longer than a width
+// over this need not be measured.
+constexpr double kWidestCharEms = 1.2;
+
+// What a column's printed texts need: the widest on one line and the widest
+// part that never breaks over lines.
+struct TextNeed {
+    double widest = 0;
+    double unbreakable = 0;
+    void add(const QString& s) {
+        const double most = s.size() * kWidestCharEms;
+        if (most > widest) widest = std::max(widest, textEms(s));
+        if (most > unbreakable) unbreakable = std::max(unbreakable, unbreakableEms(s));
+    }
+};
+
 GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelColumns, const QList<double>& widths,
-                     const QList<int>& sumColumns, const QString& dataset) {
+                     const QList<int>& sumColumns, const QString& dataset, const QStringList& totals) {
     GridTable out;
     QStringList fields;
     for (int i = 0; i < modelColumns.size(); ++i) fields << QStringLiteral("c%1").arg(i);
@@ -55,6 +73,12 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
     QList<bool> numeric(modelColumns.size(), true);
     QList<bool> seen(modelColumns.size(), false);
     QList<QStringList> shown(modelColumns.size());
+    QList<TextNeed> texts(modelColumns.size());
+    // The extremes of a column's numbers print widest; the sums print
+    // under the summed columns.
+    QList<double> lowest(modelColumns.size(), 0), highest(modelColumns.size(), 0);
+    QList<long double> sums(modelColumns.size(), 0);
+    QList<bool> anyNumber(modelColumns.size(), false);
     for (int r = 0; r < rows; ++r) {
         QVariantList row;
         for (int i = 0; i < modelColumns.size(); ++i) {
@@ -65,8 +89,16 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
             if (isNumeric(edit) && !display.isNull()) {
                 v = edit;  // raw numbers, so the totals add up exactly
                 if (shown[i].size() < 200) shown[i] << display.toString();
+                const double d = edit.toDouble();
+                if (std::isfinite(d)) {
+                    lowest[i] = anyNumber[i] ? std::min(lowest[i], d) : d;
+                    highest[i] = anyNumber[i] ? std::max(highest[i], d) : d;
+                    anyNumber[i] = true;
+                    sums[i] += d;
+                }
             } else if (!display.isNull() && !display.toString().isEmpty()) {
                 numeric[i] = false;
+                texts[i].add(display.toString());
             } else {
                 v = QVariant();  // an empty cell is no value: the totals pass over it
             }
@@ -85,6 +117,19 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
                           isNum);
         if (isNum) c.format = numberPattern(shown[i]);
         c.sum = sumColumns.contains(modelColumns[i]);
+        // A number prints in the column's format; what is no number prints
+        // as the grid shows it.
+        TextNeed need = texts[i];
+        if (anyNumber[i]) {
+            need.add(formatValue(lowest[i], c.format));
+            need.add(formatValue(highest[i], c.format));
+        }
+        if (c.sum) {
+            const QString total = totals.value(modelColumns[i]);
+            c.total = total.isEmpty() ? formatValue(static_cast<double>(sums[i]), c.format) : total;
+        }
+        c.widestEm = need.widest;
+        c.unbreakableEm = need.unbreakable;
         out.columns << c;
     }
     out.data.add(ds);
@@ -93,7 +138,8 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
 
 }  // namespace
 
-GridTable gridTable(const QTableView& view, const QList<int>& sumColumns, const QString& dataset) {
+GridTable gridTable(const QTableView& view, const QList<int>& sumColumns, const QString& dataset,
+                    const QStringList& totals) {
     const QAbstractItemModel* model = view.model();
     if (!model) return {};
     const QHeaderView* header = view.horizontalHeader();
@@ -106,7 +152,7 @@ GridTable gridTable(const QTableView& view, const QList<int>& sumColumns, const 
         cols << logical;
         widths << view.columnWidth(logical);
     }
-    return buildTable(*model, cols, widths, sumColumns, dataset);
+    return buildTable(*model, cols, widths, sumColumns, dataset, totals);
 }
 
 PreparedReport prepareGridReport(const QTableView& view, const QString& title, const QString& subtitle,

@@ -18,13 +18,16 @@ namespace qv::report {
 // sums them). A column prints numbers when its field is declared numeric
 // (DataSetModel::FieldTypeRole) or, in a model that declares nothing, when
 // all it holds are numbers; an empty cell holds no value, so totals pass
-// over it.
+// over it. The columns carry what their printed values need (their widest
+// value and unbreakable part, see TableColumn), and a summed column the text
+// of its total: the caller's own (`totals`, by model column, as the grid's
+// footer shows it) or else the sum of the rows in the column's format.
 struct GridTable {
     QList<TableColumn> columns;
     ReportData data;
 };
 GridTable gridTable(const QTableView& view, const QList<int>& sumColumns = {},
-                    const QString& dataset = QStringLiteral("RPrint"));
+                    const QString& dataset = QStringLiteral("RPrint"), const QStringList& totals = {});
 
 // Prepared pages of a grid printed as a table with `title` and `subtitle`
 // (the window's caption and its condition or date range).

@@ -35,6 +35,7 @@ struct Placement {
     int master = -1;
     int detail = -1;
     int line = 0;  // 1-based number of a detail row within its master
+    double height = -1;  // a detail row grown to hold its wrapped texts; -1: the band's height
 };
 
 struct PageLayout {
@@ -66,6 +67,7 @@ public:
         const ReportBand* summary = t_.band(BandKind::Summary);
         const ReportBand* pageFooter = t_.band(BandKind::PageFooter);
 
+        findWrappedFields(detailBand, detail);
         const double top = t_.page.topMargin;
         const double bottom = t_.page.height - t_.page.bottomMargin;
         limit_ = bottom - (pageFooter ? pageFooter->height : 0);
@@ -97,7 +99,7 @@ public:
             }
             masterRows.append(rows);
 
-            const double first = detailBand && !rows.isEmpty() ? detailBand->height : 0;
+            const double first = detailBand && !rows.isEmpty() ? rowHeight(detailBand, rows.first().detail) : 0;
             const double colH = columnHeader ? columnHeader->height : 0;
             if (masterBand) {
                 ensureRoom(masterBand->height + colH + first);
@@ -111,8 +113,9 @@ public:
             for (const RowRef& r : rows) {
                 ++line;
                 if (!detailBand) continue;
-                if (ensureRoom(detailBand->height) && columnHeader) place(columnHeader, m);
-                place(detailBand, m, r.detail, line);
+                const double h = rowHeight(detailBand, r.detail);
+                if (ensureRoom(h) && columnHeader) place(columnHeader, m);
+                place(detailBand, m, r.detail, line, h);
                 pages.last().rows.append(r);
             }
         }
@@ -125,9 +128,38 @@ public:
     }
 
 private:
-    void place(const ReportBand* band, int master = -1, int detail = -1, int line = 0) {
-        pages.last().placements.append({band, y_, master, detail, line});
-        y_ += band->height;
+    void place(const ReportBand* band, int master = -1, int detail = -1, int line = 0, double height = -1) {
+        pages.last().placements.append({band, y_, master, detail, line, height});
+        y_ += height >= 0 ? height : band->height;
+    }
+
+    // The detail band's fields that wrap their text: a row grows to hold
+    // the lines they take (heights of other bands stay fixed).
+    struct WrappedField {
+        const ReportItem* item;
+        int column;
+    };
+    void findWrappedFields(const ReportBand* band, const ReportDataset* detail) {
+        detail_ = detail;
+        if (!band || !detail) return;
+        for (const ReportItem& it : band->items) {
+            if (!it.wordWrap || it.kind != ItemKind::Field) continue;
+            if (!it.dataset.isEmpty() && data_.dataset(it.dataset) != detail) continue;
+            const int c = detail->columnIndex(it.field);
+            if (c >= 0) wrapped_.append({&it, c});
+        }
+    }
+    double rowHeight(const ReportBand* band, int row) const {
+        double h = band->height;
+        if (row < 0) return h;
+        for (const WrappedField& w : wrapped_) {
+            const ReportItem& it = *w.item;
+            const QString text = formatValue(detail_->value(row, w.column), it.format);
+            const int lines = printedLineCount(text, it.rect.width() - 2 * kCellTextPadding, it.font);
+            if (lines > 1)
+                h = std::max(h, band->height - it.rect.height() + lines * printedLineHeight(it.font) + 1.0);
+        }
+        return h;
     }
 
     bool belongs(const ReportDataset* master, int m, const ReportDataset* detail, int d) const {
@@ -143,6 +175,8 @@ private:
     double y_ = 0;
     double pageStart_ = 0;
     double limit_ = 0;
+    const ReportDataset* detail_ = nullptr;
+    QList<WrappedField> wrapped_;
 };
 
 class BandContext : public EvalContext {
@@ -307,6 +341,9 @@ PreparedReport ReportEngine::prepare() {
             for (const ReportItem& it : pm.band->items) {
                 PreparedElement e;
                 e.rect = it.rect.translated(left, pm.y);
+                // Items reaching the foot of a grown row grow with it.
+                if (pm.height > pm.band->height + kEpsilon && it.rect.bottom() >= pm.band->height - kEpsilon)
+                    e.rect.setHeight(e.rect.height() + pm.height - pm.band->height);
                 e.font = it.font;
                 e.hAlign = it.hAlign;
                 e.vAlign = it.vAlign;
