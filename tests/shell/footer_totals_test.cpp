@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -274,6 +275,19 @@ TEST_F(FooterTotalsTest, APrintedTableTooWideForThePaperWrapsTextsAndNeverCutsNu
         }
     EXPECT_EQ(bills, 60);
     EXPECT_EQ(dates, 60);
+    // The first and last pages as printed, for a look at them (QV_PRINT_SHOT=file).
+    if (const QByteArray path = qgetenv("QV_PRINT_SHOT"); !path.isEmpty())
+        for (int i : {0, int(r.pages.size()) - 1}) {
+            const double k = 150 / 25.4;
+            QImage page(int(r.page.width * k), int(r.page.height * k), QImage::Format_RGB32);
+            page.setDotsPerMeterX(int(150 / 0.0254));
+            page.setDotsPerMeterY(int(150 / 0.0254));
+            page.fill(Qt::white);
+            QPainter p(&page);
+            report::paintPage(p, r.pages[i], k);
+            p.end();
+            page.save(QString::fromLocal8Bit(path) + QString::number(i) + QStringLiteral(".png"));
+        }
     EXPECT_EQ(wrapped, 20);
     EXPECT_TRUE(printedTotalsRow(r, QStringLiteral("合计:")).contains(QStringLiteral("7407407340740.40")));
 }
