@@ -88,9 +88,9 @@ namespace {
 // The room a footer text needs beside it in its cell, in pixels.
 int footerMargin(const QWidget* w) { return 2 * w->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, w) + 4; }
 
-// The footer row. A figure never loses a digit: a text wider than its cell
-// (a column the user made narrower than its total) is drawn in a font
-// small enough to hold it whole.
+// The footer row. A figure never loses a digit: columns widen to their
+// totals, and should a text still be wider than its cell it is drawn in a
+// font small enough to hold it whole.
 class FooterHeader : public QHeaderView {
 public:
     using QHeaderView::QHeaderView;

@@ -93,6 +93,9 @@ TEST(ColumnTotals, TotalsOfNineToFifteenDigitsAreWrittenWholeInTheirColumnsForma
     EXPECT_EQ(totalText(ColumnTotal{}, TotalKind::Money), QStringLiteral("0.00"));
     EXPECT_EQ(totalText(totalOf({-0.004}), TotalKind::Money), QStringLiteral("0.00"));
     EXPECT_EQ(totalText(totalOf({-0.005}), TotalKind::Money), QStringLiteral("-0.01"));
+    // A value far beyond any kept figure is no overflow.
+    const QString huge = totalText(totalOf({-1e300}), TotalKind::Money);
+    EXPECT_TRUE(huge.startsWith(QLatin1Char('-')) && huge.size() > 30) << huge.toStdString();
 }
 
 TEST(ColumnTotals, QuantityColumnsAreKnownByTheirNames) {
