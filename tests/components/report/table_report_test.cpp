@@ -1,4 +1,6 @@
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -123,3 +125,83 @@ TEST(TableReport, AutoColumnsPrintWhateverColumnsTheLinesHave) {
     for (const char16_t* s : {u"商品名称", u"数量", u"单价", u"金额", u"螺丝 3", u"1.50", u"4.50"})
         EXPECT_TRUE(texts.contains(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
 }
+
+namespace {
+
+// The printed text sizes a table is laid out by are never smaller than what
+// the report's fonts print: a column sized by them holds its values whole.
+TEST(PrintedTextSizes, NeverSmallerThanTheFontsPrintThem) {
+    QImage device(4, 4, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(600 / 0.0254));
+    device.setDotsPerMeterY(int(600 / 0.0254));
+    const double dotsPerMm = 600 / 25.4;
+    const QStringList texts{QStringLiteral("12808162552.90"), QStringLiteral("-1942096967.32"),
+                            QStringLiteral("XS23120100021"), QStringLiteral("2023-12-01"), QStringLiteral("合计:"),
+                            QStringLiteral("WMW@%#mmm"), QStringLiteral("Ⅱ级 瓷砖 600×600mm（抛光）"),
+                            QStringLiteral("iiiljt.,;")};
+    for (const bool bold : {false, true})
+        for (const double points : {6.0, 9.0, 12.0}) {
+            FontSpec font;
+            font.pointSize = points;
+            font.bold = bold;
+            const QFontMetricsF fm(toQFont(font), &device);
+            for (const QString& t : texts) {
+                const double printed = fm.horizontalAdvance(t) / dotsPerMm;
+                EXPECT_GE(textEms(t, bold) * points * 25.4 / 72, printed) << t.toStdString() << " " << points;
+                EXPECT_GE(printedLineHeight(font), fm.lineSpacing() / dotsPerMm);
+            }
+        }
+    // Only blanks and Chinese characters break a line.
+    EXPECT_DOUBLE_EQ(unbreakableEms(QStringLiteral("XS23120100021 销售")), textEms(QStringLiteral("XS23120100021")));
+    EXPECT_DOUBLE_EQ(unbreakableEms(QStringLiteral("瓷砖")), 1.0);
+    FontSpec nine;
+    nine.pointSize = 9;
+    const double em = 9 * 25.4 / 72;
+    EXPECT_EQ(printedLineCount(QStringLiteral("瓷砖瓷砖"), 4 * em, nine), 1);
+    EXPECT_EQ(printedLineCount(QStringLiteral("瓷砖瓷砖"), 3.5 * em, nine), 2);
+    EXPECT_EQ(printedLineCount(QStringLiteral("瓷砖瓷砖"), 1.5 * em, nine), 4);
+    EXPECT_EQ(printedLineCount(QStringLiteral("第一行\n第二行"), 10 * em, nine), 2);
+    // A word too long for the box stays whole on its own line.
+    EXPECT_EQ(printedLineCount(QStringLiteral("ab XS23120100021 cd"), 3 * em, nine), 3);
+}
+
+// Columns too wide for the paper give up the room they have to spare; the
+// values that no longer fit wrap, numbers never do.
+TEST(TableReportWidths, TooWideColumnsShrinkTheirTextsAndKeepTheirNumbers) {
+    QList<TableColumn> columns;
+    for (int i = 0; i < 8; ++i) {
+        TableColumn c;
+        c.field = QStringLiteral("c%1").arg(i);
+        c.title = QStringLiteral("摘要%1").arg(i);
+        c.width = 300;
+        c.widestEm = i % 2 ? 14 : 40;  // numbers, long texts
+        c.unbreakableEm = i % 2 ? 14 : 4;
+        c.align = i % 2 ? HAlign::Right : HAlign::Left;
+        columns << c;
+    }
+    TableReportOptions o;
+    const ReportTemplate t = buildTableReport(columns, o);
+    EXPECT_TRUE(t.page.landscape);
+    const ReportBand* detail = t.band(BandKind::Detail);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->items.size(), 8);
+    double right = 0;
+    for (int i = 0; i < 8; ++i) {
+        const ReportItem& it = detail->items[i];
+        EXPECT_EQ(it.wordWrap, i % 2 == 0) << i;
+        if (i % 2) EXPECT_GE(it.rect.width(), 14 * 9 * 25.4 / 72) << i;
+        EXPECT_DOUBLE_EQ(it.font.pointSize, 9);
+        right = it.rect.right();
+    }
+    EXPECT_LE(right, t.page.contentWidth() + 1e-6);
+
+    // Not even the numbers fit side by side: everything prints smaller.
+    for (TableColumn& c : columns) c.unbreakableEm = c.widestEm = 30;
+    const ReportTemplate small = buildTableReport(columns, o);
+    const ReportBand* rows = small.band(BandKind::Detail);
+    EXPECT_LT(rows->items.first().font.pointSize, 9);
+    EXPECT_LE(rows->items.last().rect.right(), small.page.contentWidth() + 1e-6);
+    EXPECT_GE(rows->items.last().rect.width(), 30 * rows->items.last().font.pointSize * 25.4 / 72);
+}
+
+}  // namespace
