@@ -1,5 +1,6 @@
 // Totals of real size: the footer and the printed page show every digit of
 // a total in its column's format, and printed columns never cut a value.
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -295,7 +296,7 @@ TEST_F(FooterTotalsTest, APrintedTableTooWideForThePaperWrapsTextsAndNeverCutsNu
     EXPECT_TRUE(printedTotalsRow(r, QStringLiteral("合计:")).contains(QStringLiteral("7407407340740.40")));
 }
 
-TEST_F(FooterTotalsTest, AColumnIsNeverNarrowerThanItsTotal) {
+TEST_F(FooterTotalsTest, FiguresShowWholeHoweverNarrowTheirColumns) {
     TotalsWindow* w = open();
     fill(totalCases()[1]);  // a total of fourteen digits
     ASSERT_TRUE(w->openWith(Condition{}, QString()));
@@ -313,6 +314,22 @@ TEST_F(FooterTotalsTest, AColumnIsNeverNarrowerThanItsTotal) {
     view->setColumnHidden(sums, true);
     EXPECT_TRUE(view->isColumnHidden(sums));
     view->setColumnHidden(sums, false);
+
+    // A figure wider than a column without a total is drawn whole in a
+    // smaller font: what the cell draws fits the cell.
+    db().execute(QStringLiteral("UPDATE QBig SET Price = 98765432101.25"));
+    ASSERT_TRUE(w->openWith(Condition{}, QString()));
+    const int price = w->DBGridEh1->columnOfField(QStringLiteral("Price"));
+    view->setColumnWidth(price, 60);
+    const QModelIndex first = view->model()->index(0, price);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    option.rect = view->visualRect(first);
+    ASSERT_GT(QFontMetricsF(view->font()).horizontalAdvance(first.data().toString()), option.rect.width());
+    EXPECT_LE(view->itemDelegate()->sizeHint(option, first).width(), option.rect.width());
+
     // The grid as the user sees it, for a look at it (QV_FOOTER_SHOT=file).
     if (const QByteArray path = qgetenv("QV_FOOTER_SHOT"); !path.isEmpty()) {
         view->horizontalHeader()->resizeSection(sums, 30);
