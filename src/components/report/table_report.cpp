@@ -423,6 +423,11 @@ void expandAutoColumns(ReportTemplate& t, const ReportDataset& detail) {
         font.pointSize = std::max(kMinAutoColumnPoints,
                                   std::floor(kAutoColumnPoints * t.page.contentWidth() / natural * 10) / 10);
     addColumnCells(t, columns, widths, t.detailDataset, font, withTitles);
+    // A text longer than its column wraps and its row grows to hold it;
+    // numbers keep to one line.
+    ReportBand& rows = *t.band(BandKind::Detail);
+    for (int i = 0; i < columns.size() && i < rows.items.size(); ++i)
+        rows.items[i].wordWrap = columns[i].align == HAlign::Left;
 }
 
 }  // namespace qv::report

@@ -126,6 +126,48 @@ TEST(TableReport, AutoColumnsPrintWhateverColumnsTheLinesHave) {
         EXPECT_TRUE(texts.contains(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
 }
 
+TEST(TableReport, AnAutoColumnTextLongerThanItsColumnWrapsInARowThatGrows) {
+    ReportTemplate t;
+    t.detailDataset = QStringLiteral("Rprintdlt");
+    t.ensureBand(BandKind::ColumnHeader);
+    t.ensureBand(BandKind::Detail).autoColumns = true;
+    ReportDataset lines(QStringLiteral("Rprintdlt"), {QStringLiteral("商品名称"), QStringLiteral("数量")});
+    const QString longName = QStringLiteral("防水涂料（聚氨酯 双组份 二十公斤装）配 专用底漆 与 无纺布 加强层，"
+                                            "按工地要求分三批送货，每批随货附检测报告与合格证明");
+    lines.addRow({QStringLiteral("螺丝"), 3.0});
+    lines.addRow({longName, 12.5});
+    lines.addRow({QStringLiteral("垫片"), 4.0});
+    ReportData data;
+    data.add(lines);
+    const PreparedReport r = prepareReport(t, data);
+    ASSERT_EQ(r.pages.size(), 1);
+    QImage device(4, 4, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(600 / 0.0254));
+    device.setDotsPerMeterY(int(600 / 0.0254));
+    const double k = 600 / 25.4;
+    double shortRow = 0, longRow = 0;
+    for (const PreparedElement& e : r.pages[0].elements) {
+        if (e.text == QStringLiteral("螺丝")) shortRow = e.rect.height();
+        if (e.text != longName) continue;
+        longRow = e.rect.height();
+        EXPECT_TRUE(e.wordWrap);
+        const QFontMetricsF fm(toQFont(e.font), &device);
+        const QRectF inside = QRectF(e.rect.topLeft() * k, e.rect.size() * k).adjusted(0.6 * k, 0, -0.6 * k, 0);
+        const QRectF need = fm.boundingRect(QRectF(0, 0, inside.width(), 1e6), Qt::TextWordWrap, e.text);
+        EXPECT_LE(need.height(), inside.height());
+        EXPECT_LE(need.width(), inside.width());
+    }
+    EXPECT_GT(shortRow, 0);
+    EXPECT_GT(longRow, shortRow);
+    // The rows below start under the grown one.
+    double longTop = 0, nextTop = 0;
+    for (const PreparedElement& e : r.pages[0].elements) {
+        if (e.text == longName) longTop = e.rect.top();
+        if (e.text == QStringLiteral("垫片")) nextTop = e.rect.top();
+    }
+    EXPECT_NEAR(nextTop, longTop + longRow, 1e-6);
+}
+
 namespace {
 
 // The printed text sizes a table is laid out by are never smaller than what
