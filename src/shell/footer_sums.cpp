@@ -1,5 +1,6 @@
 #include "shell/footer_sums.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/common.h"
@@ -81,7 +82,11 @@ TotalKind totalKindOf(const QString& field) {
 
 void ColumnTotal::add(double value) {
     if (!std::isfinite(value)) return;
-    units_ += static_cast<__int128>(std::roundl(static_cast<long double>(value) * kUnitsPerOne));
+    // Far beyond any figure the program keeps, a value stops at a bound
+    // that whole numbers of 128 bits still hold.
+    constexpr long double kBound = 1e36L;
+    const long double units = std::clamp(std::roundl(static_cast<long double>(value) * kUnitsPerOne), -kBound, kBound);
+    units_ += static_cast<__int128>(units);
 }
 
 void ColumnTotal::add(const QVariant& value) {

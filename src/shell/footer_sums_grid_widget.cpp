@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -88,9 +90,48 @@ namespace {
 // The room a footer text needs beside it in its cell, in pixels.
 int footerMargin(const QWidget* w) { return 2 * w->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, w) + 4; }
 
-// The footer row. A figure never loses a digit: a text wider than its cell
-// (a column the user made narrower than its total) is drawn in a font
-// small enough to hold it whole.
+// A font no larger than `base` in which `text` fits `room` pixels whole.
+QFont fittedFont(const QFont& base, const QString& text, int room) {
+    QFont font = base;
+    if (text.isEmpty() || room <= 0 || QFontMetricsF(font).horizontalAdvance(text) <= room) return font;
+    // Step the size down until the whole text fits.
+    const bool points = font.pointSizeF() > 0;
+    qreal size = points ? font.pointSizeF() : font.pixelSize();
+    while (size > 1 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+        size = std::max<qreal>(1, size * 0.9);
+        if (points)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(std::max(1, int(size)));
+    }
+    return font;
+}
+
+// The rows' cells: a number wider than its column is drawn in a smaller
+// font, whole, instead of losing digits behind an ellipsis.
+class FigureCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int type = index.data(Qt::EditRole).typeId();
+        const bool figure = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+                            type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+        if (!figure || option->text.isEmpty()) return;
+        const QWidget* w = option->widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1) + 2;
+        option->font = fittedFont(option->font, option->text, option->rect.width() - margin);
+        option->fontMetrics = QFontMetrics(option->font);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
+
+// The footer row. A figure never loses a digit: columns widen to their
+// totals, and should a text still be wider than its cell it is drawn in a
+// font small enough to hold it whole.
 class FooterHeader : public QHeaderView {
 public:
     using QHeaderView::QHeaderView;
@@ -98,22 +139,8 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-        const int room = rect.width() - footerMargin(this);
-        QFont font = painter->font();
-        if (!text.isEmpty() && room > 0 && QFontMetricsF(font).horizontalAdvance(text) > room) {
-            // Step the size down until the whole text fits.
-            const bool points = font.pointSizeF() > 0;
-            qreal size = points ? font.pointSizeF() : font.pixelSize();
-            while (size > 1 && QFontMetricsF(font).horizontalAdvance(text) > room) {
-                size = std::max<qreal>(1, size * 0.9);
-                if (points)
-                    font.setPointSizeF(size);
-                else
-                    font.setPixelSize(std::max(1, int(size)));
-            }
-        }
         painter->save();
-        painter->setFont(font);
+        painter->setFont(fittedFont(painter->font(), text, rect.width() - footerMargin(this)));
         QHeaderView::paintSection(painter, rect, logicalIndex);
         painter->restore();
     }
@@ -124,6 +151,7 @@ protected:
 FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("GridBody"));
+    view_->setItemDelegate(new FigureCellDelegate(view_));
     // Titles split at "|" show in two bands.
     view_->setHorizontalHeader(new TwoLevelHeader(view_));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);

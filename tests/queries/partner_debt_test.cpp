@@ -19,6 +19,7 @@
 #include "funds/partner_debt.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "components/controls/modal_driver.h"
+#include "shell/layout_editor_dialog.h"
 #include "components/report/report_fixture.h"
 #include "components/report/report_renderer_ui.h"
 #include "queries/conditions/partner_acct_condition.h"
@@ -394,6 +395,25 @@ TEST_F(PartnerDebtTest, MoneyExportsAsNumbersAndPrintsItsTotals) {
         for (const QString& text : totals) EXPECT_NE(text, QStringLiteral("#错误"));
     }
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+}
+
+TEST_F(PartnerDebtTest, StatementTotalsStayWhenTheLayoutIsChanged) {
+    auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild("TFrmGetClientDlt"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->showStatement("上海百货", "C001", QDate(2024, 3, 1), QDate(2024, 3, 16)));
+    const auto totals = [s] {
+        return QStringList{s->DBGridEh1->footerText(s->DBGridEh1->columnOfField("GetSum")),
+                           s->DBGridEh1->footerText(s->DBGridEh1->columnOfField("PaySum"))};
+    };
+    EXPECT_EQ(totals(), (QStringList{"7100.00", "590.00"}));
+    qvtest::ModalDriver driver;
+    driver.onNextModal([](QWidget* modal) {
+        if (auto* editor = qobject_cast<TFrmSetInterfaceT*>(modal)) editor->BitBtn1->click();
+    });
+    EXPECT_TRUE(s->N3Click());
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(totals(), (QStringList{"7100.00", "590.00"}));
+    EXPECT_EQ(s->DBGridEh1->footerText(0), QStringLiteral("合计:"));
 }
 
 TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {

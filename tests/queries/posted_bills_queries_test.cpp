@@ -234,11 +234,15 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
         for (int c = 0; c < w->Columns.size(); ++c) texts << w->DBGridEh1->footerText(c);
         return texts;
     };
-    // The book's footer is the query window's own: "合计:" under the first
-    // column and no sum, as no column of the view is one it sums.
-    QStringList perDocument(w->Columns.size());
-    perDocument[0] = QStringLiteral("合计:");
-    EXPECT_EQ(footer(), perDocument);
+    // "合计:" under the first column and the money owed and paid under
+    // theirs, in every view.
+    const auto expected = [&](const QMap<QString, QString>& sums) {
+        QStringList texts(w->Columns.size());
+        texts[0] = QStringLiteral("合计:");
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) texts[w->DBGridEh1->columnOfField(it.key())] = it.value();
+        return texts;
+    };
+    EXPECT_EQ(footer(), expected({{"GetSum", "3.00"}, {"PaySum", "0.00"}}));
 
     // Per line, searched in warehouse "hj": the sale and the return of G2.
     w->Rb2->click();
@@ -250,8 +254,7 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     EXPECT_EQ(w->CondCaption, QStringLiteral("仓库:hj"));
     EXPECT_EQ(fieldValues(w, "GoodsId"), (QStringList{"G2", "G2"}));
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XT"}));
-    // A view chosen by its radio shows no footer at all.
-    EXPECT_EQ(footer(), QStringList(w->Columns.size()));
+    EXPECT_EQ(footer(), expected({{"Quantity", "0"}, {"GetSum", "3.00"}, {"PaySum", "0.00"}}));
 
     // Per document: the documents with a line in that warehouse, under the
     // per-document layout, without an error.
@@ -261,7 +264,7 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XT"}));
     EXPECT_EQ(fieldValues(w, "Dates"), (QStringList{"2026-04-06", "2026-04-15"}));
     EXPECT_EQ(fieldValues(w, "TotalSum"), (QStringList{"8", "-5"}));
-    EXPECT_EQ(footer(), QStringList(w->Columns.size()));
+    EXPECT_EQ(footer(), expected({{"GetSum", "3.00"}, {"PaySum", "0.00"}}));
     // And back: the lines again.
     w->Rb2->click();
     EXPECT_EQ(fieldValues(w, "GoodsId"), (QStringList{"G2", "G2"}));

@@ -134,7 +134,7 @@ TEST_F(StockWindowsTest, SummaryFromTheMenuHidesGoodsWithoutQuantity) {
     EXPECT_FALSE(w->ChkSelect->isChecked());
     EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "stock_total_menu.csv"));
     const int firstSum = w->DBGridEh1->columnOfField("FirstSum");
-    EXPECT_EQ(w->DBGridEh1->footerText(firstSum), QStringLiteral("75"));
+    EXPECT_EQ(w->DBGridEh1->footerText(firstSum), QStringLiteral("75.00"));
     EXPECT_TRUE(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("GoodsName")).isEmpty());
     EXPECT_EQ(w->DBGridEh1->columnTitle(firstSum), QStringLiteral("期初|金额"));
 

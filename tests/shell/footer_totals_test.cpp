@@ -1,9 +1,11 @@
 // Totals of real size: the footer and the printed page show every digit of
 // a total in its column's format, and printed columns never cut a value.
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -92,6 +94,9 @@ TEST(ColumnTotals, TotalsOfNineToFifteenDigitsAreWrittenWholeInTheirColumnsForma
     EXPECT_EQ(totalText(ColumnTotal{}, TotalKind::Money), QStringLiteral("0.00"));
     EXPECT_EQ(totalText(totalOf({-0.004}), TotalKind::Money), QStringLiteral("0.00"));
     EXPECT_EQ(totalText(totalOf({-0.005}), TotalKind::Money), QStringLiteral("-0.01"));
+    // A value far beyond any kept figure is no overflow.
+    const QString huge = totalText(totalOf({-1e300}), TotalKind::Money);
+    EXPECT_TRUE(huge.startsWith(QLatin1Char('-')) && huge.size() > 30) << huge.toStdString();
 }
 
 TEST(ColumnTotals, QuantityColumnsAreKnownByTheirNames) {
@@ -274,11 +279,24 @@ TEST_F(FooterTotalsTest, APrintedTableTooWideForThePaperWrapsTextsAndNeverCutsNu
         }
     EXPECT_EQ(bills, 60);
     EXPECT_EQ(dates, 60);
+    // The first and last pages as printed, for a look at them (QV_PRINT_SHOT=file).
+    if (const QByteArray path = qgetenv("QV_PRINT_SHOT"); !path.isEmpty())
+        for (int i : {0, int(r.pages.size()) - 1}) {
+            const double k = 150 / 25.4;
+            QImage page(int(r.page.width * k), int(r.page.height * k), QImage::Format_RGB32);
+            page.setDotsPerMeterX(int(150 / 0.0254));
+            page.setDotsPerMeterY(int(150 / 0.0254));
+            page.fill(Qt::white);
+            QPainter p(&page);
+            report::paintPage(p, r.pages[i], k);
+            p.end();
+            page.save(QString::fromLocal8Bit(path) + QString::number(i) + QStringLiteral(".png"));
+        }
     EXPECT_EQ(wrapped, 20);
     EXPECT_TRUE(printedTotalsRow(r, QStringLiteral("合计:")).contains(QStringLiteral("7407407340740.40")));
 }
 
-TEST_F(FooterTotalsTest, AColumnIsNeverNarrowerThanItsTotal) {
+TEST_F(FooterTotalsTest, FiguresShowWholeHoweverNarrowTheirColumns) {
     TotalsWindow* w = open();
     fill(totalCases()[1]);  // a total of fourteen digits
     ASSERT_TRUE(w->openWith(Condition{}, QString()));
@@ -296,6 +314,22 @@ TEST_F(FooterTotalsTest, AColumnIsNeverNarrowerThanItsTotal) {
     view->setColumnHidden(sums, true);
     EXPECT_TRUE(view->isColumnHidden(sums));
     view->setColumnHidden(sums, false);
+
+    // A figure wider than a column without a total is drawn whole in a
+    // smaller font: what the cell draws fits the cell.
+    db().execute(QStringLiteral("UPDATE QBig SET Price = 98765432101.25"));
+    ASSERT_TRUE(w->openWith(Condition{}, QString()));
+    const int price = w->DBGridEh1->columnOfField(QStringLiteral("Price"));
+    view->setColumnWidth(price, 60);
+    const QModelIndex first = view->model()->index(0, price);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    option.rect = view->visualRect(first);
+    ASSERT_GT(QFontMetricsF(view->font()).horizontalAdvance(first.data().toString()), option.rect.width());
+    EXPECT_LE(view->itemDelegate()->sizeHint(option, first).width(), option.rect.width());
+
     // The grid as the user sees it, for a look at it (QV_FOOTER_SHOT=file).
     if (const QByteArray path = qgetenv("QV_FOOTER_SHOT"); !path.isEmpty()) {
         view->horizontalHeader()->resizeSection(sums, 30);

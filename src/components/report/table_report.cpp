@@ -220,15 +220,20 @@ struct TableWidths {
 // totals need; wider than `available` mm, the room columns have to spare
 // beyond their unbreakable parts goes first (their texts wrap), and then the
 // whole table takes a smaller font.
-TableWidths tableWidths(const QList<TableColumn>& columns, double available, const FontSpec& dataFont) {
+TableWidths tableWidths(const QList<TableColumn>& columns, double available, const FontSpec& dataFont,
+                        const QString& sumCaption) {
+    bool anySum = false;
+    for (const TableColumn& c : columns) anySum = anySum || c.sum;
     TableWidths out;
     out.font = dataFont;
     const double mmPerEm = dataFont.pointSize * kMmPerPoint;
     QList<double> natural, least, whole;
     double naturalTotal = 0, leastTotal = 0;
     for (const TableColumn& c : columns) {
-        // The total prints bold; a title may wrap, but none of its words.
-        const double total = c.total.isEmpty() ? 0 : textEms(c.total, true);
+        // The total prints bold (the first column, unless summed, holds the
+        // caption of the totals row); a title may wrap, but none of its words.
+        const QString under = c.sum ? c.total : (anySum && &c == &columns.first() ? sumCaption : QString());
+        const double total = under.isEmpty() ? 0 : textEms(under, true);
         const double fixed = std::max({c.unbreakableEm, total, unbreakableEms(c.title, true)}) * mmPerEm + kCellSlack;
         const double values = std::max(c.widestEm, total) * mmPerEm + kCellSlack;
         const double n = std::max({std::max(1.0, c.width) * kMmPerPixel, values, fixed});
@@ -268,7 +273,7 @@ ReportTemplate buildTableReport(const QList<TableColumn>& columns, const TableRe
     t.detailDataset = options.dataset;
 
     if (options.autoLandscape && !t.page.landscape) {
-        const TableWidths portrait = tableWidths(columns, 1e9, options.dataFont);
+        const TableWidths portrait = tableWidths(columns, 1e9, options.dataFont, options.sumCaption);
         double total = 0;
         for (double w : portrait.widths) total += w;
         if (total > t.page.contentWidth()) t.page.setPaper(t.page.paper, true);
@@ -300,7 +305,7 @@ ReportTemplate buildTableReport(const QList<TableColumn>& columns, const TableRe
     }
     if (title.items.isEmpty()) t.removeBand(BandKind::Title);
 
-    const TableWidths fit = tableWidths(columns, content, options.dataFont);
+    const TableWidths fit = tableWidths(columns, content, options.dataFont, options.sumCaption);
     const QList<double>& widths = fit.widths;
     const FontSpec& font = fit.font;
     // A row as tall as a line of the font needs, and the title row as tall
@@ -418,6 +423,11 @@ void expandAutoColumns(ReportTemplate& t, const ReportDataset& detail) {
         font.pointSize = std::max(kMinAutoColumnPoints,
                                   std::floor(kAutoColumnPoints * t.page.contentWidth() / natural * 10) / 10);
     addColumnCells(t, columns, widths, t.detailDataset, font, withTitles);
+    // A text longer than its column wraps and its row grows to hold it;
+    // numbers keep to one line.
+    ReportBand& rows = *t.band(BandKind::Detail);
+    for (int i = 0; i < columns.size() && i < rows.items.size(); ++i)
+        rows.items[i].wordWrap = columns[i].align == HAlign::Left;
 }
 
 }  // namespace qv::report
