@@ -91,7 +91,7 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    if (isJournalRefusal(e.message()) || isSetJobUnderWayText(e.message())) return e.message();
+    if (isJournalRefusal(e.message()) || isSetMarkRefusalText(e.message())) return e.message();
     // A folder that cannot be reached is named, so that a user knows what
     // to look at before trying again.
     if (e.failure() == DbFailure::Unreachable) return usual + QLatin1Char('\n') + e.fullText();
