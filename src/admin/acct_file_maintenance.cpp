@@ -300,6 +300,11 @@ bool AcctFileMaintenance::heldElsewhere(const QString& databaseFile) {
     return !mode.isValid() || mode.toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0;
 }
 
+QString AcctFileMaintenance::refusalByMarks(const QString& folder) {
+    const QList<MarkHolder> holders = otherProgramsMarks(folder);
+    return holders.isEmpty() ? QString() : setInUseElsewhereText(holders);
+}
+
 bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why) {
     QString reason;
     const bool sound = [&] {
