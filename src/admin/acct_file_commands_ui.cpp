@@ -88,6 +88,12 @@ void AcctFileCommands::restore(QWidget* owner) {
     const Session& s = session();
     const QString file = chooseBackupSource()(owner, BackupAtExit::backupFolder(s.AppPath));
     if (file.isEmpty()) return;
+    // Refused while the set is open elsewhere before any window of this
+    // user's closes.
+    if (const QString refused = AcctFileMaintenance::refusalByMarks(s.AcctDataPath); !refused.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("恢复不成功！") + QLatin1Char('\n') + refused);
+        return;
+    }
     // Nothing may be left half-entered in a window while its data goes.
     if (!closeChildWindows()) {
         ShowInfoMsg(QStringLiteral("请先保存或关闭正在编辑的窗口,再恢复数据！"));

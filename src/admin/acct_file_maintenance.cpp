@@ -300,6 +300,11 @@ bool AcctFileMaintenance::heldElsewhere(const QString& databaseFile) {
     return !mode.isValid() || mode.toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0;
 }
 
+QString AcctFileMaintenance::refusalByMarks(const QString& folder) {
+    const QList<MarkHolder> holders = otherProgramsMarks(folder);
+    return holders.isEmpty() ? QString() : setInUseElsewhereText(holders);
+}
+
 bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why) {
     QString reason;
     const bool sound = [&] {
@@ -395,7 +400,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::beginWork() {
     // mark also tells others that the copy beside the set is being written
     // (their opening of the set removes copies left behind).
     if (!working_.acquire(folder_, SetInUseMark::Kind::Job)) {
-        error_ = QStringLiteral("帐套文件夹无法写入");
+        error_ = working_.failure();
         return Result::Failed;
     }
     // Whose mark it met, so that its user can tell a colleague at work from

@@ -35,6 +35,12 @@ public:
     // workstation, holds the database file.
     static bool heldElsewhere(const QString& databaseFile);
 
+    // What a job on the set in `folder` is refused with while another
+    // program's mark stands there (the set open elsewhere), told before the
+    // job closes anything of its own user's; empty when no mark refuses it.
+    // The job looks again once its own mark is put.
+    static QString refusalByMarks(const QString& folder);
+
     // Whether a file is a whole account set of this program: as long as its
     // header says, sound by SQLite's integrity check, of this program's
     // version, and holding every table (with at least its columns), view,

@@ -18,6 +18,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -88,10 +91,22 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     add("tenThousandths", &tenThousandthsFunction);
 }
 
+// Why a file that is not found cannot be reached, as the system says it;
+// empty when its folder is there and only the file is missing.
+QString unreachableFileReason(const QString& fileName) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 && errno != ENOENT)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    if (::stat(folder.constData(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    return {};
+}
+
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    if (isJournalRefusal(e.message()) || isSetJobUnderWayText(e.message())) return e.message();
+    if (isJournalRefusal(e.message()) || isSetMarkRefusalText(e.message())) return e.message();
     // A folder that cannot be reached is named, so that a user knows what
     // to look at before trying again.
     if (e.failure() == DbFailure::Unreachable) return usual + QLatin1Char('\n') + e.fullText();
@@ -114,8 +129,14 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 void Database::open(const QString& fileName, bool create) {
     close();
     installWalWriteGathering();
-    if (!create && !QFileInfo::exists(fileName))
+    if (!create && !QFileInfo::exists(fileName)) {
+        // A file whose folder cannot be reached (a network folder that
+        // dropped, a folder gone) is told as such, as a statement on it
+        // would be: it was not deleted.
+        if (const QString why = unreachableFileReason(fileName); !why.isEmpty())
+            throw DbError(QStringLiteral("无法打开数据库"), {}, why, SQLITE_CANTOPEN, fileName);
         throw DbError(QStringLiteral("数据库文件不存在"), {}, fileName);
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         db.setDatabaseName(fileName);

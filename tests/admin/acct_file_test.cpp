@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -488,6 +489,50 @@ TEST_F(AcctFileTest, RestoreWithTheNavigatorOpenRestores) {
     EXPECT_EQ(ended_, 2);
     DMData().open(session().AcctDataPath);
     EXPECT_EQ(marker(), "old");
+
+    main.reset();
+    commands().clearRegistrations();
+    TFrmMain::loginDialog() = nullptr;
+    TFrmMain::businessDateDialog() = nullptr;
+}
+
+// A restore refused because another workstation has the set open is
+// refused before any window of its user's closes: the work on screen stays.
+TEST_F(AcctFileTest, ARestoreRefusedByAnotherWorkstationsMarkLeavesTheWindowsOpen) {
+    registerAcctFileCommands();
+    KeepingWindow* window = nullptr;
+    commands().registerWindow("TestKeepingWindow", [&window](QWidget*) -> QWidget* {
+        window = new KeepingWindow;
+        window->keep = false;  // it would close if asked
+        window->resize(300, 200);
+        return window;
+    });
+    session().CurrentUserCode.clear();
+    TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
+    TFrmMain::businessDateDialog() = [] {};
+    db().execute("UPDATE AcctInfo SET IfAlert = 0");
+    auto main = std::make_unique<TFrmMain>();
+    main->resize(1200, 900);
+    main->show();
+    [&] { QTRY_VERIFY(main->isSessionOpen()); }();
+    setMarker("mine");
+    source_ = makeBackup("other");
+    main->OpenMdiChild(QStringLiteral("TestKeepingWindow"));
+    ASSERT_NE(window, nullptr);
+    QPointer<KeepingWindow> stays(window);
+
+    SetHolder clerk(dataFile(), SetHolder::Mark::InUse);
+    ASSERT_TRUE(clerk.ready());
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    main->menuAction("NRestore")->trigger();
+    EXPECT_TRUE(msgs().lastText().startsWith("恢复不成功！\n帐套正被其他用户使用(电脑 ")) << msgs().lastText().toStdString();
+    EXPECT_EQ(ended_, 0);
+    ASSERT_FALSE(stays.isNull());
+    EXPECT_TRUE(stays->isVisible());
+    EXPECT_NE(main->findMdiChild(QStringLiteral("TestKeepingWindow")), nullptr);
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(marker(), "mine");
 
     main.reset();
     commands().clearRegistrations();
