@@ -10,6 +10,8 @@
 
 #include "foundation/database.h"
 #include "foundation/database_wait.h"
+#include "foundation/sqlite_statement.h"
+#include <sqlite3.h>
 #include "support/filesystem_as.h"
 
 using namespace qv;
@@ -99,4 +101,68 @@ TEST(LockWait, AWriteWaitsForAnotherConnectionsWriteAndTheWaitIsTold) {
                   "other/mine");
         db.close();
     }
+}
+
+namespace {
+
+// Counts the turns a long job asks for, and tries a statement on the job's
+// connection at the first.
+class CountingTurns : public DatabaseWaitView {
+public:
+    explicit CountingTurns(Database& job) : job_(job) {}
+    void lockWaiting(milliseconds) override {}
+    void lockWaitEnded() override {}
+    void runJob(const std::function<void(const std::function<void(int)>&)>& job,
+                const std::function<void(int)>&) override {
+        job([](int) {});
+    }
+    void working() override {
+        if (turns++ == 0) {
+            try {
+                job_.scalar("SELECT 1");
+            } catch (const DbError&) {
+                refusedInside = true;
+            }
+        }
+    }
+    std::atomic<int> turns{0};
+    bool refusedInside = false;
+
+private:
+    Database& job_;
+};
+
+// turns() >= n, as SQL: the statement below runs until the view has turned.
+void turnedFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    auto* view = static_cast<CountingTurns*>(sqlite3_user_data(context));
+    sqlite3_result_int(context, view->turns.load() >= sqlite3_value_int(args[0]) ? 1 : 0);
+}
+
+}  // namespace
+
+// A statement of a job that holds the thread (a month close) turns the
+// event loop through the view as it runs, refusing statements on its own
+// connection from inside.
+TEST(KeepPainting, ALongStatementTurnsTheViewAsItRuns) {
+    QTemporaryDir dir;
+    Database db;
+    db.open(QDir(dir.path()).filePath("set.mdb"), true);
+    CountingTurns view(db);
+    ASSERT_EQ(sqlite3_create_function_v2(sqliteConnectionOf(db), "turned", 1, SQLITE_UTF8, &view, &turnedFunction,
+                                         nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    setDatabaseWaitView(&view);
+    {
+        KeepPainting painting(db);
+        // Runs until the third turn: it would run for ever without them.
+        const QVariant rows = db.scalar(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE NOT turned(3)) SELECT count(*) FROM c");
+        EXPECT_GT(rows.toLongLong(), 1);
+        EXPECT_EQ(view.turns.load(), 3);
+        EXPECT_TRUE(view.refusedInside);
+        // Once back from the statement, the connection is the job's again.
+        EXPECT_EQ(db.scalar("SELECT 2").toInt(), 2);
+    }
+    setDatabaseWaitView(nullptr);
+    db.close();
 }
