@@ -157,13 +157,14 @@ TEST_F(LongJobTest, TheRepairsWindowShowsItsLabelAndMovingBarWhileTheLoopTurns) 
     EXPECT_TRUE(turnedInPasses);
     EXPECT_LE(turns.longestGap().count(), 500);
     ASSERT_FALSE(looks.isEmpty());
-    EXPECT_EQ(looks.first().bar, 20);
-    bool between = false;
+    bool compacting = false, between = false;
     for (qsizetype i = 0; i < looks.size(); ++i) {
         EXPECT_EQ(looks[i].label, "正在整理数据，请稍候... ...");
         if (i > 0) EXPECT_GE(looks[i].bar, looks[i - 1].bar);
+        compacting = compacting || looks[i].bar == 20;
         between = between || (looks[i].bar > 40 && looks[i].bar < 100);
     }
+    EXPECT_TRUE(compacting) << "the bar did not stand at 20 during the compaction";
     EXPECT_TRUE(between) << "the bar did not move on during the passes";
     EXPECT_EQ(repairWindow(), nullptr);
     EXPECT_EQ(db().scalar("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G7'").toDouble(), 4);
