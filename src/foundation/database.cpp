@@ -2,6 +2,7 @@
 
 #include "foundation/common.h"
 #include "foundation/connection_settings.h"
+#include "foundation/database_wait.h"
 #include "foundation/set_in_use.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
@@ -166,7 +167,12 @@ void Database::open(const QString& fileName, bool create) {
             settings.journal = chooseLocalJournal(connection, fileName);
         }
         for (const QString& statement : tuningStatements(settings)) exec(statement);
-        if (sqlite3* connection = sqliteConnectionOf(*this)) addProgramFunctions(connection, fileName);
+        if (sqlite3* connection = sqliteConnectionOf(*this)) {
+            addProgramFunctions(connection, fileName);
+            // The same busy wait as Qt's, which the user sees once it lasts.
+            lockWait_ = std::make_unique<LockWait>();
+            lockWait_->installOn(connection, &calledBack_);
+        }
         if (settings.journal == JournalKind::WriteAheadLog && !settings.inMemory) {
             if (sqlite3* connection = sqliteConnectionOf(*this)) {
                 owner_ = std::make_unique<QObject>();
@@ -211,6 +217,8 @@ void Database::close() {
         }
     }
     QSqlDatabase::removeDatabase(connectionName_);
+    // Only once the connection that calls it is gone.
+    lockWait_.reset();
     depth_ = 0;
     onFileServer_ = false;
     fileName_.clear();
@@ -248,15 +256,18 @@ void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& pa
 
 QSqlQuery Database::exec(const QString& sql, const Params& params) {
     if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
+    requireNotWaiting(sql);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
-        if (!q.exec(sql) && !(takenBackFromWriteAheadLog() && q.exec(sql)))
-            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
+        const bool ran = q.exec(sql) || (takenBackFromWriteAheadLog() && q.exec(sql));
+        statementRan();
+        if (!ran) throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     } else {
         prepareAndBind(q, sql, params);
-        if (!q.exec() && !(takenBackFromWriteAheadLog() && q.exec()))
-            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
+        const bool ran = q.exec() || (takenBackFromWriteAheadLog() && q.exec());
+        statementRan();
+        if (!ran) throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -264,6 +275,7 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
 
 QSqlQuery& Database::cached(const QString& sql, const Params& params) {
     if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
+    requireNotWaiting(sql);
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
         // A small cache: a program runs a bounded set of statement texts,
@@ -308,18 +320,21 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         st.boundKeys = keys;
         st.boundNames = bound;
     }
-    if (!q.exec()) {
+    const bool ran = q.exec();
+    statementRan();
+    if (!ran) {
         DbError err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
         q.finish();
-        bool ran = false;
+        bool again = false;
         if (takenBackFromWriteAheadLog()) {
-            ran = q.exec();
-            if (!ran) {
+            again = q.exec();
+            statementRan();
+            if (!again) {
                 err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
                 q.finish();
             }
         }
-        if (!ran) throw err;
+        if (!again) throw err;
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -485,7 +500,7 @@ void Database::askToLeaveLog() {
 bool Database::leaveLogIfMarkedShared() {
     if (leaveAsked_.exchange(false)) g_leavesAsked.fetch_sub(1);
     if (!checkpointer_) return true;
-    if (depth_ > 0 || !hasSharedUseMark(fileName_)) return false;
+    if (depth_ > 0 || isCalledBack() || !hasSharedUseMark(fileName_)) return false;
     sqlite3* connection = sqliteConnectionOf(*this);
     if (!connection) return false;
     bool left = false;
@@ -495,6 +510,8 @@ bool Database::leaveLogIfMarkedShared() {
         // The file stays in the log with everything it holds; the next look
         // tries again.
     }
+    // Leaving set waits of its own on the connection.
+    if (lockWait_) lockWait_->installOn(connection, &calledBack_);
     // No log any more to fold back, nor a mark to look for.
     if (left) checkpointer_.reset();
     return left;
@@ -551,6 +568,17 @@ void Database::rollback() {
         // A failed rollback leaves SQLite's own automatic rollback in place.
     }
     --depth_;
+}
+
+void Database::requireNotWaiting(const QString& sql) const {
+    // Called back from inside SQLite's wait, where SQLite allows nothing on
+    // the waiting connection; what the wait's turn of the event loop runs
+    // meets this instead.
+    if (isCalledBack()) throw DbError(QStringLiteral("数据库正忙,请稍后再试"), sql);
+}
+
+void Database::statementRan() {
+    if (lockWait_) lockWait_->statementEnded();
 }
 
 Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
