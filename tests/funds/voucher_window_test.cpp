@@ -7,6 +7,7 @@
 #include "../components/report/report_fixture.h"
 #include "../masterdata/picker_test_support.h"
 #include "documents/bill_base_grid_ui.h"
+#include "documents/loaded_version.h"
 #include "funds/voucher.h"
 #include "funds/voucher_window.h"
 #include "masterdata/lookup_edit_widget.h"
@@ -249,9 +250,18 @@ TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNo
     other.lines = {qv::Row{{"FareId", "F01"}, {"ItemSum", 70.0}, {"Brief", QString()}}};
     ASSERT_TRUE(other.Save(qv::FundState::Edit, no));
 
+    // 修改 tells the change and shows the voucher as stored.
     msgs().clear();
     press(w->BtEdit);
+    EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    EXPECT_EQ(msgs().texts(), QStringList{qv::kChangedBillShownText});
+    EXPECT_EQ(w->EditFareSum->text(), "70");
+    press(w->BtEdit);
     ASSERT_EQ(w->EditState, qv::DocState::Edit);
+    // Saved elsewhere again while being edited: the save is refused.
+    ASSERT_TRUE(other.show(no));
+    ASSERT_TRUE(other.Save(qv::FundState::Edit, no));
+    msgs().clear();
     press(w->BtSave);
     EXPECT_EQ(w->EditState, qv::DocState::Edit);
     EXPECT_EQ(msgs().texts(), QStringList{stale});
