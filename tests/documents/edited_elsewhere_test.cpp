@@ -478,6 +478,17 @@ TEST_F(EditedElsewhereTest, AuditUnauditAndReversalOfAChangedDocumentAreRefused)
     EXPECT_EQ(msgs().texts(), QStringList{kStale});
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(stockHolds());
+
+    // Deleted elsewhere after it was listed: told as deleted.
+    const QString gone = addOut({outLine("G1", "CK1", 1, 5)});
+    listed = here.storedMaster(gone);
+    qv::SalesIssue elsewhere(other());
+    ASSERT_TRUE(elsewhere.DeleteBill(gone, elsewhere.StoredMaster(gone)));
+    msgs().clear();
+    EXPECT_FALSE(here.audit(gone, here.listedVersion(listed)));
+    EXPECT_FALSE(here.unaudit(gone, here.listedVersion(listed)));
+    EXPECT_TRUE(qv::BillReversal(db(), kind).reverse(gone, here.listedVersion(listed)).isEmpty());
+    EXPECT_EQ(msgs().texts(), (QStringList{kDeleted, kDeleted, kDeleted}));
 }
 
 }  // namespace

@@ -287,6 +287,7 @@ TEST_F(MoneyEditedElsewhereTest, ASaveThatWaitedOutAnotherWorkstationSaysTheSetI
     qv::BillStore bill(db(), {"GoodsIn", "DetailGsIn", "BillNo"}, "FrmBillIn");
     qvtest::EditRun<qv::CodeListEditor> record(QStringLiteral("Fare"), qv::CodeListKind::Fare);
     bool recordPending = false;
+    qv::BankTransferStore transfers(db());
     const Case cases[] = {
         {"bill",
          [&] {
@@ -297,6 +298,16 @@ TEST_F(MoneyEditedElsewhereTest, ASaveThatWaitedOutAnotherWorkstationSaysTheSetI
          "GoodsIn"},
         {"voucher", [&] { return save(*voucher, FundState::Add, qv::kNewFundBillNo, 10); }, voucher->store().MasterTable()},
         {"payment", [&] { return save(*payment, FundState::Add, qv::kNewFundBillNo, 10); }, payment->store().MasterTable()},
+        {"bank transfer",
+         [&] {
+             qv::BankTransfer t;
+             t.date = QDate(2026, 12, 10);
+             t.amountText = "10";
+             t.fromAccount = "A";
+             t.toAccount = "B";
+             return transfers.Save(t) == qv::BankTransferStore::SaveResult::Saved;
+         },
+         "GoodsBank"},
         {"master record",
          [&] {
              // A record whose save failed stays pending, to be saved again.
