@@ -276,6 +276,35 @@ TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNo
     EXPECT_EQ(count("GoodsFare", "FundBillNo = :n", {{"n", no}}), 0) << msgs().texts().join('|').toStdString();
 }
 
+// A voucher the window shows is deleted on another workstation: 修改 says
+// so at once and the window shows nothing.
+TEST_F(VoucherWindowTest, EditingAVoucherDeletedElsewhereSaysItWasDeleted) {
+    auto* w = open<Driven<TFrmOtherFare>>();
+    press(w->BtAdd);
+    typeText(w->EditFareSum, "100");
+    w->lines().append();
+    w->lines().setValue("FareId", "F01");
+    w->lines().setValue("ItemSum", 100.0);
+    w->lines().post();
+    press(w->BtSave);
+    ASSERT_EQ(w->EditState, qv::DocState::Browse) << msgs().texts().join('|').toStdString();
+    const QString no = w->EditNo->text();
+
+    qv::Database elsewhere;
+    elsewhere.open(db().fileName());
+    qv::VoucherStore other(elsewhere, qv::VoucherKind::fare(), {});
+    ASSERT_TRUE(other.show(no));
+    msgs().answer(qv::Messages::Button::Ok);
+    ASSERT_EQ(other.Delete(no), qv::FundStore::DeleteResult::Deleted);
+
+    msgs().clear();
+    press(w->BtEdit);
+    EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    EXPECT_EQ(msgs().texts(), QStringList{qv::kDeletedBillText});
+    EXPECT_TRUE(w->EditNo->text().isEmpty());
+    EXPECT_TRUE(w->EditFareSum->text().isEmpty());
+}
+
 }  // namespace
 
 // Tab walks the header the way Enter does, from the date on.
