@@ -152,11 +152,8 @@ bool BillAudit::audit(const QString& billNo, const LoadedVersion& loaded) {
         if (postNow) sql += QStringLiteral(", isRk = 1");
         db_.execute(sql + QStringLiteral(" WHERE BillNo = :b"), p);
         t.commit();
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return false;
     } catch (const std::exception&) {
-        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
     }
     ShowInfoMsg(QStringLiteral("审核成功!"));
@@ -228,11 +225,8 @@ bool BillAudit::unaudit(const QString& billNo, const LoadedVersion& loaded) {
         db_.execute(sql + QStringLiteral(" WHERE BillNo = :b"),
                     {{QStringLiteral("b"), billNo}, {QStringLiteral("m"), kNotAuditedMark}});
         t.commit();
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return false;
     } catch (const std::exception&) {
-        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败!")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败!")));
         return false;
     }
     ShowInfoMsg(QStringLiteral("反审核成功!"));

@@ -226,11 +226,8 @@ QString BillReversal::reverse(const QString& billNo, const LoadedVersion& loaded
         db_.execute(QStringLiteral("UPDATE %1 SET ChongNo = :n WHERE BillNo = :b").arg(kind_.masterTable),
                     {{QStringLiteral("n"), newNo}, {QStringLiteral("b"), billNo}});
         t.commit();
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return {};
     } catch (const std::exception&) {
-        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return {};
     }
     ShowInfoMsg(QStringLiteral("红冲成功!"));

@@ -434,9 +434,6 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
 
         transaction.commit();
         if (stamped) setRowValue(master, stampColumn, stamp);
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return false;
     } catch (const FigureRefused& e) {
         // A figure worked out while posting (a cost, a stock sum) that no
         // amount can hold: refused like the number typed, nothing written.
@@ -444,7 +441,7 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         return false;
     } catch (...) {
         // The transaction guard has rolled everything back.
-        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
     }
     return true;
@@ -510,12 +507,9 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
                                                                         quoted(tables_.keyField)),
                     no);
         transaction.commit();
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return false;
     } catch (...) {
         // The transaction guard has rolled everything back.
-        ShowInfoMsg(currentFailureText(QStringLiteral("删除出错！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("删除出错！")));
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
 #include "documents/loaded_version.h"
 
 #include <QRegularExpression>
+#include <exception>
 
+#include "foundation/failure_text.h"
 #include "foundation/messages.h"
 #include "foundation/schema.h"
 
@@ -21,6 +23,16 @@ QString field(const Row& row, const QString& name) {
 }
 
 }  // namespace
+
+QString failedWriteText(const QString& failureLine) {
+    try {
+        if (const std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+    } catch (const BillStale& e) {
+        return e.text();
+    } catch (...) {
+    }
+    return currentFailureText(failureLine);
+}
 
 LoadedVersion::LoadedVersion(QString table, QString keyField, QString number, QString stamp)
     : table_(std::move(table)), keyField_(std::move(keyField)), number_(std::move(number)), stamp_(std::move(stamp)) {

@@ -36,6 +36,14 @@ private:
     QString text_;
 };
 
+// What a document's write transaction that failed tells once it has rolled
+// back (called in its catch block): the text of a refusal made under the
+// write lock (BillStale: the version is no longer the loaded one, or its
+// month was closed meanwhile); otherwise `failureLine`, with why when
+// another program held the set for the whole busy wait or the file cannot
+// be reached (currentFailureText).
+QString failedWriteText(const QString& failureLine);
+
 // The version of a stored document a window loaded: the table and key
 // column it lives in, its number and the stamp of its master row
 // (kVerStampColumn), which every change of the row renews. A save, delete,

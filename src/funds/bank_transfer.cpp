@@ -75,7 +75,7 @@ BankTransferStore::SaveResult BankTransferStore::Save(const BankTransfer& in, QS
         ShowInfoMsg(e.message());
         return SaveResult::Failed;
     } catch (...) {
-        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return SaveResult::Failed;
     }
     if (saved) *saved = no;
@@ -122,11 +122,8 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         db_.execute(QStringLiteral("DELETE FROM GoodsBank WHERE FundBillNo = :no"), {{QStringLiteral("no"), no}});
         stock_.FundLedger(TQVExportStock::Remove, no, {}, {}, {}, {}, {}, 0, 0, {});
         transaction.commit();
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return DeleteResult::Failed;
     } catch (...) {
-        ShowInfoMsg(currentFailureText(QStringLiteral("删除出错！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("删除出错！")));
         return DeleteResult::Failed;
     }
     return DeleteResult::Deleted;

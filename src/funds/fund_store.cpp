@@ -105,15 +105,12 @@ bool FundStore::Save(FundState state, const QString& editNo) {
         transaction.commit();
         CurFundBillNo = ctx.fundBillNo;
         rememberShown(saved);
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return false;
     } catch (const BillNoError& e) {
         // Nothing was written; the user learns why no number came.
         ShowInfoMsg(e.message());
         return false;
     } catch (...) {
-        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
     }
     return true;
@@ -146,11 +143,8 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
                                                                         quotedIdentifier(tables_.keyField)),
                     no);
         transaction.commit();
-    } catch (const BillStale& e) {
-        ShowInfoMsg(e.text());
-        return DeleteResult::Failed;
     } catch (...) {
-        ShowInfoMsg(currentFailureText(QStringLiteral("删除出错！")));
+        ShowInfoMsg(failedWriteText(QStringLiteral("删除出错！")));
         return DeleteResult::Failed;
     }
     return DeleteResult::Deleted;
