@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/failure_text.h"
 #include "foundation/code_cascade.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -93,7 +94,7 @@ bool GoodsListRules::assignCategory(const QList<qint64>& autoIds, const QString&
         tx.commit();
         return true;
     } catch (const std::exception&) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
         return false;
     }
 }
