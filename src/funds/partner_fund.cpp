@@ -1,5 +1,8 @@
 #include "funds/partner_fund.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "documents/bill_checks.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
@@ -71,9 +74,117 @@ bool PartnerFundStore::ValidateBill() {
         ShowInfoMsg(side_.allocationMismatch);
         return false;
     }
+    const QList<Row> rows = allocation_.allocationRows();
+    if (PayKind == PayKind::Apply) {
+        if (const QString refusal = setOffNotPositiveText(rows); !refusal.isEmpty()) {
+            ShowInfoMsg(refusal);
+            return false;
+        }
+    }
+    if (const QString refusal = allocationRefusal(rows, editedNo()); !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        return false;
+    }
     if (PayKind == PayKind::Apply && !advanceCovers(*amount(), advanceAvailable(header.partnerCode, editedNo())))
         return false;
     return true;
+}
+
+QString PartnerFundStore::setOffNotPositiveText(const QList<Row>& rows) const {
+    const int decimals = session().AmountDecimals;
+    const QString kind = side_.payTypes.value(PayKind::Apply);
+    const double value = amount().value_or(0);
+    if (!(money(value) > 0))
+        return QStringLiteral("%1金额%2必须大于0,不能保存!").arg(kind, formatFixed(value, decimals));
+    // A row of nothing applies nothing (auto pay leaves one on a bill the
+    // advance did not reach); a row below it would take back what a bill
+    // received as advance.
+    for (const Row& row : rows) {
+        const double pay = money(field(row, kThisPay).toDouble());
+        if (pay >= 0) continue;
+        return QStringLiteral("%1:%2的本次%3%4小于0,不能保存!")
+            .arg(kind, billLabel(field(row, kBillNo).toString()),
+                 side_.receipt ? QStringLiteral("收款") : QStringLiteral("付款"), formatFixed(pay, decimals));
+    }
+    return {};
+}
+
+QString PartnerFundStore::billLabel(const QString& billNo) const {
+    if (billNo == side_.openingBillNo) return billNo;
+    return (side_.receipt ? QStringLiteral("销售单") : QStringLiteral("进货单")) + billNo;
+}
+
+PartnerFundStore::BillFigures PartnerFundStore::billFigures(const QString& billNo, const QString& editNo) {
+    Database& db = database();
+    BillFigures f;
+    const QVariant bill = billNo, partner = header.partnerCode, replaced = editNo;
+    if (billNo == side_.openingBillNo) {
+        // The opening debt: the partner's, settled by his documents alone.
+        f.owed = money(db.scalar(QStringLiteral("SELECT IFNULL(FirstOwe, 0) FROM %1 WHERE Id = :p").arg(side_.partnerTable),
+                                 {{QStringLiteral("p"), partner}})
+                           .toDouble());
+        const Row paid = db.row(QStringLiteral("SELECT IFNULL(SUM(d.ThisPay), 0) AS AllPaid, "
+                                               "IFNULL(SUM(CASE WHEN f.FundBillNo = :n THEN d.ThisPay END), 0) AS Mine "
+                                               "FROM %1 f JOIN %2 d ON d.FundBillNo = f.FundBillNo "
+                                               "WHERE f.%3 = :p AND d.BillNo = :b")
+                                    .arg(side_.masterTable, side_.detailTable, side_.partnerColumn),
+                                {{QStringLiteral("b"), bill}, {QStringLiteral("p"), partner},
+                                 {QStringLiteral("n"), replaced}});
+        f.received = money(paid.value(QStringLiteral("AllPaid")).toDouble());
+        f.receivedElsewhere = money(f.received - paid.value(QStringLiteral("Mine")).toDouble());
+        return f;
+    }
+    // A bill: its lines less their returns; what every document applied to
+    // it and its discount (which counts the discounts those documents gave).
+    const Row figures = db.row(QStringLiteral("SELECT IFNULL(SUM(a.Sums), 0) - IFNULL(SUM(a.BackSum), 0) AS Owed, "
+                                              "IFNULL(MAX(m.DecSum), 0) AS DecSum FROM %1 m JOIN %2 a ON a.BillNo = m.BillNo "
+                                              "WHERE m.BillNo = :b")
+                                   .arg(side_.billTable, side_.billLines),
+                               {{QStringLiteral("b"), bill}});
+    const Row paid = db.row(QStringLiteral("SELECT IFNULL(SUM(ThisPay), 0) AS AllPaid, "
+                                           "IFNULL(SUM(CASE WHEN FundBillNo = :n THEN ThisPay END), 0) AS Mine, "
+                                           "IFNULL(SUM(CASE WHEN FundBillNo = :n THEN ThisDecSum END), 0) AS MyDiscount "
+                                           "FROM %1 WHERE BillNo = :b")
+                                .arg(side_.detailTable),
+                            {{QStringLiteral("b"), bill}, {QStringLiteral("n"), replaced}});
+    f.owed = money(figures.value(QStringLiteral("Owed")).toDouble());
+    f.received =
+        money(paid.value(QStringLiteral("AllPaid")).toDouble() + figures.value(QStringLiteral("DecSum")).toDouble());
+    f.receivedElsewhere = money(f.received - paid.value(QStringLiteral("Mine")).toDouble() -
+                                paid.value(QStringLiteral("MyDiscount")).toDouble());
+    return f;
+}
+
+QString PartnerFundStore::allocationRefusal(const QList<Row>& rows, const QString& editNo) {
+    // What this document applies to each bill, in the order of the rows.
+    QStringList bills;
+    QHash<QString, double> applied;
+    for (const Row& row : rows) {
+        const QString billNo = field(row, kBillNo).toString();
+        double add = money(field(row, kThisPay).toDouble());
+        // A discount given on the opening debt is kept on no bill.
+        if (billNo != side_.openingBillNo) add += money(field(row, kThisDecSum).toDouble());
+        if (!applied.contains(billNo)) bills << billNo;
+        applied[billNo] += add;
+    }
+    const int decimals = session().AmountDecimals;
+    const QString received = side_.receipt ? QStringLiteral("已收金额") : QStringLiteral("已付金额");
+    for (const QString& billNo : bills) {
+        const BillFigures f = billFigures(billNo, editNo);
+        const double after = money(f.receivedElsewhere + applied.value(billNo));
+        const double low = std::min(0.0, f.owed);
+        const double high = std::max(0.0, f.owed);
+        // Only a move further out of the bill's figures is refused.
+        if (after > high && after > f.received)
+            return QStringLiteral("%1的%2将为%3,超过%4%5,不能保存!")
+                .arg(billLabel(billNo), received, formatFixed(after, decimals),
+                     side_.receipt ? QStringLiteral("应收金额") : QStringLiteral("应付金额"),
+                     formatFixed(f.owed, decimals));
+        if (after < low && after < f.received)
+            return QStringLiteral("%1的%2将为%3,小于0,不能保存!")
+                .arg(billLabel(billNo), received, formatFixed(after, decimals));
+    }
+    return {};
 }
 
 bool PartnerFundStore::advanceCovers(double amount, double available) {
@@ -198,6 +309,15 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
     Database& db = database();
     const Params no{{QStringLiteral("n"), ctx.fundBillNo}};
     const double balanceBefore = partnerBalance(header.partnerCode);
+    const QList<Row> rows = PayKind == PayKind::Advance ? QList<Row>{} : allocation_.allocationRows();
+    // Asked again under the write lock, against the bills as stored now:
+    // another workstation may have settled them since the check before.
+    if (const QString refusal =
+            allocationRefusal(rows, ctx.state == FundState::Edit ? ctx.fundBillNo : QString());
+        !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        throw FundRefused(QStringLiteral("单据收付金额超出"));
+    }
     if (ctx.state == FundState::Edit) {
         reverse(ctx);
         db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :n").arg(side_.detailTable), no);
@@ -219,7 +339,7 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
         moveBalance(header.partnerCode, -value);
     }
 
-    lines_ = kind == PayKind::Advance ? QList<Row>{} : allocation_.allocationRows();
+    lines_ = rows;
     double discounts = 0;
     for (const Row& l : lines_) discounts += money(field(l, kThisDecSum).toDouble());
     const QString account = kind == PayKind::Apply ? QString() : header.accountNo;
