@@ -136,18 +136,21 @@ private:
     // The refusal of a kind-2 amount that is not above zero, or of an
     // allocation row below zero; empty when there is none.
     QString setOffNotPositiveText(const QList<Row>& rows) const;
-    // What a bill of the header's partner owes and has received.
+    // What a bill (or the opening debt of the header's partner) owes and
+    // has received.
     struct BillFigures {
         double owed = 0;
-        double received = 0;  // by every stored document
-        double receivedElsewhere = 0;  // by the documents other than the one replaced
+        double received = 0;           // by every stored document
+        double receivedElsewhere = 0;  // by the documents other than `editNo`
     };
-    BillFigures billFigures(const QString& billNo, const QString& editNo);
+    // The figures of each bill, in the order given.
+    QList<BillFigures> billFigures(const QStringList& bills, const QString& editNo);
     QString billLabel(const QString& billNo) const;
 
     const PartnerFundSide& side_;
     FundAllocation& allocation_;
     QList<Row> lines_;  // the allocation rows of the save in progress
+    QList<Row> checkedRows_;  // the allocation rows ValidateBill checked
 };
 
 }  // namespace qv
