@@ -555,13 +555,17 @@ QStringList repairGoodsStock(Database& db, int priceDecimals, const std::functio
         // the posting rounded it from the same quotient, and a half rounded the
         // other way here would move a price that nothing moved.
         const bool unchanged = qty == stockQty(row.qty) && money(row.sum) == sum;
-        const double price = qty == 0    ? lastIn.value(keyOf(row.goods, QString()), 0.0)
-                             : unchanged ? row.price
-                                         : roundHalfEven(sum / qty, priceDecimals);
+        // Without a move in the ledger an empty row's price is the one it was
+        // given: the next issue from that warehouse is costed at it.
+        const bool priceKept = qty == 0 && !ledger.contains(key);
+        const double price = priceKept   ? row.price
+                             : qty == 0  ? RoundTo(priceDecimals, lastIn.value(keyOf(row.goods, QString()), 0.0))
+                             : unchanged ? RoundTo(priceDecimals, row.price)
+                                         : RoundTo(priceDecimals, roundHalfEven(sum / qty, priceDecimals));
         db.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE Id = :id"),
                    {{QStringLiteral("q"), qty},
                     {QStringLiteral("s"), sum},
-                    {QStringLiteral("p"), RoundTo(priceDecimals, price)},
+                    {QStringLiteral("p"), price},
                     {QStringLiteral("id"), row.id}});
         if (++done % 2000 == 0) report(70 + static_cast<int>(29.0 * done / std::max<qsizetype>(1, rows.size())));
     }

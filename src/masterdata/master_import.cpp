@@ -1,6 +1,7 @@
 #include "masterdata/master_import.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTextCodec>
 #include <algorithm>
 #include <cmath>
@@ -130,6 +131,18 @@ SqliteStatement& bindRow(SqliteStatement& s, const QString& key, const QList<QVa
     return s;
 }
 
+// Marks a code as written by the import: false when an earlier row wrote
+// it. Letter case counts as the code column's NOCASE collation counts it
+// (ASCII letters folded, nothing else).
+bool takeCode(QSet<QString>& taken, const QString& code) {
+    QString folded = code;
+    for (QChar& c : folded)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    if (taken.contains(folded)) return false;
+    taken.insert(folded);
+    return true;
+}
+
 // What a new record starts with where the file gives no value: what its
 // edit dialog gives a new one.
 Row newRecordValues(const QString& table) {
@@ -147,6 +160,16 @@ Row newRecordValues(const QString& table) {
 }  // namespace
 
 MasterImport::MasterImport(Database& db, const QString& table) : db_(db), table_(table) {}
+
+QString MasterImport::Result::summaryText() const {
+    QString text = tr("导入完成:读入%1行,新增%2条,覆盖%3条,跳过%4行").arg(read).arg(added).arg(changed).arg(skipped());
+    QStringList why;
+    if (repeated > 0) why << tr("编码与文件中前面的行重复%1行").arg(repeated);
+    if (existing > 0) why << tr("编码已存在未覆盖%1行").arg(existing);
+    if (blank > 0) why << tr("空行%1行").arg(blank);
+    if (!why.isEmpty()) text += QLatin1Char('(') + why.join(QLatin1Char(',')) + QLatin1Char(')');
+    return text + tr("。");
+}
 
 QStringList MasterImport::importTargets() {
     return {QStringLiteral("Goods"), QStringLiteral("Client"), QStringLiteral("Supplier"), QStringLiteral("Operationer")};
@@ -229,6 +252,9 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         if (const TargetColumn* c = columnNamed(d.key())) defaults.insert(c->name, d.value());
 
     const int rows = preview.recordCount();
+    result.read = rows;
+    // The codes written by this run, as the code column compares them.
+    QSet<QString> taken;
     try {
         // One prepared statement for each set of columns a row fills (blank
         // cells leave their column to its default): a sheet has few such
@@ -251,7 +277,10 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
             for (const AppliedMap& a : applied)
                 if (a.fromSource && a.source >= 0 && !importTrimmed(preview.valueAt(r, a.source).toString()).isEmpty())
                     sourceGiven = true;
-            if (!sourceGiven) continue;
+            if (!sourceGiven) {
+                ++result.blank;
+                continue;
+            }
             for (const AppliedMap& a : applied) {
                 QString source;
                 if (a.fromSource && a.source >= 0) {
@@ -291,9 +320,17 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
             if (key.isEmpty()) throw Refusal(tr("%1没有编码,不能导入").arg(rowNo));
             if (gbkBytes(key) > kKeyBytes)
                 throw Refusal(tr("%1的编码\"%2\"超过%3个字节").arg(rowNo, key).arg(kKeyBytes));
+            // A code an earlier row of the file wrote: that row stands.
+            if (!takeCode(taken, key)) {
+                ++result.repeated;
+                continue;
+            }
             if (exists.bind(1, key).next()) {
                 exists.reset();
-                if (!overwrite || names.isEmpty()) continue;
+                if (!overwrite || names.isEmpty()) {
+                    ++result.existing;
+                    continue;
+                }
                 bindRow(statementFor(db_, updates, names, [&] {
                     QStringList sets;
                     for (int i = 0; i < names.size(); ++i) sets << quoted(names.at(i)) + QStringLiteral(" = ?%1").arg(i + 2);

@@ -637,6 +637,33 @@ TEST_F(RepairTest, StockFiguresAsWorkedByHand) {
     EXPECT_FALSE(db().exists("SELECT 1 FROM GoodsStock WHERE StorageNo = 'CK2'"));
 }
 
+// A stock row no ledger row moves keeps the cost price it was given: a
+// goods new to a warehouse as the cost-price dialog writes it (no quantity,
+// no amount), one emptied by deleting its only document, one from opening
+// stock alone. Only a row the ledger emptied takes the last purchase price.
+TEST_F(RepairTest, AStockRowWithoutLedgerRowsKeepsItsCostPrice) {
+    goods("G1", 4.5);
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, CostPrice, Quantity, CostSum) "
+                 "VALUES ('G1', 'CK1', 7.25, 0, 0)");
+    stock("G1", "CK2", 0, 3.125, 0);
+    stock("G1", "CK3", 2, 6, 12);
+    opening("G1", "CK3", 2, 12.5);
+    stock("G1", "CK4", 0, 3.125, 0);
+    move("G1", "CK4", 5, 50, 5, 50);
+
+    repairGoodsStock(db(), 2);
+    const struct {
+        const char* s;
+        double qty, sum, price;
+    } cases[] = {{"CK1", 0, 0, 7.25}, {"CK2", 0, 0, 3.125}, {"CK3", 2, 12.5, 6.25}, {"CK4", 0, 0, 4.5}};
+    for (const auto& c : cases) {
+        const Row r = stockRow("G1", c.s);
+        EXPECT_EQ(r.value("Quantity").toDouble(), c.qty) << c.s;
+        EXPECT_NEAR(r.value("CostSum").toDouble(), c.sum, 1e-9) << c.s;
+        EXPECT_DOUBLE_EQ(r.value("CostPrice").toDouble(), c.price) << c.s;
+    }
+}
+
 TEST_F(RepairTest, DuplicatesGoAndTheFirstStays) {
     goods("G1", 1);
     stock("G1", "CK1", 1);

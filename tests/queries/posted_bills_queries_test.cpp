@@ -272,8 +272,8 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
 }
 
 // The books list a receipt or payment after the bills that come first by
-// date; its amount keeps its fractions in both views: 12.5 received with a
-// discount of 0.25 against the 04-05 sale lowers C01's debt by 12.75, 7.25
+// date; its amount keeps its fractions in both views: 7.5 received with a
+// discount of 0.25 against the 04-06 sale lowers C01's debt by 7.75, 7.25
 // paid against the 04-01 purchase lowers what is owed to S01 by 7.25.
 TEST_F(PostedBillsQueriesTest, PartnerBooksKeepTheFractionsOfReceiptsAndPayments) {
     const auto settle = [&](const PartnerFundSide& side, const QString& partner, const QString& bill, double amount,
@@ -292,7 +292,9 @@ TEST_F(PostedBillsQueriesTest, PartnerBooksKeepTheFractionsOfReceiptsAndPayments
         EXPECT_TRUE(fund.Save(FundState::Add, kNewFundBillNo)) << msgs().lastText().toStdString();
     };
     db().execute("INSERT INTO AccountSet (Id, BalanceSum, FirstSum) VALUES ('A', 1000, 1000)");
-    settle(PartnerFundSide::receiptSide(), "C01", sale_, 12.5, 0.25);
+    // (The 04-05 sale was all returned: it owes nothing to receive on.)
+    const QString sale = db().scalar("SELECT BillNo FROM GoodsOut WHERE Dates = '2026-04-06'").toString();
+    settle(PartnerFundSide::receiptSide(), "C01", sale, 7.5, 0.25);
     const QString purchase =
         db().scalar("SELECT BillNo FROM GoodsIn WHERE Dates = '2026-04-01' AND Supplier = 'S01'").toString();
     settle(PartnerFundSide::payment(), "S01", purchase, 7.25, 0);
@@ -304,7 +306,7 @@ TEST_F(PostedBillsQueriesTest, PartnerBooksKeepTheFractionsOfReceiptsAndPayments
         const char* field;  // the fund document's amount
         double amount;
     };
-    for (const Case& c : {Case{"N20", "TFrmClientAcct", "SK", "PaySum", 12.75},
+    for (const Case& c : {Case{"N20", "TFrmClientAcct", "SK", "PaySum", 7.75},
                           Case{"N21", "TFrmSupplierAcct", "FK", "GetSum", 7.25}}) {
         SCOPED_TRACE(c.command);
         const auto fundAmount = [&](TMDIBaseQuery* w) {

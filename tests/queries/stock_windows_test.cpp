@@ -125,6 +125,25 @@ TEST_F(StockWindowsTest, RepairButtonRepairsAndShowsTheLedgerAgain) {
     EXPECT_TRUE(stockHolds());
 }
 
+// A goods new to a warehouse, its cost price given in the cost-price
+// dialog and nothing moved yet: the repair keeps the row as it stands.
+TEST_F(StockWindowsTest, RepairKeepsTheStockRowOfAPairWithoutMoves) {
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, CostPrice, Quantity, CostSum) "
+                 "VALUES ('G2', 'W2', 7.25, 0, 0)");
+    main_->menuAction("NQryStockDlt")->trigger();
+    TFrmStockDlt* w = window<TFrmStockDlt>();
+    ASSERT_NE(w, nullptr);
+    w->EditGoods->setPicked("螺母", "G2");
+    w->EditStorage->setPicked("二号仓", "W2");
+    msgs().clear();
+    ASSERT_TRUE(w->SbtXfCostClick());
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('\n').toStdString();
+    const Row row = stock("G2", "W2");
+    EXPECT_DOUBLE_EQ(row.value("CostPrice").toDouble(), 7.25);
+    EXPECT_EQ(row.value("Quantity").toDouble(), 0);
+    EXPECT_EQ(row.value("CostSum").toDouble(), 0);
+}
+
 TEST_F(StockWindowsTest, SummaryFromTheMenuHidesGoodsWithoutQuantity) {
     main_->menuAction("NQryStockTotal")->trigger();
     TFrmStockTotal* w = window<TFrmStockTotal>();
