@@ -1,5 +1,6 @@
 #include "foundation/sql_dataset.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QSqlField>
@@ -13,6 +14,10 @@
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
 #include "foundation/statement_rows.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace qv {
 
@@ -507,6 +512,129 @@ void SqlDataSet::cancelUpdates() {
     for (const Record& d : deleted) addRecord(d.values, -1, d.id);
     setNaturalOrder(loadedOrder_);
     rebuildRows();
+}
+
+// --- sorting -------------------------------------------------------------------------
+
+void SqlDataSet::orderRows(QList<RecordId>& ids) const {
+    if (sortKeys().isEmpty() || isEditing() || ids.size() < 2) {
+        DataSet::orderRows(ids);
+        return;
+    }
+    const qsizetype n = ids.size();
+    std::vector<const QVariantList*> values(size_t(n), nullptr);
+    for (qsizetype r = 0; r < n; ++r)
+        if (const Record* rec = storedRecord(ids.at(r))) values[size_t(r)] = &rec->values;
+    static const QVariant none;
+    auto valueOf = [&](qsizetype r, int f) -> const QVariant& {
+        const QVariantList* v = values[size_t(r)];
+        return v && f < v->size() ? v->at(f) : none;
+    };
+    auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+
+    // Each key as a number per row: whole numbers, ranks of texts, days of
+    // dates; doubles for fractions. A key of another kind is compared as
+    // DataSet compares it.
+    enum Kind { Whole, Fraction, Generic };
+    struct Key {
+        int field = -1;
+        bool descending = false;
+        Kind kind = Whole;
+        std::vector<qint64> whole;
+        std::vector<double> fraction;
+        std::vector<char> null;
+    };
+    std::vector<Key> keys;
+    for (const SortKey& k : sortKeys()) {
+        const int f = fieldIndex(k.field);
+        if (f < 0) continue;
+        Key key;
+        key.field = f;
+        key.descending = k.order == Qt::DescendingOrder;
+        key.null.resize(size_t(n));
+        const int type = fieldDef(f).type;
+        for (qsizetype r = 0; r < n; ++r) key.null[size_t(r)] = isNull(valueOf(r, f));
+        if (type == QMetaType::QString) {
+            // The distinct texts are ordered once; each row takes its text's rank.
+            QHash<QString, qint64> index;
+            std::vector<QString> texts;
+            key.whole.resize(size_t(n));
+            for (qsizetype r = 0; r < n; ++r) {
+                if (key.null[size_t(r)]) continue;
+                const QString t = valueOf(r, f).toString();
+                auto it = index.constFind(t);
+                if (it == index.cend()) {
+                    it = index.insert(t, qint64(texts.size()));
+                    texts.push_back(t);
+                }
+                key.whole[size_t(r)] = *it;
+            }
+            std::vector<qint64> order(texts.size());
+            std::iota(order.begin(), order.end(), 0);
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::sort(order.begin(), order.end(),
+                      [&](qint64 a, qint64 b) { return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0; });
+            std::vector<qint64> rank(texts.size());
+            qint64 next = -1;
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (i == 0 || collator.compare(texts[size_t(order[i - 1])], texts[size_t(order[i])]) != 0) ++next;
+                rank[size_t(order[i])] = next;
+            }
+            for (qsizetype r = 0; r < n; ++r)
+                if (!key.null[size_t(r)]) key.whole[size_t(r)] = rank[size_t(key.whole[size_t(r)])];
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            key.kind = Fraction;
+            key.fraction.resize(size_t(n));
+            for (qsizetype r = 0; r < n; ++r)
+                if (!key.null[size_t(r)]) key.fraction[size_t(r)] = valueOf(r, f).toDouble();
+        } else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+                   type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort ||
+                   type == QMetaType::Bool) {
+            key.whole.resize(size_t(n));
+            for (qsizetype r = 0; r < n; ++r)
+                if (!key.null[size_t(r)])
+                    key.whole[size_t(r)] =
+                        type == QMetaType::Bool ? qint64(valueOf(r, f).toBool()) : valueOf(r, f).toLongLong();
+        } else if (type == QMetaType::QDate) {
+            key.whole.resize(size_t(n));
+            for (qsizetype r = 0; r < n && key.kind == Whole; ++r) {
+                if (key.null[size_t(r)]) continue;
+                const QVariant& v = valueOf(r, f);
+                if (v.typeId() != QMetaType::QDate) key.kind = Generic;  // a text kept as read
+                else key.whole[size_t(r)] = v.toDate().toJulianDay();
+            }
+        } else {
+            key.kind = Generic;
+        }
+        keys.push_back(std::move(key));
+    }
+    if (keys.empty()) return;
+
+    std::vector<qsizetype> rows(static_cast<size_t>(n));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) {
+        for (const Key& k : keys) {
+            int c;
+            const bool an = k.null[size_t(a)], bn = k.null[size_t(b)];
+            if (an || bn) {
+                c = an == bn ? 0 : (an ? -1 : 1);
+            } else if (k.kind == Whole) {
+                const qint64 x = k.whole[size_t(a)], y = k.whole[size_t(b)];
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            } else if (k.kind == Fraction) {
+                const double x = k.fraction[size_t(a)], y = k.fraction[size_t(b)];
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            } else {
+                c = compareValues(k.field, valueOf(a, k.field), valueOf(b, k.field));
+            }
+            if (k.descending) c = -c;
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    const QList<RecordId> was = ids;
+    for (qsizetype i = 0; i < n; ++i) ids[i] = was.at(rows[size_t(i)]);
 }
 
 // --- reading in steps --------------------------------------------------------------

@@ -139,6 +139,10 @@ protected:
     void recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) override;
     void recordDeleted(const Record& rec) override;
     void recordsCleared() override;
+    // The order of DataSet::compareValues, each key read once from each
+    // record before the rows are sorted (texts ranked once each), so a
+    // sort of many rows costs about what sorting their keys costs.
+    void orderRows(QList<RecordId>& ids) const override;
 
 private:
     struct ResultLayout {
