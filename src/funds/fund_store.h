@@ -83,8 +83,9 @@ struct FundContext {
 // question "是否确定删除此单据？", the stored document and its month; then one
 // transaction: UndoFundBill (given the stored master), the detail rows and
 // the master deleted, commit. A failure rolls back and shows "删除出错！".
-// A document changed or deleted elsewhere since the window showed it is
-// refused with kStaleBillText, before the question and again inside the
+// A document changed elsewhere since the window showed it is refused with
+// kStaleBillText (kDeletedBillText when deleted, "单据已经月结,不能删除!" when
+// its month was closed), before the question and again inside the
 // transaction.
 class FundStore {
 public:
