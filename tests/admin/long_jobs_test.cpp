@@ -303,6 +303,12 @@ TEST_F(LongJobTest, ASaveWaitingForAnotherConnectionsWriteShowsTheWaitAndComplet
         });
         while (!holding) std::this_thread::yield();
 
+        // A timer's work (mostly wanting the waiting connection) waits for
+        // the statement.
+        int fired = 0, firedInWait = -1;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+        timer.start(1);
         // Posted before the save: delivered by the turns of the wait only.
         int turnsSeen = 0, shownAtTurns = 0;
         bool refusedInside = false;
@@ -316,10 +322,12 @@ TEST_F(LongJobTest, ASaveWaitingForAnotherConnectionsWriteShowsTheWaitAndComplet
                     refusedInside = true;
                 }
             }
-            if (turnsSeen < 3)
+            if (turnsSeen < 3) {
                 QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
-            else
+            } else {
+                firedInWait = fired;
                 letGo = true;
+            }
         };
         QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
         try {
@@ -334,6 +342,7 @@ TEST_F(LongJobTest, ASaveWaitingForAnotherConnectionsWriteShowsTheWaitAndComplet
 
         EXPECT_EQ(turnsSeen, 3);
         EXPECT_EQ(shownAtTurns, 3);
+        EXPECT_EQ(firedInWait, 0);
         EXPECT_TRUE(refusedInside);
         EXPECT_FALSE(pleaseWaitShown());
         EXPECT_EQ(db().scalar("SELECT CorpName || '/' || Tel FROM AcctInfo").toString(), "other/mine");
