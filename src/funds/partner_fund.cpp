@@ -83,7 +83,7 @@ bool PartnerFundStore::ValidateBill() {
             return false;
         }
     }
-    if (const QString refusal = allocationRefusal(rows, editedNo()); !refusal.isEmpty()) {
+    if (const QString refusal = allocationRefusal(rows, editedNo(), header.partnerCode); !refusal.isEmpty()) {
         ShowInfoMsg(refusal);
         return false;
     }
@@ -116,7 +116,8 @@ QString PartnerFundStore::billLabel(const QString& billNo) const {
     return (side_.receipt ? QStringLiteral("销售单") : QStringLiteral("进货单")) + billNo;
 }
 
-QList<PartnerFundStore::BillFigures> PartnerFundStore::billFigures(const QStringList& bills, const QString& editNo) {
+QList<PartnerFundStore::BillFigures> PartnerFundStore::billFigures(const QStringList& bills, const QString& editNo,
+                                                                   const QString& partner) {
     Database& db = database();
     QList<BillFigures> out(bills.size());
     // The opening debt: the partner's, settled by his documents alone.
@@ -124,7 +125,7 @@ QList<PartnerFundStore::BillFigures> PartnerFundStore::billFigures(const QString
     if (opening >= 0) {
         BillFigures& f = out[opening];
         f.owed = money(db.scalar(QStringLiteral("SELECT IFNULL(FirstOwe, 0) FROM %1 WHERE Id = :p").arg(side_.partnerTable),
-                                 {{QStringLiteral("p"), header.partnerCode}})
+                                 {{QStringLiteral("p"), partner}})
                            .toDouble());
         const Row paid = db.row(QStringLiteral("SELECT IFNULL(SUM(d.ThisPay), 0) AS AllPaid, "
                                                "IFNULL(SUM(CASE WHEN f.FundBillNo = :n THEN d.ThisPay END), 0) AS Mine "
@@ -132,7 +133,7 @@ QList<PartnerFundStore::BillFigures> PartnerFundStore::billFigures(const QString
                                                "WHERE f.%3 = :p AND d.BillNo = :b")
                                     .arg(side_.masterTable, side_.detailTable, side_.partnerColumn),
                                 {{QStringLiteral("b"), side_.openingBillNo},
-                                 {QStringLiteral("p"), header.partnerCode},
+                                 {QStringLiteral("p"), partner},
                                  {QStringLiteral("n"), editNo}});
         f.received = money(paid.value(QStringLiteral("AllPaid")).toDouble());
         f.receivedElsewhere = money(f.received - paid.value(QStringLiteral("Mine")).toDouble());
@@ -179,7 +180,14 @@ QList<PartnerFundStore::BillFigures> PartnerFundStore::billFigures(const QString
     return out;
 }
 
-QString PartnerFundStore::allocationRefusal(const QList<Row>& rows, const QString& editNo) {
+QString PartnerFundStore::deleteRefusal(const QString& no, const QString& partner) {
+    QList<Row> rows;
+    for (const Row& line : StoredLines(no)) rows << Row{{kBillNo, field(line, kBillNo)}};
+    return allocationRefusal(rows, no, partner, true);
+}
+
+QString PartnerFundStore::allocationRefusal(const QList<Row>& rows, const QString& editNo, const QString& partner,
+                                            bool deleting) {
     // What this document applies to each bill, in the order of the rows.
     // (Bill numbers compare as their NOCASE columns do: ASCII letters folded.)
     QStringList bills;
@@ -204,7 +212,9 @@ QString PartnerFundStore::allocationRefusal(const QList<Row>& rows, const QStrin
     }
     const int decimals = session().AmountDecimals;
     const QString received = side_.receipt ? QStringLiteral("已收金额") : QStringLiteral("已付金额");
-    const QList<BillFigures> figures = billFigures(bills, editNo);
+    const QList<BillFigures> figures = billFigures(bills, editNo, partner);
+    const QString before = deleting ? QStringLiteral("删除后") : QString();
+    const QString end = deleting ? QStringLiteral("不能删除!") : QStringLiteral("不能保存!");
     for (qsizetype i = 0; i < bills.size(); ++i) {
         const QString& billNo = bills[i];
         const BillFigures& f = figures[i];
@@ -213,13 +223,13 @@ QString PartnerFundStore::allocationRefusal(const QList<Row>& rows, const QStrin
         const double high = std::max(0.0, f.owed);
         // Only a move further out of the bill's figures is refused.
         if (after > high && after > f.received)
-            return QStringLiteral("%1的%2将为%3,超过%4%5,不能保存!")
-                .arg(billLabel(billNo), received, formatFixed(after, decimals),
-                     side_.receipt ? QStringLiteral("应收金额") : QStringLiteral("应付金额"),
-                     formatFixed(f.owed, decimals));
+            return before + QStringLiteral("%1的%2将为%3,超过%4%5,%6")
+                                .arg(billLabel(billNo), received, formatFixed(after, decimals),
+                                     side_.receipt ? QStringLiteral("应收金额") : QStringLiteral("应付金额"),
+                                     formatFixed(f.owed, decimals), end);
         if (after < low && after < f.received)
-            return QStringLiteral("%1的%2将为%3,小于0,不能保存!")
-                .arg(billLabel(billNo), received, formatFixed(after, decimals));
+            return before + QStringLiteral("%1的%2将为%3,小于0,%4")
+                                .arg(billLabel(billNo), received, formatFixed(after, decimals), end);
     }
     return {};
 }
@@ -269,6 +279,10 @@ bool PartnerFundStore::CheckDelete(const QString& editNo) {
     const Row stored = StoredMaster(editNo);
     if (stored.isEmpty()) return true;
     const QString partner = field(stored, side_.partnerColumn).toString();
+    if (const QString refusal = deleteRefusal(editNo, partner); !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        return false;
+    }
     // A partner gone fails the delete itself.
     if (!partnerExists(partner)) return true;
     const double before = partnerBalance(partner);
@@ -354,7 +368,7 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
     // Asked again under the write lock, against the bills as stored now:
     // another workstation may have settled them since the check before.
     if (const QString refusal =
-            allocationRefusal(rows, ctx.state == FundState::Edit ? ctx.fundBillNo : QString());
+            allocationRefusal(rows, ctx.state == FundState::Edit ? ctx.fundBillNo : QString(), header.partnerCode);
         !refusal.isEmpty()) {
         ShowInfoMsg(refusal);
         throw FundRefused(QStringLiteral("单据收付金额超出"));
@@ -433,6 +447,11 @@ void PartnerFundStore::UndoFundBill(FundContext& ctx) {
     Database& db = database();
     const int kind = side_.kindOf(field(ctx.stored, QStringLiteral("PayType")).toString());
     const QString partner = field(ctx.stored, side_.partnerColumn).toString();
+    // Asked again under the write lock: the bills as stored now.
+    if (const QString refusal = deleteRefusal(ctx.fundBillNo, partner); !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        throw FundRefused(QStringLiteral("单据收付金额超出"));
+    }
     const double balanceBefore = partnerBalance(partner);
     reverse(ctx);
     requireAdvanceKept(partner, balanceBefore, true);

@@ -57,8 +57,8 @@ struct PartnerFundHeader {
 // In every kind, no allocation row may leave its bill with more received
 // than it owes or less than nothing received (allocationRefusal): a
 // negative amount of kind 0 is a refund of what the bill received, no
-// more. Refused before the transaction and again inside it, as stored
-// then.
+// more; nor may a delete (deleteRefusal). Refused before the transaction
+// and again inside it, as stored then.
 class PartnerFundStore : public FundStore {
 public:
     PartnerFundStore(Database& db, const PartnerFundSide& side, FundAllocation& allocation);
@@ -106,8 +106,15 @@ public:
     // opening debt owes the partner's FirstOwe and has received what the
     // partner's documents applied to it. A bill already beyond either end
     // (a return after it was paid) may be brought back towards its figure.
-    // Empty when every bill stays within.
-    QString allocationRefusal(const QList<Row>& rows, const QString& editNo);
+    // Empty when every bill stays within. `partner` owns the opening debt;
+    // `deleting` words the refusal for the delete of `editNo` (its rows
+    // then given with nothing applied).
+    QString allocationRefusal(const QList<Row>& rows, const QString& editNo, const QString& partner,
+                              bool deleting = false);
+    // The same for deleting the stored document `no` of `partner`: its rows
+    // taken off their bills (a refund deleted, a receipt deleted under a
+    // refund).
+    QString deleteRefusal(const QString& no, const QString& partner);
 
 protected:
     bool ValidateBill() override;
@@ -144,7 +151,7 @@ private:
         double receivedElsewhere = 0;  // by the documents other than `editNo`
     };
     // The figures of each bill, in the order given.
-    QList<BillFigures> billFigures(const QStringList& bills, const QString& editNo);
+    QList<BillFigures> billFigures(const QStringList& bills, const QString& editNo, const QString& partner);
     QString billLabel(const QString& billNo) const;
 
     const PartnerFundSide& side_;

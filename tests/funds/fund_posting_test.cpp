@@ -757,3 +757,38 @@ TEST_F(BillFiguresTest, ABillIsCheckedAgainInsideTheSave) {
     EXPECT_DOUBLE_EQ(accountBalance("A"), 990);
     EXPECT_TRUE(moneyHolds());
 }
+
+// A receipt is not deleted from under the refund of it, nor the refund
+// from under a receipt that brought the bill back to its total: the bill
+// would read as having received less than nothing, or more than it owes.
+TEST_F(BillFiguresTest, ADeleteLeavesNoBillBelowNothingOrAboveItsTotal) {
+    const PartnerFundSide& side = PartnerFundSide::receiptSide();
+    salesBill("XS1", {2026, 12, 1}, "C01", {26.25});
+    Document receipt(db(), side);
+    const QString receiptNo = saveNew(receipt, PayKind::Settle, "C01", 26.25, "A", {{"XS1", 26.25}});
+    Document refund(db(), side);
+    const QString refundNo = saveNew(refund, PayKind::Settle, "C01", -10, "A", {{"XS1", -10}});
+    ASSERT_DOUBLE_EQ(received(side, "XS1"), 16.25);
+
+    msgs().clear();
+    EXPECT_EQ(receipt.store.Delete(receiptNo), PartnerFundStore::DeleteResult::NotStarted);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("删除后销售单XS1的已收金额将为-10.00,小于0,不能删除!")});
+
+    Document again(db(), side);
+    saveNew(again, PayKind::Settle, "C01", 10, "A", {{"XS1", 10}});
+    msgs().clear();
+    EXPECT_EQ(refund.store.Delete(refundNo), PartnerFundStore::DeleteResult::NotStarted);
+    EXPECT_EQ(msgs().texts(),
+              QStringList{QStringLiteral("删除后销售单XS1的已收金额将为36.25,超过应收金额26.25,不能删除!")});
+    EXPECT_DOUBLE_EQ(received(side, "XS1"), 26.25);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1026.25);
+    EXPECT_EQ(count("GoodsGet"), 3);
+    EXPECT_TRUE(moneyHolds());
+
+    // Taken back in the order that keeps the bill within.
+    ASSERT_TRUE(deleteIt(again, again.store.CurFundBillNo));
+    ASSERT_TRUE(deleteIt(refund, refundNo));
+    ASSERT_TRUE(deleteIt(receipt, receiptNo));
+    EXPECT_DOUBLE_EQ(received(side, "XS1"), 0);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+}
