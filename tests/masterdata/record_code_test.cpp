@@ -13,9 +13,11 @@
 #include "goods_support.h"
 #include "import_test_support.h"
 #include "masterdata/account_record.h"
+#include "masterdata/client_edit_dialog.h"
 #include "masterdata/client_record.h"
 #include "masterdata/codelist_kinds.h"
 #include "masterdata/department_record.h"
+#include "masterdata/employee_edit_dialog.h"
 #include "masterdata/employee_record.h"
 #include "masterdata/goods_edit.h"
 #include "masterdata/goods_edit_dialog.h"
@@ -25,7 +27,9 @@
 #include "masterdata/lookup_edit.h"
 #include "masterdata/master_import.h"
 #include "masterdata/picker_search.h"
+#include "masterdata/storage_edit_dialog.h"
 #include "masterdata/storage_record.h"
+#include "masterdata/supplier_edit_dialog.h"
 #include "masterdata/supplier_record.h"
 #include "masterdata/typed_code_lookup.h"
 #include "partner_test_support.h"
@@ -334,4 +338,34 @@ TEST_F(RecordCodeTest, OlderCodesAreListedAndThePickerStaysFastOnEightThousandGo
     EXPECT_EQ(storedCodeOf(db(), QStringLiteral("Goods"), QStringLiteral("W03")), QStringLiteral("Ｗ０３"));
     EXPECT_EQ(lookupCodeOrName(&db(), QStringLiteral("Goods"), QStringLiteral("G07999")).code, QStringLiteral("G07999"));
     EXPECT_LT(timer.elapsed(), 500);
+}
+
+TEST_F(RecordCodeTest, TheCodeEditsTakeNoInputMethodAndShowTheCodeAsKept) {
+    TFrmClientDataEdit client;
+    TFrmSupplierDataEdit supplier;
+    TFrmOperationerDataEdit employee;
+    TFrmStorageDataEdit storage;
+    for (TFrmRecordEdit* d : {static_cast<TFrmRecordEdit*>(&client), static_cast<TFrmRecordEdit*>(&supplier),
+                              static_cast<TFrmRecordEdit*>(&employee), static_cast<TFrmRecordEdit*>(&storage)})
+        EXPECT_FALSE(d->EditCode->testAttribute(Qt::WA_InputMethodEnabled)) << d->objectName().toStdString();
+
+    // Typed into the warehouse dialog with a blank and in full width: saved,
+    // and shown, as the code it folds to.
+    addStorage(QStringLiteral("CK1"), QStringLiteral("一号库"));
+    SqlDataSet list;
+    openRecordData(list, db(), QStringLiteral("Storage"), QStringLiteral("SELECT * FROM Storage ORDER BY Id"));
+    storage.EditMode = 1;
+    storage.setDataSet(&list);
+    storage.show();
+    QCoreApplication::processEvents();
+    storage.EditCode->setText(QStringLiteral("ｃｋ１ "));
+    storage.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("重复"));
+    msgs().clear();
+    storage.EditCodeExit();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("该仓库已有重码！请重新录入")});
+    storage.EditCode->setText(QStringLiteral("　ＣＫ２ "));
+    msgs().clear();
+    storage.BtSaveExit->click();
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().lastText().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("Storage")), (QStringList{QStringLiteral("CK1"), QStringLiteral("CK2")}));
 }
