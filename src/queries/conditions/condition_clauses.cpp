@@ -22,23 +22,25 @@ void addDateRange(Condition& c, const QDate& from, const QDate& to, const QStrin
 
 void addCodeOrText(Condition& c, const QString& column, const CodeText& value) {
     if (value.text.isEmpty()) return;
-    // A code typed by hand is the code it folds to (FoldCode).
-    const QString typed = FoldCode(value.text);
-    if (value.code.isEmpty() || value.code == typed) {
-        c.addClause(QStringLiteral("%1 = %2").arg(column, c.bind(value.code.isEmpty() ? typed : value.code)));
-        return;
-    }
-    c.addClause(QStringLiteral("%1 = %2 OR %1 = %3").arg(column, c.bind(value.code), c.bind(typed)));
+    // A code typed by hand is the code it folds to (FoldCode), or the text
+    // as typed, which a code an earlier release kept so still equals.
+    QStringList codes;
+    for (const QString& code : {value.code, FoldCode(value.text), value.text})
+        if (!code.isEmpty() && !codes.contains(code)) codes << code;
+    QStringList parts;
+    for (const QString& code : codes) parts << QStringLiteral("%1 = %2").arg(column, c.bind(code));
+    c.addClause(parts.join(QStringLiteral(" OR ")));
 }
 
 void addCodeTextOrName(Condition& c, const QString& codeColumn, const QString& nameColumn, const CodeText& v) {
     if (v.text.isEmpty()) return;
     QStringList parts;
     if (!v.code.isEmpty()) parts << QStringLiteral("%1 = %2").arg(codeColumn, c.bind(v.code));
-    // The text as a code is the code it folds to (FoldCode).
+    // The text as a code is the code it folds to (FoldCode), or the text as
+    // typed, which a code an earlier release kept so still equals.
     const QString text = c.bind(v.text);
-    const QString code = FoldCode(v.text) == v.text ? text : c.bind(FoldCode(v.text));
-    parts << QStringLiteral("%1 = %2").arg(codeColumn, code) << QStringLiteral("%1 = %2").arg(nameColumn, text);
+    if (FoldCode(v.text) != v.text) parts << QStringLiteral("%1 = %2").arg(codeColumn, c.bind(FoldCode(v.text)));
+    parts << QStringLiteral("%1 = %2").arg(codeColumn, text) << QStringLiteral("%1 = %2").arg(nameColumn, text);
     c.addClause(parts.join(QStringLiteral(" OR ")));
 }
 
