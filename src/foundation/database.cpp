@@ -3,6 +3,7 @@
 #include "foundation/common.h"
 #include "foundation/connection_settings.h"
 #include "foundation/database_wait.h"
+#include "foundation/record_code.h"
 #include "foundation/set_in_use.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
@@ -81,6 +82,28 @@ void tenThousandthsFunction(sqlite3_context* context, int, sqlite3_value** args)
                                       : tenThousandths(sqlite3_value_double(args[0])));
 }
 
+// foldCode(x) in SQL is FoldCode() of record_code.h. Most codes are plain
+// ASCII without a blank at either end and come back as they are without
+// being decoded, so a search that folds every code of a list stays a plain
+// scan. NULL stays NULL; a number is not text and is left as it is.
+void foldCodeFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, args[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const int size = sqlite3_value_bytes(args[0]);
+    const auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    bool plain = size == 0 || (!blank(text[0]) && !blank(text[size - 1]));
+    for (int i = 0; plain && i < size; ++i) plain = static_cast<unsigned char>(text[i]) < 0x80;
+    if (plain) {
+        sqlite3_result_value(context, args[0]);
+        return;
+    }
+    const QByteArray folded = FoldCode(QString::fromUtf8(text, size)).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     const auto add = [&](const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**)) {
         if (sqlite3_create_function_v2(connection, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function,
@@ -90,6 +113,7 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     add("money", &moneyFunction);
     add("stockQty", &stockQtyFunction);
     add("tenThousandths", &tenThousandthsFunction);
+    add("foldCode", &foldCodeFunction);
 }
 
 // Why a file that is not found cannot be reached, as the system says it;
@@ -125,8 +149,8 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 // write-ahead log on a local disk, the rollback journal on a file server,
 // full synchronous commits, and the caches chosen there; and through the
 // file layer that writes a commit's log frames in large pieces. Every
-// connection knows the SQL functions money(x), stockQty(x) and
-// tenThousandths(x) (above).
+// connection knows the SQL functions money(x), stockQty(x),
+// tenThousandths(x) and foldCode(x) (above).
 void Database::open(const QString& fileName, bool create) {
     close();
     installWalWriteGathering();

@@ -5,6 +5,7 @@
 #include "documents/fund_bill_number.h"
 #include "documents/line_pricing.h"
 #include "foundation/failure_text.h"
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -23,9 +24,8 @@ const QString kKey = QStringLiteral("FundBillNo");
 BankTransferStore::BankTransferStore(Database& db) : db_(db), stock_(db) {}
 
 QString BankTransferStore::accountId(const QString& typed) {
-    if (typed.trimmed().isEmpty()) return {};
-    return db_.scalar(QStringLiteral("SELECT Id FROM AccountSet WHERE Id = :id"), {{QStringLiteral("id"), typed.trimmed()}})
-        .toString();
+    // Found by its folded form, in either stored form (FoldCode).
+    return storedCodeOf(db_, QStringLiteral("AccountSet"), typed);
 }
 
 BankTransferStore::SaveResult BankTransferStore::Save(const BankTransfer& in, QString* saved) {

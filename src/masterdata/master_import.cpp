@@ -1,6 +1,7 @@
 #include "masterdata/master_import.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QTextCodec>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "components/data/table_import.h"
+#include "foundation/record_code.h"
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
 #include "foundation/database.h"
@@ -260,6 +262,14 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         // cells leave their column to its default): a sheet has few such
         // sets, and tens of thousands of rows.
         SqliteStatement exists(db_, QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?1 LIMIT 1").arg(quoted(table)));
+        // Codes stored before typed codes were folded ("Ｗ０３", "K01 ")
+        // stay as they are; a row of the sheet whose folded code is one of
+        // them is that record. There are few of them, found once.
+        QHash<QString, QString> unfolded;  // folded code in lower case -> code as stored
+        for (const Row& u : db_.rows(QStringLiteral("SELECT Id FROM %1 WHERE Id <> foldCode(Id)").arg(quoted(table)))) {
+            const QString stored = u.value(QStringLiteral("Id")).toString();
+            unfolded.insert(FoldCode(stored).toLower(), stored);
+        }
         Statements inserts, updates;
         Transaction t(db_);
         QStringList names;
@@ -297,7 +307,8 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 const QString v = importFieldValue(a.map, source);
                 if (v.isEmpty()) continue;
                 if (a.isKey) {
-                    key = importTrimmed(v);
+                    // A code is kept as typed codes are (FoldCode).
+                    key = FoldCode(importTrimmed(v));
                     requirePlainText(a, key, rowNo);
                     continue;
                 }
@@ -325,8 +336,14 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 ++result.repeated;
                 continue;
             }
-            if (exists.bind(1, key).next()) {
-                exists.reset();
+            bool stored = exists.bind(1, key).next();
+            exists.reset();
+            if (!stored)
+                if (const auto at = unfolded.constFind(key.toLower()); at != unfolded.constEnd()) {
+                    stored = true;
+                    key = *at;
+                }
+            if (stored) {
                 if (!overwrite || names.isEmpty()) {
                     ++result.existing;
                     continue;
