@@ -273,6 +273,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepSelect_.clear();
     stepOrder_.clear();
     stepColumns_.clear();
+    statementColumns_.clear();
     changes_.clear();
     deleted_.clear();
     inserted_ = 0;
@@ -686,6 +687,7 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     stepSelect_ = select;
     stepOrder_ = order;
     stepColumns_ = columns;
+    statementColumns_ = names;
     steps_.firstSql = from + outerOrder;
     steps_.nextSql = from + QStringLiteral("WHERE ") + quotedSqlName(key.name) +
                      (key.descending ? QStringLiteral(" <= :") : QStringLiteral(" >= :")) + kStepFrom + outerOrder;
