@@ -1005,7 +1005,9 @@ void DataSet::rebuildRows() {
     if (pending != kNoRecord) ids.insert(std::clamp(pendingRow, 0, int(ids.size())), pending);
     view_ = ids;
     invalidateRowIndex();
-    const int row = keep == kNoRecord ? -1 : rowOf(keep);
+    // One record to find: a look along the rows, not an index of all of
+    // them (built again when something asks for rows by record).
+    const int row = keep == kNoRecord ? -1 : int(view_.indexOf(keep));
     if (row >= 0) {
         cur_ = row;
         bof_ = eof_ = false;

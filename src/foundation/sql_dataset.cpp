@@ -273,6 +273,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepSelect_.clear();
     stepOrder_.clear();
     stepColumns_.clear();
+    statementColumns_.clear();
     changes_.clear();
     deleted_.clear();
     inserted_ = 0;
@@ -611,6 +612,38 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
     }
     if (keys.empty()) return;
 
+    const QList<RecordId> was = ids;
+    if (keys.size() == 1 && keys.front().kind != Generic) {
+        // One key (a title click): its values sorted beside their rows, the
+        // nulls first ascending and last descending, in the order read.
+        const Key& k = keys.front();
+        std::vector<qsizetype> nulls;
+        std::vector<std::pair<double, qsizetype>> fractions;
+        std::vector<std::pair<qint64, qsizetype>> wholes;
+        for (qsizetype r = 0; r < n; ++r) {
+            if (k.null[size_t(r)]) nulls.push_back(r);
+            else if (k.kind == Fraction) fractions.emplace_back(k.fraction[size_t(r)], r);
+            else wholes.emplace_back(k.whole[size_t(r)], r);
+        }
+        auto sortBy = [&](auto& pairs) {
+            if (k.descending)
+                std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            else
+                std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        };
+        sortBy(fractions);
+        sortBy(wholes);
+        qsizetype i = 0;
+        auto put = [&](qsizetype r) { ids[i++] = was.at(r); };
+        if (!k.descending)
+            for (qsizetype r : nulls) put(r);
+        for (const auto& p : fractions) put(p.second);
+        for (const auto& p : wholes) put(p.second);
+        if (k.descending)
+            for (qsizetype r : nulls) put(r);
+        return;
+    }
+
     std::vector<qsizetype> rows(static_cast<size_t>(n));
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) {
@@ -633,7 +666,6 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
         }
         return false;
     });
-    const QList<RecordId> was = ids;
     for (qsizetype i = 0; i < n; ++i) ids[i] = was.at(rows[size_t(i)]);
 }
 
@@ -686,6 +718,7 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     stepSelect_ = select;
     stepOrder_ = order;
     stepColumns_ = columns;
+    statementColumns_ = names;
     steps_.firstSql = from + outerOrder;
     steps_.nextSql = from + QStringLiteral("WHERE ") + quotedSqlName(key.name) +
                      (key.descending ? QStringLiteral(" <= :") : QStringLiteral(" >= :")) + kStepFrom + outerOrder;

@@ -96,6 +96,9 @@ public:
     // Reads the steps left one by one from the event loop (stepRead after
     // each, readingFinished after the last, readingFailed on a failure).
     void readInBackground();
+    // The columns the statement read in steps has (all of them, also those
+    // not read); empty for a statement read in one pass.
+    const QStringList& statementColumns() const { return statementColumns_; }
     // Rows read by the steps so far.
     qsizetype rowsRead() const { return steps_.rowsRead; }
     // The rows of the first step and the time each step aims at.
@@ -173,6 +176,7 @@ private:
     Steps steps_;
     QString stepSelect_, stepOrder_;
     QStringList stepColumns_;
+    QStringList statementColumns_;
     qsizetype firstStepRows_ = 1000;
     int stepMs_ = 100;
 

@@ -100,7 +100,7 @@ QString QueryWindowLogic::statementText() const {
 }
 
 QStringList QueryWindowLogic::readFields() const {
-    if (ReadAllColumns) return {};
+    if (ReadAllColumns || Columns.isEmpty()) return {};
     QStringList out;
     auto add = [&](const QString& f) {
         if (!f.isEmpty() && !out.contains(f, Qt::CaseInsensitive)) out << f;

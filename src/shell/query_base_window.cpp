@@ -162,6 +162,14 @@ void TMDIBaseQuery::buildGridColumns(bool withFooter) {
     DBGridEh1->setColumns(Columns, withFooter ? footerCells() : QList<FooterCell>{});
     DBSumList1->setFields(withFooter ? summedFields() : QStringList{});
     DBGridEh1->setEnabled(true);
+    // Rows that hold only the columns shown before are read again when a
+    // column the statement has is shown now.
+    if (ReadAllColumns || !ADOQueryBill.isActive()) return;
+    for (const QString& f : readFields())
+        if (!ADOQueryBill.hasField(f) && ADOQueryBill.statementColumns().contains(f, Qt::CaseInsensitive)) {
+            runStatement();
+            return;
+        }
 }
 
 void TMDIBaseQuery::showEvent(QShowEvent* event) {

@@ -1,0 +1,425 @@
+// A shop of real size: three years of sales, 70,000 issues of ten lines
+// (700,000 lines of the sales detail) beside a stock ledger of 1,000,000
+// rows. Measured through the query window's logic on the three-year
+// "商品销售明细":
+//
+// - query: the rows read in steps into the window, only the columns the
+//   layout shows and sums (and the bill number), against the statement the
+//   window runs stepped by plain SQLite with every value read; the first
+//   step alone (the first screen) in wall time;
+// - memory: the resident growth of the window's rows against plain C++
+//   rows (numbers as double, texts as std::string) of the same columns,
+//   each measured in a process of its own;
+// - sort: a title click on a money column and on a text column against
+//   std::stable_sort of the same keys in the same order;
+// - save beside a report: the set in the rollback journal (as a network
+//   folder runs it), another connection saving a document every 20 ms
+//   while the report reads: the longest wait of a save, and the report's
+//   time against its time alone.
+//
+//   build/bench/qv_bench_query_rows
+//
+// prints each figure and ratio, and exits with 1 when one is over its limit:
+// query 1.2, first step 1 s, memory 1.5, sort 3, save wait 1 s, report
+// beside saves 1.2.
+#include <malloc.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "bench_set.h"
+#include "foundation/connection_settings.h"
+#include "foundation/data_modules.h"
+#include "queries/conditions/sales_condition.h"
+#include "queries/movements/sales_queries.h"
+#include "shell/query_base.h"
+#include "shell/window_metadata.h"
+
+namespace {
+
+constexpr int kGoods = 8000;
+constexpr int kClients = 600;
+constexpr int kBills = 70000;
+constexpr int kLinesPerBill = 10;  // 700,000 lines
+constexpr int kDays = 1095;         // three years from 2021-01-01
+constexpr int kLedgerRows = 1000000;
+
+using qvbench::exec;
+using qvbench::Statement;
+constexpr auto code = &qvbench::numbered;
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Resident bytes of this process.
+long long residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return (long long)resident * sysconf(_SC_PAGESIZE);
+}
+
+void fill(const QString& file) {
+    sqlite3* db = qvbench::openFile(file);
+    exec(db, "BEGIN");
+    exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W01', '一号仓'), ('W02', '二号仓')");
+    exec(db, "INSERT INTO Operationer (Id, Name) VALUES ('E01', '张三'), ('E02', '李四'), ('E03', '王五')");
+    Statement c(db, "INSERT INTO Client (Id, Name, SortCode, IsClient) VALUES (?1, ?2, '01', 1)");
+    qvbench::insertNumbered(c, kClients, "C", 4, "客户");
+    Statement g(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, Brand, Factory, SortCode, Barcode) "
+                    "VALUES (?1, ?2, '个', 'M', 'S', 'B', 'F', ?3, ?4)");
+    for (int i = 0; i < kGoods; ++i)
+        g.text(1, code("G", i, 5)).text(2, "商品" + std::to_string(i * 7919 % kGoods))
+            .text(3, code("0", 1 + i % 9, 1) + code("", i % 7, 2)).text(4, code("69", i, 8)).run();
+    Statement m(db, "INSERT INTO GoodsOut (BillNo, Dates, Operator, Operationer, Department, Client, TotalSum, isRk) "
+                    "VALUES (?1, ?2, 'admin', ?3, ?4, ?5, ?6, 1)");
+    Statement l(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, CostPrice, "
+                    "CostSum, TaxSums, Remarks1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, '备注')");
+    Statement led(db, "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, OutPrice, "
+                      "OutCostSum, OutSum, Brief) VALUES (?1, ?2, ?3, '销售出仓', ?4, ?5, ?6, ?7, ?8, ?9, '销售')");
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> goods(0, kGoods - 1), client(0, kClients - 1), qty(1, 20);
+    int ledger = 0;
+    for (int b = 0; b < kBills; ++b) {
+        const qvbench::SpreadBill bill("XS", QDate(2021, 1, 1), b, kBills, kDays);
+        double total = 0;
+        for (int i = 0; i < kLinesPerBill; ++i) {
+            const int gi = goods(rng);
+            const double q = qty(rng), price = 1 + gi % 90 + 0.25, sums = q * price;
+            total += sums;
+            l.text(1, bill.no).integer(2, i + 1).text(3, code("G", gi, 5)).text(4, gi % 2 ? "W01" : "W02")
+                .real(5, q).real(6, price).real(7, sums).real(8, price * 0.7).real(9, sums * 0.7).run();
+            led.text(1, bill.date).text(2, bill.no).integer(3, i + 1).text(4, code("G", gi, 5))
+                .text(5, gi % 2 ? "W01" : "W02").real(6, q).real(7, price).real(8, sums * 0.7).real(9, sums).run();
+            ++ledger;
+        }
+        m.text(1, bill.no).text(2, bill.date).text(3, b % 3 == 0 ? "E01" : b % 3 == 1 ? "E02" : "E03")
+            .text(4, b % 2 ? "销售一部" : "销售二部").text(5, code("C", client(rng), 4)).real(6, total).run();
+    }
+    // The rest of the ledger: other movements of the same goods.
+    for (int r = ledger; r < kLedgerRows; ++r) {
+        const qvbench::SpreadBill bill("JH", QDate(2021, 1, 1), r - ledger, kLedgerRows - ledger, kDays);
+        led.text(1, bill.date).text(2, bill.no).integer(3, 1).text(4, code("G", r % kGoods, 5)).text(5, "W01")
+            .real(6, 0).real(7, 0).real(8, 0).real(9, 0).run();
+    }
+    exec(db, "COMMIT");
+    exec(db, "ANALYZE");
+    sqlite3_close(db);
+}
+
+qv::Condition threeYears() {
+    qv::SalesConditionInput in;
+    in.from = QDate(2021, 1, 1);
+    in.to = QDate(2023, 12, 31);
+    return qv::salesCondition(in);
+}
+
+// The window's logic as the sales detail window sets it up: its statement,
+// condition and layout; with `onlyUsed`, reading only the columns the
+// layout shows and sums and the bill number (the window itself reads all).
+void describe(qv::QueryWindowLogic& q, bool onlyUsed = false) {
+    const qv::QueryStatement s = qv::salesDetailStatement();
+    q.SelectText = s.select;
+    q.OrderText = s.order;
+    q.Where = threeYears();
+    q.TableCode = qv::WindowMetadata(qv::db()).layoutCode(QStringLiteral("FrmOutGoodsDlt"));
+    q.reloadColumns();
+    q.ReadAllColumns = !onlyUsed;
+    q.KeptFields << QStringLiteral("BillNo");
+}
+
+// The statement the window runs, stepped by SQLite, every value read.
+double plainSeconds(const QString& file, const std::string& sql, const qv::Params& params, qsizetype& rows) {
+    sqlite3* db = qvbench::openDirect(file);
+    const double start = qvbench::threadSeconds();
+    sqlite3_stmt* s = qvbench::prepare(db, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const std::string name = ":" + it.key().toStdString();
+        const std::string value = it.value().toString().toStdString();
+        sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, name.c_str()), value.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    double checksum = 0;
+    rows = 0;
+    const int columns = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                checksum += sqlite3_column_double(s, c);
+                break;
+            case SQLITE_TEXT:
+                checksum += sqlite3_column_bytes(s, c);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    const double took = qvbench::threadSeconds() - start;
+    sqlite3_close(db);
+    if (checksum < 0) std::printf("%g\n", checksum);
+    return took;
+}
+
+// Runs `f` in a child process and returns the figure it writes back.
+template <class F>
+double inChild(F f) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        const double v = f();
+        if (write(ends[1], &v, sizeof v) != ssize_t(sizeof v)) _exit(1);
+        _exit(0);
+    }
+    close(ends[1]);
+    double v = -1;
+    if (read(ends[0], &v, sizeof v) != ssize_t(sizeof v)) v = -1;
+    close(ends[0]);
+    waitpid(pid, nullptr, 0);
+    return v;
+}
+
+struct Figures {
+    bool ok = true;
+    void limit(const char* what, double value, double most, const char* unit = "") {
+        std::printf("%s: %.3f%s (at most %g%s)\n", what, value, unit, most, unit);
+        ok = ok && value >= 0 && value <= most;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qvbench::AccountSetBase set;
+    try {
+        set.copyTemplate();
+        fill(set.file);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    const qvbench::SessionSettings settings{
+        .day = QDate(2024, 1, 31), .quantityDecimals = 2, .priceDecimals = 2, .amountDecimals = 2};
+    Figures fig;
+
+    // --- memory, each in a process of its own --------------------------------
+    auto windowMemory = [&](bool onlyUsed) {
+        return inChild([&] {
+            qvbench::openSession(set.acct, settings);
+            qv::QueryWindowLogic q;
+            describe(q, onlyUsed);
+            const long long before = residentBytes();
+            q.runQuery();
+            return double(residentBytes() - before);
+        });
+    };
+    const double windowBytes = windowMemory(false);
+    const double usedBytes = windowMemory(true);
+    QStringList usedColumns;
+    {
+        qvbench::openSession(set.acct, settings);
+        qv::QueryWindowLogic q;
+        describe(q, true);
+        usedColumns = q.readFields();
+        qvbench::closeSession();
+    }
+    const double plainBytes = inChild([&] {
+        qvbench::openSession(set.acct, settings);
+        qv::QueryWindowLogic q;
+        describe(q, true);
+        QString list;
+        for (const QString& c : usedColumns) list += (list.isEmpty() ? "" : ", ") + qv::quotedSqlName(c);
+        const std::string sql =
+            ("SELECT " + list + " FROM (" + q.statementText().chopped(q.OrderText.size()) + ")" + q.OrderText)
+                .toStdString();
+        const qv::Params params = q.Where.params;
+        qvbench::closeSession();
+        sqlite3* db = qvbench::openDirect(set.file);
+        sqlite3_stmt* s = qvbench::prepare(db, sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            const std::string name = ":" + it.key().toStdString();
+            const std::string value = it.value().toString().toStdString();
+            sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, name.c_str()), value.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        struct Row {
+            std::vector<double> numbers;
+            std::vector<std::string> texts;
+        };
+        const long long before = residentBytes();
+        std::vector<Row> rows;
+        const int columns = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            Row r;
+            for (int c = 0; c < columns; ++c) {
+                const int t = sqlite3_column_type(s, c);
+                if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) r.numbers.push_back(sqlite3_column_double(s, c));
+                else if (t == SQLITE_TEXT)
+                    r.texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                         size_t(sqlite3_column_bytes(s, c)));
+                else r.texts.emplace_back();
+            }
+            rows.push_back(std::move(r));
+        }
+        const double grown = double(residentBytes() - before);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return rows.empty() ? -1.0 : grown;
+    });
+    std::printf("columns read: %lld of the view's (%s)\n", (long long)usedColumns.size(),
+                usedColumns.join(',').toUtf8().constData());
+    std::printf("memory: window rows %.1f MB (every column), %.1f MB (only the columns used); plain C++ rows of the "
+                "columns used %.1f MB\n",
+                windowBytes / 1e6, usedBytes / 1e6, plainBytes / 1e6);
+    std::printf("memory ratio, only the columns used: %.2f\n", plainBytes > 0 ? usedBytes / plainBytes : -1);
+    fig.limit("memory ratio (the window as it reads)", plainBytes > 0 ? windowBytes / plainBytes : -1, 1.5);
+
+    // --- query time ---------------------------------------------------------
+    qvbench::openSession(set.acct, settings);
+    qv::QueryWindowLogic q;
+    describe(q);
+    double windowBest = 1e9, plainBest = 1e9, firstBest = 1e9;
+    qsizetype plainRows = 0;
+    for (int run = 0; run < 3; ++run) {
+        const double w0 = wallSeconds();
+        const double c0 = qvbench::threadSeconds();
+        q.startQuery();
+        firstBest = std::min(firstBest, wallSeconds() - w0);
+        q.ADOQueryBill.readAll();
+        windowBest = std::min(windowBest, qvbench::threadSeconds() - c0);
+        plainBest = std::min(plainBest, plainSeconds(set.file, q.statementText().toStdString(), q.Where.params, plainRows));
+    }
+    std::printf("query: %lld rows in the window, %lld stepped plainly\n", (long long)q.ADOQueryBill.recordCount(),
+                (long long)plainRows);
+    std::printf("query: window %.0f ms, plain SQLite %.0f ms (processor time)\n", windowBest * 1000, plainBest * 1000);
+    fig.limit("query ratio", windowBest / plainBest, 1.2);
+    fig.limit("first step", firstBest, 1.0, " s");
+    if (q.ADOQueryBill.recordCount() != plainRows) {
+        std::printf("the window holds %lld rows, the statement gives %lld\n",
+                    (long long)q.ADOQueryBill.recordCount(), (long long)plainRows);
+        fig.ok = false;
+    }
+
+    // --- sort ---------------------------------------------------------------
+    for (const char* field : {"Sums", "GoodsName"}) {
+        const int f = q.ADOQueryBill.fieldIndex(QString::fromLatin1(field));
+        if (f < 0) {
+            std::printf("sort: no column %s\n", field);
+            fig.ok = false;
+            continue;
+        }
+        double sortBest = 1e9, keysBest = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            q.ADOQueryBill.clearSort();
+            const double s0 = qvbench::threadSeconds();
+            q.ADOQueryBill.setSort(QString::fromLatin1(field));
+            sortBest = std::min(sortBest, qvbench::threadSeconds() - s0);
+            // The same keys in a plain vector, sorted alike.
+            const int n = q.ADOQueryBill.recordCount();
+            if (q.ADOQueryBill.fieldDef(f).isText()) {
+                std::vector<QString> keys;
+                keys.reserve(size_t(n));
+                for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toString());
+                std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
+                QCollator collator;
+                collator.setCaseSensitivity(Qt::CaseInsensitive);
+                const double k0 = qvbench::threadSeconds();
+                std::stable_sort(keys.begin(), keys.end(),
+                                 [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+                keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
+            } else {
+                std::vector<double> keys;
+                keys.reserve(size_t(n));
+                for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toDouble());
+                std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
+                const double k0 = qvbench::threadSeconds();
+                std::stable_sort(keys.begin(), keys.end());
+                keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
+            }
+        }
+        std::printf("sort %s: window %.0f ms, std::stable_sort of the keys %.0f ms\n", field, sortBest * 1000,
+                    keysBest * 1000);
+        fig.limit((std::string("sort ratio ") + field).c_str(), sortBest / keysBest, 3.0);
+    }
+    q.ADOQueryBill.close();
+    qvbench::closeSession();
+
+    // --- a save beside a report, the set in the rollback journal -------------
+    {
+        sqlite3* c = qvbench::openFile(set.file);
+        exec(c, "PRAGMA journal_mode=DELETE");
+        sqlite3_close(c);
+    }
+    // The set lies in a network folder: the program keeps it in the
+    // rollback journal.
+    qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
+    qvbench::openSession(set.acct, settings);
+    qv::QueryWindowLogic report;
+    describe(report);
+    double alone = 1e9;
+    for (int run = 0; run < 2; ++run) {
+        const double t0 = wallSeconds();
+        report.runQuery();
+        alone = std::min(alone, wallSeconds() - t0);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<double> longestWait{0};
+    std::atomic<int> saves{0}, failed{0};
+    std::thread counter([&] {
+        sqlite3* db = qvbench::openFile(set.file);
+        sqlite3_busy_timeout(db, 15000);
+        int n = 0;
+        while (!stop) {
+            const double t0 = wallSeconds();
+            const std::string no = code("XT", n++, 9);
+            const std::string sql = "BEGIN IMMEDIATE; INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('" +
+                                    no + "', '2022-06-01', 'C0001', 1); INSERT INTO DetailGsO (BillNo, ItemIndex, "
+                                    "GoodsId, Quantity, Price, Sums) VALUES ('" + no + "', 1, 'G00001', 1, 1, 1); COMMIT;";
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                ++failed;
+            } else {
+                ++saves;
+            }
+            const double waited = wallSeconds() - t0;
+            if (waited > longestWait) longestWait = waited;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sqlite3_close(db);
+    });
+    const double t0 = wallSeconds();
+    report.runQuery();
+    const double beside = wallSeconds() - t0;
+    stop = true;
+    counter.join();
+    report.ADOQueryBill.close();
+    qvbench::closeSession();
+    qv::setFilesystemProbe(nullptr);
+    std::printf("save beside a report: %d saves (%d failed) while the report read %lld rows\n", int(saves),
+                int(failed), (long long)report.ADOQueryBill.rowsRead());
+    std::printf("report: alone %.0f ms, beside the saves %.0f ms (wall time)\n", alone * 1000, beside * 1000);
+    fig.limit("longest save wait", longestWait, 1.0, " s");
+    fig.limit("report beside saves ratio", beside / alone, 1.2);
+    if (failed > 0) fig.ok = false;
+    return fig.ok ? 0 : 1;
+}
