@@ -98,9 +98,24 @@ bool BillAudit::monthClosed(const Row& master) {
     return d.isValid() && !IsMonthOpen(db_, d);
 }
 
+bool BillAudit::toldClosedSinceListed(const QString& billNo, const LoadedVersion& loaded, bool auditing) {
+    const Row stored = storedMaster(billNo);
+    if (stored.isEmpty() || loaded.standing(db_, billNo) != LoadedVersion::Standing::Changed) return false;
+    const bool audited = text(stored, "CheckStr") == kAuditedMark;
+    // Auditing is stopped by a closed month only where it posts; un-auditing
+    // always, once the bill is audited.
+    const bool stops = auditing ? !audited && kind_.index != DocumentQueryKind::Assembly &&
+                                      !isTrue(rowValue(stored, QStringLiteral("isRk"))) && session().PostOnAudit
+                                : audited;
+    if (!stops || !monthClosed(stored)) return false;
+    ShowInfoMsg(QStringLiteral("单据已经月结,不能修改!"));
+    return true;
+}
+
 bool BillAudit::audit(const QString& billNo, const LoadedVersion& loaded) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RCheck"))) return false;
+    if (toldClosedSinceListed(billNo, loaded, true)) return false;
     if (!loaded.check(db_, billNo)) return false;
     Row master = storedMaster(billNo);
     if (master.isEmpty()) return false;
@@ -163,6 +178,7 @@ bool BillAudit::audit(const QString& billNo, const LoadedVersion& loaded) {
 bool BillAudit::unaudit(const QString& billNo, const LoadedVersion& loaded) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RReCheck"))) return false;
+    if (toldClosedSinceListed(billNo, loaded, false)) return false;
     if (!loaded.check(db_, billNo)) return false;
     Row master = storedMaster(billNo);
     if (master.isEmpty()) return false;

@@ -87,6 +87,11 @@ private:
     void writeBack(const Row& line, const Params& values);
     QString brief(const Row& master, const Row& line, const QString& storageName = {}) const;
     bool monthClosed(const Row& master);
+    // A listing made before another workstation closed the bill's month is
+    // stale (the close renewed its stamp), but the closed month is what
+    // stops the audit or un-audit: told first, as a save tells it. True when
+    // it was told.
+    bool toldClosedSinceListed(const QString& billNo, const LoadedVersion& loaded, bool auditing);
 
     Database& db_;
     DocumentQueryKind kind_;

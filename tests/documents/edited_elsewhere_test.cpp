@@ -479,6 +479,20 @@ TEST_F(EditedElsewhereTest, AuditUnauditAndReversalOfAChangedDocumentAreRefused)
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(stockHolds());
 
+    // Listed audited, then its month closed elsewhere: the un-audit is told
+    // the month is closed, not that someone edited the bill.
+    const QString closed = addOut({outLine("G1", "CK1", 1, 5)});
+    ASSERT_TRUE(there.audit(closed, there.listedVersion(there.storedMaster(closed))));
+    listed = here.storedMaster(closed);
+    other().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)");
+    other().execute("UPDATE GoodsOut SET Confirms = 1 WHERE BillNo = :b", {{"b", closed}});
+    before = snapshot();
+    msgs().clear();
+    EXPECT_FALSE(here.unaudit(closed, here.listedVersion(listed)));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经月结,不能修改!")});
+    EXPECT_EQ(snapshot(), before);
+    other().execute("DELETE FROM Monstat");
+
     // Deleted elsewhere after it was listed: told as deleted.
     const QString gone = addOut({outLine("G1", "CK1", 1, 5)});
     listed = here.storedMaster(gone);
