@@ -33,6 +33,42 @@ inline sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
 }
 
 // "G00042" for numbered("G", 42, 5).
+// Binds a condition's named values (":name") as the texts the program's
+// statements receive.
+template <class Params>
+inline void bindNamedTexts(sqlite3_stmt* s, const Params& params) {
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const std::string name = ":" + it.key().toStdString();
+        const std::string value = it.value().toString().toStdString();
+        sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, name.c_str()), value.c_str(), -1, SQLITE_TRANSIENT);
+    }
+}
+
+// Steps a statement to its end reading every value of every row, as plain
+// C++ would (numbers as doubles, texts by their bytes, added to checksum);
+// returns the rows.
+inline long long stepEveryValue(sqlite3_stmt* s, double& checksum) {
+    long long rows = 0;
+    const int columns = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                checksum += sqlite3_column_double(s, c);
+                break;
+            case SQLITE_TEXT:
+                checksum += sqlite3_column_bytes(s, c);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 inline std::string numbered(const char* prefix, int i, int width) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%s%0*d", prefix, width, i);

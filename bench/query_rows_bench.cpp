@@ -148,30 +148,9 @@ double plainSeconds(const QString& file, const std::string& sql, const qv::Param
     sqlite3* db = qvbench::openDirect(file);
     const double start = qvbench::threadSeconds();
     sqlite3_stmt* s = qvbench::prepare(db, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const std::string name = ":" + it.key().toStdString();
-        const std::string value = it.value().toString().toStdString();
-        sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, name.c_str()), value.c_str(), -1, SQLITE_TRANSIENT);
-    }
+    qvbench::bindNamedTexts(s, params);
     double checksum = 0;
-    rows = 0;
-    const int columns = sqlite3_column_count(s);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                checksum += sqlite3_column_double(s, c);
-                break;
-            case SQLITE_TEXT:
-                checksum += sqlite3_column_bytes(s, c);
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    rows = qsizetype(qvbench::stepEveryValue(s, checksum));
     sqlite3_finalize(s);
     const double took = qvbench::threadSeconds() - start;
     sqlite3_close(db);
@@ -257,11 +236,7 @@ int main(int argc, char** argv) {
         qvbench::closeSession();
         sqlite3* db = qvbench::openDirect(set.file);
         sqlite3_stmt* s = qvbench::prepare(db, sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) {
-            const std::string name = ":" + it.key().toStdString();
-            const std::string value = it.value().toString().toStdString();
-            sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, name.c_str()), value.c_str(), -1, SQLITE_TRANSIENT);
-        }
+        qvbench::bindNamedTexts(s, params);
         struct Row {
             std::vector<double> numbers;
             std::vector<std::string> texts;

@@ -138,29 +138,8 @@ void runPlain(benchmark::State& state, const qv::QueryStatement& statement) {
     for (auto _ : state) {
         const double start = qvbench::threadSeconds();
         sqlite3_stmt* s = prepare(db, sql);
-        for (auto it = q.Where.params.cbegin(); it != q.Where.params.cend(); ++it) {
-            const std::string name = ":" + it.key().toStdString();
-            const std::string value = it.value().toString().toStdString();
-            sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, name.c_str()), value.c_str(), -1, SQLITE_TRANSIENT);
-        }
-        rows = 0;
-        const int columns = sqlite3_column_count(s);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER:
-                case SQLITE_FLOAT:
-                    checksum += sqlite3_column_double(s, c);
-                    break;
-                case SQLITE_TEXT:
-                    checksum += sqlite3_column_bytes(s, c);
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
+        qvbench::bindNamedTexts(s, q.Where.params);
+        rows = int(qvbench::stepEveryValue(s, checksum));
         sqlite3_finalize(s);
         state.SetIterationTime(qvbench::threadSeconds() - start);
     }
