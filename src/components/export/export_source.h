@@ -89,6 +89,13 @@ public:
     // The column's type, or for Unknown the type of this row's value.
     FieldType effectiveType(int row, const ExportColumn& column) const;
 
+    // The same readings of a value already taken from the model (one read
+    // a cell where an export needs several of them).
+    static bool isNullValue(const QVariant& v, const ExportColumn& column);
+    static FieldType effectiveTypeOf(const QVariant& v, const ExportColumn& column);
+    static QString textOf(const QVariant& v, const ExportColumn& column);
+    static bool booleanOf(const QVariant& v, const ExportColumn& column);
+
 private:
     QPointer<QAbstractItemModel> model_;
     QList<ExportColumn> columns_;

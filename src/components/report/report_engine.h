@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "components/report/report_data.h"
 #include "components/report/report_template.h"
@@ -79,6 +80,43 @@ private:
     const ReportData& data_;
     QDateTime now_;
     LabelPrintHandler onPrint_;
+};
+
+// The same pages made one at a time, for a preview of any length: the
+// layout runs in steps that only place bands (a page keeps where it opened,
+// not its contents), and a page's texts are made when it is asked for, as
+// often as it is asked for. The pager holds its own copy of the template
+// and of the datasets (rows shared, not copied).
+class ReportPager {
+public:
+    ReportPager(const ReportTemplate& t, const ReportData& data);
+    ~ReportPager();
+    ReportPager(const ReportPager&) = delete;
+    ReportPager& operator=(const ReportPager&) = delete;
+
+    void setOnPrint(LabelPrintHandler handler);
+    void setNow(const QDateTime& now);
+    QString name() const;
+    PageSetup pageSetup() const;
+
+    // Lays further pages out for about `budgetMs` milliseconds (to the end
+    // when negative); false once the last page is laid out.
+    bool layOut(int budgetMs);
+    bool finished() const;
+    // Pages laid out whole so far (all of them once finished).
+    int pageCount() const;
+    // Share of the rows laid out, 100 once finished.
+    int percent() const;
+    // Whether an expression prints the page count, which is known only
+    // when the layout has finished.
+    bool namesPageCount() const;
+    // Page `index` (0-based, below pageCount()); PAGES prints the pages laid
+    // out so far.
+    PreparedPage page(int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 PreparedReport prepareReport(const ReportTemplate& t, const ReportData& data);
