@@ -1,10 +1,12 @@
 #include "components/report/grid_print_ui.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
 #include <optional>
 
 #include "components/report/expression.h"
+#include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "foundation/dataset_model.h"
 
@@ -37,44 +39,86 @@ QString numberPattern(const QStringList& shown) {
     return p;
 }
 
+// A grid cell as the print reads it: numbers as their raw value (so that
+// totals add up exactly), other texts as the grid shows them, and an empty
+// cell as no value (totals pass over it).
+QVariant printedValue(const QAbstractItemModel& model, const QModelIndex& idx) {
+    const QVariant display = model.data(idx, Qt::DisplayRole);
+    if (display.isNull()) return {};
+    const QVariant edit = model.data(idx, Qt::EditRole);
+    if (isNumeric(edit)) return edit;
+    if (!display.toString().isEmpty()) return display;
+    return {};
+}
+
+// The grid's rows read from its model when a page asks for them: a print
+// or preview of any length holds no copy of them. The rows are those the
+// model held when the print began.
+class ModelRows : public ReportRowSource {
+public:
+    ModelRows(const QAbstractItemModel& model, QList<int> columns)
+        : model_(const_cast<QAbstractItemModel*>(&model)), columns_(std::move(columns)), rows_(model.rowCount()) {}
+    int rowCount() const override { return model_ ? std::min(rows_, model_->rowCount()) : 0; }
+    QVariant value(int row, int column) const override {
+        if (!model_ || column < 0 || column >= columns_.size()) return {};
+        const QModelIndex idx = model_->index(row, columns_[column]);
+        return idx.isValid() ? printedValue(*model_, idx) : QVariant();
+    }
+
+private:
+    QPointer<QAbstractItemModel> model_;
+    QList<int> columns_;
+    int rows_;
+};
+
 GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelColumns, const QList<double>& widths,
                      const QList<int>& sumColumns, const QString& dataset) {
     GridTable out;
     QStringList fields;
     for (int i = 0; i < modelColumns.size(); ++i) fields << QStringLiteral("c%1").arg(i);
-    ReportDataset ds(dataset, fields);
     const int rows = model.rowCount();
     // A column is numeric when its field is declared so; only a model that
     // declares nothing is judged by what its rows hold.
     QList<std::optional<bool>> declared;
+    bool allDeclared = true;
     for (int c : modelColumns) {
         const QVariant type = model.headerData(c, Qt::Horizontal, DataSetModel::FieldTypeRole);
-        if (!type.isValid()) declared << std::nullopt;
-        else declared << isNumeric(QVariant(QMetaType(type.toInt())));
+        if (!type.isValid()) {
+            declared << std::nullopt;
+            allDeclared = false;
+        } else {
+            declared << isNumeric(QVariant(QMetaType(type.toInt())));
+        }
     }
+    // The rows are looked at for how numbers show (the first texts of each
+    // column tell decimals and grouping) and, for what is not declared,
+    // whether a column holds numbers at all; a declared grid of any length
+    // is looked at only so far.
+    constexpr int kSamples = 200;
+    constexpr int kDeclaredRowsLooked = 20000;
     QList<bool> numeric(modelColumns.size(), true);
     QList<bool> seen(modelColumns.size(), false);
     QList<QStringList> shown(modelColumns.size());
-    for (int r = 0; r < rows; ++r) {
-        QVariantList row;
+    const int looked = allDeclared ? std::min(rows, kDeclaredRowsLooked) : rows;
+    for (int r = 0; r < looked; ++r) {
+        bool wanted = !allDeclared;
         for (int i = 0; i < modelColumns.size(); ++i) {
+            if (allDeclared && (!*declared[i] || shown[i].size() >= kSamples)) continue;
+            wanted = true;
             const QModelIndex idx = model.index(r, modelColumns[i]);
             const QVariant display = model.data(idx, Qt::DisplayRole);
+            if (display.isNull()) continue;
+            seen[i] = true;
             const QVariant edit = model.data(idx, Qt::EditRole);
-            QVariant v = display;
-            if (isNumeric(edit) && !display.isNull()) {
-                v = edit;  // raw numbers, so the totals add up exactly
-                if (shown[i].size() < 200) shown[i] << display.toString();
-            } else if (!display.isNull() && !display.toString().isEmpty()) {
+            if (isNumeric(edit)) {
+                if (shown[i].size() < kSamples) shown[i] << display.toString();
+            } else if (!display.toString().isEmpty()) {
                 numeric[i] = false;
-            } else {
-                v = QVariant();  // an empty cell is no value: the totals pass over it
             }
-            if (!display.isNull()) seen[i] = true;
-            row << v;
         }
-        ds.addRow(row);
+        if (!wanted) break;
     }
+    out.data.add(ReportDataset(dataset, fields, std::make_shared<ModelRows>(model, modelColumns)));
     for (int i = 0; i < modelColumns.size(); ++i) {
         TableColumn c;
         c.field = fields[i];
@@ -87,7 +131,6 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
         c.sum = sumColumns.contains(modelColumns[i]);
         out.columns << c;
     }
-    out.data.add(ds);
     return out;
 }
 
@@ -120,7 +163,11 @@ PreparedReport prepareGridReport(const QTableView& view, const QString& title, c
 
 void previewGrid(QWidget* parent, const QTableView& view, const QString& title, const QString& subtitle,
                  const QList<int>& sumColumns) {
-    previewReport(prepareGridReport(view, title, subtitle, sumColumns), parent);
+    const GridTable t = gridTable(view, sumColumns);
+    TableReportOptions o;
+    o.title = title;
+    o.subtitle = subtitle;
+    PreviewPages(std::make_unique<ReportPager>(buildTableReport(t.columns, o), t.data), parent);
 }
 
 bool printGrid(QWidget* parent, const QTableView& view, const QString& title, const QString& subtitle,

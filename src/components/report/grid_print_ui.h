@@ -18,7 +18,8 @@ namespace qv::report {
 // sums them). A column prints numbers when its field is declared numeric
 // (DataSetModel::FieldTypeRole) or, in a model that declares nothing, when
 // all it holds are numbers; an empty cell holds no value, so totals pass
-// over it.
+// over it. The rows are read from the grid's model as pages are made, not
+// copied: the table is used while the grid is there.
 struct GridTable {
     QList<TableColumn> columns;
     ReportData data;

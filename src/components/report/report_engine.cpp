@@ -351,16 +351,6 @@ private:
     int page_;
 };
 
-bool templateNamesPageCount(const ReportTemplate& t) {
-    for (const ReportBand& b : t.bands)
-        for (const ReportItem& it : b.items) {
-            if (it.kind != ItemKind::Expression && it.kind != ItemKind::ExprLabel) continue;
-            const QString u = it.text.toUpper();
-            if (u.contains(QLatin1String("PAGES")) || u.contains(QLatin1String("PAGECOUNT"))) return true;
-        }
-    return false;
-}
-
 }  // namespace
 
 struct ReportPager::Impl {
@@ -373,7 +363,6 @@ struct ReportPager::Impl {
     QList<LayoutState> starts;  // the state before the step that opened each page
     qint64 rowsLaidOut = 0;
     qint64 rowsTotal = 0;
-    bool pageCountNamed = false;
     // Parsed once per item; the template outlives the map.
     QHash<const ReportItem*, std::shared_ptr<Expression>> parsed;
     QHash<const ReportBand*, bool> totals;
@@ -411,7 +400,6 @@ ReportPager::ReportPager(const ReportTemplate& t, const ReportData& data) : d_(s
     d_->layout = std::make_unique<Pagination>(d_->t, *d_->rows);
     const ReportDataset* detail = d_->t.detailDataset.isEmpty() ? nullptr : d_->data.dataset(d_->t.detailDataset);
     d_->rowsTotal = qint64(detail ? detail->rowCount() : 0) * d_->rows->masters().size();
-    d_->pageCountNamed = templateNamesPageCount(d_->t);
 }
 
 ReportPager::~ReportPager() = default;
@@ -421,7 +409,6 @@ void ReportPager::setNow(const QDateTime& now) { d_->now = now; }
 QString ReportPager::name() const { return d_->t.name; }
 PageSetup ReportPager::pageSetup() const { return d_->t.page; }
 bool ReportPager::finished() const { return d_->layout->done(); }
-bool ReportPager::namesPageCount() const { return d_->pageCountNamed; }
 
 int ReportPager::pageCount() const {
     const int opened = int(d_->starts.size());
@@ -434,13 +421,19 @@ int ReportPager::percent() const {
     return int(std::min<qint64>(99, d_->rowsLaidOut * 100 / d_->rowsTotal));
 }
 
-bool ReportPager::layOut(int budgetMs) {
+bool ReportPager::layOut(int budgetMs, int maxPages) {
     if (!d_->now.isValid()) d_->now = QDateTime::currentDateTime();
     StartsSink sink(d_->starts);
     QElapsedTimer clock;
     clock.start();
+    // A page counts as laid out once the next one opens.
+    const qsizetype stopAt = maxPages > 0 ? d_->starts.size() + maxPages + 1 : -1;
     while (!d_->layout->done()) {
-        for (int k = 0; k < 1024 && !d_->layout->done(); ++k) d_->layout->step(sink);
+        for (int k = 0; k < 256 && !d_->layout->done(); ++k) {
+            d_->layout->step(sink);
+            if (stopAt > 0 && d_->starts.size() >= stopAt) break;
+        }
+        if (stopAt > 0 && d_->starts.size() >= stopAt) break;
         if (budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
     }
     d_->rowsLaidOut += sink.rows;
@@ -462,7 +455,7 @@ PreparedPage ReportPager::Impl::render(int index) {
 
     FunctionContext fc;
     fc.pageNumber = index + 1;
-    fc.pageCount = int(starts.size());
+    fc.pageCount = layout->done() ? int(starts.size()) : std::max(1, int(starts.size()) - 1);
     fc.now = now.isValid() ? now : QDateTime::currentDateTime();
     const Scope pageRows{&sink.rows, -1, int(sink.rows.size())};
     PreparedPage page;

@@ -100,18 +100,15 @@ public:
     PageSetup pageSetup() const;
 
     // Lays further pages out for about `budgetMs` milliseconds (to the end
-    // when negative); false once the last page is laid out.
-    bool layOut(int budgetMs);
+    // when negative), opening at most `maxPages` pages (0: no limit); false
+    // once the last page is laid out.
+    bool layOut(int budgetMs, int maxPages = 0);
     bool finished() const;
     // Pages laid out whole so far (all of them once finished).
     int pageCount() const;
     // Share of the rows laid out, 100 once finished.
     int percent() const;
-    // Whether an expression prints the page count, which is known only
-    // when the layout has finished.
-    bool namesPageCount() const;
-    // Page `index` (0-based, below pageCount()); PAGES prints the pages laid
-    // out so far.
+    // Page `index` (0-based, below pageCount()); PAGES prints pageCount().
     PreparedPage page(int index);
 
 private:
