@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "foundation/common.h"
+#include "foundation/dataset.h"
 #include "foundation/dataset_model.h"
 
 namespace qv {
@@ -120,6 +121,28 @@ QVariant ExportSource::value(int row, const ExportColumn& column) const {
     QVariant v = idx.data(Qt::EditRole);
     if (!v.isValid()) v = idx.data(Qt::DisplayRole);
     return v;
+}
+
+ExportSource::ColumnReader ExportSource::reader(const ExportColumn& column) const {
+    ColumnReader r;
+    r.source_ = this;
+    r.column_ = column;
+    if (auto* m = qobject_cast<const DataSetModel*>(model_.data()); m && m->dataSet() && column.modelColumn >= 0 &&
+                                                                    column.modelColumn < m->columnCount()) {
+        r.dataSet_ = m->dataSet();
+        r.field_ = m->fieldOfColumn(column.modelColumn);
+        r.rows_ = m->rowCount();
+        if (r.field_ < 0) r.dataSet_ = nullptr;
+    }
+    return r;
+}
+
+QVariant ExportSource::ColumnReader::value(int row) const {
+    if (dataSet_ && row >= 0 && row < rows_ && row < dataSet_->recordCount()) {
+        const QVariant v = dataSet_->valueAt(row, field_);
+        if (v.isValid()) return v;
+    }
+    return source_->value(row, column_);
 }
 
 bool ExportSource::isNull(int row, const ExportColumn& column) const { return isNullValue(value(row, column), column); }

@@ -285,6 +285,8 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
         return f;
     };
     const int markField = grid.fieldIndex(QStringLiteral("KorvaleID"));
+    QList<ExportSource::ColumnReader> readers;
+    for (const ExportColumn& col : cols) readers << grid.reader(col);
     QByteArray utf8;
     QElapsedTimer clock;
     clock.start();
@@ -304,7 +306,7 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
         }
         for (int c = 0; c <= lastCol; ++c) {
             const ExportColumn& col = cols[c];
-            const QVariant v = grid.value(row, col);
+            const QVariant v = readers[c].value(row);
             const FieldType t = ExportSource::effectiveTypeOf(v, col);
             lxw_format* f = recordFormat(numKindOf(t), mark);
 
@@ -325,7 +327,26 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
             } else if (t == FieldType::Date || t == FieldType::DateTime) {
                 lxw_datetime dv{};
                 bool done = false;
-                if (v.typeId() == QMetaType::QString) done = quickDateTime(v.toString(), t == FieldType::DateTime, &dv);
+                if (v.typeId() == QMetaType::QString) {
+                    done = quickDateTime(v.toString(), t == FieldType::DateTime, &dv);
+                } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+                    // A date as it is; a time of day only for a date-time
+                    // field, to the second as its text carries it.
+                    const QDateTime at = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                                        : v.toDateTime();
+                    const QDate d = at.date();
+                    if (d.isValid()) {
+                        dv.year = d.year();
+                        dv.month = d.month();
+                        dv.day = d.day();
+                        if (t == FieldType::DateTime) {
+                            dv.hour = at.time().hour();
+                            dv.min = at.time().minute();
+                            dv.sec = at.time().second();
+                        }
+                        done = true;
+                    }
+                }
                 if (!done) {
                     const QDateTime dt = dateTimeOf(ExportSource::textOf(v, col));
                     if (dt.isValid()) {
