@@ -4,7 +4,9 @@
 // command to the first page painted, the memory the open preview takes
 // beyond the window's rows while every page is made and the first, a
 // middle and the last page (the totals) are shown, and the resident size
-// after it closed against the size before it opened.
+// after it closed against the size before it opened; beside them, for
+// information, the time until every page is made and the time the last
+// page (the totals of all rows) takes to show.
 //
 //   build/bench/qv_bench_preview
 //
@@ -32,7 +34,7 @@ qvbench::DetailRows* g_set = nullptr;
 QTableView* g_view = nullptr;
 
 void BM_PreviewLongReport(benchmark::State& state) {
-    double firstPage = 0, open = 0, afterClose = 0, pages = 0;
+    double firstPage = 0, open = 0, afterClose = 0, pages = 0, allPages = 0, lastPage = 0;
     for (auto _ : state) {
         QApplication::processEvents();
         const double before = qvbench::residentMb();
@@ -47,7 +49,8 @@ void BM_PreviewLongReport(benchmark::State& state) {
         auto pager = std::make_unique<ReportPager>(buildTableReport(table.columns, o), table.data);
         auto* preview = new TfrmNetScapePreview;
         preview->resize(1200, 900);
-        preview->generate(o.title, pager->pageSetup(), pagerSource(std::move(pager)));
+        const PageSetup page = pager->pageSetup();
+        preview->generate(o.title, page, pagerSource(std::move(pager)));
         preview->show();
         while (preview->PageCount() == 0) QApplication::processEvents();
         preview->grab();  // the first page painted
@@ -60,9 +63,13 @@ void BM_PreviewLongReport(benchmark::State& state) {
             most = std::max(most, qvbench::residentMb());
         }
         pages = preview->PageCount();
+        allPages = std::max(allPages, double(clock.nsecsElapsed()) / 1e6);
         for (int page : {1, preview->PageCount() / 2, preview->PageCount()}) {
+            QElapsedTimer shown;
+            shown.start();
             preview->ShowPage(page);
             preview->grab();
+            if (page == preview->PageCount()) lastPage = std::max(lastPage, double(shown.nsecsElapsed()) / 1e6);
             most = std::max(most, qvbench::residentMb());
         }
         open = std::max(open, most - before);
@@ -75,6 +82,8 @@ void BM_PreviewLongReport(benchmark::State& state) {
     state.counters["open_mb"] = open;
     state.counters["after_close_ratio"] = afterClose;
     state.counters["pages"] = pages;
+    state.counters["all_pages_ms"] = allPages;
+    state.counters["last_page_ms"] = lastPage;
 }
 
 QV_BENCHMARK_REPEATED(BM_PreviewLongReport, kMillisecond, 1, 3);

@@ -8,6 +8,7 @@
 #include "components/report/expression.h"
 #include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
+#include "foundation/dataset.h"
 #include "foundation/dataset_model.h"
 
 namespace qv::report {
@@ -57,10 +58,29 @@ QVariant printedValue(const QAbstractItemModel& model, const QModelIndex& idx) {
 class ModelRows : public ReportRowSource {
 public:
     ModelRows(const QAbstractItemModel& model, QList<int> columns)
-        : model_(const_cast<QAbstractItemModel*>(&model)), columns_(std::move(columns)), rows_(model.rowCount()) {}
+        : model_(const_cast<QAbstractItemModel*>(&model)), columns_(std::move(columns)), rows_(model.rowCount()) {
+        // A dataset's model: its values read from the dataset itself, as
+        // the model would give them, without its lookups a cell.
+        if (const auto* m = qobject_cast<const DataSetModel*>(&model); m && m->dataSet()) {
+            dataSet_ = m->dataSet();
+            for (int c : columns_) fields_ << m->fieldOfColumn(c);
+        }
+    }
     int rowCount() const override { return model_ ? std::min(rows_, model_->rowCount()) : 0; }
     QVariant value(int row, int column) const override {
         if (!model_ || column < 0 || column >= columns_.size()) return {};
+        if (dataSet_ && row >= 0 && row < dataSet_->recordCount()) {
+            // Display text and value as DataSetModel gives them: a flag
+            // shows no text, a number prints as its value, other values as
+            // their text unless it is empty.
+            const int field = fields_.at(column);
+            if (field < 0 || dataSet_->fieldDef(field).type == QMetaType::Bool) return {};
+            const QVariant v = dataSet_->valueAt(row, field);
+            if (!v.isValid() || v.isNull()) return {};
+            if (isNumeric(v)) return v;
+            const QString text = dataSet_->displayText(field, v);
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
         const QModelIndex idx = model_->index(row, columns_[column]);
         return idx.isValid() ? printedValue(*model_, idx) : QVariant();
     }
@@ -69,6 +89,8 @@ private:
     QPointer<QAbstractItemModel> model_;
     QList<int> columns_;
     int rows_;
+    QPointer<DataSet> dataSet_;
+    QList<int> fields_;
 };
 
 GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelColumns, const QList<double>& widths,

@@ -296,15 +296,26 @@ public:
 
     QVariant aggregate(AggregateKind kind, const ExprNode* arg) const override {
         if (!scope) return makeError(QStringLiteral("此处不能使用合计"));
+        const QPair<const ExprNode*, int> key(arg, int(kind));
+        if (totalsKept) {
+            const auto it = totalsKept->constFind(key);
+            if (it != totalsKept->constEnd()) return it.value();
+        }
         BandContext row(t_, data_, fc_);
         row.band = BandKind::Detail;
-        return aggregateOver(kind, arg, scope->count, [&](int i) {
+        const QVariant total = aggregateOver(kind, arg, scope->count, [&](int i) {
             const RowRef r = scope->at(i);
             row.master = r.master;
             row.detail = r.detail;
             return evaluateNode(arg, row);
         });
+        if (totalsKept) totalsKept->insert(key, total);
+        return total;
     }
+
+    // Totals of a scope that does not change (all rows of the report),
+    // kept for the next time a page shows them.
+    QHash<QPair<const ExprNode*, int>, QVariant>* totalsKept = nullptr;
 
     FunctionContext functionContext() const override { return fc_; }
 
@@ -366,6 +377,8 @@ struct ReportPager::Impl {
     // Parsed once per item; the template outlives the map.
     QHash<const ReportItem*, std::shared_ptr<Expression>> parsed;
     QHash<const ReportBand*, bool> totals;
+    // The totals of all rows (title and summary), once worked out.
+    QHash<QPair<const ExprNode*, int>, QVariant> reportTotals;
 
     const Expression& expressionOf(const ReportItem& it) {
         auto& e = parsed[&it];
@@ -487,6 +500,8 @@ PreparedPage ReportPager::Impl::render(int index) {
             case BandKind::Summary:
                 scope = rows->all();
                 ctx.scope = &scope;
+                // All rows are all rows only once every page is laid out.
+                if (layout->done()) ctx.totalsKept = &reportTotals;
                 break;
         }
         const double left = t.page.leftMargin;
