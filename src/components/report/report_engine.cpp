@@ -259,14 +259,23 @@ public:
     const Scope* scope = nullptr;
 
     QVariant field(const QString& dataset, const QString& column, bool* found) const override {
-        *found = false;
+        // Where a name was found is kept: a total reads the same names over
+        // every row of its scope.
+        const QString key = dataset + QLatin1Char('\x1f') + column;
+        auto it = where_.constFind(key);
+        if (it == where_.constEnd()) it = where_.insert(key, lookUp(dataset, column));
+        const auto [ds, c] = it.value();
+        *found = ds != nullptr;
+        return ds ? ds->value(rowOf(ds), c) : QVariant();
+    }
+
+    QPair<const ReportDataset*, int> lookUp(const QString& dataset, const QString& column) const {
         if (!dataset.isEmpty()) {
             const ReportDataset* ds = data_.dataset(dataset);
-            if (!ds) return {};
+            if (!ds) return {nullptr, -1};
             const int c = ds->columnIndex(column);
-            if (c < 0) return {};
-            *found = true;
-            return ds->value(rowOf(ds), c);
+            if (c < 0) return {nullptr, -1};
+            return {ds, c};
         }
         // A bare name: the band's own dataset first, then the other one,
         // then any dataset that has such a column.
@@ -279,11 +288,9 @@ public:
         for (const ReportDataset* ds : order) {
             if (!ds) continue;
             const int c = ds->columnIndex(column);
-            if (c < 0) continue;
-            *found = true;
-            return ds->value(rowOf(ds), c);
+            if (c >= 0) return {ds, c};
         }
-        return {};
+        return {nullptr, -1};
     }
 
     QVariant variable(const QString& name, bool* found) const override {
@@ -331,6 +338,7 @@ private:
     FunctionContext fc_;
     const ReportDataset* master_ = nullptr;
     const ReportDataset* detail_ = nullptr;
+    mutable QHash<QString, QPair<const ReportDataset*, int>> where_;
 };
 
 // Records where each page opens and how far the rows are laid out.
