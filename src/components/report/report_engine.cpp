@@ -304,6 +304,10 @@ public:
     QVariant aggregate(AggregateKind kind, const ExprNode* arg) const override {
         if (!scope) return makeError(QStringLiteral("此处不能使用合计"));
         const QPair<const ExprNode*, int> key(arg, int(kind));
+        if (recording) {
+            recording->append(key);
+            return qlonglong(0);
+        }
         if (totalsKept) {
             const auto it = totalsKept->constFind(key);
             if (it != totalsKept->constEnd()) return it.value();
@@ -323,6 +327,8 @@ public:
     // Totals of a scope that does not change (all rows of the report),
     // kept for the next time a page shows them.
     QHash<QPair<const ExprNode*, int>, QVariant>* totalsKept = nullptr;
+    // Set: the totals an expression asks for are only noted.
+    QList<QPair<const ExprNode*, int>>* recording = nullptr;
 
     FunctionContext functionContext() const override { return fc_; }
 
@@ -387,6 +393,16 @@ struct ReportPager::Impl {
     QHash<const ReportBand*, bool> totals;
     // The totals of all rows (title and summary), once worked out.
     QHash<QPair<const ExprNode*, int>, QVariant> reportTotals;
+    // Those totals worked out in steps once the pages are laid out, so that
+    // the last page shows at once.
+    struct PendingTotal {
+        QPair<const ExprNode*, int> key;
+        AggregateRun run;
+        int next = 0;
+    };
+    QList<PendingTotal> pending;
+    bool totalsNoted = false;
+    bool warmTotals(const QElapsedTimer& clock, int budgetMs);
 
     const Expression& expressionOf(const ReportItem& it) {
         auto& e = parsed[&it];
@@ -458,7 +474,56 @@ bool ReportPager::layOut(int budgetMs, int maxPages) {
         if (budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
     }
     d_->rowsLaidOut += sink.rows;
-    return !d_->layout->done();
+    if (!d_->layout->done()) return true;
+    return !d_->warmTotals(clock, budgetMs);
+}
+
+bool ReportPager::Impl::warmTotals(const QElapsedTimer& clock, int budgetMs) {
+    FunctionContext fc;
+    fc.pageCount = int(starts.size());
+    fc.now = now;
+    if (!totalsNoted) {
+        totalsNoted = true;
+        QList<QPair<const ExprNode*, int>> asked;
+        Scope all = rows->all();
+        for (BandKind kind : {BandKind::Title, BandKind::Summary}) {
+            const ReportBand* band = t.band(kind);
+            if (!band || !bandHasTotals(band)) continue;
+            BandContext ctx(t, data, fc);
+            ctx.band = kind;
+            ctx.scope = &all;
+            ctx.recording = &asked;
+            for (const ReportItem& it : band->items)
+                if ((it.kind == ItemKind::Expression || it.kind == ItemKind::ExprLabel) &&
+                    expressionOf(it).hasAggregate())
+                    expressionOf(it).evaluate(ctx);
+        }
+        for (const auto& key : asked) {
+            bool known = reportTotals.contains(key);
+            for (const PendingTotal& p : pending) known = known || p.key == key;
+            if (!known) pending.append({key, AggregateRun(AggregateKind(key.second)), 0});
+        }
+    }
+    const Scope all = rows->all();
+    BandContext row(t, data, fc);
+    row.band = BandKind::Detail;
+    while (!pending.isEmpty()) {
+        PendingTotal& p = pending.first();
+        while (p.next < all.count) {
+            const RowRef r = all.at(p.next++);
+            if (!p.key.first) {
+                p.run.addRow();
+            } else {
+                row.master = r.master;
+                row.detail = r.detail;
+                if (!p.run.add(evaluateNode(p.key.first, row))) p.next = all.count;
+            }
+            if ((p.next & 1023) == 0 && budgetMs >= 0 && clock.elapsed() >= budgetMs) return false;
+        }
+        reportTotals.insert(p.key, p.run.result());
+        pending.removeFirst();
+    }
+    return true;
 }
 
 PreparedPage ReportPager::page(int index) {
