@@ -164,8 +164,10 @@ void BM_Payment200(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        // Not the next iteration's business: the day's counter.
+        // Not the next iteration's business: the day's counter, and what
+        // the bills received (else they fill up and refuse the payment).
         db.execute(QStringLiteral("DELETE FROM GoodsPay WHERE FundBillNo = :n"), {{QStringLiteral("n"), store.CurFundBillNo}});
+        db.execute(QStringLiteral("DELETE FROM DetailPay WHERE FundBillNo = :n"), {{QStringLiteral("n"), store.CurFundBillNo}});
     }
 }
 

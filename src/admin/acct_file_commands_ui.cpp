@@ -12,6 +12,8 @@
 #include "shell/busy_window.h"
 #include "shell/command_registry.h"
 #include "shell/main_window.h"
+#include "shell/please_wait_window.h"
+#include "shell/wait_windows_ui.h"
 
 namespace qv {
 
@@ -88,6 +90,12 @@ void AcctFileCommands::restore(QWidget* owner) {
     const Session& s = session();
     const QString file = chooseBackupSource()(owner, BackupAtExit::backupFolder(s.AppPath));
     if (file.isEmpty()) return;
+    // Refused while the set is open elsewhere before any window of this
+    // user's closes.
+    if (const QString refused = AcctFileMaintenance::refusalByMarks(s.AcctDataPath); !refused.isEmpty()) {
+        ShowInfoMsg(QStringLiteral("恢复不成功！") + QLatin1Char('\n') + refused);
+        return;
+    }
     // Nothing may be left half-entered in a window while its data goes.
     if (!closeChildWindows()) {
         ShowInfoMsg(QStringLiteral("请先保存或关闭正在编辑的窗口,再恢复数据！"));
@@ -95,7 +103,14 @@ void AcctFileCommands::restore(QWidget* owner) {
     }
     DMData().close();
     AcctFileMaintenance m(s.AcctDataPath);
-    if (m.restore(file) != AcctFileMaintenance::Result::Done) {
+    AcctFileMaintenance::Result restored = AcctFileMaintenance::Result::Failed;
+    {
+        // The copy and its checks take a while on a large set: the windows
+        // keep painting meanwhile.
+        PleaseWait wait;
+        runWhilePainting([&](const auto&) { restored = m.restore(file); });
+    }
+    if (restored != AcctFileMaintenance::Result::Done) {
         // The set is as it was; the second line says what was wrong.
         ShowInfoMsg(QStringLiteral("恢复不成功！") + QLatin1Char('\n') + m.lastError());
         reopen();
@@ -113,7 +128,10 @@ void AcctFileCommands::repair(QWidget* owner) {
     busy->setPosition(20);
     DMData().close();
     AcctFileMaintenance m(s.AcctDataPath);
-    if (m.compact() != AcctFileMaintenance::Result::Done) {
+    // The job runs beside the window, which keeps painting its label and bar.
+    AcctFileMaintenance::Result compacted = AcctFileMaintenance::Result::Failed;
+    runWhilePainting([&](const auto&) { compacted = m.compact(); });
+    if (compacted != AcctFileMaintenance::Result::Done) {
         busy.reset();
         reopen();
         // Nothing was changed; the second line says why, as the restore's.
@@ -125,7 +143,16 @@ void AcctFileCommands::repair(QWidget* owner) {
     QStringList left;
     try {
         const int decimals = db().scalar(QStringLiteral("SELECT PriceDeci FROM AcctInfo")).toInt();
-        left = repairGoodsStock(db(), decimals, [&busy](int p) { busy->setPosition(40 + p * 60 / 100); });
+        // On a connection of the job's own, which the program's connection
+        // shares the set with.
+        const QString file = db().fileName();
+        runWhilePainting(
+            [&](const std::function<void(int)>& progress) {
+                Database set;
+                set.open(file);
+                left = repairGoodsStock(set, decimals, progress);
+            },
+            [&busy](int p) { busy->setPosition(40 + p * 60 / 100); });
     } catch (const DbError& e) {
         busy.reset();
         ShowInfoMsg(QStringLiteral("数据整理出错！") + QLatin1Char('\n') + e.message());

@@ -300,6 +300,11 @@ bool AcctFileMaintenance::heldElsewhere(const QString& databaseFile) {
     return !mode.isValid() || mode.toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0;
 }
 
+QString AcctFileMaintenance::refusalByMarks(const QString& folder) {
+    const QList<MarkHolder> holders = otherProgramsMarks(folder);
+    return holders.isEmpty() ? QString() : setInUseElsewhereText(holders);
+}
+
 bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why) {
     QString reason;
     const bool sound = [&] {
@@ -395,7 +400,7 @@ AcctFileMaintenance::Result AcctFileMaintenance::beginWork() {
     // mark also tells others that the copy beside the set is being written
     // (their opening of the set removes copies left behind).
     if (!working_.acquire(folder_, SetInUseMark::Kind::Job)) {
-        error_ = QStringLiteral("帐套文件夹无法写入");
+        error_ = working_.failure();
         return Result::Failed;
     }
     // Whose mark it met, so that its user can tell a colleague at work from
@@ -550,13 +555,17 @@ QStringList repairGoodsStock(Database& db, int priceDecimals, const std::functio
         // the posting rounded it from the same quotient, and a half rounded the
         // other way here would move a price that nothing moved.
         const bool unchanged = qty == stockQty(row.qty) && money(row.sum) == sum;
-        const double price = qty == 0    ? lastIn.value(keyOf(row.goods, QString()), 0.0)
-                             : unchanged ? row.price
-                                         : roundHalfEven(sum / qty, priceDecimals);
+        // Without a move in the ledger an empty row's price is the one it was
+        // given: the next issue from that warehouse is costed at it.
+        const bool priceKept = qty == 0 && !ledger.contains(key);
+        const double price = priceKept   ? row.price
+                             : qty == 0  ? RoundTo(priceDecimals, lastIn.value(keyOf(row.goods, QString()), 0.0))
+                             : unchanged ? RoundTo(priceDecimals, row.price)
+                                         : RoundTo(priceDecimals, roundHalfEven(sum / qty, priceDecimals));
         db.execute(QStringLiteral("UPDATE GoodsStock SET Quantity = :q, CostSum = :s, CostPrice = :p WHERE Id = :id"),
                    {{QStringLiteral("q"), qty},
                     {QStringLiteral("s"), sum},
-                    {QStringLiteral("p"), RoundTo(priceDecimals, price)},
+                    {QStringLiteral("p"), price},
                     {QStringLiteral("id"), row.id}});
         if (++done % 2000 == 0) report(70 + static_cast<int>(29.0 * done / std::max<qsizetype>(1, rows.size())));
     }

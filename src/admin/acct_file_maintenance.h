@@ -35,6 +35,12 @@ public:
     // workstation, holds the database file.
     static bool heldElsewhere(const QString& databaseFile);
 
+    // What a job on the set in `folder` is refused with while another
+    // program's mark stands there (the set open elsewhere), told before the
+    // job closes anything of its own user's; empty when no mark refuses it.
+    // The job looks again once its own mark is put.
+    static QString refusalByMarks(const QString& folder);
+
     // Whether a file is a whole account set of this program: as long as its
     // header says, sound by SQLite's integrity check, of this program's
     // version, and holding every table (with at least its columns), view,
@@ -95,7 +101,10 @@ private:
 //   become opening + ledger receipts - ledger issues, the cost price cost
 //   sum / quantity at `priceDecimals` with halves to the even neighbour;
 // - then a row of quantity 0 takes the goods' LastInPrice, and every cost
-//   price is rounded with RoundTo at `priceDecimals`.
+//   price is rounded with RoundTo at `priceDecimals`; but a row of quantity
+//   0 whose goods and warehouse have no ledger row keeps its cost price as
+//   it stands (given for a goods new to the warehouse, or left by documents
+//   since deleted): nothing in the ledger tells another.
 // No stock row is created; the other columns stay. Then the set is brought
 // up to date as opening does, which makes the unique index of the stock rows
 // that the duplicates kept out. Returns what is still left undone (see

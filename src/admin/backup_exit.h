@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <chrono>
+#include <functional>
 
 namespace qv {
 
@@ -28,7 +30,29 @@ public:
     // is the set, the catalogue, another file in use or another set's or
     // catalogue's file (backupTargetRefusal) is refused so, with the reason
     // on a second line, before anything is written.
+    //
+    // The copy goes through SQLite's online backup a few pages at a time,
+    // letting go of the set between the steps, so that another
+    // workstation's save waits for one step at most; the set changed by
+    // another connection meanwhile, the copy starts again, as SQLite's
+    // backup does (and after a few such starts takes the rest in one step,
+    // so that a busy set is backed up all the same). It runs as a long job
+    // of the data layer (database_wait.h): the windows keep painting.
     static bool copyTo(const QString& acctDataPath, const QString& target);
+
+    // Called on the copying thread before each step of the copy with the
+    // step's number, while the copy holds nothing of the set (tests act
+    // between steps).
+    static std::function<void(int step)>& stepHook();
+    // The pages the copy's first step takes, and the most and fewest any
+    // step takes; each step takes more or fewer as the steps before took
+    // less or more than kStepTime. Tests make the steps short.
+    static inline int firstStepPages = 64;
+    static inline int mostStepPages = 8192;
+    static inline int fewestStepPages = 8;
+    static constexpr std::chrono::milliseconds kStepTime{30};
+    // How often the copy starts again before it takes the rest in one step.
+    static constexpr int kStartsBeforeWhole = 3;
 };
 
 }  // namespace qv

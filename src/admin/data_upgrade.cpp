@@ -5,6 +5,7 @@
 #include "foundation/acct_file_copies.h"
 #include "foundation/acct_upgrade.h"
 #include "foundation/messages.h"
+#include "foundation/record_code.h"
 
 namespace qv {
 
@@ -131,6 +132,9 @@ bool DataUpgrade::run(const QString& file, Mode mode, const Progress& progress) 
         // before anyone sees them.
         upgradeAccountSet(db_);
         rewriteCopiedData(db_);
+        // Codes typed before codes were folded stay as documents name them;
+        // the user is told which they are.
+        unfolded_ = unfoldedRecordCodes(db_);
         t.commit();
     } catch (const DbError& e) {
         messages().error(e.fullText());

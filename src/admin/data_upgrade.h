@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "admin/month_closing.h"
 #include "admin/table_copy.h"
@@ -32,6 +33,9 @@ public:
     // driver's text in the error box; returns whether the data were
     // upgraded.
     bool run(const QString& file, Mode mode, const Progress& progress = {});
+    // After a run: the record codes the upgraded set holds with blanks or
+    // full-width forms (unfoldedRecordCodes), kept as they are.
+    const QStringList& unfoldedCodes() const { return unfolded_; }
 
     static CopyRules copyRules(Mode mode);
 
@@ -42,6 +46,7 @@ private:
     QString laterFileText(const CopyRules& rules);
 
     Database& db_;
+    QStringList unfolded_;
 };
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "admin/admin_form_parts_ui.h"
+#include "foundation/record_code.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
 
@@ -86,11 +87,16 @@ bool confirmAndUpgrade(Database& db, const QString& file, DataUpgrade::Mode mode
     }
     bar->setValue(0);
     bar->show();
-    const bool upgraded = DataUpgrade(db).run(file, mode, [bar](int percent) {
+    DataUpgrade upgrade(db);
+    const bool upgraded = upgrade.run(file, mode, [bar](int percent) {
         bar->setValue(percent);
         bar->repaint();
     });
     bar->hide();
+    // Codes brought in with blanks or full-width forms are kept as they are;
+    // the user learns which, before the program ends.
+    if (upgraded && !upgrade.unfoldedCodes().isEmpty())
+        showPlainMessage(unfoldedCodesText(upgrade.unfoldedCodes()));
     return upgraded;
 }
 

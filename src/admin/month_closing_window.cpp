@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "admin/admin_form_parts_ui.h"
+#include "foundation/database_wait.h"
 #include "foundation/session.h"
 
 namespace qv {
@@ -77,9 +78,12 @@ void TFrmMonthStatBase::BitBtn1Click() {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     MonthClosing closing(db_);
-    run(closing, ym, [this](int percent) {
+    // The close holds the user interface; its window keeps painting.
+    KeepPainting painting(db_);
+    run(closing, ym, [this, &painting](int percent) {
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();
+        painting.turn();
     });
     unsetCursor();
     ProgressBar1->hide();

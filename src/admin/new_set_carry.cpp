@@ -7,6 +7,7 @@
 #include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
 #include "foundation/messages.h"
 #include "foundation/password_hash.h"
 #include "foundation/saved_queries.h"
@@ -238,6 +239,8 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
         Database set;
         set.open(current.fileName());
         {
+            // The run holds the user interface; the windows keep painting.
+            KeepPainting painting(set);
             AttachedFile attached(set, file, kNew, false);
             fillNewSet(set, input, year, startDate, progress);
         }

@@ -27,6 +27,7 @@
 #include "foundation/session.h"
 #include "shell/startup.h"
 #include "shell/startup_splash_window.h"
+#include "shell/wait_windows_ui.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     qv::installFileDialogRule(app);
     // Every box of the program is shown by the controls' dialog boxes.
     qv::setMessages(std::make_shared<qv::DialogMessages>());
+    // A save waiting for another workstation, and the long jobs of the data
+    // layer, show the please-wait window and keep the windows painting.
+    qv::installDatabaseWaitWindows();
     qv::InstallLookupWindows();
     qv::InstallRctDialogs();
 

@@ -69,6 +69,7 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
+    QDate BillDate(const Row&) const override { return header.date; }
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void PostExtraLines(BillContext& ctx) override;

@@ -6,6 +6,7 @@
 #include "documents/bill_store.h"
 #include "documents/line_marks.h"
 #include "documents/purchase_receipt_sql.h"
+#include "foundation/failure_text.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/db_error.h"
@@ -68,6 +69,10 @@ void errorBox(const QString& message) {
 BillAudit::BillAudit(Database& db, int kindIndex)
     : db_(db), kind_(documentQueryKind(kindIndex)), stock_(db) {}
 
+LoadedVersion BillAudit::listedVersion(const Row& listed) const {
+    return LoadedVersion::of(kind_.masterTable, QStringLiteral("BillNo"), listed);
+}
+
 Row BillAudit::storedMaster(const QString& billNo) {
     return db_.row(kind_.masterSelect + QStringLiteral(" WHERE a.BillNo = :b"), {{QStringLiteral("b"), billNo}});
 }
@@ -93,14 +98,11 @@ bool BillAudit::monthClosed(const Row& master) {
     return d.isValid() && !IsMonthOpen(db_, d);
 }
 
-bool BillAudit::audit(const QString& billNo, const std::optional<Row>& loaded) {
+bool BillAudit::audit(const QString& billNo, const LoadedVersion& loaded) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RCheck"))) return false;
+    if (!loaded.check(db_, billNo)) return false;
     Row master = storedMaster(billNo);
-    if (loaded && !sameBillVersion(master, *loaded)) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
-    }
     if (master.isEmpty()) return false;
     if (text(master, "CheckStr") == kAuditedMark) {
         errorBox(QStringLiteral("此单据已经审核,不能再审!"));
@@ -126,7 +128,7 @@ bool BillAudit::audit(const QString& billNo, const std::optional<Row>& loaded) {
         Transaction t(db_);
         // The list may be stale: the marks are tested again as stored now.
         master = storedMaster(billNo);
-        if (loaded && !sameBillVersion(master, *loaded)) throw BillStale();
+        loaded.require(db_, billNo);
         if (master.isEmpty() || text(master, "CheckStr") == kAuditedMark) throw BillRefused();
         const bool postNow = !isTrue(rowValue(master, QStringLiteral("isRk"))) && session().PostOnAudit;
         if (postNow && kind_.index != DocumentQueryKind::Assembly && monthClosed(master)) throw BillRefused();
@@ -150,25 +152,19 @@ bool BillAudit::audit(const QString& billNo, const std::optional<Row>& loaded) {
         if (postNow) sql += QStringLiteral(", isRk = 1");
         db_.execute(sql + QStringLiteral(" WHERE BillNo = :b"), p);
         t.commit();
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
     } catch (const std::exception&) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
     }
     ShowInfoMsg(QStringLiteral("审核成功!"));
     return true;
 }
 
-bool BillAudit::unaudit(const QString& billNo, const std::optional<Row>& loaded) {
+bool BillAudit::unaudit(const QString& billNo, const LoadedVersion& loaded) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RReCheck"))) return false;
+    if (!loaded.check(db_, billNo)) return false;
     Row master = storedMaster(billNo);
-    if (loaded && !sameBillVersion(master, *loaded)) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
-    }
     if (master.isEmpty()) return false;
     if (text(master, "CheckStr") != kAuditedMark) {
         errorBox(QStringLiteral("此单据未审核,不能反审!"));
@@ -191,7 +187,7 @@ bool BillAudit::unaudit(const QString& billNo, const std::optional<Row>& loaded)
     try {
         Transaction t(db_);
         master = storedMaster(billNo);
-        if (loaded && !sameBillVersion(master, *loaded)) throw BillStale();
+        loaded.require(db_, billNo);
         if (master.isEmpty() || text(master, "CheckStr") != kAuditedMark) throw BillRefused();
         const bool undoNow = session().PostOnAudit && isTrue(rowValue(master, QStringLiteral("isRk")));
         if (undoNow && kind_.index != DocumentQueryKind::Assembly) {
@@ -229,11 +225,8 @@ bool BillAudit::unaudit(const QString& billNo, const std::optional<Row>& loaded)
         db_.execute(sql + QStringLiteral(" WHERE BillNo = :b"),
                     {{QStringLiteral("b"), billNo}, {QStringLiteral("m"), kNotAuditedMark}});
         t.commit();
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
     } catch (const std::exception&) {
-        ShowInfoMsg(QStringLiteral("存盘失败!"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败!")));
         return false;
     }
     ShowInfoMsg(QStringLiteral("反审核成功!"));

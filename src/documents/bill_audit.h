@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "documents/document_query_kinds.h"
+#include "documents/loaded_version.h"
 #include "documents/stock_posting.h"
 #include "foundation/database.h"
 
@@ -40,17 +41,19 @@ public:
     // transaction posting the lines when due and marking the master.
     // Shows "审核成功!" or "存盘失败！". True when audited. With negative
     // stock forbidden, a posting that would take a warehouse below 0 is
-    // refused (billPostingAccepted), nothing written. `loaded`: the master
-    // row the window lists; a document changed, deleted, audited or
-    // reversed since it was listed is refused with kStaleBillText, before
-    // and again inside the transaction. Without it the document is taken
-    // as stored now.
-    bool audit(const QString& billNo, const std::optional<Row>& loaded = std::nullopt);
+    // refused (billPostingAccepted), nothing written. `loaded`: the version
+    // the window lists (listedVersion); a document changed, audited or
+    // reversed since it was listed is refused with kStaleBillText, one
+    // deleted with kDeletedBillText, before and again inside the
+    // transaction. Without it the document is taken as stored now.
+    bool audit(const QString& billNo, const LoadedVersion& loaded = {});
     // The "反审核" button: the same with RReCheck, taking the posting back.
     // Shows "反审核成功!" or "存盘失败!". True when un-audited. With negative
     // stock forbidden, a take-back that would leave a warehouse below 0 is
     // refused (ledgerTakeBackAccepted), nothing written.
-    bool unaudit(const QString& billNo, const std::optional<Row>& loaded = std::nullopt);
+    bool unaudit(const QString& billNo, const LoadedVersion& loaded = {});
+    // The version of a master row as a list shows it (empty for no row).
+    LoadedVersion listedVersion(const Row& listed) const;
 
     // One line's posting at audit (inside the caller's transaction). `line`
     // receives the cost (and, for a count, the amount) written back.

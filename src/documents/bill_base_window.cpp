@@ -312,7 +312,24 @@ void TMDIBaseBill::followShownBill() {
     for (QPushButton* b : {BtEdit, BtDelete, BtCopy}) b->setEnabled(shown);
 }
 
-bool TMDIBaseBill::BeforeEdit() { return logic_ && logic_->beginEdit(); }
+bool TMDIBaseBill::BeforeEdit() {
+    if (!logic_) return false;
+    bool shownAgain = false;
+    bool begun = false;
+    guarded([&] { begun = logic_->beginEdit(&shownAgain); });
+    if (shownAgain) {
+        // Changed elsewhere: the stored version is on screen before anything
+        // is typed; deleted: nothing is.
+        if (logic_->EditNo.isEmpty()) {
+            BtCloseClick();
+        } else {
+            showCurrentBill();
+            showAuditMark();
+            refreshSums();
+        }
+    }
+    return begun;
+}
 
 void TMDIBaseBill::BeforeSave() {
     TMDIBase::BeforeSave();
@@ -848,11 +865,11 @@ void TMDIBaseBill::chooseReferencePrice(int priceKind, bool showLine) {
 }
 
 void TMDIBaseBill::DBGrid1ColExit(const QString& field) {
-    if (quantityExitTable_.isEmpty() || field != kQuantity || !logic_ || !inEntryState()) return;
+    if (!quantityExit_ || field != kQuantity || !logic_ || !inEntryState()) return;
     const BillState state = EditState == DocState::Add ? BillState::Add : BillState::Edit;
     std::optional<StockNotice> notice;
     guarded([&] {
-        notice = quantityLeftNotice(db(), quantityExitTable_, state, EditNo->text(), currentLineRow(logic_->lines()),
+        notice = quantityLeftNotice(db(), *quantityExit_, state, EditNo->text(), currentLineRow(logic_->lines()),
                                     headerStorageCode());
     });
     if (!notice) return;

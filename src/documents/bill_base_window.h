@@ -12,6 +12,7 @@
 #include "documents/bill_window_logic_layout.h"
 #include "documents/line_entry.h"
 #include "documents/line_pricing.h"
+#include "documents/line_stock_checks.h"
 #include "documents/order_bill.h"
 #include "shell/document_base_window.h"
 
@@ -308,8 +309,12 @@ protected:
     void chooseReferencePrice(int priceKind, bool showLine);
     // Leaving a line's quantity tells the header warehouse's stock of its
     // goods when it does not cover the line; `storedLineTable` holds the
-    // stored lines whose quantity an edit counts back.
-    void warnStockOnQuantityExit(const QString& storedLineTable) { quantityExitTable_ = storedLineTable; }
+    // stored lines whose quantity an edit counts back, `storageColumn` the
+    // column of those lines naming the header warehouse.
+    void warnStockOnQuantityExit(const QString& storedLineTable,
+                                 const QString& storageColumn = QStringLiteral("StorageNo")) {
+        quantityExit_ = StoredLineStock(storedLineTable, storageColumn);
+    }
     // The Quantity column's menu: the header warehouse's stock (bills), or
     // the goods' stock and ordered quantities (orders; the sales order sums
     // over the warehouses).
@@ -510,7 +515,7 @@ private:
     TMyEdit* storageEdit_ = nullptr;
     std::unique_ptr<LinePricing> pricing_;
     PricingSetUp pricingSetUp_;
-    QString quantityExitTable_;
+    std::optional<StoredLineStock> quantityExit_;
     TMyEdit* defaultStorageEdit_ = nullptr;
     bool refuseRedEdit_ = false;
     bool refuseRedCopy_ = false;

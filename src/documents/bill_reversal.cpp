@@ -5,6 +5,7 @@
 #include "documents/bill_number.h"
 #include "documents/bill_store.h"
 #include "documents/line_marks.h"
+#include "foundation/failure_text.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/db_error.h"
@@ -105,16 +106,13 @@ QString BillReversal::reversalBrief(const Row& led, const Row& m) {
     }
 }
 
-QString BillReversal::reverse(const QString& billNo, const std::optional<Row>& loaded) {
+QString BillReversal::reverse(const QString& billNo, const LoadedVersion& loaded) {
     using K = DocumentQueryKind;
     if (billNo.isEmpty()) return {};
     if (!CheckRight(kind_.moduleId, QStringLiteral("RDelete"))) return {};
     BillAudit reader(db_, kind_.index);
+    if (!loaded.check(db_, billNo)) return {};
     Row master = reader.storedMaster(billNo);
-    if (loaded && !sameBillVersion(master, *loaded)) {
-        ShowInfoMsg(kStaleBillText);
-        return {};
-    }
     if (master.isEmpty()) return {};
     if (!text(master, "ChongNo").isEmpty() || isTrue(rowValue(master, QStringLiteral("isRed")))) {
         showPlainMessage(QStringLiteral("此单已经红冲过了,不能再冲!"));
@@ -141,7 +139,7 @@ QString BillReversal::reverse(const QString& billNo, const std::optional<Row>& l
     try {
         Transaction t(db_);
         master = reader.storedMaster(billNo);
-        if (loaded && !sameBillVersion(master, *loaded)) throw BillStale();
+        loaded.require(db_, billNo);
         if (master.isEmpty() || !text(master, "ChongNo").isEmpty()) throw DbError(QStringLiteral("单据已被改动"));
         if (returned && !firstReturnStanding(db_, *returned, billNo).isEmpty())
             throw DbError(QStringLiteral("单据已有退货单"));
@@ -228,11 +226,8 @@ QString BillReversal::reverse(const QString& billNo, const std::optional<Row>& l
         db_.execute(QStringLiteral("UPDATE %1 SET ChongNo = :n WHERE BillNo = :b").arg(kind_.masterTable),
                     {{QStringLiteral("n"), newNo}, {QStringLiteral("b"), billNo}});
         t.commit();
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return {};
     } catch (const std::exception&) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return {};
     }
     ShowInfoMsg(QStringLiteral("红冲成功!"));

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "documents/document_query_kinds.h"
+#include "documents/loaded_version.h"
 #include "documents/stock_posting.h"
 #include "foundation/database.h"
 
@@ -30,12 +31,13 @@ public:
     // The "红冲" button: the delete right, the link and kind refusals, the
     // business month, then one transaction (refused there when the stock
     // would not suffice). Shows "红冲成功!" or "存盘失败！". Returns the
-    // reversal's number, empty when none was made. `loaded`: the master
-    // row the window lists; a document changed, deleted, audited or
-    // reversed since it was listed is refused with kStaleBillText, before
-    // and again inside the transaction. Without it the document is taken
-    // as stored now.
-    QString reverse(const QString& billNo, const std::optional<Row>& loaded = std::nullopt);
+    // reversal's number, empty when none was made. `loaded`: the version
+    // the window lists (BillAudit::listedVersion); a document changed,
+    // audited or reversed since it was listed is refused with
+    // kStaleBillText, one deleted with kDeletedBillText, before and again
+    // inside the transaction. Without it the document is taken as stored
+    // now.
+    QString reverse(const QString& billNo, const LoadedVersion& loaded = {});
 
 private:
     QString reversalBrief(const Row& ledgerRow, const Row& master);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "documents/bill_number.h"
+#include "foundation/failure_text.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -23,12 +24,6 @@ QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name +
 
 QString billStamp(const Row& master) {
     return rowValue(master, QString::fromLatin1(kVerStampColumn)).toString();
-}
-
-bool sameBillVersion(const Row& stored, const Row& loaded) {
-    // A row of a set made before stamps were kept has none until it first
-    // changes, and then gets one: an empty stamp matches only such a row.
-    return !stored.isEmpty() && billStamp(stored) == billStamp(loaded);
 }
 
 bool storedMayChange(const Row& stored, bool monthClosed, const QString& verb) {
@@ -224,6 +219,37 @@ bool BillStore::monthClosed(const Row& stored) {
     return d.isValid() && !IsMonthOpen(db_, d);
 }
 
+LoadedVersion BillStore::loadedVersion(const QString& editNo, const Row& loadedMaster) const {
+    // The window's number with the stamp of the row it loaded: compared
+    // whatever number the row itself carries.
+    return {tables_.masterTable, tables_.keyField, editNo, billStamp(loadedMaster)};
+}
+
+QDate BillStore::BillDate(const Row& master) const { return parseDate(rowValue(master, QStringLiteral("Dates"))); }
+
+bool BillStore::dateMonthAccepted(const Row& master) {
+    if (!FollowsItsMonth() || !db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms"))) return true;
+    // The document's date, when the books hold it, in a closed month.
+    const QDate d = BillDate(master);
+    const QDate start = session().BooksStartDate.date();
+    if (d.isValid() && (!start.isValid() || d >= start) && !IsMonthOpen(db_, d)) {
+        ShowInfoMsg(QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
+        return false;
+    }
+    return true;
+}
+
+bool BillStore::versionAccepted(const QString& editNo, const LoadedVersion& loaded, const QString& verb) {
+    const LoadedVersion::Standing standing = loaded.standing(db_, editNo);
+    if (standing == LoadedVersion::Standing::Current) return true;
+    // A month closed elsewhere renewed the stamp when it marked the
+    // document: that is what happened to it.
+    const Row stored = StoredMaster(editNo);
+    ShowInfoMsg(!stored.isEmpty() && monthClosed(stored) ? QStringLiteral("单据已经月结,不能%1!").arg(verb)
+                                                         : LoadedVersion::text(standing));
+    return false;
+}
+
 void BillStore::requireChangeable(const Row& stored, bool forEdit) {
     if (stored.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
     if (monthClosed(stored)) throw BillRefused(QStringLiteral("单据已经月结"));
@@ -329,13 +355,14 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
     // Checked and posted as they are stored.
     for (Row& line : lines) keepLineQuantities(line);
     BillContext ctx{db_, stock_, state, state == BillState::Edit ? editNo : QString(), master, lines};
+    const LoadedVersion loaded = loadedVersion(editNo, master);
     // Changed elsewhere since the window loaded it: said before any check
-    // of the lines, which would judge them against another version. The
-    // check that counts is the one inside the transaction below.
-    if (state == BillState::Edit && !sameBillVersion(StoredMaster(editNo), master)) {
-        ShowInfoMsg(kStaleBillText);
+    // of the lines, which would judge them against another version, but
+    // after its month, whose closing elsewhere renewed the stamp when it
+    // marked the document: the first text the user reads is the true one.
+    // The check that counts is the one inside the transaction below.
+    if (state == BillState::Edit && (!dateMonthAccepted(master) || !versionAccepted(editNo, loaded, QStringLiteral("修改"))))
         return false;
-    }
     if (!ValidateBill(ctx)) return false;
 
     try {
@@ -349,10 +376,13 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
             // Re-read inside the transaction: another workstation may have
             // closed, audited or deleted the document since it was opened.
             ctx.storedMaster = StoredMaster(editNo);
+            // Its month closed meanwhile is told as such.
+            if (!ctx.storedMaster.isEmpty() && monthClosed(ctx.storedMaster))
+                throw BillStale(QStringLiteral("单据已经月结,不能修改!"));
             // Under the write lock: a save, delete, audit or reversal of
             // another program, committed since the window loaded the
             // document, is never written over.
-            if (!sameBillVersion(ctx.storedMaster, master)) throw BillStale();
+            loaded.require(db_, editNo);
             requireChangeable(ctx.storedMaster, true);
             ctx.storedLines = StoredLines(editNo);
         }
@@ -404,9 +434,6 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
 
         transaction.commit();
         if (stamped) setRowValue(master, stampColumn, stamp);
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
     } catch (const FigureRefused& e) {
         // A figure worked out while posting (a cost, a stock sum) that no
         // amount can hold: refused like the number typed, nothing written.
@@ -414,7 +441,7 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         return false;
     } catch (...) {
         // The transaction guard has rolled everything back.
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
     }
     return true;
@@ -429,11 +456,10 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
         return false;
     }
     // Changed or deleted elsewhere since the window loaded it: nothing to
-    // check or ask about.
-    if (!sameBillVersion(StoredMaster(editNo), loadedMaster)) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
-    }
+    // check or ask about. A month closed meanwhile (which renewed the
+    // stamp) is told as such.
+    const LoadedVersion loaded = loadedVersion(editNo, loadedMaster);
+    if (!versionAccepted(editNo, loaded, QStringLiteral("删除"))) return false;
     Row master = loadedMaster;
     QList<Row> lines = loadedLines;
     BillContext ctx{db_, stock_, BillState::Browse, editNo, master, lines};
@@ -460,7 +486,7 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
         ctx.storedMaster = StoredMaster(editNo);
         // Changed while the question was open, or by a program whose
         // transaction this one waited for.
-        if (!sameBillVersion(ctx.storedMaster, loadedMaster)) throw BillStale();
+        loaded.require(db_, editNo);
         requireChangeable(ctx.storedMaster, false);
         DeleteBillLinks(ctx);
         // The lines undone are the stored ones, read inside the transaction,
@@ -481,22 +507,29 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
                                                                         quoted(tables_.keyField)),
                     no);
         transaction.commit();
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
     } catch (...) {
         // The transaction guard has rolled everything back.
-        ShowInfoMsg(QStringLiteral("删除出错！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("删除出错！")));
         return false;
     }
     return true;
 }
 
 // --- edit, add, copy ---------------------------------------------------------
-bool BillStore::BeginEdit(const QString& editNo, const Row& loadedMaster) {
+bool BillStore::BeginEdit(const QString& editNo, const Row& loadedMaster, LoadedVersion::Standing* standing) {
+    if (standing) *standing = LoadedVersion::Standing::Current;
     if (!CheckRight(moduleCode_, QStringLiteral("REdit"))) return false;
     if (editNo.isEmpty() || editNo == kNewBillNo) {
         ShowInfoMsg(QStringLiteral("请先查找单据,再修改!"));
+        return false;
+    }
+    // Changed or deleted elsewhere since the window loaded it: told before
+    // anything is typed, so the window can show the stored version (the
+    // save checks again).
+    const LoadedVersion::Standing found = loadedVersion(editNo, loadedMaster).standing(db_, editNo);
+    if (standing) *standing = found;
+    if (found == LoadedVersion::Standing::Deleted) {
+        ShowInfoMsg(kDeletedBillText);
         return false;
     }
     const Row stored = StoredMaster(editNo);
@@ -512,6 +545,12 @@ bool BillStore::BeginEdit(const QString& editNo, const Row& loadedMaster) {
     }
     if (!isTrue(rowValue(stored, QStringLiteral("isRed"))) && !rowValue(stored, QStringLiteral("ChongNo")).toString().isEmpty()) {
         showPlainMessage(QStringLiteral("此单已经红冲过了,不能修改!"));
+        return false;
+    }
+    // Only edited elsewhere (a closing, audit or reversal is told by its
+    // guard above).
+    if (found == LoadedVersion::Standing::Changed) {
+        ShowInfoMsg(kChangedBillShownText);
         return false;
     }
     return true;

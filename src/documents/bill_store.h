@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
 
+#include "documents/loaded_version.h"
 #include "documents/stock_posting.h"
 #include "foundation/database.h"
 
@@ -39,16 +41,9 @@ Tables moduleTables(Database& db, const QString& moduleCode) {
 bool plainIdentifier(const QString& name);
 QString quotedIdentifier(const QString& name);
 
-// What a save, delete, audit, un-audit or reversal of a document is refused
-// with when another program changed, deleted, audited or reversed the
-// document since the window loaded it.
-inline const QString kStaleBillText = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
 // The version stamp of a master row (kVerStampColumn), empty text when the
 // row has none.
 QString billStamp(const Row& master);
-// Whether the stored master row (empty when the document is gone) is still
-// the version `loaded` was read from.
-bool sameBillVersion(const Row& stored, const Row& loaded);
 
 // A stored document about to be deleted or changed (`verb` "删除" or
 // "修改"): false, after the refusal, when it is gone ("单据不存在!") or its
@@ -77,18 +72,6 @@ struct BillTables {
     static BillTables fromModule(Database& db, const QString& moduleCode);
 };
 
-// A hook that stops a save or delete throws; this one says so on purpose
-// (after the hook has shown its own message, when it has one).
-class BillRefused : public std::runtime_error {
-public:
-    explicit BillRefused(const QString& why = {}) : std::runtime_error(why.toStdString()) {}
-};
-// Inside a write transaction: the stored document is no longer the version
-// the window loaded (kStaleBillText is shown once it is rolled back).
-class BillStale : public BillRefused {
-public:
-    BillStale() : BillRefused(kStaleBillText) {}
-};
 
 // What the hooks see while a document is saved or deleted. The rows are the
 // window's own (master and lines in grid order): what a save hook writes into
@@ -129,8 +112,10 @@ struct BillContext {
 // calls Save / Delete / BeginEdit / BeginCopy.
 //
 // Save, in this order, all inside one transaction:
-//   Edit: the stored version must still be the one the window loaded (its
-//   stamp, kVerStampColumn), else kStaleBillText and nothing else
+//   Edit: the document's date in an open month, the stored one not closed,
+//   and the stored version still the one the window loaded (its stamp,
+//   kVerStampColumn; else kStaleBillText, or kDeletedBillText when gone),
+//   each refusal with its message and nothing else
 //   ValidateBill (before the transaction; false ends the save silently)
 //   the number (a new one for Add, the window's own for Edit)
 //   the stored version is re-read (Edit): still the one the window loaded
@@ -201,8 +186,12 @@ public:
     bool DeleteWasAttempted() const { return deleteAttempted_; }
 
     // The right to edit and the edit guards, each refusal with its message.
-    // `loadedMaster` is the master row on screen (its isRed is tested).
-    bool BeginEdit(const QString& editNo, const Row& loadedMaster);
+    // `loadedMaster` is the master row on screen (its isRed is tested). A
+    // document changed or deleted elsewhere since the window loaded it is
+    // refused first, told as changed (kChangedBillShownText: the window
+    // shows the stored version) or deleted (kDeletedBillText); `standing`
+    // says which.
+    bool BeginEdit(const QString& editNo, const Row& loadedMaster, LoadedVersion::Standing* standing = nullptr);
     // The right to add.
     bool BeginAdd();
     // Copying the document on screen into a new one: nothing in add or edit
@@ -241,6 +230,9 @@ protected:
     // into an open month and cannot change once the month is closed. A
     // document that does not is closed only by its month-closed mark.
     virtual bool FollowsItsMonth() const;
+    // The date the document on screen carries (a kind's header holds it);
+    // the base's reads the master row's Dates.
+    virtual QDate BillDate(const Row& master) const;
 
     // Takes a stored line back when the stored version is posted
     // (ctx.storedPosted): by exactly what the stock ledger recorded for it in
@@ -256,6 +248,15 @@ protected:
     void insertLineInto(const QString& table, const Row& line);
 
 private:
+    // The version of `editNo` the window loaded as `loadedMaster`.
+    LoadedVersion loadedVersion(const QString& editNo, const Row& loadedMaster) const;
+    // A stored document saved again: its date in an open month, else "此月数据
+    // 已经月结,请将录单日期修改正确!".
+    bool dateMonthAccepted(const Row& master);
+    // The stored document `editNo` still the version `loaded`, else the
+    // refusal: "单据已经月结,不能<verb>!" when its month was closed since, or
+    // the loaded version's text (changed, deleted).
+    bool versionAccepted(const QString& editNo, const LoadedVersion& loaded, const QString& verb);
     // Throws unless the stored row may still change (exists, month open,
     // not audited, not a red reversal).
     void requireChangeable(const Row& stored, bool forEdit);

@@ -208,7 +208,24 @@ bool BillWindowLogic::beginCopy(BillState state) {
     return true;
 }
 
-bool BillWindowLogic::beginEdit() { return store_.BeginEdit(EditNo, currentMaster()); }
+bool BillWindowLogic::beginEdit(bool* shownAgain) {
+    LoadedVersion::Standing found = LoadedVersion::Standing::Current;
+    const bool begun = store_.BeginEdit(EditNo, currentMaster(), &found);
+    if (shownAgain) *shownAgain = found != LoadedVersion::Standing::Current;
+    if (found == LoadedVersion::Standing::Deleted) {
+        cancel();
+    } else if (found == LoadedVersion::Standing::Changed) {
+        // The stored version in the list's place, or alone when the list
+        // no longer holds it (its date moved out of the list's range).
+        const QString no = EditNo;
+        reloadList();
+        if (!locate(no)) {
+            openBill(no);
+            showCurrent();
+        }
+    }
+    return begun;
+}
 
 bool BillWindowLogic::save(BillState state) {
     if (lines_.isActive()) lines_.checkBrowseMode();

@@ -117,7 +117,10 @@ public:
     // row has lost the copied document's marks, the lines stay.
     bool beginCopy(BillState state);
     // Edit: the store's edit right and guards against the stored row.
-    bool beginEdit();
+    // `shownAgain`: the document was changed or deleted elsewhere since it
+    // was loaded, and the list and lines now hold it as stored (nothing,
+    // when deleted); the window shows them.
+    bool beginEdit(bool* shownAgain = nullptr);
     // Save: the store's save of the rows on screen. On success the rows on
     // screen take what was stored (the number, what the hooks wrote, the
     // lines read back with their new Ids) and EditNo the saved number; on failure they stay as they were, and the

@@ -56,6 +56,7 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
+    QDate BillDate(const Row&) const override { return header.date; }
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
     void UndoLine(BillContext& ctx) override;

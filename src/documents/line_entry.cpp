@@ -2,6 +2,7 @@
 
 #include "documents/bill_checks.h"
 #include "documents/stock_posting.h"
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -152,9 +153,13 @@ LineEntry::Typed LineEntry::GoodsIdSetText(const QString& text) {
     setField(kGoodsId, text);
     if (text.isEmpty()) return Typed::Cleared;
     // A barcode is found whether its digits came from a scanner or from a
-    // Chinese input method in full-width mode.
-    const Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 1"),
-                              {{QStringLiteral("t"), text}, {QStringLiteral("b"), HalfWidthCode(text)}});
+    // Chinese input method in full-width mode; a code by its folded form,
+    // also one stored with blanks or in full width (FoldCode), a code
+    // stored exactly so first.
+    const Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE %1 OR Barcode = :b ORDER BY %2, rowid LIMIT 1")
+                                  .arg(codeMatches(QStringLiteral("Id"), QStringLiteral("t")),
+                                       exactCodeFirst(QStringLiteral("Id"), QStringLiteral("t"))),
+                              {{QStringLiteral("t"), FoldCode(text)}, {QStringLiteral("b"), HalfWidthCode(text)}});
     if (!goods.isEmpty()) {
         if (!acceptsGoods(goods.value(QStringLiteral("Id")).toString())) {
             setField(kGoodsId, QString());
@@ -202,7 +207,7 @@ QString LineEntry::CodeBoxEnter(const QString& text) {
     // Barcodes are stored in ASCII; the box may get full-width digits.
     const QString barcode = HalfWidthCode(text);
     for (int row = 0; row < lines_.recordCount() && lines_.hasField(kGoodsId); ++row) {
-        const bool byCode = sameText(lines_.valueAt(row, kGoodsId).toString(), text);
+        const bool byCode = sameText(FoldCode(lines_.valueAt(row, kGoodsId).toString()), FoldCode(text));
         const bool byBarcode = hasBarcode && sameText(lines_.valueAt(row, QStringLiteral("Barcode")).toString(), barcode);
         if (byCode || byBarcode) {
             showPlainMessage(QStringLiteral("此商品已经加入单据了"));
@@ -210,8 +215,9 @@ QString LineEntry::CodeBoxEnter(const QString& text) {
         }
     }
     const QList<Row> found =
-        db_.rows(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 2"),
-                 {{QStringLiteral("t"), text}, {QStringLiteral("b"), barcode}});
+        db_.rows(QStringLiteral("SELECT * FROM Goods WHERE %1 OR Barcode = :b ORDER BY rowid LIMIT 2")
+                     .arg(codeMatches(QStringLiteral("Id"), QStringLiteral("t"))),
+                 {{QStringLiteral("t"), FoldCode(text)}, {QStringLiteral("b"), barcode}});
     Row goods;
     if (found.size() == 1) {
         goods = found.first();
@@ -258,8 +264,8 @@ void LineEntry::StorageNoSetText(const QString& text) {
     if (!lines_.isActive() || lines_.isEmpty()) return;
     ensureEditing();
     setField(QStringLiteral("StorageNo"), text);
-    const Row storage =
-        db_.row(QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = :id"), {{QStringLiteral("id"), text}});
+    const Row storage = db_.row(QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = :id"),
+                                {{QStringLiteral("id"), storedCodeOf(db_, QStringLiteral("Storage"), text)}});
     if (!storage.isEmpty()) {
         setField(QStringLiteral("StorageNo"), storage.value(QStringLiteral("Id")));
         setField(QStringLiteral("StorageName"), storage.value(QStringLiteral("Name")));

@@ -18,7 +18,7 @@ bool plainName(const QString& name) {
 
 }  // namespace
 
-std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& storedLineTable, BillState state,
+std::optional<StockNotice> quantityLeftNotice(Database& db, const StoredLineStock& storedLines, BillState state,
                                               const QString& billNo, const Row& line, const QString& headerStorage) {
     const QString goods = rowValue(line, QStringLiteral("GoodsId")).toString();
     if (goods.isEmpty() || state == BillState::Browse) return std::nullopt;
@@ -50,10 +50,10 @@ std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& store
     // not by the line's Id, which every save (here or on another
     // workstation) gives anew.
     double stored = 0;
-    if (plainName(storedLineTable))
+    if (plainName(storedLines.table) && plainName(storedLines.storageColumn))
         stored = db.scalar(QStringLiteral("SELECT SUM(Quantity) FROM %1 WHERE BillNo = :b AND GoodsId = :g "
-                                          "AND StorageNo = :s")
-                               .arg(storedLineTable),
+                                          "AND %2 = :s")
+                               .arg(storedLines.table, storedLines.storageColumn),
                            {{QStringLiteral("b"), billNo}, {QStringLiteral("g"), goods},
                             {QStringLiteral("s"), headerStorage}})
                      .toDouble();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "documents/bill_store.h"
 #include "foundation/database.h"
@@ -13,17 +14,28 @@ class TQVExportStock;
 // What the trading documents tell about stock while a line is entered.
 // Nothing here refuses or writes anything: the save's validation decides.
 
-// Leaving the quantity of a line (sales issue, purchase return): the header
-// warehouse's stock of the line's goods against the line's quantity. In an
-// edited document what the document as stored now took of the goods out of
-// that warehouse (its lines in `storedLineTable`) counts back in. The text, or nothing when the stock
-// covers the line (or in browse state, or without goods).
+// The stored lines of a document kind as the stock notice reads them: their
+// table and the column that names the warehouse a line takes its goods out
+// of (a transfer's lines name it StorageNo1; they have no StorageNo).
+struct StoredLineStock {
+    StoredLineStock(QString lineTable, QString warehouseColumn = QStringLiteral("StorageNo"))
+        : table(std::move(lineTable)), storageColumn(std::move(warehouseColumn)) {}
+    QString table;
+    QString storageColumn;
+};
+
+// Leaving the quantity of a line (sales issue, purchase return, transfer,
+// the issues of stock): the header warehouse's stock of the line's goods
+// against the line's quantity. In an edited document what the document as
+// stored now took of the goods out of that warehouse (its lines in
+// `stored`) counts back in. The text, or nothing when the stock covers the
+// line (or in browse state, or without goods).
 struct StockNotice {
     QString text;
     // Negative stock forbidden: shown in the error box; else as information.
     bool asError = true;
 };
-std::optional<StockNotice> quantityLeftNotice(Database& db, const QString& storedLineTable, BillState state,
+std::optional<StockNotice> quantityLeftNotice(Database& db, const StoredLineStock& stored, BillState state,
                                               const QString& billNo, const Row& line, const QString& headerStorage);
 
 // The stock pop-up of the quantity column on a bill: "库存数量:" and the

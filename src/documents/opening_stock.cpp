@@ -8,6 +8,7 @@
 #include "documents/bill_store.h"
 #include "documents/cost_line.h"
 #include "documents/stock_posting.h"
+#include "foundation/failure_text.h"
 #include "foundation/common.h"
 #include "foundation/goods_kinds.h"
 #include "foundation/db_error.h"
@@ -39,7 +40,9 @@ bool committed(Database& db, const QString& failure, const std::function<void()>
         return true;
     } catch (const BillRefused&) {
         return false;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        ShowInfoMsg(failureText(failure, e));
+        return false;
     } catch (const std::exception&) {
     }
     ShowInfoMsg(failure);
@@ -251,7 +254,9 @@ bool OpeningStockEntry::Write(const QList<Row>& lines) {
         }
         t.commit();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        ShowInfoMsg(failureText(QStringLiteral("存盘失败！"), e));
+        return false;
     } catch (const std::exception&) {
     }
     ShowInfoMsg(QStringLiteral("存盘失败！"));

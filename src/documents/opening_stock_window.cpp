@@ -12,6 +12,7 @@
 #include "documents/bill_base_grid_ui.h"
 #include "documents/opening_stock.h"
 #include "documents/opening_stock_cond_dialog.h"
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/failure_box.h"
@@ -176,13 +177,9 @@ bool TFrmBillFirstStock::LineFieldSetText(const QString& field, const QString& t
     if (is("Quantity") || is("Price")) return storeTypedLine(row, OpeningStockEntry::QuantitySetText(row, field, text), text);
     if (!is("StorageNo")) return false;
     // A warehouse typed into a line must exist.
-    QString code = text;
-    if (!text.isEmpty() && !qv::db()
-                                .scalar(QStringLiteral("SELECT Id FROM Storage WHERE Id = :w"), {{QStringLiteral("w"), text}})
-                                .isValid()) {
-        ShowInfoMsg(QStringLiteral("没有此仓库!"));
-        code.clear();
-    }
+    // Found by its folded form, in either stored form (FoldCode).
+    QString code = text.isEmpty() ? QString() : storedCodeOf(qv::db(), QStringLiteral("Storage"), text);
+    if (!text.isEmpty() && code.isEmpty()) ShowInfoMsg(QStringLiteral("没有此仓库!"));
     row.insert(kStorageNo, code);
     writeLineRow(logic().lines(), row);
     return true;

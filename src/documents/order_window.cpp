@@ -13,6 +13,7 @@
 
 #include "documents/bill_kinds.h"
 #include "documents/price_reference.h"
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -249,8 +250,12 @@ void TOrderWindow::SpeedButton4Click() {
 void TOrderWindow::EditAccountExit() {
     const QString code = EditAccount->text();
     if (code.isEmpty()) return;
-    if (!db().scalar(QStringLiteral("SELECT 1 FROM AccountSet WHERE Id = :a"), {{QStringLiteral("a"), code}}).isValid())
+    // Found by its folded form, in either stored form (FoldCode).
+    const QString stored = storedCodeOf(db(), QStringLiteral("AccountSet"), code);
+    if (stored.isEmpty())
         EditAccount->clear();
+    else if (stored != code)
+        EditAccount->setText(stored);
 }
 
 void TOrderWindow::EditPartnerExit() {

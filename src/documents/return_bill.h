@@ -63,6 +63,7 @@ protected:
     // (withinSourceBill, before anything the line walk may write), then the
     // lines.
     bool ValidateBill(BillContext& ctx) override;
+    QDate BillDate(const Row&) const override { return header.date; }
     void WriteMaster(BillContext& ctx) override;
     // The stored line's stock movement is taken back, as the ledger
     // recorded it, when the stored version was posted.

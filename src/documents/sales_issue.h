@@ -58,6 +58,7 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
+    QDate BillDate(const Row&) const override { return header.date; }
     void UndoStoredBill(BillContext& ctx) override;
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;

@@ -60,6 +60,7 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
+    QDate BillDate(const Row&) const override { return header.date; }
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
     // The window never saves a count twice; a stored version that is saved

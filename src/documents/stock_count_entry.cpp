@@ -1,5 +1,6 @@
 #include "documents/stock_count_entry.h"
 
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "shell/startup.h"
@@ -47,8 +48,11 @@ StockCountEntry::Typed StockCountEntry::GoodsIdSetText(const QString& text, cons
     lines_.setValue(kGoodsId, text);
     if (text.isEmpty()) return Typed::Cleared;
     // A barcode typed in full-width digits is the barcode a scanner sends.
-    Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 1"),
-                        {{QStringLiteral("t"), text}, {QStringLiteral("b"), HalfWidthCode(text)}});
+    // A code by its folded form, in either stored form (FoldCode).
+    Row goods = db_.row(QStringLiteral("SELECT * FROM Goods WHERE %1 OR Barcode = :b ORDER BY %2, rowid LIMIT 1")
+                            .arg(codeMatches(QStringLiteral("Id"), QStringLiteral("t")),
+                                 exactCodeFirst(QStringLiteral("Id"), QStringLiteral("t"))),
+                        {{QStringLiteral("t"), FoldCode(text)}, {QStringLiteral("b"), HalfWidthCode(text)}});
     if (goods.isEmpty()) {
         const GoodsPickResult pick = hooks_.PickGoods({2, text, entry_.CurrentStorageNo});
         if (pick.ok && pick.PickMode == 2) goods = goodsById(pick.FindCode);
@@ -99,13 +103,14 @@ StockCountEntry::CodeBoxResult StockCountEntry::CodeBoxEnter(const QString& text
     if (text.isEmpty() || !lines_.isActive()) return {text, false};
     lines_.checkBrowseMode();
     for (int row = 0; row < lines_.recordCount(); ++row) {
-        if (!sameCode(lines_.valueAt(row, kGoodsId).toString(), text)) continue;
+        if (!sameCode(FoldCode(lines_.valueAt(row, kGoodsId).toString()), FoldCode(text))) continue;
         lines_.setRecNo(row + 1);
         return {QString(), true};
     }
     const QList<Row> found = db_.rows(
-        QStringLiteral("SELECT * FROM Goods WHERE Id = :t OR Barcode = :b ORDER BY rowid LIMIT 2"),
-        {{QStringLiteral("t"), text}, {QStringLiteral("b"), HalfWidthCode(text)}});
+        QStringLiteral("SELECT * FROM Goods WHERE %1 OR Barcode = :b ORDER BY rowid LIMIT 2")
+            .arg(codeMatches(QStringLiteral("Id"), QStringLiteral("t"))),
+        {{QStringLiteral("t"), FoldCode(text)}, {QStringLiteral("b"), HalfWidthCode(text)}});
     Row goods;
     if (found.size() == 1) {
         goods = found.first();

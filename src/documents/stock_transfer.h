@@ -61,6 +61,7 @@ public:
 
 protected:
     bool ValidateBill(BillContext& ctx) override;
+    QDate BillDate(const Row&) const override { return header.date; }
     void PostLine(BillContext& ctx) override;
     void WriteMaster(BillContext& ctx) override;
     // Takes one stored line back out of both warehouses.

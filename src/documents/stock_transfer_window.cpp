@@ -58,7 +58,8 @@ TFrmBillMove::TFrmBillMove(QWidget* parent) : TMDIBaseBill(parent) {
     // Enter on the in-warehouse goes on to the lines.
     keys.enterRunsLast = {EditStorageIn};
     setHeaderKeys(std::move(keys));
-    warnStockOnQuantityExit(QStringLiteral("DetailGsM"));
+    // The lines name the out-warehouse, the header's, in StorageNo1.
+    warnStockOnQuantityExit(QStringLiteral("DetailGsM"), QStringLiteral("StorageNo1"));
     defaultStorageOnAdd(EditStorageOut);
     refuseRedReversals(true, true);
 }

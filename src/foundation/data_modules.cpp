@@ -26,8 +26,7 @@ void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctD
     // repair or deletion that begins later finds the mark and is refused,
     // and one already under way is waited for, so the file opened is the
     // set's file for as long as the mark stays.
-    QList<MarkHolder> jobs;
-    if (!mark.acquireForOpening(acctDataPath, kBusyWait, &jobs)) throw DbError(setJobUnderWayText(jobs), {}, acctDataPath);
+    if (!mark.acquireForOpening(acctDataPath)) throw DbError(mark.failure(), {}, acctDataPath);
     try {
         database.open(QDir(acctDataPath).filePath(setFileName()));
     } catch (...) {

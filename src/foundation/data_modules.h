@@ -39,7 +39,8 @@ public:
 // program's use, `mark` put into the set's folder first and kept
 // (SetInUseMark::acquireForOpening). Throws DbError, with
 // setJobUnderWayText() while another program's restore, repair or deletion
-// of the set is still under way; the mark is let go then.
+// of the set is still under way, or with why the mark could not be put;
+// the mark is let go then.
 void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctDataPath);
 
 // The notice of an opened set that could not be brought up to date in full.

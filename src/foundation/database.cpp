@@ -2,6 +2,8 @@
 
 #include "foundation/common.h"
 #include "foundation/connection_settings.h"
+#include "foundation/database_wait.h"
+#include "foundation/record_code.h"
 #include "foundation/set_in_use.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
@@ -18,6 +20,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -77,6 +82,28 @@ void tenThousandthsFunction(sqlite3_context* context, int, sqlite3_value** args)
                                       : tenThousandths(sqlite3_value_double(args[0])));
 }
 
+// foldCode(x) in SQL is FoldCode() of record_code.h. Most codes are plain
+// ASCII without a blank at either end and come back as they are without
+// being decoded, so a search that folds every code of a list stays a plain
+// scan. NULL stays NULL; a number is not text and is left as it is.
+void foldCodeFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, args[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const int size = sqlite3_value_bytes(args[0]);
+    const auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    bool plain = size == 0 || (!blank(text[0]) && !blank(text[size - 1]));
+    for (int i = 0; plain && i < size; ++i) plain = static_cast<unsigned char>(text[i]) < 0x80;
+    if (plain) {
+        sqlite3_result_value(context, args[0]);
+        return;
+    }
+    const QByteArray folded = FoldCode(QString::fromUtf8(text, size)).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     const auto add = [&](const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**)) {
         if (sqlite3_create_function_v2(connection, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function,
@@ -86,12 +113,25 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     add("money", &moneyFunction);
     add("stockQty", &stockQtyFunction);
     add("tenThousandths", &tenThousandthsFunction);
+    add("foldCode", &foldCodeFunction);
+}
+
+// Why a file that is not found cannot be reached, as the system says it;
+// empty when its folder is there and only the file is missing.
+QString unreachableFileReason(const QString& fileName) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 && errno != ENOENT)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    if (::stat(folder.constData(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    return {};
 }
 
 }  // namespace
 
 QString openingFailureText(const DbError& e, const QString& usual) {
-    if (isJournalRefusal(e.message()) || isSetJobUnderWayText(e.message())) return e.message();
+    if (isJournalRefusal(e.message()) || isSetMarkRefusalText(e.message())) return e.message();
     // A folder that cannot be reached is named, so that a user knows what
     // to look at before trying again.
     if (e.failure() == DbFailure::Unreachable) return usual + QLatin1Char('\n') + e.fullText();
@@ -109,13 +149,19 @@ void Database::addOpenHook(std::function<void(Database&)> hook) { openHooks().pu
 // write-ahead log on a local disk, the rollback journal on a file server,
 // full synchronous commits, and the caches chosen there; and through the
 // file layer that writes a commit's log frames in large pieces. Every
-// connection knows the SQL functions money(x), stockQty(x) and
-// tenThousandths(x) (above).
+// connection knows the SQL functions money(x), stockQty(x),
+// tenThousandths(x) and foldCode(x) (above).
 void Database::open(const QString& fileName, bool create) {
     close();
     installWalWriteGathering();
-    if (!create && !QFileInfo::exists(fileName))
+    if (!create && !QFileInfo::exists(fileName)) {
+        // A file whose folder cannot be reached (a network folder that
+        // dropped, a folder gone) is told as such, as a statement on it
+        // would be: it was not deleted.
+        if (const QString why = unreachableFileReason(fileName); !why.isEmpty())
+            throw DbError(QStringLiteral("无法打开数据库"), {}, why, SQLITE_CANTOPEN, fileName);
         throw DbError(QStringLiteral("数据库文件不存在"), {}, fileName);
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         db.setDatabaseName(fileName);
@@ -145,7 +191,12 @@ void Database::open(const QString& fileName, bool create) {
             settings.journal = chooseLocalJournal(connection, fileName);
         }
         for (const QString& statement : tuningStatements(settings)) exec(statement);
-        if (sqlite3* connection = sqliteConnectionOf(*this)) addProgramFunctions(connection, fileName);
+        if (sqlite3* connection = sqliteConnectionOf(*this)) {
+            addProgramFunctions(connection, fileName);
+            // The same busy wait as Qt's, which the user sees once it lasts.
+            lockWait_ = std::make_unique<LockWait>();
+            lockWait_->installOn(connection, &calledBack_);
+        }
         if (settings.journal == JournalKind::WriteAheadLog && !settings.inMemory) {
             if (sqlite3* connection = sqliteConnectionOf(*this)) {
                 owner_ = std::make_unique<QObject>();
@@ -190,6 +241,8 @@ void Database::close() {
         }
     }
     QSqlDatabase::removeDatabase(connectionName_);
+    // Only once the connection that calls it is gone.
+    lockWait_.reset();
     depth_ = 0;
     onFileServer_ = false;
     fileName_.clear();
@@ -227,15 +280,18 @@ void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& pa
 
 QSqlQuery Database::exec(const QString& sql, const Params& params) {
     if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
+    requireNotWaiting(sql);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
-        if (!q.exec(sql) && !(takenBackFromWriteAheadLog() && q.exec(sql)))
-            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
+        const bool ran = q.exec(sql) || (takenBackFromWriteAheadLog() && q.exec(sql));
+        statementRan();
+        if (!ran) throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     } else {
         prepareAndBind(q, sql, params);
-        if (!q.exec() && !(takenBackFromWriteAheadLog() && q.exec()))
-            throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
+        const bool ran = q.exec() || (takenBackFromWriteAheadLog() && q.exec());
+        statementRan();
+        if (!ran) throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -243,6 +299,7 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
 
 QSqlQuery& Database::cached(const QString& sql, const Params& params) {
     if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
+    requireNotWaiting(sql);
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
         // A small cache: a program runs a bounded set of statement texts,
@@ -287,18 +344,21 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
         st.boundKeys = keys;
         st.boundNames = bound;
     }
-    if (!q.exec()) {
+    const bool ran = q.exec();
+    statementRan();
+    if (!ran) {
         DbError err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
         q.finish();
-        bool ran = false;
+        bool again = false;
         if (takenBackFromWriteAheadLog()) {
-            ran = q.exec();
-            if (!ran) {
+            again = q.exec();
+            statementRan();
+            if (!again) {
                 err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
                 q.finish();
             }
         }
-        if (!ran) throw err;
+        if (!again) throw err;
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -464,7 +524,7 @@ void Database::askToLeaveLog() {
 bool Database::leaveLogIfMarkedShared() {
     if (leaveAsked_.exchange(false)) g_leavesAsked.fetch_sub(1);
     if (!checkpointer_) return true;
-    if (depth_ > 0 || !hasSharedUseMark(fileName_)) return false;
+    if (depth_ > 0 || isCalledBack() || !hasSharedUseMark(fileName_)) return false;
     sqlite3* connection = sqliteConnectionOf(*this);
     if (!connection) return false;
     bool left = false;
@@ -474,6 +534,8 @@ bool Database::leaveLogIfMarkedShared() {
         // The file stays in the log with everything it holds; the next look
         // tries again.
     }
+    // Leaving set waits of its own on the connection.
+    if (lockWait_) lockWait_->installOn(connection, &calledBack_);
     // No log any more to fold back, nor a mark to look for.
     if (left) checkpointer_.reset();
     return left;
@@ -530,6 +592,17 @@ void Database::rollback() {
         // A failed rollback leaves SQLite's own automatic rollback in place.
     }
     --depth_;
+}
+
+void Database::requireNotWaiting(const QString& sql) const {
+    // Called back from inside SQLite's wait, where SQLite allows nothing on
+    // the waiting connection; what the wait's turn of the event loop runs
+    // meets this instead.
+    if (isCalledBack()) throw DbError(QStringLiteral("数据库正忙,请稍后再试"), sql);
+}
+
+void Database::statementRan() {
+    if (lockWait_) lockWait_->statementEnded();
 }
 
 Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }

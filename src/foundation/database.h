@@ -17,6 +17,7 @@
 namespace qv {
 
 class WalCheckpointer;
+class LockWait;
 
 // Bound values by placeholder name, without the leading colon:
 // {{"code", "SP01"}} binds ":code".
@@ -65,6 +66,13 @@ public:
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
     QVariant lastInsertId() const { return lastInsertId_; }
+
+    // Whether the program is being called back from inside a statement of
+    // this connection (a wait for another connection's lock being shown, a
+    // long job painting, database_wait.h): SQLite allows no other statement
+    // on it until the call returns, and this refuses them.
+    bool isCalledBack() const { return calledBack_ > 0; }
+    void setCalledBack(bool on) { calledBack_ += on ? 1 : -1; }
 
     // Transactions nest: the outermost level is a real transaction, inner
     // levels are savepoints. Use Transaction rather than these directly.
@@ -123,6 +131,14 @@ private:
         QStringList boundNames;
     };
     QHash<QString, CachedStatement> cache_;
+    // SQLite's busy handler of this connection, shown to the user when the
+    // wait lasts.
+    std::unique_ptr<LockWait> lockWait_;
+    int calledBack_ = 0;
+    // Refuses a statement while this connection waits inside SQLite, and
+    // ends a wait shown once a statement has run.
+    void requireNotWaiting(const QString& sql) const;
+    void statementRan();
     // Lives in the thread that opened the connection: the leave that the
     // checkpointer's thread asks for runs there.
     std::unique_ptr<QObject> owner_;

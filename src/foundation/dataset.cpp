@@ -1018,6 +1018,34 @@ void DataSet::rebuildRows() {
     notifyCurrent();
 }
 
+void DataSet::showAddedRecords(const QList<RecordId>& ids) {
+    if (!sort_.isEmpty() || filter_ || isEditing()) {
+        rebuildRows();
+        return;
+    }
+    if (ids.isEmpty()) return;
+    const int first = int(view_.size());
+    const int last = first + int(ids.size()) - 1;
+    const bool quiet = disabled_ > 0;
+    {
+        RowChange change(rowChanges_);
+        if (!quiet) emit rowsAboutToBeInserted(first, last);
+        view_.append(ids);
+        if (rowIndexValid_)
+            for (int i = 0; i < ids.size(); ++i) rowIndex_.insert(ids.at(i), first + i);
+        if (cur_ < 0) {
+            cur_ = 0;
+            bof_ = true;
+            eof_ = false;
+        }
+        if (quiet)
+            pendingReset_ = true;
+        else
+            emit rowsInserted(first, last);
+    }
+    notifyCurrent();
+}
+
 // --- control updates ----------------------------------------------------------------
 
 void DataSet::disableControls() { ++disabled_; }

@@ -479,6 +479,11 @@ protected:
     // ids go through releaseRecordId.
     void clearRecords();
     void setNaturalOrder(const QList<RecordId>& ids);
+    // Shows records just added at the end of the natural order (addRecord)
+    // after the rows shown: the controls hear of new rows at the end, so a
+    // view keeps its place, its current row and what it scrolled to. With
+    // a sort, a filter or an edit under way the rows are rebuilt instead.
+    void showAddedRecords(const QList<RecordId>& ids);
     // Recomputes the shown rows from the natural order (acceptRecord,
     // orderRows). Keeps the current record when it is still shown, else
     // goes to the first row. Sends a reset to the controls.

@@ -97,19 +97,45 @@ RecordRows& RecordRows::operator=(RecordRows&& other) noexcept {
     return *this;
 }
 
-void RecordRows::release() {
-    for (Block& b : blocks_) {
-        std::destroy_n(b.values, b.used);
+namespace {
+
+void freeBlockValues(QVariant* values, size_t used, size_t bytes, bool mapped) {
+    std::destroy_n(values, used);
 #ifdef __linux__
-        if (b.mapped) {
-            unmapBlock(b.values, b.bytes);
-            continue;
-        }
-#endif
-        ::operator delete(b.values);
+    if (mapped) {
+        unmapBlock(values, bytes);
+        return;
     }
+#else
+    (void)bytes;
+    (void)mapped;
+#endif
+    ::operator delete(values);
+}
+
+}  // namespace
+
+void RecordRows::release() {
+    for (Block& b : blocks_) freeBlockValues(b.values, b.used, b.bytes, b.mapped);
     blocks_.clear();
     rows_.clear();
+}
+
+void RecordRows::dropLast(qsizetype count) {
+    for (; count > 0 && !rows_.empty(); --count) {
+        rows_.pop_back();
+        if (width_ == 0) continue;
+        // Rows lie one after the other, so the last one ends the last block
+        // that holds any.
+        while (!blocks_.empty() && blocks_.back().used == 0) {
+            const Block& b = blocks_.back();
+            freeBlockValues(b.values, 0, b.bytes, b.mapped);
+            blocks_.pop_back();
+        }
+        Block& b = blocks_.back();
+        std::destroy_n(b.values + b.used - size_t(width_), size_t(width_));
+        b.used -= size_t(width_);
+    }
 }
 
 void RecordRows::addBlock() {

@@ -40,6 +40,9 @@ public:
 
     // A new last row of `width` null values.
     QVariant* appendRow();
+    // Takes the last `count` rows off again (their values destroyed): a
+    // reader that read past where it stops.
+    void dropLast(qsizetype count);
     // Makes room for this many more rows in the row table (not the values).
     void reserve(qsizetype rows) { rows_.reserve(rows_.size() + size_t(rows)); }
     QVariant* row(qsizetype i) { return rows_[size_t(i)]; }

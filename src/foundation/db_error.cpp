@@ -40,6 +40,13 @@ QString unreachableFileAdvice(const QString& folder) {
         .arg(where);
 }
 
+QString unreachableFileAtExitAdvice(const QString& folder) {
+    const QString where = folder.isEmpty() ? QString() : QStringLiteral(" ") + QDir::toNativeSeparators(folder);
+    return QStringLiteral("无法访问数据文件所在的文件夹%1(网络文件夹可能已断开)。"
+                          "程序将退出;请检查网络连接,连接恢复后再启动程序。")
+        .arg(where);
+}
+
 DbError::DbError(const QString& message, const QString& sql, const QString& driverText)
     : std::runtime_error((message + (driverText.isEmpty() ? QString() : QStringLiteral(": ") + driverText)).toStdString()),
       message_(message), sql_(sql), driverText_(driverText) {}

@@ -65,5 +65,7 @@ DbError sqliteFailure(const QString& message, const QString& sql, sqlite3* conne
 // `folder`.
 QString busyFileAdvice();
 QString unreachableFileAdvice(const QString& folder);
+// The same told as the program ends: nothing to mend by logging in again.
+QString unreachableFileAtExitAdvice(const QString& folder);
 
 }  // namespace qv

@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <atomic>
 #include <optional>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -61,16 +63,30 @@ std::optional<FileId> idOfDescriptor(int fd) {
 // A lock on the whole file, owned by the open file description (not by the
 // process): no other descriptor this process opens or closes touches it, and
 // a second mark of this program conflicts with the first as another
-// program's would.
-bool lockWhole(int fd, short type, bool wait) {
+// program's would. Never waits: a lock another program holds is tried
+// again by the caller, for as long as it chooses.
+bool lockWhole(int fd, short type) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
     for (;;) {
-        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
         if (errno != EINTR) return false;
+    }
+}
+
+bool heldByAnother(int error) { return error == EAGAIN || error == EACCES; }
+
+// The write lock on a mark being put, tried until `until`. False with
+// `busy` when another program held it all along.
+bool lockForPutting(int fd, Clock::time_point until, bool* busy) {
+    for (;;) {
+        if (lockWhole(fd, F_WRLCK)) return true;
+        *busy = heldByAnother(errno);
+        if (!*busy || Clock::now() >= until) return false;
+        pauseBeforeTryingAgain();
     }
 }
 
@@ -99,6 +115,38 @@ QByteArray oneLine(QByteArray text) {
 
 bool isJobName(const QString& name) { return name.endsWith(kJobSuffix, Qt::CaseInsensitive); }
 
+// A part no other mark's name has had: with the computer and the process, a
+// name that is never put twice.
+QString uniquePart() {
+    return QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
+}
+
+bool isUniquePart(const QString& part) {
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{16}$"));
+    return form.match(part).hasMatch();
+}
+
+bool isNumber(const QString& part) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]+$"));
+    return form.match(part).hasMatch();
+}
+
+// The computer a mark's file name names: "<host>-<process>-<random>" as
+// this version puts it, "<host>-<process>" and "<host>-<process>-<n>" as
+// earlier ones did, each with its suffix (a mark being put: a dot before).
+QString hostOfMarkName(QString name) {
+    const bool putting = name.endsWith(kPuttingSuffix, Qt::CaseInsensitive);
+    name.chop(putting ? kPuttingSuffix.size() : isJobName(name) ? kJobSuffix.size() : kSuffix.size());
+    if (putting && name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+    QStringList parts = name.split(QLatin1Char('-'));
+    if (parts.size() > 1) {
+        const QString last = parts.takeLast();
+        if (parts.size() > 1 && (isUniquePart(last) || (isNumber(last) && isNumber(parts.last())))) parts.removeLast();
+    }
+    return parts.join(QLatin1Char('-'));
+}
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 }  // namespace
 
 struct SetInUseMark::Held {
@@ -170,42 +218,141 @@ MarkHolder holderFrom(int fd, const QString& path) {
     // A mark of an earlier version tells no time: when the file was made,
     // by the file server's clock.
     if (!h.since.isValid()) h.since = QFileInfo(path).lastModified();
-    if (h.host.isEmpty()) {
-        // "<host>-<process>.inuse", "<host>-<process>.job.inuse",
-        // ".<host>-<process>-<n>.marking"
-        QString name = QFileInfo(path).fileName();
-        const bool putting = name.endsWith(kPuttingSuffix, Qt::CaseInsensitive);
-        name.chop(putting ? kPuttingSuffix.size() : h.job ? kJobSuffix.size() : kSuffix.size());
-        if (putting) name = name.mid(1).left(name.lastIndexOf(QLatin1Char('-')) - 1);
-        h.host = name.left(name.lastIndexOf(QLatin1Char('-')));
-    }
+    if (h.host.isEmpty()) h.host = hostOfMarkName(QFileInfo(path).fileName());
     return h;
 }
 
-enum class Seen { Live, Ended, Gone };
+std::function<QByteArray()>& mountInfoOverride() {
+    static std::function<QByteArray()> probe;
+    return probe;
+}
+
+QString unescapedMountField(const QByteArray& field) {
+    // Blanks and backslashes in a mount point are written as octal escapes.
+    QByteArray out;
+    for (int i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(code);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QFile::decodeName(out);
+}
+
+// Whether the marks of another computer can be tested in `folder`: why the
+// byte-range locks there stay on this computer (a network mount that does
+// not forward them to the file server), empty when they reach it or when
+// this cannot be told.
+QString locksStayOnThisComputer(const QString& folder) {
+    QByteArray info;
+    if (const auto& probe = mountInfoOverride()) {
+        info = probe();
+    } else {
+        QFile f(QStringLiteral("/proc/self/mountinfo"));
+        if (f.open(QIODevice::ReadOnly)) info = f.readAll();
+    }
+    QString path = QFileInfo(folder).canonicalFilePath();
+    if (path.isEmpty()) path = QFileInfo(folder).absoluteFilePath();
+    QString bestPoint, type;
+    QStringList options;
+    for (const QByteArray& line : info.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf("-");
+        if (fields.size() < 6 || dash < 6 || dash + 3 >= fields.size()) continue;
+        const QString point = unescapedMountField(fields[4]);
+        const bool under = point == QLatin1String("/") || path == point || path.startsWith(point + QLatin1Char('/'));
+        if (!under || point.size() < bestPoint.size()) continue;
+        bestPoint = point;
+        type = QString::fromLatin1(fields[dash + 1]);
+        options = QString::fromLatin1(fields[5] + ',' + fields[dash + 3]).split(QLatin1Char(','));
+    }
+    const auto first = [&](std::initializer_list<const char*> wanted) {
+        for (const char* w : wanted)
+            if (options.contains(QLatin1String(w))) return QString::fromLatin1(w);
+        return QString();
+    };
+    QString option;
+    QString kind;
+    if (type.startsWith(QLatin1String("nfs"))) {
+        option = first({"nolock", "local_lock=all", "local_lock=posix"});
+        kind = QStringLiteral("NFS");
+    } else if (type == QLatin1String("cifs") || type == QLatin1String("smb3")) {
+        option = first({"nobrl"});
+        kind = QStringLiteral("CIFS");
+    }
+    if (option.isEmpty()) return {};
+    return QStringLiteral("网络文件夹的文件锁不传到文件服务器(%1 以 %2 挂载),不支持多台电脑共用").arg(kind, option);
+}
+
+// Whether a mark's first lines name this computer in its present boot:
+// its lock is then in this computer's own table, whatever the mount.
+bool markOfThisBoot(int fd) {
+    QByteArray content(4096, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, content.data(), size_t(content.size()), 0);
+    content.resize(n > 0 ? int(n) : 0);
+    const QList<QByteArray> lines = content.split('\n');
+    const MachineIdentity id = machineIdentity();
+    return lines.size() > 4 && !id.machineId.isEmpty() && lines[3].trimmed() == id.machineId &&
+           lines[4].trimmed() == id.bootId;
+}
+
+void tell(SetInUseMark::Moment moment, const QString& path) {
+    if (const auto& hook = SetInUseMark::momentHook()) hook(moment, path);
+}
+
+enum class Seen { Live, Ended, Gone, Unreadable };
 
 // Whether the mark at `path` stands for a live program: its lock cannot be
 // taken. A mark whose lock is free is removed (its program has ended, on
-// whatever computer). A mark that cannot be opened or asked counts, as the
-// program it stands for may be alive.
-Seen lookAt(const QString& path, MarkHolder* holder = nullptr) {
+// whatever computer). A mark that cannot be opened (no right to read it, a
+// failing folder) cannot be tested: it is Unreadable, its reason in
+// `holder`, so that whoever it stops is told why rather than that a
+// program holds the set. So is a mark of another computer where the locks
+// stay on this one (`localLocks`, why): its lock cannot be seen from here.
+Seen lookAt(const QString& path, MarkHolder* holder = nullptr, const QString& localLocks = {}) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        if (errno == ENOENT) return Seen::Gone;
-        if (holder) *holder = holderFrom(-1, path);
-        return Seen::Live;
+        const int error = errno;
+        if (error == ENOENT) return Seen::Gone;
+        if (holder) {
+            *holder = holderFrom(-1, path);
+            holder->file = QFileInfo(path).fileName();
+            holder->unreadable = systemReason(error);
+        }
+        return Seen::Unreadable;
     }
-    if (!lockWhole(fd, F_RDLCK, false) || !wholeFileLockFree(fd)) {
+    if (!localLocks.isEmpty() && !markOfThisBoot(fd)) {
+        if (holder) {
+            *holder = holderFrom(fd, path);
+            holder->file = QFileInfo(path).fileName();
+            holder->unreadable = localLocks;
+        }
+        ::close(fd);
+        return Seen::Unreadable;
+    }
+    const bool locked = lockWhole(fd, F_RDLCK);
+    if (locked) tell(SetInUseMark::Moment::LookLocked, path);
+    if (!locked || !wholeFileLockFree(fd)) {
         if (holder) *holder = holderFrom(fd, path);
         ::close(fd);
         return Seen::Live;
     }
-    // Only while the name is still this file: a program that put a mark of
-    // the same name meanwhile keeps it.
+    // Only while the name is still this file. No mark is ever put again
+    // under a name (they carry a random part): the name goes with the mark
+    // judged here, never with one put after it.
     const std::optional<FileId> open = idOfDescriptor(fd);
     const std::optional<FileId> named = idOfPath(path);
-    if (open && named && *open == *named) ::unlink(name.constData());
+    if (open && named && *open == *named) {
+        tell(SetInUseMark::Moment::LookJudgedEnded, path);
+        ::unlink(name.constData());
+    }
     ::close(fd);
     return Seen::Ended;
 }
@@ -213,6 +360,7 @@ Seen lookAt(const QString& path, MarkHolder* holder = nullptr) {
 // The live marks of other programs in `folder`, by path.
 QList<std::pair<QString, MarkHolder>> liveMarks(const QString& folder, bool jobsOnly) {
     const QDir dir(folder);
+    const QString localLocks = locksStayOnThisComputer(folder);
     QList<std::pair<QString, MarkHolder>> live;
     const QStringList names = dir.entryList({QStringLiteral("*") + kSuffix, QStringLiteral(".*") + kPuttingSuffix},
                                             QDir::Files | QDir::Hidden | QDir::System);
@@ -226,21 +374,47 @@ QList<std::pair<QString, MarkHolder>> liveMarks(const QString& folder, bool jobs
         // others' marks only once it stands, and then finds a job's. It
         // stands for a live program all the same. Left behind by a program
         // that ended, it goes.
-        if (lookAt(path, &holder) == Seen::Live && !(putting && jobsOnly)) live.append({path, holder});
+        const Seen seen = lookAt(path, &holder, localLocks);
+        if ((seen == Seen::Live || seen == Seen::Unreadable) && !(putting && jobsOnly)) live.append({path, holder});
     }
     return live;
 }
-
-std::atomic<int> g_putting{0};
 
 const QString& jobUnderWayBase() {
     static const QString text = QStringLiteral("其他用户正在恢复、修复或删除此帐套,请稍后再试");
     return text;
 }
 
+const QString& unreadableBase() {
+    static const QString text = QStringLiteral("帐套文件夹中有其他程序的使用标记无法检查,不能判断该程序是否仍在运行");
+    return text;
+}
+
+const QString& markNotPutBase() {
+    static const QString text = QStringLiteral("帐套文件夹中的使用标记无法放置");
+    return text;
+}
+
+// The marks that could not be opened, with their reasons, and what to do.
+QString unreadableMarksText(const QList<MarkHolder>& marks) {
+    QStringList parts;
+    for (const MarkHolder& h : marks)
+        if (const QString t = h.text(); !parts.contains(t)) parts << t;
+    return unreadableBase() + QStringLiteral("(") + parts.join(QStringLiteral("; ")) +
+           QStringLiteral(")。请检查帐套文件夹的权限与挂载方式;确认该程序已退出后,可删除此标记文件。");
+}
+
+// Marks that were tested and found live, and marks that could not be.
+std::pair<QList<MarkHolder>, QList<MarkHolder>> splitUnreadable(const QList<MarkHolder>& holders) {
+    QList<MarkHolder> live, unreadable;
+    for (const MarkHolder& h : holders) (h.unreadable.isEmpty() ? live : unreadable).append(h);
+    return {live, unreadable};
+}
+
 }  // namespace
 
 QString MarkHolder::text() const {
+    if (!unreadable.isEmpty()) return file + QStringLiteral(": ") + unreadable;
     QStringList parts{QStringLiteral("电脑 ") + (host.isEmpty() ? QStringLiteral("?") : host)};
     if (!user.isEmpty()) parts << QStringLiteral("用户 ") + user;
     if (since.isValid()) parts << since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("起");
@@ -263,6 +437,8 @@ void setMachineIdentity(const MachineIdentity& identity) {
         identityOverride() = identity;
 }
 
+void setMountInfoProbe(std::function<QByteArray()> probe) { mountInfoOverride() = std::move(probe); }
+
 void setMarkUser(const QString& userName) {
     const MachineIdentity id = machineIdentity();
     QMutexLocker lock(&stateMutex());
@@ -275,11 +451,9 @@ SetInUseMark::SetInUseMark() = default;
 
 SetInUseMark::~SetInUseMark() { release(); }
 
-QString SetInUseMark::ownFileName(Kind kind) {
-    return QStringLiteral("%1-%2%3")
-        .arg(safeHostName(machineIdentity().hostName))
-        .arg(QCoreApplication::applicationPid())
-        .arg(kind == Kind::Job ? kJobSuffix : kSuffix);
+std::function<void(SetInUseMark::Moment, const QString&)>& SetInUseMark::momentHook() {
+    static std::function<void(Moment, const QString&)> hook;
+    return hook;
 }
 
 // Without regard to case, as a folder on a Windows server and the look for
@@ -289,26 +463,48 @@ bool SetInUseMark::isMarkFileName(const QString& name) {
            (name.startsWith(QLatin1Char('.')) && name.endsWith(kPuttingSuffix, Qt::CaseInsensitive));
 }
 
-bool SetInUseMark::acquire(const QString& folder, Kind kind) {
+bool SetInUseMark::acquire(const QString& folder, Kind kind, std::chrono::milliseconds wait) {
     release();
+    failure_.clear();
+    lockedElsewhere_ = false;
     const QDir dir(folder);
     const MachineIdentity id = machineIdentity();
     auto held = std::make_shared<Held>();
     held->kind = kind;
     held->since = QDateTime::currentDateTimeUtc();
-    const QString own = ownFileName(kind);
-    const QString stem = own.left(own.size() - (kind == Kind::Job ? kJobSuffix : kSuffix).size());
-    // A few tries: a look of another program that found the mark being put
-    // before it was locked removes it as left behind.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const QString putting = dir.filePath(
-            QStringLiteral(".%1-%2%3").arg(stem).arg(g_putting.fetch_add(1)).arg(kPuttingSuffix));
+    const QString suffix = kind == Kind::Job ? kJobSuffix : kSuffix;
+    const QString stemStart =
+        QStringLiteral("%1-%2-").arg(safeHostName(id.hostName)).arg(QCoreApplication::applicationPid());
+    const Clock::time_point until = Clock::now() + wait;
+    // A few names: a look of another program that found the mark being put
+    // before it was locked removes it as left behind, and one whose computer
+    // stopped while it held the mark locked to test it keeps that name
+    // locked until the file server lets go; each name gets its share of the
+    // wait.
+    constexpr int kNames = 5;
+    bool busy = false;
+    for (int attempt = 0; attempt < kNames; ++attempt) {
+        const QString stem = stemStart + uniquePart();
+        const QString putting = dir.filePath(QLatin1Char('.') + stem + kPuttingSuffix);
+        const QString target = dir.filePath(stem + suffix);
         const QByteArray puttingName = QFile::encodeName(putting);
-        const int fd = ::open(puttingName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(puttingName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            failure_ = markNotPutBase() + QStringLiteral("(帐套文件夹无法写入: ") + systemReason(errno) +
+                       QStringLiteral(")");
             return false;
         }
+        // Readable by every user whatever the umask: programs run by
+        // other users test it by reading it.
+        ::fchmod(fd, 0644);
+        tell(Moment::PuttingMade, putting);
+        const auto dropPutting = [&] {
+            const std::optional<FileId> mine = idOfDescriptor(fd);
+            ::close(fd);
+            if (const std::optional<FileId> still = idOfPath(putting); still && mine && *still == *mine)
+                ::unlink(puttingName.constData());
+        };
         QString user;
         {
             QMutexLocker lock(&stateMutex());
@@ -316,9 +512,25 @@ bool SetInUseMark::acquire(const QString& folder, Kind kind) {
         }
         // Locked before it stands under a mark's name, so that it never
         // stands unlocked while this program lives.
-        if (!lockWhole(fd, F_WRLCK, true) || !writeContent(fd, contentOf(*held, id, user))) {
-            ::close(fd);
-            ::unlink(puttingName.constData());
+        const Clock::time_point nameUntil =
+            std::min(until, Clock::now() + std::chrono::duration_cast<Clock::duration>(wait) / kNames);
+        bool nameBusy = false;
+        if (!lockForPutting(fd, nameUntil, &nameBusy)) {
+            const int error = errno;
+            dropPutting();
+            if (nameBusy) {
+                busy = true;
+                continue;
+            }
+            failure_ = markNotPutBase() + QStringLiteral("(无法锁定标记文件: ") + systemReason(error) +
+                       QStringLiteral(")");
+            return false;
+        }
+        if (!writeContent(fd, contentOf(*held, id, user))) {
+            const int error = errno;
+            dropPutting();
+            failure_ = markNotPutBase() + QStringLiteral("(无法写入标记文件: ") + systemReason(error) +
+                       QStringLiteral(")");
             return false;
         }
         // The lock an earlier version looks for as well, so that it never
@@ -326,33 +538,17 @@ bool SetInUseMark::acquire(const QString& folder, Kind kind) {
         // such lock, the byte-range lock alone stands.
         ::flock(fd, LOCK_EX | LOCK_NB);
         const std::optional<FileId> mine = idOfDescriptor(fd);
-        // Another live program of the same name (a computer cloned under the
-        // same name, the same process number) keeps its mark: this one takes
-        // a number of its own.
-        bool placed = false, lost = false;
-        for (int n = 1; n < 100 && !placed && !lost; ++n) {
-            const QString target = dir.filePath(n == 1 ? own : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(
-                                                                   kind == Kind::Job ? kJobSuffix : kSuffix));
-            if (lookAt(target) == Seen::Live) continue;
-            const std::optional<FileId> still = idOfPath(putting);
-            if (!still || !mine || !(*still == *mine)) {
-                lost = true;
-                break;
-            }
-            if (::rename(puttingName.constData(), QFile::encodeName(target).constData()) == 0) {
-                held->path = target;
-                placed = true;
-            } else {
-                lost = true;
-            }
+        // Still this mark under its putting name (not removed by a look
+        // that found it before its lock), and its own name free, as a name
+        // never put before is.
+        const std::optional<FileId> still = idOfPath(putting);
+        struct stat taken {};
+        if (!still || !mine || !(*still == *mine) || ::lstat(QFile::encodeName(target).constData(), &taken) == 0 ||
+            ::rename(puttingName.constData(), QFile::encodeName(target).constData()) != 0) {
+            dropPutting();
+            continue;
         }
-        if (!placed) {
-            ::close(fd);
-            if (const std::optional<FileId> still = idOfPath(putting); still && mine && *still == *mine)
-                ::unlink(puttingName.constData());
-            if (lost) continue;
-            return false;
-        }
+        held->path = target;
         held->fd = fd;
         held->id = *mine;
         {
@@ -363,29 +559,45 @@ bool SetInUseMark::acquire(const QString& folder, Kind kind) {
         held_ = std::move(held);
         return true;
     }
+    lockedElsewhere_ = busy;
+    failure_ = busy ? markNotPutBase() + QStringLiteral("(标记文件被其他电脑的程序锁定,该电脑可能已停止响应),请稍后再试")
+                    : markNotPutBase() + QStringLiteral(",请稍后再试");
     return false;
 }
 
 bool SetInUseMark::acquireForOpening(const QString& folder, std::chrono::milliseconds wait, QList<MarkHolder>* jobs) {
-    acquire(folder);
+    const Clock::time_point until = Clock::now() + wait;
+    if (!acquire(folder, Kind::InUse, wait)) {
+        // A mark that cannot be written (a folder only readable) does not
+        // stop the opening: no job can run in such a folder either. One
+        // whose lock another program held all along does.
+        if (lockedElsewhere_) {
+            if (jobs) jobs->clear();
+            return false;
+        }
+        failure_.clear();
+    }
     // A job that puts its mark after this one finds ours and is refused: only
     // one that came first can be under way, and no other can begin while
     // ours is there. Its mark, once found, is looked up by its name.
     QList<std::pair<QString, MarkHolder>> under = liveMarks(folder, true);
-    const Clock::time_point until = Clock::now() + wait;
+    const QString localLocks = under.isEmpty() ? QString() : locksStayOnThisComputer(folder);
     while (!under.isEmpty()) {
         if (Clock::now() >= until) {
-            if (jobs) {
-                jobs->clear();
-                for (const auto& [path, holder] : under) jobs->append(holder);
-            }
+            QList<MarkHolder> holders;
+            for (const auto& [path, holder] : under) holders.append(holder);
+            if (jobs) *jobs = holders;
+            failure_ = setJobUnderWayText(holders);
             release();
             return false;
         }
         pauseBeforeTryingAgain();
         QList<std::pair<QString, MarkHolder>> still;
-        for (const auto& [path, holder] : under)
-            if (lookAt(path) == Seen::Live) still.append({path, holder});
+        for (const auto& [path, holder] : under) {
+            MarkHolder now;
+            if (const Seen seen = lookAt(path, &now, localLocks); seen == Seen::Live || seen == Seen::Unreadable)
+                still.append({path, seen == Seen::Unreadable ? now : holder});
+        }
         under = still;
     }
     return true;
@@ -402,6 +614,7 @@ void SetInUseMark::release() {
     // removed while its computer holds it open stays in the folder of a
     // network filesystem under another name until it is closed.
     ::close(held->fd);
+    tell(Moment::Releasing, held->path);
     if (const std::optional<FileId> named = idOfPath(held->path); named && *named == held->id)
         ::unlink(QFile::encodeName(held->path).constData());
 }
@@ -427,13 +640,23 @@ QString markHoldersText(const QList<MarkHolder>& holders) {
 }
 
 QString setInUseElsewhereText(const QList<MarkHolder>& holders) {
-    return QStringLiteral("帐套正被其他用户使用") + markHoldersText(holders);
+    const auto [live, unreadable] = splitUnreadable(holders);
+    if (live.isEmpty() && !unreadable.isEmpty()) return unreadableMarksText(unreadable);
+    return QStringLiteral("帐套正被其他用户使用") + markHoldersText(live);
 }
 
 QString setInUseElsewhereText(const QString& folder) { return setInUseElsewhereText(otherProgramsMarks(folder)); }
 
-QString setJobUnderWayText(const QList<MarkHolder>& jobs) { return jobUnderWayBase() + markHoldersText(jobs); }
+QString setJobUnderWayText(const QList<MarkHolder>& jobs) {
+    const auto [live, unreadable] = splitUnreadable(jobs);
+    if (live.isEmpty() && !unreadable.isEmpty()) return unreadableMarksText(unreadable);
+    return jobUnderWayBase() + markHoldersText(live);
+}
 
 bool isSetJobUnderWayText(const QString& text) { return text.startsWith(jobUnderWayBase()); }
+
+bool isSetMarkRefusalText(const QString& text) {
+    return isSetJobUnderWayText(text) || text.startsWith(unreadableBase()) || text.startsWith(markNotPutBase());
+}
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "foundation/connection_settings.h"
@@ -18,18 +19,24 @@ struct MarkHolder {
     QString user;     // empty while nobody has logged in there (or unknown)
     QDateTime since;  // when the mark was put; invalid when unknown
     bool job = false;
-    // "电脑 <host>,用户 <user>,<since>起".
+    // A mark this program could not open, so cannot tell whether its
+    // program lives: its file name and the system's reason; empty for a
+    // mark that was tested.
+    QString file;
+    QString unreadable;
+    // "电脑 <host>,用户 <user>,<since>起"; for a mark that could not be
+    // opened, "<file>: <reason>".
     QString text() const;
 };
 
 // While a program has an account set open it keeps a mark in the set's
-// folder: a file of its own ("<host>-<process>.inuse"), so that other
-// programs sharing the folder can tell the set is in use before they
+// folder: a file of its own ("<host>-<process>-<random>.inuse"), so that
+// other programs sharing the folder can tell the set is in use before they
 // delete, restore or clear it.
 //
 // A job that replaces or deletes the set's file (a restore, the compaction
 // of a repair, a deletion) keeps a mark of its own kind while it runs
-// ("<host>-<process>.job.inuse"). The two exclude each other for the whole
+// ("<host>-<process>-<random>.job.inuse"). The two exclude each other for the whole
 // of both: each puts its mark first and only then looks for the other's.
 // Whichever looks second finds the first: a job that finds a set in use is
 // refused, and an opening that finds a job waits for it to end before it
@@ -45,6 +52,12 @@ struct MarkHolder {
 // take belongs to a program that has ended, however it ended, and is
 // removed by whoever finds it. Nothing renews a mark: a long job keeps its
 // mark as long as it runs.
+//
+// No name is ever used for a second mark (each carries a random part), so
+// a program that judged a mark ended and removes it by its name can only
+// remove the mark it judged, never one put later. Marks are readable by
+// every user whatever the umask: the test of a mark needs only to read it.
+// Every wait of a mark is bounded: none waits for a lock without an end.
 class SetInUseMark {
 public:
     enum class Kind {
@@ -58,25 +71,29 @@ public:
     SetInUseMark& operator=(const SetInUseMark&) = delete;
 
     // Puts this program's mark into `folder` (the previous one goes).
-    // False when it could not be written.
-    bool acquire(const QString& folder, Kind kind = Kind::InUse);
+    // False when it could not be put (failure() says why): the folder
+    // cannot be written, or another program held each name tried, for the
+    // whole of `wait` in all (a look of a computer that stopped while it
+    // tested the mark being put).
+    bool acquire(const QString& folder, Kind kind = Kind::InUse, std::chrono::milliseconds wait = kBusyWait);
     // Before an opening of the set in `folder`: the in-use mark, then, while
     // another program's job on the set's file is under way, a wait for its
     // end, at most `wait`. False, with no mark left, when a job is still
     // under way then (`jobs`, when given, then tells whose). A mark that
     // cannot be written (a folder only readable) does not stop the opening:
     // no job can run in such a folder either.
+    // A mark whose lock stayed held elsewhere for the whole wait refuses the
+    // opening as well (failure() says why, `jobs` then empty).
     bool acquireForOpening(const QString& folder, std::chrono::milliseconds wait = kBusyWait,
                            QList<MarkHolder>* jobs = nullptr);
+    // Why the last acquire() or acquireForOpening() failed, for the user;
+    // empty when it did not.
+    QString failure() const { return failure_; }
     void release();
     bool isHeld() const;
     // The mark's file while it is held.
     QString path() const;
 
-    // The file name of this program's mark of that kind. Another program of
-    // the same name (a computer of the same name, the same process number)
-    // whose mark stands already makes the mark take a number of its own.
-    static QString ownFileName(Kind kind = Kind::InUse);
     // Whether a file name in a set's folder is a mark of either kind, or a
     // mark still being put.
     static bool isMarkFileName(const QString& name);
@@ -84,8 +101,20 @@ public:
     // A mark this program holds: its file, open and locked.
     struct Held;
 
+    // Moments of putting and testing marks at which a test stops one
+    // program to drive a race with another: a mark being put, made under
+    // its putting name but not locked yet; a look that holds another
+    // program's mark locked while it tests it; a look that judged a mark
+    // ended, just before it removes it by its name; a mark being let go,
+    // its lock let go, just before its name goes. Told with the mark's
+    // path.
+    enum class Moment { PuttingMade, LookLocked, LookJudgedEnded, Releasing };
+    static std::function<void(Moment, const QString&)>& momentHook();
+
 private:
     std::shared_ptr<Held> held_;
+    QString failure_;
+    bool lockedElsewhere_ = false;  // each name tried stayed locked elsewhere
 };
 
 // Who this program is, as its marks tell others: the computer's name, its
@@ -100,6 +129,14 @@ MachineIdentity machineIdentity();
 // Makes this program another computer (a test's second program); an empty
 // host name puts this computer's own identity back.
 void setMachineIdentity(const MachineIdentity& identity);
+
+// Where a set's folder is mounted from, as the system tells it
+// (/proc/self/mountinfo), unless a test gave this program other mounts;
+// null puts the system's back. A mount that keeps its locks on this computer
+// (NFS with nolock or local_lock, CIFS with nobrl) cannot show another
+// computer's marks live: such marks are told as marks that cannot be
+// tested, with that reason, and never removed.
+void setMountInfoProbe(std::function<QByteArray()> probe);
 
 // The user whose name this program's marks carry, once logged in; the
 // marks it holds are rewritten at once.
@@ -124,9 +161,14 @@ QString markHoldersText(const QList<MarkHolder>& holders);
 QString setJobUnderWayText(const QList<MarkHolder>& jobs = {});
 // Whether a text is one setJobUnderWayText() gives.
 bool isSetJobUnderWayText(const QString& text);
+// Whether a text is one an opening is refused with because of the marks
+// (a job under way, a mark that could not be tested or put).
+bool isSetMarkRefusalText(const QString& text);
 
 // What a restore, repair, clearing or deletion is told when another program
-// has the set open; with the computers of the marks met, when known.
+// has the set open; with the computers of the marks met, when known. Marks
+// that could not be opened are named with their reason when no live mark
+// was met besides.
 QString setInUseElsewhereText(const QList<MarkHolder>& holders = {});
 // The same, naming whoever holds a mark in `folder` now.
 QString setInUseElsewhereText(const QString& folder);

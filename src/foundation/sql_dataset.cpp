@@ -1,14 +1,23 @@
 #include "foundation/sql_dataset.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
 
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
 #include "foundation/statement_rows.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace qv {
 
@@ -101,17 +110,66 @@ void typeFromRows(FieldDef& def, const RecordRows& rows, int column) {
 
 QString conflictText() { return QStringLiteral("记录已被其他用户修改或删除,无法保存"); }
 
+// The order of a statement read in steps: its terms as written after
+// "ORDER BY", each a result column's name with an optional direction;
+// empty when the order is of another shape (an expression, a qualified
+// name, a collation), which is then read in one pass.
+struct OrderTerm {
+    QString name;
+    bool descending = false;
+};
+
+QList<OrderTerm> orderTerms(const QString& order) {
+    static const QRegularExpression head(QStringLiteral("^\\s*order\\s+by\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(order);
+    if (!m.hasMatch()) return {};
+    static const QRegularExpression term(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(\\s+(asc|desc))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QList<OrderTerm> out;
+    for (const QString& part : order.mid(m.capturedLength()).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch t = term.match(part);
+        if (!t.hasMatch()) return {};
+        out << OrderTerm{t.captured(1), t.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0};
+    }
+    return out;
+}
+
+// Whether a SELECT gives one row per row of its tables, so that the rows
+// of a range of its order's first column are the same whether read alone
+// or with the others: no grouping, aggregates, DISTINCT, compound parts or
+// limits of its own.
+bool rowPerRow(const QString& select) {
+    static const QRegularExpression whole(
+        QStringLiteral("\\b(group\\s+by|having|distinct|union|intersect|except|limit|window)\\b|"
+                       "\\b(sum|count|min|max|avg|total|group_concat)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return !whole.match(select).hasMatch();
+}
+
+// The columns a step key can be: each document has one value of them, so
+// steps that end where the key changes never split a document.
+bool documentKey(const QString& name) {
+    return name.compare(QLatin1String("Dates"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0;
+}
+
+bool sameKey(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+const QString kStepFrom = QStringLiteral("qvStepFrom");
+
 }  // namespace
 
 SqlDataSet::SqlDataSet(QObject* parent) : DataSet(parent) {}
 
-void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
-    QSqlQuery q = db.exec(sql, params);
-    const QSqlRecord rec = q.record();
-
-    QList<FieldDef> defs;
-    QList<int> source;  // result column of each field, -1 for calculated ones
-    QList<int> byRows;  // fields whose kind their rows decide
+SqlDataSet::ResultLayout SqlDataSet::layoutOf(const QSqlRecord& rec) const {
+    ResultLayout out;
+    QList<FieldDef>& defs = out.defs;
     for (int c = 0; c < rec.count(); ++c) {
         const QSqlField sf = rec.field(c);
         bool dup = false;
@@ -127,10 +185,10 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
             }
         if (!declared) {
             def = typeFromResult(sf);
-            if (typedByFirstRow(sf, def)) byRows << defs.size();
+            if (typedByFirstRow(sf, def)) out.byRows << defs.size();
         }
         defs << def;
-        source << c;
+        out.source << c;
     }
     for (const FieldDef& d : declared_) {
         bool found = false;
@@ -139,19 +197,19 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
         if (found) continue;
         if (!d.calculated) throw DataSetError(QStringLiteral("Field '%1' not found").arg(d.name));
         defs << d;
-        source << -1;
+        out.source << -1;
     }
-    // The rows are read whole before the dataset lets go of what it holds,
-    // so a statement failing halfway leaves it as it was. Each is read
-    // straight into the place its record keeps (calculated fields left
-    // empty), in the few large blocks of RecordRows.
-    const int n = defs.size();
-    RecordRows read = readQueryRecords(q, source, sql);
-    for (int i : byRows) typeFromRows(defs[i], read, i);
-    close();
-    setFieldDefs(defs);
+    return out;
+}
+
+QList<RecordId> SqlDataSet::addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
+                                        const std::function<bool(const QVariant*)>& skip) {
+    const int n = fieldCount();
+    if (count < read.size()) read.dropLast(read.size() - count);
     reserveRecords(read.size());
     RecordRows& raw = keepRows(std::move(read));
+    QList<RecordId> ids;
+    ids.reserve(raw.size());
     loading_ = true;
     // A text converted to another type (a date) equal to the one above it
     // is converted once and shares that one's value (texts themselves
@@ -162,13 +220,14 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
         // Converted in place: the record's list is a view of the row, made
         // once the row holds its final values.
         QVariant* v = raw.row(r);
+        if (skip && skip(v)) continue;
         for (int i = 0; i < n; ++i) {
             if (source.at(i) < 0) continue;
-            const int type = defs.at(i).type;
+            const int type = fieldDef(i).type;
             // A value already of its field's kind is kept as read (the
             // conversion would give it back, or refuse a number that is not
             // finite, which is then kept as read too).
-            if (v[i].typeId() == type && (type != QMetaType::QString || defs.at(i).size <= 0)) continue;
+            if (v[i].typeId() == type && (type != QMetaType::QString || fieldDef(i).size <= 0)) continue;
             if (v[i].typeId() == QMetaType::QString && aboveRaw.at(i).typeId() == QMetaType::QString &&
                 v[i].isNull() == aboveRaw.at(i).isNull() &&
                 *static_cast<const QString*>(v[i].constData()) ==
@@ -177,7 +236,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
                 continue;
             }
             aboveRaw[i] = v[i];
-            if (!keepsTimeOfDay(defs.at(i), v[i])) {
+            if (!keepsTimeOfDay(fieldDef(i), v[i])) {
                 try {
                     v[i] = convertValue(i, v[i]);
                 } catch (const DataSetError&) {
@@ -187,12 +246,33 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
             }
             above[i] = v[i];
         }
-        addRecord(raw.rowList(r));
+        ids << addRecord(raw.rowList(r));
     }
     loading_ = false;
+    return ids;
+}
+
+void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
+    QSqlQuery q = db.exec(sql, params);
+    ResultLayout layout = layoutOf(q.record());
+    // The rows are read whole before the dataset lets go of what it holds,
+    // so a statement failing halfway leaves it as it was. Each is read
+    // straight into the place its record keeps (calculated fields left
+    // empty), in the few large blocks of RecordRows.
+    RecordRows read = readQueryRecords(q, layout.source, sql);
+    q = QSqlQuery();
+    for (int i : layout.byRows) typeFromRows(layout.defs[i], read, i);
+    close();
+    steps_ = Steps{};
+    setFieldDefs(layout.defs);
+    const qsizetype count = read.size();
+    addReadRows(std::move(read), count, layout.source);
     db_ = &db;
     sql_ = sql;
     params_ = params;
+    stepSelect_.clear();
+    stepOrder_.clear();
+    stepColumns_.clear();
     changes_.clear();
     deleted_.clear();
     inserted_ = 0;
@@ -205,6 +285,11 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
 
 void SqlDataSet::refresh() {
     if (!db_) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!stepSelect_.isEmpty()) {
+        openInSteps(*db_, stepSelect_, stepOrder_, params_, stepColumns_);
+        readAll();
+        return;
+    }
     open(*db_, sql_, params_);
 }
 
@@ -249,6 +334,7 @@ void SqlDataSet::recordDeleted(const Record& rec) {
 }
 
 void SqlDataSet::recordsCleared() {
+    steps_.reading = false;
     changes_.clear();
     deleted_.clear();
     inserted_ = 0;
@@ -426,6 +512,305 @@ void SqlDataSet::cancelUpdates() {
     for (const Record& d : deleted) addRecord(d.values, -1, d.id);
     setNaturalOrder(loadedOrder_);
     rebuildRows();
+}
+
+// --- sorting -------------------------------------------------------------------------
+
+void SqlDataSet::orderRows(QList<RecordId>& ids) const {
+    if (sortKeys().isEmpty() || isEditing() || ids.size() < 2) {
+        DataSet::orderRows(ids);
+        return;
+    }
+    const qsizetype n = ids.size();
+    std::vector<const QVariantList*> values(size_t(n), nullptr);
+    for (qsizetype r = 0; r < n; ++r)
+        if (const Record* rec = storedRecord(ids.at(r))) values[size_t(r)] = &rec->values;
+    static const QVariant none;
+    auto valueOf = [&](qsizetype r, int f) -> const QVariant& {
+        const QVariantList* v = values[size_t(r)];
+        return v && f < v->size() ? v->at(f) : none;
+    };
+    auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+
+    // Each key as a number per row: whole numbers, ranks of texts, days of
+    // dates; doubles for fractions. A key of another kind is compared as
+    // DataSet compares it.
+    enum Kind { Whole, Fraction, Generic };
+    struct Key {
+        int field = -1;
+        bool descending = false;
+        Kind kind = Whole;
+        std::vector<qint64> whole;
+        std::vector<double> fraction;
+        std::vector<char> null;
+    };
+    std::vector<Key> keys;
+    for (const SortKey& k : sortKeys()) {
+        const int f = fieldIndex(k.field);
+        if (f < 0) continue;
+        Key key;
+        key.field = f;
+        key.descending = k.order == Qt::DescendingOrder;
+        key.null.resize(size_t(n));
+        const int type = fieldDef(f).type;
+        for (qsizetype r = 0; r < n; ++r) key.null[size_t(r)] = isNull(valueOf(r, f));
+        if (type == QMetaType::QString) {
+            // The distinct texts are ordered once; each row takes its text's rank.
+            QHash<QString, qint64> index;
+            std::vector<QString> texts;
+            key.whole.resize(size_t(n));
+            for (qsizetype r = 0; r < n; ++r) {
+                if (key.null[size_t(r)]) continue;
+                const QString t = valueOf(r, f).toString();
+                auto it = index.constFind(t);
+                if (it == index.cend()) {
+                    it = index.insert(t, qint64(texts.size()));
+                    texts.push_back(t);
+                }
+                key.whole[size_t(r)] = *it;
+            }
+            std::vector<qint64> order(texts.size());
+            std::iota(order.begin(), order.end(), 0);
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::sort(order.begin(), order.end(),
+                      [&](qint64 a, qint64 b) { return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0; });
+            std::vector<qint64> rank(texts.size());
+            qint64 next = -1;
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (i == 0 || collator.compare(texts[size_t(order[i - 1])], texts[size_t(order[i])]) != 0) ++next;
+                rank[size_t(order[i])] = next;
+            }
+            for (qsizetype r = 0; r < n; ++r)
+                if (!key.null[size_t(r)]) key.whole[size_t(r)] = rank[size_t(key.whole[size_t(r)])];
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            key.kind = Fraction;
+            key.fraction.resize(size_t(n));
+            for (qsizetype r = 0; r < n; ++r)
+                if (!key.null[size_t(r)]) key.fraction[size_t(r)] = valueOf(r, f).toDouble();
+        } else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+                   type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort ||
+                   type == QMetaType::Bool) {
+            key.whole.resize(size_t(n));
+            for (qsizetype r = 0; r < n; ++r)
+                if (!key.null[size_t(r)])
+                    key.whole[size_t(r)] =
+                        type == QMetaType::Bool ? qint64(valueOf(r, f).toBool()) : valueOf(r, f).toLongLong();
+        } else if (type == QMetaType::QDate) {
+            key.whole.resize(size_t(n));
+            for (qsizetype r = 0; r < n && key.kind == Whole; ++r) {
+                if (key.null[size_t(r)]) continue;
+                const QVariant& v = valueOf(r, f);
+                if (v.typeId() != QMetaType::QDate) key.kind = Generic;  // a text kept as read
+                else key.whole[size_t(r)] = v.toDate().toJulianDay();
+            }
+        } else {
+            key.kind = Generic;
+        }
+        keys.push_back(std::move(key));
+    }
+    if (keys.empty()) return;
+
+    std::vector<qsizetype> rows(static_cast<size_t>(n));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) {
+        for (const Key& k : keys) {
+            int c;
+            const bool an = k.null[size_t(a)], bn = k.null[size_t(b)];
+            if (an || bn) {
+                c = an == bn ? 0 : (an ? -1 : 1);
+            } else if (k.kind == Whole) {
+                const qint64 x = k.whole[size_t(a)], y = k.whole[size_t(b)];
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            } else if (k.kind == Fraction) {
+                const double x = k.fraction[size_t(a)], y = k.fraction[size_t(b)];
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            } else {
+                c = compareValues(k.field, valueOf(a, k.field), valueOf(b, k.field));
+            }
+            if (k.descending) c = -c;
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    const QList<RecordId> was = ids;
+    for (qsizetype i = 0; i < n; ++i) ids[i] = was.at(rows[size_t(i)]);
+}
+
+// --- reading in steps --------------------------------------------------------------
+
+void SqlDataSet::openInSteps(Database& db, const QString& select, const QString& order, const Params& params,
+                             const QStringList& columns) {
+    const QList<OrderTerm> terms = orderTerms(order);
+    if (terms.isEmpty() || !documentKey(terms.first().name) || !rowPerRow(select)) {
+        open(db, select + order, params);
+        return;
+    }
+    // The statement's own result columns, without reading a row.
+    QStringList names;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM (") + select + QStringLiteral(") LIMIT 0"), params);
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c) names << rec.fieldName(c);
+    }
+    auto has = [&](const QString& n) { return names.contains(n, Qt::CaseInsensitive); };
+    for (const OrderTerm& t : terms)
+        if (!has(t.name)) {
+            open(db, select + order, params);
+            return;
+        }
+    // Only the columns asked for (those the statement has), the key and the
+    // bill number always among them.
+    QStringList kept;
+    if (!columns.isEmpty()) {
+        auto keep = [&](const QString& n) {
+            for (const QString& name : names)
+                if (name.compare(n, Qt::CaseInsensitive) == 0 && !kept.contains(name, Qt::CaseInsensitive)) kept << name;
+        };
+        for (const QString& c : columns) keep(c);
+        keep(terms.first().name);
+        keep(QStringLiteral("BillNo"));
+    }
+    QString list;
+    for (const QString& k : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(k);
+    if (list.isEmpty()) list = QStringLiteral("*");
+    const OrderTerm& key = terms.first();
+    const QString from = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") ");
+    const QString outerOrder = QStringLiteral(" ") + order.trimmed();
+
+    // What the dataset holds stays until the first step has read its rows.
+    steps_ = Steps{};
+    db_ = &db;
+    sql_ = select + order;
+    params_ = params;
+    stepSelect_ = select;
+    stepOrder_ = order;
+    stepColumns_ = columns;
+    steps_.firstSql = from + outerOrder;
+    steps_.nextSql = from + QStringLiteral("WHERE ") + quotedSqlName(key.name) +
+                     (key.descending ? QStringLiteral(" <= :") : QStringLiteral(" >= :")) + kStepFrom + outerOrder;
+    steps_.rows = firstStepRows_;
+    steps_.reading = true;
+    steps_.first = true;
+    try {
+        readStep();
+    } catch (...) {
+        steps_ = Steps{};
+        throw;
+    }
+}
+
+bool SqlDataSet::readStep() {
+    if (!steps_.reading || !db_) return false;
+    QElapsedTimer clock;
+    clock.start();
+    Params params = params_;
+    if (!steps_.first) params.insert(kStepFrom, steps_.from);
+    const QString& sql = steps_.first ? steps_.firstSql : steps_.nextSql;
+    qsizetype limit = steps_.rows;
+    RecordRows read;
+    QSqlRecord rec;
+    qsizetype keep = 0;
+    bool end = false;
+    for (;;) {
+        const QString text = sql + QStringLiteral(" LIMIT ") + QString::number(limit);
+        {
+            // The statement is stepped to its end and let go before anything
+            // else happens: the file is held only while this step reads.
+            QSqlQuery q = db_->exec(text, params);
+            rec = q.record();
+            if (steps_.first && steps_.source.isEmpty()) {
+                steps_.layout = layoutOf(rec);
+                steps_.source = steps_.layout.source;
+                steps_.key = -1;
+                for (int i = 0; i < steps_.layout.defs.size(); ++i)
+                    if (steps_.layout.defs.at(i).name.compare(stepOrderKey(), Qt::CaseInsensitive) == 0) steps_.key = i;
+            }
+            read = readQueryRecords(q, steps_.source, text);
+        }
+        end = read.size() < limit;
+        keep = read.size();
+        if (end) break;
+        // The rows of the last key read may go on past the limit: they are
+        // left to the next step, which begins at that key.
+        const QVariant last = read.row(keep - 1)[steps_.key];
+        while (keep > 0 && sameKey(read.row(keep - 1)[steps_.key], last)) --keep;
+        if (keep > 0 && !last.isNull()) {
+            steps_.from = last;
+            break;
+        }
+        // One key holds more rows than a step reads (or the nulls that come
+        // first do): read more at once.
+        limit *= 2;
+    }
+    if (steps_.first) {
+        // The first step decides the fields, as a whole read would.
+        for (int i : steps_.layout.byRows) typeFromRows(steps_.layout.defs[i], read, i);
+        close();
+        setFieldDefs(steps_.layout.defs);
+    }
+    // A document whose key changed while it was read counts once: as the
+    // step that read it first found it.
+    const int bill = fieldIndex(QStringLiteral("BillNo"));
+    const bool dedupe = bill >= 0 && bill != steps_.key;
+    QSet<QString> billsHere;
+    std::function<bool(const QVariant*)> skip;
+    if (dedupe && !steps_.first)
+        skip = [&](const QVariant* v) { return steps_.bills.contains(v[bill].toString()); };
+    if (dedupe)
+        for (qsizetype r = 0; r < keep; ++r) billsHere.insert(read.row(r)[bill].toString());
+    const QList<RecordId> ids = addReadRows(std::move(read), keep, steps_.source, skip);
+    if (dedupe) steps_.bills.unite(billsHere);
+    const bool first = steps_.first;
+    steps_.first = false;
+    steps_.reading = !end;
+    steps_.rowsRead += ids.size();
+    if (first) {
+        changes_.clear();
+        deleted_.clear();
+        inserted_ = 0;
+        insertedFrom_ = nextRecordId_;
+        loadedOrder_ = naturalOrder();
+        activate();
+        afterOpen();
+        notifyCurrent();
+    } else {
+        insertedFrom_ = nextRecordId_;
+        loadedOrder_ = naturalOrder();
+        showAddedRecords(ids);
+    }
+    // The next step reads about as long as the one wanted.
+    const qint64 took = std::max<qint64>(1, clock.elapsed());
+    const double scale = std::clamp(double(stepMs_) / double(took), 0.5, 4.0);
+    steps_.rows = std::clamp<qsizetype>(qsizetype(double(steps_.rows) * scale), firstStepRows_, kLargestStep);
+    if (end) steps_.bills.clear();
+    emit stepRead();
+    if (end) emit readingFinished();
+    return steps_.reading;
+}
+
+void SqlDataSet::readAll() {
+    while (readStep()) {
+    }
+}
+
+QString SqlDataSet::stepOrderKey() const {
+    const QList<OrderTerm> terms = orderTerms(stepOrder_);
+    return terms.isEmpty() ? QString() : terms.first().name;
+}
+
+void SqlDataSet::readInBackground() {
+    if (!steps_.reading) return;
+    // Each step from the event loop, so the window paints and takes the
+    // user's keys between them.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            if (readStep()) readInBackground();
+        } catch (const DbError& e) {
+            steps_.reading = false;
+            emit readingFailed(e.fullText());
+        }
+    });
 }
 
 }  // namespace qv

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
+#include <functional>
 
 #include "foundation/database.h"
 #include "foundation/dataset.h"
+
+class QSqlRecord;
 
 namespace qv {
 
@@ -58,6 +62,47 @@ public:
     // are dropped. Sort and filter stay.
     void refresh();
     QString sql() const { return sql_; }
+
+    // --- reading in steps --------------------------------------------------
+    // Runs `select` (a SELECT without ORDER BY) in the order of `order`
+    // (" ORDER BY ..."), reading its rows in steps: each step is a statement
+    // of its own that reads some thousands of rows from where the last one
+    // ended and is stepped to its end at once, so the file is held only
+    // while a step reads, never between steps. This reads the first step;
+    // readStep() reads the next, readAll() the rest, readInBackground()
+    // each from the event loop.
+    //
+    // Steps begin and end where the order's first column changes, and that
+    // column must be one a document has one value of (Dates, BillNo), so a
+    // step never splits a document: each document is read whole by one
+    // step, as it stood then. A document changed between steps so that it
+    // moves to a later step counts only where it was read first (rows of a
+    // bill number already read are passed over).
+    //
+    // `columns` (empty: all) are the only columns read, besides the key and
+    // the bill number; names the statement has not are passed over.
+    //
+    // A statement of another shape (grouped, aggregate, compound, limited,
+    // ordered by an expression or by another first column) is read whole at
+    // once, as open() does.
+    void openInSteps(Database& db, const QString& select, const QString& order, const Params& params,
+                     const QStringList& columns = {});
+    // Whether steps are left to read.
+    bool isReading() const { return steps_.reading; }
+    // Reads the next step; returns whether steps are left. Throws DbError
+    // (the rows read so far stay).
+    bool readStep();
+    void readAll();
+    // Reads the steps left one by one from the event loop (stepRead after
+    // each, readingFinished after the last, readingFailed on a failure).
+    void readInBackground();
+    // Rows read by the steps so far.
+    qsizetype rowsRead() const { return steps_.rowsRead; }
+    // The rows of the first step and the time each step aims at.
+    void setStepSizes(qsizetype firstRows, int stepMs) {
+        firstStepRows_ = std::max<qsizetype>(1, firstRows);
+        stepMs_ = std::max(1, stepMs);
+    }
     const Params& params() const { return params_; }
     Database* database() const { return db_; }
 
@@ -83,14 +128,54 @@ public:
     // loaded values again. A pending edit is cancelled.
     void cancelUpdates();
 
+signals:
+    void stepRead();
+    void readingFinished();
+    void readingFailed(const QString& text);
+
 protected:
     // Ids count up and are never reused (the log relies on it).
     RecordId allocateRecordId() final;
     void recordPosted(const Record& rec, bool inserted, const QVariantList& oldValues) override;
     void recordDeleted(const Record& rec) override;
     void recordsCleared() override;
+    // The order of DataSet::compareValues, each key read once from each
+    // record before the rows are sorted (texts ranked once each), so a
+    // sort of many rows costs about what sorting their keys costs.
+    void orderRows(QList<RecordId>& ids) const override;
 
 private:
+    struct ResultLayout {
+        QList<FieldDef> defs;
+        QList<int> source;  // result column of each field, -1 for calculated ones
+        QList<int> byRows;  // fields whose kind their rows decide
+    };
+    ResultLayout layoutOf(const QSqlRecord& rec) const;
+    // Adds the first `count` rows read (each converted to its field's type,
+    // unless `skip` passes it over) as records; returns their ids.
+    QList<RecordId> addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
+                                const std::function<bool(const QVariant*)>& skip = {});
+    QString stepOrderKey() const;
+
+    static constexpr qsizetype kLargestStep = 200000;
+    struct Steps {
+        bool reading = false;
+        bool first = true;
+        QString firstSql, nextSql;  // without LIMIT
+        QVariant from;              // the key the next step begins at
+        qsizetype rows = 0;         // rows the next step asks for
+        qsizetype rowsRead = 0;
+        ResultLayout layout;
+        QList<int> source;
+        int key = -1;              // field of the key
+        QSet<QString> bills;       // bill numbers read by earlier steps
+    };
+    Steps steps_;
+    QString stepSelect_, stepOrder_;
+    QStringList stepColumns_;
+    qsizetype firstStepRows_ = 1000;
+    int stepMs_ = 100;
+
     QVariant toDb(int field, const QVariant& v) const;
     // Records made after the load (or the last apply) are the inserted
     // ones: ids count up, so they are those from insertedFrom_ on. The log

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "documents/stock_posting.h"
+#include "foundation/failure_text.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/saved_queries.h"
@@ -207,7 +208,7 @@ AdjustResult AdjustAccount(Database& db, const QString& account, double shownBal
                                       difference, 0, QStringLiteral("余额调整"));
         transaction.commit();
     } catch (...) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
         return AdjustResult::Failed;
     }
     return AdjustResult::Saved;

@@ -4,6 +4,8 @@
 #include "documents/bill_store.h"
 #include "documents/fund_bill_number.h"
 #include "documents/line_pricing.h"
+#include "foundation/failure_text.h"
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -14,6 +16,7 @@ namespace qv {
 namespace {
 
 const QString kTable = QStringLiteral("GoodsBank");
+const QString kKey = QStringLiteral("FundBillNo");
 
 
 }  // namespace
@@ -21,9 +24,8 @@ const QString kTable = QStringLiteral("GoodsBank");
 BankTransferStore::BankTransferStore(Database& db) : db_(db), stock_(db) {}
 
 QString BankTransferStore::accountId(const QString& typed) {
-    if (typed.trimmed().isEmpty()) return {};
-    return db_.scalar(QStringLiteral("SELECT Id FROM AccountSet WHERE Id = :id"), {{QStringLiteral("id"), typed.trimmed()}})
-        .toString();
+    // Found by its folded form, in either stored form (FoldCode).
+    return storedCodeOf(db_, QStringLiteral("AccountSet"), typed);
 }
 
 BankTransferStore::SaveResult BankTransferStore::Save(const BankTransfer& in, QString* saved) {
@@ -68,13 +70,12 @@ BankTransferStore::SaveResult BankTransferStore::Save(const BankTransfer& in, QS
                                   .toString();
         transaction.commit();
         // The window shows the transfer saved.
-        shownNo_ = no;
-        shownStamp_ = stamp;
+        shown_ = LoadedVersion(kTable, kKey, no, stamp);
     } catch (const BillNoError& e) {
         ShowInfoMsg(e.message());
         return SaveResult::Failed;
     } catch (...) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return SaveResult::Failed;
     }
     if (saved) *saved = no;
@@ -86,12 +87,13 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return DeleteResult::NotStarted;
     }
-    {
+    if (const LoadedVersion::Standing standing = shown_.standing(db_, shownNo);
+        standing != LoadedVersion::Standing::Current) {
+        // A month closed elsewhere renewed the stamp when it marked the
+        // transfer: that is what happened to it.
         const std::optional<BankTransfer> now = read(shownNo);
-        if (!isShownVersion(shownNo, now.has_value(), now ? now->verStamp : QString())) {
-            ShowInfoMsg(kStaleBillText);
-            return DeleteResult::NotStarted;
-        }
+        ShowInfoMsg(now && now->confirms ? QStringLiteral("单据已经月结,不能删除!") : LoadedVersion::text(standing));
+        return DeleteResult::NotStarted;
     }
     if (!confirmBillDelete()) return DeleteResult::NotStarted;
     const std::optional<BankTransfer> shown = read(shownNo);
@@ -109,8 +111,7 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         const Row stored = db_.row(QStringLiteral("SELECT FundBillNo, Sums, AccountNo1, AccountNo2, Confirms, VerStamp "
                                                   "FROM GoodsBank WHERE FundBillNo = :no"),
                                    {{QStringLiteral("no"), shownNo}});
-        if (!isShownVersion(shownNo, !stored.isEmpty(), stored.value(QStringLiteral("VerStamp")).toString()))
-            throw BillStale();
+        shown_.require(db_, shownNo);
         if (stored.isEmpty() || isTrue(stored.value(QStringLiteral("Confirms"))))
             throw FundRefused(QStringLiteral("单据不可删除"));
         const QString no = stored.value(QStringLiteral("FundBillNo")).toString();
@@ -121,29 +122,16 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         db_.execute(QStringLiteral("DELETE FROM GoodsBank WHERE FundBillNo = :no"), {{QStringLiteral("no"), no}});
         stock_.FundLedger(TQVExportStock::Remove, no, {}, {}, {}, {}, {}, 0, 0, {});
         transaction.commit();
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return DeleteResult::Failed;
     } catch (...) {
-        ShowInfoMsg(QStringLiteral("删除出错！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("删除出错！")));
         return DeleteResult::Failed;
     }
     return DeleteResult::Deleted;
 }
 
-bool BankTransferStore::isShownVersion(const QString& no, bool stored, const QString& stamp) const {
-    // A number this store never showed (a caller that has just read it) is
-    // taken as it is stored now.
-    if (shownNo_.isEmpty() || shownNo_.compare(no, Qt::CaseInsensitive) != 0) return true;
-    return stored && stamp == shownStamp_;
-}
-
 std::optional<BankTransfer> BankTransferStore::Load(const QString& fundBillNo) {
     std::optional<BankTransfer> t = read(fundBillNo);
-    if (t) {
-        shownNo_ = t->fundBillNo;
-        shownStamp_ = t->verStamp;
-    }
+    if (t) shown_ = LoadedVersion(kTable, kKey, t->fundBillNo, t->verStamp);
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "documents/loaded_version.h"
 #include "documents/stock_posting.h"
 #include "foundation/database.h"
 
@@ -42,8 +43,9 @@ struct BankTransfer {
 // onto the stored from-account and off the stored to-account, the row and
 // its ledger rows removed; a failure rolls back and shows "删除出错！". A
 // transfer deleted, or deleted and its number given to another, since the
-// window showed it (Load, or its save) is refused with kStaleBillText,
-// before the question and again inside the transaction.
+// window showed it (Load, or its save) is refused with kDeletedBillText
+// (kStaleBillText when changed), before the question and again inside the
+// transaction.
 //
 // A transfer from an account to itself, and a zero or negative amount, are
 // accepted. A stored transfer is never edited.
@@ -80,14 +82,11 @@ public:
 
 private:
     std::optional<BankTransfer> read(const QString& fundBillNo);
-    // Whether `stamp` (of the stored row of `no`, when there is one) is the
-    // version the window shows; true for a number it has not shown.
-    bool isShownVersion(const QString& no, bool stored, const QString& stamp) const;
 
     Database& db_;
     TQVExportStock stock_;
-    QString shownNo_;
-    QString shownStamp_;
+    // The version the window shows (Load, or its save).
+    LoadedVersion shown_;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "documents/bill_store.h"
 #include "documents/fund_bill_number.h"
 #include "documents/line_pricing.h"
+#include "foundation/failure_text.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -52,15 +53,18 @@ QList<Row> FundStore::StoredLines(const QString& fundBillNo) {
 }
 
 void FundStore::rememberShown(const Row& stored) {
-    shownNo_ = rowValue(stored, tables_.keyField).toString();
-    shownVersion_ = stored;
+    shown_ = LoadedVersion::of(tables_.masterTable, tables_.keyField, stored);
 }
 
-bool FundStore::isShownVersion(const QString& no, const Row& stored) const {
-    // A number this store never showed (a caller that has just read it) is
-    // taken as it is stored now.
-    if (shownNo_.isEmpty() || shownNo_.compare(no, Qt::CaseInsensitive) != 0) return true;
-    return sameBillVersion(stored, shownVersion_);
+bool FundStore::versionAccepted(const QString& no, const QString& verb) {
+    const LoadedVersion::Standing standing = shown_.standing(db_, no);
+    if (standing == LoadedVersion::Standing::Current) return true;
+    // A month closed elsewhere renewed the stamp when it marked the
+    // document: that is what happened to it.
+    const Row stored = StoredMaster(no);
+    ShowInfoMsg(!stored.isEmpty() && monthClosed(stored) ? QStringLiteral("单据已经月结,不能%1!").arg(verb)
+                                                         : LoadedVersion::text(standing));
+    return false;
 }
 
 bool FundStore::monthClosed(const Row& stored) {
@@ -71,11 +75,10 @@ bool FundStore::monthClosed(const Row& stored) {
 
 bool FundStore::Save(FundState state, const QString& editNo) {
     if (state != FundState::Add && state != FundState::Edit) return false;
-    // Changed elsewhere since the window showed it: said before any check.
-    if (state == FundState::Edit && !isShownVersion(editNo, StoredMaster(editNo))) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
-    }
+    // Changed elsewhere since the window showed it: said before any check,
+    // but after its month, whose closing elsewhere renewed the stamp when
+    // it marked the document.
+    if (state == FundState::Edit && !versionAccepted(editNo, QStringLiteral("修改"))) return false;
     editedNo_ = state == FundState::Edit ? editNo : QString();
     if (!ValidateBill()) return false;
     Row saved;
@@ -91,8 +94,9 @@ bool FundStore::Save(FundState state, const QString& editNo) {
             ctx.stored = StoredMaster(editNo);
             // Under the write lock: another program's change committed since
             // the window showed the document is never written over.
-            if (!isShownVersion(editNo, ctx.stored)) throw BillStale();
-            if (ctx.stored.isEmpty() || monthClosed(ctx.stored)) throw FundRefused(QStringLiteral("单据不可修改"));
+            if (!ctx.stored.isEmpty() && monthClosed(ctx.stored)) throw BillStale(QStringLiteral("单据已经月结,不能修改!"));
+            shown_.require(db_, editNo);
+            if (ctx.stored.isEmpty()) throw FundRefused(QStringLiteral("单据不可修改"));
         }
         WriteFundBill(ctx);
         StoreLines(ctx);
@@ -101,15 +105,12 @@ bool FundStore::Save(FundState state, const QString& editNo) {
         transaction.commit();
         CurFundBillNo = ctx.fundBillNo;
         rememberShown(saved);
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return false;
     } catch (const BillNoError& e) {
         // Nothing was written; the user learns why no number came.
         ShowInfoMsg(e.message());
         return false;
     } catch (...) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
     }
     return true;
@@ -121,10 +122,7 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
         ShowInfoMsg(QStringLiteral("单据不存在!"));
         return DeleteResult::NotStarted;
     }
-    if (!isShownVersion(editNo, StoredMaster(editNo))) {
-        ShowInfoMsg(kStaleBillText);
-        return DeleteResult::NotStarted;
-    }
+    if (!versionAccepted(editNo, QStringLiteral("删除"))) return DeleteResult::NotStarted;
     if (!CheckDelete(editNo) || !confirmBillDelete()) return DeleteResult::NotStarted;
     const Row stored = StoredMaster(editNo);
     if (!storedMayChange(stored, monthClosed(stored), QStringLiteral("删除"))) return DeleteResult::NotStarted;
@@ -134,7 +132,7 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
         ctx.fundBillNo = editNo;
         // What is taken back is the document as stored now.
         ctx.stored = StoredMaster(editNo);
-        if (!isShownVersion(editNo, ctx.stored)) throw BillStale();
+        shown_.require(db_, editNo);
         if (ctx.stored.isEmpty() || monthClosed(ctx.stored)) throw FundRefused(QStringLiteral("单据不可删除"));
         UndoFundBill(ctx);
         const Params no{{QStringLiteral("no"), editNo}};
@@ -145,23 +143,35 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
                                                                         quotedIdentifier(tables_.keyField)),
                     no);
         transaction.commit();
-    } catch (const BillStale&) {
-        ShowInfoMsg(kStaleBillText);
-        return DeleteResult::Failed;
     } catch (...) {
-        ShowInfoMsg(QStringLiteral("删除出错！"));
+        ShowInfoMsg(failedWriteText(QStringLiteral("删除出错！")));
         return DeleteResult::Failed;
     }
     return DeleteResult::Deleted;
 }
 
-bool FundStore::BeginEdit(const QString& editNo) {
+bool FundStore::BeginEdit(const QString& editNo, LoadedVersion::Standing* standing) {
+    if (standing) *standing = LoadedVersion::Standing::Current;
     if (editNo.isEmpty() || editNo == kNewFundBillNo) {
         ShowInfoMsg(QStringLiteral("请先查找单据,再修改!"));
         return false;
     }
+    // Changed or deleted elsewhere since the window showed it: told before
+    // anything is typed, so the window can show the stored version (the
+    // save checks again).
+    const LoadedVersion::Standing found = shown_.standing(db_, editNo);
+    if (standing) *standing = found;
+    if (found == LoadedVersion::Standing::Deleted) {
+        ShowInfoMsg(kDeletedBillText);
+        return false;
+    }
     const Row stored = StoredMaster(editNo);
-    return storedMayChange(stored, monthClosed(stored), QStringLiteral("修改")) && !EditRefused(stored);
+    if (!storedMayChange(stored, monthClosed(stored), QStringLiteral("修改")) || EditRefused(stored)) return false;
+    if (found == LoadedVersion::Standing::Changed) {
+        ShowInfoMsg(kChangedBillShownText);
+        return false;
+    }
+    return true;
 }
 
 // --- stepping ----------------------------------------------------------------

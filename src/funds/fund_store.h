@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "documents/loaded_version.h"
 #include "documents/stock_posting.h"
 #include "foundation/database.h"
 
@@ -68,8 +69,9 @@ struct FundContext {
 //   Add: the next number (NextFundBillNo: the kind's prefix, the business
 //   date, a three-digit counter); Edit: the document's own number, whose
 //   stored master is re-read and must still be the version the window
-//   shows (rememberShown; else kStaleBillText, also said before
-//   ValidateBill) and exist in an open month
+//   shows (rememberShown; else kStaleBillText, or kDeletedBillText when
+//   gone, also said before ValidateBill, after the stored month) and exist
+//   in an open month
 //   WriteFundBill (the master row and its postings; when editing, first the
 //   stored version taken back)
 //   StoreLines (the detail rows)
@@ -81,8 +83,9 @@ struct FundContext {
 // question "是否确定删除此单据？", the stored document and its month; then one
 // transaction: UndoFundBill (given the stored master), the detail rows and
 // the master deleted, commit. A failure rolls back and shows "删除出错！".
-// A document changed or deleted elsewhere since the window showed it is
-// refused with kStaleBillText, before the question and again inside the
+// A document changed elsewhere since the window showed it is refused with
+// kStaleBillText (kDeletedBillText when deleted, "单据已经月结,不能删除!" when
+// its month was closed), before the question and again inside the
 // transaction.
 class FundStore {
 public:
@@ -114,8 +117,11 @@ public:
     DeleteResult Delete(const QString& editNo);
 
     // The edit guards, each refusal with its message: a shown document, the
-    // stored document present and its month open, then EditRefused.
-    bool BeginEdit(const QString& editNo);
+    // stored document present and its month open, then EditRefused. A
+    // document changed or deleted elsewhere since the window showed it is
+    // refused too (kChangedBillShownText: the window shows the stored
+    // version; kDeletedBillText); `standing` says which.
+    bool BeginEdit(const QString& editNo, LoadedVersion::Standing* standing = nullptr);
 
     // The stored master row of a number (empty when none) and its detail rows.
     Row StoredMaster(const QString& fundBillNo);
@@ -150,17 +156,18 @@ protected:
     void rememberShown(const Row& stored);
 
 private:
-    // Whether `stored` (empty when gone) is the version of `no` the window
-    // shows; true for a number it has not shown.
-    bool isShownVersion(const QString& no, const Row& stored) const;
+    // The stored document `no` still the version the window shows, else
+    // the refusal: "单据已经月结,不能<verb>!" when its month was closed
+    // since, or the shown version's text (changed, deleted).
+    bool versionAccepted(const QString& no, const QString& verb);
 
     Database& db_;
     FundTables tables_;
     QString moduleCode_;
     QString prefix_;
     TQVExportStock stock_;
-    QString shownNo_;
-    Row shownVersion_;
+    // The version the window shows (its number and stamp).
+    LoadedVersion shown_;
     QString editedNo_;
 };
 

@@ -126,7 +126,23 @@ void TMDIBaseMoneyBill::SetBrowseButtons() {
     ClearHeader();
 }
 
-bool TMDIBaseMoneyBill::BeforeEdit() { return store_ && store_->BeginEdit(EditNo->text()); }
+bool TMDIBaseMoneyBill::BeforeEdit() {
+    if (!store_) return false;
+    LoadedVersion::Standing found = LoadedVersion::Standing::Current;
+    bool begun = false;
+    guardedAction([&] { begun = store_->BeginEdit(EditNo->text(), &found); });
+    // Changed elsewhere: the stored version is on screen before anything is
+    // typed; deleted: nothing is.
+    if (found == LoadedVersion::Standing::Deleted) {
+        BtCloseClick();
+    } else if (found == LoadedVersion::Standing::Changed) {
+        const QString no = EditNo->text();
+        ShowDocument(no);
+        list_->restOn(no);
+        BtPrint->setEnabled(true);
+    }
+    return begun;
+}
 
 bool TMDIBaseMoneyBill::EnterEditState() {
     if (!TMDIBase::EnterEditState()) return false;

@@ -1,5 +1,9 @@
 #include "funds/partner_fund.h"
 
+#include <QHash>
+#include <algorithm>
+#include <utility>
+
 #include "documents/bill_checks.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
@@ -71,9 +75,163 @@ bool PartnerFundStore::ValidateBill() {
         ShowInfoMsg(side_.allocationMismatch);
         return false;
     }
+    const QList<Row> rows = allocation_.allocationRows();
+    checkedRows_ = rows;
+    if (PayKind == PayKind::Apply) {
+        if (const QString refusal = setOffNotPositiveText(rows); !refusal.isEmpty()) {
+            ShowInfoMsg(refusal);
+            return false;
+        }
+    }
+    if (const QString refusal = allocationRefusal(rows, editedNo(), header.partnerCode); !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        return false;
+    }
     if (PayKind == PayKind::Apply && !advanceCovers(*amount(), advanceAvailable(header.partnerCode, editedNo())))
         return false;
     return true;
+}
+
+QString PartnerFundStore::setOffNotPositiveText(const QList<Row>& rows) const {
+    const int decimals = session().AmountDecimals;
+    const QString kind = side_.payTypes.value(PayKind::Apply);
+    const double value = amount().value_or(0);
+    if (!(money(value) > 0))
+        return QStringLiteral("%1金额%2必须大于0,不能保存!").arg(kind, formatFixed(value, decimals));
+    // A row of nothing applies nothing (auto pay leaves one on a bill the
+    // advance did not reach); a row below it would take back what a bill
+    // received as advance.
+    for (const Row& row : rows) {
+        const double pay = money(field(row, kThisPay).toDouble());
+        if (pay >= 0) continue;
+        return QStringLiteral("%1:%2的本次%3%4小于0,不能保存!")
+            .arg(kind, billLabel(field(row, kBillNo).toString()),
+                 side_.receipt ? QStringLiteral("收款") : QStringLiteral("付款"), formatFixed(pay, decimals));
+    }
+    return {};
+}
+
+QString PartnerFundStore::billLabel(const QString& billNo) const {
+    if (billNo == side_.openingBillNo) return billNo;
+    return (side_.receipt ? QStringLiteral("销售单") : QStringLiteral("进货单")) + billNo;
+}
+
+QList<PartnerFundStore::BillFigures> PartnerFundStore::billFigures(const QStringList& bills, const QString& editNo,
+                                                                   const QString& partner) {
+    Database& db = database();
+    QList<BillFigures> out(bills.size());
+    // The opening debt: the partner's, settled by his documents alone.
+    const qsizetype opening = bills.indexOf(side_.openingBillNo);
+    if (opening >= 0) {
+        BillFigures& f = out[opening];
+        f.owed = money(db.scalar(QStringLiteral("SELECT IFNULL(FirstOwe, 0) FROM %1 WHERE Id = :p").arg(side_.partnerTable),
+                                 {{QStringLiteral("p"), partner}})
+                           .toDouble());
+        const Row paid = db.row(QStringLiteral("SELECT IFNULL(SUM(d.ThisPay), 0) AS AllPaid, "
+                                               "IFNULL(SUM(CASE WHEN f.FundBillNo = :n THEN d.ThisPay END), 0) AS Mine "
+                                               "FROM %1 f JOIN %2 d ON d.FundBillNo = f.FundBillNo "
+                                               "WHERE f.%3 = :p AND d.BillNo = :b")
+                                    .arg(side_.masterTable, side_.detailTable, side_.partnerColumn),
+                                {{QStringLiteral("b"), side_.openingBillNo},
+                                 {QStringLiteral("p"), partner},
+                                 {QStringLiteral("n"), editNo}});
+        f.received = money(paid.value(QStringLiteral("AllPaid")).toDouble());
+        f.receivedElsewhere = money(f.received - paid.value(QStringLiteral("Mine")).toDouble());
+    }
+    // The bills, a statement for many at once (a payment can settle
+    // hundreds): their lines less their returns; what every document
+    // applied to them and their discount (which counts the discounts those
+    // documents gave); what the document replaced applied and gave.
+    constexpr qsizetype kAtOnce = 400;
+    for (qsizetype from = 0; from < bills.size(); from += kAtOnce) {
+        QStringList values;
+        Params params;
+        if (!editNo.isEmpty()) params.insert(QStringLiteral("n"), editNo);
+        for (qsizetype i = from; i < std::min(bills.size(), from + kAtOnce); ++i) {
+            if (i == opening) continue;
+            values << QStringLiteral("(%1, :b%1)").arg(i);
+            params.insert(QStringLiteral("b%1").arg(i), bills[i]);
+        }
+        if (values.isEmpty()) continue;
+        const QList<Row> rows = db.rows(
+            QStringLiteral(
+                "WITH v(i, b) AS (VALUES %4) "
+                "SELECT v.i AS i, "
+                "       CASE WHEN m.BillNo IS NULL THEN 0 ELSE (SELECT IFNULL(SUM(a.Sums), 0) - IFNULL(SUM(a.BackSum), 0) "
+                "                                          FROM %2 a WHERE a.BillNo = v.b) END AS Owed, "
+                "       IFNULL(m.DecSum, 0) AS DecSum, "
+                "       (SELECT IFNULL(SUM(d.ThisPay), 0) FROM %3 d WHERE d.BillNo = v.b) AS AllPaid, "
+                "       %5 AS Mine "
+                "  FROM v LEFT JOIN %1 m ON m.BillNo = v.b")
+                .arg(side_.billTable, side_.billLines, side_.detailTable, values.join(QStringLiteral(", ")),
+                     // A new document has nothing stored to count back.
+                     editNo.isEmpty() ? QStringLiteral("0")
+                                      : QStringLiteral("(SELECT IFNULL(SUM(IFNULL(d.ThisPay, 0) + IFNULL(d.ThisDecSum, 0)), 0) "
+                                                       "FROM %1 d WHERE d.FundBillNo = :n AND d.BillNo = v.b)")
+                                            .arg(side_.detailTable)),
+            params);
+        for (const Row& r : rows) {
+            BillFigures& f = out[r.value(QStringLiteral("i")).toLongLong()];
+            f.owed = money(r.value(QStringLiteral("Owed")).toDouble());
+            f.received = money(r.value(QStringLiteral("AllPaid")).toDouble() + r.value(QStringLiteral("DecSum")).toDouble());
+            f.receivedElsewhere = money(f.received - r.value(QStringLiteral("Mine")).toDouble());
+        }
+    }
+    return out;
+}
+
+QString PartnerFundStore::deleteRefusal(const QString& no, const QString& partner) {
+    QList<Row> rows;
+    for (const Row& line : StoredLines(no)) rows << Row{{kBillNo, field(line, kBillNo)}};
+    return allocationRefusal(rows, no, partner, true);
+}
+
+QString PartnerFundStore::allocationRefusal(const QList<Row>& rows, const QString& editNo, const QString& partner,
+                                            bool deleting) {
+    // What this document applies to each bill, in the order of the rows.
+    // (Bill numbers compare as their NOCASE columns do: ASCII letters folded.)
+    QStringList bills;
+    QList<double> applied;
+    QHash<QString, qsizetype> at;
+    for (const Row& row : rows) {
+        const QString billNo = field(row, kBillNo).toString();
+        double add = money(field(row, kThisPay).toDouble());
+        // A discount given on the opening debt is kept on no bill.
+        if (billNo != side_.openingBillNo) add += money(field(row, kThisDecSum).toDouble());
+        QString key = billNo;
+        for (QChar& c : key)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+        const auto found = at.constFind(key);
+        if (found == at.constEnd()) {
+            at.insert(key, bills.size());
+            bills << billNo;
+            applied << add;
+        } else {
+            applied[*found] += add;
+        }
+    }
+    const int decimals = session().AmountDecimals;
+    const QString received = side_.receipt ? QStringLiteral("已收金额") : QStringLiteral("已付金额");
+    const QList<BillFigures> figures = billFigures(bills, editNo, partner);
+    const QString before = deleting ? QStringLiteral("删除后") : QString();
+    const QString end = deleting ? QStringLiteral("不能删除!") : QStringLiteral("不能保存!");
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        const QString& billNo = bills[i];
+        const BillFigures& f = figures[i];
+        const double after = money(f.receivedElsewhere + applied[i]);
+        const double low = std::min(0.0, f.owed);
+        const double high = std::max(0.0, f.owed);
+        // Only a move further out of the bill's figures is refused.
+        if (after > high && after > f.received)
+            return before + QStringLiteral("%1的%2将为%3,超过%4%5,%6")
+                                .arg(billLabel(billNo), received, formatFixed(after, decimals),
+                                     side_.receipt ? QStringLiteral("应收金额") : QStringLiteral("应付金额"),
+                                     formatFixed(f.owed, decimals), end);
+        if (after < low && after < f.received)
+            return before + QStringLiteral("%1的%2将为%3,小于0,%4")
+                                .arg(billLabel(billNo), received, formatFixed(after, decimals), end);
+    }
+    return {};
 }
 
 bool PartnerFundStore::advanceCovers(double amount, double available) {
@@ -121,6 +279,10 @@ bool PartnerFundStore::CheckDelete(const QString& editNo) {
     const Row stored = StoredMaster(editNo);
     if (stored.isEmpty()) return true;
     const QString partner = field(stored, side_.partnerColumn).toString();
+    if (const QString refusal = deleteRefusal(editNo, partner); !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        return false;
+    }
     // A partner gone fails the delete itself.
     if (!partnerExists(partner)) return true;
     const double before = partnerBalance(partner);
@@ -198,6 +360,19 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
     Database& db = database();
     const Params no{{QStringLiteral("n"), ctx.fundBillNo}};
     const double balanceBefore = partnerBalance(header.partnerCode);
+    // The rows the checks before the save saw (the allocation does not
+    // change during the save).
+    const QList<Row> rows = PayKind == PayKind::Advance ? QList<Row>{}
+                            : checkedRows_.isEmpty()      ? allocation_.allocationRows()
+                                                          : std::exchange(checkedRows_, {});
+    // Asked again under the write lock, against the bills as stored now:
+    // another workstation may have settled them since the check before.
+    if (const QString refusal =
+            allocationRefusal(rows, ctx.state == FundState::Edit ? ctx.fundBillNo : QString(), header.partnerCode);
+        !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        throw FundRefused(QStringLiteral("单据收付金额超出"));
+    }
     if (ctx.state == FundState::Edit) {
         reverse(ctx);
         db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :n").arg(side_.detailTable), no);
@@ -219,7 +394,7 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
         moveBalance(header.partnerCode, -value);
     }
 
-    lines_ = kind == PayKind::Advance ? QList<Row>{} : allocation_.allocationRows();
+    lines_ = rows;
     double discounts = 0;
     for (const Row& l : lines_) discounts += money(field(l, kThisDecSum).toDouble());
     const QString account = kind == PayKind::Apply ? QString() : header.accountNo;
@@ -272,6 +447,11 @@ void PartnerFundStore::UndoFundBill(FundContext& ctx) {
     Database& db = database();
     const int kind = side_.kindOf(field(ctx.stored, QStringLiteral("PayType")).toString());
     const QString partner = field(ctx.stored, side_.partnerColumn).toString();
+    // Asked again under the write lock: the bills as stored now.
+    if (const QString refusal = deleteRefusal(ctx.fundBillNo, partner); !refusal.isEmpty()) {
+        ShowInfoMsg(refusal);
+        throw FundRefused(QStringLiteral("单据收付金额超出"));
+    }
     const double balanceBefore = partnerBalance(partner);
     reverse(ctx);
     requireAdvanceKept(partner, balanceBefore, true);

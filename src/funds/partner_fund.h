@@ -42,7 +42,9 @@ struct PartnerFundHeader {
 // sales bill that paid directly with it, or of the order whose advance it
 // is. A Balance update that meets no partner fails the save or delete.
 //
-// A kind-2 document spends the advance balance and no money: its amount
+// A kind-2 document spends the advance balance and no money: its amount is
+// above zero and none of its allocation rows below it (a negative set-off
+// would raise the advance with no money received), and its amount
 // may not exceed the partner's Balance (an edited document's own stored
 // amount counted back), or the bills would read as paid while the debt
 // stays owed. The save refuses it before the transaction with a message
@@ -51,6 +53,12 @@ struct PartnerFundHeader {
 // For the same reason no save or delete of an advance (kind 1) may take the
 // Balance below zero where it lowers it: an advance already spent is not
 // deleted or lowered below what was spent.
+//
+// In every kind, no allocation row may leave its bill with more received
+// than it owes or less than nothing received (allocationRefusal): a
+// negative amount of kind 0 is a refund of what the bill received, no
+// more; nor may a delete (deleteRefusal). Refused before the transaction
+// and again inside it, as stored then.
 class PartnerFundStore : public FundStore {
 public:
     PartnerFundStore(Database& db, const PartnerFundSide& side, FundAllocation& allocation);
@@ -89,6 +97,25 @@ public:
     // The refusal of a kind-2 amount beyond the advance `available`.
     QString advanceShortText(double amount, double available) const;
 
+    // The refusal of allocation `rows` (BillNo, ThisPay, ThisDecSum) of the
+    // header's partner that would leave a bill, or the opening debt, with
+    // more received than it owes or less than nothing received, counting
+    // every stored document except `editNo` (the one the save replaces):
+    // a bill owes its line amounts less what was returned against it, and
+    // has received what the documents applied to it and its discount; the
+    // opening debt owes the partner's FirstOwe and has received what the
+    // partner's documents applied to it. A bill already beyond either end
+    // (a return after it was paid) may be brought back towards its figure.
+    // Empty when every bill stays within. `partner` owns the opening debt;
+    // `deleting` words the refusal for the delete of `editNo` (its rows
+    // then given with nothing applied).
+    QString allocationRefusal(const QList<Row>& rows, const QString& editNo, const QString& partner,
+                              bool deleting = false);
+    // The same for deleting the stored document `no` of `partner`: its rows
+    // taken off their bills (a refund deleted, a receipt deleted under a
+    // refund).
+    QString deleteRefusal(const QString& no, const QString& partner);
+
 protected:
     bool ValidateBill() override;
     void WriteFundBill(FundContext& ctx) override;
@@ -113,10 +140,24 @@ private:
     // lowered below zero; else the message and FundRefused.
     void requireAdvanceKept(const QString& partner, double before, bool deleting);
     QString brief() const;
+    // The refusal of a kind-2 amount that is not above zero, or of an
+    // allocation row below zero; empty when there is none.
+    QString setOffNotPositiveText(const QList<Row>& rows) const;
+    // What a bill (or the opening debt of the header's partner) owes and
+    // has received.
+    struct BillFigures {
+        double owed = 0;
+        double received = 0;           // by every stored document
+        double receivedElsewhere = 0;  // by the documents other than `editNo`
+    };
+    // The figures of each bill, in the order given.
+    QList<BillFigures> billFigures(const QStringList& bills, const QString& editNo, const QString& partner);
+    QString billLabel(const QString& billNo) const;
 
     const PartnerFundSide& side_;
     FundAllocation& allocation_;
     QList<Row> lines_;  // the allocation rows of the save in progress
+    QList<Row> checkedRows_;  // the allocation rows ValidateBill checked
 };
 
 }  // namespace qv

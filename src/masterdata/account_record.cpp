@@ -36,8 +36,10 @@ AccountEditor::AccountEditor(Database& db) : RecordEditor(db, accountRules()) {}
 
 void AccountEditor::beforeValidate() {
     if (!data_ || !data_->isEditing()) return;
+    foldTypedCode();
     const QString name = text(QStringLiteral("Id"));
-    const QString trimmed = trimmedAccountName(name);
+    // A name the account already had stays as stored: documents name it.
+    const QString trimmed = !adding() && name == OldCode ? name : trimmedAccountName(name);
     if (trimmed != name) setValue(QStringLiteral("Id"), trimmed.isEmpty() ? QVariant() : QVariant(trimmed));
     if (value(QStringLiteral("BalanceSum")).isNull()) setValue(QStringLiteral("BalanceSum"), 0.0);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/common.h"
+#include "foundation/record_code.h"
 #include "masterdata/goods_code.h"
 
 namespace qv {
@@ -60,16 +61,28 @@ void RecordEditor::recordEditing() {
     OldCode = adding_ ? QString() : text(QStringLiteral("Id"));
 }
 
-RecordRefusal RecordEditor::codeExit(const QString& code) { return check_.codeExit(code, adding_, rowId()); }
+RecordRefusal RecordEditor::codeExit(const QString& code) {
+    return check_.codeExit(adding_ || code != OldCode ? FoldCode(code) : code, adding_, rowId(), OldCode);
+}
+
+void RecordEditor::foldTypedCode() {
+    if (!data_ || !data_->isEditing()) return;
+    const QString code = text(QStringLiteral("Id"));
+    if (!adding_ && code == OldCode) return;
+    const QString folded = FoldCode(code);
+    if (folded != code) setValue(QStringLiteral("Id"), folded.isEmpty() ? QVariant() : QVariant(folded));
+}
 
 void RecordEditor::beforeValidate() {
-    if (data_) HalfWidthCodes(*data_);
+    if (!data_) return;
+    HalfWidthCodes(*data_);
+    foldTypedCode();
 }
 
 RecordRefusal RecordEditor::validate() {
     const bool hasRows = data_ && data_->recordCount() > 0;
     return check_.validate(text(QStringLiteral("Id")), secondField_.isEmpty() ? QVariant() : value(secondField_),
-                           adding_, rowId(), hasRows);
+                           adding_, rowId(), hasRows, adding_ ? QString() : OldCode);
 }
 
 void RecordEditor::afterSave() {

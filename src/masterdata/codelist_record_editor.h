@@ -54,7 +54,8 @@ public:
     virtual RecordRefusal codeExit(const QString& code);
     // Codes typed through a Chinese input method (phone numbers, postcode,
     // bank account, ID-card number and the like) are kept as the characters
-    // they stand for (HalfWidthCodes); an override calls it.
+    // they stand for (HalfWidthCodes), and the record's own code as FoldCode
+    // makes it (foldTypedCode); an override calls it.
     virtual void beforeValidate();
     virtual RecordRefusal validate();
     virtual void beforePost() {}
@@ -81,6 +82,10 @@ public:
     void setValues(const Row& values);
 
 protected:
+    // The record's code (Id) through FoldCode, when it is a new record's or
+    // was changed: a code the record already had stays as stored, since
+    // documents name it.
+    void foldTypedCode();
     // The greatest code of the table (text order), or null when it is empty.
     QVariant greatestCode() const;
     // The code proposed to a new record: the next after the greatest code

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/messages.h"
+#include "foundation/record_code.h"
 #include "shell/startup.h"
 
 namespace qv {
@@ -34,10 +35,11 @@ void RecordRefusal::show() const {
 
 bool isBlankValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
 
-bool CodeRecordCheck::holds(const QString& table, const QString& code, const QVariant& exceptRowId) const {
+bool CodeRecordCheck::holds(const QString& table, const QString& code, const QVariant& exceptRowId, bool exact) const {
     // Table and column names come from the rules, which the program fixes.
-    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE Id = :code").arg(table);
-    Params p{{QStringLiteral("code"), code}};
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(table) +
+                  (exact ? QStringLiteral("Id = :code") : codeMatches(QStringLiteral("Id"), QStringLiteral("code")));
+    Params p{{QStringLiteral("code"), exact ? code : FoldCode(code)}};
     if (!rules_.rowIdColumn.isEmpty() && exceptRowId.isValid() && !exceptRowId.isNull()) {
         sql += QStringLiteral(" AND %1 <> :rowId").arg(rules_.rowIdColumn);
         p.insert(QStringLiteral("rowId"), exceptRowId);
@@ -50,7 +52,7 @@ RecordRefusal CodeRecordCheck::duplicate(const QString& text, bool adding) const
 }
 
 RecordRefusal CodeRecordCheck::validate(const QString& code, const QVariant& second, bool adding,
-                                        const QVariant& rowId, bool listHasRows) const {
+                                        const QVariant& rowId, bool listHasRows, const QString& oldCode) const {
     if (!rules_.requiredText.isEmpty() && (code.isEmpty() || (rules_.secondRequired && isBlankValue(second))))
         return RecordRefusal::plain(rules_.requiredText);
     if (!rules_.lengthText.isEmpty() && codePageLength(code) > rules_.maxCodeBytes)
@@ -60,19 +62,21 @@ RecordRefusal CodeRecordCheck::validate(const QString& code, const QVariant& sec
     if (adding) {
         if (holds(table, code)) return duplicate(rules_.duplicateText, true);
     } else if (!rules_.rowIdColumn.isEmpty() && listHasRows) {
-        if (holds(table, code, rowId)) return duplicate(rules_.duplicateText, false);
+        if (holds(table, code, rowId, !oldCode.isEmpty() && code == oldCode)) return duplicate(rules_.duplicateText, false);
     }
     return {};
 }
 
-RecordRefusal CodeRecordCheck::codeExit(const QString& code, bool adding, const QVariant& rowId) const {
+RecordRefusal CodeRecordCheck::codeExit(const QString& code, bool adding, const QVariant& rowId,
+                                        const QString& oldCode) const {
     if (code.isEmpty()) return {};
     const QString text = rules_.exitDuplicateText.isEmpty() ? rules_.duplicateText : rules_.exitDuplicateText;
     if (text.isEmpty()) return {};
     if (adding) {
         if (holds(rules_.table, code)) return RecordRefusal::info(text, RecordRefusal::CodeEdit::Empty);
     } else if (!rules_.rowIdColumn.isEmpty()) {
-        if (holds(rules_.table, code, rowId)) return RecordRefusal::info(text, RecordRefusal::CodeEdit::RestoreOld);
+        if (holds(rules_.table, code, rowId, !oldCode.isEmpty() && code == oldCode))
+            return RecordRefusal::info(text, RecordRefusal::CodeEdit::RestoreOld);
     }
     return {};
 }

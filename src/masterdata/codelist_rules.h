@@ -78,7 +78,10 @@ struct CodeRules {
 };
 
 // Runs the checks of one CodeRules on the database. Values are bound; codes
-// compare without regard to letter case, as the tables' keys do.
+// compare without regard to letter case, as the tables' keys do, and by
+// their folded form (FoldCode): "K01" is taken when "K01 " or "Ｋ０１" is
+// stored. A record that keeps the code it had is compared as stored, so an
+// older record whose code folds onto another's can still be edited.
 class CodeRecordCheck {
 public:
     CodeRecordCheck(Database& db, CodeRules rules) : db_(db), rules_(std::move(rules)) {}
@@ -89,16 +92,19 @@ public:
     // the duplicate test which form to run; `rowId` is the edited row's
     // identity (AutoId) while editing, `listHasRows` whether the edited
     // dataset holds any row (an edit on an empty list has no row to spare).
+    // `oldCode` is the code the edited record had (empty while adding).
     RecordRefusal validate(const QString& code, const QVariant& second, bool adding, const QVariant& rowId,
-                           bool listHasRows = true) const;
+                           bool listHasRows = true, const QString& oldCode = {}) const;
 
     // The duplicate test run when the user leaves the code edit. An empty
     // code is not tested.
-    RecordRefusal codeExit(const QString& code, bool adding, const QVariant& rowId) const;
+    RecordRefusal codeExit(const QString& code, bool adding, const QVariant& rowId, const QString& oldCode = {}) const;
 
-    // Whether `table` holds `code`, leaving out the row `exceptRowId` when
-    // it is valid (and the rules name a row-id column).
-    bool holds(const QString& table, const QString& code, const QVariant& exceptRowId = {}) const;
+    // Whether `table` holds `code` in either form (stored as given, or
+    // stored so that it folds to the folded `code`), leaving out the row
+    // `exceptRowId` when it is valid (and the rules name a row-id column).
+    // `exact`: only a code stored as given counts.
+    bool holds(const QString& table, const QString& code, const QVariant& exceptRowId = {}, bool exact = false) const;
 
 private:
     RecordRefusal duplicate(const QString& text, bool adding) const;

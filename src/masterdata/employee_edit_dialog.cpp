@@ -19,6 +19,8 @@ namespace qv {
 TFrmOperationerDataEdit::TFrmOperationerDataEdit(QWidget* parent)
     : TFrmRecordEdit(core_, QStringLiteral("Operationer"), parent), core_(db()) {
     setObjectName(QStringLiteral("FrmOperationerDataEdit"));
+    // A code is typed in letters and digits, not through the input method.
+    EditCode->setAttribute(Qt::WA_InputMethodEnabled, false);
     setWindowTitle(QStringLiteral("员工资料"));
     auto named = [this](auto* w, const char* name) {
         w->setObjectName(QLatin1String(name));

@@ -1,5 +1,6 @@
 #include "masterdata/employee_record.h"
 
+#include "foundation/record_code.h"
 #include "foundation/code_cascade.h"
 #include "foundation/session.h"
 
@@ -55,7 +56,7 @@ void EmployeeEditor::beforePost() {
 Condition employeeFindCondition(const QString& text) {
     Condition c;
     const QString p = c.bind(likeContains(text));
-    c.addClause(QStringLiteral("Id LIKE %1 ESCAPE '\\' OR Name LIKE %1 ESCAPE '\\'").arg(p));
+    c.addClause(codeContains(c, QStringLiteral("Id"), text) + QStringLiteral(" OR Name LIKE %1 ESCAPE '\\'").arg(p));
     c.addCaption(text);
     return c;
 }

@@ -1,6 +1,7 @@
 #include "masterdata/goods_edit.h"
 
 #include "masterdata/goods_code.h"
+#include "foundation/record_code.h"
 #include "foundation/code_cascade.h"
 #include "foundation/messages.h"
 #include "foundation/spell_codes.h"
@@ -46,18 +47,24 @@ QString GoodsEditRules::proposedCode() const {
     return NextCode(greatest.toString());
 }
 
-bool GoodsEditRules::codeTaken(const QString& code, qint64 ownAutoId) const {
+bool GoodsEditRules::codeTaken(const QString& code, qint64 ownAutoId, bool exact) const {
     // Id is declared without regard to letter case, so "sp01" finds "SP01".
-    if (ownAutoId < 0)
-        return db_.exists(QStringLiteral("SELECT 1 FROM Goods WHERE Id = :code"), {{QStringLiteral("code"), code}});
-    return db_.exists(QStringLiteral("SELECT 1 FROM Goods WHERE Id = :code AND AutoId <> :own"),
-                      {{QStringLiteral("code"), code}, {QStringLiteral("own"), ownAutoId}});
+    QString sql = QStringLiteral("SELECT 1 FROM Goods WHERE ") +
+                  (exact ? QStringLiteral("Id = :code") : codeMatches(QStringLiteral("Id"), QStringLiteral("code")));
+    Params p{{QStringLiteral("code"), exact ? code : FoldCode(code)}};
+    if (ownAutoId >= 0) {
+        sql += QStringLiteral(" AND AutoId <> :own");
+        p.insert(QStringLiteral("own"), ownAutoId);
+    }
+    return db_.exists(sql, p);
 }
 
-GoodsCheck GoodsEditRules::check(const QString& code, const QString& name, qint64 ownAutoId) const {
+GoodsCheck GoodsEditRules::check(const QString& code, const QString& name, qint64 ownAutoId,
+                                 const QString& oldCode) const {
     if (code.isEmpty() || name.isEmpty()) return GoodsCheck::CodeOrNameMissing;
     if (codePageLength(code) > kGoodsCodeMaxBytes) return GoodsCheck::CodeTooLong;
-    if (codeTaken(code, ownAutoId)) return GoodsCheck::DuplicateCode;
+    if (codeTaken(code, ownAutoId, ownAutoId >= 0 && !oldCode.isEmpty() && code == oldCode))
+        return GoodsCheck::DuplicateCode;
     return GoodsCheck::Ok;
 }
 

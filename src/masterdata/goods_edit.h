@@ -50,13 +50,17 @@ public:
     QString proposedCode() const;
 
     // Whether a goods other than the one with `ownAutoId` holds `code`,
-    // without regard to letter case. `ownAutoId` < 0: adding, every goods
-    // counts.
-    bool codeTaken(const QString& code, qint64 ownAutoId = -1) const;
+    // without regard to letter case and in either form: stored as given or
+    // stored so that it folds (FoldCode) to the folded `code`. `ownAutoId`
+    // < 0: adding, every goods counts. `exact`: only a code stored as given
+    // counts (a goods that keeps the code it had).
+    bool codeTaken(const QString& code, qint64 ownAutoId = -1, bool exact = false) const;
 
     // The checks before a save, in order: code and name given, the code's
-    // length in bytes, the code not held by another goods.
-    GoodsCheck check(const QString& code, const QString& name, qint64 ownAutoId = -1) const;
+    // length in bytes, the code not held by another goods. `oldCode` is the
+    // code the edited goods had: kept unchanged, it is compared as stored.
+    GoodsCheck check(const QString& code, const QString& name, qint64 ownAutoId = -1,
+                     const QString& oldCode = {}) const;
 
     // Rewrites a changed code in every table that refers to goods. Must run
     // inside the save transaction, so the rewrite and the goods row commit

@@ -24,6 +24,7 @@
 #include "masterdata/goods_memo_dialog.h"
 #include "masterdata/picker_button_ui.h"
 #include "masterdata/picker_partner_dialog.h"
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
@@ -331,7 +332,8 @@ void TFrmGoodsDataEdit::showEvent(QShowEvent* event) {
 
 bool TFrmGoodsDataEdit::ValidateData() {
     const bool adding = EditData && EditData->state() == DataSet::Insert;
-    const GoodsCheck check = rules().check(EditCode->text(), EditName->text(), adding ? -1 : currentAutoId());
+    const GoodsCheck check =
+        rules().check(EditCode->text(), EditName->text(), adding ? -1 : currentAutoId(), adding ? QString() : OldCode);
     if (check == GoodsCheck::Ok) return true;
     showGoodsRefusal(check);
     if (check == GoodsCheck::DuplicateCode) {
@@ -349,6 +351,13 @@ bool TFrmGoodsDataEdit::SaveData() {
     // A barcode typed through a Chinese input method is the digits it stands
     // for, as a scanner sends them; the edit shows what is stored.
     HalfWidthCodes(*EditData);
+    // The goods code as typed is kept folded (FoldCode); a code the goods
+    // already had stays as stored, since documents name it.
+    if (EditData->isEditing()) {
+        const QString code = fieldText(QStringLiteral("Id"));
+        const bool adding = EditData->state() == DataSet::Insert;
+        if ((adding || code != OldCode) && FoldCode(code) != code) setField(QStringLiteral("Id"), FoldCode(code));
+    }
     for (const TextBinding& b : texts_)
         if (const QString stored = fieldText(b.field); b.edit->text() != stored) b.edit->setText(stored);
     if (!TFrmBaseDataEdit::SaveData()) return false;
@@ -418,7 +427,8 @@ void TFrmGoodsDataEdit::EditCodeExit() {
     const QString code = EditCode->text();
     if (code.isEmpty() || !EditData) return;
     const bool adding = EditData->state() == DataSet::Insert;
-    if (!rules().codeTaken(code, adding ? -1 : currentAutoId())) return;
+    const bool own = !adding && code == OldCode;
+    if (!rules().codeTaken(own ? code : FoldCode(code), adding ? -1 : currentAutoId(), own)) return;
     ShowInfoMsg(kGoodsDuplicateCodeText);
     if (adding) {
         EditCode->clear();

@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "foundation/failure_text.h"
 #include "foundation/code_cascade.h"
 #include "foundation/common.h"
+#include "foundation/record_code.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -17,8 +19,11 @@ Condition textCondition(const QString& text) {
     const QString p = c.bind(likeContains(text));
     // Barcodes are stored in ASCII; full-width digits typed find them.
     const QString whole = c.bind(HalfWidthCode(text));
-    QStringList parts;
-    for (const char* column : {"Id", "Id1", "Name", "WB", "PY"})
+    // A code is found by its folded form, also one stored with blanks or in
+    // full width by an earlier release (FoldCode).
+    const QString code = c.bind(likeContains(FoldCode(text)));
+    QStringList parts{QStringLiteral("(Id LIKE %1 ESCAPE '\\' OR foldCode(Id) LIKE %1 ESCAPE '\\')").arg(code)};
+    for (const char* column : {"Id1", "Name", "WB", "PY"})
         parts << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(QLatin1String(column), p);
     parts << QStringLiteral("Barcode = %1").arg(whole);
     for (const char* column : {"Model", "Standard"})
@@ -93,7 +98,7 @@ bool GoodsListRules::assignCategory(const QList<qint64>& autoIds, const QString&
         tx.commit();
         return true;
     } catch (const std::exception&) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
         return false;
     }
 }

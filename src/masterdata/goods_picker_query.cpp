@@ -1,6 +1,7 @@
 #include "masterdata/goods_picker_query.h"
 
 #include "foundation/common.h"
+#include "foundation/record_code.h"
 
 
 
@@ -37,7 +38,11 @@ QString modeCondition(GoodsSearchMode mode, const QString& text, const QString& 
     case GoodsSearchMode::CodeName:
         // Barcodes are stored in ASCII; full-width digits typed find them.
         params.insert(QStringLiteral("whole"), HalfWidthCode(text));
-        return QStringList{like("Id"), like("Name"), like("PY"), like("WB"),
+        // A code is found by its folded form, also one stored with blanks
+        // or in full width by an earlier release (FoldCode).
+        params.insert(QStringLiteral("code"), likeContains(FoldCode(text)));
+        return QStringList{codeLikeMatches(prefix + QStringLiteral("Id"), QStringLiteral("code")), like("Name"),
+                           like("PY"), like("WB"),
                            prefix + QStringLiteral("Barcode = :whole"), like("Model"), like("Standard")}
             .join(QStringLiteral(" OR "));
     case GoodsSearchMode::ModelStandard: return like("Model") + QStringLiteral(" OR ") + like("Standard");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 
 namespace qv {
@@ -29,7 +30,7 @@ Condition GoodsPriceChange::listCondition(const QString& code, const QString& na
     Condition c;
     const QString esc = QStringLiteral(" ESCAPE '\\'");
     if (!code.isEmpty())
-        c.addClause(QStringLiteral("Goods.Id LIKE %1").arg(c.bind(likeContains(code))) + esc);
+        c.addClause(codeContains(c, QStringLiteral("Goods.Id"), code));
     else if (!name.isEmpty())
         c.addClause(QStringLiteral("Goods.Name LIKE %1").arg(c.bind(likeContains(name))) + esc);
     else if (!categoryText.isEmpty())

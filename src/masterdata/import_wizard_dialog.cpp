@@ -304,6 +304,12 @@ void TFrmImportBase::showProgress(int position, int max) {
     Process->setValue(position);
 }
 
+void TFrmImportBase::closingFigures(const QString& summary) {
+    // Nothing left behind unsaid: the rows the row count did not read too.
+    const QString unread = data.unreadRowsNote();
+    showPlainMessage(unread.isEmpty() ? summary : summary + QLatin1Char('\n') + unread);
+}
+
 void TFrmImportBase::refusedImport(const QString& message) {
     // Nothing of the refused run was kept: the bar does not claim otherwise.
     Process->setValue(Process->minimum());
@@ -341,6 +347,7 @@ bool TFrmImportData::runImport() {
     // The list shows the new rows.
     if (auto* list = SourceGrid ? dynamic_cast<SqlDataSet*>(SourceGrid->dataSet()) : nullptr)
         if (list->database()) list->refresh();
+    closingFigures(r.summaryText());
     return true;
 }
 
@@ -373,6 +380,7 @@ bool TFrmImportData3::runImport() {
         refusedImport(r.message);
         return false;
     }
+    closingFigures(r.summaryText());
     return true;
 }
 

@@ -74,6 +74,8 @@ protected:
     void showProgress(int position, int max);
     // A refused import: the progress bar back at its start, then the reason.
     void refusedImport(const QString& message);
+    // After an import: its figures, and the sheet's data rows left unread.
+    void closingFigures(const QString& summary);
 
 private:
     void showPage(const QString& name);

@@ -19,7 +19,9 @@ ImportReadResult ImportWorkspace::readSheet(const QString& file, int firstRow, i
     ImportReadResult r = ImportExcelSheet(file, firstRow, firstCol, cols, rows, *preview_);
     rowNumbers_ = r.rowNumbers;
     rowsBeyond_ = r.ok ? r.rowsBeyond : 0;
+    lastRowBeyond_ = r.ok ? r.lastRowBeyond : 0;
     lastRowRead_ = firstRow + rows;
+    firstRow_ = firstRow;
     return r;
 }
 
@@ -27,14 +29,26 @@ ImportReadResult ImportWorkspace::readTable(const QString& file) {
     ImportReadResult r = ImportTableFile(file, *preview_);
     rowNumbers_ = r.rowNumbers;
     rowsBeyond_ = 0;
+    lastRowBeyond_ = 0;
     return r;
 }
 
+int ImportWorkspace::rowsToRead() const { return rowsBeyond_ > 0 ? lastRowBeyond_ - firstRow_ : 0; }
+
 QString ImportWorkspace::unreadRowsText() const {
     if (rowsBeyond_ <= 0) return {};
-    return QStringLiteral("注意：工作表第%1行之后还有%2行数据没有读入，如需导入，请返回上一步加大\"估计行数\"！")
+    return QStringLiteral("注意：工作表第%1行之后还有%2行数据没有读入，如需导入，请返回上一步将\"估计行数\"设为%3！")
         .arg(lastRowRead_)
-        .arg(rowsBeyond_);
+        .arg(rowsBeyond_)
+        .arg(rowsToRead());
+}
+
+QString ImportWorkspace::unreadRowsNote() const {
+    if (rowsBeyond_ <= 0) return {};
+    return QStringLiteral("工作表第%1行之后还有%2行数据没有读入(\"估计行数\"设为%3可全部读入)。")
+        .arg(lastRowRead_)
+        .arg(rowsBeyond_)
+        .arg(rowsToRead());
 }
 
 bool ImportWorkspace::loadFieldMap(const QString& file) {

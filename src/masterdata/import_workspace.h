@@ -30,8 +30,15 @@ public:
     // The file's number of each preview row, from the last read.
     const QList<int>& rowNumbers() const { return rowNumbers_; }
     // What the preview page says when the last sheet read holds data rows
-    // below the rows read (its row count left them out); empty otherwise.
+    // below the rows read (its row count left them out), with the row count
+    // that reads them all; empty otherwise.
     QString unreadRowsText() const;
+    // The same, as the closing figures of an import name it; empty when no
+    // data row was left unread.
+    QString unreadRowsNote() const;
+    // The row count ("估计行数") that reads every data row of the last
+    // sheet read from its first row; 0 when the rows read held them all.
+    int rowsToRead() const;
 
     // Loads a stored field map (memory-table text format); false, with the
     // map left empty, when the file is missing or is no field map.
@@ -47,6 +54,8 @@ private:
     QList<int> rowNumbers_;
     int rowsBeyond_ = 0;
     int lastRowRead_ = 0;
+    int firstRow_ = 0;
+    int lastRowBeyond_ = 0;
 };
 
 }  // namespace qv

@@ -17,6 +17,12 @@ QSet<RecordId> recordIds(const DataSet& ds) {
 
 }  // namespace
 
+QString LineImportResult::summaryText() const {
+    QString text = QStringLiteral("导入完成:读入%1行,新增明细%2行,跳过%3行").arg(read).arg(added).arg(blank);
+    if (blank > 0) text += QStringLiteral("(空行%1行)").arg(blank);
+    return text + QStringLiteral("。");
+}
+
 LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const DataSet& preview, LineImportSink& sink,
                                      const ImportProgress& progress, const QList<int>& rowNumbers) {
     LineImportResult result;
@@ -25,6 +31,7 @@ LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const Dat
     lines.checkBrowseMode();
     const QSet<RecordId> before = recordIds(lines);
     const int rows = preview.recordCount();
+    result.read = rows;
     for (int r = 0; r < rows; ++r) {
         if (progress) progress(r + 1, rows);
         QList<std::pair<QString, QString>> values;
@@ -39,7 +46,10 @@ LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const Dat
             if (!v.isEmpty()) values << std::pair{lines.fieldDef(target).name, v};
         }
         // An empty row of the sheet makes no line, whatever the defaults say.
-        if (!sourceGiven || values.isEmpty()) continue;
+        if (!sourceGiven || values.isEmpty()) {
+            ++result.blank;
+            continue;
+        }
         if (sink.appendLine) sink.appendLine();
         else lines.append();
         for (const auto& [field, text] : values) {
@@ -65,8 +75,7 @@ LineImportResult importDocumentLines(const QList<ImportFieldMap>& map, const Dat
                 if (m.FieldName.compare(field, Qt::CaseInsensitive) == 0) caption = m.caption();
             return LineImportResult{false,
                                     QStringLiteral("%1\"%2\"的值\"%3\"不能导入,本次导入的明细已取消。")
-                                        .arg(importRowText(rowNumbers, r), caption, text),
-                                    0};
+                                        .arg(importRowText(rowNumbers, r), caption, text)};
         }
         lines.checkBrowseMode();
         ++result.added;

@@ -28,7 +28,11 @@ struct LineImportSink {
 struct LineImportResult {
     bool ok = true;
     QString message;
-    int added = 0;
+    int read = 0;   // preview rows
+    int added = 0;  // lines appended
+    int blank = 0;  // rows left out: no value for a line field
+    // The closing figures: rows read, lines added, rows left out and why.
+    QString summaryText() const;
 };
 
 // Appends one line per preview row that has a value for a line field;

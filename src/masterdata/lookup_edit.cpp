@@ -1,5 +1,7 @@
 #include "masterdata/lookup_edit.h"
 
+#include "foundation/record_code.h"
+
 namespace qv {
 
 QStringList lookupEditTables() {
@@ -17,10 +19,13 @@ LookupEditResult lookupCodeOrName(Database* db, const QString& table, const QStr
         return out;
     }
     try {
-        const Row r = db->row(QStringLiteral("SELECT Id, Name FROM %1 WHERE Id = :a OR Name = :b "
-                                             "ORDER BY CASE WHEN Id = :c THEN 0 ELSE 1 END, Id LIMIT 1")
-                                  .arg(known),
-                              {{QStringLiteral("a"), text}, {QStringLiteral("b"), text}, {QStringLiteral("c"), text}});
+        // A typed code is folded (FoldCode) and finds the record whether its
+        // code was stored so or, by an earlier release, with blanks or in
+        // full width; a code stored exactly so comes first, then a name.
+        const Row r = db->row(QStringLiteral("SELECT Id, Name FROM %1 WHERE %2 OR Name = :b "
+                                             "ORDER BY CASE WHEN Id = :a THEN 0 WHEN %2 THEN 1 ELSE 2 END, Id LIMIT 1")
+                                  .arg(known, codeMatches(QStringLiteral("Id"), QStringLiteral("a"))),
+                              {{QStringLiteral("a"), FoldCode(text)}, {QStringLiteral("b"), text}});
         if (r.isEmpty()) return out;
         out.outcome = LookupEditResult::Found;
         out.code = r.value(QStringLiteral("Id")).toString();

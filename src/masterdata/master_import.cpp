@@ -1,6 +1,8 @@
 #include "masterdata/master_import.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QTextCodec>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <optional>
 
 #include "components/data/table_import.h"
+#include "foundation/record_code.h"
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
 #include "foundation/database.h"
@@ -130,6 +133,18 @@ SqliteStatement& bindRow(SqliteStatement& s, const QString& key, const QList<QVa
     return s;
 }
 
+// Marks a code as written by the import: false when an earlier row wrote
+// it. Letter case counts as the code column's NOCASE collation counts it
+// (ASCII letters folded, nothing else).
+bool takeCode(QSet<QString>& taken, const QString& code) {
+    QString folded = code;
+    for (QChar& c : folded)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    if (taken.contains(folded)) return false;
+    taken.insert(folded);
+    return true;
+}
+
 // What a new record starts with where the file gives no value: what its
 // edit dialog gives a new one.
 Row newRecordValues(const QString& table) {
@@ -147,6 +162,16 @@ Row newRecordValues(const QString& table) {
 }  // namespace
 
 MasterImport::MasterImport(Database& db, const QString& table) : db_(db), table_(table) {}
+
+QString MasterImport::Result::summaryText() const {
+    QString text = tr("导入完成:读入%1行,新增%2条,覆盖%3条,跳过%4行").arg(read).arg(added).arg(changed).arg(skipped());
+    QStringList why;
+    if (repeated > 0) why << tr("编码与文件中前面的行重复%1行").arg(repeated);
+    if (existing > 0) why << tr("编码已存在未覆盖%1行").arg(existing);
+    if (blank > 0) why << tr("空行%1行").arg(blank);
+    if (!why.isEmpty()) text += QLatin1Char('(') + why.join(QLatin1Char(',')) + QLatin1Char(')');
+    return text + tr("。");
+}
 
 QStringList MasterImport::importTargets() {
     return {QStringLiteral("Goods"), QStringLiteral("Client"), QStringLiteral("Supplier"), QStringLiteral("Operationer")};
@@ -229,11 +254,22 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         if (const TargetColumn* c = columnNamed(d.key())) defaults.insert(c->name, d.value());
 
     const int rows = preview.recordCount();
+    result.read = rows;
+    // The codes written by this run, as the code column compares them.
+    QSet<QString> taken;
     try {
         // One prepared statement for each set of columns a row fills (blank
         // cells leave their column to its default): a sheet has few such
         // sets, and tens of thousands of rows.
         SqliteStatement exists(db_, QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?1 LIMIT 1").arg(quoted(table)));
+        // Codes stored before typed codes were folded ("Ｗ０３", "K01 ")
+        // stay as they are; a row of the sheet whose folded code is one of
+        // them is that record. There are few of them, found once.
+        QHash<QString, QString> unfolded;  // folded code in lower case -> code as stored
+        for (const Row& u : db_.rows(QStringLiteral("SELECT Id FROM %1 WHERE Id <> foldCode(Id)").arg(quoted(table)))) {
+            const QString stored = u.value(QStringLiteral("Id")).toString();
+            unfolded.insert(FoldCode(stored).toLower(), stored);
+        }
         Statements inserts, updates;
         Transaction t(db_);
         QStringList names;
@@ -251,7 +287,10 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
             for (const AppliedMap& a : applied)
                 if (a.fromSource && a.source >= 0 && !importTrimmed(preview.valueAt(r, a.source).toString()).isEmpty())
                     sourceGiven = true;
-            if (!sourceGiven) continue;
+            if (!sourceGiven) {
+                ++result.blank;
+                continue;
+            }
             for (const AppliedMap& a : applied) {
                 QString source;
                 if (a.fromSource && a.source >= 0) {
@@ -268,7 +307,8 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 const QString v = importFieldValue(a.map, source);
                 if (v.isEmpty()) continue;
                 if (a.isKey) {
-                    key = importTrimmed(v);
+                    // A code is kept as typed codes are (FoldCode).
+                    key = FoldCode(importTrimmed(v));
                     requirePlainText(a, key, rowNo);
                     continue;
                 }
@@ -291,9 +331,23 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
             if (key.isEmpty()) throw Refusal(tr("%1没有编码,不能导入").arg(rowNo));
             if (gbkBytes(key) > kKeyBytes)
                 throw Refusal(tr("%1的编码\"%2\"超过%3个字节").arg(rowNo, key).arg(kKeyBytes));
-            if (exists.bind(1, key).next()) {
-                exists.reset();
-                if (!overwrite || names.isEmpty()) continue;
+            // A code an earlier row of the file wrote: that row stands.
+            if (!takeCode(taken, key)) {
+                ++result.repeated;
+                continue;
+            }
+            bool stored = exists.bind(1, key).next();
+            exists.reset();
+            if (!stored)
+                if (const auto at = unfolded.constFind(key.toLower()); at != unfolded.constEnd()) {
+                    stored = true;
+                    key = *at;
+                }
+            if (stored) {
+                if (!overwrite || names.isEmpty()) {
+                    ++result.existing;
+                    continue;
+                }
                 bindRow(statementFor(db_, updates, names, [&] {
                     QStringList sets;
                     for (int i = 0; i < names.size(); ++i) sets << quoted(names.at(i)) + QStringLiteral(" = ?%1").arg(i + 2);

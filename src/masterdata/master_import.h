@@ -24,8 +24,11 @@ class DataSet;
 // looked up and written. A code or a name (Id, Name) holding a control
 // character is refused. A new code
 // adds a row; a present one is overwritten (only its mapped columns) when
-// `overwrite` is set, else left alone. A row whose mapped source cells are
-// all blank adds nothing, whatever leading texts and defaults say.
+// `overwrite` is set, else left alone. A row whose code repeats an earlier
+// row of the file (letter case ignored, as the code column compares) is
+// left out: the first row of a code is the one taken. A row whose mapped
+// source cells are all blank adds nothing, whatever leading texts and
+// defaults say. The result counts each row by what became of it.
 //
 // A new partner or supplier takes what its edit dialog gives a new one in
 // every column the file leaves empty (ClientEditor::newPartnerValues and
@@ -43,8 +46,16 @@ public:
     struct Result {
         bool ok = true;
         QString message;  // why it was refused
+        int read = 0;      // preview rows
         int added = 0;
-        int changed = 0;
+        int changed = 0;   // present codes overwritten
+        int repeated = 0;  // left out: the code of an earlier row of the file
+        int existing = 0;  // left out: a present code not overwritten
+        int blank = 0;     // left out: no mapped cell holds a value
+        int skipped() const { return repeated + existing + blank; }
+        // The closing figures: rows read, added, overwritten, and left out
+        // with why.
+        QString summaryText() const;
     };
 
     // `table` must be one of the import targets (importTargets()).

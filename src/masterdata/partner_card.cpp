@@ -1,14 +1,17 @@
 #include "masterdata/partner_card.h"
 
 #include "foundation/data_modules.h"
+#include "foundation/record_code.h"
 #include "foundation/session.h"
 #include "foundation/supplier_register.h"
 
 namespace qv {
 
 Row partnerCardRow(Database& db, const QString& typedText, const QString& chosenCode) {
+    // A typed code is found by its folded form, in either stored form.
     return db.row(QStringLiteral("SELECT * FROM Client WHERE Id = :typed OR Id = :chosen ORDER BY AutoId LIMIT 1"),
-                  {{QStringLiteral("typed"), typedText}, {QStringLiteral("chosen"), chosenCode}});
+                  {{QStringLiteral("typed"), storedCodeOf(db, QStringLiteral("Client"), typedText)},
+                   {QStringLiteral("chosen"), chosenCode}});
 }
 
 bool savePartnerCardRemarks(Database& db, const QString& partnerCode, const QString& remarks) {

@@ -14,7 +14,10 @@
 namespace qv {
 
 TFrmPartnerDataEdit::TFrmPartnerDataEdit(RecordEditor& editor, const QString& table, QWidget* parent)
-    : TFrmRecordEdit(editor, table, parent), table_(table) {}
+    : TFrmRecordEdit(editor, table, parent), table_(table) {
+    // A code is typed in letters and digits, not through the input method.
+    EditCode->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
 
 QWidget* TFrmPartnerDataEdit::makeSortEdit(QString& sortKey, QString& sortText, bool emptyChoiceClears) {
     sortKey_ = &sortKey;

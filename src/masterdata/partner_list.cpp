@@ -1,5 +1,6 @@
 #include "masterdata/partner_list.h"
 
+#include "foundation/record_code.h"
 #include "foundation/common.h"
 #include "foundation/session.h"
 
@@ -39,8 +40,10 @@ Condition clientFindCondition(const QString& text, bool nodeSelected, const QStr
     Condition c;
     if (nodeSelected || !text.isEmpty()) {
         const QString p = c.bind(likeContains(text));
-        c.addClause(QStringLiteral("Id LIKE %1 ESCAPE '\\' OR Name LIKE %1 ESCAPE '\\' OR PY LIKE %1 ESCAPE '\\' "
-                                   "OR WB LIKE %1 ESCAPE '\\'")
+        // The code by its folded form, also one stored with blanks or in
+        // full width (FoldCode).
+        c.addClause(codeContains(c, QStringLiteral("Id"), text) +
+                    QStringLiteral(" OR Name LIKE %1 ESCAPE '\\' OR PY LIKE %1 ESCAPE '\\' OR WB LIKE %1 ESCAPE '\\'")
                         .arg(p));
         c.addCaption(text);
         if (nodeSelected && isCategory(nodeKey))

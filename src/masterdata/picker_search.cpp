@@ -1,10 +1,16 @@
 #include "masterdata/picker_search.h"
 
+#include "foundation/record_code.h"
+
 namespace qv {
 
 namespace {
 
 const QString kEscape = QStringLiteral(" ESCAPE '\\'");
+
+// The record's own code: typed text is folded (FoldCode) and a code stored
+// with blanks or in full width is found by either form.
+bool isRecordCode(const QString& column) { return column.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0; }
 
 QString partnerBase(PartnerRole role) {
     // Jet stored true as -1: any non-zero flag counts as set.
@@ -21,6 +27,17 @@ SqlCondition matchCondition(const MatchRule& rule, const QString& typed) {
     int n = 0;
     for (const MatchTerm& term : rule) {
         const QString name = QStringLiteral("t%1").arg(++n);
+        if (isRecordCode(term.column)) {
+            const QString code = FoldCode(typed);
+            if (term.kind == MatchKind::Equals) {
+                parts << codeMatches(term.column, name);
+                out.params.insert(name, code);
+            } else {
+                parts << codeLikeMatches(term.column, name);
+                out.params.insert(name, term.kind == MatchKind::Contains ? likeContains(code) : likeBeginsWith(code));
+            }
+            continue;
+        }
         switch (term.kind) {
         case MatchKind::Contains:
             parts << term.column + QStringLiteral(" LIKE :") + name + kEscape;
@@ -44,12 +61,14 @@ bool matchesRule(const MatchRule& rule, const std::function<QVariant(const QStri
     for (const MatchTerm& term : rule) {
         const QVariant v = valueOf(term.column);
         if (v.isNull()) continue;  // NULL matches nothing in the database either
-        const QString value = v.toString();
+        const bool code = isRecordCode(term.column);
+        const QString value = code ? FoldCode(v.toString()) : v.toString();
+        const QString text = code ? FoldCode(typed) : typed;
         bool hit = false;
         switch (term.kind) {
-        case MatchKind::Contains: hit = value.contains(typed, Qt::CaseInsensitive); break;
-        case MatchKind::BeginsWith: hit = value.startsWith(typed, Qt::CaseInsensitive); break;
-        case MatchKind::Equals: hit = value.compare(typed, Qt::CaseInsensitive) == 0; break;
+        case MatchKind::Contains: hit = value.contains(text, Qt::CaseInsensitive); break;
+        case MatchKind::BeginsWith: hit = value.startsWith(text, Qt::CaseInsensitive); break;
+        case MatchKind::Equals: hit = value.compare(text, Qt::CaseInsensitive) == 0; break;
         }
         if (hit) return true;
     }

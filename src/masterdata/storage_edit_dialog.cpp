@@ -12,6 +12,8 @@ namespace qv {
 TFrmStorageDataEdit::TFrmStorageDataEdit(QWidget* parent)
     : TFrmRecordEdit(core_, QStringLiteral("Storage"), parent), core_(db()) {
     setObjectName(QStringLiteral("FrmStorageDataEdit"));
+    // A code is typed in letters and digits, not through the input method.
+    EditCode->setAttribute(Qt::WA_InputMethodEnabled, false);
     setWindowTitle(QStringLiteral("仓库"));
     EditName = new QLineEdit(GroupBox1);
     EditName->setObjectName(QStringLiteral("EditName"));

@@ -2,6 +2,7 @@
 
 #include "masterdata/partner_card.h"
 
+#include "foundation/record_code.h"
 #include "foundation/code_cascade.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -97,7 +98,7 @@ void SupplierEditor::beforePost() {
 Condition supplierFindCondition(const QString& text, const QString& categoryKey) {
     Condition c;
     const QString p = c.bind(likeContains(text));
-    QString clause = QStringLiteral("Id LIKE %1 ESCAPE '\\' OR Name LIKE %1 ESCAPE '\\'").arg(p);
+    QString clause = codeContains(c, QStringLiteral("Id"), text) + QStringLiteral(" OR Name LIKE %1 ESCAPE '\\'").arg(p);
     if (!categoryKey.isEmpty())
         clause += QStringLiteral(" OR SortCode LIKE %1 ESCAPE '\\'").arg(c.bind(likeBeginsWith(categoryKey)));
     c.addClause(clause);

@@ -356,7 +356,7 @@ bool AccountSets::remove(const QString& code, const QString& root) {
     // deletion, and one that came earlier is found by the look after it.
     SetInUseMark deleting;
     if (!deleting.acquire(folder, SetInUseMark::Kind::Job)) {
-        failDeletion();
+        messages().error(QStringLiteral("删除出错！") + QLatin1Char('\n') + deleting.failure());
         return false;
     }
     const auto refuseAsInUse = [](const QList<MarkHolder>& holders) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/failure_text.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
 
@@ -19,7 +20,7 @@ bool saveEditedRecord(Database& database, EditTarget& target, const std::functio
         ShowInfoMsg(e.message());
         return false;
     } catch (const std::exception&) {
-        ShowInfoMsg(QStringLiteral("存盘失败！"));
+        ShowInfoMsg(currentFailureText(QStringLiteral("存盘失败！")));
         return false;
     }
 }

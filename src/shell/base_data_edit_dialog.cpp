@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/failure_text.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -142,8 +143,8 @@ bool TFrmBaseDataEdit::SaveData() {
     if (!db().isOpen()) {
         try {
             DMData().open(s.AcctDataPath);
-        } catch (const DbError&) {
-            ShowInfoMsg(QStringLiteral("存盘失败！"));
+        } catch (const DbError& e) {
+            ShowInfoMsg(failureText(QStringLiteral("存盘失败！"), e));
             return false;
         }
     }

@@ -1,5 +1,8 @@
 #include "shell/footer_sums.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/common.h"
 #include "shell/window_metadata.h"
 
@@ -38,16 +41,95 @@ double fieldSum(const DataSet& ds, const QString& field) {
     return total;
 }
 
+namespace {
+
+// A total counts millionths: the most decimals a stored figure keeps
+// (quantities keep six, money four).
+constexpr int kTotalDecimals = 6;
+constexpr long double kUnitsPerOne = 1e6L;
+
+QString wholeUnitsText(__int128 units, int decimals, bool dropTrailingZeros) {
+    // Round the millionths to `decimals` places, halves away from zero.
+    const bool negative = units < 0;
+    unsigned __int128 u = negative ? static_cast<unsigned __int128>(-units) : static_cast<unsigned __int128>(units);
+    unsigned __int128 step = 1;
+    for (int i = decimals; i < kTotalDecimals; ++i) step *= 10;
+    u = (u + step / 2) / step;
+    QString digits;
+    do {
+        digits.prepend(QLatin1Char(char('0' + int(u % 10))));
+        u /= 10;
+    } while (u != 0);
+    while (digits.size() <= decimals) digits.prepend(QLatin1Char('0'));
+    QString whole = digits.left(digits.size() - decimals);
+    QString fraction = digits.right(decimals);
+    if (dropTrailingZeros)
+        while (!fraction.isEmpty() && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    QString text = whole;
+    if (!fraction.isEmpty()) text += QLatin1Char('.') + fraction;
+    const bool zero = whole == QLatin1String("0") && fraction.count(QLatin1Char('0')) == fraction.size();
+    return negative && !zero ? QLatin1Char('-') + text : text;
+}
+
+}  // namespace
+
+TotalKind totalKindOf(const QString& field) {
+    if (isQuantityColumn(field) || field.endsWith(QLatin1String("Qty"), Qt::CaseInsensitive) ||
+        field.endsWith(QLatin1String("Quantity"), Qt::CaseInsensitive))
+        return TotalKind::Quantity;
+    return TotalKind::Money;
+}
+
+void ColumnTotal::add(double value) {
+    if (!std::isfinite(value)) return;
+    // Far beyond any figure the program keeps, a value stops at a bound
+    // that whole numbers of 128 bits still hold.
+    constexpr long double kBound = 1e36L;
+    const long double units = std::clamp(std::roundl(static_cast<long double>(value) * kUnitsPerOne), -kBound, kBound);
+    units_ += static_cast<__int128>(units);
+}
+
+void ColumnTotal::add(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (ok) add(d);
+}
+
+double ColumnTotal::value() const { return static_cast<double>(static_cast<long double>(units_) / kUnitsPerOne); }
+
+QString totalText(const ColumnTotal& total, TotalKind kind) {
+    if (kind == TotalKind::Quantity) return wholeUnitsText(total.units_, kQuantityDecimals, true);
+    return wholeUnitsText(total.units_, 2, false);
+}
+
+QString footerTotalText(const DataSet& ds, const QString& field, const ColumnTotal& total) {
+    const int f = ds.fieldIndex(field);
+    if (f >= 0) {
+        const FieldDef& def = ds.fieldDef(f);
+        if (def.isNumeric() && !def.displayFormat.isEmpty()) return ds.displayText(f, total.value());
+    }
+    return totalText(total, totalKindOf(field));
+}
+
+ColumnTotal fieldTotal(const DataSet& ds, const QString& field) {
+    ColumnTotal total;
+    if (!ds.isActive()) return total;
+    const int f = ds.fieldIndex(field);
+    if (f < 0) return total;
+    const int rows = ds.recordCount();
+    for (int r = 0; r < rows; ++r) total.add(ds.valueAt(r, f));
+    return total;
+}
+
 QString footerText(const DataSet& ds, const FooterCell& cell) {
     switch (cell.kind) {
     case FooterKind::Text:
         return cell.text;
     case FooterKind::Sum: {
-        const int f = ds.fieldIndex(cell.field);
-        if (!ds.isActive() || f < 0) return QString();
-        const double total = fieldSum(ds, cell.field);
+        if (!ds.isActive() || ds.fieldIndex(cell.field) < 0) return QString();
         // A column the statement returns as text still totals as a number.
-        return ds.fieldDef(f).isNumeric() ? ds.displayText(f, total) : formatNumber(total);
+        return footerTotalText(ds, cell.field, fieldTotal(ds, cell.field));
     }
     case FooterKind::None:
         break;

@@ -36,9 +36,45 @@ QList<FooterCell> queryFooterCells(const QStringList& fields);
 // nulls add nothing, 0 for a missing field or an inactive dataset.
 double fieldSum(const DataSet& ds, const QString& field);
 
-// What a footer cell shows for the dataset: the sum written as the field
-// writes its numbers (its display format, else the plain number form),
-// the static text, or nothing.
+// How a total is written: money with its two decimals; quantities by the
+// quantity rule (the decimals a stored quantity keeps, trailing zeros
+// dropped), as the grid writes a quantity.
+enum class TotalKind { Money, Quantity };
+// The kind of a column's total by its field: the set's quantity columns and
+// any field whose name ends in "Qty" or "Quantity" hold quantities,
+// everything else summed holds money.
+TotalKind totalKindOf(const QString& field);
+
+// A column's total added up exactly: each figure counts as a whole number
+// of millionths, so hundreds of thousands of rows leave no residue of
+// binary fractions in the total. Nulls, texts that are no number and
+// values that are not finite add nothing. Rows read in steps add up step
+// by step (add(const ColumnTotal&)) to the same total as all at once.
+class ColumnTotal {
+public:
+    void add(double value);
+    void add(const QVariant& value);
+    void add(const ColumnTotal& other) { units_ += other.units_; }
+    double value() const;
+    bool operator==(const ColumnTotal&) const = default;
+
+private:
+    friend QString totalText(const ColumnTotal&, TotalKind);
+    __int128 units_ = 0;
+};
+
+// A total written out: every digit, never an exponent, money with two
+// decimals, quantities by the quantity rule.
+QString totalText(const ColumnTotal& total, TotalKind kind);
+// The one way a footer (and the printed total under it) writes the total of
+// a dataset's field: in the field's own display format when it has one
+// ("#,##0.00"), else by totalText for the field's kind.
+QString footerTotalText(const DataSet& ds, const QString& field, const ColumnTotal& total);
+// The total of a field over the rows the dataset shows, exactly.
+ColumnTotal fieldTotal(const DataSet& ds, const QString& field);
+
+// What a footer cell shows for the dataset: the field's total written by
+// totalText, the static text, or nothing (no field, no active rows).
 QString footerText(const DataSet& ds, const FooterCell& cell);
 
 // Sums of some fields of a dataset, kept up to date while rows are loaded,

@@ -1,10 +1,16 @@
 #include "shell/footer_sums_grid_widget.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -79,9 +85,73 @@ private:
     QList<bool> sums_;
 };
 
+namespace {
+
+// The room a footer text needs beside it in its cell, in pixels.
+int footerMargin(const QWidget* w) { return 2 * w->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, w) + 4; }
+
+// A font no larger than `base` in which `text` fits `room` pixels whole.
+QFont fittedFont(const QFont& base, const QString& text, int room) {
+    QFont font = base;
+    if (text.isEmpty() || room <= 0 || QFontMetricsF(font).horizontalAdvance(text) <= room) return font;
+    // Step the size down until the whole text fits.
+    const bool points = font.pointSizeF() > 0;
+    qreal size = points ? font.pointSizeF() : font.pixelSize();
+    while (size > 1 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+        size = std::max<qreal>(1, size * 0.9);
+        if (points)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(std::max(1, int(size)));
+    }
+    return font;
+}
+
+// The rows' cells: a number wider than its column is drawn in a smaller
+// font, whole, instead of losing digits behind an ellipsis.
+class FigureCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int type = index.data(Qt::EditRole).typeId();
+        const bool figure = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+                            type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+        if (!figure || option->text.isEmpty()) return;
+        const QWidget* w = option->widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1) + 2;
+        option->font = fittedFont(option->font, option->text, option->rect.width() - margin);
+        option->fontMetrics = QFontMetrics(option->font);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
+
+// The footer row. A figure never loses a digit: columns widen to their
+// totals, and should a text still be wider than its cell it is drawn in a
+// font small enough to hold it whole.
+class FooterHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+        painter->save();
+        painter->setFont(fittedFont(painter->font(), text, rect.width() - footerMargin(this)));
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+    }
+};
+
+}  // namespace
+
 FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("GridBody"));
+    view_->setItemDelegate(new FigureCellDelegate(view_));
     // Titles split at "|" show in two bands.
     view_->setHorizontalHeader(new TwoLevelHeader(view_));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,7 +171,7 @@ FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
 
     footerRow_ = new QWidget(this);
     footerRow_->setObjectName(QStringLiteral("FooterRow"));
-    footerHeader_ = new QHeaderView(Qt::Horizontal, footerRow_);
+    footerHeader_ = new FooterHeader(Qt::Horizontal, footerRow_);
     footerHeader_->setObjectName(QStringLiteral("Footer"));
     footerHeader_->setModel(footerModel_);
     footerHeader_->setSectionsClickable(false);
@@ -132,6 +202,12 @@ FooterSumsGrid::FooterSumsGrid(QWidget* parent) : QWidget(parent) {
     connect(h, &QHeaderView::sectionCountChanged, this, &FooterSumsGrid::syncFooterSections);
     connect(h, &QHeaderView::geometriesChanged, this, &FooterSumsGrid::syncFooterSections);
     connect(h, &QHeaderView::sectionClicked, this, &FooterSumsGrid::titleClicked);
+    // A column is never made narrower than its total.
+    connect(h, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size == 0 || view_->isColumnHidden(logical)) return;
+        const int need = footerTextWidth(logical);
+        if (size < need) view_->setColumnWidth(logical, need);
+    });
 
     // The grid's own scroll bar is kept hidden so that the footer sits right
     // under the rows; this one stands in for it below the footer.
@@ -178,6 +254,10 @@ void FooterSumsGrid::setColumns(const QList<GridColumn>& columns, const QList<Fo
     footer_ = footer;
     while (footer_.size() < columns.size()) footer_ << FooterCell{};
     footer_ = footer_.mid(0, columns.size());
+    // The footer's cells first, empty: the widths below are the layout's.
+    QList<bool> sums;
+    for (const FooterCell& c : footer_) sums << (c.kind == FooterKind::Sum);
+    footerModel_->setCount(static_cast<int>(columns.size()), sums);
     if (model_) {
         QList<DataSetModel::Column> cols;
         for (const GridColumn& c : columns) cols << DataSetModel::Column{c.field, c.title, c.width};
@@ -185,9 +265,6 @@ void FooterSumsGrid::setColumns(const QList<GridColumn>& columns, const QList<Fo
     }
     if (!view_->model()) view_->setModel(titles_);
     applyWidths();
-    QList<bool> sums;
-    for (const FooterCell& c : footer_) sums << (c.kind == FooterKind::Sum);
-    footerModel_->setCount(static_cast<int>(columns.size()), sums);
     syncFooterSections();
     refreshFooter();
 }
@@ -224,6 +301,23 @@ void FooterSumsGrid::refreshFooter() {
             texts << QString();
     }
     footerModel_->setTexts(texts);
+    fitColumnsToFooter();
+}
+
+int FooterSumsGrid::footerTextWidth(int column) const {
+    const QString text = footerModel_->text(column);
+    if (text.isEmpty()) return 0;
+    return int(std::ceil(QFontMetricsF(footerHeader_->font()).horizontalAdvance(text))) + footerMargin(footerHeader_);
+}
+
+void FooterSumsGrid::fitColumnsToFooter() {
+    // A column narrower than its total widens to it, so the figure shows
+    // whole in the footer's own font.
+    for (int i = 0; i < footer_.size() && i < view_->horizontalHeader()->count(); ++i) {
+        if (view_->isColumnHidden(i)) continue;
+        const int need = footerTextWidth(i);
+        if (need > view_->columnWidth(i)) view_->setColumnWidth(i, need);
+    }
 }
 
 void FooterSumsGrid::setFixedColor(const QColor& color) {

@@ -49,8 +49,11 @@ public:
     // What the footer shows under a column.
     QString footerText(int column) const;
     const QList<FooterCell>& footerCells() const { return footer_; }
-    // Recomputes the footer texts from the rows.
+    // Recomputes the footer texts from the rows; a column narrower than its
+    // total widens to it.
     void refreshFooter();
+    // The width a column needs to show its footer text whole (0: none).
+    int footerTextWidth(int column) const;
 
     QTableView* view() const { return view_; }
     QHeaderView* footerHeader() const { return footerHeader_; }
@@ -67,6 +70,7 @@ private:
     void applyWidths();
     void syncFooterSections();
     void syncFooterOffset();
+    void fitColumnsToFooter();
 
     QTableView* view_ = nullptr;
     QHeaderView* footerHeader_ = nullptr;

@@ -153,7 +153,22 @@ void ListBase::open(const QString& sql, const Params& params) {
     findApplied_ = false;
 }
 
-QString ListBase::countText() const { return QStringLiteral("记录数:") + QString::number(recordCount()); }
+QString ListBase::countText() const {
+    const int shown = recordCount();
+    QString text = QStringLiteral("记录数:") + QString::number(shown);
+    // A list that stopped at its row limit says that more rows stand behind
+    // the ones it shows, and how many.
+    if (!findApplied_ && PrintRowLimit > 0 && shown >= PrintRowLimit) {
+        try {
+            const qint64 all =
+                db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quotedName(checkedTable())).toLongLong();
+            if (all > shown) text += QStringLiteral("(只显示前%1条,共%2条)").arg(shown).arg(all);
+        } catch (const DbError&) {
+            // The count alone, as the list shows it.
+        }
+    }
+    return text;
+}
 
 void ListBase::applyFind(const Condition& cond) {
     const QString table = checkedTable();

@@ -84,7 +84,9 @@ public:
     QStringList defaultKeyFields();
     void setKeyFields(const QStringList& keys) { keyFields_ = keys; }
     int recordCount() const { return data_.isActive() ? data_.recordCount() : 0; }
-    // "记录数:" and the number of rows.
+    // "记录数:" and the number of rows; while the list shows its own
+    // statement stopped at PrintRowLimit rows with more in the table,
+    // "(只显示前N条,共M条)" after it.
     QString countText() const;
 
     // --- find --------------------------------------------------------------
@@ -108,8 +110,9 @@ public:
                                const std::function<void(Database&)>& beforeDelete);
 
     // --- print -------------------------------------------------------------
-    // Rows a printed list holds at most while the list shows its own
-    // statement (0: all). A find lifts the limit.
+    // Rows the list's own statement (the table's rows) shows at most, and a
+    // printed list holds, while the list shows it (0: all). A find lifts
+    // the limit.
     int PrintRowLimit = 0;
     // The print query: the layout's visible columns under their print names,
     // the rows of the last find, ordered by Id. Throws DbError when the

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
+
 namespace qv {
 
 namespace {
@@ -60,7 +63,17 @@ TFrmShowMess::TFrmShowMess(QWidget* parent) : TFrmBaseD(parent) {
     layout->addWidget(Label1, 1);
     timer_ = new QTimer(this);
     timer_->setInterval(100);
-    connect(timer_, &QTimer::timeout, this, [spinner] { spinner->step(); });
+    connect(timer_, &QTimer::timeout, this, [this] { step(); });
+    stepped_.start();
+}
+
+void TFrmShowMess::step() {
+    static_cast<Spinner*>(Animate1)->step();
+    stepped_.restart();
+}
+
+void TFrmShowMess::turn() {
+    if (stepped_.elapsed() >= timer_->interval()) step();
 }
 
 void TFrmShowMess::InitForm() {
@@ -77,9 +90,11 @@ PleaseWait::PleaseWait() {
     window_->repaint();
     // Let the window system put the window on screen before the job starts.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (db().isOpen()) painting_ = std::make_unique<KeepPainting>(db());
 }
 
 PleaseWait::~PleaseWait() {
+    painting_.reset();
     if (g_current == window_) g_current = nullptr;
     delete window_.data();
 }

@@ -99,9 +99,34 @@ QString QueryWindowLogic::statementText() const {
     return SelectText + c.whereClause() + OrderText;
 }
 
+QStringList QueryWindowLogic::readFields() const {
+    if (ReadAllColumns) return {};
+    QStringList out;
+    auto add = [&](const QString& f) {
+        if (!f.isEmpty() && !out.contains(f, Qt::CaseInsensitive)) out << f;
+    };
+    for (const GridColumn& c : Columns) add(c.field);
+    for (const QString& f : summedFields()) add(f);
+    for (const QString& f : FooterSumFields) add(f);
+    for (const QString& f : KeptFields) add(f);
+    for (const FieldDef& d : ADOQueryBill.declaredFields()) add(d.name);
+    for (const SortKey& k : ADOQueryBill.sortKeys()) add(k.field);
+    add(SortField);
+    return out;
+}
+
 void QueryWindowLogic::runQuery() {
+    startQuery();
+    ADOQueryBill.readAll();
+}
+
+void QueryWindowLogic::startQuery() {
     const QList<SortKey> sort = ADOQueryBill.sortKeys();
-    ADOQueryBill.open(db(), statementText(), Where.params);
+    const QString whole = statementText();
+    if (!OrderText.trimmed().isEmpty() && whole.endsWith(OrderText))
+        ADOQueryBill.openInSteps(db(), whole.chopped(OrderText.size()), OrderText, Where.params, readFields());
+    else
+        ADOQueryBill.open(db(), whole, Where.params);
     // The rows come back in the statement's order; keep the order the user
     // chose by a title click (and its mark) when the columns are still there.
     bool fieldsThere = true;

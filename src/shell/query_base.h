@@ -108,7 +108,23 @@ public:
     // Runs the statement with the condition's values on the account-set
     // connection and keeps the rows, sorted again by the column sorted
     // before. Throws DbError; the rows shown before stay then.
+    //
+    // The rows are read in steps (SqlDataSet::openInSteps), each a short
+    // read of its own, so a long query never holds the account set against
+    // another workstation's save. runQuery() reads every step before it
+    // returns; startQuery() reads the first and leaves the rest to
+    // ADOQueryBill.readStep() (a window reads them from its event loop).
     void runQuery();
+    void startQuery();
+    // The fields the window reads besides its visible columns and sums
+    // (drill-down keys, fields its own code reads by name); the rows hold
+    // only the columns of these, the layout's visible columns, the summed
+    // fields, the declared fields and the order. Empty with
+    // ReadAllColumns set (the default): every column is read.
+    QStringList KeptFields;
+    bool ReadAllColumns = true;
+    // The fields the rows hold (empty: all).
+    QStringList readFields() const;
     // Closes the rows (the clear button).
     void clearQuery();
 

@@ -82,11 +82,15 @@ const QString kDesignKept = QStringLiteral("设计只保留到本查询窗口关
 }  // namespace
 
 GridTable TMDIBaseQuery::gridReportTable() const {
+    // The printed totals are the footer's own texts, figure for figure.
     QList<int> sumColumns;
+    QStringList totals;
     const QList<FooterCell>& footer = DBGridEh1->footerCells();
-    for (int i = 0; i < footer.size(); ++i)
+    for (int i = 0; i < footer.size(); ++i) {
         if (footer[i].kind == FooterKind::Sum) sumColumns << i;
-    return gridTable(*DBGridEh1->view(), sumColumns);
+        totals << (footer[i].kind == FooterKind::Sum ? DBGridEh1->footerText(i) : QString());
+    }
+    return gridTable(*DBGridEh1->view(), sumColumns, QStringLiteral("RPrint"), totals);
 }
 
 ReportTemplate TMDIBaseQuery::gridReportTemplate(const GridTable& table, const QDateTime& now) const {

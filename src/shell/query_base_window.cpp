@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QCoreApplication>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +82,11 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* p2 = new QHBoxLayout(Panel2);
     p2->setContentsMargins(4, 2, 4, 2);
+    LbReading = new QLabel(Panel2);
+    LbReading->setObjectName(QStringLiteral("LbReading"));
+    LbReading->hide();
+    p2->addWidget(LbReading);
+    p2->addStretch(1);
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +98,11 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
 
     DBSumList1 = new SumList(this);
     DBSumList1->setDataSet(&ADOQueryBill);
+    connect(&ADOQueryBill, &SqlDataSet::stepRead, this, [this] { showReading(); });
+    connect(&ADOQueryBill, &SqlDataSet::readingFailed, this, [this](const QString& text) {
+        showReading();
+        messages().error(text);
+    });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -167,7 +179,7 @@ bool TMDIBaseQuery::openWith(const Condition& cond, const QString& dateCaption) 
 
 bool TMDIBaseQuery::runStatement() {
     try {
-        runQuery();
+        startQuery();
     } catch (const DbError& e) {
         messages().error(e.fullText());
         return false;
@@ -175,7 +187,29 @@ bool TMDIBaseQuery::runStatement() {
         messages().error(e.message());
         return false;
     }
+    showReading();
+    ADOQueryBill.readInBackground();
     return true;
+}
+
+void TMDIBaseQuery::showReading() {
+    const bool reading = ADOQueryBill.isActive() && ADOQueryBill.isReading();
+    if (reading)
+        LbReading->setText(QStringLiteral("正在读取数据... 已读取 %1 行").arg(ADOQueryBill.rowsRead()));
+    LbReading->setVisible(reading);
+}
+
+void TMDIBaseQuery::finishReading() {
+    QPointer<TMDIBaseQuery> self(this);
+    try {
+        while (self && ADOQueryBill.isActive() && ADOQueryBill.readStep()) {
+            showReading();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    } catch (const DbError& e) {
+        if (self) messages().error(e.fullText());
+    }
+    if (self) showReading();
 }
 
 bool TMDIBaseQuery::BtFindClick() {
@@ -214,7 +248,11 @@ void TMDIBaseQuery::DBGridEh1TitleClick(int column) {
 
 // --- print, export, layout --------------------------------------------------
 
-bool TMDIBaseQuery::BtPrintClick() { return CheckRight(ModuleCode, QStringLiteral("RPrint"), true); }
+bool TMDIBaseQuery::BtPrintClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RPrint"), true)) return false;
+    finishReading();
+    return true;
+}
 
 bool TMDIBaseQuery::BtInterfaceClick() { return CheckRight(ModuleCode, QStringLiteral("RFace"), true); }
 
@@ -229,6 +267,7 @@ bool TMDIBaseQuery::N7Click() {
     if (!CheckRight(ModuleCode, QStringLiteral("RPrint"), true)) return false;
     const QString name = exportFileName();
     if (name.isEmpty()) return false;
+    finishReading();
     ViewGrid grid(DBGridEh1->view());
     return TWZExcelExport().ExportGrid(QString(), QString(), grid.source(), name);
 }

@@ -63,6 +63,7 @@ public:
     QToolButton* BtHelp;
     FooterSumsGrid* DBGridEh1;
     QFrame* Panel2;        // totals of the windows
+    QLabel* LbReading;     // says that rows are still being read, and how many are
     SumList* DBSumList1;   // sums of the summed columns over ADOQueryBill
     QMenu* PopupMenu2;     // print menu
     QAction* N1;           // "打印报表"
@@ -79,7 +80,13 @@ public:
     bool openWith(const Condition& cond, const QString& dateCaption);
     // Runs the statement again with the present condition; a failing
     // statement is shown in the error box and the window stays as it was.
+    // The first rows are shown at once; the rest are read in steps from the
+    // event loop (the window paints, scrolls and closes meanwhile, and its
+    // footers sum the rows read), LbReading saying so until the last step.
     bool runStatement();
+    // Reads the steps left now (the window still paints between them):
+    // what prints or is exported is every row.
+    void finishReading();
 
     // The page the grid prints on, for the window's life ("页面设置" and
     // "报表设计" change it).
@@ -148,6 +155,9 @@ protected:
     virtual QString exportFileName();
 
 private:
+    // LbReading shows the rows read while steps are left, else hides.
+    void showReading();
+
     bool entered_ = false;
     bool left_ = false;
     QDateTimeEdit* rangeFrom_ = nullptr;

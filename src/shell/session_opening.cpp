@@ -139,7 +139,9 @@ bool ReLogin::run(const Hooks& hooks) {
         // may have dropped, which is why the user logs in again): its log
         // row failing is told once for all of them.
         ClosingSteps steps;
-        if (!hooks.closeWindows()) return false;
+        // The login on the chosen set named its user in the marks: a window
+        // kept open leaves the previous user logged in, and in the marks.
+        if (!hooks.closeWindows()) return keepPrevious();
         s = chosenState;
     }
 

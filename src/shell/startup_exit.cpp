@@ -18,7 +18,7 @@ bool ExitSequence::run(const std::function<void()>& offerBackup, const std::func
     // From here the program ends whatever the file does: a network folder
     // that dropped fails every step, and a user must not be left with a
     // window that cannot be closed.
-    ClosingSteps steps;
+    ClosingSteps steps(ClosingSteps::Ending::Program);
     if (closeWindows) {
         bool closed = true;
         closingStep([&] { closed = closeWindows(); });
@@ -26,7 +26,9 @@ bool ExitSequence::run(const std::function<void()>& offerBackup, const std::func
     }
     closingStep([] { writeLog(QStringLiteral("系统"), QStringLiteral("退出")); });
     DMData().close();
-    if (s.PromptBackupOnExit && offerBackup) closingStep(offerBackup);
+    // Offered also when another program kept a closing write from the file:
+    // only a file that cannot be reached makes the backup pointless.
+    if (s.PromptBackupOnExit && offerBackup) closingStep(offerBackup, false);
     return true;
 }
 

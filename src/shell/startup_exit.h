@@ -19,8 +19,9 @@ public:
     // kept open it returns false and the exit stops there, with nothing
     // logged and the connection open. Once the windows are closed the
     // program ends: a step that fails on the file (a window's or the
-    // session's log row, the backup offer) is told once, and the steps
-    // after it are skipped (ClosingSteps).
+    // session's log row, the backup offer) is told once and skipped; a file
+    // that cannot be reached skips every step after it, one another program
+    // held skips the later writes but not the backup offer (ClosingSteps).
     static bool run(const std::function<void()>& offerBackup, const std::function<bool()>& closeWindows = {});
 
     static QString questionText();

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -495,6 +496,50 @@ TEST_F(AcctFileTest, RestoreWithTheNavigatorOpenRestores) {
     TFrmMain::businessDateDialog() = nullptr;
 }
 
+// A restore refused because another workstation has the set open is
+// refused before any window of its user's closes: the work on screen stays.
+TEST_F(AcctFileTest, ARestoreRefusedByAnotherWorkstationsMarkLeavesTheWindowsOpen) {
+    registerAcctFileCommands();
+    KeepingWindow* window = nullptr;
+    commands().registerWindow("TestKeepingWindow", [&window](QWidget*) -> QWidget* {
+        window = new KeepingWindow;
+        window->keep = false;  // it would close if asked
+        window->resize(300, 200);
+        return window;
+    });
+    session().CurrentUserCode.clear();
+    TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
+    TFrmMain::businessDateDialog() = [] {};
+    db().execute("UPDATE AcctInfo SET IfAlert = 0");
+    auto main = std::make_unique<TFrmMain>();
+    main->resize(1200, 900);
+    main->show();
+    [&] { QTRY_VERIFY(main->isSessionOpen()); }();
+    setMarker("mine");
+    source_ = makeBackup("other");
+    main->OpenMdiChild(QStringLiteral("TestKeepingWindow"));
+    ASSERT_NE(window, nullptr);
+    QPointer<KeepingWindow> stays(window);
+
+    SetHolder clerk(dataFile(), SetHolder::Mark::InUse);
+    ASSERT_TRUE(clerk.ready());
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    main->menuAction("NRestore")->trigger();
+    EXPECT_TRUE(msgs().lastText().startsWith("恢复不成功！\n帐套正被其他用户使用(电脑 ")) << msgs().lastText().toStdString();
+    EXPECT_EQ(ended_, 0);
+    ASSERT_FALSE(stays.isNull());
+    EXPECT_TRUE(stays->isVisible());
+    EXPECT_NE(main->findMdiChild(QStringLiteral("TestKeepingWindow")), nullptr);
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(marker(), "mine");
+
+    main.reset();
+    commands().clearRegistrations();
+    TFrmMain::loginDialog() = nullptr;
+    TFrmMain::businessDateDialog() = nullptr;
+}
+
 // The child of SetHolder.
 TEST(AcctFileHolder, HoldsTheSetUntilItsInputCloses) {
     const QString file = qEnvironmentVariable(SetHolder::kFileEnv);
@@ -590,6 +635,33 @@ TEST_F(RepairTest, StockFiguresAsWorkedByHand) {
         EXPECT_EQ(r.value("OrdInQty").toDouble(), 3);
     }
     EXPECT_FALSE(db().exists("SELECT 1 FROM GoodsStock WHERE StorageNo = 'CK2'"));
+}
+
+// A stock row no ledger row moves keeps the cost price it was given: a
+// goods new to a warehouse as the cost-price dialog writes it (no quantity,
+// no amount), one emptied by deleting its only document, one from opening
+// stock alone. Only a row the ledger emptied takes the last purchase price.
+TEST_F(RepairTest, AStockRowWithoutLedgerRowsKeepsItsCostPrice) {
+    goods("G1", 4.5);
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, CostPrice, Quantity, CostSum) "
+                 "VALUES ('G1', 'CK1', 7.25, 0, 0)");
+    stock("G1", "CK2", 0, 3.125, 0);
+    stock("G1", "CK3", 2, 6, 12);
+    opening("G1", "CK3", 2, 12.5);
+    stock("G1", "CK4", 0, 3.125, 0);
+    move("G1", "CK4", 5, 50, 5, 50);
+
+    repairGoodsStock(db(), 2);
+    const struct {
+        const char* s;
+        double qty, sum, price;
+    } cases[] = {{"CK1", 0, 0, 7.25}, {"CK2", 0, 0, 3.125}, {"CK3", 2, 12.5, 6.25}, {"CK4", 0, 0, 4.5}};
+    for (const auto& c : cases) {
+        const Row r = stockRow("G1", c.s);
+        EXPECT_EQ(r.value("Quantity").toDouble(), c.qty) << c.s;
+        EXPECT_NEAR(r.value("CostSum").toDouble(), c.sum, 1e-9) << c.s;
+        EXPECT_DOUBLE_EQ(r.value("CostPrice").toDouble(), c.price) << c.s;
+    }
 }
 
 TEST_F(RepairTest, DuplicatesGoAndTheFirstStays) {

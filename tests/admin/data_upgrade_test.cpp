@@ -13,6 +13,8 @@
 #include "admin/data_upgrade_window.h"
 #include "admin/parameters_window.h"
 #include "admin_fixture.h"
+#include "foundation/acct_upgrade.h"
+#include "foundation/record_code.h"
 #include "foundation/session.h"
 
 using namespace qv;
@@ -333,4 +335,44 @@ TEST_F(DataUpgradeTest, ReturnMarksTakenFromAnOlderFileAreTheTotalsOfItsReturns)
     ASSERT_TRUE(DataUpgrade(db()).run(file, DataUpgrade::Mode::Everything));
     EXPECT_EQ(list("SELECT BackQty || '/' || BackSum || '/' || BCostSum FROM DetailGsO WHERE BillNo = 'OXS'"),
               "2.0/5.0/1.6");
+}
+
+// Codes an earlier release stored as typed, with blanks or in full width,
+// come across as they are (documents name them), are listed to the user
+// after the upgrade, and are found by their folded form.
+TEST_F(DataUpgradeTest, CodesWithBlanksOrFullWidthFormsAreKeptListedAndFound) {
+    const QString file = olderFile();
+    {
+        Database old;
+        old.open(file);
+        old.execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('Ｗ０３', '全角货')"));
+        old.execute(QStringLiteral("INSERT INTO Client (Id, Name, IsClient) VALUES ('K01 ', '尾空格', 1)"));
+        old.execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('　CK1', '一号库')"));
+        old.execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo) "
+                                   "VALUES ('OJH', 1, 'Ｗ０３', '　CK1')"));
+    }
+    TFrmUpData win(db());
+    win.endProgram = [] {};
+    win.chooseFile = [&] { return file; };
+    win.show();
+    win.Rb2->setChecked(true);
+    QTest::mouseClick(win.SpeedButton2, Qt::LeftButton);
+    msgs().clear();
+    msgs().answer(Messages::Button::Ok);
+    QTest::mouseClick(win.BitBtn1, Qt::LeftButton);
+    const QStringList texts = msgs().texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.last(), "升级成功,请重新进入系统！");
+    for (const char* listed : {"商品编码\"Ｗ０３\"", "往来单位编码\"K01 \"", "仓库编码\"　CK1\""})
+        EXPECT_TRUE(texts.at(1).contains(QString::fromUtf8(listed))) << listed;
+
+    // Kept as they were, with the document that names them; found folded.
+    EXPECT_EQ(list("SELECT Id FROM Goods ORDER BY Id"), "OG,Ｗ０３");
+    EXPECT_EQ(list("SELECT GoodsId || '/' || StorageNo FROM DetailGsIn WHERE BillNo = 'OJH'"), "Ｗ０３/　CK1");
+    EXPECT_EQ(storedCodeOf(db(), "Goods", "W03"), "Ｗ０３");
+    EXPECT_EQ(storedCodeOf(db(), "Client", "k01"), "K01 ");
+    EXPECT_EQ(storedCodeOf(db(), "Storage", "ＣＫ１"), "　CK1");
+    // Opening the set again refreshes nothing of them.
+    EXPECT_TRUE(upgradeAccountSet(db()).isEmpty());
+    EXPECT_EQ(list("SELECT Id FROM Storage WHERE Id <> foldCode(Id)"), "　CK1");
 }

@@ -244,9 +244,10 @@ TEST_F(BillStoreTest, SaveRefusedWhenTheDocumentCannotChangeAnyMore) {
         {"audited before it was loaded", [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
          [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, false, kSaveFailed},
         {"month closed meanwhile", [&] { closeMonth(2026, 12); }, [&] { db().execute("DELETE FROM Monstat"); }, true,
-         kSaveFailed},
+         QStringLiteral("此月数据已经月结,请将录单日期修改正确!")},
         {"deleted meanwhile", [&] { db().execute("UPDATE GoodsIn SET BillNo = 'JH99999999999'"); },
-         [&] { db().execute("UPDATE GoodsIn SET BillNo = :b", {{"b", no}}); }, true, stale},
+         [&] { db().execute("UPDATE GoodsIn SET BillNo = :b", {{"b", no}}); }, true,
+         QStringLiteral("单据已被其他用户删除!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -573,7 +574,9 @@ TEST_F(BillStoreTest, DeleteRefusals) {
          [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, {ask, QStringLiteral("单据已经审核,不能删除!")}},
         {"deleted elsewhere", no, [&] { db().execute("UPDATE GoodsIn SET BillNo = 'JH00000000009'"); },
          [&] { db().execute("UPDATE GoodsIn SET BillNo = :b", {{"b", no}}); },
-         {QStringLiteral("单据已被其他用户修改,请重新打开后再修改")}, true},
+         {QStringLiteral("单据已被其他用户删除!")}, true},
+        {"month-closed mark elsewhere", no, [&] { db().execute("UPDATE GoodsIn SET Confirms = 1"); },
+         [&] { db().execute("UPDATE GoodsIn SET Confirms = 0"); }, {QStringLiteral("单据已经月结,不能删除!")}, true},
         {"audited elsewhere", no, [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
          [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); },
          {QStringLiteral("单据已被其他用户修改,请重新打开后再修改")}, true},

@@ -10,6 +10,7 @@
 #include "documents/bill_reversal.h"
 #include "documents/document_query_kinds.h"
 #include "documents/line_stock_checks.h"
+#include "documents/loaded_version.h"
 #include "foundation/schema.h"
 #include "sales_issue_fixture.h"
 #include "test_bills.h"
@@ -20,6 +21,7 @@ using qv::Row;
 namespace {
 
 const QString kStale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
+const QString kDeleted = QStringLiteral("单据已被其他用户删除!");
 
 class EditedElsewhereTest : public qvtest::SalesIssueFixture {
 protected:
@@ -162,7 +164,7 @@ TEST_F(EditedElsewhereTest, AStaleWindowIsRefusedAsStaleNotForAShortageTheFreshO
     // owner's save has replaced.
     Row typed = clerk.lines.first();
     qv::setRowValue(typed, "Quantity", 250);
-    EXPECT_FALSE(qv::quantityLeftNotice(other(), "DetailGsO", BillState::Edit, no, typed, "CK1"));
+    EXPECT_FALSE(qv::quantityLeftNotice(other(), {"DetailGsO"}, BillState::Edit, no, typed, "CK1"));
 
     msgs().clear();
     const QString before = snapshot();
@@ -174,14 +176,14 @@ TEST_F(EditedElsewhereTest, AStaleWindowIsRefusedAsStaleNotForAShortageTheFreshO
     Loaded fresh = load(other(), no);
     Row line = fresh.lines.first();
     qv::setRowValue(line, "Quantity", 250);
-    EXPECT_FALSE(qv::quantityLeftNotice(other(), "DetailGsO", BillState::Edit, no, line, "CK1"));
+    EXPECT_FALSE(qv::quantityLeftNotice(other(), {"DetailGsO"}, BillState::Edit, no, line, "CK1"));
     ASSERT_TRUE(saveWith(other(), no, fresh, 250));
     EXPECT_TRUE(msgs().texts().isEmpty());
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 110);
     // 111 is more than 110 + 250.
     line = load(other(), no).lines.first();
     qv::setRowValue(line, "Quantity", 361);
-    const auto notice = qv::quantityLeftNotice(other(), "DetailGsO", BillState::Edit, no, line, "CK1");
+    const auto notice = qv::quantityLeftNotice(other(), {"DetailGsO"}, BillState::Edit, no, line, "CK1");
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->text.endsWith(QStringLiteral("库存为:110,少了1")));
     EXPECT_TRUE(stockHolds());
@@ -255,7 +257,7 @@ TEST_F(EditedElsewhereTest, OfTwoSavesAtTheSameMomentOneIsStoredAndTheOtherRefus
 }
 
 // A document deleted elsewhere is not saved back into being, nor deleted
-// twice.
+// twice, and the user is told it was deleted.
 TEST_F(EditedElsewhereTest, ADocumentDeletedElsewhereIsNeitherSavedAgainNorDeletedTwice) {
     opening("G1", "CK1", 50, 100);
     const QString no = addOut({outLine("G1", "CK1", 10, 5)});
@@ -266,7 +268,7 @@ TEST_F(EditedElsewhereTest, ADocumentDeletedElsewhereIsNeitherSavedAgainNorDelet
     EXPECT_FALSE(saveWith(other(), no, clerk, 20));
     qv::SalesIssue stale(other());
     EXPECT_FALSE(stale.DeleteBill(no, clerk.master, clerk.lines));
-    EXPECT_EQ(msgs().texts(), (QStringList{kStale, kStale}));
+    EXPECT_EQ(msgs().texts(), (QStringList{kDeleted, kDeleted}));
     EXPECT_EQ(snapshot(), before);
     EXPECT_DOUBLE_EQ(stockQty("G1", "CK1"), 50);
 }
@@ -315,6 +317,118 @@ TEST_F(EditedElsewhereTest, EveryDocumentKindRefusesAWindowThatLoadedAnEarlierVe
     }
 }
 
+// The clerk has a sales issue of December open with a line added; the owner
+// closes December at the other computer, which marks the issue. The
+// clerk's save is told what happened, not that the issue was edited.
+TEST_F(EditedElsewhereTest, ABillWhoseMonthWasClosedElsewhereIsToldTheMonthIsClosed) {
+    opening("G1", "CK1", 100, 200);
+    const QString no = addOut({outLine("G1", "CK1", 10, 5)});
+    ASSERT_FALSE(no.isEmpty());
+    const auto closeDecember = [&] {
+        other().execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)");
+        other().execute("UPDATE GoodsOut SET Confirms = 1 WHERE BillNo = :b", {{"b", no}});
+    };
+    struct Case {
+        const char* what;
+        QDate date;  // the date on the clerk's screen
+        QString text;
+    } cases[] = {
+        {"dated in the closed month", QDate(2026, 12, 10), QStringLiteral("此月数据已经月结,请将录单日期修改正确!")},
+        {"dated into an open month", QDate(2027, 1, 5), QStringLiteral("单据已经月结,不能修改!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded clerk = load(other(), no);
+        closeDecember();
+        const QString before = snapshot();
+        qv::SalesIssue bill(other());
+        prepare(bill, outHeader(c.date));
+        clerk.lines << outLine("G1", "CK1", 2, 5);
+        msgs().clear();
+        EXPECT_FALSE(bill.SaveBill(BillState::Edit, no, clerk.master, clerk.lines));
+        EXPECT_EQ(msgs().texts(), QStringList{c.text});
+        EXPECT_EQ(snapshot(), before);
+        // Deleting from that window is told the same.
+        msgs().clear();
+        EXPECT_FALSE(bill.DeleteBill(no, clerk.master, clerk.lines));
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经月结,不能删除!")});
+        other().execute("DELETE FROM Monstat");
+        other().execute("UPDATE GoodsOut SET Confirms = 0");
+    }
+}
+
+// 修改 on a window whose document the other workstation has changed or
+// deleted since it was loaded is refused before anything is typed, told
+// which; the window then shows the stored version (the window tests) and
+// its next 修改 goes ahead.
+TEST_F(EditedElsewhereTest, EditingAChangedOrDeletedBillIsToldWhenEditingStarts) {
+    opening("G1", "CK1", 100, 200);
+    const QString no = addOut({outLine("G1", "CK1", 10, 5)});
+    Loaded clerk = load(other(), no);
+    ASSERT_TRUE(saveFresh(db(), no, 12));
+    qv::SalesIssue bill(other());
+    qv::LoadedVersion::Standing standing = qv::LoadedVersion::Standing::Current;
+    msgs().clear();
+    EXPECT_FALSE(bill.BeginEdit(no, clerk.master, &standing));
+    EXPECT_EQ(standing, qv::LoadedVersion::Standing::Changed);
+    EXPECT_EQ(msgs().texts(), QStringList{qv::kChangedBillShownText});
+    clerk = load(other(), no);
+    msgs().clear();
+    EXPECT_TRUE(bill.BeginEdit(no, clerk.master, &standing));
+    EXPECT_EQ(standing, qv::LoadedVersion::Standing::Current);
+    EXPECT_TRUE(msgs().texts().isEmpty());
+
+    // Audited elsewhere: told by its own guard.
+    ASSERT_TRUE(qv::BillAudit(db(), qv::DocumentQueryKind::SalesIssue).audit(no));
+    msgs().clear();
+    EXPECT_FALSE(bill.BeginEdit(no, clerk.master, &standing));
+    EXPECT_EQ(standing, qv::LoadedVersion::Standing::Changed);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经审核,不能修改!")});
+    ASSERT_TRUE(qv::BillAudit(db(), qv::DocumentQueryKind::SalesIssue).unaudit(no));
+
+    clerk = load(other(), no);
+    ASSERT_TRUE(deleteOut(no));
+    msgs().clear();
+    EXPECT_FALSE(bill.BeginEdit(no, clerk.master, &standing));
+    EXPECT_EQ(standing, qv::LoadedVersion::Standing::Deleted);
+    EXPECT_EQ(msgs().texts(), QStringList{kDeleted});
+}
+
+// Every column of a stamped master table is a new version of the document,
+// but for what payments and receipts write into the bills they settle: a
+// column added later is watched unless it is one of those.
+TEST_F(EditedElsewhereTest, EveryColumnOfAStampedTableButThePaymentsOnesRenewsTheStamp) {
+    const QString stamp = QString::fromLatin1(qv::kVerStampColumn);
+    const QStringList paymentColumns{"DecSum", "PaySum", "FundBillNo"};
+    const QStringList settledByPayments{"GoodsIn", "GoodsOut"};
+    QStringList tables;
+    for (const Row& t : db().rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+        if (db().hasColumn(t.value("name").toString(), stamp)) tables << t.value("name").toString();
+    for (const char* t : {"GoodsIn", "GoodsOut", "GoodsMove", "GoodsBank", "GoodsPay"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(t))) << t;
+    for (const QString& table : std::as_const(tables)) {
+        SCOPED_TRACE(table.toStdString());
+        const QString key = db().hasColumn(table, "BillNo") ? "BillNo" : "FundBillNo";
+        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('STAMP1')").arg(table, key));
+        const auto stampNow = [&] {
+            return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = (SELECT max(rowid) FROM %2)")
+                                   .arg(stamp, table))
+                .toString();
+        };
+        ASSERT_FALSE(stampNow().isEmpty());
+        for (const Row& c : db().rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))) {
+            const QString column = c.value("name").toString();
+            if (column.compare(stamp, Qt::CaseInsensitive) == 0) continue;
+            const QString before = stampNow();
+            db().execute(QStringLiteral("UPDATE %1 SET \"%2\" = \"%2\" WHERE rowid = (SELECT max(rowid) FROM %1)")
+                             .arg(table, column));
+            const bool kept = settledByPayments.contains(table) && paymentColumns.contains(column, Qt::CaseInsensitive);
+            EXPECT_EQ(stampNow() == before, kept) << column.toStdString();
+        }
+        db().execute(QStringLiteral("DELETE FROM %1").arg(table));
+    }
+}
+
 // The document query window's audit, un-audit and red reversal act on the
 // document as listed.
 TEST_F(EditedElsewhereTest, AuditUnauditAndReversalOfAChangedDocumentAreRefused) {
@@ -329,41 +443,52 @@ TEST_F(EditedElsewhereTest, AuditUnauditAndReversalOfAChangedDocumentAreRefused)
     ASSERT_TRUE(saveFresh(other(), no, 12));
     QString before = snapshot();
     msgs().clear();
-    EXPECT_FALSE(here.audit(no, listed));
-    EXPECT_TRUE(qv::BillReversal(db(), kind).reverse(no, listed).isEmpty());
+    EXPECT_FALSE(here.audit(no, here.listedVersion(listed)));
+    EXPECT_TRUE(qv::BillReversal(db(), kind).reverse(no, here.listedVersion(listed)).isEmpty());
     EXPECT_EQ(msgs().texts(), (QStringList{kStale, kStale}));
     EXPECT_EQ(snapshot(), before);
 
     // Audited elsewhere after it was listed: not audited twice, nor told
     // that it already is; listed again, un-audit works.
     listed = here.storedMaster(no);
-    ASSERT_TRUE(there.audit(no, there.storedMaster(no)));
+    ASSERT_TRUE(there.audit(no, there.listedVersion(there.storedMaster(no))));
     msgs().clear();
-    EXPECT_FALSE(here.audit(no, listed));
+    EXPECT_FALSE(here.audit(no, here.listedVersion(listed)));
     EXPECT_EQ(msgs().texts(), QStringList{kStale});
     listed = here.storedMaster(no);
-    EXPECT_TRUE(here.unaudit(no, listed));
+    EXPECT_TRUE(here.unaudit(no, here.listedVersion(listed)));
 
     // Un-audited elsewhere between the listing and this un-audit.
-    ASSERT_TRUE(there.audit(no, there.storedMaster(no)));
+    ASSERT_TRUE(there.audit(no, there.listedVersion(there.storedMaster(no))));
     listed = here.storedMaster(no);
-    ASSERT_TRUE(there.unaudit(no, there.storedMaster(no)));
+    ASSERT_TRUE(there.unaudit(no, there.listedVersion(there.storedMaster(no))));
     before = snapshot();
     msgs().clear();
-    EXPECT_FALSE(here.unaudit(no, listed));
+    EXPECT_FALSE(here.unaudit(no, here.listedVersion(listed)));
     EXPECT_EQ(msgs().texts(), QStringList{kStale});
     EXPECT_EQ(snapshot(), before);
 
     // Reversed elsewhere: a second reversal from the old listing is refused
     // as stale, and the listing taken afresh refuses it as reversed.
     listed = here.storedMaster(no);
-    ASSERT_FALSE(qv::BillReversal(other(), kind).reverse(no, there.storedMaster(no)).isEmpty());
+    ASSERT_FALSE(qv::BillReversal(other(), kind).reverse(no, there.listedVersion(there.storedMaster(no))).isEmpty());
     before = snapshot();
     msgs().clear();
-    EXPECT_TRUE(qv::BillReversal(db(), kind).reverse(no, listed).isEmpty());
+    EXPECT_TRUE(qv::BillReversal(db(), kind).reverse(no, here.listedVersion(listed)).isEmpty());
     EXPECT_EQ(msgs().texts(), QStringList{kStale});
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(stockHolds());
+
+    // Deleted elsewhere after it was listed: told as deleted.
+    const QString gone = addOut({outLine("G1", "CK1", 1, 5)});
+    listed = here.storedMaster(gone);
+    qv::SalesIssue elsewhere(other());
+    ASSERT_TRUE(elsewhere.DeleteBill(gone, elsewhere.StoredMaster(gone)));
+    msgs().clear();
+    EXPECT_FALSE(here.audit(gone, here.listedVersion(listed)));
+    EXPECT_FALSE(here.unaudit(gone, here.listedVersion(listed)));
+    EXPECT_TRUE(qv::BillReversal(db(), kind).reverse(gone, here.listedVersion(listed)).isEmpty());
+    EXPECT_EQ(msgs().texts(), (QStringList{kDeleted, kDeleted, kDeleted}));
 }
 
 }  // namespace

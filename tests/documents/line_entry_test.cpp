@@ -151,6 +151,32 @@ TEST_F(LineEntryTest, AWarehouseTypedIntoALineIsLookedUpOrPicked) {
     EXPECT_EQ(lines().value("StorageName").toString(), "CK1");
 }
 
+// A code typed with blanks or in full width is the code it folds to, and a
+// code an earlier release stored so is found by its folded form; a code
+// stored exactly as typed comes first.
+TEST_F(LineEntryTest, ACodeTypedWithBlanksOrInFullWidthFindsEitherStoredForm) {
+    open();
+    db().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('Ｗ０３', '全角货'), ('G2 ', '尾空格')"));
+    db().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('　CK7', '七号库')"));
+    struct Case {
+        QString typed, goods;
+    };
+    for (const Case& c : {Case{QStringLiteral("W03"), QStringLiteral("Ｗ０３")},
+                          Case{QStringLiteral(" ｗ０３　"), QStringLiteral("Ｗ０３")},
+                          Case{QStringLiteral("Ｇ１ "), QStringLiteral("G1")},
+                          Case{QStringLiteral("G2"), QStringLiteral("G2")}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(typeCode(c.typed), Typed::Filled);
+        EXPECT_EQ(lines().value("GoodsId").toString(), c.goods);
+    }
+    EXPECT_TRUE(hooks_.asked.isEmpty());
+    EXPECT_EQ(entry().CodeBoxEnter(QStringLiteral("w03 ")), QString());
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此商品已经加入单据了")});
+    entry().StorageNoSetText(QStringLiteral("ck7"));
+    EXPECT_EQ(lines().value("StorageNo").toString(), QStringLiteral("　CK7"));
+    EXPECT_TRUE(hooks_.storageAsked.isEmpty());
+}
+
 TEST_F(LineEntryTest, TickedGoodsFillLinesUpToTheLimitAndTheRestIsDropped) {
     qv::session().MaxBillRows = 4;
     open();

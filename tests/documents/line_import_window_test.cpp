@@ -108,7 +108,10 @@ protected:
 
 TEST_F(LineImportWindowTest, ImportedCodesFillTheirLinesAsTypedAndAreSavedOnlyWithTheReceipt) {
     writeSheet(sheet_, {{"商品编号", "数量", "单价"}, {"G1", "10", "2.5"}, {"", "", ""}, {"6902", "4", "3"}});
+    msgs().clear();
     importSheet();
+    // What came in and what was left.
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("导入完成:读入3行,新增明细2行,跳过1行(空行1行)。")});
     qv::DataSet& lines = w_->logic().lines();
     ASSERT_EQ(lines.recordCount(), 2);
     EXPECT_EQ(lines.valueAt(0, "GoodsName").toString(), QStringLiteral("螺丝"));

@@ -18,7 +18,7 @@ protected:
     }
 
     QString notice(BillState state, const Row& line, const QString& header = "CK1", bool* asError = nullptr) {
-        const auto n = qv::quantityLeftNotice(db(), "DetailGsO", state, "XS1", line, header);
+        const auto n = qv::quantityLeftNotice(db(), {"DetailGsO"}, state, "XS1", line, header);
         if (n && asError) *asError = n->asError;
         return n ? n->text : QString();
     }

@@ -1,9 +1,11 @@
 // One user, two windows: what a return or a bill made from an order wrote
 // into a document's lines survives that document being saved again from
 // its window, which still shows the figures it loaded.
+#include <QLabel>
 #include <QLineEdit>
 
 #include "documents/bill_audit.h"
+#include "documents/loaded_version.h"
 #include "documents/bill_base_grid_ui.h"
 #include "documents/bill_reversal.h"
 #include "documents/document_query_kinds.h"
@@ -213,9 +215,18 @@ TEST_F(MarksWindowTest, ABillAuditedOrReversedWhileShownIsSavedAsTheMarksNowStan
     const QString xs = addOut({outLine("G1", "CK1", 10, 4.5)});
     ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).audit(xs));
     auto* w = shown<qv::TFrmBillOut>(xs);
-    // Un-audited meanwhile: its stock goes back out of the books.
+    // Audited, it cannot be edited; un-audited meanwhile (its stock goes
+    // back out of the books), 修改 tells the change and shows the bill as
+    // stored.
     ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).unaudit(xs));
+    msgs().clear();
+    EXPECT_FALSE(w->BtEditClick());
+    EXPECT_EQ(msgs().texts(), QStringList{qv::kChangedBillShownText});
+    EXPECT_EQ(w->LbCheck->text(), QStringLiteral("未审核"));
     ASSERT_TRUE(w->BtEditClick()) << msgs().texts().join("|").toStdString();
+    // Audited and un-audited again while being edited: the save is refused.
+    ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).audit(xs));
+    ASSERT_TRUE(qv::BillAudit(db(), K::SalesIssue).unaudit(xs));
     msgs().clear();
     EXPECT_FALSE(w->BtSaveClick());
     EXPECT_EQ(msgs().texts(), QStringList{stale});
@@ -233,6 +244,10 @@ TEST_F(MarksWindowTest, ABillAuditedOrReversedWhileShownIsSavedAsTheMarksNowStan
     EXPECT_TRUE(stockHolds());
 
     // Reversed while being edited: the save is refused, nothing is written.
+    // (The audit and un-audit above are a new version: 修改 shows it first.)
+    msgs().clear();
+    EXPECT_FALSE(w->BtEditClick());
+    EXPECT_EQ(msgs().texts(), QStringList{qv::kChangedBillShownText});
     ASSERT_TRUE(w->BtEditClick()) << msgs().texts().join("|").toStdString();
     const QString red = qv::BillReversal(db(), K::SalesIssue).reverse(xs);
     ASSERT_FALSE(red.isEmpty());

@@ -368,10 +368,10 @@ TEST_F(StockQuantityRuleTest, SellingExactlyTheStockOnHandIsAcceptedAndLeavesNot
             EXPECT_EQ(stockQty(goods, "CK1"), 0.3);
 
         const Row line = outLine(goods, "CK1", 0.3, 3);
-        EXPECT_FALSE(qv::quantityLeftNotice(db(), "DetailGsO", qv::BillState::Add, {}, line, "CK1"))
+        EXPECT_FALSE(qv::quantityLeftNotice(db(), {"DetailGsO"}, qv::BillState::Add, {}, line, "CK1"))
             << "line entry";
         // One more thousandth is short by exactly that.
-        const auto more = qv::quantityLeftNotice(db(), "DetailGsO", qv::BillState::Add, {},
+        const auto more = qv::quantityLeftNotice(db(), {"DetailGsO"}, qv::BillState::Add, {},
                                                  outLine(goods, "CK1", 0.301, 3), "CK1");
         ASSERT_TRUE(more);
         EXPECT_EQ(more->text, goods + QStringLiteral(" 库存数量不足!\r库存为:0.3,少了0.001"));
@@ -383,7 +383,7 @@ TEST_F(StockQuantityRuleTest, SellingExactlyTheStockOnHandIsAcceptedAndLeavesNot
         EXPECT_EQ(stockQty(goods, "CK1"), 0);
         EXPECT_EQ(stockCost(goods, "CK1"), 0);
         // An edit of the sale that takes the same 0.3 is accepted too.
-        EXPECT_FALSE(qv::quantityLeftNotice(db(), "DetailGsO", qv::BillState::Edit, no, storedOut(no).first(), "CK1"));
+        EXPECT_FALSE(qv::quantityLeftNotice(db(), {"DetailGsO"}, qv::BillState::Edit, no, storedOut(no).first(), "CK1"));
         EXPECT_TRUE(editOut(no, storedOut(no))) << shown();
         EXPECT_EQ(stockQty(goods, "CK1"), 0);
         EXPECT_EQ(exponents(), QStringList());

@@ -90,7 +90,8 @@ TEST(ConnectionSettings, OpeningAFileAppliesEverySetting) {
         EXPECT_EQ(pragma(db, "mmap_size").toLongLong(), want.mmapBytes) << type;
         EXPECT_EQ(pragma(db, "temp_store").toInt(), 2) << type;  // MEMORY
         EXPECT_EQ(pragma(db, "foreign_keys").toInt(), 0) << type;
-        EXPECT_EQ(pragma(db, "busy_timeout").toInt(), 15000) << type;
+        // The busy wait of 15 seconds is the program's own handler
+        // (lock_wait_test.cpp), which SQLite's pragma does not report.
         // Through the file layer that writes a commit's log frames in large
         // pieces (it leaves files with the rollback journal as they were).
         sqlite3_vfs* layer = nullptr;

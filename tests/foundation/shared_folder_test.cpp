@@ -1,19 +1,24 @@
 // One account set in a folder that the file server's own program opens on
 // its local disk while workstations use it through a network folder, each
 // view a process of its own (support/shared_folder_views.h).
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/connection_settings.h"
@@ -55,11 +60,21 @@ void makeSet(const QString& file, bool rollbackJournal = false) {
 
 namespace {
 
+// The name an earlier version gave this program's mark.
+QString earlierVersionMarkName() {
+    return QStringLiteral("%1-%2.inuse").arg(QSysInfo::machineHostName()).arg(QCoreApplication::applicationPid());
+}
+
 // The marks on a set that a view keeps: "mark-job <folder>" puts the mark
 // of a job (a restore, a repair, a deletion), "mark <folder>" the mark of a
 // set in use, "mark-old <folder>" the mark an earlier version put (a lock
 // file of Qt's); each says DONE marked, or DONE not marked. "user <name>"
-// names the user the marks carry (DONE); "unmark" lets them go (DONE).
+// names the user the marks carry (DONE); "unmark" lets them go (DONE), and
+// "unmark-stalled" says RELEASING once the mark's lock is let go but before
+// its name goes, and goes on at the line "go". "look <folder>" tests the
+// other programs' marks there: DONE <how many live>, then what a job is
+// told; "look-stalled <folder>" does the same, but says STALLED while it
+// holds the first mark it tests locked, and goes on at the line "go".
 QString jobMarkSteps(const QStringList& words, Database&) {
     static SetInUseMark job;
     static std::unique_ptr<QLockFile> old;
@@ -69,8 +84,31 @@ QString jobMarkSteps(const QStringList& words, Database&) {
         return job.acquire(folder, verb == "mark" ? SetInUseMark::Kind::InUse : SetInUseMark::Kind::Job)
                    ? "DONE marked"
                    : "DONE not marked";
+    if (verb == "look" || verb == "look-stalled") {
+        bool stalled = false;
+        if (verb == "look-stalled")
+            SetInUseMark::momentHook() = [&stalled](SetInUseMark::Moment moment, const QString&) {
+                if (moment != SetInUseMark::Moment::LookLocked || stalled) return;
+                stalled = true;
+                viewSays("STALLED");
+                viewAwaitsGo();
+            };
+        const int live = int(otherProgramsMarks(folder).size());
+        SetInUseMark::momentHook() = nullptr;
+        return QStringLiteral("DONE %1 %2").arg(live).arg(setInUseElsewhereText(folder));
+    }
+    if (verb == "unmark-stalled") {
+        SetInUseMark::momentHook() = [](SetInUseMark::Moment moment, const QString&) {
+            if (moment != SetInUseMark::Moment::Releasing) return;
+            viewSays("RELEASING");
+            viewAwaitsGo();
+        };
+        job.release();
+        SetInUseMark::momentHook() = nullptr;
+        return "DONE";
+    }
     if (verb == "mark-old") {
-        old = std::make_unique<QLockFile>(QDir(folder).filePath(SetInUseMark::ownFileName()));
+        old = std::make_unique<QLockFile>(QDir(folder).filePath(earlierVersionMarkName()));
         old->setStaleLockTime(0);
         return old->tryLock(0) ? "DONE marked" : "DONE not marked";
     }
@@ -788,7 +826,12 @@ TEST_F(SharedFolderTest, AFileTheUserPicksIsRefusedWhenItIsADatabaseOrInUse) {
 // ended counts for nothing.
 TEST_F(SharedFolderTest, AnOpeningWaitsForAnotherProgramsJobOnTheSetButNotForAnEndedOne) {
     const QString folder = dir_.path();
-    const QString ownMark = QDir(folder).filePath(SetInUseMark::ownFileName());
+    // Marks of a set in use (not the job's).
+    const auto inUseMarks = [&] {
+        QStringList names = QDir(folder).entryList({"*.inuse"}, QDir::Files);
+        names.removeIf([](const QString& n) { return n.endsWith(".job.inuse"); });
+        return names;
+    };
     View job(file_, kExt4, 1);
     EXPECT_EQ(job.ask("mark-job " + folder), "DONE marked");
     EXPECT_TRUE(setInUseElsewhere(folder));
@@ -796,7 +839,8 @@ TEST_F(SharedFolderTest, AnOpeningWaitsForAnotherProgramsJobOnTheSetButNotForAnE
         SetInUseMark opening;
         EXPECT_FALSE(opening.acquireForOpening(folder, std::chrono::milliseconds(0)));
         EXPECT_FALSE(opening.isHeld());
-        EXPECT_FALSE(QFileInfo::exists(ownMark));
+        EXPECT_TRUE(inUseMarks().isEmpty());
+        EXPECT_TRUE(isSetMarkRefusalText(opening.failure()));
     }
     {
         SetInUseMark opening;
@@ -808,22 +852,22 @@ TEST_F(SharedFolderTest, AnOpeningWaitsForAnotherProgramsJobOnTheSetButNotForAnE
         // The opening's mark is there while it waits: a job that begins now
         // finds it.
         QDeadlineTimer patience(30000);
-        while (!QFileInfo::exists(ownMark) && !patience.hasExpired()) std::this_thread::yield();
-        EXPECT_TRUE(QFileInfo::exists(ownMark));
+        while (inUseMarks().isEmpty() && !patience.hasExpired()) std::this_thread::yield();
+        EXPECT_EQ(inUseMarks().size(), 1);
         EXPECT_FALSE(done);
         EXPECT_EQ(job.ask("unmark"), "DONE");
         waiting.join();
         EXPECT_TRUE(opened);
         EXPECT_TRUE(opening.isHeld());
     }
-    EXPECT_FALSE(QFileInfo::exists(ownMark));
+    EXPECT_TRUE(inUseMarks().isEmpty());
     // A job's program that ended in the middle.
     EXPECT_EQ(job.ask("mark-job " + folder), "DONE marked");
     job.kill();
     SetInUseMark opening;
     EXPECT_TRUE(opening.acquireForOpening(folder, std::chrono::milliseconds(0)));
     EXPECT_FALSE(setInUseElsewhere(folder));
-    EXPECT_EQ(QDir(folder).entryList({"*.inuse"}, QDir::Files), QStringList{SetInUseMark::ownFileName()});
+    EXPECT_EQ(QDir(folder).entryList({"*.inuse"}, QDir::Files), QStringList{QFileInfo(opening.path()).fileName()});
 }
 
 // A job holds a set's file alone only while no other connection has it: not
@@ -949,4 +993,184 @@ TEST_F(SharedFolderTest, MarksOfTheSameNameNeverReplaceALiveOne) {
     EXPECT_FALSE(QFileInfo::exists(secondPath));
     first.release();
     EXPECT_TRUE(QDir(folder).entryList({"*.inuse"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A program lets go of its mark (its lock first, then its name) and puts a
+// mark again at once, as a re-login to the same set does; another program's
+// look that found the old mark unlocked judged it ended and removes it by
+// its name just after. The new mark is never under that name: it stays, and
+// counts.
+TEST_F(SharedFolderTest, AMarkPutAgainAfterALookJudgedTheOldOneEndedIsNeverRemoved) {
+    const QString folder = dir_.path();
+    View owner(file_, kExt4, 1, {.host = "CLERK-PC", .machineId = "clerk-machine", .bootId = "clerk-boot"});
+    ASSERT_EQ(owner.ask("mark " + folder), "DONE marked");
+    const QStringList first = QDir(folder).entryList({"*.inuse"}, QDir::Files);
+    ASSERT_EQ(first.size(), 1);
+    owner.send("unmark-stalled");
+    ASSERT_TRUE(owner.awaitLine("RELEASING"));
+
+    int judged = 0;
+    SetInUseMark::momentHook() = [&](SetInUseMark::Moment moment, const QString& path) {
+        if (moment != SetInUseMark::Moment::LookJudgedEnded) return;
+        ++judged;
+        EXPECT_EQ(QFileInfo(path).fileName(), first[0]);
+        // Between the look's test and its removal: the owner's old mark
+        // goes, and its new one is put.
+        owner.send("go");
+        EXPECT_EQ(owner.finish(), "DONE");
+        EXPECT_EQ(owner.ask("mark " + folder), "DONE marked");
+    };
+    EXPECT_TRUE(otherProgramsMarks(folder).isEmpty());
+    SetInUseMark::momentHook() = nullptr;
+    EXPECT_EQ(judged, 1);
+
+    const QStringList second = QDir(folder).entryList({"*.inuse"}, QDir::Files);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_NE(second, first);
+    const QList<MarkHolder> holders = otherProgramsMarks(folder);
+    ASSERT_EQ(holders.size(), 1);
+    EXPECT_EQ(holders[0].host, "CLERK-PC");
+    // A job is refused, as the set is open there.
+    SetInUseMark job;
+    ASSERT_TRUE(job.acquire(folder, SetInUseMark::Kind::Job));
+    EXPECT_TRUE(setInUseElsewhere(folder));
+}
+
+// Another program's look holds the mark this program is putting locked and
+// stalls there (its computer stopped between its lock and its close): the
+// opening does not wait for it without end, but puts its mark under another
+// name within its wait, and that mark counts once the look goes on.
+TEST_F(SharedFolderTest, AnOpeningWhoseMarkAStalledLookHoldsGoesOnWithinItsWait) {
+    const QString folder = dir_.path();
+    View look(file_, kExt4, 1);
+    int made = 0;
+    SetInUseMark::momentHook() = [&](SetInUseMark::Moment moment, const QString&) {
+        if (moment != SetInUseMark::Moment::PuttingMade || made++) return;
+        look.send("look-stalled " + folder);
+        EXPECT_TRUE(look.awaitLine("STALLED"));
+    };
+    SetInUseMark opening;
+    const bool opened = opening.acquireForOpening(folder, std::chrono::milliseconds(500));
+    SetInUseMark::momentHook() = nullptr;
+    EXPECT_TRUE(opened) << opening.failure().toStdString();
+    EXPECT_EQ(made, 2);
+    ASSERT_TRUE(opening.isHeld());
+    look.send("go");
+    EXPECT_TRUE(look.finish().startsWith("DONE 0"));
+    EXPECT_TRUE(look.ask("look " + folder).startsWith("DONE 1 帐套正被其他用户使用(电脑 "));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(opening.path()).fileName()});
+
+    // Every name it tries held so: refused within the wait, saying why, and
+    // nothing of it left.
+    opening.release();
+    std::vector<int> stalledLooks;
+    SetInUseMark::momentHook() = [&](SetInUseMark::Moment moment, const QString& path) {
+        if (moment != SetInUseMark::Moment::PuttingMade) return;
+        // The test's own lock stands for the stalled look's.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        struct flock fl {};
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+        stalledLooks.push_back(fd);
+    };
+    EXPECT_FALSE(opening.acquireForOpening(folder, std::chrono::milliseconds(100)));
+    SetInUseMark::momentHook() = nullptr;
+    for (const int fd : stalledLooks) ::close(fd);
+    EXPECT_TRUE(isSetMarkRefusalText(opening.failure())) << opening.failure().toStdString();
+    EXPECT_TRUE(opening.failure().contains("锁定")) << opening.failure().toStdString();
+    EXPECT_FALSE(opening.isHeld());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A mark put under a umask of 077 is tested by a program run by another
+// system user: it counts while its program lives and is removed once that
+// program is killed. A mark that user cannot open (an earlier version's,
+// made under such a umask) is not taken for a live program: whoever it
+// stops is told which mark and why.
+TEST_F(SharedFolderTest, AMarkMadeUnderAStrictUmaskIsTestedByAnotherUsersProgram) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to run a program as another system user";
+    const QString folder = dir_.path();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const mode_t before = ::umask(077);
+    View owner(file_, kExt4, 1, {.host = "OWNER-PC", .machineId = "owner-machine", .bootId = "owner-boot"});
+    ::umask(before);
+    View other(file_, kExt4, 2, {.userId = 65534});
+    ASSERT_EQ(owner.ask("mark " + folder), "DONE marked");
+    EXPECT_TRUE(other.ask("look " + folder).startsWith("DONE 1 帐套正被其他用户使用(电脑 OWNER-PC"));
+    owner.kill();
+    EXPECT_EQ(other.ask("look " + folder), "DONE 0 帐套正被其他用户使用");
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString unreadable = QDir(folder).filePath("OLD-PC-4242.inuse");
+    {
+        QFile f(unreadable);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("4242\nquorvant\nOLD-PC\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0600), 0);
+    const QString told = other.ask("look " + folder);
+    EXPECT_TRUE(told.startsWith("DONE 1 帐套文件夹中有其他程序的使用标记无法检查")) << told.toStdString();
+    EXPECT_TRUE(told.contains("OLD-PC-4242.inuse: ")) << told.toStdString();
+}
+
+// A folder mounted so that its locks stay on this computer (NFS with nolock
+// or local_lock, CIFS with nobrl) cannot show whether another computer's
+// program lives: its mark is told as one that cannot be tested, with the
+// mount's reason, and never removed as ended. A mark of this computer is
+// tested as anywhere; a mount that forwards its locks tests every mark.
+TEST_F(SharedFolderTest, AMountThatKeepsItsLocksHereToldAndNoOtherComputersMarkRemoved) {
+    const QString folder = QFileInfo(dir_.path()).canonicalFilePath();
+    const auto mountedAs = [&](const QByteArray& type, const QByteArray& options) {
+        setMountInfoProbe([=] {
+            return QByteArray("22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n") + "36 22 0:42 / " +
+                   QFile::encodeName(folder) + " rw,relatime - " + type + " server:/export " + options + "\n";
+        });
+    };
+    struct Case {
+        const char* type;
+        const char* options;
+        const char* told;  // empty: the locks reach the server
+    } cases[] = {
+        {"nfs4", "rw,vers=4.2,local_lock=all", "NFS 以 local_lock=all 挂载"},
+        {"nfs", "rw,vers=3,nolock,local_lock=all", "NFS 以 nolock 挂载"},
+        {"cifs", "rw,vers=3.1.1,nobrl", "CIFS 以 nobrl 挂载"},
+        {"nfs4", "rw,vers=4.2,local_lock=none", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.options);
+        mountedAs(c.type, c.options);
+        View clerk(file_, kNfs, 1, {.host = "CLERK-PC", .machineId = "clerk-machine", .bootId = "clerk-boot"});
+        ASSERT_EQ(clerk.ask("mark " + folder), "DONE marked");
+        QList<MarkHolder> holders = otherProgramsMarks(folder);
+        ASSERT_EQ(holders.size(), 1);
+        clerk.kill();
+        holders = otherProgramsMarks(folder);
+        if (QByteArray(c.told).isEmpty()) {
+            EXPECT_TRUE(holders.isEmpty());
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(holders.size(), 1);
+        EXPECT_EQ(holders[0].host, "CLERK-PC");
+        const QString text = setInUseElsewhereText(holders);
+        EXPECT_TRUE(text.startsWith("帐套文件夹中有其他程序的使用标记无法检查")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.told))) << text.toStdString();
+        EXPECT_EQ(QDir(folder).entryList({"*.inuse"}, QDir::Files).size(), 1);
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) QFile::remove(QDir(folder).filePath(name));
+    }
+
+    // A program of this computer, in its present boot, on such a mount.
+    mountedAs("nfs4", "rw,vers=4.2,local_lock=all");
+    if (!machineIdentity().machineId.isEmpty()) {
+        View here(file_, kNfs, 1);
+        ASSERT_EQ(here.ask("mark " + folder), "DONE marked");
+        const QList<MarkHolder> holders = otherProgramsMarks(folder);
+        ASSERT_EQ(holders.size(), 1);
+        EXPECT_TRUE(holders[0].unreadable.isEmpty());
+        here.kill();
+        EXPECT_TRUE(otherProgramsMarks(folder).isEmpty());
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    setMountInfoProbe(nullptr);
 }

@@ -189,10 +189,10 @@ TEST_F(BankTransferTest, DeleteRefusesWhatIsNotStoredOrMonthClosed) {
     msgs().answer(qv::Messages::Button::Cancel);
     EXPECT_EQ(s.Delete(no), BankTransferStore::DeleteResult::NotStarted);
     db().execute("UPDATE GoodsBank SET Confirms = 1");
-    // Closed after it was shown: refused until it is shown again.
+    // Closed after it was shown: told so, not as an edit.
     msgs().clear();
     EXPECT_EQ(remove(s, no), BankTransferStore::DeleteResult::NotStarted);
-    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已被其他用户修改,请重新打开后再修改")});
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经月结,不能删除!")});
     ASSERT_TRUE(s.Load(no));
     msgs().clear();
     EXPECT_EQ(remove(s, no), BankTransferStore::DeleteResult::NotStarted);

@@ -522,3 +522,273 @@ TEST_F(FundPostingTest, AStoredDocumentReadsBackWithItsAllocation) {
 }
 
 }  // namespace
+
+// What a bill has received as the open-bill lists read it (its documents'
+// rows and its discount).
+class BillFiguresTest : public FundPostingTest {
+protected:
+    double received(const PartnerFundSide& side, const QString& bill) {
+        return value(QStringLiteral("SELECT PaySum FROM %1 WHERE BillNo = :b")
+                         .arg(side.receipt ? "QueryGetNot" : "QueryPayNot"),
+                     {{"b", bill}});
+    }
+    static QString billText(const PartnerFundSide& side, const QString& bill) {
+        return (side.receipt ? QStringLiteral("销售单") : QStringLiteral("进货单")) + bill;
+    }
+    static QString aboveText(const PartnerFundSide& side, const QString& bill, double after, double owed) {
+        return QStringLiteral("%1的%2将为%3,超过%4%5,不能保存!")
+            .arg(billText(side, bill), side.receipt ? "已收金额" : "已付金额", qv::formatFixed(after, 2),
+                 side.receipt ? "应收金额" : "应付金额", qv::formatFixed(owed, 2));
+    }
+    static QString belowText(const PartnerFundSide& side, const QString& bill, double after) {
+        return QStringLiteral("%1的%2将为%3,小于0,不能保存!")
+            .arg(billText(side, bill), side.receipt ? "已收金额" : "已付金额", qv::formatFixed(after, 2));
+    }
+};
+
+// Every kind, on a bill of 26.25 with nothing, part or all of it received:
+// an amount (and the allocation row of the same figure) of -50, 0, 0.01,
+// the bill's open amount, a cent more, and the whole received amount
+// handed back. No row leaves the bill with more received than it owes or
+// less than nothing; a set-off's amount is above zero; an advance has no
+// bills.
+TEST_F(BillFiguresTest, NoRowLeavesABillWithMoreThanItOwesOrLessThanNothingReceived) {
+    const double total = 26.25;
+    enum class Expect { Saved, Above, Below, SetOffNotPositive, AdvanceBelowZero };
+    for (const PartnerFundSide* side : {&PartnerFundSide::payment(), &PartnerFundSide::receiptSide()}) {
+        const QString partner = side->receipt ? "C01" : "S01";
+        for (const double before : {0.0, 10.0, total}) {
+            const QString bill = QStringLiteral("%1%2").arg(side->receipt ? "XS" : "JH").arg(int(before * 100));
+            if (side->receipt)
+                salesBill(bill, {2026, 12, 1}, partner, {total});
+            else
+                purchaseBill(bill, {2026, 12, 1}, partner, {total});
+            Document earlier(db(), *side);
+            const QString earlierNo =
+                before > 0 ? saveNew(earlier, PayKind::Settle, partner, before, "A", {{bill, before}}) : QString();
+            const double open = qv::money(total - before);
+            ASSERT_DOUBLE_EQ(received(*side, bill), before);
+            for (int kind : {PayKind::Settle, PayKind::Advance, PayKind::Apply}) {
+                for (const double amount : {-50.0, 0.0, 0.01, open, qv::money(open + 0.01), -before}) {
+                    SCOPED_TRACE(QStringLiteral("%1 kind %2, %3 received, amount %4")
+                                     .arg(side->receipt ? "receipt" : "payment")
+                                     .arg(kind)
+                                     .arg(before)
+                                     .arg(amount)
+                                     .toStdString());
+                    // A set-off has an advance of 100 to spend.
+                    Document advance(db(), *side);
+                    const QString advanceNo =
+                        kind == PayKind::Apply ? saveNew(advance, PayKind::Advance, partner, 100, "B", {}) : QString();
+                    const double after = qv::money(before + amount);
+                    Expect expect = Expect::Saved;
+                    if (kind == PayKind::Advance)
+                        expect = amount < 0 ? Expect::AdvanceBelowZero : Expect::Saved;
+                    else if (kind == PayKind::Apply && !(amount > 0))
+                        expect = Expect::SetOffNotPositive;
+                    else if (after > total)
+                        expect = Expect::Above;
+                    else if (after < 0)
+                        expect = Expect::Below;
+
+                    const double balanceBefore = partnerBalance(*side, partner);
+                    const double accountBefore = accountBalance("A");
+                    const int documentsBefore = count(side->masterTable);
+                    Document d(db(), *side);
+                    setHeader(d, kind, partner, qv::formatNumber(amount), "A");
+                    allocate(d, kind == PayKind::Advance ? QList<AllocationLine>{} : QList<AllocationLine>{{bill, amount}});
+                    msgs().clear();
+                    const bool saved = d.store.Save(FundState::Add, qv::kNewFundBillNo);
+                    EXPECT_EQ(saved, expect == Expect::Saved) << msgs().texts().join('|').toStdString();
+                    const QString word = side->receipt ? QStringLiteral("客户的预收款") : QStringLiteral("供应商的预付款");
+                    const QString kindText = side->payTypes[PayKind::Apply];
+                    switch (expect) {
+                    case Expect::Saved: EXPECT_TRUE(msgs().texts().isEmpty()); break;
+                    case Expect::Above:
+                        EXPECT_EQ(msgs().texts(), QStringList{aboveText(*side, bill, after, total)});
+                        break;
+                    case Expect::Below: EXPECT_EQ(msgs().texts(), QStringList{belowText(*side, bill, after)}); break;
+                    case Expect::SetOffNotPositive:
+                        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("%1金额%2必须大于0,不能保存!")
+                                                                  .arg(kindText, qv::formatFixed(amount, 2))});
+                        break;
+                    case Expect::AdvanceBelowZero:
+                        EXPECT_EQ(msgs().texts(),
+                                  QStringList{QStringLiteral("保存后%1余额将为%2,不能保存!")
+                                                  .arg(word, qv::formatFixed(balanceBefore + amount, 2))});
+                        break;
+                    }
+
+                    // The stored figures: the bill, the partner's advance,
+                    // the account.
+                    const bool onBill = saved && kind != PayKind::Advance;
+                    EXPECT_DOUBLE_EQ(received(*side, bill), onBill ? after : before);
+                    const double balanceMove = kind == PayKind::Advance ? amount : kind == PayKind::Apply ? -amount : 0;
+                    EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), saved ? qv::money(balanceBefore + balanceMove)
+                                                                           : balanceBefore);
+                    const double sign = side->receipt ? 1 : -1;
+                    EXPECT_DOUBLE_EQ(accountBalance("A"), saved && kind != PayKind::Apply
+                                                              ? qv::money(accountBefore + sign * amount)
+                                                              : accountBefore);
+                    EXPECT_EQ(count(side->masterTable), documentsBefore + (saved ? 1 : 0));
+                    EXPECT_TRUE(moneyHolds());
+
+                    if (saved) ASSERT_TRUE(deleteIt(d, d.store.CurFundBillNo));
+                    if (!advanceNo.isEmpty()) ASSERT_TRUE(deleteIt(advance, advanceNo));
+                    ASSERT_DOUBLE_EQ(received(*side, bill), before);
+                    ASSERT_DOUBLE_EQ(partnerBalance(*side, partner), 0);
+                }
+            }
+            if (!earlierNo.isEmpty()) ASSERT_TRUE(deleteIt(earlier, earlierNo));
+        }
+    }
+}
+
+// An edited set-off made negative, and a set-off with a row below zero
+// beside a row that pays: refused, the stored document as it was.
+TEST_F(BillFiguresTest, AnEditedSetOffStaysAboveZeroAndNoRowGoesBelowIt) {
+    salesBill("XS1", {2026, 12, 1}, "C01", {329});
+    salesBill("XS2", {2026, 12, 2}, "C01", {100});
+    Document advance(db(), PartnerFundSide::receiptSide());
+    saveNew(advance, PayKind::Advance, "C01", 100, "A", {});
+    Document d(db(), PartnerFundSide::receiptSide());
+    const QString no = saveNew(d, PayKind::Apply, "C01", 50, "", {{"XS1", 50}});
+    ASSERT_DOUBLE_EQ(clientBalance("C01"), 50);
+
+    setHeader(d, PayKind::Apply, "C01", "-50", "");
+    allocate(d, {{"XS1", -50}});
+    msgs().clear();
+    EXPECT_FALSE(d.store.Save(FundState::Edit, no));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("预收转应收金额-50.00必须大于0,不能保存!")});
+
+    setHeader(d, PayKind::Apply, "C01", "50", "");
+    allocate(d, {{"XS1", 60}, {"XS2", -10}});
+    msgs().clear();
+    EXPECT_FALSE(d.store.Save(FundState::Edit, no));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("预收转应收:销售单XS2的本次收款-10.00小于0,不能保存!")});
+
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 50);
+    EXPECT_DOUBLE_EQ(received(PartnerFundSide::receiptSide(), "XS1"), 50);
+    EXPECT_DOUBLE_EQ(value("SELECT PaySum FROM GoodsGet WHERE FundBillNo = :n", {{"n", no}}), 50);
+    EXPECT_TRUE(moneyHolds());
+
+    // Edited within the bill: its own earlier 50 counted back.
+    setHeader(d, PayKind::Apply, "C01", "100", "");
+    allocate(d, {{"XS1", 100}});
+    EXPECT_TRUE(d.store.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
+    EXPECT_DOUBLE_EQ(received(PartnerFundSide::receiptSide(), "XS1"), 100);
+    EXPECT_DOUBLE_EQ(clientBalance("C01"), 0);
+}
+
+// The opening debt owes the partner's FirstOwe; a discount counts as
+// received; a bill returned after it was paid in full may be refunded
+// towards what it now owes, not paid further.
+TEST_F(BillFiguresTest, TheOpeningDebtDiscountsAndReturnsCountAsTheListsCountThem) {
+    db().execute("UPDATE Client SET FirstOwe = 100, FirstDate = '2025-12-31' WHERE Id = 'C01'");
+    salesBill("XS1", {2026, 12, 1}, "C01", {26.25});
+    salesBill("XS2", {2026, 12, 2}, "C01", {100});
+    const PartnerFundSide& side = PartnerFundSide::receiptSide();
+    Document d(db(), side);
+    setHeader(d, PayKind::Settle, "C01", "100.01", "A");
+    allocate(d, {{QStringLiteral("期初欠收"), 100.01}});
+    msgs().clear();
+    EXPECT_FALSE(d.store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("期初欠收的已收金额将为100.01,超过应收金额100.00,不能保存!")});
+
+    setHeader(d, PayKind::Settle, "C01", "20", "A");
+    allocate(d, {{"XS1", 20, 6.26}});
+    msgs().clear();
+    EXPECT_FALSE(d.store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_EQ(msgs().texts(), QStringList{aboveText(side, "XS1", 26.26, 26.25)});
+    EXPECT_EQ(count("GoodsGet"), 0);
+    EXPECT_DOUBLE_EQ(billDiscount("GoodsOut", "XS1"), 0);
+
+    // XS2 paid in full, then 30 of it returned: it owes 70 and has 100.
+    saveNew(d, PayKind::Settle, "C01", 100, "A", {{"XS2", 100}});
+    db().execute("UPDATE DetailGsO SET BackSum = 30 WHERE BillNo = 'XS2'");
+    Document refund(db(), side);
+    saveNew(refund, PayKind::Settle, "C01", -20, "A", {{"XS2", -20}});
+    EXPECT_DOUBLE_EQ(received(side, "XS2"), 80);
+    Document more(db(), side);
+    setHeader(more, PayKind::Settle, "C01", "0.01", "A");
+    allocate(more, {{"XS2", 0.01}});
+    msgs().clear();
+    EXPECT_FALSE(more.store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_EQ(msgs().texts(), QStringList{aboveText(side, "XS2", 80.01, 70)});
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1080);
+    EXPECT_TRUE(moneyHolds());
+}
+
+// Another workstation settles the bill between the check before the save
+// and its transaction: the transaction finds the bill as stored then.
+TEST_F(BillFiguresTest, ABillIsCheckedAgainInsideTheSave) {
+    class Raced : public PartnerFundStore {
+    public:
+        using PartnerFundStore::PartnerFundStore;
+        std::function<void()> meanwhile;
+
+    protected:
+        bool ValidateBill() override {
+            const bool ok = PartnerFundStore::ValidateBill();
+            if (ok && meanwhile) std::exchange(meanwhile, nullptr)();
+            return ok;
+        }
+    };
+    purchaseBill("JH1", {2026, 12, 1}, "S01", {26.25});
+    Document other(db(), PartnerFundSide::payment());
+    FundAllocation rows(db());
+    Raced store(db(), PartnerFundSide::payment(), rows);
+    qv::PartnerFundHeader& h = store.header;
+    h.date = QDate(2026, 12, 10);
+    h.partnerCode = "S01";
+    h.kind = PayKind::Settle;
+    h.amountText = "20";
+    h.accountNo = "A";
+    store.PayKind = PayKind::Settle;
+    db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay) VALUES (:o, 'JH1', 20)", {{"o", rows.owner()}});
+    rows.open();
+    store.meanwhile = [&] { saveNew(other, PayKind::Settle, "S01", 10, "A", {{"JH1", 10}}); };
+    msgs().clear();
+    EXPECT_FALSE(store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_EQ(msgs().texts(), (QStringList{aboveText(PartnerFundSide::payment(), "JH1", 30, 26.25),
+                                           QStringLiteral("存盘失败！")}));
+    EXPECT_EQ(count("GoodsPay"), 1);
+    EXPECT_DOUBLE_EQ(received(PartnerFundSide::payment(), "JH1"), 10);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 990);
+    EXPECT_TRUE(moneyHolds());
+}
+
+// A receipt is not deleted from under the refund of it, nor the refund
+// from under a receipt that brought the bill back to its total: the bill
+// would read as having received less than nothing, or more than it owes.
+TEST_F(BillFiguresTest, ADeleteLeavesNoBillBelowNothingOrAboveItsTotal) {
+    const PartnerFundSide& side = PartnerFundSide::receiptSide();
+    salesBill("XS1", {2026, 12, 1}, "C01", {26.25});
+    Document receipt(db(), side);
+    const QString receiptNo = saveNew(receipt, PayKind::Settle, "C01", 26.25, "A", {{"XS1", 26.25}});
+    Document refund(db(), side);
+    const QString refundNo = saveNew(refund, PayKind::Settle, "C01", -10, "A", {{"XS1", -10}});
+    ASSERT_DOUBLE_EQ(received(side, "XS1"), 16.25);
+
+    msgs().clear();
+    EXPECT_EQ(receipt.store.Delete(receiptNo), PartnerFundStore::DeleteResult::NotStarted);
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("删除后销售单XS1的已收金额将为-10.00,小于0,不能删除!")});
+
+    Document again(db(), side);
+    saveNew(again, PayKind::Settle, "C01", 10, "A", {{"XS1", 10}});
+    msgs().clear();
+    EXPECT_EQ(refund.store.Delete(refundNo), PartnerFundStore::DeleteResult::NotStarted);
+    EXPECT_EQ(msgs().texts(),
+              QStringList{QStringLiteral("删除后销售单XS1的已收金额将为36.25,超过应收金额26.25,不能删除!")});
+    EXPECT_DOUBLE_EQ(received(side, "XS1"), 26.25);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1026.25);
+    EXPECT_EQ(count("GoodsGet"), 3);
+    EXPECT_TRUE(moneyHolds());
+
+    // Taken back in the order that keeps the bill within.
+    ASSERT_TRUE(deleteIt(again, again.store.CurFundBillNo));
+    ASSERT_TRUE(deleteIt(refund, refundNo));
+    ASSERT_TRUE(deleteIt(receipt, receiptNo));
+    EXPECT_DOUBLE_EQ(received(side, "XS1"), 0);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
+}

@@ -13,6 +13,10 @@
 #include "funds/fund_allocation.h"
 #include "funds/partner_fund.h"
 #include "funds/voucher.h"
+#include "../masterdata/partner_test_support.h"
+#include "masterdata/codelist_kinds.h"
+#include "documents/bill_store.h"
+#include "foundation/connection_settings.h"
 
 using qv::FundState;
 using qv::FundStore;
@@ -20,6 +24,7 @@ using qv::FundStore;
 namespace {
 
 const QString kStale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
+const QString kDeleted = QStringLiteral("单据已被其他用户删除!");
 
 // A money window's logic on one workstation: a voucher kind, or a payment
 // or receipt (an advance, which settles no bill) with its allocation.
@@ -145,12 +150,12 @@ TEST_F(MoneyEditedElsewhereTest, EveryMoneyKindRefusesToSaveOrDeleteOverAnotherW
         EXPECT_EQ(msgs().texts(), QStringList{kStale});
         EXPECT_DOUBLE_EQ(stored(*owner, no), 80);
 
-        // Deleted elsewhere: not saved back into being.
+        // Deleted elsewhere: not saved back into being, and told so.
         ASSERT_EQ(clerk->store().Delete(no), FundStore::DeleteResult::Deleted);
         msgs().clear();
         ASSERT_TRUE(owner->show(no) == false);
         EXPECT_FALSE(save(*owner, FundState::Edit, no, 60));
-        EXPECT_EQ(msgs().texts(), QStringList{kStale});
+        EXPECT_EQ(msgs().texts(), QStringList{kDeleted});
         EXPECT_EQ(count(owner->store().MasterTable(), "FundBillNo = :n", {{"n", no}}), 0);
         EXPECT_TRUE(moneyHolds());
     }
@@ -226,6 +231,109 @@ TEST_F(MoneyEditedElsewhereTest, ATransferDeletedElsewhereIsNotMistakenForTheNex
     EXPECT_EQ(clerk.Delete(no), qv::BankTransferStore::DeleteResult::Deleted);
     EXPECT_EQ(count("GoodsBank"), 0);
     EXPECT_TRUE(moneyHolds());
+}
+
+// 修改 on a money document the other workstation changed, closed or
+// deleted since this window showed it: told before anything is typed.
+TEST_F(MoneyEditedElsewhereTest, EditingAChangedClosedOrDeletedMoneyDocumentIsToldWhenEditingStarts) {
+    using Standing = qv::LoadedVersion::Standing;
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<MoneyWindow> owner = k.open(db());
+        std::unique_ptr<MoneyWindow> clerk = k.open(other_);
+        ASSERT_TRUE(save(*owner, FundState::Add, qv::kNewFundBillNo, 100)) << msgs().lastText().toStdString();
+        const QString no = owner->store().CurFundBillNo;
+        ASSERT_TRUE(clerk->show(no));
+        ASSERT_TRUE(save(*owner, FundState::Edit, no, 90));
+        Standing standing = Standing::Current;
+        msgs().clear();
+        EXPECT_FALSE(clerk->store().BeginEdit(no, &standing));
+        EXPECT_EQ(standing, Standing::Changed);
+        EXPECT_EQ(msgs().texts(), QStringList{qv::kChangedBillShownText});
+        ASSERT_TRUE(clerk->show(no));
+        EXPECT_TRUE(clerk->store().BeginEdit(no, &standing));
+
+        // Its month closed elsewhere: the save says so first.
+        db().execute(QStringLiteral("UPDATE %1 SET Confirms = 1 WHERE FundBillNo = :n").arg(owner->store().MasterTable()),
+                     {{"n", no}});
+        msgs().clear();
+        EXPECT_FALSE(save(*clerk, FundState::Edit, no, 80));
+        EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已经月结,不能修改!")});
+        db().execute(QStringLiteral("UPDATE %1 SET Confirms = 0 WHERE FundBillNo = :n").arg(owner->store().MasterTable()),
+                     {{"n", no}});
+
+        ASSERT_TRUE(clerk->show(no));
+        ASSERT_TRUE(owner->show(no));
+        ASSERT_EQ(owner->store().Delete(no), FundStore::DeleteResult::Deleted);
+        msgs().clear();
+        EXPECT_FALSE(clerk->store().BeginEdit(no, &standing));
+        EXPECT_EQ(standing, Standing::Deleted);
+        EXPECT_EQ(msgs().texts(), QStringList{kDeleted});
+    }
+}
+
+// Another workstation holds the set for the whole busy wait (its own save,
+// or a report or backup reading it): a save says so, in Chinese first, and
+// to try again, and writes nothing.
+TEST_F(MoneyEditedElsewhereTest, ASaveThatWaitedOutAnotherWorkstationSaysTheSetIsInUse) {
+    const QString busy = QStringLiteral("存盘失败！\n帐套数据正被其他用户使用,请稍后再试。\ndatabase is locked");
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+        QString table;  // where the save would have written
+    };
+    std::unique_ptr<MoneyWindow> voucher = kinds()[0].open(db());
+    std::unique_ptr<MoneyWindow> payment = kinds()[3].open(db());
+    qv::BillStore bill(db(), {"GoodsIn", "DetailGsIn", "BillNo"}, "FrmBillIn");
+    qvtest::EditRun<qv::CodeListEditor> record(QStringLiteral("Fare"), qv::CodeListKind::Fare);
+    bool recordPending = false;
+    qv::BankTransferStore transfers(db());
+    const Case cases[] = {
+        {"bill",
+         [&] {
+             qv::Row master{{"BillNo", qv::kNewBillNo}, {"Dates", "2026-12-10"}};
+             QList<qv::Row> lines{qv::Row{{"GoodsId", "G1"}, {"Quantity", 1.0}, {"ItemIndex", 1}}};
+             return bill.Save(qv::BillState::Add, qv::kNewBillNo, master, lines);
+         },
+         "GoodsIn"},
+        {"voucher", [&] { return save(*voucher, FundState::Add, qv::kNewFundBillNo, 10); }, voucher->store().MasterTable()},
+        {"payment", [&] { return save(*payment, FundState::Add, qv::kNewFundBillNo, 10); }, payment->store().MasterTable()},
+        {"bank transfer",
+         [&] {
+             qv::BankTransfer t;
+             t.date = QDate(2026, 12, 10);
+             t.amountText = "10";
+             t.fromAccount = "A";
+             t.toAccount = "B";
+             return transfers.Save(t) == qv::BankTransferStore::SaveResult::Saved;
+         },
+         "GoodsBank"},
+        {"master record",
+         [&] {
+             // A record whose save failed stays pending, to be saved again.
+             if (!recordPending) record.add();
+             recordPending = true;
+             record.set(QStringLiteral("Id"), QStringLiteral("F02"));
+             return record.save();
+         },
+         "Fare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = count(c.table);
+        other_.begin();
+        // The busy wait, cut short.
+        db().exec("PRAGMA busy_timeout = 0");
+        msgs().clear();
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(msgs().texts(), QStringList{busy});
+        db().exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qv::kBusyWait.count()));
+        other_.rollback();
+        EXPECT_EQ(count(c.table), before);
+    }
+    // Once the other lets go, the same saves go through.
+    msgs().clear();
+    for (const Case& c : cases) EXPECT_TRUE(c.save()) << c.what << " " << msgs().lastText().toStdString();
 }
 
 }  // namespace

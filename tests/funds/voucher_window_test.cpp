@@ -7,6 +7,7 @@
 #include "../components/report/report_fixture.h"
 #include "../masterdata/picker_test_support.h"
 #include "documents/bill_base_grid_ui.h"
+#include "documents/loaded_version.h"
 #include "funds/voucher.h"
 #include "funds/voucher_window.h"
 #include "masterdata/lookup_edit_widget.h"
@@ -249,9 +250,18 @@ TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNo
     other.lines = {qv::Row{{"FareId", "F01"}, {"ItemSum", 70.0}, {"Brief", QString()}}};
     ASSERT_TRUE(other.Save(qv::FundState::Edit, no));
 
+    // 修改 tells the change and shows the voucher as stored.
     msgs().clear();
     press(w->BtEdit);
+    EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    EXPECT_EQ(msgs().texts(), QStringList{qv::kChangedBillShownText});
+    EXPECT_EQ(w->EditFareSum->text(), "70");
+    press(w->BtEdit);
     ASSERT_EQ(w->EditState, qv::DocState::Edit);
+    // Saved elsewhere again while being edited: the save is refused.
+    ASSERT_TRUE(other.show(no));
+    ASSERT_TRUE(other.Save(qv::FundState::Edit, no));
+    msgs().clear();
     press(w->BtSave);
     EXPECT_EQ(w->EditState, qv::DocState::Edit);
     EXPECT_EQ(msgs().texts(), QStringList{stale});
@@ -264,6 +274,35 @@ TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNo
     msgs().answer(qv::Messages::Button::Ok);
     press(w->BtDelete);
     EXPECT_EQ(count("GoodsFare", "FundBillNo = :n", {{"n", no}}), 0) << msgs().texts().join('|').toStdString();
+}
+
+// A voucher the window shows is deleted on another workstation: 修改 says
+// so at once and the window shows nothing.
+TEST_F(VoucherWindowTest, EditingAVoucherDeletedElsewhereSaysItWasDeleted) {
+    auto* w = open<Driven<TFrmOtherFare>>();
+    press(w->BtAdd);
+    typeText(w->EditFareSum, "100");
+    w->lines().append();
+    w->lines().setValue("FareId", "F01");
+    w->lines().setValue("ItemSum", 100.0);
+    w->lines().post();
+    press(w->BtSave);
+    ASSERT_EQ(w->EditState, qv::DocState::Browse) << msgs().texts().join('|').toStdString();
+    const QString no = w->EditNo->text();
+
+    qv::Database elsewhere;
+    elsewhere.open(db().fileName());
+    qv::VoucherStore other(elsewhere, qv::VoucherKind::fare(), {});
+    ASSERT_TRUE(other.show(no));
+    msgs().answer(qv::Messages::Button::Ok);
+    ASSERT_EQ(other.Delete(no), qv::FundStore::DeleteResult::Deleted);
+
+    msgs().clear();
+    press(w->BtEdit);
+    EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    EXPECT_EQ(msgs().texts(), QStringList{qv::kDeletedBillText});
+    EXPECT_TRUE(w->EditNo->text().isEmpty());
+    EXPECT_TRUE(w->EditFareSum->text().isEmpty());
 }
 
 }  // namespace

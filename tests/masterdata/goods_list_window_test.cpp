@@ -81,7 +81,8 @@ TEST_F(GoodsListWindowTest, OpensWithTheRowLimitAndTheRootListsEveryGoods) {
     TFrmGoodsData& w = open();
     EXPECT_EQ(w.windowTitle(), "商品资料");
     EXPECT_EQ(listed(), QStringList({"A1", "B1"}));
-    EXPECT_EQ(w.Lbreco->text(), "记录数:2");
+    // Stopped at the limit with more goods behind: it says so.
+    EXPECT_EQ(w.Lbreco->text(), "记录数:2(只显示前2条,共3条)");
     EXPECT_TRUE(w.ChkAdd->isChecked());
     EXPECT_EQ(w.Tvtemp->topLevelItem(0)->text(0), "全部");
     click("00");
@@ -97,6 +98,17 @@ TEST_F(GoodsListWindowTest, OpensWithTheRowLimitAndTheRootListsEveryGoods) {
     EXPECT_EQ(listed(), QStringList({"B1"}));
     click("01");
     EXPECT_EQ(listed(), QStringList({"A1"}));
+}
+
+// A limit the goods just fill shows them all: nothing more is said.
+TEST_F(GoodsListWindowTest, AListThatHoldsEveryGoodsAtItsLimitSaysNoMore) {
+    session().GoodsListLimit = 3;
+    TFrmGoodsData& w = open();
+    EXPECT_EQ(w.Lbreco->text(), "记录数:3");
+    addGoods("D1", "垫片");
+    delete window_.data();
+    TFrmGoodsData& again = open();
+    EXPECT_EQ(again.Lbreco->text(), "记录数:3(只显示前3条,共4条)");
 }
 
 TEST_F(GoodsListWindowTest, AGoodsAddedThroughTheDialogIsListedUnderItsCategoryAndFoundByItsInitials) {

@@ -161,8 +161,10 @@ TEST_F(ImportWizardTest, GoodsComeInFromASheetThroughTheThreePages) {
         mapField(w, "Name", "名称");
         mapField(w, "InPrice", "进价");
         QTest::mouseClick(w->ckbUpdate, Qt::LeftButton);
+        msgs().clear();
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->Process->value(), 4);
+        EXPECT_EQ(msgs().texts(), QStringList{"导入完成:读入4行,新增2条,覆盖1条,跳过1行(空行1行)。"});
     });
     EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'A1'").toString(), "可乐(新)");
     EXPECT_EQ(db().scalar("SELECT Model FROM Goods WHERE Id = 'A1'").toString(), "罐装");
@@ -320,7 +322,7 @@ TEST_F(ImportWizardTest, ThePreviewSaysHowManyDataRowsWereLeftUnread) {
         EXPECT_EQ(w->tblImportData().recordCount(), 30);
         EXPECT_TRUE(w->LblUnreadRows->isVisible());
         EXPECT_EQ(w->LblUnreadRows->text(),
-                  "注意：工作表第31行之后还有10行数据没有读入，如需导入，请返回上一步加大\"估计行数\"！");
+                  "注意：工作表第31行之后还有10行数据没有读入，如需导入，请返回上一步将\"估计行数\"设为40！");
         // Read again over enough rows: nothing left, nothing said.
         QTest::mouseClick(w->BtnPre, Qt::LeftButton);
         w->EdtRows->setText("100");
@@ -333,7 +335,7 @@ TEST_F(ImportWizardTest, ThePreviewSaysHowManyDataRowsWereLeftUnread) {
         w->EdtRows->setText("30");
         QTest::mouseClick(w->BtnNext, Qt::LeftButton);
         EXPECT_EQ(w->LblUnreadRows->text(),
-                  "注意：工作表第32行之后还有9行数据没有读入，如需导入，请返回上一步加大\"估计行数\"！");
+                  "注意：工作表第32行之后还有9行数据没有读入，如需导入，请返回上一步将\"估计行数\"设为39！");
     });
 }
 
@@ -358,4 +360,49 @@ TEST_F(ImportWizardTest, ImportedGoodsAreFoundByTheirSearchLettersInThePicker) {
         QTest::mouseClick(picker.BtConfirm, Qt::LeftButton);
     });
     EXPECT_EQ(picker.FindCode, "P1");
+}
+
+// A file of more rows than the row count reads, with a code already
+// present and a code repeated: the preview names the row count that reads
+// them all, and the import's closing figures say what came in and what
+// was left, and why.
+TEST_F(ImportWizardTest, TheClosingFiguresSayWhatWasReadImportedAndLeft) {
+    QList<QStringList> rows{{"编码", "名称"}, {"A1", "可乐X"}, {"N1", "甲"}, {}, {"n1", "乙"}};
+    for (int i = 2; i <= 37; ++i) rows << QStringList{QStringLiteral("N%1").arg(i), QStringLiteral("商品%1").arg(i)};
+    writeSheet(sheet_, rows);
+    const auto importWith = [&](const QString& rowCount, bool overwrite) {
+        runWizard([&](TFrmImportData* w) {
+            EXPECT_EQ(w->EdtRows->text(), "30");
+            w->EdtFile->setText(sheet_);
+            w->EdtRows->setText(rowCount);
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            ASSERT_EQ(w->currentPage(), "PreData");
+            if (rowCount == "30")
+                EXPECT_EQ(w->LblUnreadRows->text(),
+                          "注意：工作表第31行之后还有10行数据没有读入，如需导入，请返回上一步将\"估计行数\"设为40！");
+            else
+                EXPECT_FALSE(w->LblUnreadRows->isVisible());
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            mapField(w, "Id", "编码");
+            mapField(w, "Name", "名称");
+            if (overwrite) QTest::mouseClick(w->ckbUpdate, Qt::LeftButton);
+            msgs().clear();
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            EXPECT_FALSE(w->isVisible());
+        });
+    };
+    importWith("30", false);
+    EXPECT_EQ(msgs().texts(),
+              QStringList{"导入完成:读入30行,新增27条,覆盖0条,跳过3行(编码与文件中前面的行重复1行,编码已存在未覆盖1行,"
+                          "空行1行)。\n工作表第31行之后还有10行数据没有读入(\"估计行数\"设为40可全部读入)。"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 28);
+    EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'A1'").toString(), "可乐");
+    EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'N1'").toString(), "甲");
+
+    importWith("40", true);
+    EXPECT_EQ(msgs().texts(),
+              QStringList{"导入完成:读入40行,新增10条,覆盖28条,跳过2行(编码与文件中前面的行重复1行,空行1行)。"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 38);
+    EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'A1'").toString(), "可乐X");
+    EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'N1'").toString(), "甲");
 }

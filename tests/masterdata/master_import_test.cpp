@@ -67,6 +67,35 @@ TEST_F(MasterImportTest, BlankRowsAddNothingAndReimportAddsOnlyNewCodesUnlessOve
     EXPECT_EQ(goodsCount(), 3);
 }
 
+// Each row is counted by what became of it; a code repeated further down
+// the file (in any letter case) leaves the first row's values, overwriting
+// or not.
+TEST_F(MasterImportTest, ARepeatedCodeKeepsTheFirstRowAndEveryRowIsCounted) {
+    addGoods("A1", "旧名");
+    fillPreview(preview_, {"编码", "名称", "进价"},
+                {{"A1", "新名", "1"}, {"N1", "甲", "1"}, {"", "", ""}, {"n1", "乙", "2"}, {"N2", "丙", "3"},
+                 {"N1", "丁", "4"}});
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwriting" : "adding");
+        const MasterImport::Result r = importGoods(map_, overwrite);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.read, 6);
+        EXPECT_EQ(r.added, overwrite ? 0 : 2);
+        EXPECT_EQ(r.changed, overwrite ? 3 : 0);
+        EXPECT_EQ(r.repeated, 2);
+        EXPECT_EQ(r.existing, overwrite ? 0 : 1);
+        EXPECT_EQ(r.blank, 1);
+        EXPECT_EQ(r.summaryText(),
+                  overwrite ? "导入完成:读入6行,新增0条,覆盖3条,跳过3行(编码与文件中前面的行重复2行,空行1行)。"
+                            : "导入完成:读入6行,新增2条,覆盖0条,跳过4行(编码与文件中前面的行重复2行,"
+                              "编码已存在未覆盖1行,空行1行)。");
+        EXPECT_EQ(goods("N1").value("Name").toString(), "甲");
+        EXPECT_DOUBLE_EQ(goods("N1").value("InPrice").toDouble(), 1);
+        EXPECT_EQ(goods("A1").value("Name").toString(), overwrite ? "新名" : "旧名");
+        EXPECT_EQ(goodsCount(), 3);
+    }
+}
+
 TEST_F(MasterImportTest, LeadingTextIsPartOfTheKeyLookedUpAndWritten) {
     fillPreview(preview_, {"编码", "名称", "备注"}, {{"001", "甲", ""}, {"002", "乙", "x"}});
     const QList<ImportFieldMap> map = {mapped("Id", "编码", "SP"), mapped("Name", "名称"),

@@ -120,4 +120,88 @@ TEST_F(CostRepairPostingTest, TheRepairFindsNothingToChangeAfterPosting) {
     EXPECT_TRUE(stockHolds());
 }
 
+// A stock row no ledger row moves keeps its values through every repair:
+// the price given in the cost-price dialog for a goods new to a warehouse
+// (the issue that asked for it then refused for stock), and the price a
+// row kept when its only document was deleted. The next issue from that
+// warehouse is costed at the given price.
+TEST_F(CostRepairPostingTest, AStockRowWithoutLedgerRowsKeepsItsCostPrice) {
+    // G2 is new to W1: the dialog gives 7.25, the issue of 3 finds no stock.
+    const SingleStockKind* otherIssue = nullptr;
+    for (const SingleStockKind& k : singleStockKinds())
+        if (k.prefix == QStringLiteral("QC")) otherIssue = &k;
+    ASSERT_TRUE(otherIssue);
+    {
+        SingleStockBill bill(db(), *otherIssue);
+        bill.header = header<SingleStockHeader>();
+        bill.AskCostPrice = [](const QString&, const QString&) { return std::optional<double>(7.25); };
+        Row l{{"GoodsId", "G2"}, {"StorageNo", "W1"}, {"Price", 3.0}};
+        ASSERT_TRUE(bill.QuantitySetText(l, "Quantity", "3"));
+        QList<Row> lines{l};
+        Row master{{"BillNo", kNewBillNo}};
+        EXPECT_FALSE(bill.SaveBill(BillState::Add, kNewBillNo, master, lines));
+    }
+    ASSERT_DOUBLE_EQ(stock("G2", "W1").value("CostPrice").toDouble(), 7.25);
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM GsInOutDlt WHERE GoodsId = 'G2'").toInt(), 0);
+
+    // G3 received into W1 at 2.5, then the receipt deleted: the row is empty.
+    receipt("G3", 4, 2.5);
+    {
+        PurchaseReceipt bill(db());
+        const QString no = db().scalar("SELECT BillNo FROM GoodsIn").toString();
+        msgs().answer(Messages::Button::Ok);
+        ASSERT_TRUE(bill.DeleteBill(no, bill.StoredMaster(no))) << msgs().texts().join("|").toStdString();
+    }
+    // A last purchase price elsewhere that the row does not hold.
+    db().execute("UPDATE Goods SET LastInPrice = 9.99");
+    db().execute("UPDATE GoodsStock SET LastInPrice = 8.88");
+    const Row emptied = stock("G3", "W1");
+    ASSERT_EQ(emptied.value("Quantity").toDouble(), 0);
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM GsInOutDlt WHERE GoodsId = 'G3'").toInt(), 0);
+    const double emptiedPrice = emptied.value("CostPrice").toDouble();
+    ASSERT_NE(emptiedPrice, 8.88);
+
+    // A pair the ledger moves, so the whole set has something to repair.
+    opening("G1", "W1", 9, 17.82);
+    issue("G1", 1);
+
+    const auto kept = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Row g2 = stock("G2", "W1");
+        EXPECT_DOUBLE_EQ(g2.value("CostPrice").toDouble(), 7.25);
+        EXPECT_EQ(g2.value("Quantity").toDouble(), 0);
+        EXPECT_EQ(g2.value("CostSum").toDouble(), 0);
+        const Row g3 = stock("G3", "W1");
+        EXPECT_DOUBLE_EQ(g3.value("CostPrice").toDouble(), emptiedPrice);
+        EXPECT_EQ(g3.value("Quantity").toDouble(), 0);
+        EXPECT_EQ(g3.value("CostSum").toDouble(), emptied.value("CostSum").toDouble());
+        EXPECT_TRUE(stockHolds());
+    };
+    {
+        Transaction t(db());
+        CostRepair repair(db());
+        repair.repair("G2", "W1");
+        repair.repair("G3", "W1");
+        t.commit();
+    }
+    kept("each pair");
+    {
+        QList<CostRepair::StockPair> pairs;
+        for (const Row& r : db().rows("SELECT GoodsId, StorageNo FROM GoodsStock ORDER BY Id"))
+            pairs.append({r.value("GoodsId").toString(), r.value("StorageNo").toString()});
+        ASSERT_EQ(pairs.size(), 3);
+        Transaction t(db());
+        CostRepair(db()).repair(pairs);
+        t.commit();
+    }
+    kept("the whole set");
+    EXPECT_DOUBLE_EQ(stock("G1", "W1").value("CostPrice").toDouble(), 1.98);
+
+    // The next issue of G2 from W1 is costed at the price given.
+    session().AllowNegativeStock = true;
+    issue("G2", 2);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT CostPrice FROM DetailOtherOut WHERE GoodsId = 'G2'").toDouble(), 7.25);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT CostSum FROM DetailOtherOut WHERE GoodsId = 'G2'").toDouble(), 14.5);
+}
+
 }  // namespace

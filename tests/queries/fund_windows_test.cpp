@@ -66,7 +66,7 @@ TEST_F(FundWindowsTest, JournalFromItsMenuShowsAnAccountAndOpensTheTransfer) {
     EXPECT_EQ(fieldValues(w, "Balance"), (QStringList{"1000", "700", "750", "750"}));
     EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2024-03-01 到 2024-03-15"));
     EXPECT_EQ(w->CondCaption, QStringLiteral("帐户：现金"));
-    EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("PaySum")), "300");
+    EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("PaySum")), "300.00");
     // Exported and printed, its amounts are numbers, those of the opening
     // and closing rows without movements as well, and they add up.
     QTemporaryDir dir;
@@ -76,7 +76,7 @@ TEST_F(FundWindowsTest, JournalFromItsMenuShowsAnAccountAndOpensTheTransfer) {
         EXPECT_FALSE(qvtest::sheetColumn(sheet, title).numbers.isEmpty()) << title;
     }
     EXPECT_EQ(qvtest::sheetColumn(sheet, "余额").numbers, (QStringList{"1000", "700", "750", "750"}));
-    EXPECT_EQ(qvtest::printedTotals(w).value("支出金额"), QStringLiteral("300"));
+    EXPECT_EQ(qvtest::printedTotals(w).value("支出金额"), QStringLiteral("300.00"));
 
     // The transfer row opens the transfer, read-only.
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(1, 0));
@@ -105,7 +105,7 @@ TEST_F(FundWindowsTest, BalancesOpenTheMonthsJournalAndAdjust) {
     auto* w = child<TFrmOtherAccount>("NOtherBankTotal", "TFrmOtherAccount");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(fieldValues(w, "Id"), (QStringList{QStringLiteral("工行"), QStringLiteral("现金")}));
-    EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("BalanceSum")), "1500");
+    EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("BalanceSum")), "1500.00");
 
     TFrmBankDlt* journal = w->BtLookClick();  // 工行, the first row
     ASSERT_NE(journal, nullptr);

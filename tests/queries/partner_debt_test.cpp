@@ -19,6 +19,7 @@
 #include "funds/partner_debt.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "components/controls/modal_driver.h"
+#include "shell/layout_editor_dialog.h"
 #include "components/report/report_fixture.h"
 #include "components/report/report_renderer_ui.h"
 #include "queries/conditions/partner_acct_condition.h"
@@ -41,6 +42,19 @@ namespace {
 
 class PartnerDebtTest : public qvtest::QueryFixture {
 protected:
+    // The footer totals of a partner book's money columns: the sums of the
+    // rows shown, with two decimals.
+    static void expectMoneyTotals(const TMDIBaseQuery* w) {
+        for (const char* field : {"GetSum", "PaySum"}) {
+            double sum = 0;
+            for (const QString& v : fieldValues(w, field)) sum += v.toDouble();
+            const int col = w->DBGridEh1->columnOfField(QString::fromLatin1(field));
+            ASSERT_GE(col, 0) << field;
+            EXPECT_EQ(w->DBGridEh1->footerText(col), QString::number(sum, 'f', 2)) << field;
+        }
+        EXPECT_EQ(w->DBGridEh1->footerText(0), QStringLiteral("合计:"));
+    }
+
     void SetUp() override {
         QueryFixture::SetUp();
         msgs().setFallback(Messages::Button::Ok);
@@ -339,9 +353,9 @@ TEST_F(PartnerDebtTest, MoneyExportsAsNumbersAndPrintsItsTotals) {
         QMap<QString, QString> totals;
     } cases[] = {
         {"TFrmGetClientDlt", "上海百货", "C001", QDate(2024, 3, 1), QDate(2024, 3, 16), {"应收金额", "收款金额", "余额"},
-         {{"应收金额", "7100"}, {"收款金额", "590"}}},
+         {{"应收金额", "7100.00"}, {"收款金额", "590.00"}}},
         {"TFrmPaySupplierDlt", "深圳电子厂", "S01", QDate(2024, 1, 1), QDate(2024, 3, 16),
-         {"付款金额", "应付金额", "余额"}, {{"付款金额", "400"}, {"应付金额", "5500"}}},
+         {"付款金额", "应付金额", "余额"}, {{"付款金额", "400.00"}, {"应付金额", "5500.00"}}},
         {"TFrmGet", nullptr, nullptr, {}, {}, {"期初欠款", "本期应收", "本期已收", "期末欠款"}, {}},
         {"TFrmPay", nullptr, nullptr, {}, {}, {"期初欠款", "本期应付", "本期已付", "期末欠款"}, {}},
     };
@@ -381,6 +395,25 @@ TEST_F(PartnerDebtTest, MoneyExportsAsNumbersAndPrintsItsTotals) {
         for (const QString& text : totals) EXPECT_NE(text, QStringLiteral("#错误"));
     }
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
+}
+
+TEST_F(PartnerDebtTest, StatementTotalsStayWhenTheLayoutIsChanged) {
+    auto* s = qobject_cast<TFrmPartnerStatement*>(main_->OpenMdiChild("TFrmGetClientDlt"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->showStatement("上海百货", "C001", QDate(2024, 3, 1), QDate(2024, 3, 16)));
+    const auto totals = [s] {
+        return QStringList{s->DBGridEh1->footerText(s->DBGridEh1->columnOfField("GetSum")),
+                           s->DBGridEh1->footerText(s->DBGridEh1->columnOfField("PaySum"))};
+    };
+    EXPECT_EQ(totals(), (QStringList{"7100.00", "590.00"}));
+    qvtest::ModalDriver driver;
+    driver.onNextModal([](QWidget* modal) {
+        if (auto* editor = qobject_cast<TFrmSetInterfaceT*>(modal)) editor->BitBtn1->click();
+    });
+    EXPECT_TRUE(s->N3Click());
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(totals(), (QStringList{"7100.00", "590.00"}));
+    EXPECT_EQ(s->DBGridEh1->footerText(0), QStringLiteral("合计:"));
 }
 
 TEST_F(PartnerDebtTest, ClientStatementRowsAndDrillDown) {
@@ -630,10 +663,12 @@ TEST_F(PartnerDebtTest, ClientBookViewsAndDrillDown) {
     EXPECT_EQ(cond.caption, QStringLiteral("单号:2403  客户:上海百货  "));
     w->showCondition(w->OwnStatement, cond, "d", cond.caption);
     EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"XS24030100001", "SK240301001", "XT24031400001"}));
+    expectMoneyTotals(w);
 
     // The per-line view runs the same condition at once, one row per line.
     w->Rb2->click();
     EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcctDlt"));
+    expectMoneyTotals(w);
     EXPECT_EQ(fieldValues(w, "BillNo").count("XS24030100001"),
               db().scalar("SELECT COUNT(*) FROM DetailGsO WHERE BillNo = 'XS24030100001'").toInt());
     EXPECT_FALSE(fieldValues(w, "GoodsId").first().isEmpty());
@@ -671,6 +706,7 @@ TEST_F(PartnerDebtTest, SupplierBookViewsAndDrillDown) {
     w->showCondition(w->OwnStatement, cond, "d", cond.caption);
     EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001", "JT24030400001"}));
     EXPECT_EQ(fieldValues(w, "TotalSum"), (QStringList{"5500", "0", "-100"}));
+    expectMoneyTotals(w);
 
     // Per line: the receipt's one line with its warehouse, the payment, and
     // no line of the return that has none.
@@ -678,6 +714,7 @@ TEST_F(PartnerDebtTest, SupplierBookViewsAndDrillDown) {
     EXPECT_EQ(w->TableCode, QStringLiteral("QrySupplierAcctDlt"));
     EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001"}));
     EXPECT_EQ(fieldValues(w, "StorageNo").first(), QStringLiteral("W01"));
+    expectMoneyTotals(w);
 
     w->Rb1->click();
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->view()->model()->index(0, 0));

@@ -234,11 +234,15 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
         for (int c = 0; c < w->Columns.size(); ++c) texts << w->DBGridEh1->footerText(c);
         return texts;
     };
-    // The book's footer is the query window's own: "合计:" under the first
-    // column and no sum, as no column of the view is one it sums.
-    QStringList perDocument(w->Columns.size());
-    perDocument[0] = QStringLiteral("合计:");
-    EXPECT_EQ(footer(), perDocument);
+    // "合计:" under the first column and the money owed and paid under
+    // theirs, in every view.
+    const auto expected = [&](const QMap<QString, QString>& sums) {
+        QStringList texts(w->Columns.size());
+        texts[0] = QStringLiteral("合计:");
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) texts[w->DBGridEh1->columnOfField(it.key())] = it.value();
+        return texts;
+    };
+    EXPECT_EQ(footer(), expected({{"GetSum", "3.00"}, {"PaySum", "0.00"}}));
 
     // Per line, searched in warehouse "hj": the sale and the return of G2.
     w->Rb2->click();
@@ -250,8 +254,7 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     EXPECT_EQ(w->CondCaption, QStringLiteral("仓库:hj"));
     EXPECT_EQ(fieldValues(w, "GoodsId"), (QStringList{"G2", "G2"}));
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XT"}));
-    // A view chosen by its radio shows no footer at all.
-    EXPECT_EQ(footer(), QStringList(w->Columns.size()));
+    EXPECT_EQ(footer(), expected({{"Quantity", "0"}, {"GetSum", "3.00"}, {"PaySum", "0.00"}}));
 
     // Per document: the documents with a line in that warehouse, under the
     // per-document layout, without an error.
@@ -261,7 +264,7 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XT"}));
     EXPECT_EQ(fieldValues(w, "Dates"), (QStringList{"2026-04-06", "2026-04-15"}));
     EXPECT_EQ(fieldValues(w, "TotalSum"), (QStringList{"8", "-5"}));
-    EXPECT_EQ(footer(), QStringList(w->Columns.size()));
+    EXPECT_EQ(footer(), expected({{"GetSum", "3.00"}, {"PaySum", "0.00"}}));
     // And back: the lines again.
     w->Rb2->click();
     EXPECT_EQ(fieldValues(w, "GoodsId"), (QStringList{"G2", "G2"}));
@@ -269,8 +272,8 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
 }
 
 // The books list a receipt or payment after the bills that come first by
-// date; its amount keeps its fractions in both views: 12.5 received with a
-// discount of 0.25 against the 04-05 sale lowers C01's debt by 12.75, 7.25
+// date; its amount keeps its fractions in both views: 7.5 received with a
+// discount of 0.25 against the 04-06 sale lowers C01's debt by 7.75, 7.25
 // paid against the 04-01 purchase lowers what is owed to S01 by 7.25.
 TEST_F(PostedBillsQueriesTest, PartnerBooksKeepTheFractionsOfReceiptsAndPayments) {
     const auto settle = [&](const PartnerFundSide& side, const QString& partner, const QString& bill, double amount,
@@ -289,7 +292,9 @@ TEST_F(PostedBillsQueriesTest, PartnerBooksKeepTheFractionsOfReceiptsAndPayments
         EXPECT_TRUE(fund.Save(FundState::Add, kNewFundBillNo)) << msgs().lastText().toStdString();
     };
     db().execute("INSERT INTO AccountSet (Id, BalanceSum, FirstSum) VALUES ('A', 1000, 1000)");
-    settle(PartnerFundSide::receiptSide(), "C01", sale_, 12.5, 0.25);
+    // (The 04-05 sale was all returned: it owes nothing to receive on.)
+    const QString sale = db().scalar("SELECT BillNo FROM GoodsOut WHERE Dates = '2026-04-06'").toString();
+    settle(PartnerFundSide::receiptSide(), "C01", sale, 7.5, 0.25);
     const QString purchase =
         db().scalar("SELECT BillNo FROM GoodsIn WHERE Dates = '2026-04-01' AND Supplier = 'S01'").toString();
     settle(PartnerFundSide::payment(), "S01", purchase, 7.25, 0);
@@ -301,7 +306,7 @@ TEST_F(PostedBillsQueriesTest, PartnerBooksKeepTheFractionsOfReceiptsAndPayments
         const char* field;  // the fund document's amount
         double amount;
     };
-    for (const Case& c : {Case{"N20", "TFrmClientAcct", "SK", "PaySum", 12.75},
+    for (const Case& c : {Case{"N20", "TFrmClientAcct", "SK", "PaySum", 7.75},
                           Case{"N21", "TFrmSupplierAcct", "FK", "GetSum", 7.25}}) {
         SCOPED_TRACE(c.command);
         const auto fundAmount = [&](TMDIBaseQuery* w) {

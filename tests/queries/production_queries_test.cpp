@@ -226,8 +226,16 @@ TEST_F(ProductionQueriesTest, DialogEditsKeepOrDropTheirCodes) {
     QTest::keyClicks(prod.EditClerk, "x");
     EXPECT_EQ(prod.EditClerk->value().code, "E01");
     prod.EditDept->setText(QStringLiteral("生产部"));
+    // A warehouse no picker would list is refused with its text.
+    msgs().clear();
     prod.BtConfirm->click();
-    EXPECT_EQ(prod.CondCaption(), QStringLiteral("仓库:一号仓x  部门:生产部  经办人:张三x"));
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("没有编码或名称为\"一号仓x\"的仓库!")});
+    EXPECT_TRUE(prod.CondCaption().isEmpty());
+    // A name typed in full is the warehouse the picker would give.
+    prod.EditStorage->setText(QStringLiteral("一号仓"));
+    prod.BtConfirm->click();
+    EXPECT_EQ(prod.EditStorage->Hint(), "W01");
+    EXPECT_EQ(prod.CondCaption(), QStringLiteral("仓库:一号仓  部门:生产部  经办人:张三x"));
 
     TFrmCombCondDlt comb;
     // The assembly dialog's clerk drops its code when typed over.

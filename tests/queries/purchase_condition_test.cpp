@@ -257,3 +257,32 @@ TEST(BarcodeConditionTest, AFullWidthBarcodeIsLookedForInItsDigits) {
         EXPECT_EQ(c.condition.params.value(m.captured(1)).toString(), "690001") << c.name;
     }
 }
+
+// A code typed by hand into a condition compares as the code it folds to and
+// as typed (a code an earlier release kept with blanks or in full width).
+TEST(CodeClauses, ATypedCodeComparesFoldedAndAsTyped) {
+    struct Case {
+        CodeText value;
+        const char* where;
+        QStringList bound;
+    };
+    const Case cases[] = {
+        {{"W03", ""}, "(StorageNo = :qc1)", {"W03"}},
+        {{"Ｗ０３ ", ""}, "(StorageNo = :qc1 OR StorageNo = :qc2)", {"W03", "Ｗ０３ "}},
+        {{"一号仓", "W01"}, "(StorageNo = :qc1 OR StorageNo = :qc2)", {"W01", "一号仓"}},
+        {{"W01", "W01"}, "(StorageNo = :qc1)", {"W01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.text.toStdString());
+        Condition cond;
+        addCodeOrText(cond, QStringLiteral("StorageNo"), c.value);
+        EXPECT_EQ(cond.whereText, QString::fromUtf8(c.where));
+        QStringList bound;
+        for (int i = 1; i <= c.bound.size(); ++i) bound << cond.params.value(QStringLiteral("qc%1").arg(i)).toString();
+        EXPECT_EQ(bound, c.bound);
+    }
+    Condition named;
+    addCodeTextOrName(named, QStringLiteral("StorageNo"), QStringLiteral("StorageName"), {QStringLiteral(" ｗ１"), {}});
+    EXPECT_EQ(named.whereText, QStringLiteral("(StorageNo = :qc2 OR StorageNo = :qc1 OR StorageName = :qc1)"));
+    EXPECT_EQ(named.params.value(QStringLiteral("qc2")).toString(), QStringLiteral("w1"));
+}

@@ -116,3 +116,48 @@ TEST_F(SalesCondDialogTest, CategoryTreeClosedWithoutAChoiceEmptiesTheEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A goods or warehouse typed without the picker is looked up as the picker
+// would take it: found, the edit holds its code; not found, the dialog
+// stays open with the refusal naming the text. A category is not looked up.
+TEST_F(SalesCondDialogTest, TypedGoodsAndWarehouseAreFoundOrRefused) {
+    struct Case {
+        int goodsBy;
+        const char* goods;
+        const char* storage;
+        const char* refusal;
+        const char* goodsCode;
+        const char* storageCode;
+    };
+    const Case cases[] = {
+        {0, "ｇ００１ ", "一号仓", "", "G001", "W01"},
+        {1, "手机A", "w02", "", "G001", "W02"},
+        {0, "ZZZ", "", "没有编码或名称为\"ZZZ\"的商品!", "", ""},
+        {0, "", "九号仓", "没有编码或名称为\"九号仓\"的仓库!", "", ""},
+        {2, "不是商品", "", "", "", ""},  // a category's text: the tree's key decides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goods + std::string("/") + c.storage);
+        TFrmOutCondDlt dlg;
+        dlg.show();
+        dlg.Rg1->setItemIndex(c.goodsBy);
+        dlg.EditGoods->setText(QString::fromUtf8(c.goods));
+        dlg.EditStorage->setText(QString::fromUtf8(c.storage));
+        msgs().clear();
+        dlg.BtConfirm->click();
+        if (*c.refusal) {
+            EXPECT_EQ(msgs().texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_TRUE(dlg.isVisible());
+            continue;
+        }
+        EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+        EXPECT_EQ(dlg.EditGoods->Hint(), QString::fromUtf8(c.goodsCode));
+        EXPECT_EQ(dlg.EditStorage->Hint(), QString::fromUtf8(c.storageCode));
+        // By code, the found goods is in the condition (by name, the name is searched).
+        if (c.goodsBy == 0) EXPECT_TRUE(dlg.condition().params.values().contains(QVariant(QString::fromUtf8(c.goodsCode))));
+    }
+}
+
+}  // namespace

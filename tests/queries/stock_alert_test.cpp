@@ -155,6 +155,34 @@ TEST_F(StockAlertTest, WindowFromTheMenu) {
     EXPECT_EQ(w->ADOQueryBill.recordCount(), 3);
 }
 
+// A warehouse typed without the picker: the alert lists and the count
+// sheet take it as the picker would, or refuse it with its text.
+TEST_F(StockAlertTest, ATypedWarehouseIsFoundOrRefused) {
+    main_->menuAction("NStockAlert")->trigger();
+    auto* w = qobject_cast<TFrmMainAlert*>(main_->findMdiChild("TFrmMainAlert"));
+    ASSERT_NE(w, nullptr);
+    w->SbtStock1->click();
+    w->EditStorage->setText(QStringLiteral("ｗ２ "));
+    msgs().clear();
+    w->SbtFind->click();
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+    EXPECT_EQ(w->EditStorage->Hint(), QStringLiteral("W2"));
+    EXPECT_GT(w->ADOQueryBill.recordCount(), 0);
+    for (int r = 0; r < w->ADOQueryBill.recordCount(); ++r)
+        EXPECT_EQ(w->ADOQueryBill.valueAt(r, "StorageName").toString(), QStringLiteral("二号仓"));
+    w->EditStorage->setText(QStringLiteral("W9"));
+    w->SbtFind->click();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("没有编码或名称为\"W9\"的仓库!")});
+
+    TFrmPrintGoods sheet;
+    sheet.Edit1->setText(QStringLiteral("W9"));
+    msgs().clear();
+    EXPECT_FALSE(sheet.BtPreviewClick());
+    EXPECT_FALSE(sheet.BtPrintClick());
+    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("没有编码或名称为\"W9\"的仓库!"),
+                                           QStringLiteral("没有编码或名称为\"W9\"的仓库!")}));
+}
+
 TEST_F(StockAlertTest, CountSheetAsPdf) {
     report::ReportTemplate t;
     QString error;

@@ -109,6 +109,52 @@ TEST_F(StockWindowsTest, LedgerFromItsOwnConditions) {
     EXPECT_EQ(w->ADOQueryBill.recordCount(), 0);
 }
 
+TEST_F(StockWindowsTest, LedgerTakesATypedGoodsAndWarehouseOrRefusesThemWithTheirText) {
+    main_->menuAction("NQryStockDlt")->trigger();
+    TFrmStockDlt* w = window<TFrmStockDlt>();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* goods;
+        const char* storage;
+        const char* refusal;  // empty: the ledger of G1 in W1 is shown
+    };
+    const Case cases[] = {
+        {"G1", "W1", ""},
+        {"ｇ１ ", "　ｗ１", ""},  // full width, blanks, lower case: the picker's codes
+        {"螺丝", "一号仓", ""},    // the one goods and warehouse of that name
+        {"G9", "W1", "没有编码或名称为\"G9\"的商品!"},
+        {"G1", "W9", "没有编码或名称为\"W9\"的仓库!"},
+        {"G1", "号仓", "有多个仓库与\"号仓\"相符,请用按钮选择!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goods + std::string(" ") + c.storage);
+        w->EditGoods->setPicked(QString(), QString());
+        w->EditStorage->setPicked(QString(), QString());
+        w->BtClearClick();
+        w->EditGoods->setText(QString::fromUtf8(c.goods));
+        w->EditStorage->setText(QString::fromUtf8(c.storage));
+        msgs().clear();
+        w->BitBtn1->click();
+        if (*c.refusal) {
+            EXPECT_EQ(msgs().texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(w->ADOQueryBill.recordCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('\n').toStdString();
+        EXPECT_EQ(w->EditGoods->Hint(), QStringLiteral("G1"));
+        EXPECT_EQ(w->EditStorage->Hint(), QStringLiteral("W1"));
+        EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "ledger_g1_w1.csv"));
+    }
+    // A pick typed over keeps the typed text's goods, as a pick would.
+    pickFirst(w->SpeedButton2);
+    w->EditGoods->setText(QStringLiteral("垫片"));
+    w->EditStorage->clear();
+    msgs().clear();
+    w->BitBtn1->click();
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('\n').toStdString();
+    EXPECT_EQ(w->EditGoods->Hint(), QStringLiteral("G3"));
+}
+
 TEST_F(StockWindowsTest, RepairButtonRepairsAndShowsTheLedgerAgain) {
     main_->menuAction("NQryStockDlt")->trigger();
     TFrmStockDlt* w = window<TFrmStockDlt>();
@@ -125,6 +171,25 @@ TEST_F(StockWindowsTest, RepairButtonRepairsAndShowsTheLedgerAgain) {
     EXPECT_TRUE(stockHolds());
 }
 
+// A goods new to a warehouse, its cost price given in the cost-price
+// dialog and nothing moved yet: the repair keeps the row as it stands.
+TEST_F(StockWindowsTest, RepairKeepsTheStockRowOfAPairWithoutMoves) {
+    db().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, CostPrice, Quantity, CostSum) "
+                 "VALUES ('G2', 'W2', 7.25, 0, 0)");
+    main_->menuAction("NQryStockDlt")->trigger();
+    TFrmStockDlt* w = window<TFrmStockDlt>();
+    ASSERT_NE(w, nullptr);
+    w->EditGoods->setPicked("螺母", "G2");
+    w->EditStorage->setPicked("二号仓", "W2");
+    msgs().clear();
+    ASSERT_TRUE(w->SbtXfCostClick());
+    EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('\n').toStdString();
+    const Row row = stock("G2", "W2");
+    EXPECT_DOUBLE_EQ(row.value("CostPrice").toDouble(), 7.25);
+    EXPECT_EQ(row.value("Quantity").toDouble(), 0);
+    EXPECT_EQ(row.value("CostSum").toDouble(), 0);
+}
+
 TEST_F(StockWindowsTest, SummaryFromTheMenuHidesGoodsWithoutQuantity) {
     main_->menuAction("NQryStockTotal")->trigger();
     TFrmStockTotal* w = window<TFrmStockTotal>();
@@ -134,7 +199,7 @@ TEST_F(StockWindowsTest, SummaryFromTheMenuHidesGoodsWithoutQuantity) {
     EXPECT_FALSE(w->ChkSelect->isChecked());
     EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "stock_total_menu.csv"));
     const int firstSum = w->DBGridEh1->columnOfField("FirstSum");
-    EXPECT_EQ(w->DBGridEh1->footerText(firstSum), QStringLiteral("75"));
+    EXPECT_EQ(w->DBGridEh1->footerText(firstSum), QStringLiteral("75.00"));
     EXPECT_TRUE(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("GoodsName")).isEmpty());
     EXPECT_EQ(w->DBGridEh1->columnTitle(firstSum), QStringLiteral("期初|金额"));
 
@@ -197,7 +262,14 @@ TEST_F(StockWindowsTest, SummaryConditionsFilterTheRows) {
     EXPECT_EQ(w->EditStorage->Hint(), QStringLiteral("W1"));
     EXPECT_FALSE(w->ADOQueryBill.isActive());
     EXPECT_EQ(w->DateFrom->date(), QDate(2024, 3, 1));
+    // A typed text that names no warehouse is refused with its text, not
+    // taken for the code held from before.
     w->EditStorage->setText("x");
+    msgs().clear();
+    w->BitBtn1->click();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("没有编码或名称为\"x\"的仓库!")});
+    EXPECT_FALSE(w->ADOQueryBill.isActive());
+    w->EditStorage->setText("w1");
     w->BitBtn1->click();
     EXPECT_TRUE(qvtest::rowsMatchCsv(w->ADOQueryBill, "stock_total_w1.csv"));
 }

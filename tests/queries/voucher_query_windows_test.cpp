@@ -161,9 +161,9 @@ TEST_F(VoucherQueryTest, WindowsFromTheMenuDrillIntoVouchersAndDetails) {
     EXPECT_EQ(cross->TblMain.recordCount(), 3);
     auto* g = cross->DBGridEh1;
     EXPECT_EQ(g->footerText(g->columnOfField("Total")), "178.75");
-    EXPECT_EQ(g->footerText(g->columnOfField("Other")), "8.5");
+    EXPECT_EQ(g->footerText(g->columnOfField("Other")), "8.50");
     EXPECT_EQ(g->footerText(g->columnOfField("C0")), "40.25");
-    EXPECT_EQ(g->footerText(g->columnOfField("C2")), "130");
+    EXPECT_EQ(g->footerText(g->columnOfField("C2")), "130.00");
     cross->DBGridEh1->view()->setCurrentIndex(cross->DBGridEh1->view()->model()->index(1, 0));
     ASSERT_EQ(cross->BtLookClick(), detail);
     EXPECT_EQ(col(detail->ADOQueryBill, "ItemSum"), (QStringList{"30", "7"}));

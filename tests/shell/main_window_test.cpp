@@ -670,8 +670,8 @@ TEST_F(MainWindowTest, CancelledReLoginKeepsCaptionAndStatus) {
 // The network folder of the set drops under the open program (its open
 // files dead, as a broken network session leaves them). A statement says in
 // Chinese that the folder cannot be reached, naming it; "退出" still ends
-// the program with windows open, telling that once, and the backup offer,
-// which could only fail, is not made.
+// the program with windows open, telling that once as the program's end,
+// and the backup offer, which could only fail, is not made.
 TEST_F(MainWindowTest, AFolderThatDroppedIsToldOnceAndTheProgramStillCloses) {
     db().execute(QStringLiteral("UPDATE AcctInfo SET IfBackup = 1"));
     const QString folder = session().AcctDataPath;
@@ -689,19 +689,22 @@ TEST_F(MainWindowTest, AFolderThatDroppedIsToldOnceAndTheProgramStillCloses) {
     ASSERT_TRUE(w.findMdiChild(QStringLiteral("TFrmGoodsData")) && w.findMdiChild(QStringLiteral("TFrmStorageData")));
 
     drop.drop();
-    const QString told = unreachableFileAdvice(folder) + QStringLiteral("\ndisk I/O error");
     try {
         db().scalar(QStringLiteral("SELECT COUNT(*) FROM Goods"));
         ADD_FAILURE() << "read a dropped folder";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.fullText(), told);
+        EXPECT_EQ(e.fullText(), unreachableFileAdvice(folder) + QStringLiteral("\ndisk I/O error"));
     }
 
-    // "退出" of the system menu.
+    // "退出" of the system menu: the text says the program ends (not to log
+    // in again).
     msgs().clear();
     msgs().answerYes();
     w.menuAction(QStringLiteral("NExit"))->trigger();
     EXPECT_FALSE(w.isVisible());
+    const QString told = unreachableFileAtExitAdvice(folder) + QStringLiteral("\ndisk I/O error");
+    EXPECT_TRUE(told.contains(QStringLiteral("程序将退出")));
+    EXPECT_FALSE(told.contains(QStringLiteral("重新登录")));
     EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("确定退出Quorvant仓库管理系统？"), told}));
     EXPECT_EQ(backups, 0);
     EXPECT_FALSE(db().isOpen());

@@ -14,6 +14,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSet>
+#include <QTimer>
+#include <sqlite3.h>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -195,12 +200,12 @@ TEST_F(QueryBaseTest, TheLayoutGivesCaptionColumnsAndSumsUnderTheNamedColumns) {
 
     ASSERT_TRUE(w->openWith(Condition{}, kDecember));
     EXPECT_EQ(w->LbCaption->text(), kDecember);
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.6"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.60"}));
     EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Quantity")), 6.6);
 
     // A narrower condition changes the sums with the rows.
     ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("C1")), kDecember));
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "2.6", "", "25.2"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "2.6", "", "25.20"}));
 }
 
 TEST_F(QueryBaseTest, TheFooterStaysUnderItsColumnsWhenTheyAreResizedMovedAndScrolled) {
@@ -307,7 +312,7 @@ TEST_F(QueryBaseTest, ClickingTitlesSortsTheRowsAndMovesTheMark) {
     EXPECT_EQ(titles(*w), (QStringList{"单号", "日期", "客户▲", "数量", "单价", "金额"}));
     EXPECT_EQ(column(*w, "Client"), (QStringList{"C1", "C1", "C2"}));
     // Sorting moves rows, not sums.
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.6"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "", "6.6", "", "29.60"}));
 
     // No rows: a click does nothing.
     ASSERT_TRUE(w->openWith(clientIs(QStringLiteral("nobody")), kDecember));
@@ -330,6 +335,92 @@ TEST(TitleSorting, StepsFollowTheMarkAtTheEndOfTheTitle) {
     EXPECT_EQ(s.sortText, QStringLiteral("Name ASC"));
     EXPECT_EQ(s.title, QStringLiteral("名称▲"));
     EXPECT_EQ(stripSortMark(QStringLiteral("数量▼ ")), QStringLiteral("数量"));
+}
+
+// A query of many rows: the first rows show at once, the rest come in steps
+// while the event loop turns (the window paints and can be scrolled), the
+// footers sum the rows read, and the window says it is reading until the
+// last step. Meanwhile no statement stays open: another connection saves
+// and the log folds back whole.
+TEST_F(QueryBaseTest, ALongQueryShowsItsFirstRowsAndReadsTheRestWhileTheWindowPaints) {
+    constexpr int kRows = 20000;
+    db().execute(QStringLiteral("DELETE FROM QTest"));
+    db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO QTest SELECT printf('XS%06d', i / 2), '2026-12-01', 'C1', 1, 1, i, NULL "
+                                "FROM n")
+                     .arg(kRows));
+    auto w = open();
+    w->ADOQueryBill.setStepSizes(200, 20);
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    ASSERT_TRUE(w->ADOQueryBill.isReading());
+    const int first = w->ADOQueryBill.recordCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kRows);
+    EXPECT_EQ(w->DBGridEh1->view()->model()->rowCount(), first);
+    EXPECT_TRUE(w->LbReading->isVisible());
+    EXPECT_TRUE(w->LbReading->text().contains(QString::number(first)));
+    EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Quantity")), double(first));
+
+    // Left open after its first step: nothing holds the set.
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(db().fileName()).constData(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 0);
+        EXPECT_EQ(sqlite3_exec(other, "UPDATE QTest SET Client = 'C2' WHERE BillNo = 'XS000000'", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        int log = -1, folded = -1;
+        EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &folded), SQLITE_OK);
+        EXPECT_EQ(log, 0);
+        sqlite3_close(other);
+    }
+
+    // The event loop turns between the steps: a timer of 10 ms keeps firing.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    int turns = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        ++turns;
+    });
+    tick.start(10);
+    int stepsSeen = 0;
+    QObject::connect(&w->ADOQueryBill, &SqlDataSet::stepRead, [&] { ++stepsSeen; });
+    QEventLoop loop;
+    QObject::connect(&w->ADOQueryBill, &SqlDataSet::readingFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+    longest = std::max(longest, clock.elapsed() - last);
+    EXPECT_GT(stepsSeen, 1);
+    EXPECT_GT(turns, 0);
+    EXPECT_LE(longest, 500);
+
+    EXPECT_FALSE(w->ADOQueryBill.isReading());
+    EXPECT_FALSE(w->LbReading->isVisible());
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), kRows);
+    EXPECT_EQ(w->DBGridEh1->view()->model()->rowCount(), kRows);
+    EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Quantity")), double(kRows));
+    EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Sums")), double(kRows) * (kRows + 1) / 2);
+    // Every row once, in the statement's order.
+    QSet<QString> seen;
+    for (int r = 0; r < kRows; ++r) seen.insert(w->ADOQueryBill.valueAt(r, QStringLiteral("Sums")).toString());
+    EXPECT_EQ(seen.size(), kRows);
+}
+
+TEST_F(QueryBaseTest, ClosingAWindowWhileItReadsStopsTheReading) {
+    db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                "INSERT INTO QTest SELECT printf('XS%06d', i), '2026-12-02', 'C1', 1, 1, i, NULL FROM n"));
+    auto w = open();
+    w->ADOQueryBill.setStepSizes(100, 5);
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    ASSERT_TRUE(w->ADOQueryBill.isReading());
+    w->close();
+    QCoreApplication::processEvents();
+    flushDeletes();
+    EXPECT_TRUE(w.isNull());
+    QCoreApplication::processEvents();
 }
 
 TEST_F(QueryBaseTest, AFailingStatementIsShownAndTheRowsStay) {
@@ -459,7 +550,7 @@ TEST_F(QueryBaseTest, TheGridPrintsWithItsHeadingsColumnsSumsAndFooterLine) {
     const QStringList texts = r.pages[0].texts();
     // The headings come first, in their order (the empty line prints nothing).
     EXPECT_EQ(texts.mid(0, 4), (QStringList{"测试公司", "测试查询", kDecember, "客户:C1"}));
-    for (const QString& s : {"单号", "日期", "客户", "数量", "单价", "金额", "JH001", "JH003", "合计:", "2.6", "25.2"})
+    for (const QString& s : {"单号", "日期", "客户", "数量", "单价", "金额", "JH001", "JH003", "合计:", "2.6", "25.20"})
         EXPECT_TRUE(texts.contains(s)) << s.toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("退货数量")));  // hidden in the layout
     EXPECT_FALSE(texts.contains(QStringLiteral("JH002")));
@@ -624,5 +715,5 @@ TEST_F(QueryBaseTest, LayoutControlRebuildsTheColumnsWithTheirSums) {
     EXPECT_TRUE(driver.ran());
     EXPECT_EQ(titles(*w), (QStringList{"日期", "客户", "数量", "单价", "金额"}));
     // The sums stay under their columns and "合计:" moves to the new first one.
-    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "6.6", "", "29.6"}));
+    EXPECT_EQ(footerTexts(*w), (QStringList{"合计:", "", "6.6", "", "29.60"}));
 }

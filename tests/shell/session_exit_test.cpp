@@ -219,3 +219,34 @@ TEST_F(SessionExitTest, CancelledLoginClosesTheMainWindowWithoutQuestion) {
     EXPECT_FALSE(w.isSessionOpen());
     EXPECT_TRUE(msgs().shown().isEmpty());
 }
+
+// Another program holds the set's write lock for the whole busy wait while
+// this one exits: the closing writes are told once (another workstation is
+// using the set) and passed over, the program ends, and the backup the
+// parameters ask for is still offered.
+TEST_F(SessionExitTest, AnotherProgramHoldingTheSetAtExitStillGetsTheBackupOffered) {
+    DMData().open(session().AcctDataPath);
+    session().PromptBackupOnExit = true;
+    db().exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    Database other;
+    other.open(file_);
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    int backups = 0;
+    TFrmMain::backupAtExitDialog() = [&](QWidget*) { ++backups; };
+    msgs().clear();
+    {
+        TFrmMain w;  // never shown: only the close runs
+        msgs().answerYes();
+        EXPECT_TRUE(w.close());
+    }
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(backups, 1);
+    const QStringList texts = msgs().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[0], ExitSequence::questionText());
+    EXPECT_TRUE(texts[1].startsWith(busyFileAdvice())) << texts[1].toStdString();
+    other.exec(QStringLiteral("ROLLBACK"));
+    other.close();
+    EXPECT_TRUE(logRows().isEmpty());
+    DMData().open(session().AcctDataPath);
+}

@@ -347,3 +347,70 @@ TEST_F(ReLoginTest, UnopenableSetKeepsTheOldOne) {
     EXPECT_EQ(msgs().lastText(), QStringLiteral("连接失败,请重新设置数据连接！"));
     EXPECT_FALSE(loginShown);
 }
+
+namespace {
+
+// The user this program's mark of the open set names ("user=" in its file).
+QString userInMark() {
+    QFile f(DMData().InUse.path());
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("(no mark)");
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("user=")) return QString::fromUtf8(line.mid(5));
+    return {};
+}
+
+}  // namespace
+
+// A re-login whose user logged in on the chosen set but kept a window open
+// (its unsaved work) stays on the previous set, with the previous user
+// logged in and named in the program's marks.
+TEST_F(ReLoginTest, AWindowKeptOpenLeavesThePreviousUserInTheMarks) {
+    {
+        Database second;
+        second.open(QDir(secondPath_).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+        second.execute(QStringLiteral("UPDATE SystemUser SET UseName = '王会计' WHERE UseCode = 'admin'"));
+    }
+    const QString before = session().CurrentUserName;
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_NE(before, QStringLiteral("王会计"));
+    ASSERT_EQ(userInMark(), before);
+    ReLogin::Hooks h = hooksTo("002", "二号", secondPath_, QStringLiteral("admin"));
+    bool asked = false;
+    h.closeWindows = [&] {
+        asked = true;
+        return false;
+    };
+    EXPECT_FALSE(ReLogin::run(h));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(session().CurrentUserName, before);
+    EXPECT_EQ(session().AcctDataPath, firstPath_);
+    EXPECT_EQ(userInMark(), before);
+}
+
+// While the set's network folder is gone, "重新登录" is told that the folder
+// cannot be reached, as a statement on it would be, not that the file was
+// deleted; a file missing from a folder that is there is told as missing.
+TEST_F(ReLoginTest, AFolderThatIsGoneIsToldAsUnreachable) {
+    const QString away = secondPath_ + QStringLiteral("-away");
+    ASSERT_TRUE(QDir().rename(secondPath_, away));
+    msgs().clear();
+    EXPECT_FALSE(ReLogin::run(hooksTo("002", "二号", secondPath_, QStringLiteral("admin"))));
+    ASSERT_EQ(msgs().texts().size(), 1);
+    EXPECT_TRUE(msgs().texts()[0].startsWith(QStringLiteral("连接失败,请重新设置数据连接！\n") +
+                                             unreachableFileAdvice(secondPath_) + QLatin1Char('\n')))
+        << msgs().texts()[0].toStdString();
+    EXPECT_FALSE(msgs().texts()[0].contains(QStringLiteral("数据库文件不存在")));
+    EXPECT_EQ(session().AcctDataPath, firstPath_);
+    EXPECT_EQ(db().fileName(), QDir(firstPath_).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+
+    // The folder there, its file gone.
+    ASSERT_TRUE(QDir().mkpath(secondPath_));
+    Database d;
+    try {
+        d.open(QDir(secondPath_).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+        ADD_FAILURE() << "opened a file that is not there";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("数据库文件不存在"));
+        EXPECT_EQ(e.failure(), DbFailure::Other);
+    }
+}

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <poll.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -82,6 +83,10 @@ void awaitGo() {
 }
 
 }  // namespace
+
+void viewSays(const QString& line) { say(line); }
+
+void viewAwaitsGo() { awaitGo(); }
 
 // --- a file layer over the program's own, for faults -------------------------
 
@@ -564,6 +569,10 @@ View::View(const QString& file, qint64 filesystem, int who, const Faults& faults
         env.insert(kBootIdEnv, QString::fromLatin1(faults.bootId));
     }
     process_.setProcessEnvironment(env);
+    if (const int uid = faults.userId; uid >= 0)
+        process_.setChildProcessModifier([uid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid_t(uid)) != 0) ::_exit(127);
+        });
     // What a view says on its error channel shows with the test's output.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SharedFolderView.Runs"});

@@ -126,6 +126,11 @@ using ViewSteps = std::function<QString(const QStringList& words, qv::Database& 
 // Returns at once when the environment names no view.
 bool runSharedFolderView(const ViewSteps& more = {});
 
+// For a test's own steps, in a view: an answer line, and a wait for the
+// line "go" (the end of the input will do as well) in the middle of a step.
+void viewSays(const QString& line);
+void viewAwaitsGo();
+
 // What a view's process is made to do besides its steps.
 struct ViewFaults {
     int dieAtWrite = 0;        // the process ends at that write of a file
@@ -136,6 +141,9 @@ struct ViewFaults {
     QString host;
     QByteArray machineId;
     QByteArray bootId;
+    // The system user the view's program runs as (a user id; negative: the
+    // test's own).
+    int userId = -1;
 };
 
 // A view of the folder in a process of its own, and what it said.

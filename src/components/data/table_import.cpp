@@ -268,6 +268,7 @@ ImportReadResult ImportExcelSheet(const QString& FileName, int FirstRow, int Fir
     for (const auto& [row, offset] : beyond)
         if (!importTrimmed(titleRow[size_t(offset)]).isEmpty()) rowsBeyond.insert(row);
     result.rowsBeyond = int(rowsBeyond.size());
+    result.lastRowBeyond = rowsBeyond.empty() ? 0 : *rowsBeyond.rbegin();
     Table.CreateTable();
     Table.open();
     const int posted = qMax(0, qMin(lastRow, lastUsed) - FirstRow);

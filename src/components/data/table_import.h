@@ -22,6 +22,9 @@ struct ImportReadResult {
     // A spreadsheet's data rows below the rows read (a value under one of
     // the titled columns), which the row count left out; 0 for a table file.
     int rowsBeyond = 0;
+    // The sheet row of the last of those rows (0 when there is none): a row
+    // count reaching it reads them all.
+    int lastRowBeyond = 0;
     // The box text: kImportSheetFailed and the reason on a line of its own.
     QString messageText() const;
 };
@@ -34,7 +37,8 @@ struct ImportReadResult {
 // without values included, but never past the sheet's last used row. A
 // cell's text is stored when it is not blank (importTrimmed). .xlsx (the active sheet) and
 // .csv files are read (see sheet_reader.h). The rows below FirstRow + Rows
-// that hold data are counted in rowsBeyond.
+// that hold data are counted in rowsBeyond, the last of them in
+// lastRowBeyond.
 //
 // A file that cannot be read whole, or parameters out of range, leave the
 // table closed and empty and return the reason; nothing half-read stays.

@@ -3,11 +3,13 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
+#include <cmath>
 #include <optional>
 
 #include "components/report/expression.h"
 #include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
+#include "components/report/value_format.h"
 #include "foundation/dataset.h"
 #include "foundation/dataset_model.h"
 
@@ -93,8 +95,65 @@ private:
     QList<int> fields_;
 };
 
+// The widest any character prints, in ems: texts no longer than a width
+// over this need not be measured.
+constexpr double kWidestCharEms = 1.2;
+
+// What a column's printed texts need: the widest on one line and the widest
+// part that never breaks over lines.
+struct TextNeed {
+    double widest = 0;
+    double unbreakable = 0;
+    void add(const QString& s) {
+        const double most = s.size() * kWidestCharEms;
+        if (most > widest) widest = std::max(widest, textEms(s));
+        if (most > unbreakable) unbreakable = std::max(unbreakable, unbreakableEms(s));
+    }
+};
+
+// The extremes and the sum of a column's numbers.
+struct NumberSpan {
+    double lowest = 0, highest = 0;
+    long double sum = 0;
+    bool any = false;
+    void add(const QVariant& v) {
+        if (!isNumeric(v)) return;
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) return;
+        lowest = any ? std::min(lowest, d) : d;
+        highest = any ? std::max(highest, d) : d;
+        any = true;
+        sum += d;
+    }
+};
+
+// The numbers of the numeric columns `wanted` (indexes into `modelColumns`)
+// over every row: a dataset's own values without a lookup a cell, else the
+// model's. Nothing is formatted, so a long result is gone over quickly.
+void spanNumbers(const QAbstractItemModel& model, const QList<int>& modelColumns, const QList<int>& wanted,
+                 QList<NumberSpan>& spans) {
+    if (wanted.isEmpty()) return;
+    const auto* m = qobject_cast<const DataSetModel*>(&model);
+    if (m && m->dataSet()) {
+        const DataSet& ds = *m->dataSet();
+        QList<int> fields;
+        for (int i : wanted) fields << m->fieldOfColumn(modelColumns[i]);
+        const int rows = std::min(ds.recordCount(), model.rowCount());
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < wanted.size(); ++k)
+                if (fields[k] >= 0) spans[wanted[k]].add(ds.valueAt(r, fields[k]));
+        return;
+    }
+    const int rows = model.rowCount();
+    for (int r = 0; r < rows; ++r)
+        for (int i : wanted) {
+            const QModelIndex idx = model.index(r, modelColumns[i]);
+            if (!model.data(idx, Qt::DisplayRole).isNull()) spans[i].add(model.data(idx, Qt::EditRole));
+        }
+}
+
 GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelColumns, const QList<double>& widths,
-                     const QList<int>& sumColumns, const QString& dataset) {
+                     const QList<int>& sumColumns, const QString& dataset, const QStringList& totals) {
     GridTable out;
     QStringList fields;
     for (int i = 0; i < modelColumns.size(); ++i) fields << QStringLiteral("c%1").arg(i);
@@ -113,20 +172,23 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
         }
     }
     // The rows are looked at for how numbers show (the first texts of each
-    // column tell decimals and grouping) and, for what is not declared,
-    // whether a column holds numbers at all; a declared grid of any length
-    // is looked at only so far.
+    // column tell decimals and grouping), how wide texts print and, for what
+    // is not declared, whether a column holds numbers at all; a declared grid
+    // of any length is looked at only so far. Its texts that turn out wider
+    // further on wrap in rows that grow; its numbers are gone over to the
+    // last row below, so none prints cut.
     constexpr int kSamples = 200;
     constexpr int kDeclaredRowsLooked = 20000;
     QList<bool> numeric(modelColumns.size(), true);
     QList<bool> seen(modelColumns.size(), false);
     QList<QStringList> shown(modelColumns.size());
+    QList<TextNeed> texts(modelColumns.size());
+    // The extremes of a column's numbers print widest; the sums print
+    // under the summed columns.
+    QList<NumberSpan> spans(modelColumns.size());
     const int looked = allDeclared ? std::min(rows, kDeclaredRowsLooked) : rows;
     for (int r = 0; r < looked; ++r) {
-        bool wanted = !allDeclared;
         for (int i = 0; i < modelColumns.size(); ++i) {
-            if (allDeclared && (!*declared[i] || shown[i].size() >= kSamples)) continue;
-            wanted = true;
             const QModelIndex idx = model.index(r, modelColumns[i]);
             const QVariant display = model.data(idx, Qt::DisplayRole);
             if (display.isNull()) continue;
@@ -134,11 +196,19 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
             const QVariant edit = model.data(idx, Qt::EditRole);
             if (isNumeric(edit)) {
                 if (shown[i].size() < kSamples) shown[i] << display.toString();
+                if (!allDeclared) spans[i].add(edit);
             } else if (!display.toString().isEmpty()) {
                 numeric[i] = false;
+                texts[i].add(display.toString());
             }
         }
-        if (!wanted) break;
+    }
+    const bool sampled = looked < rows;
+    if (allDeclared) {
+        QList<int> numbers;
+        for (int i = 0; i < modelColumns.size(); ++i)
+            if (*declared[i]) numbers << i;
+        spanNumbers(model, modelColumns, numbers, spans);
     }
     out.data.add(ReportDataset(dataset, fields, std::make_shared<ModelRows>(model, modelColumns)));
     for (int i = 0; i < modelColumns.size(); ++i) {
@@ -151,6 +221,20 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
                           isNum);
         if (isNum) c.format = numberPattern(shown[i]);
         c.sum = sumColumns.contains(modelColumns[i]);
+        // A number prints in the column's format; what is no number prints
+        // as the grid shows it.
+        TextNeed need = texts[i];
+        if (spans[i].any) {
+            need.add(formatValue(spans[i].lowest, c.format));
+            need.add(formatValue(spans[i].highest, c.format));
+        }
+        if (c.sum) {
+            const QString total = totals.value(modelColumns[i]);
+            c.total = total.isEmpty() ? formatValue(static_cast<double>(spans[i].sum), c.format) : total;
+        }
+        c.widestEm = need.widest;
+        c.unbreakableEm = need.unbreakable;
+        c.wrapUnmeasured = sampled && !isNum;
         out.columns << c;
     }
     return out;
@@ -158,7 +242,8 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
 
 }  // namespace
 
-GridTable gridTable(const QTableView& view, const QList<int>& sumColumns, const QString& dataset) {
+GridTable gridTable(const QTableView& view, const QList<int>& sumColumns, const QString& dataset,
+                    const QStringList& totals) {
     const QAbstractItemModel* model = view.model();
     if (!model) return {};
     const QHeaderView* header = view.horizontalHeader();
@@ -171,7 +256,7 @@ GridTable gridTable(const QTableView& view, const QList<int>& sumColumns, const 
         cols << logical;
         widths << view.columnWidth(logical);
     }
-    return buildTable(*model, cols, widths, sumColumns, dataset);
+    return buildTable(*model, cols, widths, sumColumns, dataset, totals);
 }
 
 PreparedReport prepareGridReport(const QTableView& view, const QString& title, const QString& subtitle,

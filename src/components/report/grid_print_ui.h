@@ -19,13 +19,19 @@ namespace qv::report {
 // (DataSetModel::FieldTypeRole) or, in a model that declares nothing, when
 // all it holds are numbers; an empty cell holds no value, so totals pass
 // over it. The rows are read from the grid's model as pages are made, not
-// copied: the table is used while the grid is there.
+// copied: the table is used while the grid is there. The columns carry what
+// their printed values need (their widest value and unbreakable part, see
+// TableColumn): numbers from their extremes over every row, texts from the
+// first rows of a long grid (wider ones further on wrap); and a summed
+// column the text of its total: the caller's own (`totals`, by model column,
+// as the grid's footer shows it) or else the sum of the rows in the column's
+// format.
 struct GridTable {
     QList<TableColumn> columns;
     ReportData data;
 };
 GridTable gridTable(const QTableView& view, const QList<int>& sumColumns = {},
-                    const QString& dataset = QStringLiteral("RPrint"));
+                    const QString& dataset = QStringLiteral("RPrint"), const QStringList& totals = {});
 
 // Prepared pages of a grid printed as a table with `title` and `subtitle`
 // (the window's caption and its condition or date range).

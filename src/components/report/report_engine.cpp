@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "components/report/expression.h"
 #include "components/report/report_labels.h"
@@ -46,6 +47,7 @@ struct Placement {
     int master = -1;
     int detail = -1;
     int line = 0;  // 1-based number of a detail row within its master
+    double height = -1;  // a detail row grown to hold its wrapped texts; -1: the band's height
 };
 
 // Which detail rows belong to which master row.
@@ -65,6 +67,8 @@ public:
     }
 
     const QList<int>& masters() const { return masters_; }
+    const ReportData& data() const { return data_; }
+    const ReportDataset* detail() const { return detail_; }
 
     // The detail rows of master `mi` (an index into masters()).
     Scope rowsOf(int mi) {
@@ -136,7 +140,8 @@ public:
 // title once at the top of the first page, the page header on every page,
 // per master its band, the column header and its detail rows (the page
 // breaking where a row does not fit, with the column header again), and the
-// summary after the last row. Band heights are fixed.
+// summary after the last row. Band heights are fixed, except that a detail
+// row grows to hold its wrapped texts.
 class Pagination {
 public:
     Pagination(const ReportTemplate& t, MasterRows& rows) : t_(t), rows_(rows) {
@@ -149,6 +154,7 @@ public:
         const ReportBand* pageFooter = t_.band(BandKind::PageFooter);
         top_ = t_.page.topMargin;
         limit_ = t_.page.height - t_.page.bottomMargin - (pageFooter ? pageFooter->height : 0);
+        findWrappedFields();
     }
 
     double footerTop() const { return limit_; }
@@ -168,7 +174,7 @@ public:
             case LayoutState::MasterHead: {
                 const Scope rows = rows_.rowsOf(s_.mi);
                 const int m = rows_.masters().at(s_.mi);
-                const double first = detailBand_ && rows.count > 0 ? detailBand_->height : 0;
+                const double first = detailBand_ && rows.count > 0 ? rowHeight(rows.at(0).detail) : 0;
                 const double colH = columnHeader_ ? columnHeader_->height : 0;
                 if (masterBand_) {
                     ensureRoom(masterBand_->height + colH + first);
@@ -187,8 +193,9 @@ public:
                 const Scope rows = rows_.rowsOf(s_.mi);
                 const int m = rows_.masters().at(s_.mi);
                 const RowRef r = rows.at(s_.i);
-                if (ensureRoom(detailBand_->height) && columnHeader_) place(columnHeader_, m);
-                place(detailBand_, m, r.detail, s_.i + 1);
+                const double h = rowHeight(r.detail);
+                if (ensureRoom(h) && columnHeader_) place(columnHeader_, m);
+                place(detailBand_, m, r.detail, s_.i + 1, h);
                 sink_->rowPrinted(s_.page, r);
                 if (++s_.i >= rows.count) nextMaster();
                 break;
@@ -230,9 +237,41 @@ private:
         return false;
     }
 
-    void place(const ReportBand* band, int master = -1, int detail = -1, int line = 0) {
-        sink_->placed(s_.page, {band, s_.y, master, detail, line});
-        s_.y += band->height;
+    void place(const ReportBand* band, int master = -1, int detail = -1, int line = 0, double height = -1) {
+        sink_->placed(s_.page, {band, s_.y, master, detail, line, height});
+        s_.y += height >= 0 ? height : band->height;
+    }
+
+    // The detail band's fields that wrap their text: a row grows to hold
+    // the lines they take (heights of other bands stay fixed).
+    struct WrappedField {
+        const ReportItem* item;
+        int column;
+    };
+    void findWrappedFields() {
+        const ReportDataset* detail = rows_.detail();
+        if (!detailBand_ || !detail) return;
+        for (const ReportItem& it : detailBand_->items) {
+            if (!it.wordWrap || it.kind != ItemKind::Field) continue;
+            if (!it.dataset.isEmpty() && rows_.data().dataset(it.dataset) != detail) continue;
+            const int c = detail->columnIndex(it.field);
+            if (c >= 0) wrapped_.append({&it, c});
+        }
+    }
+    // A detail row's height: the band's, or more when its wrapped texts
+    // need more lines than the band holds.
+    double rowHeight(int row) const {
+        double h = detailBand_->height;
+        if (row < 0) return h;
+        const ReportDataset* detail = rows_.detail();
+        for (const WrappedField& w : wrapped_) {
+            const ReportItem& it = *w.item;
+            const QString text = formatValue(detail->value(row, w.column), it.format);
+            const int lines = printedLineCount(text, it.rect.width() - 2 * kCellTextPadding, it.font);
+            if (lines > 1)
+                h = std::max(h, detailBand_->height - it.rect.height() + lines * printedLineHeight(it.font) + 1.0);
+        }
+        return h;
     }
 
     const ReportTemplate& t_;
@@ -242,6 +281,7 @@ private:
     LayoutState s_;
     LayoutState before_;
     LayoutSink* sink_ = nullptr;
+    QList<WrappedField> wrapped_;
 };
 
 class BandContext : public EvalContext {
@@ -428,14 +468,18 @@ ReportPager::ReportPager(const ReportTemplate& t, const ReportData& data) : d_(s
     d_->t = t;
     d_->data = data;
     if (const ReportBand* band = d_->t.band(BandKind::Detail); band && band->autoColumns) {
-        if (const ReportDataset* ds = d_->data.dataset(d_->t.detailDataset))
+        if (const ReportDataset* ds = std::as_const(d_->data).dataset(d_->t.detailDataset))
             expandAutoColumns(d_->t, *ds);
         else
             d_->t.band(BandKind::Detail)->autoColumns = false;
     }
     d_->rows = std::make_unique<MasterRows>(d_->t, d_->data);
     d_->layout = std::make_unique<Pagination>(d_->t, *d_->rows);
-    const ReportDataset* detail = d_->t.detailDataset.isEmpty() ? nullptr : d_->data.dataset(d_->t.detailDataset);
+    // Read through the const view: the data is shared with the caller's copy,
+    // and a non-const look-up would detach it from the datasets the rows
+    // and the layout already point into.
+    const ReportData& kept = d_->data;
+    const ReportDataset* detail = d_->t.detailDataset.isEmpty() ? nullptr : kept.dataset(d_->t.detailDataset);
     d_->rowsTotal = qint64(detail ? detail->rowCount() : 0) * d_->rows->masters().size();
 }
 
@@ -581,6 +625,9 @@ PreparedPage ReportPager::Impl::render(int index) {
         for (const ReportItem& it : pm.band->items) {
             PreparedElement e;
             e.rect = it.rect.translated(left, pm.y);
+            // Items reaching the foot of a grown row grow with it.
+            if (pm.height > pm.band->height + kEpsilon && it.rect.bottom() >= pm.band->height - kEpsilon)
+                e.rect.setHeight(e.rect.height() + pm.height - pm.band->height);
             e.font = it.font;
             e.hAlign = it.hAlign;
             e.vAlign = it.vAlign;

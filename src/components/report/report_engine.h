@@ -55,8 +55,9 @@ struct PreparedReport {
 // column header and one detail band per detail row of that master; the
 // summary after the last row; the page footer at the bottom of every page.
 // When a detail row does not fit, the page breaks and the page header and the
-// column header are printed again. Band heights are fixed, so the layout does
-// not depend on the values printed.
+// column header are printed again. Band heights are fixed, except that a
+// detail row whose word-wrapped fields need more lines than the band holds
+// grows to hold them (with every item that reaches the band's foot).
 //
 // Totals (SUM, COUNT, AVERAGE, MIN, MAX) add up the detail rows of their
 // band's scope: the page's rows in the page header, column header and page

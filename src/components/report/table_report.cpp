@@ -37,6 +37,39 @@ double textPixels(const QString& s) {
     return px;
 }
 
+constexpr double kMmPerPoint = 25.4 / 72.0;
+// What a cell has beside its text: the padding on both sides, the rules and
+// a little for the printer's rounding, mm.
+constexpr double kCellSlack = 2 * kCellTextPadding + 0.8;
+// The printed widths of the Latin font's characters ' ' to '~', in ems.
+constexpr double kRegularEms[95] = {
+    0.318, 0.401, 0.460, 0.838, 0.636, 0.950, 0.780, 0.275, 0.390, 0.390, 0.500, 0.838, 0.318, 0.361, 0.318, 0.337,
+    0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.337, 0.337, 0.838, 0.838, 0.838, 0.531,
+    1.000, 0.684, 0.686, 0.698, 0.770, 0.632, 0.575, 0.775, 0.752, 0.295, 0.295, 0.656, 0.557, 0.863, 0.748, 0.787,
+    0.603, 0.787, 0.695, 0.635, 0.611, 0.732, 0.684, 0.989, 0.685, 0.611, 0.685, 0.390, 0.337, 0.390, 0.838, 0.500,
+    0.500, 0.613, 0.635, 0.550, 0.635, 0.615, 0.352, 0.635, 0.634, 0.278, 0.278, 0.579, 0.278, 0.974, 0.634, 0.612,
+    0.635, 0.635, 0.411, 0.521, 0.392, 0.634, 0.592, 0.818, 0.592, 0.592, 0.525, 0.636, 0.337, 0.636, 0.838};
+constexpr double kBoldEms[95] = {
+    0.348, 0.456, 0.521, 0.838, 0.696, 1.002, 0.872, 0.306, 0.457, 0.457, 0.523, 0.838, 0.380, 0.415, 0.380, 0.365,
+    0.696, 0.696, 0.696, 0.696, 0.696, 0.696, 0.696, 0.696, 0.696, 0.696, 0.400, 0.400, 0.838, 0.838, 0.838, 0.580,
+    1.000, 0.774, 0.762, 0.734, 0.830, 0.683, 0.683, 0.821, 0.837, 0.372, 0.372, 0.775, 0.637, 0.995, 0.837, 0.850,
+    0.733, 0.850, 0.770, 0.720, 0.682, 0.812, 0.774, 1.103, 0.771, 0.724, 0.725, 0.457, 0.365, 0.457, 0.838, 0.500,
+    0.500, 0.675, 0.716, 0.593, 0.716, 0.678, 0.435, 0.716, 0.712, 0.343, 0.343, 0.665, 0.343, 1.042, 0.712, 0.687,
+    0.716, 0.716, 0.493, 0.595, 0.478, 0.712, 0.652, 0.924, 0.645, 0.652, 0.582, 0.712, 0.365, 0.712, 0.838};
+// Printers and screens round glyphs to their dots: a little room for that.
+constexpr double kWidthSafety = 1.03;
+// A line of text with Chinese characters in it, in ems.
+constexpr double kLineEms = 1.5;
+
+double charEms(QChar c, bool bold) {
+    const char16_t u = c.unicode();
+    if (u >= 32 && u < 127) return (bold ? kBoldEms : kRegularEms)[u - 32] * kWidthSafety;
+    return 1.0;
+}
+
+// A character a line may break beside (before or after).
+bool breaksBeside(QChar c) { return c.unicode() >= 0x2E80 || c.isSpace(); }
+
 ReportItem cell(ItemKind kind, double x, double w, double h, HAlign align) {
     ReportItem it;
     it.kind = kind;
@@ -93,6 +126,75 @@ void addColumnCells(ReportTemplate& t, const QList<TableColumn>& columns, const 
 
 }  // namespace
 
+double textEms(const QString& text, bool bold) {
+    double ems = 0;
+    for (QChar c : text) ems += charEms(c, bold);
+    return ems;
+}
+
+double unbreakableEms(const QString& text, bool bold) {
+    double widest = 0, run = 0;
+    for (QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+            continue;
+        }
+        if (c.unicode() >= 0x2E80) {
+            // A Chinese character stands alone, or ends the run it follows
+            // (a closing mark such as "，" keeps to what it follows).
+            widest = std::max({widest, run, charEms(c, bold)});
+            run = 0;
+            continue;
+        }
+        run += charEms(c, bold);
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
+
+double printedLineHeight(const FontSpec& font) { return font.pointSize * kMmPerPoint * kLineEms; }
+
+int printedLineCount(const QString& text, double width, const FontSpec& font) {
+    const double mmPerEm = font.pointSize * kMmPerPoint;
+    if (mmPerEm <= 0 || width <= 0) return 1;
+    const double limit = width / mmPerEm;
+    // Greedy filling, as a printed line fills: pieces are the runs between
+    // break places and each Chinese character; blanks at a line's end take
+    // no room.
+    int lines = 1;
+    double used = 0;
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n) {
+        if (text[i] == QLatin1Char('\n')) {
+            ++lines;
+            used = 0;
+            ++i;
+            continue;
+        }
+        double piece = 0;
+        int j = i;
+        if (text[i].isSpace()) {
+            while (j < n && text[j].isSpace() && text[j] != QLatin1Char('\n')) piece += charEms(text[j++], font.bold);
+            if (used > 0) used += piece;  // at a line's start blanks stay, but are no piece to wrap
+            i = j;
+            continue;
+        }
+        if (breaksBeside(text[i])) {
+            piece = charEms(text[j++], font.bold);
+        } else {
+            while (j < n && !breaksBeside(text[j])) piece += charEms(text[j++], font.bold);
+        }
+        if (used > 0 && used + piece > limit) {
+            ++lines;
+            used = 0;
+        }
+        used += piece;
+        i = j;
+    }
+    return lines;
+}
+
 QString quoteName(const QString& name) {
     bool plain = !name.isEmpty() && (name[0].isLetter() || name[0] == QLatin1Char('_'));
     for (QChar c : name)
@@ -105,6 +207,64 @@ QString quoteName(const QString& name) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+namespace {
+
+// The printed widths of a table's columns and the font they print in.
+struct TableWidths {
+    QList<double> widths;  // mm
+    QList<bool> wrap;      // values wider than their column wrap
+    FontSpec font;
+};
+
+// Columns as wide as the grid had them or as their values, titles and
+// totals need; wider than `available` mm, the room columns have to spare
+// beyond their unbreakable parts goes first (their texts wrap), and then the
+// whole table takes a smaller font.
+TableWidths tableWidths(const QList<TableColumn>& columns, double available, const FontSpec& dataFont,
+                        const QString& sumCaption) {
+    bool anySum = false;
+    for (const TableColumn& c : columns) anySum = anySum || c.sum;
+    TableWidths out;
+    out.font = dataFont;
+    const double mmPerEm = dataFont.pointSize * kMmPerPoint;
+    QList<double> natural, least, whole;
+    double naturalTotal = 0, leastTotal = 0;
+    for (const TableColumn& c : columns) {
+        // The total prints bold (the first column, unless summed, holds the
+        // caption of the totals row); a title may wrap, but none of its words.
+        const QString under = c.sum ? c.total : (anySum && &c == &columns.first() ? sumCaption : QString());
+        const double total = under.isEmpty() ? 0 : textEms(under, true);
+        const double fixed = std::max({c.unbreakableEm, total, unbreakableEms(c.title, true)}) * mmPerEm + kCellSlack;
+        const double values = std::max(c.widestEm, total) * mmPerEm + kCellSlack;
+        const double n = std::max({std::max(1.0, c.width) * kMmPerPixel, values, fixed});
+        natural << n;
+        least << std::min(n, fixed);
+        whole << values;
+        naturalTotal += n;
+        leastTotal += std::min(n, fixed);
+    }
+    out.widths = natural;
+    if (naturalTotal > available && naturalTotal > 0) {
+        if (leastTotal <= available) {
+            // Take the excess from the room each column has to spare.
+            const double excess = naturalTotal - available, room = naturalTotal - leastTotal;
+            for (int i = 0; i < natural.size(); ++i)
+                out.widths[i] = natural[i] - (natural[i] - least[i]) * (room > 0 ? excess / room : 0);
+        } else {
+            // Not even the unbreakable parts fit side by side: everything
+            // prints smaller, in proportion.
+            const double f = available / leastTotal;
+            for (int i = 0; i < natural.size(); ++i) out.widths[i] = least[i] * f;
+            out.font.pointSize = std::floor(dataFont.pointSize * f * 100) / 100;
+            for (double& w : whole) w *= f;
+        }
+    }
+    for (int i = 0; i < natural.size(); ++i) out.wrap << (out.widths[i] + 1e-6 < whole[i]);
+    return out;
+}
+
+}  // namespace
+
 ReportTemplate buildTableReport(const QList<TableColumn>& columns, const TableReportOptions& options) {
     ReportTemplate t;
     t.name = options.title;
@@ -112,10 +272,12 @@ ReportTemplate buildTableReport(const QList<TableColumn>& columns, const TableRe
     t.masterDataset.clear();
     t.detailDataset = options.dataset;
 
-    double total = 0;
-    for (const auto& c : columns) total += std::max(1.0, c.width) * kMmPerPixel;
-    if (options.autoLandscape && !t.page.landscape && total > t.page.contentWidth())
-        t.page.setPaper(t.page.paper, true);
+    if (options.autoLandscape && !t.page.landscape) {
+        const TableWidths portrait = tableWidths(columns, 1e9, options.dataFont, options.sumCaption);
+        double total = 0;
+        for (double w : portrait.widths) total += w;
+        if (total > t.page.contentWidth()) t.page.setPaper(t.page.paper, true);
+    }
     const double content = t.page.contentWidth();
 
     ReportBand& title = t.ensureBand(BandKind::Title);
@@ -143,23 +305,43 @@ ReportTemplate buildTableReport(const QList<TableColumn>& columns, const TableRe
     }
     if (title.items.isEmpty()) t.removeBand(BandKind::Title);
 
-    t.ensureBand(BandKind::ColumnHeader).height = kTitleRow;
-    t.ensureBand(BandKind::Detail).height = kDataRow;
-    const QList<double> widths = fitWidths(columns, content, kMmPerPixel);
-    addColumnCells(t, columns, widths, options.dataset, options.dataFont, true);
+    const TableWidths fit = tableWidths(columns, content, options.dataFont, options.sumCaption);
+    const QList<double>& widths = fit.widths;
+    const FontSpec& font = fit.font;
+    // A row as tall as a line of the font needs, and the title row as tall
+    // as its longest wrapped title.
+    const double scale = font.pointSize / std::max(0.1, options.dataFont.pointSize);
+    const double dataRow = std::max(printedLineHeight(font) + 1.0, kDataRow * scale);
+    FontSpec titleFont = font;
+    titleFont.bold = true;
+    int titleLines = 1;
+    for (int i = 0; i < columns.size(); ++i)
+        titleLines = std::max(titleLines, printedLineCount(columns[i].title, widths[i] - 2 * kCellTextPadding, titleFont));
+    t.ensureBand(BandKind::ColumnHeader).height =
+        std::max(kTitleRow * scale, titleLines * printedLineHeight(titleFont) + 1.0);
+    t.ensureBand(BandKind::Detail).height = dataRow;
+    addColumnCells(t, columns, widths, options.dataset, font, true);
+    {
+        ReportBand& header = *t.band(BandKind::ColumnHeader);
+        ReportBand& detail = *t.band(BandKind::Detail);
+        for (ReportItem& it : header.items) it.wordWrap = true;
+        for (int i = 0; i < columns.size() && i < detail.items.size(); ++i) detail.items[i].wordWrap = fit.wrap[i] || columns[i].wrapUnmeasured;
+    }
 
     bool anySum = false;
     for (const auto& c : columns) anySum = anySum || c.sum;
     if (anySum) {
         ReportBand& summary = t.ensureBand(BandKind::Summary);
-        summary.height = kDataRow;
+        summary.height = dataRow;
         double x = 0;
         for (int i = 0; i < columns.size(); ++i) {
             const TableColumn& c = columns[i];
-            ReportItem it = cell(ItemKind::Text, x, widths[i], kDataRow, c.align);
-            it.font = options.dataFont;
+            ReportItem it = cell(ItemKind::Text, x, widths[i], dataRow, c.align);
+            it.font = font;
             it.font.bold = true;
-            if (c.sum) {
+            if (c.sum && !c.total.isEmpty()) {
+                it.text = c.total;
+            } else if (c.sum) {
                 it.kind = ItemKind::Expression;
                 it.text = QStringLiteral("SUM(%1.%2)").arg(quoteName(options.dataset), quoteName(c.field));
                 it.format = c.format;
@@ -241,6 +423,11 @@ void expandAutoColumns(ReportTemplate& t, const ReportDataset& detail) {
         font.pointSize = std::max(kMinAutoColumnPoints,
                                   std::floor(kAutoColumnPoints * t.page.contentWidth() / natural * 10) / 10);
     addColumnCells(t, columns, widths, t.detailDataset, font, withTitles);
+    // A text longer than its column wraps and its row grows to hold it;
+    // numbers keep to one line.
+    ReportBand& rows = *t.band(BandKind::Detail);
+    for (int i = 0; i < columns.size() && i < rows.items.size(); ++i)
+        rows.items[i].wordWrap = columns[i].align == HAlign::Left;
 }
 
 }  // namespace qv::report

@@ -192,16 +192,31 @@ AlertConditions TFrmMainAlert::conditions() const {
     c.goodsCode = EditGoods->Hint();
     c.goodsByCategory = Radio2->isChecked();
     c.storageText = EditStorage->text();
+    c.storageCode = EditStorage->Hint();
     c.shortageItem = Rg2->ItemIndex();
     c.shortageQty = EditQty2->value();
     c.overItem = Rg1->ItemIndex();
     c.overQty = Editqty->value();
     c.costStorageText = EditStorage1->text();
+    c.costStorageCode = EditStorage1->Hint();
     c.percent = Editpc->value();
     return c;
 }
 
 bool TFrmMainAlert::SbtFindClick() {
+    // A goods or warehouse typed without the picker is taken as the picker
+    // would take it, or refused with its text: never left out unseen.
+    try {
+        const bool settled =
+            Kind == AlertKind::CostDeviation
+                ? settleTypedEdit(EditStorage1, TypedRecord::Storage)
+                : (Radio2->isChecked() || settleTypedEdit(EditGoods, TypedRecord::Goods, true)) &&
+                      settleTypedEdit(EditStorage, TypedRecord::Storage);
+        if (!settled) return false;
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    }
     const QueryStatement s = alertStatement(Kind);
     SelectText = s.select;
     OrderText = s.order;

@@ -47,17 +47,20 @@ QueryStatement alertStatement(AlertKind kind) {
 }
 
 namespace {
-void addStorage(Condition& w, const QString& text) {
+void addStorage(Condition& w, const QString& text, const QString& code) {
     if (text.isEmpty()) return;
     const QString t = w.bind(text);
-    w.addClause(QStringLiteral("StorageNo = %1 OR StorageName = %1").arg(t));
+    if (code.isEmpty())
+        w.addClause(QStringLiteral("StorageNo = %1 OR StorageName = %1").arg(t));
+    else
+        w.addClause(QStringLiteral("StorageNo = %1 OR StorageNo = %2 OR StorageName = %2").arg(w.bind(code), t));
 }
 }  // namespace
 
 Condition alertCondition(AlertKind kind, const AlertConditions& c) {
     Condition w;
     if (kind == AlertKind::CostDeviation) {
-        addStorage(w, c.costStorageText);
+        addStorage(w, c.costStorageText, c.costStorageCode);
         w.addClause(QStringLiteral("%1 > %2").arg(QLatin1String(kDecRate), w.bind(c.percent / 100.0)));
         return w;
     }
@@ -69,7 +72,7 @@ Condition alertCondition(AlertKind kind, const AlertConditions& c) {
                             .arg(w.bind(c.goodsText), w.bind(c.goodsCode), w.bind(likeContains(c.goodsText))));
         }
     }
-    addStorage(w, c.storageText);
+    addStorage(w, c.storageText, c.storageCode);
     if (kind == AlertKind::Shortage) {
         if (c.shortageItem == 0)
             w.addClause(QStringLiteral("MinQuantity - Quantity > 0"));

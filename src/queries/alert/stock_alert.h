@@ -25,6 +25,7 @@ struct AlertConditions {
     QString goodsCode;
     bool goodsByCategory = false;
     QString storageText;
+    QString storageCode;  // the warehouse the edit holds (picked, or typed and found)
     // Shortage: 0 below the lower limit, 1 below shortageQty.
     int shortageItem = 0;
     double shortageQty = 20;
@@ -34,6 +35,7 @@ struct AlertConditions {
     // Cost deviation: the warehouse text, and the percentage the cost price
     // must lie above the last purchase price (strictly).
     QString costStorageText;
+    QString costStorageCode;
     double percent = 50;
 };
 

@@ -56,6 +56,8 @@ TFrmBillCondBase::TFrmBillCondBase(QWidget* parent, Partner partner, bool salesm
         EditClerk = codeEdit(Panel1, "EditClerk", false);
         picker(EditClerk, "SpeedButton3", QStringLiteral("经办人："), [](QWidget* o) { return pickOperationer(o); });
     }
+    for (TCodeEdit* e : {EditStorage, EditStorage2})
+        if (e) e->setTypedLookup(TypedRecord::Storage);
     EditDept = new QLineEdit(Panel1);
     EditDept->setObjectName(QStringLiteral("EditDept"));
     SpeedButton5 = pickerButton(Panel1, QStringLiteral("SpeedButton5"));
@@ -88,6 +90,7 @@ TFrmBillCondBase::TFrmBillCondBase(QWidget* parent, Partner partner, bool salesm
 }
 
 bool TFrmBillCondBase::makeCondition(Condition& c) {
+    if (!settleTypedEdits(this)) return false;
     addCalendarDays(c, from(), to(), QStringLiteral("a.Dates"));
     addContains(c, QStringLiteral("a.BillNo"), EditBillNo->text());
     if (EditPartner)

@@ -1,5 +1,8 @@
 #include "queries/conditions/code_edit_widget.h"
 
+#include "foundation/data_modules.h"
+#include "foundation/messages.h"
+
 namespace qv {
 
 TCodeEdit::TCodeEdit(QWidget* parent) : QLineEdit(parent) {
@@ -11,6 +14,17 @@ TCodeEdit::TCodeEdit(QWidget* parent) : QLineEdit(parent) {
 void TCodeEdit::setPicked(const QString& text, const QString& code) {
     setText(text);
     hint_ = code;
+}
+
+void TCodeEdit::setTypedLookup(TypedRecord kind, bool severalAllowed, std::function<bool()> applies) {
+    lookup_ = kind;
+    severalAllowed_ = severalAllowed;
+    applies_ = std::move(applies);
+}
+
+std::optional<TypedRecord> TCodeEdit::typedLookup() const {
+    if (applies_ && !applies_()) return std::nullopt;
+    return lookup_;
 }
 
 QLineEdit* plainEdit(QWidget* parent, const char* name) {
@@ -42,6 +56,30 @@ void pickGoodsInto(TCodeEdit* edit, QWidget* owner, bool byCategory, bool showNa
         takeRecord(edit, pickGoods(owner), showName);
     }
     edit->setFocus();
+}
+
+bool settleTypedEdit(TCodeEdit* edit, TypedRecord kind, bool severalAllowed) {
+    if (edit->text().isEmpty()) return true;
+    const TypedChoice choice = settleTyped(db(), kind, edit->text(), edit->Hint(), severalAllowed);
+    if (choice.refused()) {
+        ShowInfoMsg(choice.refusal);
+        edit->setFocus();
+        return false;
+    }
+    if (!choice.code.isEmpty()) edit->setHint(choice.code);
+    return true;
+}
+
+bool settleTypedEdits(QWidget* dialog) {
+    try {
+        for (TCodeEdit* e : dialog->findChildren<TCodeEdit*>())
+            if (const auto kind = e->typedLookup(); kind && !settleTypedEdit(e, *kind, e->typedSeveralAllowed()))
+                return false;
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qv

@@ -2,7 +2,10 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <functional>
+#include <optional>
 
+#include "masterdata/typed_code_lookup.h"
 #include "queries/conditions/cond_pickers_ui.h"
 #include "queries/conditions/condition_clauses.h"
 
@@ -29,8 +32,19 @@ public:
 
     bool DropsCodeOnTyping = true;
 
+    // The record a text typed into the edit names, for settleTypedEdits:
+    // goods or a warehouse. `applies` tells whether the edit holds such a
+    // record at the moment (not while it holds a category); `severalAllowed`
+    // lets the condition search by a text several records answer to.
+    void setTypedLookup(TypedRecord kind, bool severalAllowed = false, std::function<bool()> applies = {});
+    std::optional<TypedRecord> typedLookup() const;
+    bool typedSeveralAllowed() const { return severalAllowed_; }
+
 private:
     QString hint_;
+    std::optional<TypedRecord> lookup_;
+    bool severalAllowed_ = false;
+    std::function<bool()> applies_;
 };
 
 // The edits of the condition dialogs, named after their component.
@@ -46,5 +60,15 @@ void takeCategory(TCodeEdit* edit, const CondPick& pick);
 // result is always taken, or the goods picker showing the name or the code;
 // the focus goes back to the edit.
 void pickGoodsInto(TCodeEdit* edit, QWidget* owner, bool byCategory, bool showName);
+
+// A goods or warehouse typed into the edit without its picker is looked up
+// as the picker would take it (settleTyped): found, the edit holds its code
+// as after a pick; not found (or, unless `severalAllowed`, answered by
+// several records), the refusal naming the text is shown, the focus goes
+// to the edit and false comes back, so the query does not run.
+bool settleTypedEdit(TCodeEdit* edit, TypedRecord kind, bool severalAllowed = false);
+// settleTypedEdit for every edit of `dialog` marked with setTypedLookup, in
+// the order they were made; false at the first refusal.
+bool settleTypedEdits(QWidget* dialog);
 
 }  // namespace qv

@@ -16,6 +16,8 @@ TGoodsSelector::TGoodsSelector(QWidget* parent, bool twoChoices)
     EditGoods->setObjectName(QStringLiteral("EditGoods"));
     SpeedButton2 = pickerButton(parent, QStringLiteral("SpeedButton2"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TGoodsSelector::SpeedButton2Click);
+    // Goods typed by code or name are searched as typed, but must name goods.
+    EditGoods->setTypedLookup(TypedRecord::Goods, true, [this] { return choice() != GoodsChoice::Category; });
     const auto emptiesEdit = [this](int i) {
         connect(Rg->button(i), &QRadioButton::clicked, this, [this] { EditGoods->setPicked(QString(), QString()); });
     };

@@ -38,6 +38,7 @@ TFrmPartnerAcctCond::TFrmPartnerAcctCond(QWidget* parent, bool clients) : TFrmBa
     EditStorage->setObjectName(QStringLiteral("EditStorage"));
     Sbtn4 = pickerButton(Panel1, QStringLiteral("Sbtn4"));
     storageBox_ = pickerBox(Panel1, EditStorage, Sbtn4);
+    EditStorage->setTypedLookup(TypedRecord::Storage, false, [this] { return storageBox_->isVisibleTo(this); });
     storageLabel_ = addRow(QStringLiteral("仓  库："), storageBox_);
     showStorage(false);
     if (clients)
@@ -58,6 +59,7 @@ void TFrmPartnerAcctCond::showStorage(bool shown) {
 }
 
 bool TFrmPartnerAcctCond::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = partnerAcctCondition(from(), to(), EditBillNo->text().trimmed(),
                                 clients_ ? QStringLiteral("Client") : QStringLiteral("Supplier"),
                                 clients_ ? QStringLiteral("客户:") : QStringLiteral("供应商:"), EditPartner->value(),

@@ -86,6 +86,9 @@ TFrmInCondDlt::TFrmInCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
     chainTabs({DateFrom, DateTo, EditBillNo, EditSupplier, EditGoods, EditModel, EditStd, EditBrand,
                      EditOperationer, EditStorage, Radio1, Radio3, Radio2, BtConfirm, BtCancel});
 
+    // Goods typed by code or name are searched as typed; a warehouse is one.
+    EditGoods->setTypedLookup(TypedRecord::Goods, true, [this] { return !Radio2->isChecked(); });
+    EditStorage->setTypedLookup(TypedRecord::Storage);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmInCondDlt::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmInCondDlt::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmInCondDlt::SpeedButton3Click);
@@ -128,6 +131,7 @@ PurchaseConditionInput TFrmInCondDlt::input() const {
 }
 
 bool TFrmInCondDlt::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = purchaseCondition(input());
     return true;
 }
@@ -154,6 +158,7 @@ TFrmInPriceCond::TFrmInPriceCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
 
     chainTabs({DateTo, EditSupplier, EditGoods, EditModel, EditStd, Radio1, Radio2, BtConfirm, BtCancel});
 
+    EditGoods->setTypedLookup(TypedRecord::Goods, true, [this] { return !Radio2->isChecked(); });
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmInPriceCond::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmInPriceCond::SpeedButton2Click);
     connect(Radio1, &QRadioButton::clicked, this, &TFrmInPriceCond::Radio1Click);
@@ -181,6 +186,7 @@ PriceConditionInput TFrmInPriceCond::input() const {
 }
 
 bool TFrmInPriceCond::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = priceCondition(input());
     return true;
 }

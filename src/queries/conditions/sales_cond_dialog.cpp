@@ -54,6 +54,9 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TFrmBaseDateCond(parent) {
                           BtConfirm, BtCancel};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
 
+    // Goods typed by code or name are searched as typed; a warehouse is one.
+    EditGoods->setTypedLookup(TypedRecord::Goods, true, [this] { return Rg1->ItemIndex() != 2; });
+    EditStorage->setTypedLookup(TypedRecord::Storage);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmOutCondDlt::SpeedButton3Click);
@@ -104,6 +107,7 @@ SalesConditionInput TFrmOutCondDlt::input() const {
 }
 
 bool TFrmOutCondDlt::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = salesCondition(input());
     return true;
 }

@@ -52,6 +52,9 @@ TFrmOutSaleDateCond::TFrmOutSaleDateCond(bool withMonth, QWidget* parent) : TFrm
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmOutSaleDateCond::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmOutSaleDateCond::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &TFrmOutSaleDateCond::SpeedButton4Click);
+    // Goods typed by code are searched as typed; a warehouse is one.
+    EditGoods->setTypedLookup(TypedRecord::Goods, true, [this] { return !Radio2->isChecked(); });
+    EditStorage->setTypedLookup(TypedRecord::Storage);
     connect(Radio1, &QRadioButton::clicked, this, &TFrmOutSaleDateCond::Radio1Click);
     connect(Radio2, &QRadioButton::clicked, this, &TFrmOutSaleDateCond::Radio1Click);
 }
@@ -89,6 +92,7 @@ SalesStatInput TFrmOutSaleDateCond::input() const {
 }
 
 bool TFrmOutSaleDateCond::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = salesStatCondition(input());
     return true;
 }

@@ -100,6 +100,9 @@ TFrmStockCond::TFrmStockCond(QWidget* parent) : TFrmBaseFieldCond(parent) {
     // "按编码" and "按名称" start the goods edit afresh; "按类别" keeps it.
     for (QRadioButton* r : {Radio1, Radio3})
         connect(r, &QRadioButton::clicked, this, [this] { EditGoods->setPicked(QString(), QString()); });
+    // Goods typed by code or name are searched as typed; a warehouse is one.
+    EditGoods->setTypedLookup(TypedRecord::Goods, true, [this] { return !Radio2->isChecked(); });
+    EditStorage->setTypedLookup(TypedRecord::Storage);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmStockCond::SpeedButton2Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &TFrmStockCond::SpeedButton4Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmStockCond::SpeedButton1Click);
@@ -143,6 +146,7 @@ StockConditionInput TFrmStockCond::input() const {
 }
 
 bool TFrmStockCond::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     if (!EditQty->accept() || !EditQty1->accept()) return false;
     cond = stockCondition(input());
     return true;

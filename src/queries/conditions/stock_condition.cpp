@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "foundation/common.h"
+#include "foundation/record_code.h"
 
 namespace qv {
 
@@ -28,7 +29,7 @@ Condition stockCondition(const StockConditionInput& in) {
         case StockConditionInput::GoodsBy::Code: {
             QStringList parts;
             if (!in.goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(in.goods.code));
-            parts << QStringLiteral("GoodsId LIKE %1 ESCAPE '\\'").arg(c.bind(likeContains(in.goods.text)));
+            parts << QStringLiteral("GoodsId LIKE %1 ESCAPE '\\'").arg(c.bind(likeContains(FoldCode(in.goods.text))));
             parts << QStringLiteral("Barcode = %1").arg(c.bind(HalfWidthCode(in.goods.text)));
             c.addClause(parts.join(QStringLiteral(" OR ")));
             break;

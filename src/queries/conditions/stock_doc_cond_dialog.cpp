@@ -84,6 +84,7 @@ TCodeEdit* TFrmStockDocCond::addStorageRow(const char* name, const char* button,
                                            QToolButton** picker) {
     TCodeEdit* edit = nullptr;
     std::tie(edit, *picker) = addCodePickerRow(label, name, button);
+    edit->setTypedLookup(TypedRecord::Storage);
     // A warehouse picked: its name shown, its code held.
     connect(*picker, &QToolButton::clicked, this, [this, edit] {
         const CondPick p = pickStorage(this);
@@ -137,6 +138,7 @@ TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
 StockDocInput TFrmStockCondDlt::input() const { return TFrmStockDocCond::input(); }
 
 bool TFrmStockCondDlt::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = stockDocCondition(input());
     return true;
 }
@@ -159,6 +161,7 @@ StockDocInput TFrmMoveCondDlt::input() const {
 }
 
 bool TFrmMoveCondDlt::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = moveCondition(input());
     return true;
 }
@@ -188,6 +191,7 @@ StockDocInput TFrmOtherStockCondDlt::input() const {
 }
 
 bool TFrmOtherStockCondDlt::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = otherStockCondition(input(), issue_);
     return true;
 }
@@ -215,6 +219,7 @@ StockDocInput TFrmBorrInOutCondDlt::input() const {
 }
 
 bool TFrmBorrInOutCondDlt::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = borrowCondition(input());
     return true;
 }
@@ -232,6 +237,7 @@ TFrmProdInCond::TFrmProdInCond(QWidget* parent) : TFrmStockDocCond(parent) {
 }
 
 bool TFrmProdInCond::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = prodInCondition(input());
     return true;
 }
@@ -249,6 +255,7 @@ TFrmCombCondDlt::TFrmCombCondDlt(QWidget* parent) : TFrmStockDocCond(parent) {
 }
 
 bool TFrmCombCondDlt::makeCondition(Condition& cond) {
+    if (!settleTypedEdits(this)) return false;
     cond = combCondition(input());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "queries/conditions/stock_doc_condition.h"
 
 #include "foundation/common.h"
+#include "foundation/record_code.h"
 #include "foundation/database.h"
 
 namespace qv {
@@ -78,7 +79,7 @@ void addGoodsChoice(Condition& c, const CodeText& goods, GoodsChoice by) {
     case GoodsChoice::Code: {
         QStringList parts;
         if (!goods.code.isEmpty()) parts << QStringLiteral("GoodsId = %1").arg(c.bind(goods.code));
-        parts << QStringLiteral("GoodsId LIKE %1 ESCAPE '\\'").arg(c.bind(likeContains(goods.text)));
+        parts << QStringLiteral("GoodsId LIKE %1 ESCAPE '\\'").arg(c.bind(likeContains(FoldCode(goods.text))));
         parts << QStringLiteral("Barcode = %1").arg(c.bind(HalfWidthCode(goods.text)));
         c.addClause(parts.join(QStringLiteral(" OR ")));
         break;

@@ -70,15 +70,18 @@ void TFrmQryBill::DBGridEh1DblClick() {
 // Each action acts on the document as listed: one changed elsewhere since
 // the list was read is refused until the list shows it as stored now.
 void TFrmQryBill::SbtCheckClick() {
-    if (BillAudit(database(), kindIndex()).audit(currentKey(), currentMasterRow())) refreshList();
+    BillAudit audit(database(), kindIndex());
+    if (audit.audit(currentKey(), audit.listedVersion(currentMasterRow()))) refreshList();
 }
 
 void TFrmQryBill::SbtChecktClick() {
-    if (BillAudit(database(), kindIndex()).unaudit(currentKey(), currentMasterRow())) refreshList();
+    BillAudit audit(database(), kindIndex());
+    if (audit.unaudit(currentKey(), audit.listedVersion(currentMasterRow()))) refreshList();
 }
 
 void TFrmQryBill::BtChongClick() {
-    if (!BillReversal(database(), kindIndex()).reverse(currentKey(), currentMasterRow()).isEmpty()) refreshList();
+    const LoadedVersion listed = BillAudit(database(), kindIndex()).listedVersion(currentMasterRow());
+    if (!BillReversal(database(), kindIndex()).reverse(currentKey(), listed).isEmpty()) refreshList();
 }
 
 }  // namespace qv

@@ -22,6 +22,9 @@ void sumColumnsInFooter(TMDIBaseQuery& w, const QStringList& fields) {
     }
     w.DBGridEh1->setColumns(w.Columns, cells);
     w.DBSumList1->setFields(summed);
+    // The columns rebuilt by the layout control keep these sums.
+    for (const QString& f : fields + summed)
+        if (!w.FooterSumFields.contains(f)) w.FooterSumFields << f;
 }
 
 }  // namespace qv

@@ -24,6 +24,9 @@ TFrmPartnerBook::TFrmPartnerBook(QWidget* parent, bool clients) : TQryCondWindow
     Rb2 = new QRadioButton(QStringLiteral("按商品明细"), Panel1);
     Rb2->setObjectName(QStringLiteral("Rb2"));
     Rb1->setChecked(true);
+    // A partner's book is read for its money: both views total what the
+    // partner owes and what he paid under their columns.
+    FooterSumFields << QStringLiteral("GetSum") << QStringLiteral("PaySum");
     if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
         row->addWidget(Rb1);
         row->addWidget(Rb2);
@@ -63,7 +66,7 @@ bool TFrmPartnerBook::Rb1Click() {
     OwnStatement.select =
         perLine ? QStringLiteral("SELECT * FROM ") + linesView() : QStringLiteral("SELECT * FROM Query") + word + QStringLiteral("Acct");
     reloadColumns();
-    buildGridColumns(false);
+    buildGridColumns(true);
     // After a cancelled search there is no condition: the view shows nothing.
     if (Where.isEmpty()) {
         ADOQueryBill.close();

@@ -188,6 +188,10 @@ struct CostRepair::LedgerRow {
 struct CostRepair::PairWalk {
     QString goodsId, storageNo;
     double q = 0, p = 0, sum = 0;
+    // A ledger row was visited. A pair without any leaves its stock row as
+    // it stands: the price given for a goods new to a warehouse, or kept
+    // when its only document went, is what the next issue is costed at.
+    bool moved = false;
     qsizetype rows = 0;  // its ledger rows
     qsizetype next = 0;  // the rows visited, in the order they happened
     // Keeps the rows read before their turn; off when the rows waiting
@@ -737,6 +741,7 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
     double& q = walk.q;
     double& p = walk.p;
     double& sum = walk.sum;
+    walk.moved = true;
     const CostTarget& target = row.target();
     // The quantity is kept by the quantity rule after every move, as the
     // stock row keeps it: what a move leaves as nothing by it is nothing.
@@ -774,6 +779,7 @@ void CostRepair::visit(PairWalk& walk, const LedgerRow& row) {
 }
 
 void CostRepair::writeStock(const PairWalk& walk) {
+    if (!walk.moved) return;
     Statements& st = *statements_;
     // The walk keeps its cost sum as money after every move.
     const double q = walk.q, sum = walk.sum;

@@ -40,7 +40,10 @@ struct CostRepairInput {
 // Q is kept by the quantity rule (stockQty) after every move, as a stock
 // row keeps it. Afterwards the stock row holds Q, S and S / Q (its last
 // purchase price when Q is 0), so the stock agrees with the opening stock
-// and the ledger.
+// and the ledger. A goods and warehouse without ledger rows keeps its stock
+// row as it stands: its cost price was given (for a goods new to the
+// warehouse) or left by the documents since deleted, and nothing in the
+// ledger tells another.
 // A ledger row that already holds its cost is not written, nor is its
 // document line when it holds the cost price (with price decimals above
 // the amount decimals a line can hold a stale price under an amount that

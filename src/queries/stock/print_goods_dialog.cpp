@@ -8,6 +8,8 @@
 #include <QToolButton>
 
 #include "components/report/report_renderer_ui.h"
+#include "foundation/record_code.h"
+#include "masterdata/typed_code_lookup.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -56,9 +58,24 @@ QString TFrmPrintGoods::templateFile() {
     return QDir(QDir(folder).filePath(QStringLiteral("Report"))).filePath(countSheetTemplateName());
 }
 
+bool TFrmPrintGoods::typedStorage(QString& code) {
+    // The warehouse code as typed or picked, found by its folded form in
+    // either stored form; one that names no warehouse is refused with its
+    // text rather than printing an empty sheet.
+    const QString text = Edit1->text();
+    if (text.trimmed().isEmpty()) return true;
+    code = storedCodeOf(db(), QStringLiteral("Storage"), text);
+    if (!code.isEmpty()) return true;
+    ShowInfoMsg(unknownTypedText(TypedRecord::Storage, text));
+    Edit1->setFocus();
+    return false;
+}
+
 bool TFrmPrintGoods::BtPreviewClick() {
     try {
-        return report::previewTemplate(this, templateFile(), countSheetData(db(), Edit1->text()));
+        QString storage;
+        if (!typedStorage(storage)) return false;
+        return report::previewTemplate(this, templateFile(), countSheetData(db(), storage));
     } catch (const DbError& e) {
         messages().error(e.fullText());
         return false;
@@ -67,7 +84,9 @@ bool TFrmPrintGoods::BtPreviewClick() {
 
 bool TFrmPrintGoods::BtPrintClick() {
     try {
-        return report::printTemplate(this, templateFile(), countSheetData(db(), Edit1->text()));
+        QString storage;
+        if (!typedStorage(storage)) return false;
+        return report::printTemplate(this, templateFile(), countSheetData(db(), storage));
     } catch (const DbError& e) {
         messages().error(e.fullText());
         return false;

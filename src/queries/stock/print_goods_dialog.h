@@ -29,6 +29,11 @@ public:
 
 protected:
     void InitForm() override;
+
+private:
+    // The stored code of the warehouse in Edit1 (empty: every warehouse);
+    // false, after the refusal, when the text names none.
+    bool typedStorage(QString& code);
 };
 
 }  // namespace qv

@@ -104,6 +104,15 @@ bool TFrmStockDlt::BtFindClick() {
         ShowInfoMsg(QStringLiteral("请选择商品!"));
         return false;
     }
+    // A goods or warehouse typed without the picker is taken as the picker
+    // would take it, or refused with its text: never left out unseen.
+    try {
+        if (!settleTypedEdit(EditGoods, TypedRecord::Goods) || !settleTypedEdit(EditStorage, TypedRecord::Storage))
+            return false;
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    }
     DateCaption = dateRangeCaption(DateFrom->date(), DateTo->date());
     CondCaption = QStringLiteral("商品:") + EditGoods->text();
     if (!EditStorage->text().isEmpty()) CondCaption += QStringLiteral(" 仓库:") + EditStorage->text();

@@ -131,6 +131,16 @@ void TFrmStockTotal::runWith(const StockTotalConditions& c, const DataSet::Filte
 
 bool TFrmStockTotal::BtFindClick() {
     if (!TMDIBaseQuery::BtFindClick()) return false;
+    // A goods or warehouse typed without the picker is taken as the picker
+    // would take it, or refused with its text: never left out unseen.
+    try {
+        if ((!Radio2->isChecked() && !settleTypedEdit(EditGoods, TypedRecord::Goods, true)) ||
+            !settleTypedEdit(EditStorage, TypedRecord::Storage))
+            return false;
+    } catch (const DbError& e) {
+        messages().error(e.fullText());
+        return false;
+    }
     const StockTotalConditions c = conditions();
     CondCaption = StockTotal::caption(c);
     runWith(c, StockTotal::filterOf(c));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QToolButton>
+#include <optional>
 
 #include "components/report/report_engine.h"
 #include "components/report/report_preview_window.h"
@@ -110,4 +111,53 @@ TEST_F(PreviewPagerTest, StopEndsTheMakingWithThePagesMadeSoFarShown) {
     preview.button(QStringLiteral("btnClose"))->click();
     EXPECT_FALSE(preview.isVisible());
     EXPECT_EQ(preview.PageCount(), 0);
+}
+
+TEST_F(PreviewPagerTest, RowsGrownByWrappedTextsArePagedAlikeWhenMadeOneAtATime) {
+    // Every third name far wider than the paper: its rows grow to hold it.
+    std::optional<ReportData> data(std::in_place);
+    const QString longName = QStringLiteral("本月第二批 瓷砖 地板 石膏板 防水涂料 水泥 钢筋 按合同分三次送货到工地 余款月底结清 "
+                                            "第三批 门窗 五金 电线 管材 涂料 腻子 按合同随工期送货 验收后付款");
+    {
+        ReportDataset ds(QStringLiteral("RPrint"), {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Amount")});
+        for (int r = 1; r <= 120; ++r)
+            ds.addRow({QStringLiteral("XS%1").arg(r, 8, 10, QLatin1Char('0')), r % 3 ? QStringLiteral("商品") : longName,
+                       r * 1.5});
+        data->add(ds);
+    }
+    QList<TableColumn> cols = {{QStringLiteral("Code"), QStringLiteral("单号"), 120},
+                               {QStringLiteral("Name"), QStringLiteral("名称"), 120},
+                               {QStringLiteral("Amount"), QStringLiteral("金额"), 80, HAlign::Right, QStringLiteral("0.00"), true}};
+    cols[1].widestEm = textEms(longName);
+    cols[1].unbreakableEm = unbreakableEms(longName);
+    const ReportTemplate t = buildTableReport(cols, TableReportOptions{});
+    const QDateTime now(QDate(2027, 3, 1), QTime(9, 30));
+    ReportEngine engine(t, *data);
+    engine.setNow(now);
+    const PreparedReport whole = engine.prepare();
+
+    // The pager keeps its own share of the rows: the caller's copy may go.
+    ReportPager pager(t, *data);
+    data.reset();
+    pager.setNow(now);
+    while (pager.layOut(-1, 1)) {
+    }
+    ASSERT_EQ(pager.pageCount(), whole.pages.size());
+    const double rowHeight = t.band(BandKind::Detail)->height;
+    int grown = 0;
+    for (int p = pager.pageCount() - 1; p >= 0; --p) {
+        const PreparedPage made = pager.page(p);
+        ASSERT_EQ(made.elements.size(), whole.pages[p].elements.size()) << p;
+        for (int i = 0; i < made.elements.size(); ++i) {
+            const PreparedElement& e = made.elements[i];
+            EXPECT_EQ(e.text, whole.pages[p].elements[i].text);
+            EXPECT_EQ(e.rect, whole.pages[p].elements[i].rect) << p << ' ' << i;
+            if (e.text == longName) {
+                EXPECT_TRUE(e.wordWrap);
+                EXPECT_GT(e.rect.height(), rowHeight);
+                ++grown;
+            }
+        }
+    }
+    EXPECT_EQ(grown, 40);
 }

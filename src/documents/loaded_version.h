@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+#include "foundation/database.h"
+
+namespace qv {
+
+// What a save, delete, audit, un-audit or reversal of a document is refused
+// with when another program changed, audited or reversed the document since
+// the window loaded it, and when another program deleted it.
+inline const QString kStaleBillText = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
+inline const QString kDeletedBillText = QStringLiteral("单据已被其他用户删除!");
+// 修改 pressed on a document changed elsewhere since the window loaded it:
+// the window shows the stored version instead, to be edited from there.
+inline const QString kChangedBillShownText =
+    QStringLiteral("单据已被其他用户修改,现显示其存盘后的内容,请重新修改!");
+
+// A hook that stops a save or delete throws; this one says so on purpose
+// (after the hook has shown its own message, when it has one).
+class BillRefused : public std::runtime_error {
+public:
+    explicit BillRefused(const QString& why = {}) : std::runtime_error(why.toStdString()) {}
+};
+
+// Inside a write transaction: the stored document is not the version the
+// window loaded, or another refusal whose text is told once the transaction
+// has rolled back (text()).
+class BillStale : public BillRefused {
+public:
+    explicit BillStale(const QString& text = kStaleBillText) : BillRefused(text), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// What a document's write transaction that failed tells once it has rolled
+// back (called in its catch block): the text of a refusal made under the
+// write lock (BillStale: the version is no longer the loaded one, or its
+// month was closed meanwhile); otherwise `failureLine`, with why when
+// another program held the set for the whole busy wait or the file cannot
+// be reached (currentFailureText).
+QString failedWriteText(const QString& failureLine);
+
+// The version of a stored document a window loaded: the table and key
+// column it lives in, its number and the stamp of its master row
+// (kVerStampColumn), which every change of the row renews. A save, delete,
+// audit or reversal of that number checks it before its transaction
+// (check) and again under the write lock (require), where the check that
+// counts is made.
+//
+// A number the window never loaded (an empty version, or another number)
+// counts as current: a caller that has just read it acts on it as stored
+// now.
+class LoadedVersion {
+public:
+    LoadedVersion() = default;
+    LoadedVersion(QString table, QString keyField, QString number, QString stamp);
+    // The version `master` (a master row as read, with its number under
+    // `keyField` and its stamp) shows; empty for an empty row.
+    static LoadedVersion of(const QString& table, const QString& keyField, const Row& master);
+
+    bool isEmpty() const { return number_.isEmpty(); }
+    const QString& number() const { return number_; }
+    const QString& stamp() const { return stamp_; }
+
+    enum class Standing { Current, Changed, Deleted };
+    // How the stored document `no` stands against this version now.
+    Standing standing(Database& db, const QString& no) const;
+    // The refusal text of a standing other than Current.
+    static QString text(Standing standing);
+
+    // Before the transaction: true when `no` is current; otherwise its text
+    // is shown and false.
+    bool check(Database& db, const QString& no) const;
+    // Inside the write transaction: throws BillStale with the text unless
+    // `no` is current.
+    void require(Database& db, const QString& no) const;
+
+private:
+    QString table_;
+    QString keyField_;
+    QString number_;
+    QString stamp_;
+};
+
+}  // namespace qv

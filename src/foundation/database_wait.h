@@ -1,0 +1,120 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+struct sqlite3;
+
+namespace qv {
+
+class Database;
+
+// What the program shows while it waits for the database. The data layer
+// knows no windows: the user-interface layer installs a view at start-up,
+// and without one (a program or test without windows) the waits are only
+// waited.
+//
+// Both kinds of waiting run on the user-interface thread with that thread
+// held: a statement waiting for a lock another connection holds (another
+// workstation's save, backup, month close) calls the view from inside
+// SQLite's wait, and a job that can take seconds (a backup, a restore, a
+// repair) is handed to the view, which runs it elsewhere while the windows
+// keep painting. The view turns the event loop without user input: the
+// windows paint, nothing can be typed or clicked.
+class DatabaseWaitView {
+public:
+    virtual ~DatabaseWaitView() = default;
+
+    // A statement of the user-interface thread has waited `waited` for a
+    // lock another connection holds, and goes on waiting. Called first once
+    // the wait has lasted kShowLockWaitAfter, then every few hundredths of a
+    // second until the lock is had or the busy wait is over. The statement
+    // is under way on its connection meanwhile: nothing the view runs may
+    // use that connection (Database refuses it, see below).
+    virtual void lockWaiting(std::chrono::milliseconds waited) = 0;
+    // The wait that lockWaiting told of is over (the statement got the lock,
+    // or failed).
+    virtual void lockWaitEnded() = 0;
+
+    // Runs `job` to its end, rethrowing what it threw, while the windows keep
+    // painting. `job` runs on another thread: it opens its own connections
+    // and files, uses none of the user-interface thread's (the program's
+    // shared connection among them) and shows nothing. What it reports
+    // through `progress` (0..100) reaches `shown` on the user-interface
+    // thread.
+    virtual void runJob(const std::function<void(const std::function<void(int)>& progress)>& job,
+                        const std::function<void(int)>& shown) = 0;
+
+    // A job that must run on the user-interface thread (one that writes
+    // through the program's own connection: a month close) is under way:
+    // one turn of the event loop, called between its statements and from
+    // inside them (KeepPainting). Nothing the turn runs may use the job's
+    // connection meanwhile.
+    virtual void working() = 0;
+};
+
+// How long a statement waits for another connection's lock before the wait
+// is shown.
+constexpr std::chrono::milliseconds kShowLockWaitAfter(300);
+
+// The view of the program, none when nullptr. It is called only on the
+// thread that installed it.
+void setDatabaseWaitView(DatabaseWaitView* view);
+DatabaseWaitView* databaseWaitView();
+
+// Runs a job that can take seconds through the view (see runJob), or here
+// and now when there is none or this is not the view's thread. `shown` may
+// be empty.
+void runLongJob(const std::function<void(const std::function<void(int)>& progress)>& job,
+                const std::function<void(int)>& shown = {});
+
+// While it lives, a job on `db` that holds the user-interface thread keeps
+// the windows painting: the view turns the event loop every few hundredths
+// of a second of SQLite's work on the connection, and at each turn() the
+// job calls between its steps. A statement that the turn would run on `db`
+// is refused meanwhile (Database::isCalledBack). Nothing happens without a
+// view, or on another thread.
+class KeepPainting {
+public:
+    explicit KeepPainting(Database& db);
+    ~KeepPainting();
+    KeepPainting(const KeepPainting&) = delete;
+    KeepPainting& operator=(const KeepPainting&) = delete;
+    // Between two statements of the job: a turn when its time has come.
+    void turn();
+
+private:
+    static int onProgress(void* self);
+    bool due();
+    Database& db_;
+    sqlite3* connection_ = nullptr;
+    std::chrono::steady_clock::time_point last_;
+};
+
+// How often the event loop turns at least while a job or a wait holds the
+// user interface.
+constexpr std::chrono::milliseconds kTurnEvery(50);
+
+// --- the data layer's side ----------------------------------------------------
+
+// The wait of one connection for locks other connections hold: at most
+// kBusyWait (connection_settings.h) for each statement, as SQLite's busy
+// timeout waits, and told to the view from kShowLockWaitAfter on when the
+// statement runs on the view's thread.
+class LockWait {
+public:
+    // Makes this SQLite's busy handler of `connection`; `calledBack` counts
+    // up while the view is called from inside the wait (no statement may be
+    // run on the connection then).
+    void installOn(sqlite3* connection, int* calledBack);
+    // After a statement of the connection: ends the wait shown, if any.
+    void statementEnded();
+
+private:
+    static int handler(void* self, int count);
+    std::chrono::steady_clock::time_point since_;
+    bool shown_ = false;
+    int* calledBack_ = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,177 @@
+#include "shell/wait_windows_ui.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "foundation/database_wait.h"
+#include "shell/please_wait_window.h"
+
+namespace qv {
+
+namespace {
+
+// While a job or a wait holds the user interface, a window asked to close
+// (its title bar's button, the window manager) stays: the job may be
+// working for it.
+class CloseRefusal {
+public:
+    CloseRefusal() {
+        if (depth_++ == 0) {
+            filter_ = new Filter;
+            qApp->installEventFilter(filter_);
+        }
+    }
+    ~CloseRefusal() {
+        if (--depth_ == 0) {
+            qApp->removeEventFilter(filter_);
+            delete filter_;
+            filter_ = nullptr;
+        }
+    }
+
+private:
+    class Filter : public QObject {
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Close || !e->spontaneous()) return false;
+            e->ignore();
+            return true;
+        }
+    };
+    static inline int depth_ = 0;
+    static inline Filter* filter_ = nullptr;
+};
+
+bool onApplicationThread() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// The program's view of the data layer's waits.
+class WaitWindows : public DatabaseWaitView {
+public:
+    void lockWaiting(std::chrono::milliseconds) override {
+        // The please-wait window of a job under way tells of this wait too.
+        TFrmShowMess* shown = FrmShowMess();
+        if (!shown) {
+            if (!own_) {
+                own_ = new TFrmShowMess(QApplication::activeWindow());
+                own_->setAttribute(Qt::WA_DeleteOnClose, false);
+                own_->setAttribute(Qt::WA_ShowWithoutActivating);
+                own_->show();
+            }
+            shown = own_;
+        }
+        shown->turn();
+        // A wait whose end the data layer does not see (a statement stepped
+        // outside it) ends at the first timer after it: the waits turn the
+        // loop without timers.
+        if (!over_) {
+            over_ = new QTimer(qApp);
+            over_->setSingleShot(true);
+            over_->setInterval(200);
+            QObject::connect(over_, &QTimer::timeout, [this] { delete own_.data(); });
+        }
+        over_->start();
+        // Timers wait for the statement: what they run would mostly want the
+        // connection that is waiting.
+        CloseRefusal refusal;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    }
+    void lockWaitEnded() override { delete own_.data(); }
+    void working() override {
+        if (TFrmShowMess* shown = FrmShowMess()) shown->turn();
+        // As in a lock wait: the timers' work waits for the job's.
+        CloseRefusal refusal;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    }
+    void runJob(const std::function<void(const std::function<void(int)>&)>& job,
+                const std::function<void(int)>& shown) override {
+        if (FrmShowMess()) {
+            runWhilePainting(job, shown);
+            return;
+        }
+        PleaseWait wait;
+        runWhilePainting(job, shown);
+    }
+
+private:
+    QPointer<TFrmShowMess> own_;
+    QPointer<QTimer> over_;
+};
+
+}  // namespace
+
+std::function<void(int)>& jobProgressHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void turnEventLoopWithoutInput() {
+    CloseRefusal refusal;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void runWhilePainting(const std::function<void(const std::function<void(int)>& progress)>& job,
+                      const std::function<void(int)>& shown) {
+    if (!onApplicationThread()) {
+        job([&shown](int p) {
+            if (jobProgressHook()) jobProgressHook()(p);
+            if (shown) shown(p);
+        });
+        return;
+    }
+    // The latest figure the job reported, passed on at the next turn.
+    std::atomic<int> latest{-1};
+    std::atomic<bool> passing{false};
+    int passed = -1;
+    const auto pass = [&] {
+        passing = false;
+        const int p = latest.load();
+        if (p != passed && shown) shown(p);
+        passed = p;
+    };
+    QObject receiver;
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            job([&](int p) {
+                if (jobProgressHook()) jobProgressHook()(p);
+                latest = p;
+                if (!passing.exchange(true)) QMetaObject::invokeMethod(&receiver, pass, Qt::QueuedConnection);
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        // Wakes the loop below.
+        QMetaObject::invokeMethod(&receiver, [] {}, Qt::QueuedConnection);
+    });
+    {
+        CloseRefusal refusal;
+        // Brings the loop round at least this often, even with nothing to
+        // paint.
+        QTimer turns;
+        turns.start(int(kTurnEvery.count()));
+        while (!done.load())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    // The last figure, which the loop may have ended before passing on.
+    if (latest.load() != passed && shown) shown(latest.load());
+    if (failure) std::rethrow_exception(failure);
+}
+
+void installDatabaseWaitWindows() {
+    static WaitWindows windows;
+    setDatabaseWaitView(&windows);
+}
+
+}  // namespace qv

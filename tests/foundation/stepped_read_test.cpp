@@ -1,0 +1,227 @@
+// A long query read in steps: each step a short read of its own, so a save
+// on another connection never waits for the rest of the query, and each
+// document counts wholly or not at all in the rows read.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string>
+
+#include "foundation/database.h"
+#include "foundation/sql_dataset.h"
+#include "support/filesystem_as.h"
+#include "support/shared_folder_views.h"
+
+using namespace qv;
+
+namespace {
+
+constexpr int kDays = 20;
+constexpr int kBillsPerDay = 10;
+constexpr int kLines = 3;
+
+// Bill b's number and date: ten bills a day from 2026-01-01.
+QString billNo(int b) { return QStringLiteral("XS%1").arg(b, 5, 10, QLatin1Char('0')); }
+QString billDate(int b) { return QDate(2026, 1, 1).addDays(b / kBillsPerDay).toString(Qt::ISODate); }
+
+// A second program's connection to the same file, in the file's journal,
+// that never waits for a lock: a save it cannot make at once fails.
+struct OtherConnection {
+    sqlite3* db = nullptr;
+    explicit OtherConnection(const QString& file) {
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(db, 0);
+    }
+    ~OtherConnection() { sqlite3_close(db); }
+    // The statements in one transaction; the result code of the commit (or
+    // of the first statement that failed, after a rollback).
+    int save(const std::string& statements) {
+        int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + statements).c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return rc;
+        }
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    // Folds the log back into the file; true when no reader was in the way.
+    bool checkpointWhole() {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &s, nullptr);
+        const bool ok = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 0;
+        sqlite3_finalize(s);
+        return ok;
+    }
+};
+
+// Sales documents of three lines each over twenty days, read through a view
+// that joins lines and masters, as the sales detail is.
+class SteppedReadTest : public ::testing::Test {
+protected:
+    void open(qint64 filesystem) {
+        file_ = dir_.filePath(QStringLiteral("set.db"));
+        FilesystemAs fs(filesystem);
+        db_.open(file_, true);
+        db_.execute(QStringLiteral("CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT)"));
+        db_.execute(QStringLiteral("CREATE INDEX ix_M_Dates ON M (Dates)"));
+        db_.execute(QStringLiteral("CREATE TABLE L (BillNo TEXT COLLATE NOCASE, ItemIndex INTEGER, Qty REAL, "
+                                   "Note TEXT)"));
+        db_.execute(QStringLiteral("CREATE INDEX ix_L_BillNo ON L (BillNo, ItemIndex)"));
+        db_.execute(QStringLiteral("CREATE VIEW V AS SELECT l.BillNo, l.ItemIndex, m.Dates, l.Qty, l.Note "
+                                   "FROM L l JOIN M m ON m.BillNo = l.BillNo"));
+        Transaction t(db_);
+        for (int b = 0; b < kDays * kBillsPerDay; ++b) {
+            db_.execute(QStringLiteral("INSERT INTO M VALUES (:b, :d)"), {{"b", billNo(b)}, {"d", billDate(b)}});
+            for (int i = 1; i <= kLines; ++i)
+                db_.execute(QStringLiteral("INSERT INTO L VALUES (:b, :i, :q, 'n')"),
+                            {{"b", billNo(b)}, {"i", i}, {"q", b + i / 10.0}});
+        }
+        t.commit();
+    }
+
+    // Bill -> its quantities in line order, as the rows read hold them.
+    static QMap<QString, QList<double>> bills(const DataSet& ds) {
+        QMap<QString, QList<double>> out;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out[ds.valueAt(r, QStringLiteral("BillNo")).toString()] << ds.valueAt(r, QStringLiteral("Qty")).toDouble();
+        return out;
+    }
+    static QList<double> original(int b) { return {b + 0.1, b + 0.2, b + 0.3}; }
+
+    void startReading(SqlDataSet& ds, const QStringList& columns = {}) {
+        ds.setStepSizes(40, 1000);
+        ds.openInSteps(db_, QStringLiteral("SELECT * FROM V"), QStringLiteral(" ORDER BY Dates, BillNo, ItemIndex"),
+                       {}, columns);
+    }
+
+    QTemporaryDir dir_;
+    QString file_;
+    Database db_;
+};
+
+TEST_F(SteppedReadTest, ASaveBetweenStepsNeverWaitsAndEachDocumentCountsWhole) {
+    FilesystemAs fs(kNfs);
+    open(kNfs);
+    ASSERT_EQ(db_.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    OtherConnection other(file_);
+
+    // What the test relies on: a statement left open in the middle of its
+    // rows holds the file, and a save cannot commit meanwhile.
+    {
+        QSqlQuery open = db_.exec(QStringLiteral("SELECT * FROM V"));
+        ASSERT_TRUE(open.next());
+        EXPECT_EQ(other.save("UPDATE L SET Note = 'x' WHERE BillNo = 'XS00000'"), SQLITE_BUSY);
+    }
+
+    SqlDataSet ds;
+    startReading(ds);
+    ASSERT_TRUE(ds.isReading());
+    ASSERT_GT(ds.recordCount(), 0);
+    ASSERT_LT(ds.recordCount(), kDays * kBillsPerDay * kLines);
+    // Each step ends with a whole day.
+    EXPECT_EQ(ds.recordCount() % (kBillsPerDay * kLines), 0);
+
+    // Between steps nothing holds the file: each save commits at once.
+    EXPECT_EQ(qvtest::locksHeldOn(file_), "");
+    QElapsedTimer clock;
+    clock.start();
+    // A bill already read moves to the last day with other quantities: it
+    // counts as it was read, once.
+    EXPECT_EQ(other.save("UPDATE M SET Dates = '2026-01-20' WHERE BillNo = 'XS00000';"
+                         "UPDATE L SET Qty = Qty * 100 WHERE BillNo = 'XS00000';"),
+              SQLITE_OK);
+    // A new bill on the last day: wholly in.
+    EXPECT_EQ(other.save("INSERT INTO M VALUES ('XS99999', '2026-01-20');"
+                         "INSERT INTO L VALUES ('XS99999', 1, 1, 'n'), ('XS99999', 2, 2, 'n'), "
+                         "('XS99999', 3, 3, 'n');"),
+              SQLITE_OK);
+    ASSERT_TRUE(ds.readStep());
+    EXPECT_EQ(qvtest::locksHeldOn(file_), "");
+    // A bill not read yet gets a fourth line and new quantities: wholly
+    // the new one. Another not read yet is deleted: wholly out.
+    EXPECT_EQ(other.save("UPDATE L SET Qty = -Qty WHERE BillNo = 'XS00190';"
+                         "INSERT INTO L VALUES ('XS00190', 4, -4, 'n');"
+                         "DELETE FROM L WHERE BillNo = 'XS00191'; DELETE FROM M WHERE BillNo = 'XS00191';"),
+              SQLITE_OK);
+    EXPECT_LT(clock.elapsed(), 1000);
+    ds.readAll();
+    EXPECT_FALSE(ds.isReading());
+
+    const auto read = bills(ds);
+    QMap<QString, QList<double>> wanted;
+    for (int b = 0; b < kDays * kBillsPerDay; ++b) wanted[billNo(b)] = original(b);
+    wanted[QStringLiteral("XS99999")] = {1, 2, 3};
+    wanted[QStringLiteral("XS00190")] = {-190.1, -190.2, -190.3, -4};
+    wanted.remove(QStringLiteral("XS00191"));
+    EXPECT_EQ(read, wanted);
+    // The rows come in the statement's order.
+    for (int r = 1; r < ds.recordCount(); ++r) {
+        const QString a = ds.valueAt(r - 1, QStringLiteral("Dates")).toString() +
+                          ds.valueAt(r - 1, QStringLiteral("BillNo")).toString();
+        const QString b = ds.valueAt(r, QStringLiteral("Dates")).toString() +
+                          ds.valueAt(r, QStringLiteral("BillNo")).toString();
+        ASSERT_LE(a, b) << "row " << r;
+    }
+}
+
+TEST_F(SteppedReadTest, AReadLeftAfterItsFirstStepKeepsNoStatementOpen) {
+    // On a local disk, in the write-ahead log: the log folds back whole
+    // while the rows wait for their next step.
+    open(kExt4);
+    ASSERT_EQ(db_.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    OtherConnection other(file_);
+    {
+        QSqlQuery open = db_.exec(QStringLiteral("SELECT * FROM V"));
+        ASSERT_TRUE(open.next());
+        EXPECT_EQ(other.save("UPDATE L SET Note = 'x' WHERE BillNo = 'XS00000'"), SQLITE_OK);
+        EXPECT_FALSE(other.checkpointWhole());
+    }
+    SqlDataSet ds;
+    startReading(ds);
+    ASSERT_TRUE(ds.isReading());
+    EXPECT_EQ(other.save("UPDATE L SET Note = 'y' WHERE BillNo = 'XS00001'"), SQLITE_OK);
+    EXPECT_TRUE(other.checkpointWhole());
+    EXPECT_EQ(QFileInfo(file_ + QStringLiteral("-wal")).size(), 0);
+}
+
+TEST_F(SteppedReadTest, OnlyTheColumnsAskedForAreReadAndADayLongerThanAStepStaysWhole) {
+    open(kExt4);
+    // Every bill on one day: the step grows until it holds the whole day.
+    db_.execute(QStringLiteral("UPDATE M SET Dates = '2026-02-01'"));
+    SqlDataSet ds;
+    startReading(ds, {QStringLiteral("Qty")});
+    EXPECT_FALSE(ds.isReading());
+    EXPECT_EQ(ds.recordCount(), kDays * kBillsPerDay * kLines);
+    // The key and the bill number come along; the note is not read.
+    EXPECT_TRUE(ds.hasField(QStringLiteral("Qty")));
+    EXPECT_TRUE(ds.hasField(QStringLiteral("Dates")));
+    EXPECT_TRUE(ds.hasField(QStringLiteral("BillNo")));
+    EXPECT_FALSE(ds.hasField(QStringLiteral("Note")));
+    EXPECT_FALSE(ds.hasField(QStringLiteral("ItemIndex")));
+}
+
+TEST_F(SteppedReadTest, StatementsThatCannotBeSteppedAreReadInOnePass) {
+    open(kExt4);
+    const struct {
+        const char* select;
+        const char* order;
+    } cases[] = {
+        {"SELECT BillNo, SUM(Qty) AS Qty FROM V GROUP BY BillNo", " ORDER BY BillNo"},
+        {"SELECT * FROM V", " ORDER BY Qty"},
+        {"SELECT * FROM V", " ORDER BY Dates || BillNo"},
+        {"SELECT BillNo, Qty FROM V", " ORDER BY Dates"},
+    };
+    for (const auto& c : cases) {
+        SqlDataSet ds;
+        ds.setStepSizes(40, 1000);
+        ds.openInSteps(db_, QString::fromUtf8(c.select), QString::fromUtf8(c.order), {});
+        EXPECT_FALSE(ds.isReading()) << c.select << c.order;
+        EXPECT_GT(ds.recordCount(), 0) << c.select << c.order;
+    }
+}
+
+}  // namespace
