@@ -5,6 +5,7 @@
 #include "components/report/grid_print_ui.h"
 #include "components/report/page_setup_dialog.h"
 #include "components/report/report_designer_window.h"
+#include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/table_report.h"
 #include "foundation/data_modules.h"
@@ -144,7 +145,13 @@ PreparedReport TMDIBaseQuery::prepareGridReport(const QDateTime& now) const {
 bool TMDIBaseQuery::N1Click() { return printWithDialog(prepareGridReport(), this); }
 
 bool TMDIBaseQuery::N4Click() {
-    previewReport(prepareGridReport(), this);
+    // Pages are made as the preview shows them: a result of any length
+    // shows its first page at once and holds only the pages shown.
+    const GridTable table = gridReportTable();
+    const QDateTime now = QDateTime::currentDateTime();
+    auto pager = std::make_unique<ReportPager>(printedTemplate(table, now), table.data);
+    pager->setNow(now);
+    PreviewPages(std::move(pager), this);
     return true;
 }
 

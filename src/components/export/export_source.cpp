@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "foundation/common.h"
+#include "foundation/dataset.h"
 #include "foundation/dataset_model.h"
 
 namespace qv {
@@ -122,8 +123,31 @@ QVariant ExportSource::value(int row, const ExportColumn& column) const {
     return v;
 }
 
-bool ExportSource::isNull(int row, const ExportColumn& column) const {
-    const QVariant v = value(row, column);
+ExportSource::ColumnReader ExportSource::reader(const ExportColumn& column) const {
+    ColumnReader r;
+    r.source_ = this;
+    r.column_ = column;
+    if (auto* m = qobject_cast<const DataSetModel*>(model_.data()); m && m->dataSet() && column.modelColumn >= 0 &&
+                                                                    column.modelColumn < m->columnCount()) {
+        r.dataSet_ = m->dataSet();
+        r.field_ = m->fieldOfColumn(column.modelColumn);
+        r.rows_ = m->rowCount();
+        if (r.field_ < 0) r.dataSet_ = nullptr;
+    }
+    return r;
+}
+
+QVariant ExportSource::ColumnReader::value(int row) const {
+    if (dataSet_ && row >= 0 && row < rows_ && row < dataSet_->recordCount()) {
+        const QVariant v = dataSet_->valueAt(row, field_);
+        if (v.isValid()) return v;
+    }
+    return source_->value(row, column_);
+}
+
+bool ExportSource::isNull(int row, const ExportColumn& column) const { return isNullValue(value(row, column), column); }
+
+bool ExportSource::isNullValue(const QVariant& v, const ExportColumn& column) {
     if (!v.isValid() || v.isNull()) return true;
     // Text that stands for a number, date or flag is null when it is empty.
     const FieldType t = column.type;
@@ -136,6 +160,11 @@ bool ExportSource::isNull(int row, const ExportColumn& column) const {
 FieldType ExportSource::effectiveType(int row, const ExportColumn& column) const {
     if (column.type != FieldType::Unknown) return column.type;
     return typeOfValue(value(row, column));
+}
+
+FieldType ExportSource::effectiveTypeOf(const QVariant& v, const ExportColumn& column) {
+    if (column.type != FieldType::Unknown) return column.type;
+    return typeOfValue(v);
 }
 
 namespace {
@@ -170,12 +199,13 @@ QTime toTime(const QVariant& v) {
 
 }  // namespace
 
-QString ExportSource::asString(int row, const ExportColumn& column) const {
-    if (isNull(row, column)) return QString();
-    const QVariant v = value(row, column);
-    switch (effectiveType(row, column)) {
+QString ExportSource::asString(int row, const ExportColumn& column) const { return textOf(value(row, column), column); }
+
+QString ExportSource::textOf(const QVariant& v, const ExportColumn& column) {
+    if (isNullValue(v, column)) return QString();
+    switch (effectiveTypeOf(v, column)) {
     case FieldType::Boolean:
-        return asBoolean(row, column) ? QStringLiteral("True") : QStringLiteral("False");
+        return booleanOf(v, column) ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Integer: {
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
@@ -220,9 +250,10 @@ double ExportSource::asDouble(int row, const ExportColumn& column) const {
     return ok ? d : 0;
 }
 
-bool ExportSource::asBoolean(int row, const ExportColumn& column) const {
-    if (isNull(row, column)) return false;
-    const QVariant v = value(row, column);
+bool ExportSource::asBoolean(int row, const ExportColumn& column) const { return booleanOf(value(row, column), column); }
+
+bool ExportSource::booleanOf(const QVariant& v, const ExportColumn& column) {
+    if (isNullValue(v, column)) return false;
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
         return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.toDouble() != 0;

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class DataSet;
+
 // The kind of a dataset field, as far as the exports care: it decides the
 // text of a value, the spreadsheet number format, the dBASE field type and
 // whether the value travels as a blob in the text export.
@@ -76,6 +78,24 @@ public:
     int fieldIndex(const QString& fieldName) const;
 
     QVariant value(int row, const ExportColumn& column) const;
+
+    // Reads one column's values as value() does, a dataset's values
+    // straight from the dataset behind a DataSetModel (without the model's
+    // lookups of the field per cell). For a run over the rows while the
+    // grid's columns stay as they are.
+    class ColumnReader {
+    public:
+        QVariant value(int row) const;
+
+    private:
+        friend class ExportSource;
+        const ExportSource* source_ = nullptr;
+        ExportColumn column_;
+        const DataSet* dataSet_ = nullptr;
+        int field_ = -1;
+        int rows_ = 0;
+    };
+    ColumnReader reader(const ExportColumn& column) const;
     // The field's text as the dataset gives it: numbers without grouping,
     // dates "yyyy-MM-dd", date-times "yyyy-MM-dd HH:mm:ss" (date only at
     // midnight), Booleans "True"/"False", null as empty text.
@@ -88,6 +108,13 @@ public:
     QByteArray asBytes(int row, const ExportColumn& column) const;
     // The column's type, or for Unknown the type of this row's value.
     FieldType effectiveType(int row, const ExportColumn& column) const;
+
+    // The same readings of a value already taken from the model (one read
+    // a cell where an export needs several of them).
+    static bool isNullValue(const QVariant& v, const ExportColumn& column);
+    static FieldType effectiveTypeOf(const QVariant& v, const ExportColumn& column);
+    static QString textOf(const QVariant& v, const ExportColumn& column);
+    static bool booleanOf(const QVariant& v, const ExportColumn& column);
 
 private:
     QPointer<QAbstractItemModel> model_;

@@ -1,6 +1,7 @@
 #include "components/export/grid_workbook.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +131,74 @@ int lineCount(const QString& text) {
 
 }  // namespace
 
-QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout) {
+namespace {
+
+// The number format of a record cell by its field's kind.
+enum NumKind { kNumNone, kNumFloat, kNumText, kNumDate, kNumTime, kNumKinds };
+
+NumKind numKindOf(FieldType t) {
+    switch (t) {
+    case FieldType::Float: return kNumFloat;
+    case FieldType::String:
+    case FieldType::WideString: return kNumText;
+    case FieldType::DateTime:
+    case FieldType::Date: return kNumDate;
+    case FieldType::Time: return kNumTime;
+    default: return kNumNone;
+    }
+}
+
+const char* numFormatOf(NumKind k) {
+    switch (k) {
+    case kNumFloat: return "#,##0.00_ ";
+    case kNumText: return "@";
+    case kNumDate: return "yyyy-mm-dd";
+    case kNumTime: return "hh:mm:ss";
+    default: return "";
+    }
+}
+
+int digits(const QChar* s, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss", the forms the data layer keeps
+// dates in, read without the cost of a general date parser; false for any
+// other text (the general path then decides).
+bool quickDateTime(const QString& s, bool withTime, lxw_datetime* out) {
+    const int n = int(s.size());
+    if (n != 10 && n != 19) return false;
+    const QChar* p = s.constData();
+    if (p[4] != u'-' || p[7] != u'-') return false;
+    const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d)) return false;
+    *out = lxw_datetime{};
+    out->year = y;
+    out->month = mo;
+    out->day = d;
+    if (n == 19) {
+        if (p[10] != u' ' || p[13] != u':' || p[16] != u':') return false;
+        const int h = digits(p + 11, 2), mi = digits(p + 14, 2), sec = digits(p + 17, 2);
+        if (h < 0 || mi < 0 || sec < 0 || !QTime::isValid(h, mi, sec)) return false;
+        if (withTime) {
+            out->hour = h;
+            out->min = mi;
+            out->sec = sec;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout,
+                          const WorkbookProgress& progress) {
     if (!grid.isActive()) return QStringLiteral("Dataset is not active");
     if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) return refusal;
     grid.fetchAll();
@@ -146,17 +214,33 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
     if (!work.isValid()) return work.errorString();
     const QString tmpName = work.filePath(QStringLiteral("export.xlsx"));
 
-    lxw_workbook* wb = workbook_new(QFile::encodeName(tmpName).constData());
+    // Rows go to the file as they are written (the library keeps one row in
+    // memory), so the memory an export takes does not grow with its rows;
+    // its spill files stay in the work folder beside the target.
+    QByteArray tmpDir = QFile::encodeName(work.path());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpDir.data();
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(tmpName).constData(), &options);
     if (!wb) return QStringLiteral("无法创建工作簿");
     Writer w(wb);
     lxw_worksheet* ws = w.sheet();
 
     const bool hasTitle = !layout.title.isEmpty();
     int r = 0;
+    // Rows are written top to bottom: the title first, across the width of
+    // the table.
     if (hasTitle) {
         CellStyle s;
         s.centre = true;
-        w.check(worksheet_write_string(ws, r, 1, layout.title.toUtf8().constData(), w.format(s)));
+        if (lastCol >= 1) {
+            s.bottom = true;
+            s.bold = true;
+            s.fontSize = 18;
+            w.check(worksheet_merge_range(ws, 0, 0, 0, lastCol, layout.title.toUtf8().constData(), w.format(s)));
+        } else {
+            w.check(worksheet_write_string(ws, r, 1, layout.title.toUtf8().constData(), w.format(s)));
+        }
         ++r;
     }
 
@@ -182,86 +266,126 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
     }
     ++r;
 
-    // Records.
-    const int markField = grid.fieldIndex(QStringLiteral("KorvaleID"));
-    for (int row = 0; row < n; ++row, ++r) {
-        int mark = 0;
-        if (markField >= 0) mark = static_cast<int>(grid.asDouble(row, grid.columns()[markField]));
-        for (int c = 0; c <= lastCol; ++c) {
-            const ExportColumn& col = cols[c];
-            const FieldType t = grid.effectiveType(row, col);
+    // Records. The look of a record cell depends only on its number format,
+    // its mark and the frame: those few formats are made once.
+    lxw_format* recordFormats[kNumKinds][3] = {};
+    auto recordFormat = [&](NumKind k, int mark) {
+        lxw_format*& f = recordFormats[k][mark];
+        if (!f) {
             CellStyle s;
-            switch (t) {
-            case FieldType::Float: s.numFormat = QStringLiteral("#,##0.00_ "); break;
-            case FieldType::String:
-            case FieldType::WideString: s.numFormat = QStringLiteral("@"); break;
-            case FieldType::DateTime:
-            case FieldType::Date: s.numFormat = QStringLiteral("yyyy-mm-dd"); break;
-            case FieldType::Time: s.numFormat = QStringLiteral("hh:mm:ss"); break;
-            default: break;
-            }
-            if (mark >= 3) s.bold = true;
-            if (mark == 3) {
+            s.numFormat = QString::fromLatin1(numFormatOf(k));
+            if (mark >= 1) s.bold = true;
+            if (mark == 2) {
                 s.fill = kMarkFill;
                 s.fontColor = kMarkFont;
             }
-            lxw_format* f = w.format(framed(s, r, c));
+            s.border = layout.frame;
+            f = w.format(s);
+        }
+        return f;
+    };
+    const int markField = grid.fieldIndex(QStringLiteral("KorvaleID"));
+    QList<ExportSource::ColumnReader> readers;
+    for (const ExportColumn& col : cols) readers << grid.reader(col);
+    QByteArray utf8;
+    QElapsedTimer clock;
+    clock.start();
+    for (int row = 0; row < n; ++row, ++r) {
+        // Now and then the caller may let its window paint; a grid gone
+        // meanwhile ends the export.
+        if ((row & 255) == 0 && row > 0 && progress) {
+            if (!progress(row, n) || !grid.isActive()) {
+                workbook_close(wb);
+                return QStringLiteral("Dataset is not active");
+            }
+        }
+        int mark = 0;
+        if (markField >= 0) {
+            const int level = static_cast<int>(grid.asDouble(row, grid.columns()[markField]));
+            mark = level == 3 ? 2 : level > 3 ? 1 : 0;
+        }
+        for (int c = 0; c <= lastCol; ++c) {
+            const ExportColumn& col = cols[c];
+            const QVariant v = readers[c].value(row);
+            const FieldType t = ExportSource::effectiveTypeOf(v, col);
+            lxw_format* f = recordFormat(numKindOf(t), mark);
 
-            if (grid.isNull(row, col)) {
+            if (ExportSource::isNullValue(v, col)) {
                 w.check(worksheet_write_blank(ws, r, c, f));
                 continue;
             }
-            const QString text = grid.asString(row, col);
             if (isNumericType(t)) {
                 bool ok = false;
-                const double d = grid.value(row, col).toDouble(&ok);
+                const double d = v.toDouble(&ok);
                 if (ok) {
                     w.check(worksheet_write_number(ws, r, c, d, f));
                     continue;
                 }
             } else if (t == FieldType::Boolean) {
-                w.check(worksheet_write_boolean(ws, r, c, grid.asBoolean(row, col), f));
+                w.check(worksheet_write_boolean(ws, r, c, ExportSource::booleanOf(v, col), f));
                 continue;
             } else if (t == FieldType::Date || t == FieldType::DateTime) {
-                const QDateTime dt = dateTimeOf(text);
-                if (dt.isValid()) {
-                    lxw_datetime v = toLxw(dt);
-                    w.check(worksheet_write_datetime(ws, r, c, &v, f));
+                lxw_datetime dv{};
+                bool done = false;
+                if (v.typeId() == QMetaType::QString) {
+                    done = quickDateTime(v.toString(), t == FieldType::DateTime, &dv);
+                } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+                    // A date as it is; a time of day only for a date-time
+                    // field, to the second as its text carries it.
+                    const QDateTime at = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                                        : v.toDateTime();
+                    const QDate d = at.date();
+                    if (d.isValid()) {
+                        dv.year = d.year();
+                        dv.month = d.month();
+                        dv.day = d.day();
+                        if (t == FieldType::DateTime) {
+                            dv.hour = at.time().hour();
+                            dv.min = at.time().minute();
+                            dv.sec = at.time().second();
+                        }
+                        done = true;
+                    }
+                }
+                if (!done) {
+                    const QDateTime dt = dateTimeOf(ExportSource::textOf(v, col));
+                    if (dt.isValid()) {
+                        dv = toLxw(dt);
+                        done = true;
+                    }
+                }
+                if (done) {
+                    w.check(worksheet_write_datetime(ws, r, c, &dv, f));
                     continue;
                 }
             } else if (t == FieldType::Time) {
-                const QTime tm = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+                const QTime tm = QTime::fromString(ExportSource::textOf(v, col), QStringLiteral("HH:mm:ss"));
                 if (tm.isValid()) {
-                    lxw_datetime v{};
-                    v.hour = tm.hour();
-                    v.min = tm.minute();
-                    v.sec = tm.second();
-                    w.check(worksheet_write_datetime(ws, r, c, &v, f));
+                    lxw_datetime tv{};
+                    tv.hour = tm.hour();
+                    tv.min = tm.minute();
+                    tv.sec = tm.second();
+                    w.check(worksheet_write_datetime(ws, r, c, &tv, f));
                     continue;
                 }
             }
-            if (text.isEmpty())
+            const QString text = ExportSource::textOf(v, col);
+            if (text.isEmpty()) {
                 w.check(worksheet_write_blank(ws, r, c, f));
-            else
-                w.check(worksheet_write_string(ws, r, c, text.toUtf8().constData(), f));
+            } else {
+                utf8 = text.toUtf8();
+                w.check(worksheet_write_string(ws, r, c, utf8.constData(), f));
+            }
         }
     }
-
-    // Title across the width of the table.
-    if (hasTitle && lastCol >= 1) {
-        CellStyle s;
-        s.bottom = true;
-        s.centre = true;
-        s.bold = true;
-        s.fontSize = 18;
-        w.check(worksheet_merge_range(ws, 0, 0, 0, lastCol, layout.title.toUtf8().constData(), w.format(s)));
-    }
+    if (progress) progress(n, n);
 
     // Footer in column B of the row after the data; the active cell ends there.
     int selFirstCol = 1, selLastCol = 1;
     if (layout.footerCell && !layout.footer.isEmpty()) {
         CellStyle s;
         s.wrap = true;
+        w.check(worksheet_set_row(ws, r, 14.0 * lineCount(layout.footer), nullptr));
         if (lastCol >= 1) {
             w.check(worksheet_merge_range(ws, r, 0, r, lastCol, layout.footer.toUtf8().constData(), w.format(s)));
             selFirstCol = 0;
@@ -269,7 +393,6 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
         } else {
             w.check(worksheet_write_string(ws, r, 1, layout.footer.toUtf8().constData(), w.format(s)));
         }
-        w.check(worksheet_set_row(ws, r, 14.0 * lineCount(layout.footer), nullptr));
     }
     worksheet_set_selection(ws, r, selFirstCol, r, selLastCol);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "components/export/export_source.h"
 
@@ -28,7 +29,15 @@ struct GridWorkbookLayout {
 // only by a complete workbook, and never one the program may not write (the
 // set, the catalogue, a file open here: writeTargetRefusal, whose reason is
 // returned before anything is written).
-QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout);
+//
+// The records are written in order and go to the file as they are written,
+// so the memory the export takes does not grow with the records. Every few
+// hundred records `progress` (when given) hears how many are written; it
+// may let the caller's window paint, and false from it (or the grid gone
+// meanwhile) ends the export with nothing written.
+using WorkbookProgress = std::function<bool(int written, int rowCount)>;
+QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout,
+                          const WorkbookProgress& progress = {});
 
 // A file name ending in ".xlsx" (appended when the name ends otherwise).
 QString workbookFileName(const QString& fileName);

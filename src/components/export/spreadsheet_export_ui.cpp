@@ -1,5 +1,14 @@
 #include "components/export/spreadsheet_export_ui.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <memory>
+
 #include "components/export/export_error.h"
 #include "components/export/export_open_ui.h"
 #include "components/export/grid_workbook.h"
@@ -9,9 +18,72 @@ namespace qv {
 
 namespace {
 
+// Lets the windows paint while a workbook is written on this thread: a
+// window with the records written so far appears once the export has taken
+// a moment, and the event loop turns a few times a second. Input stays
+// blocked until the export ends, as it was.
+class ExportProgress {
+public:
+    ExportProgress() {
+        clock_.start();
+        last_ = 0;
+        // What the closed save dialog covered is painted again before the
+        // first record is written.
+        pump();
+    }
+    ~ExportProgress() { delete window_.data(); }
+
+    bool operator()(int written, int total) {
+        const qint64 now = clock_.elapsed();
+        if (now - last_ < kPaintEveryMs) return true;
+        last_ = now;
+        if (!window_ && now >= kShowAfterMs) open(total);
+        if (window_) {
+            bar_->setMaximum(std::max(1, total));
+            bar_->setValue(written);
+        }
+        pump();
+        return true;
+    }
+
+    QDialog* window() const { return window_; }
+
+private:
+    static constexpr qint64 kPaintEveryMs = 50;
+    static constexpr qint64 kShowAfterMs = 300;
+
+    void open(int total) {
+        auto* w = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        w->setObjectName(QStringLiteral("ExportProgress"));
+        w->setWindowTitle(QStringLiteral("导出Excel"));
+        w->setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(w);
+        auto* label = new QLabel(QStringLiteral("正在处理数据，请梢候... ..."), w);
+        bar_ = new QProgressBar(w);
+        bar_->setObjectName(QStringLiteral("PB"));
+        bar_->setRange(0, std::max(1, total));
+        layout->addWidget(label);
+        layout->addWidget(bar_);
+        w->setFixedWidth(325);
+        window_ = w;
+        w->show();
+    }
+
+    static void pump() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    QPointer<QDialog> window_;
+    QProgressBar* bar_ = nullptr;
+};
+
 bool writeAndOpen(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout) {
     const QString name = workbookFileName(fileName);
-    const QString error = writeGridWorkbook(grid, name, layout);
+    QString error;
+    {
+        ExportProgress progress;
+        error = writeGridWorkbook(grid, name, layout, std::ref(progress));
+    }
     if (!error.isEmpty()) {
         messages().error(cannotWriteText(name, error));
         return false;

@@ -479,47 +479,57 @@ FunctionContext EvalContext::functionContext() const {
 
 // ---- evaluation -----------------------------------------------------------
 
-QVariant aggregateOver(AggregateKind kind, const ExprNode* arg, int rowCount,
-                       const std::function<QVariant(int)>& valueAt) {
-    qlonglong count = 0;
-    double sum = 0;
-    bool whole = true;
-    QVariant best;
-    double bestNum = 0;
-    for (int i = 0; i < rowCount; ++i) {
-        if (!arg) {
-            ++count;
-            continue;
-        }
-        const QVariant v = valueAt(i);
-        if (isError(v)) return v;
-        if (v.isNull()) continue;
-        ++count;
-        if (kind == AggregateKind::Count) continue;
-        double d = 0;
-        if (!toNumber(v, &d)) {
-            if (kind == AggregateKind::Min || kind == AggregateKind::Max) {
-                const QString s = valueText(v);
-                if (best.isNull() || (kind == AggregateKind::Min ? s < valueText(best) : s > valueText(best))) best = s;
-                continue;
-            }
-            return makeError(QStringLiteral("合计的值不是数字"));
-        }
-        if (!(v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) whole = false;
-        sum += d;
-        if (best.isNull() || (kind == AggregateKind::Min ? d < bestNum : d > bestNum)) {
-            best = v;
-            bestNum = d;
-        }
+bool AggregateRun::add(const QVariant& v) {
+    if (error_.isValid()) return false;
+    if (isError(v)) {
+        error_ = v;
+        return false;
     }
-    switch (kind) {
-        case AggregateKind::Count: return count;
-        case AggregateKind::Sum: return whole ? QVariant(static_cast<qlonglong>(sum)) : QVariant(sum);
-        case AggregateKind::Average: return count ? QVariant(sum / count) : QVariant();
+    if (v.isNull()) return true;
+    ++count_;
+    if (kind_ == AggregateKind::Count) return true;
+    double d = 0;
+    if (!toNumber(v, &d)) {
+        if (kind_ == AggregateKind::Min || kind_ == AggregateKind::Max) {
+            const QString s = valueText(v);
+            if (best_.isNull() || (kind_ == AggregateKind::Min ? s < valueText(best_) : s > valueText(best_))) best_ = s;
+            return true;
+        }
+        error_ = makeError(QStringLiteral("合计的值不是数字"));
+        return false;
+    }
+    if (!(v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) whole_ = false;
+    sum_ += d;
+    if (best_.isNull() || (kind_ == AggregateKind::Min ? d < bestNum_ : d > bestNum_)) {
+        best_ = v;
+        bestNum_ = d;
+    }
+    return true;
+}
+
+QVariant AggregateRun::result() const {
+    if (error_.isValid()) return error_;
+    switch (kind_) {
+        case AggregateKind::Count: return count_;
+        case AggregateKind::Sum: return whole_ ? QVariant(static_cast<qlonglong>(sum_)) : QVariant(sum_);
+        case AggregateKind::Average: return count_ ? QVariant(sum_ / count_) : QVariant();
         case AggregateKind::Min:
-        case AggregateKind::Max: return best;
+        case AggregateKind::Max: return best_;
     }
     return {};
+}
+
+QVariant aggregateOver(AggregateKind kind, const ExprNode* arg, int rowCount,
+                       const std::function<QVariant(int)>& valueAt) {
+    AggregateRun run(kind);
+    for (int i = 0; i < rowCount; ++i) {
+        if (!arg) {
+            run.addRow();
+            continue;
+        }
+        if (!run.add(valueAt(i))) break;
+    }
+    return run.result();
 }
 
 QVariant evaluateNode(const ExprNode* n, const EvalContext& ctx) {

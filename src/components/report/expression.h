@@ -66,6 +66,27 @@ QVariant evaluateNode(const ExprNode* node, const EvalContext& ctx);
 QVariant aggregateOver(AggregateKind kind, const ExprNode* arg, int rowCount,
                        const std::function<QVariant(int)>& valueAt);
 
+// The same total taken a row at a time (for totals worked out in steps):
+// add() each row's value (addRow() for COUNT() without argument), then
+// result(). add() is false once the total is settled (an error).
+class AggregateRun {
+public:
+    explicit AggregateRun(AggregateKind kind) : kind_(kind) {}
+    bool add(const QVariant& v);
+    void addRow() { ++count_; }
+    bool settled() const { return error_.isValid(); }
+    QVariant result() const;
+
+private:
+    AggregateKind kind_;
+    qlonglong count_ = 0;
+    double sum_ = 0;
+    bool whole_ = true;
+    QVariant best_;
+    double bestNum_ = 0;
+    QVariant error_;
+};
+
 // Kinds of values as expressions see them.
 bool isNumeric(const QVariant& v);
 bool toNumber(const QVariant& v, double* out);  // numbers and numeric texts

@@ -18,10 +18,14 @@ namespace qv::report {
 // sums them). A column prints numbers when its field is declared numeric
 // (DataSetModel::FieldTypeRole) or, in a model that declares nothing, when
 // all it holds are numbers; an empty cell holds no value, so totals pass
-// over it. The columns carry what their printed values need (their widest
-// value and unbreakable part, see TableColumn), and a summed column the text
-// of its total: the caller's own (`totals`, by model column, as the grid's
-// footer shows it) or else the sum of the rows in the column's format.
+// over it. The rows are read from the grid's model as pages are made, not
+// copied: the table is used while the grid is there. The columns carry what
+// their printed values need (their widest value and unbreakable part, see
+// TableColumn): numbers from their extremes over every row, texts from the
+// first rows of a long grid (wider ones further on wrap); and a summed
+// column the text of its total: the caller's own (`totals`, by model column,
+// as the grid's footer shows it) or else the sum of the rows in the column's
+// format.
 struct GridTable {
     QList<TableColumn> columns;
     ReportData data;

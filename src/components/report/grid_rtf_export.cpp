@@ -1,6 +1,10 @@
 // The grid printer's RTF document: one bordered table per span page, with
 // the page's titles and expression lines around it as they stand.
 #include <QFile>
+#include <QHash>
+#include <QTextCodec>
+#include <QTextEncoder>
+#include <memory>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +31,13 @@ int bgr(int rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) &
 
 // Texts go into the document with RTF's own characters escaped.
 QString escaped(const QString& text) {
+    bool plain = true;
+    for (QChar c : text)
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            plain = false;
+            break;
+        }
+    if (plain) return text;
     QString out;
     for (QChar c : text) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) out += QLatin1Char('\\');
@@ -34,6 +45,59 @@ QString escaped(const QString& text) {
     }
     return out;
 }
+
+// The document goes out in GBK through one encoder (its converter opened
+// once, not once a text) and in large blocks.
+class GbkWriter {
+public:
+    explicit GbkWriter(QFile& file) : file_(file) {
+        if (QTextCodec* codec = QTextCodec::codecForName("GBK")) encoder_.reset(codec->makeEncoder());
+        buffer_.reserve(kBlock + 4096);
+    }
+    void line(const QString& text) {
+        buffer_ += encode(text);
+        buffer_ += "\r\n";
+        if (buffer_.size() >= kBlock) flush();
+    }
+    void raw(const char* bytes) { buffer_ += bytes; }
+    bool flush() {
+        if (!buffer_.isEmpty()) {
+            ok_ = ok_ && file_.write(buffer_) == buffer_.size();
+            buffer_.clear();
+        }
+        return ok_;
+    }
+    // The bytes a text takes in the document: one a Latin character, two a
+    // common Chinese one, the others as the encoder writes them.
+    int length(const QString& text) {
+        int n = 0;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                ++n;
+            } else if (u >= 0x4E00 && u <= 0x9FA5) {
+                n += 2;
+            } else if (c.isSurrogate()) {
+                return int(encode(text).size());
+            } else {
+                auto it = other_.find(u);
+                if (it == other_.end()) it = other_.insert(u, int(encode(QString(c)).size()));
+                n += it.value();
+            }
+        }
+        return n;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 1 << 20;
+    QByteArray encode(const QString& text) { return encoder_ ? encoder_->fromUnicode(text) : text.toLocal8Bit(); }
+
+    QFile& file_;
+    std::unique_ptr<QTextEncoder> encoder_;
+    QByteArray buffer_;
+    QHash<char16_t, int> other_;
+    bool ok_ = true;
+};
 
 }  // namespace
 
@@ -221,8 +285,8 @@ void TWZPrintGrid::ExportToRTF(const QString& fileName, const ReportDataset& dat
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ReportExportError(QStringLiteral("生成文件:") + fileName + QStringLiteral("出错！"));
-    bool ok = true;
-    auto write = [&](const QString& line) { ok = ok && file.write(gbkBytes(line) + "\r\n") >= 0; };
+    GbkWriter out(file);
+    auto write = [&](const QString& line) { out.line(line); };
 
     QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\deftab720");
     if (paperL > 0)
@@ -250,15 +314,28 @@ void TWZPrintGrid::ExportToRTF(const QString& fileName, const ReportDataset& dat
 
     GridHeadPanelToExpr();
     GridFootPanelToExpr();
-    auto pad = [&](const QString& text, int width, HAlign align, const FontSpec& f) {
+    // A cell's text padded to the right or centre of its column, appended
+    // to the row.
+    auto padInto = [&](QString& row, const QString& text, int width, HAlign align, const FontSpec& f) {
         const int c = width / (Measure.xWidth(f) + 1);
-        const int len = int(gbkBytes(text).size());
-        QString padded = text;
-        if (c > len) {
-            if (align == HAlign::Right) padded = QString(std::max(0, c - len - 1), QLatin1Char(' ')) + text;
-            else if (align == HAlign::Center) padded = QString((c - len) / 2, QLatin1Char(' ')) + text;
+        int lead = 0;
+        if (align != HAlign::Left) {
+            const int len = out.length(text);
+            if (c > len) lead = align == HAlign::Right ? std::max(0, c - len - 1) : (c - len) / 2;
         }
-        return padded.trimmed().isEmpty() ? QStringLiteral("\\cell") : QLatin1Char(' ') + escaped(padded) + QStringLiteral("\\cell");
+        if (text.trimmed().isEmpty()) {
+            row += QStringLiteral("\\cell");
+            return;
+        }
+        row += QLatin1Char(' ');
+        if (lead > 0) row.resize(row.size() + lead, QLatin1Char(' '));
+        row += escaped(text);
+        row += QStringLiteral("\\cell");
+    };
+    auto pad = [&](const QString& text, int width, HAlign align, const FontSpec& f) {
+        QString cell;
+        padInto(cell, text, width, align, f);
+        return cell;
     };
     auto writeIf = [&](const QString& s) {
         if (!s.isEmpty()) write(s);
@@ -280,13 +357,15 @@ void TWZPrintGrid::ExportToRTF(const QString& fileName, const ReportDataset& dat
         top(true);
         QList<int> fields;
         for (int c : span.columns) fields << data.columnIndex(columns[c].field);
+        QString row;
         for (int r = 0; r < data.rowCount(); ++r) {
-            QString row = QStringLiteral("\\intbl");
+            row = QStringLiteral("\\intbl");
             for (int i = 0; i < span.columns.size(); ++i) {
                 const GridPrintColumn& c = columns[span.columns[i]];
-                row += pad(FieldDisplayText(data.value(r, fields[i])), c.width, c.align, DataFont);
+                padInto(row, FieldDisplayText(data.value(r, fields[i])), c.width, c.align, DataFont);
             }
-            write(row + QStringLiteral("\\row"));
+            row += QStringLiteral("\\row");
+            write(row);
             if ((r + 1) % N == 0) {
                 writeIf(exprLines(GridFootExpr, GridFootExprFont));
                 for (const QString& l : PageFootExpr) writeIf(paragraph(l, PageFootFont));
@@ -297,8 +376,8 @@ void TWZPrintGrid::ExportToRTF(const QString& fileName, const ReportDataset& dat
         writeIf(exprLines(GridFootExpr, GridFootExprFont));
         write(QStringLiteral("{\\page}"));
     }
-    file.write("}");
-    if (!ok || !file.flush()) {
+    out.raw("}");
+    if (!out.flush() || !file.flush()) {
         // A file cut short is not left behind.
         file.close();
         file.remove();

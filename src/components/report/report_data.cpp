@@ -7,6 +7,9 @@ namespace qv::report {
 ReportDataset::ReportDataset(QString name, QStringList columns, QList<QVariantList> rows)
     : name_(std::move(name)), columns_(std::move(columns)), rows_(std::move(rows)) {}
 
+ReportDataset::ReportDataset(QString name, QStringList columns, std::shared_ptr<const ReportRowSource> source)
+    : name_(std::move(name)), columns_(std::move(columns)), source_(std::move(source)) {}
+
 int ReportDataset::columnIndex(const QString& column) const {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].compare(column, Qt::CaseInsensitive) == 0) return i;
@@ -14,6 +17,10 @@ int ReportDataset::columnIndex(const QString& column) const {
 }
 
 QVariant ReportDataset::value(int row, int column) const {
+    if (source_) {
+        if (row < 0 || column < 0 || column >= columns_.size() || row >= source_->rowCount()) return {};
+        return source_->value(row, column);
+    }
     if (row < 0 || row >= rows_.size() || column < 0) return {};
     const QVariantList& r = rows_[row];
     return column < r.size() ? r[column] : QVariant();

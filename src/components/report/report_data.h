@@ -4,10 +4,21 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 #include "foundation/database.h"
 
 namespace qv::report {
+
+// Rows a dataset reads where they are kept (a grid's model) instead of
+// holding a copy of them.
+class ReportRowSource {
+public:
+    virtual ~ReportRowSource() = default;
+    virtual int rowCount() const = 0;
+    // Null for a row or column it does not have.
+    virtual QVariant value(int row, int column) const = 0;
+};
 
 // One named table of values a report reads: column names and rows. Column
 // names are matched without regard to letter case, as the database does.
@@ -15,11 +26,13 @@ class ReportDataset {
 public:
     ReportDataset() = default;
     ReportDataset(QString name, QStringList columns, QList<QVariantList> rows = {});
+    // Rows read from `source` when asked for; rows() stays empty.
+    ReportDataset(QString name, QStringList columns, std::shared_ptr<const ReportRowSource> source);
 
     const QString& name() const { return name_; }
     const QStringList& columns() const { return columns_; }
     const QList<QVariantList>& rows() const { return rows_; }
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return source_ ? source_->rowCount() : static_cast<int>(rows_.size()); }
     int columnIndex(const QString& column) const;  // -1 when absent
     bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
     // Null for an unknown column or a row out of range.
@@ -39,6 +52,7 @@ private:
     QString name_;
     QStringList columns_;
     QList<QVariantList> rows_;
+    std::shared_ptr<const ReportRowSource> source_;
     int current_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "components/report/report_data.h"
 #include "components/report/report_template.h"
@@ -80,6 +81,40 @@ private:
     const ReportData& data_;
     QDateTime now_;
     LabelPrintHandler onPrint_;
+};
+
+// The same pages made one at a time, for a preview of any length: the
+// layout runs in steps that only place bands (a page keeps where it opened,
+// not its contents), and a page's texts are made when it is asked for, as
+// often as it is asked for. The pager holds its own copy of the template
+// and of the datasets (rows shared, not copied).
+class ReportPager {
+public:
+    ReportPager(const ReportTemplate& t, const ReportData& data);
+    ~ReportPager();
+    ReportPager(const ReportPager&) = delete;
+    ReportPager& operator=(const ReportPager&) = delete;
+
+    void setOnPrint(LabelPrintHandler handler);
+    void setNow(const QDateTime& now);
+    QString name() const;
+    PageSetup pageSetup() const;
+
+    // Lays further pages out for about `budgetMs` milliseconds (to the end
+    // when negative), opening at most `maxPages` pages (0: no limit); false
+    // once the last page is laid out.
+    bool layOut(int budgetMs, int maxPages = 0);
+    bool finished() const;
+    // Pages laid out whole so far (all of them once finished).
+    int pageCount() const;
+    // Share of the rows laid out, 100 once finished.
+    int percent() const;
+    // Page `index` (0-based, below pageCount()); PAGES prints pageCount().
+    PreparedPage page(int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 PreparedReport prepareReport(const ReportTemplate& t, const ReportData& data);

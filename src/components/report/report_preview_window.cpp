@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QPointer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -37,7 +39,47 @@
 #include "components/report/text_export_filter.h"
 #include "foundation/messages.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace qv::report {
+
+namespace {
+
+// The allocator keeps what a preview of many pages freed; it goes back to
+// the system when the preview closes.
+void giveMemoryBack() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// A report pager as a preview's page source: each step lays pages out for
+// a few dozen milliseconds, so the window paints and the stop button works
+// between steps.
+class PagerSource : public PreviewPageSource {
+public:
+    explicit PagerSource(std::unique_ptr<ReportPager> pager) : pager_(std::move(pager)) {}
+    bool makeMore(int& percent) override {
+        const bool more = pager_->layOut(kStepMs, kStepPages);
+        percent = pager_->percent();
+        return more;
+    }
+    int pageCount() const override { return pager_->pageCount(); }
+    PreparedPage page(int index) override { return pager_->page(index); }
+
+private:
+    static constexpr int kStepMs = 30;
+    static constexpr int kStepPages = 200;
+    std::unique_ptr<ReportPager> pager_;
+};
+
+}  // namespace
+
+std::unique_ptr<PreviewPageSource> pagerSource(std::unique_ptr<ReportPager> pager) {
+    return std::make_unique<PagerSource>(std::move(pager));
+}
 
 // ---- printing ----------------------------------------------------------------------------
 
@@ -287,7 +329,7 @@ public:
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         const int n = preview_->PageNumber();
-        if (n >= 1 && n <= preview_->PageCount()) paintPage(p, preview_->report().pages.at(n - 1), scale, scale / 3.78);
+        if (n >= 1 && n <= preview_->PageCount()) paintPage(p, preview_->Page(n), scale, scale / 3.78);
     }
 
 private:
@@ -375,6 +417,7 @@ QToolButton* TfrmNetScapePreview::addButton(const char* name, const QString& cap
 QToolButton* TfrmNetScapePreview::button(const QString& name) const { return findChild<QToolButton*>(name); }
 
 void TfrmNetScapePreview::setReport(const PreparedReport& report) {
+    releaseSource();
     report_ = report;
     title_ = report.name;
     state_ = State::Finished;
@@ -386,6 +429,7 @@ void TfrmNetScapePreview::setReport(const PreparedReport& report) {
 }
 
 void TfrmNetScapePreview::generate(const QString& title, const PageSetup& page, PageGenerator next) {
+    releaseSource();
     report_ = PreparedReport();
     report_.name = title;
     report_.page = page;
@@ -401,20 +445,60 @@ void TfrmNetScapePreview::generate(const QString& title, const PageSetup& page, 
     QTimer::singleShot(0, this, [this] { pullPage(); });
 }
 
+void TfrmNetScapePreview::generate(const QString& title, const PageSetup& page,
+                                   std::unique_ptr<PreviewPageSource> source) {
+    releaseSource();
+    report_ = PreparedReport();
+    report_.name = title;
+    report_.page = page;
+    title_ = title;
+    next_ = nullptr;
+    source_ = std::move(source);
+    made_ = 0;
+    pageNumber_ = 0;
+    firstPageShown_ = false;
+    state_ = State::Preparing;
+    setStatus(QStringLiteral(" 正在准备..."));
+    setStopButton(true);
+    QTimer::singleShot(0, this, [this] { pullFromSource(); });
+}
+
 void TfrmNetScapePreview::pullPage() {
     if (state_ == State::Finished || !next_) return;
     PreparedPage page;
     int percent = 0;
     if (!next_(page, percent)) {
-        state_ = State::Finished;
-        next_ = nullptr;
-        progress_->setValue(0);
-        setStopButton(false);
-        setStatus(QStringLiteral(" 预览处理完成"));
+        finishGeneration();
         return;
     }
-    state_ = State::Generating;
     report_.pages << page;
+    pageArrived(percent);
+    QTimer::singleShot(0, this, [this] { pullPage(); });
+}
+
+void TfrmNetScapePreview::pullFromSource() {
+    if (state_ == State::Finished || !source_) return;
+    int percent = 0;
+    const bool more = source_->makeMore(percent);
+    const int count = source_->pageCount();
+    if (count > made_) {
+        made_ = count;
+        pageArrived(percent);
+    }
+    if (!more) {
+        finishGeneration();
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { pullFromSource(); });
+}
+
+void TfrmNetScapePreview::pageArrived(int percent) {
+    state_ = State::Generating;
+    // A page printing the page count is made again with the new count.
+    if (source_) {
+        shown_.clear();
+        pageWidget_->update();
+    }
     if (!firstPageShown_) {
         firstPageShown_ = true;
         pageNumber_ = 1;
@@ -424,8 +508,47 @@ void TfrmNetScapePreview::pullPage() {
                    QStringLiteral(" - 共 %1 页").arg(PageCount()));
     progress_->setValue(percent >= 100 ? 0 : percent);
     setStatus(QStringLiteral(" 正在生成..."));
-    QTimer::singleShot(0, this, [this] { pullPage(); });
 }
+
+void TfrmNetScapePreview::finishGeneration() {
+    state_ = State::Finished;
+    next_ = nullptr;
+    progress_->setValue(0);
+    setStopButton(false);
+    setStatus(QStringLiteral(" 预览处理完成"));
+}
+
+const PreparedPage& TfrmNetScapePreview::Page(int n) {
+    static const PreparedPage none;
+    if (n < 1 || n > PageCount()) return none;
+    if (!source_) return report_.pages.at(n - 1);
+    for (const auto& [number, page] : shown_)
+        if (number == n) return page;
+    // A few pages are kept, for the page shown and the one before it.
+    constexpr int kKept = 3;
+    if (shown_.size() >= kKept) shown_.removeFirst();
+    shown_.append({n, source_->page(n - 1)});
+    return shown_.last().second;
+}
+
+PreparedReport TfrmNetScapePreview::WholeReport() {
+    if (!source_) return report_;
+    PreparedReport r;
+    r.name = report_.name;
+    r.page = report_.page;
+    for (int i = 0; i < made_; ++i) r.pages << source_->page(i);
+    return r;
+}
+
+void TfrmNetScapePreview::releaseSource() {
+    if (!source_ && shown_.isEmpty()) return;
+    shown_.clear();
+    source_.reset();
+    made_ = 0;
+    giveMemoryBack();
+}
+
+TfrmNetScapePreview::~TfrmNetScapePreview() { releaseSource(); }
 
 void TfrmNetScapePreview::setStopButton(bool stop) {
     QToolButton* b = button(QStringLiteral("btnClose"));
@@ -453,6 +576,11 @@ void TfrmNetScapePreview::closeEvent(QCloseEvent* e) {
         return;
     }
     QMainWindow::closeEvent(e);
+    // The pages go with the window.
+    if (e->isAccepted()) {
+        releaseSource();
+        pageWidget_->update();
+    }
 }
 
 void TfrmNetScapePreview::setStatus(const QString& text) {
@@ -514,6 +642,7 @@ bool TfrmNetScapePreview::OpenFile(const QString& fileName) {
         ShowInfoMsg(error);
         return false;
     }
+    releaseSource();
     report_ = *r;
     state_ = State::Finished;
     ShowPage(1);
@@ -525,12 +654,12 @@ bool TfrmNetScapePreview::OpenFile(const QString& fileName) {
 bool TfrmNetScapePreview::SaveFile(const QString& fileName, bool textExport) {
     if (!textExport) {
         QString error;
-        if (SaveReportPages(report_, fileName, &error)) return true;
+        if (SaveReportPages(WholeReport(), fileName, &error)) return true;
         ShowInfoMsg(error);
         return false;
     }
     try {
-        ExportReportToText(report_, fileName);
+        ExportReportToText(WholeReport(), fileName);
     } catch (const ReportExportError& e) {
         ShowInfoMsg(e.text());
         return false;
@@ -547,7 +676,7 @@ void TfrmNetScapePreview::PrintClick() {
     QPrinter* printer = PrinterFactory ? PrinterFactory() : nullptr;
     if (!printer) printer = &dialog.Printer();
     configurePrinter(*printer, report_.page);
-    PrintWithCopies(report_, *printer, first, last, dialog.Copies(), dialog.Collate());
+    PrintWithCopies(WholeReport(), *printer, first, last, dialog.Copies(), dialog.Collate());
 }
 
 void TfrmNetScapePreview::keyPressEvent(QKeyEvent* e) {
@@ -565,6 +694,26 @@ void TfrmNetScapePreview::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Down: v->setValue(v->value() + std::max(1, (v->maximum() - v->minimum()) / 10)); return;
     default: QMainWindow::keyPressEvent(e);
     }
+}
+
+void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner) {
+    if (!pager) return;
+    auto* preview = new TfrmNetScapePreview(nullptr);
+    preview->setAttribute(Qt::WA_DeleteOnClose, true);
+    QPointer<QWidget> ownerWindow = owner ? owner->window() : nullptr;
+    if (ownerWindow && ownerWindow->isVisible()) ownerWindow->setEnabled(false);
+    const QString title = pager->name();
+    const PageSetup page = pager->pageSetup();
+    preview->generate(title, page, pagerSource(std::move(pager)));
+    preview->showMaximized();
+    QEventLoop loop;
+    QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (ownerWindow) {
+        ownerWindow->setEnabled(true);
+        ownerWindow->activateWindow();
+    }
+    giveMemoryBack();
 }
 
 }  // namespace qv::report

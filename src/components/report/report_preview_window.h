@@ -106,6 +106,25 @@ private:
 // Shows the progress window while the report prints.
 void PrintWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent = nullptr);
 
+// Pages a preview asks for one at a time: they are made in steps while the
+// preview paints, and each page's contents when it is shown.
+class PreviewPageSource {
+public:
+    virtual ~PreviewPageSource() = default;
+    // Makes further pages for a moment; false when none is left to make.
+    // percent: the share made.
+    virtual bool makeMore(int& percent) = 0;
+    // Pages made so far.
+    virtual int pageCount() const = 0;
+    // Page `index` (0-based, below pageCount()).
+    virtual PreparedPage page(int index) = 0;
+};
+
+// A report's pages made by its pager, a few dozen milliseconds of layout a
+// step. The page count a page prints is the count made so far: the final
+// one once every page is made, or the pages made when the making stopped.
+std::unique_ptr<PreviewPageSource> pagerSource(std::unique_ptr<ReportPager> pager);
+
 // The report preview: the pages at a zoom (200% to 10%, page width, whole
 // page), the page buttons, printing through the print dialog, and opening
 // and saving page files (".QRP") and text exports. Pages may arrive one by
@@ -119,14 +138,24 @@ public:
     using PageGenerator = std::function<bool(PreparedPage& page, int& percent)>;
 
     explicit TfrmNetScapePreview(QWidget* parent = nullptr);
+    ~TfrmNetScapePreview() override;
 
     void setReport(const PreparedReport& report);
     void generate(const QString& title, const PageSetup& page, PageGenerator next);
+    // Pages from a source: only the pages shown are kept, so a report of
+    // any length takes the memory of a few pages; the stop button ends the
+    // making with the pages made so far.
+    void generate(const QString& title, const PageSetup& page, std::unique_ptr<PreviewPageSource> source);
+    // The pages given by setReport or a generator (none from a source).
     const PreparedReport& report() const { return report_; }
+    // Page `n` (1-based, up to PageCount()).
+    const PreparedPage& Page(int n);
+    // Every page, for printing and saving.
+    PreparedReport WholeReport();
     State state() const { return state_; }
 
     int PageNumber() const { return pageNumber_; }
-    int PageCount() const { return int(report_.pages.size()); }
+    int PageCount() const { return source_ ? made_ : int(report_.pages.size()); }
     void ShowPage(int page);
     int Zoom() const { return zoom_; }
     // 10..200 per cent; 1 page width, 2 whole page.
@@ -152,6 +181,10 @@ protected:
 
 private:
     void pullPage();
+    void pullFromSource();
+    void finishGeneration();
+    void pageArrived(int percent);
+    void releaseSource();
     void setStatus(const QString& text);
     void refreshStatus();
     void setStopButton(bool stop);
@@ -159,6 +192,9 @@ private:
 
     PreparedReport report_;
     PageGenerator next_;
+    std::unique_ptr<PreviewPageSource> source_;
+    int made_ = 0;
+    QList<std::pair<int, PreparedPage>> shown_;  // the pages last shown, from a source
     State state_ = State::Finished;
     int pageNumber_ = 0;
     int zoom_ = 100;
@@ -173,5 +209,11 @@ private:
     PreviewPageWidget* pageWidget_ = nullptr;
     QMenu* procMenu_ = nullptr;
 };
+
+// The preview of a report of any length (the query windows' "打印预览"):
+// its pages made by the pager while the preview shows them, the owner's
+// window disabled until the preview is closed. Returns when it is closed;
+// the memory the pages took is given back then.
+void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner);
 
 }  // namespace qv::report

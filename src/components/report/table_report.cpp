@@ -325,7 +325,7 @@ ReportTemplate buildTableReport(const QList<TableColumn>& columns, const TableRe
         ReportBand& header = *t.band(BandKind::ColumnHeader);
         ReportBand& detail = *t.band(BandKind::Detail);
         for (ReportItem& it : header.items) it.wordWrap = true;
-        for (int i = 0; i < columns.size() && i < detail.items.size(); ++i) detail.items[i].wordWrap = fit.wrap[i];
+        for (int i = 0; i < columns.size() && i < detail.items.size(); ++i) detail.items[i].wordWrap = fit.wrap[i] || columns[i].wrapUnmeasured;
     }
 
     bool anySum = false;

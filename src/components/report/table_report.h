@@ -23,6 +23,9 @@ struct TableColumn {
     // widest value, its values wrap and their rows grow to hold them.
     double widestEm = 0;
     double unbreakableEm = 0;
+    // Not every value was measured (a long grid looked at only so far): a
+    // value found wider than the column wraps instead of being cut.
+    bool wrapUnmeasured = false;
     // The total printed under a summed column (as the grid's footer shows
     // it); empty: the sum of the printed rows in the column's format.
     QString total;

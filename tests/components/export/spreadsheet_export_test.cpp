@@ -1,5 +1,8 @@
+#include <QAbstractTableModel>
 #include <QFile>
 #include <QJsonArray>
+#include <QXmlStreamReader>
+#include <malloc.h>
 
 #include <QTableView>
 
@@ -10,6 +13,7 @@
 #include "foundation/dataset_model.h"
 #include "components/export/spreadsheet_export_ui.h"
 #include "export_test_support.h"
+#include "support/zip_parts.h"
 
 using namespace qv;
 using namespace exporttest;
@@ -224,4 +228,87 @@ TEST_F(SpreadsheetExport, UnwritableFileIsReported) {
     EXPECT_TRUE(opened_.isEmpty());
     ASSERT_EQ(msgs_->shown().size(), 1);
     EXPECT_TRUE(msgs_->lastText().startsWith(QStringLiteral("无法写入文件：")));
+}
+
+namespace {
+
+// Rows made from their number when asked for: a grid of any length that
+// itself holds nothing.
+class GeneratedRows : public QAbstractTableModel {
+public:
+    explicit GeneratedRows(int rows) : rows_(rows) {}
+    int rowCount(const QModelIndex& = {}) const override { return rows_; }
+    int columnCount(const QModelIndex& = {}) const override { return 4; }
+    QVariant data(const QModelIndex& idx, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        const int r = idx.row();
+        switch (idx.column()) {
+        case 0: return QStringLiteral("XS%1").arg(r, 8, 10, QLatin1Char('0'));
+        case 1: return QStringLiteral("商品%1").arg(r % 997);
+        case 2: return r * 1.25;
+        default: return QDate(2024, 1, 1).addDays(r % 1000).toString(QStringLiteral("yyyy-MM-dd"));
+        }
+    }
+
+private:
+    int rows_;
+};
+
+// The cells of a worksheet's XML by row: each row's values in order.
+QList<QStringList> sheetRows(const QByteArray& xml) {
+    QList<QStringList> rows;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        if (r.name() == QLatin1String("row")) rows.append(QStringList());
+        else if ((r.name() == QLatin1String("v") || r.name() == QLatin1String("t")) && !rows.isEmpty())
+            rows.last() << r.readElementText();
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A long grid goes out cell for cell while the memory the export takes
+// stays that of a few rows.
+TEST_F(SpreadsheetExport, ALongGridGoesOutWholeInTheMemoryOfAFewRows) {
+    constexpr int kRows = 60000;
+    GeneratedRows model(kRows);
+    const QList<ExportColumn> columns = {{0, "BillNo", "单号", 80, FieldType::String},
+                                         {1, "Name", "名称", 80, FieldType::String},
+                                         {2, "Sums", "金额", 64, FieldType::Float},
+                                         {3, "Dates", "日期", 80, FieldType::Date}};
+    const ExportSource src(&model, columns);
+    const QString file = path("long.xlsx");
+    const auto inUse = [] { return qint64(mallinfo2().uordblks); };
+    const qint64 before = inUse();
+    qint64 most = before;
+    int calls = 0;
+    GridWorkbookLayout layout;
+    layout.frame = false;
+    const QString error = writeGridWorkbook(src, file, layout, [&](int written, int total) {
+        EXPECT_EQ(total, kRows);
+        EXPECT_LE(written, kRows);
+        most = std::max(most, inUse());
+        ++calls;
+        return true;
+    });
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GT(calls, kRows / 1000);
+    // Held in memory, the cells alone would take tens of megabytes.
+    EXPECT_LT(most - before, 8 * 1024 * 1024) << (most - before);
+
+    const QList<QStringList> rows = sheetRows(qvtest::readZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    ASSERT_EQ(rows.size(), kRows + 1);
+    EXPECT_EQ(rows[0], (QStringList{"单号", "名称", "金额", "日期"}));
+    const QDate epoch(1899, 12, 30);
+    for (int r = 0; r < kRows; ++r) {
+        const QStringList& row = rows[r + 1];
+        ASSERT_EQ(row.size(), 4) << r;
+        ASSERT_EQ(row[0], QStringLiteral("XS%1").arg(r, 8, 10, QLatin1Char('0'))) << r;
+        ASSERT_EQ(row[1], QStringLiteral("商品%1").arg(r % 997)) << r;
+        ASSERT_DOUBLE_EQ(row[2].toDouble(), r * 1.25) << r;
+        ASSERT_EQ(row[3].toLongLong(), epoch.daysTo(QDate(2024, 1, 1).addDays(r % 1000))) << r;
+    }
 }
