@@ -240,14 +240,10 @@ bool BillStore::dateMonthAccepted(const Row& master) {
 }
 
 bool BillStore::versionAccepted(const QString& editNo, const LoadedVersion& loaded, const QString& verb) {
-    const LoadedVersion::Standing standing = loaded.standing(db_, editNo);
-    if (standing == LoadedVersion::Standing::Current) return true;
-    // A month closed elsewhere renewed the stamp when it marked the
-    // document: that is what happened to it.
-    const Row stored = StoredMaster(editNo);
-    ShowInfoMsg(!stored.isEmpty() && monthClosed(stored) ? QStringLiteral("单据已经月结,不能%1!").arg(verb)
-                                                         : LoadedVersion::text(standing));
-    return false;
+    return loaded.accepted(db_, editNo, verb, [&] {
+        const Row stored = StoredMaster(editNo);
+        return !stored.isEmpty() && monthClosed(stored);
+    });
 }
 
 void BillStore::requireChangeable(const Row& stored, bool forEdit) {

@@ -74,6 +74,14 @@ QString LoadedVersion::text(Standing standing) {
     return {};
 }
 
+bool LoadedVersion::accepted(Database& db, const QString& no, const QString& verb,
+                             const std::function<bool()>& closedNow) const {
+    const Standing s = standing(db, no);
+    if (s == Standing::Current) return true;
+    ShowInfoMsg(s == Standing::Changed && closedNow() ? QStringLiteral("单据已经月结,不能%1!").arg(verb) : text(s));
+    return false;
+}
+
 bool LoadedVersion::check(Database& db, const QString& no) const {
     const Standing s = standing(db, no);
     if (s == Standing::Current) return true;

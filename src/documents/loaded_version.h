@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 #include "foundation/database.h"
@@ -78,6 +79,13 @@ public:
     // Inside the write transaction: throws BillStale with the text unless
     // `no` is current.
     void require(Database& db, const QString& no) const;
+    // Before the transaction of a save or delete (`verb`: "修改", "删除"):
+    // true when `no` is current. Otherwise it tells why: a month close
+    // renews the stamp of every document it marks, so a changed document
+    // whose month `closedNow` finds closed is told "单据已经月结,不能…!",
+    // anything else by its standing's text.
+    bool accepted(Database& db, const QString& no, const QString& verb,
+                  const std::function<bool()>& closedNow) const;
 
 private:
     QString table_;

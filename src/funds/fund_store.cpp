@@ -57,14 +57,10 @@ void FundStore::rememberShown(const Row& stored) {
 }
 
 bool FundStore::versionAccepted(const QString& no, const QString& verb) {
-    const LoadedVersion::Standing standing = shown_.standing(db_, no);
-    if (standing == LoadedVersion::Standing::Current) return true;
-    // A month closed elsewhere renewed the stamp when it marked the
-    // document: that is what happened to it.
-    const Row stored = StoredMaster(no);
-    ShowInfoMsg(!stored.isEmpty() && monthClosed(stored) ? QStringLiteral("单据已经月结,不能%1!").arg(verb)
-                                                         : LoadedVersion::text(standing));
-    return false;
+    return shown_.accepted(db_, no, verb, [&] {
+        const Row stored = StoredMaster(no);
+        return !stored.isEmpty() && monthClosed(stored);
+    });
 }
 
 bool FundStore::monthClosed(const Row& stored) {
