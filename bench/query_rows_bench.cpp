@@ -130,9 +130,9 @@ qv::Condition threeYears() {
 }
 
 // The window's logic as the sales detail window sets it up: its statement,
-// condition and layout; with `onlyUsed`, reading only the columns the
-// layout shows and sums and the bill number (the window itself reads all).
-void describe(qv::QueryWindowLogic& q, bool onlyUsed = false) {
+// condition and layout, reading only the columns the layout shows and sums
+// and the bill number, as the window does; without `onlyUsed`, every column.
+void describe(qv::QueryWindowLogic& q, bool onlyUsed = true) {
     const qv::QueryStatement s = qv::salesDetailStatement();
     q.SelectText = s.select;
     q.OrderText = s.order;
@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
             return double(residentBytes() - before);
         });
     };
-    const double windowBytes = windowMemory(false);
-    const double usedBytes = windowMemory(true);
+    const double allBytes = windowMemory(false);
+    const double windowBytes = windowMemory(true);
     QStringList usedColumns;
     {
         qvbench::openSession(set.acct, settings);
@@ -265,8 +265,8 @@ int main(int argc, char** argv) {
                 usedColumns.join(',').toUtf8().constData());
     std::printf("memory: window rows %.1f MB (every column), %.1f MB (only the columns used); plain C++ rows of the "
                 "columns used %.1f MB\n",
-                windowBytes / 1e6, usedBytes / 1e6, plainBytes / 1e6);
-    std::printf("memory ratio, only the columns used: %.2f\n", plainBytes > 0 ? usedBytes / plainBytes : -1);
+                allBytes / 1e6, windowBytes / 1e6, plainBytes / 1e6);
+    std::printf("memory ratio, every column: %.2f\n", plainBytes > 0 ? allBytes / plainBytes : -1);
     fig.limit("memory ratio (the window as it reads)", plainBytes > 0 ? windowBytes / plainBytes : -1, 1.5);
 
     // --- query time ---------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "foundation/dataset.h"
+#include "foundation/sql_dataset.h"
 
 namespace qvtest {
 
@@ -119,11 +120,31 @@ QVariant rowValue(const qv::Row& row, const QString& field) {
     QList<QStringList> expected;
     QString error;
     if (!readCsv(csvName, header, expected, error)) return ::testing::AssertionFailure() << error.toStdString();
+    // Rows read with only the columns their window uses are held against
+    // the file's columns they have: a column the statement has but the rows
+    // were not asked for is passed over (in the header and in every row).
+    const auto* sql = dynamic_cast<const qv::SqlDataSet*>(&ds);
+    const QStringList pruned = sql ? sql->statementColumns() : QStringList{};
     QList<int> fields;
-    for (const QString& h : header) {
+    QList<int> kept;
+    for (int c = 0; c < header.size(); ++c) {
+        const QString& h = header.at(c);
         const int f = ds.fieldIndex(h);
+        if (f < 0 && pruned.contains(h, Qt::CaseInsensitive)) continue;
         if (f < 0) return ::testing::AssertionFailure() << "no field " << h.toStdString() << " in the rows";
         fields << f;
+        kept << c;
+    }
+    if (fields.isEmpty()) return ::testing::AssertionFailure() << "no column of the file in the rows";
+    if (kept.size() < header.size()) {
+        QStringList h;
+        for (int c : kept) h << header.at(c);
+        for (QStringList& row : expected) {
+            QStringList cells;
+            for (int c : kept) cells << row.value(c);
+            row = cells;
+        }
+        header = h;
     }
     QList<QStringList> actual;
     if (ds.isActive())

@@ -8,6 +8,9 @@
 namespace qv {
 
 TQryBillDetail::TQryBillDetail(QWidget* parent) : TQryCondWindow(parent) {
+    // Document-line views are wide (the sales lines have some seventy
+    // columns); the rows hold only what the window shows, sums or reads.
+    ReadAllColumns = false;
     BtLook = addToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("查看单据"));
     connect(BtLook, &QToolButton::clicked, this, [this] { BtLookClick(); });
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { BtLookClick(); });
@@ -15,6 +18,11 @@ TQryBillDetail::TQryBillDetail(QWidget* parent) : TQryCondWindow(parent) {
 
 void TQryBillDetail::InitForm() {
     TQryCondWindow::InitForm();
+    // Each row keeps the key of its document line: "查看单据" reads the bill
+    // number, and the line number orders a document's lines (views without
+    // it pass it over).
+    for (const QString& f : {BillNoField, QStringLiteral("ItemIndex")})
+        if (!KeptFields.contains(f, Qt::CaseInsensitive)) KeptFields << f;
     BtLook->setEnabled(TMDIBaseBill::CanOpenBillWindow(DocumentWindow));
 }
 
