@@ -131,7 +131,8 @@ qv::Condition threeYears() {
 
 // The window's logic as the sales detail window sets it up: its statement,
 // condition and layout, reading only the columns the layout shows and sums
-// and the bill number, as the window does; without `onlyUsed`, every column.
+// and the bill number and line number, as the window does; without
+// `onlyUsed`, every column.
 void describe(qv::QueryWindowLogic& q, bool onlyUsed = true) {
     const qv::QueryStatement s = qv::salesDetailStatement();
     q.SelectText = s.select;
@@ -140,7 +141,7 @@ void describe(qv::QueryWindowLogic& q, bool onlyUsed = true) {
     q.TableCode = qv::WindowMetadata(qv::db()).layoutCode(QStringLiteral("FrmOutGoodsDlt"));
     q.reloadColumns();
     q.ReadAllColumns = !onlyUsed;
-    q.KeptFields << QStringLiteral("BillNo");
+    q.KeptFields << QStringLiteral("BillNo") << QStringLiteral("ItemIndex");
 }
 
 // The statement the window runs, stepped by SQLite, every value read.
