@@ -274,6 +274,12 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepOrder_.clear();
     stepColumns_.clear();
     statementColumns_.clear();
+    showLoaded();
+}
+
+// The rows just read are the loaded ones: nothing pending, the natural
+// order theirs, the dataset open on its first row.
+void SqlDataSet::showLoaded() {
     changes_.clear();
     deleted_.clear();
     inserted_ = 0;
@@ -799,14 +805,7 @@ bool SqlDataSet::readStep() {
     steps_.reading = !end;
     steps_.rowsRead += ids.size();
     if (first) {
-        changes_.clear();
-        deleted_.clear();
-        inserted_ = 0;
-        insertedFrom_ = nextRecordId_;
-        loadedOrder_ = naturalOrder();
-        activate();
-        afterOpen();
-        notifyCurrent();
+        showLoaded();
     } else {
         insertedFrom_ = nextRecordId_;
         loadedOrder_ = naturalOrder();

@@ -148,6 +148,7 @@ protected:
     void orderRows(QList<RecordId>& ids) const override;
 
 private:
+    void showLoaded();
     struct ResultLayout {
         QList<FieldDef> defs;
         QList<int> source;  // result column of each field, -1 for calculated ones
