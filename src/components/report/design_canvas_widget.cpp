@@ -176,15 +176,8 @@ void DesignCanvasWidget::paintEvent(QPaintEvent*) {
             const QRectF box(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k);
             if (it.kind == ItemKind::Field) p.fillRect(box, kFieldTint);
             if (it.kind == ItemKind::Expression) p.fillRect(box, kExprTint);
-            PreparedElement e;
-            e.rect = it.rect;
+            PreparedElement e = PreparedElement::styledAs(it, it.rect);
             e.text = designText(it);
-            e.font = it.font;
-            e.hAlign = it.hAlign;
-            e.vAlign = it.vAlign;
-            e.wordWrap = it.wordWrap;
-            e.borders = it.borders;
-            e.lineWidth = it.lineWidth;
             if (it.kind == ItemKind::Line) {
                 e.kind = PreparedElement::Kind::Line;
                 e.line = it.lineDir == LineDir::Horizontal ? QLineF(it.rect.topLeft(), it.rect.topRight())

@@ -623,17 +623,10 @@ PreparedPage ReportPager::Impl::render(int index) {
         }
         const double left = t.page.leftMargin;
         for (const ReportItem& it : pm.band->items) {
-            PreparedElement e;
-            e.rect = it.rect.translated(left, pm.y);
+            PreparedElement e = PreparedElement::styledAs(it, it.rect.translated(left, pm.y));
             // Items reaching the foot of a grown row grow with it.
             if (pm.height > pm.band->height + kEpsilon && it.rect.bottom() >= pm.band->height - kEpsilon)
                 e.rect.setHeight(e.rect.height() + pm.height - pm.band->height);
-            e.font = it.font;
-            e.hAlign = it.hAlign;
-            e.vAlign = it.vAlign;
-            e.wordWrap = it.wordWrap;
-            e.borders = it.borders;
-            e.lineWidth = it.lineWidth;
             e.autoSize = it.autoSize;
             e.background = it.background;
             switch (it.kind) {

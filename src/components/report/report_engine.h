@@ -33,6 +33,20 @@ struct PreparedElement {
     Label label = Label::None;
     bool autoSize = false;
     int background = -1;  // 0xRRGGBB, -1 none
+
+    // The element of a template item at `rect`: its font, alignment, wrap
+    // and frame as the item has them (text, kind and the rest to set).
+    static PreparedElement styledAs(const ReportItem& it, const QRectF& rect) {
+        PreparedElement e;
+        e.rect = rect;
+        e.font = it.font;
+        e.hAlign = it.hAlign;
+        e.vAlign = it.vAlign;
+        e.wordWrap = it.wordWrap;
+        e.borders = it.borders;
+        e.lineWidth = it.lineWidth;
+        return e;
+    }
 };
 
 struct PreparedPage {
