@@ -1021,20 +1021,28 @@ void DataSet::rebuildRows() {
 }
 
 void DataSet::showAddedRecords(const QList<RecordId>& ids) {
-    if (!sort_.isEmpty() || filter_ || isEditing()) {
+    // While rows still come in steps they are added below the rows shown
+    // (those the filter takes), and the order asked for is made once, when
+    // the last have come: sorting or filtering every row again at each
+    // step would cost the steps times the rows.
+    if (isEditing() || (!sort_.isEmpty() && !isReading())) {
         rebuildRows();
         return;
     }
-    if (ids.isEmpty()) return;
+    QList<RecordId> shown;
+    shown.reserve(ids.size());
+    for (RecordId id : ids)
+        if (const Record* r = findRecord(id); r && acceptRecord(RecordRef(this, id, &r->values))) shown << id;
+    if (shown.isEmpty()) return;
     const int first = int(view_.size());
-    const int last = first + int(ids.size()) - 1;
+    const int last = first + int(shown.size()) - 1;
     const bool quiet = disabled_ > 0;
     {
         RowChange change(rowChanges_);
         if (!quiet) emit rowsAboutToBeInserted(first, last);
-        view_.append(ids);
+        view_.append(shown);
         if (rowIndexValid_)
-            for (int i = 0; i < ids.size(); ++i) rowIndex_.insert(ids.at(i), first + i);
+            for (int i = 0; i < shown.size(); ++i) rowIndex_.insert(shown.at(i), first + i);
         if (cur_ < 0) {
             cur_ = 0;
             bof_ = true;

@@ -480,10 +480,14 @@ protected:
     void clearRecords();
     void setNaturalOrder(const QList<RecordId>& ids);
     // Shows records just added at the end of the natural order (addRecord)
-    // after the rows shown: the controls hear of new rows at the end, so a
-    // view keeps its place, its current row and what it scrolled to. With
-    // a sort, a filter or an edit under way the rows are rebuilt instead.
+    // after the rows shown (those acceptRecord takes): the controls hear of
+    // new rows at the end, so a view keeps its place, its current row and
+    // what it scrolled to. With an edit under way, or a sort once no more
+    // rows are coming (isReading), the rows are rebuilt instead.
     void showAddedRecords(const QList<RecordId>& ids);
+    // Whether more rows are still to come in steps (a dataset that reads
+    // its rows in steps says so while it reads).
+    virtual bool isReading() const { return false; }
     // Recomputes the shown rows from the natural order (acceptRecord,
     // orderRows). Keeps the current record when it is still shown, else
     // goes to the first row. Sends a reset to the controls.

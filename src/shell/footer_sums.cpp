@@ -137,6 +137,36 @@ QString footerText(const DataSet& ds, const FooterCell& cell) {
     return QString();
 }
 
+void RunningTotals::recount(const DataSet* ds, const QStringList& fields) {
+    fields_ = fields;
+    totals_ = QList<ColumnTotal>(fields.size());
+    rows_ = -1;
+    if (!ds || !ds->isActive()) return;
+    rows_ = 0;
+    add(ds, 0, ds->recordCount() - 1);
+}
+
+void RunningTotals::addRows(const DataSet* ds, const QStringList& fields, int first, int last) {
+    const int added = last - first + 1;
+    const bool follows = ds && ds->isActive() && fields == fields_ && rows_ >= 0 && added > 0 && first >= 0 &&
+                         last < ds->recordCount() && rows_ + added == ds->recordCount();
+    if (!follows) {
+        recount(ds, fields);
+        return;
+    }
+    add(ds, first, last);
+}
+
+void RunningTotals::add(const DataSet* ds, int first, int last) {
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        const int f = ds->fieldIndex(fields_.at(i));
+        if (f < 0) continue;
+        ColumnTotal& t = totals_[i];
+        for (int r = first; r <= last; ++r) t.add(ds->valueAt(r, f));
+    }
+    rows_ += std::max(0, last - first + 1);
+}
+
 SumList::SumList(QObject* parent) : QObject(parent) {}
 
 void SumList::setDataSet(DataSet* ds) {
@@ -144,7 +174,7 @@ void SumList::setDataSet(DataSet* ds) {
     ds_ = ds;
     if (ds_) {
         connect(ds_, &DataSet::reset, this, &SumList::recalc);
-        connect(ds_, &DataSet::rowsInserted, this, &SumList::recalc);
+        connect(ds_, &DataSet::rowsInserted, this, &SumList::rowsAdded);
         connect(ds_, &DataSet::rowsRemoved, this, &SumList::recalc);
         connect(ds_, &DataSet::rowChanged, this, &SumList::recalc);
         connect(ds_, &DataSet::stateChanged, this, &SumList::recalc);
@@ -163,14 +193,20 @@ void SumList::setActive(bool active) {
 }
 
 double SumList::sum(const QString& field) const {
-    const int i = fields_.indexOf(field, Qt::CaseInsensitive);
-    return i >= 0 && i < sums_.size() ? sums_.at(i) : 0;
+    if (!active_) return 0;
+    return totals_.total(fields_.indexOf(field, Qt::CaseInsensitive)).value();
 }
 
 void SumList::recalc() {
-    sums_.clear();
+    totals_.recount(nullptr, {});
     if (!active_) return;
-    for (const QString& f : fields_) sums_ << (ds_ ? fieldSum(*ds_, f) : 0.0);
+    totals_.recount(ds_, fields_);
+    emit sumsChanged();
+}
+
+void SumList::rowsAdded(int first, int last) {
+    if (!active_) return;
+    totals_.addRows(ds_, fields_, first, last);
     emit sumsChanged();
 }
 

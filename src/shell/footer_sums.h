@@ -77,6 +77,29 @@ ColumnTotal fieldTotal(const DataSet& ds, const QString& field);
 // totalText, the static text, or nothing (no field, no active rows).
 QString footerText(const DataSet& ds, const FooterCell& cell);
 
+// Totals of some fields over the rows a dataset shows, kept as rows come:
+// rows just inserted are added alone, so rows read in many steps cost what
+// the rows cost rather than the steps times the rows. Anything else (a
+// reset, an edit, a removal) counts every row again.
+class RunningTotals {
+public:
+    // Counts the rows of `ds` afresh (nothing for an inactive dataset or a
+    // field it lacks).
+    void recount(const DataSet* ds, const QStringList& fields);
+    // Rows first..last were just inserted: adds them, or counts again when
+    // the rows counted before and these do not make up the dataset's rows.
+    void addRows(const DataSet* ds, const QStringList& fields, int first, int last);
+    // The total of fields[i] at the last count; an empty total otherwise.
+    ColumnTotal total(qsizetype i) const { return i >= 0 && i < totals_.size() ? totals_.at(i) : ColumnTotal{}; }
+
+private:
+    void add(const DataSet* ds, int first, int last);
+
+    QStringList fields_;
+    QList<ColumnTotal> totals_;
+    int rows_ = -1;  // the rows counted; -1: nothing to count
+};
+
 // Sums of some fields of a dataset, kept up to date while rows are loaded,
 // changed, added or removed. Inactive, it reports nothing and does no work.
 class SumList : public QObject {
@@ -101,9 +124,11 @@ signals:
     void sumsChanged();
 
 private:
+    void rowsAdded(int first, int last);
+
     QPointer<DataSet> ds_;
     QStringList fields_;
-    QList<double> sums_;
+    RunningTotals totals_;
     bool active_ = true;
 };
 

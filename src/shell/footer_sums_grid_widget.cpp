@@ -235,7 +235,11 @@ void FooterSumsGrid::setDataSet(DataSet* ds) {
         for (const GridColumn& c : titles_->columns) cols << DataSetModel::Column{c.field, c.title, c.width};
         model_->setColumns(cols);
         connect(ds, &DataSet::reset, this, &FooterSumsGrid::refreshFooter);
-        connect(ds, &DataSet::rowsInserted, this, &FooterSumsGrid::refreshFooter);
+        connect(ds, &DataSet::rowsInserted, this, [this](int first, int last) {
+            // Rows read in steps add to the totals alone.
+            footerTotals_.addRows(dataSet(), summedFields(), first, last);
+            showFooterTexts();
+        });
         connect(ds, &DataSet::rowsRemoved, this, &FooterSumsGrid::refreshFooter);
         connect(ds, &DataSet::rowChanged, this, &FooterSumsGrid::refreshFooter);
         connect(ds, &DataSet::stateChanged, this, &FooterSumsGrid::refreshFooter);
@@ -289,16 +293,33 @@ int FooterSumsGrid::columnOfField(const QString& field) const {
 
 QString FooterSumsGrid::footerText(int column) const { return footerModel_->text(column); }
 
+QStringList FooterSumsGrid::summedFields() const {
+    QStringList out;
+    for (const FooterCell& c : footer_)
+        if (c.kind == FooterKind::Sum) out << c.field;
+    return out;
+}
+
 void FooterSumsGrid::refreshFooter() {
+    footerTotals_.recount(dataSet(), summedFields());
+    showFooterTexts();
+}
+
+void FooterSumsGrid::showFooterTexts() {
     QStringList texts;
     DataSet* ds = dataSet();
+    qsizetype summed = 0;
     for (const FooterCell& c : footer_) {
-        if (c.kind == FooterKind::Text)
+        if (c.kind == FooterKind::Text) {
             texts << c.text;
-        else if (c.kind == FooterKind::Sum && ds)
-            texts << qv::footerText(*ds, c);
-        else
+        } else if (c.kind == FooterKind::Sum) {
+            const ColumnTotal total = footerTotals_.total(summed++);
+            // A column the statement returns as text still totals as a number.
+            const bool shown = ds && ds->isActive() && ds->fieldIndex(c.field) >= 0;
+            texts << (shown ? footerTotalText(*ds, c.field, total) : QString());
+        } else {
             texts << QString();
+        }
     }
     footerModel_->setTexts(texts);
     fitColumnsToFooter();

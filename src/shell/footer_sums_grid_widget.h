@@ -71,6 +71,8 @@ private:
     void syncFooterSections();
     void syncFooterOffset();
     void fitColumnsToFooter();
+    QStringList summedFields() const;
+    void showFooterTexts();
 
     QTableView* view_ = nullptr;
     QHeaderView* footerHeader_ = nullptr;
@@ -80,6 +82,7 @@ private:
     FooterTitleModel* titles_ = nullptr;
     FooterRowModel* footerModel_ = nullptr;
     QList<FooterCell> footer_;
+    RunningTotals footerTotals_;
 };
 
 }  // namespace qv

@@ -409,6 +409,56 @@ TEST_F(QueryBaseTest, ALongQueryShowsItsFirstRowsAndReadsTheRestWhileTheWindowPa
     EXPECT_EQ(seen.size(), kRows);
 }
 
+// Rows read in steps under an order the user chose by a title click: each
+// step's rows are added to the rows shown and to the footer's totals alone
+// (no step sorts or counts every row again), the order is made once when
+// the last rows have come, and the footers always total exactly the rows
+// shown.
+TEST_F(QueryBaseTest, StepsUnderAChosenOrderAddTheirRowsAloneAndSortOnceAtTheEnd) {
+    constexpr int kRows = 6000;
+    db().execute(QStringLiteral("DELETE FROM QTest"));
+    // Amounts with cents that binary doubles cannot hold exactly.
+    db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO QTest SELECT printf('XS%06d', i), '2026-12-01', 'C1', 1, 1, "
+                                "((i * 7919) % 5000) + 0.1, NULL FROM n")
+                     .arg(kRows));
+    auto w = open();
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    w->DBGridEh1TitleClick(5);  // 金额, ascending
+    ASSERT_EQ(w->ADOQueryBill.sortKeys().size(), 1);
+
+    w->ADOQueryBill.setStepSizes(100, 5);
+    int resets = 0, steps = 0;
+    QObject::connect(&w->ADOQueryBill, &DataSet::reset, [&] { ++resets; });
+    auto shownTotal = [&] {
+        ColumnTotal t;
+        for (int r = 0; r < w->ADOQueryBill.recordCount(); ++r) t.add(w->ADOQueryBill.valueAt(r, QStringLiteral("Sums")));
+        return totalText(t, TotalKind::Money);
+    };
+    QStringList wrongFooters;
+    QObject::connect(&w->ADOQueryBill, &SqlDataSet::stepRead, [&] {
+        ++steps;
+        if (footerTexts(*w).value(5) != shownTotal()) wrongFooters << footerTexts(*w).value(5);
+    });
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    const int resetsAfterFirstStep = resets;
+    QEventLoop loop;
+    QObject::connect(&w->ADOQueryBill, &SqlDataSet::readingFinished, &loop, &QEventLoop::quit);
+    if (w->ADOQueryBill.isReading()) loop.exec();
+
+    EXPECT_GT(steps, 3);
+    EXPECT_TRUE(wrongFooters.isEmpty()) << wrongFooters.join(QLatin1Char(' ')).toStdString();
+    // One reset for the order made at the end, none for the steps between.
+    EXPECT_EQ(resets - resetsAfterFirstStep, 1);
+    ASSERT_EQ(w->ADOQueryBill.recordCount(), kRows);
+    for (int r = 1; r < kRows; ++r)
+        ASSERT_LE(w->ADOQueryBill.valueAt(r - 1, QStringLiteral("Sums")).toDouble(),
+                  w->ADOQueryBill.valueAt(r, QStringLiteral("Sums")).toDouble())
+            << "row " << r;
+    EXPECT_EQ(footerTexts(*w).value(5), shownTotal());
+    EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Quantity")), double(kRows));
+}
+
 TEST_F(QueryBaseTest, ClosingAWindowWhileItReadsStopsTheReading) {
     db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                                 "INSERT INTO QTest SELECT printf('XS%06d', i), '2026-12-02', 'C1', 1, 1, i, NULL FROM n"));
