@@ -5,6 +5,7 @@
 #include "foundation/messages.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
+#include "foundation/version_stamp.h"
 
 namespace qv {
 
@@ -83,9 +84,22 @@ YearMonth MonthClosing::offered(const QDate& booksStart) {
 void MonthClosing::mark(const QStringList& tables, const YearMonth& ym, bool closed) {
     Params p = monthParams(ym);
     p.insert(QStringLiteral("c"), closed ? 1 : 0);
+    p.insert(QStringLiteral("marked"), closed ? 1 : 0);
+    const QString stampColumn = QString::fromLatin1(kVerStampColumn);
+    // A row marked already stays as it is. The others keep their stamp's
+    // own part: a red reversal listed before the close still goes ahead.
     // Table names come from the fixed lists above.
-    for (const QString& table : tables)
-        db_.execute(QStringLiteral("UPDATE %1 SET Confirms = :c WHERE" QV_IN_MONTH("Dates")).arg(table), p);
+    for (const QString& table : tables) {
+        Params row = p;
+        QString stamp;
+        if (db_.hasColumn(table, stampColumn)) {
+            stamp = QStringLiteral(", %1 = %2").arg(stampColumn, monthMarkedStampSql(QStringLiteral(":mark")));
+            row.insert(QStringLiteral("mark"), closed ? 1 : 0);
+        }
+        db_.execute(QStringLiteral("UPDATE %1 SET Confirms = :c%2 WHERE" QV_IN_MONTH("Dates") " AND Confirms IS NOT :marked")
+                        .arg(table, stamp),
+                    row);
+    }
 }
 
 double MonthClosing::sum(const QString& sql, const YearMonth& ym) { return money(db_.scalar(sql, monthParams(ym))); }

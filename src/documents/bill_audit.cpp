@@ -112,10 +112,13 @@ bool BillAudit::toldClosedSinceListed(const QString& billNo, const LoadedVersion
     return true;
 }
 
-bool BillAudit::audit(const QString& billNo, const LoadedVersion& loaded) {
+bool BillAudit::audit(const QString& billNo, const LoadedVersion& listed) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RCheck"))) return false;
-    if (toldClosedSinceListed(billNo, loaded, true)) return false;
+    if (toldClosedSinceListed(billNo, listed, true)) return false;
+    // Where the closed month does not stop it, a close made elsewhere since
+    // the listing is no change to the audit.
+    const LoadedVersion loaded = listed.passingMonthMarks();
     if (!loaded.check(db_, billNo)) return false;
     Row master = storedMaster(billNo);
     if (master.isEmpty()) return false;
@@ -175,10 +178,11 @@ bool BillAudit::audit(const QString& billNo, const LoadedVersion& loaded) {
     return true;
 }
 
-bool BillAudit::unaudit(const QString& billNo, const LoadedVersion& loaded) {
+bool BillAudit::unaudit(const QString& billNo, const LoadedVersion& listed) {
     if (billNo.isEmpty()) return false;
     if (!CheckRight(kind_.moduleId, QStringLiteral("RReCheck"))) return false;
-    if (toldClosedSinceListed(billNo, loaded, false)) return false;
+    if (toldClosedSinceListed(billNo, listed, false)) return false;
+    const LoadedVersion loaded = listed.passingMonthMarks();
     if (!loaded.check(db_, billNo)) return false;
     Row master = storedMaster(billNo);
     if (master.isEmpty()) return false;

@@ -41,17 +41,19 @@ public:
     // transaction posting the lines when due and marking the master.
     // Shows "审核成功!" or "存盘失败！". True when audited. With negative
     // stock forbidden, a posting that would take a warehouse below 0 is
-    // refused (billPostingAccepted), nothing written. `loaded`: the version
+    // refused (billPostingAccepted), nothing written. `listed`: the version
     // the window lists (listedVersion); a document changed, audited or
     // reversed since it was listed is refused with kStaleBillText, one
     // deleted with kDeletedBillText, before and again inside the
-    // transaction. Without it the document is taken as stored now.
-    bool audit(const QString& billNo, const LoadedVersion& loaded = {});
+    // transaction. Its month closed since is told as closed where that
+    // stops the action, and is no change where it does not. Without a
+    // version the document is taken as stored now.
+    bool audit(const QString& billNo, const LoadedVersion& listed = {});
     // The "反审核" button: the same with RReCheck, taking the posting back.
     // Shows "反审核成功!" or "存盘失败!". True when un-audited. With negative
     // stock forbidden, a take-back that would leave a warehouse below 0 is
     // refused (ledgerTakeBackAccepted), nothing written.
-    bool unaudit(const QString& billNo, const LoadedVersion& loaded = {});
+    bool unaudit(const QString& billNo, const LoadedVersion& listed = {});
     // The version of a master row as a list shows it (empty for no row).
     LoadedVersion listedVersion(const Row& listed) const;
 
@@ -87,10 +89,10 @@ private:
     void writeBack(const Row& line, const Params& values);
     QString brief(const Row& master, const Row& line, const QString& storageName = {}) const;
     bool monthClosed(const Row& master);
-    // A listing made before another workstation closed the bill's month is
-    // stale (the close renewed its stamp), but the closed month is what
-    // stops the audit or un-audit: told first, as a save tells it. True when
-    // it was told.
+    // A listing made before another workstation closed the bill's month no
+    // longer has the stored stamp; where the closed month stops the audit
+    // or un-audit, that is what is told first, as a save tells it. True
+    // when it was told.
     bool toldClosedSinceListed(const QString& billNo, const LoadedVersion& loaded, bool auditing);
 
     Database& db_;

@@ -106,8 +106,11 @@ QString BillReversal::reversalBrief(const Row& led, const Row& m) {
     }
 }
 
-QString BillReversal::reverse(const QString& billNo, const LoadedVersion& loaded) {
+QString BillReversal::reverse(const QString& billNo, const LoadedVersion& listed) {
     using K = DocumentQueryKind;
+    // A closed month does not stop a reversal: a close made elsewhere since
+    // the listing is no reason to list again.
+    const LoadedVersion loaded = listed.passingMonthMarks();
     if (billNo.isEmpty()) return {};
     if (!CheckRight(kind_.moduleId, QStringLiteral("RDelete"))) return {};
     BillAudit reader(db_, kind_.index);

@@ -31,13 +31,14 @@ public:
     // The "红冲" button: the delete right, the link and kind refusals, the
     // business month, then one transaction (refused there when the stock
     // would not suffice). Shows "红冲成功!" or "存盘失败！". Returns the
-    // reversal's number, empty when none was made. `loaded`: the version
+    // reversal's number, empty when none was made. `listed`: the version
     // the window lists (BillAudit::listedVersion); a document changed,
     // audited or reversed since it was listed is refused with
     // kStaleBillText, one deleted with kDeletedBillText, before and again
-    // inside the transaction. Without it the document is taken as stored
-    // now.
-    QString reverse(const QString& billNo, const LoadedVersion& loaded = {});
+    // inside the transaction. Its month closed or reopened since is no
+    // change to a reversal, which a closed month does not stop. Without a
+    // version the document is taken as stored now.
+    QString reverse(const QString& billNo, const LoadedVersion& listed = {});
 
 private:
     QString reversalBrief(const Row& ledgerRow, const Row& master);

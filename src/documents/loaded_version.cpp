@@ -6,6 +6,7 @@
 #include "foundation/failure_text.h"
 #include "foundation/messages.h"
 #include "foundation/schema.h"
+#include "foundation/version_stamp.h"
 
 namespace qv {
 
@@ -59,7 +60,15 @@ LoadedVersion::Standing LoadedVersion::standing(Database& db, const QString& no)
     if (stored.isEmpty()) return Standing::Deleted;
     // A row of a set made before stamps were kept has none until it first
     // changes, and then gets one: an empty stamp matches only such a row.
-    return stored.value(QStringLiteral("Stamp")).toString() == stamp_ ? Standing::Current : Standing::Changed;
+    const QString now = stored.value(QStringLiteral("Stamp")).toString();
+    if (now == stamp_) return Standing::Current;
+    return !monthMarksChange_ && stampOwnPart(now) == stampOwnPart(stamp_) ? Standing::Current : Standing::Changed;
+}
+
+LoadedVersion LoadedVersion::passingMonthMarks() const {
+    LoadedVersion out = *this;
+    out.monthMarksChange_ = false;
+    return out;
 }
 
 QString LoadedVersion::text(Standing standing) {

@@ -47,7 +47,8 @@ QString failedWriteText(const QString& failureLine);
 
 // The version of a stored document a window loaded: the table and key
 // column it lives in, its number and the stamp of its master row
-// (kVerStampColumn), which every change of the row renews. A save, delete,
+// (kVerStampColumn), which every change of the row renews (a month close or
+// reopen renews only its month mark, version_stamp.h). A save, delete,
 // audit or reversal of that number checks it before its transaction
 // (check) and again under the write lock (require), where the check that
 // counts is made.
@@ -62,6 +63,13 @@ public:
     // The version `master` (a master row as read, with its number under
     // `keyField` and its stamp) shows; empty for an empty row.
     static LoadedVersion of(const QString& table, const QString& keyField, const Row& master);
+
+    // This version, by which a document whose month was only closed or
+    // reopened since (its stamp's own part unchanged, version_stamp.h)
+    // still counts as current: for the actions a closed month does not
+    // stop by itself (a red reversal, an audit that posts nothing), which
+    // make their own month tests after this one.
+    LoadedVersion passingMonthMarks() const;
 
     bool isEmpty() const { return number_.isEmpty(); }
     const QString& number() const { return number_; }
@@ -92,6 +100,7 @@ private:
     QString keyField_;
     QString number_;
     QString stamp_;
+    bool monthMarksChange_ = true;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Backup, restore and repair of the account set's file.
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +79,21 @@ void alteredCopy(const QString& from, const QString& to, const QStringList& stat
     d.close();
 }
 
+// A window holding work its user does not want to give up: it refuses to
+// close while `keep` is set.
+class KeepingWindow : public QWidget {
+public:
+    bool keep = true;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (keep)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
 class AcctFileTest : public AcctSetFixture {
 protected:
     void SetUp() override {
@@ -92,8 +108,35 @@ protected:
         AcctFileCommands::chooseBackupSource() = [this](QWidget*, const QString&) { return source_; };
     }
     void TearDown() override {
+        if (main_) {
+            main_.reset();
+            commands().clearRegistrations();
+            TFrmMain::loginDialog() = nullptr;
+            TFrmMain::businessDateDialog() = nullptr;
+        }
         AcctFileCommands::endProgram() = [] {};
         AcctSetFixture::TearDown();
+    }
+    // The main window with the admin's session open, the file commands
+    // registered and the window "TestKeepingWindow" (keeping_, the last one
+    // made, refusing to close when `keep`).
+    TFrmMain& openMain(bool keep) {
+        registerAcctFileCommands();
+        commands().registerWindow("TestKeepingWindow", [this, keep](QWidget*) -> QWidget* {
+            keeping_ = new KeepingWindow;
+            keeping_->keep = keep;
+            keeping_->resize(300, 200);
+            return keeping_;
+        });
+        session().CurrentUserCode.clear();
+        TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
+        TFrmMain::businessDateDialog() = [] {};
+        db().execute("UPDATE AcctInfo SET IfAlert = 0");
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1200, 900);
+        main_->show();
+        [&] { QTRY_VERIFY(main_->isSessionOpen()); }();
+        return *main_;
     }
     QString dataFile() const { return session().AcctDataPath + QStringLiteral("/ZevodAvuzod.mdb"); }
     // What lies in the set's folder besides the database, SQLite's files
@@ -121,6 +164,8 @@ protected:
     QString proposed_;
     QString proposedFolder_;
     int ended_ = 0;
+    std::unique_ptr<TFrmMain> main_;
+    KeepingWindow* keeping_ = nullptr;
 };
 
 }  // namespace
@@ -414,44 +459,12 @@ TEST_F(AcctFileTest, RestoreAndRepairAreRefusedWhileAnotherProgramHoldsTheSet) {
     DMData().open(session().AcctDataPath);
 }
 
-namespace {
-
-// A window holding work its user does not want to give up: it refuses to
-// close while `keep` is set.
-class KeepingWindow : public QWidget {
-public:
-    bool keep = true;
-
-protected:
-    void closeEvent(QCloseEvent* e) override {
-        if (keep)
-            e->ignore();
-        else
-            e->accept();
-    }
-};
-
-}  // namespace
-
 // The navigator opens with every session and holds no data: a restore
 // started from the menu or from the navigator's own button goes through
 // with it open. A window whose user stays keeps the data and says why.
 TEST_F(AcctFileTest, RestoreWithTheNavigatorOpenRestores) {
-    registerAcctFileCommands();
-    KeepingWindow* keeping = nullptr;
-    commands().registerWindow("TestKeepingWindow", [&keeping](QWidget*) -> QWidget* {
-        keeping = new KeepingWindow;
-        keeping->resize(300, 200);
-        return keeping;
-    });
-    session().CurrentUserCode.clear();
-    TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
-    TFrmMain::businessDateDialog() = [] {};
-    db().execute("UPDATE AcctInfo SET IfAlert = 0");
-    auto main = std::make_unique<TFrmMain>();
-    main->resize(1200, 900);
-    main->show();
-    [&] { QTRY_VERIFY(main->isSessionOpen()); }();
+    TFrmMain* main = &openMain(true);
+    ASSERT_TRUE(main->isSessionOpen());
     ASSERT_NE(main->navigator(), nullptr);
 
     setMarker("old");
@@ -466,7 +479,8 @@ TEST_F(AcctFileTest, RestoreWithTheNavigatorOpenRestores) {
     EXPECT_EQ(msgs().lastText(), "请先保存或关闭正在编辑的窗口,再恢复数据！");
     EXPECT_EQ(ended_, 0);
     EXPECT_EQ(marker(), "new");
-    keeping->keep = false;
+    ASSERT_NE(keeping_, nullptr);
+    keeping_->keep = false;
 
     // From the menu, with the navigator open.
     msgs().clear();
@@ -489,37 +503,18 @@ TEST_F(AcctFileTest, RestoreWithTheNavigatorOpenRestores) {
     EXPECT_EQ(ended_, 2);
     DMData().open(session().AcctDataPath);
     EXPECT_EQ(marker(), "old");
-
-    main.reset();
-    commands().clearRegistrations();
-    TFrmMain::loginDialog() = nullptr;
-    TFrmMain::businessDateDialog() = nullptr;
 }
 
 // A restore refused because another workstation has the set open is
 // refused before any window of its user's closes: the work on screen stays.
 TEST_F(AcctFileTest, ARestoreRefusedByAnotherWorkstationsMarkLeavesTheWindowsOpen) {
-    registerAcctFileCommands();
-    KeepingWindow* window = nullptr;
-    commands().registerWindow("TestKeepingWindow", [&window](QWidget*) -> QWidget* {
-        window = new KeepingWindow;
-        window->keep = false;  // it would close if asked
-        window->resize(300, 200);
-        return window;
-    });
-    session().CurrentUserCode.clear();
-    TFrmMain::loginDialog() = [] { return LoginCheck(qv::db()).login(QStringLiteral("admin"), QString()); };
-    TFrmMain::businessDateDialog() = [] {};
-    db().execute("UPDATE AcctInfo SET IfAlert = 0");
-    auto main = std::make_unique<TFrmMain>();
-    main->resize(1200, 900);
-    main->show();
-    [&] { QTRY_VERIFY(main->isSessionOpen()); }();
+    TFrmMain* main = &openMain(false);  // the window would close if asked
+    ASSERT_TRUE(main->isSessionOpen());
     setMarker("mine");
     source_ = makeBackup("other");
     main->OpenMdiChild(QStringLiteral("TestKeepingWindow"));
-    ASSERT_NE(window, nullptr);
-    QPointer<KeepingWindow> stays(window);
+    ASSERT_NE(keeping_, nullptr);
+    QPointer<KeepingWindow> stays(keeping_);
 
     SetHolder clerk(dataFile(), SetHolder::Mark::InUse);
     ASSERT_TRUE(clerk.ready());
@@ -533,11 +528,6 @@ TEST_F(AcctFileTest, ARestoreRefusedByAnotherWorkstationsMarkLeavesTheWindowsOpe
     EXPECT_NE(main->findMdiChild(QStringLiteral("TestKeepingWindow")), nullptr);
     EXPECT_TRUE(db().isOpen());
     EXPECT_EQ(marker(), "mine");
-
-    main.reset();
-    commands().clearRegistrations();
-    TFrmMain::loginDialog() = nullptr;
-    TFrmMain::businessDateDialog() = nullptr;
 }
 
 // The child of SetHolder.

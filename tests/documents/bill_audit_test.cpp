@@ -32,24 +32,6 @@ protected:
                                     ":q, :p, :c)"),
                      {{"g", goods}, {"s", storage}, {"q", qty}, {"p", price}, {"c", qty * price}});
     }
-    void document(int kind, const QString& billNo, const QList<Row>& lines, const Row& extra = {}) {
-        const DocumentQueryKind& k = documentQueryKind(kind);
-        Row m{{"BillNo", billNo}, {"Dates", "2026-12-01"}, {"CheckStr", "未审核"}, {"isRk", 0}};
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
-        insertRow(k.masterTable, m);
-        int item = 1;
-        for (Row l : lines) {
-            l.insert("BillNo", billNo);
-            l.insert("ItemIndex", item++);
-            insertRow(k.lineTable, l);
-        }
-    }
-    void insertRow(const QString& table, const Row& row) {
-        QStringList holders;
-        for (const QString& c : row.keys()) holders << ':' + c;
-        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, row.keys().join(','), holders.join(',')),
-                     row);
-    }
     QString stockText(const QString& goods, const QString& storage) {
         const Row r = stock(goods, storage);
         return QStringLiteral("%1/%2/%3")

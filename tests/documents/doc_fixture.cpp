@@ -1,5 +1,6 @@
 #include "doc_fixture.h"
 
+#include "documents/document_query_kinds.h"
 #include "foundation/stock_check.h"
 
 namespace qvtest {
@@ -59,6 +60,30 @@ int DocFixture::count(const QString& table, const QString& where, const qv::Para
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1%2")
                             .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     return db().scalar(sql, params).toInt();
+}
+
+void DocFixture::insertRow(const QString& table, const qv::Row& row) {
+    QStringList holders;
+    for (const QString& c : row.keys()) holders << QLatin1Char(':') + c;
+    db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, row.keys().join(QLatin1Char(',')), holders.join(QLatin1Char(','))),
+                 row);
+}
+
+void DocFixture::document(int kind, const QString& billNo, const QList<qv::Row>& lines, const qv::Row& extra) {
+    const qv::DocumentQueryKind& k = qv::documentQueryKind(kind);
+    qv::Row m{{QStringLiteral("BillNo"), billNo},
+              {QStringLiteral("Dates"), QStringLiteral("2026-12-01")},
+              {QStringLiteral("CheckStr"), QStringLiteral("未审核")},
+              {QStringLiteral("isRk"), 0}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
+    insertRow(k.masterTable, m);
+    int item = 1;
+    for (qv::Row l : lines) {
+        l.insert(QStringLiteral("BillNo"), billNo);
+        l.insert(QStringLiteral("ItemIndex"), item++);
+        insertRow(k.lineTable, l);
+    }
 }
 
 ::testing::AssertionResult DocFixture::stockHolds() {

@@ -23,6 +23,12 @@ protected:
     double stockQty(const QString& goods, const QString& storage);
     double stockCost(const QString& goods, const QString& storage);
     int count(const QString& table, const QString& where = QString(), const qv::Params& params = {});
+    // INSERT of one row; column names are the test's own literals.
+    void insertRow(const QString& table, const qv::Row& row);
+    // A stored document of a document query kind (DocumentQueryKind), as
+    // its save leaves it with stock posted at audit: dated 2026-12-01,
+    // unaudited, not posted, `extra` over that; the lines numbered from 1.
+    void document(int kind, const QString& billNo, const QList<qv::Row>& lines, const qv::Row& extra = {});
     // The stock agrees with the opening stock and the ledger; the failure
     // lists every pair that does not.
     ::testing::AssertionResult stockHolds();

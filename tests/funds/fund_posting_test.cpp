@@ -22,11 +22,26 @@ struct AllocationLine {
     double thisDec = 0;
 };
 
+// A store that runs `meanwhile` once, between its checks and its
+// transaction: another workstation's save at that moment.
+class RacedStore : public PartnerFundStore {
+public:
+    using PartnerFundStore::PartnerFundStore;
+    std::function<void()> meanwhile;
+
+protected:
+    bool ValidateBill() override {
+        const bool ok = PartnerFundStore::ValidateBill();
+        if (ok && meanwhile) std::exchange(meanwhile, nullptr)();
+        return ok;
+    }
+};
+
 // One payment or receipt window's logic: its allocation and its store.
 struct Document {
     Document(qv::Database& db, const PartnerFundSide& side) : allocation(db), store(db, side, allocation) {}
     FundAllocation allocation;
-    PartnerFundStore store;
+    RacedStore store;
 };
 
 class FundPostingTest : public qvtest::FundFixture {
@@ -269,36 +284,17 @@ TEST_F(FundPostingTest, ASpentAdvanceIsNotDeletedOrLoweredBelowWhatWasSpent) {
 // Another workstation spends the advance between the check before the save
 // and its transaction: the transaction finds the balance as stored then.
 TEST_F(FundPostingTest, ASetOffIsCheckedAgainInsideTheSave) {
-    class Raced : public PartnerFundStore {
-    public:
-        using PartnerFundStore::PartnerFundStore;
-        std::function<void()> meanwhile;
-
-    protected:
-        bool ValidateBill() override {
-            const bool ok = PartnerFundStore::ValidateBill();
-            if (ok && meanwhile) std::exchange(meanwhile, nullptr)();
-            return ok;
-        }
-    };
     salesBill("XS1", {2026, 12, 1}, "C01", {500});
     Document advance(db(), PartnerFundSide::receiptSide());
     saveNew(advance, PayKind::Advance, "C01", 100, "A", {});
     Document other(db(), PartnerFundSide::receiptSide());
 
-    FundAllocation rows(db());
-    Raced store(db(), PartnerFundSide::receiptSide(), rows);
-    qv::PartnerFundHeader& h = store.header;
-    h.date = QDate(2026, 12, 10);
-    h.partnerCode = "C01";
-    h.kind = PayKind::Apply;
-    h.amountText = "80";
-    store.PayKind = PayKind::Apply;
-    db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay) VALUES (:o, 'XS1', 80)", {{"o", rows.owner()}});
-    rows.open();
-    store.meanwhile = [&] { saveNew(other, PayKind::Apply, "C01", 50, "", {{"XS1", 50}}); };
+    Document d(db(), PartnerFundSide::receiptSide());
+    setHeader(d, PayKind::Apply, "C01", "80", "");
+    allocate(d, {{"XS1", 80}});
+    d.store.meanwhile = [&] { saveNew(other, PayKind::Apply, "C01", 50, "", {{"XS1", 50}}); };
     msgs().clear();
-    EXPECT_FALSE(store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_FALSE(d.store.Save(FundState::Add, qv::kNewFundBillNo));
     EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("预收转应收金额80.00大于客户的预收款余额50.00,不能保存!"),
                                            QStringLiteral("存盘失败！")}));
     EXPECT_DOUBLE_EQ(clientBalance("C01"), 50);
@@ -722,34 +718,14 @@ TEST_F(BillFiguresTest, TheOpeningDebtDiscountsAndReturnsCountAsTheListsCountThe
 // Another workstation settles the bill between the check before the save
 // and its transaction: the transaction finds the bill as stored then.
 TEST_F(BillFiguresTest, ABillIsCheckedAgainInsideTheSave) {
-    class Raced : public PartnerFundStore {
-    public:
-        using PartnerFundStore::PartnerFundStore;
-        std::function<void()> meanwhile;
-
-    protected:
-        bool ValidateBill() override {
-            const bool ok = PartnerFundStore::ValidateBill();
-            if (ok && meanwhile) std::exchange(meanwhile, nullptr)();
-            return ok;
-        }
-    };
     purchaseBill("JH1", {2026, 12, 1}, "S01", {26.25});
     Document other(db(), PartnerFundSide::payment());
-    FundAllocation rows(db());
-    Raced store(db(), PartnerFundSide::payment(), rows);
-    qv::PartnerFundHeader& h = store.header;
-    h.date = QDate(2026, 12, 10);
-    h.partnerCode = "S01";
-    h.kind = PayKind::Settle;
-    h.amountText = "20";
-    h.accountNo = "A";
-    store.PayKind = PayKind::Settle;
-    db().execute("INSERT INTO TmpFund (Owner, BillNo, ThisPay) VALUES (:o, 'JH1', 20)", {{"o", rows.owner()}});
-    rows.open();
-    store.meanwhile = [&] { saveNew(other, PayKind::Settle, "S01", 10, "A", {{"JH1", 10}}); };
+    Document d(db(), PartnerFundSide::payment());
+    setHeader(d, PayKind::Settle, "S01", "20", "A");
+    allocate(d, {{"JH1", 20}});
+    d.store.meanwhile = [&] { saveNew(other, PayKind::Settle, "S01", 10, "A", {{"JH1", 10}}); };
     msgs().clear();
-    EXPECT_FALSE(store.Save(FundState::Add, qv::kNewFundBillNo));
+    EXPECT_FALSE(d.store.Save(FundState::Add, qv::kNewFundBillNo));
     EXPECT_EQ(msgs().texts(), (QStringList{aboveText(PartnerFundSide::payment(), "JH1", 30, 26.25),
                                            QStringLiteral("存盘失败！")}));
     EXPECT_EQ(count("GoodsPay"), 1);

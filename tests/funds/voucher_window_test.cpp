@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "../components/report/report_fixture.h"
 #include "../masterdata/picker_test_support.h"
@@ -60,6 +61,40 @@ protected:
     static std::string field(W* w) {
         return w->currentField().toStdString();
     }
+    // An expense voucher of 100 on F01 entered in `w` and saved: its number,
+    // empty when the save failed.
+    QString savedExpense(Driven<TFrmOtherFare>* w) {
+        press(w->BtAdd);
+        typeText(w->EditFareSum, "100");
+        w->lines().append();
+        w->lines().setValue("FareId", "F01");
+        w->lines().setValue("ItemSum", 100.0);
+        w->lines().post();
+        press(w->BtSave);
+        if (w->EditState != qv::DocState::Browse) {
+            ADD_FAILURE() << msgs().texts().join('|').toStdString();
+            return {};
+        }
+        return w->EditNo->text();
+    }
+    // The expense vouchers of another workstation: the same file through a
+    // connection of its own.
+    qv::VoucherStore& elsewhere() {
+        if (!elsewhere_) {
+            elsewhereDb_.open(db().fileName());
+            elsewhere_ = std::make_unique<qv::VoucherStore>(elsewhereDb_, qv::VoucherKind::fare(), qv::FundTables{});
+        }
+        return *elsewhere_;
+    }
+    void TearDown() override {
+        elsewhere_.reset();
+        elsewhereDb_.close();
+        FundWindowFixture::TearDown();
+    }
+
+private:
+    qv::Database elsewhereDb_;
+    std::unique_ptr<qv::VoucherStore> elsewhere_;
 };
 
 TEST_F(VoucherWindowTest, ATwoLineExpenseVoucherByKeyboardIsSavedPrintedAndDeleted) {
@@ -232,19 +267,10 @@ TEST_F(VoucherWindowTest, SteppingStartsPastTheFirstVoucherAndLeavesEntryOnlyWhe
 TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNorDeleted) {
     const QString stale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
     auto* w = open<Driven<TFrmOtherFare>>();
-    press(w->BtAdd);
-    typeText(w->EditFareSum, "100");
-    w->lines().append();
-    w->lines().setValue("FareId", "F01");
-    w->lines().setValue("ItemSum", 100.0);
-    w->lines().post();
-    press(w->BtSave);
-    ASSERT_EQ(w->EditState, qv::DocState::Browse) << msgs().texts().join('|').toStdString();
-    const QString no = w->EditNo->text();
+    const QString no = savedExpense(w);
+    ASSERT_FALSE(no.isEmpty());
 
-    qv::Database elsewhere;
-    elsewhere.open(db().fileName());
-    qv::VoucherStore other(elsewhere, qv::VoucherKind::fare(), {});
+    qv::VoucherStore& other = elsewhere();
     ASSERT_TRUE(other.show(no));
     other.header.totalText = "70";
     other.lines = {qv::Row{{"FareId", "F01"}, {"ItemSum", 70.0}, {"Brief", QString()}}};
@@ -280,22 +306,12 @@ TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNo
 // so at once and the window shows nothing.
 TEST_F(VoucherWindowTest, EditingAVoucherDeletedElsewhereSaysItWasDeleted) {
     auto* w = open<Driven<TFrmOtherFare>>();
-    press(w->BtAdd);
-    typeText(w->EditFareSum, "100");
-    w->lines().append();
-    w->lines().setValue("FareId", "F01");
-    w->lines().setValue("ItemSum", 100.0);
-    w->lines().post();
-    press(w->BtSave);
-    ASSERT_EQ(w->EditState, qv::DocState::Browse) << msgs().texts().join('|').toStdString();
-    const QString no = w->EditNo->text();
+    const QString no = savedExpense(w);
+    ASSERT_FALSE(no.isEmpty());
 
-    qv::Database elsewhere;
-    elsewhere.open(db().fileName());
-    qv::VoucherStore other(elsewhere, qv::VoucherKind::fare(), {});
-    ASSERT_TRUE(other.show(no));
+    ASSERT_TRUE(elsewhere().show(no));
     msgs().answer(qv::Messages::Button::Ok);
-    ASSERT_EQ(other.Delete(no), qv::FundStore::DeleteResult::Deleted);
+    ASSERT_EQ(elsewhere().Delete(no), qv::FundStore::DeleteResult::Deleted);
 
     msgs().clear();
     press(w->BtEdit);

@@ -1,9 +1,10 @@
 -- Every document's master row carries a stamp of its stored version. A
--- change of the row (a save, an audit, a reversal's link, a month closing)
--- gives it a new random stamp, so a window that loaded an older version
--- finds out, inside its own write transaction, before it writes over
--- another workstation's change. A number deleted and saved again never gets
--- back the stamp it had.
+-- change of the row (a save, an audit, a reversal's link) gives it a new
+-- random stamp, so a window that loaded an older version finds out, inside
+-- its own write transaction, before it writes over another workstation's
+-- change. A month closing or reopening writes the stamp itself: the random
+-- part stays and the month mark follows it (foundation/version_stamp.h). A
+-- number deleted and saved again never gets back the stamp it had.
 --
 -- What payments and receipts write into the purchase receipts and sales
 -- issues they settle (DecSum, PaySum, FundBillNo) is not a new version of
