@@ -12,7 +12,7 @@
 #include "shell/busy_window.h"
 #include "shell/command_registry.h"
 #include "shell/main_window.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 #include "shell/wait_windows_ui.h"
 
 namespace qv {

@@ -45,6 +45,8 @@ void setDatabaseWaitView(DatabaseWaitView* view) {
 
 DatabaseWaitView* databaseWaitView() { return g_view; }
 
+bool databaseWaitTurning() { return g_inView && onViewThread(); }
+
 void runLongJob(const std::function<void(const std::function<void(int)>& progress)>& job,
                 const std::function<void(int)>& shown) {
     if (onViewThread() && !g_inView) {

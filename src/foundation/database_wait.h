@@ -62,6 +62,12 @@ constexpr std::chrono::milliseconds kShowLockWaitAfter(300);
 void setDatabaseWaitView(DatabaseWaitView* view);
 DatabaseWaitView* databaseWaitView();
 
+// Whether the view is being called from inside the data layer's work on
+// this thread (a lock wait being shown, a job's turn of the event loop):
+// what that turn runs meets a connection in the middle of a statement or of
+// a job, and work that can wait (the next step of a read) waits for its end.
+bool databaseWaitTurning();
+
 // Runs a job that can take seconds through the view (see runJob), or here
 // and now when there is none or this is not the view's thread. `shown` may
 // be empty.

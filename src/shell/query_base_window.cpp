@@ -25,6 +25,7 @@
 #include "shell/mdi_base.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/step_scheduler.h"
 #include "shell/window_colours_ui.h"
 
 namespace qv {
@@ -99,7 +100,9 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
     DBSumList1 = new SumList(this);
     DBSumList1->setDataSet(&ADOQueryBill);
     connect(&ADOQueryBill, &SqlDataSet::stepRead, this, [this] { showReading(); });
-    connect(&ADOQueryBill, &SqlDataSet::readingFailed, this, [this](const QString& text) {
+    steps_ = new StepScheduler(ADOQueryBill, this);
+    connect(steps_, &StepScheduler::failed, this, [this](const QString& text) {
+        stepFailed_ = true;
         showReading();
         messages().error(text);
     });
@@ -195,13 +198,14 @@ bool TMDIBaseQuery::runStatement() {
         messages().error(e.message());
         return false;
     }
+    stepFailed_ = false;
     showReading();
-    ADOQueryBill.readInBackground();
+    steps_->start();
     return true;
 }
 
 void TMDIBaseQuery::showReading() {
-    const bool reading = ADOQueryBill.isActive() && ADOQueryBill.isReading();
+    const bool reading = ADOQueryBill.isActive() && ADOQueryBill.isReading() && !stepFailed_;
     if (reading)
         LbReading->setText(QStringLiteral("正在读取数据... 已读取 %1 行").arg(ADOQueryBill.rowsRead()));
     LbReading->setVisible(reading);
@@ -209,13 +213,17 @@ void TMDIBaseQuery::showReading() {
 
 void TMDIBaseQuery::finishReading() {
     QPointer<TMDIBaseQuery> self(this);
+    stepFailed_ = false;
     try {
         while (self && ADOQueryBill.isActive() && ADOQueryBill.readStep()) {
             showReading();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     } catch (const DbError& e) {
-        if (self) messages().error(e.fullText());
+        if (self) {
+            stepFailed_ = true;
+            messages().error(e.fullText());
+        }
     }
     if (self) showReading();
 }

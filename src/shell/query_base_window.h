@@ -21,6 +21,8 @@ class QToolButton;
 
 namespace qv {
 
+class StepScheduler;
+
 // The base of the query and statistics windows: one statement's rows in a
 // grid with a footer row of sums, under a caption line that repeats the
 // condition, with printing, spreadsheet export, the layout menu and the
@@ -157,6 +159,13 @@ protected:
 private:
     // LbReading shows the rows read while steps are left, else hides.
     void showReading();
+
+    // Reads the steps left from the event loop; a step that comes due while
+    // the connection is busy inside a statement or a job waits for its end.
+    StepScheduler* steps_;
+    // The last step read from the event loop failed (shown): the steps left
+    // are read again only when every row is needed (finishReading).
+    bool stepFailed_ = false;
 
     bool entered_ = false;
     bool left_ = false;

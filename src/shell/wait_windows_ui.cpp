@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "foundation/database_wait.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 
 namespace qv {
 

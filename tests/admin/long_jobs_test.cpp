@@ -21,7 +21,7 @@
 #include "foundation/database_wait.h"
 #include "foundation/session.h"
 #include "shell/busy_window.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 #include "shell/wait_windows_ui.h"
 #include "support/filesystem_as.h"
 #include "support/fixture.h"

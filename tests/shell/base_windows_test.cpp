@@ -17,7 +17,7 @@
 #include "shell/base_data_edit_dialog.h"
 #include "foundation/condition.h"
 #include "foundation/data_modules.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 #include "shell/root_window.h"
 #include "foundation/session.h"
 #include "support/fixture.h"

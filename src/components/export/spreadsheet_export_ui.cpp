@@ -1,14 +1,11 @@
 #include "components/export/spreadsheet_export_ui.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
-#include <QVBoxLayout>
 #include <memory>
 
+#include "components/controls/please_wait_window.h"
 #include "components/export/export_error.h"
 #include "components/export/export_open_ui.h"
 #include "components/export/grid_workbook.h"
@@ -38,10 +35,7 @@ public:
         if (now - last_ < kPaintEveryMs) return true;
         last_ = now;
         if (!window_ && now >= kShowAfterMs) open(total);
-        if (window_) {
-            bar_->setMaximum(std::max(1, total));
-            bar_->setValue(written);
-        }
+        if (window_) window_->setProgress(written, total);
         pump();
         return true;
     }
@@ -52,19 +46,14 @@ private:
     static constexpr qint64 kPaintEveryMs = 50;
     static constexpr qint64 kShowAfterMs = 300;
 
+    // The program's please-wait window, titled as the export and with the
+    // records written on its bar.
     void open(int total) {
-        auto* w = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        auto* w = new TFrmShowMess(QApplication::activeWindow());
         w->setObjectName(QStringLiteral("ExportProgress"));
         w->setWindowTitle(QStringLiteral("导出Excel"));
         w->setWindowModality(Qt::ApplicationModal);
-        auto* layout = new QVBoxLayout(w);
-        auto* label = new QLabel(QStringLiteral("正在处理数据，请梢候... ..."), w);
-        bar_ = new QProgressBar(w);
-        bar_->setObjectName(QStringLiteral("PB"));
-        bar_->setRange(0, std::max(1, total));
-        layout->addWidget(label);
-        layout->addWidget(bar_);
-        w->setFixedWidth(325);
+        w->setProgress(0, total);
         window_ = w;
         w->show();
     }
@@ -73,8 +62,7 @@ private:
 
     QElapsedTimer clock_;
     qint64 last_ = 0;
-    QPointer<QDialog> window_;
-    QProgressBar* bar_ = nullptr;
+    QPointer<TFrmShowMess> window_;
 };
 
 bool writeAndOpen(const ExportSource& grid, const QString& fileName, const GridWorkbookLayout& layout) {

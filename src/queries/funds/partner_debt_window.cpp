@@ -16,7 +16,7 @@
 #include "queries/funds/partner_statement_window.h"
 #include "shell/command_registry.h"
 #include "shell/main_window.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 
 namespace qv {
 

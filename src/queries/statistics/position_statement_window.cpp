@@ -9,7 +9,7 @@
 #include "queries/statistics/position_statement.h"
 #include "queries/stock/stock_total_window.h"
 #include "shell/main_window.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 #include "shell/query_base.h"
 
 namespace qv {

@@ -14,7 +14,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "queries/conditions/date_cond_dialog.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 
 namespace qv {
 

@@ -21,7 +21,7 @@
 #include "queries/conditions/cond_pickers_ui.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "shell/main_window.h"
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 
 namespace qv {
 

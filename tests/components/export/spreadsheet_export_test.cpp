@@ -1,4 +1,8 @@
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 #include <QFile>
 #include <QJsonArray>
 #include <QXmlStreamReader>
@@ -6,6 +10,7 @@
 
 #include <QTableView>
 
+#include "components/controls/please_wait_window.h"
 #include "components/export/grid_workbook.h"
 #include "components/export/view_grid_ui.h"
 #include "components/memtable/mem_table.h"
@@ -311,4 +316,54 @@ TEST_F(SpreadsheetExport, ALongGridGoesOutWholeInTheMemoryOfAFewRows) {
         ASSERT_DOUBLE_EQ(row[2].toDouble(), r * 1.25) << r;
         ASSERT_EQ(row[3].toLongLong(), epoch.daysTo(QDate(2024, 1, 1).addDays(r % 1000))) << r;
     }
+}
+
+namespace {
+
+// Rows that take a millisecond each to read, and what the program's
+// please-wait window showed while they were read.
+class SlowRows : public QAbstractTableModel {
+public:
+    static constexpr int kRows = 1000;
+    int rowCount(const QModelIndex& = {}) const override { return kRows; }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    QVariant headerData(int, Qt::Orientation o, int role) const override {
+        return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("数量")) : QVariant();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        QElapsedTimer spin;
+        spin.start();
+        while (spin.elapsed() < 1) {
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<TFrmShowMess*>(w); shown && shown->isVisible()) {
+                title = shown->windowTitle();
+                text = shown->Label1->text();
+                barShown = shown->PB->isVisible();
+                barAt = shown->PB->value();
+                barOf = shown->PB->maximum();
+            }
+        return index.row();
+    }
+    mutable QString title, text;
+    mutable bool barShown = false;
+    mutable int barAt = -1, barOf = -1;
+};
+
+}  // namespace
+
+// An export that takes a moment shows the program's please-wait window under
+// the export's own title, with the records written on its bar.
+TEST_F(SpreadsheetExport, ALongExportShowsThePleaseWaitWindowWithItsBar) {
+    SlowRows rows;
+    const ExportSource src(&rows);
+    ASSERT_TRUE(ExportGridToExcel(QString(), QString(), src, path("slow.xlsx")));
+    EXPECT_EQ(rows.title, QStringLiteral("导出Excel"));
+    EXPECT_EQ(rows.text, QStringLiteral("正在处理数据，请梢候... ..."));
+    EXPECT_TRUE(rows.barShown);
+    EXPECT_GT(rows.barAt, 0);
+    EXPECT_EQ(rows.barOf, SlowRows::kRows);
+    // Gone when the export ends.
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<TFrmShowMess*>(w));
 }

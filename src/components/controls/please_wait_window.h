@@ -1,33 +1,40 @@
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <memory>
 
-#include "shell/root_window.h"
-
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 namespace qv {
 
 class KeepPainting;
 
-// The please-wait window shown while a long job runs on the user-interface
-// thread. Use PleaseWait rather than this class directly.
-class TFrmShowMess : public TFrmBaseD {
+// The program's please-wait window: "正在处理数据，请梢候... ..." beside a
+// figure that turns while a long job runs on the user-interface thread. A
+// job that knows how far it has come shows a bar under the text as well
+// (setProgress). Use PleaseWait rather than this class directly, except for
+// a window of a job's own making (its own title, shown after a moment).
+class TFrmShowMess : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmShowMess(QWidget* parent = nullptr);
     QLabel* Label1;
     QWidget* Animate1;
+    // Hidden until setProgress is first called.
+    QProgressBar* PB;
 
     // Moves the figure on when its time has come, for a wait that turns the
     // event loop without its timers.
     void turn();
+    // Shows the bar at `position` of `maximum`.
+    void setProgress(int position, int maximum);
 
 protected:
-    void InitForm() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void step();

@@ -1,11 +1,15 @@
-#include "shell/please_wait_window.h"
+#include "components/controls/please_wait_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "components/controls/text_metrics_ui.h"
 #include "foundation/data_modules.h"
 #include "foundation/database_wait.h"
 
@@ -13,6 +17,10 @@ namespace qv {
 
 namespace {
 QPointer<TFrmShowMess> g_current;
+
+constexpr int kWidth = 325;
+constexpr int kHeight = 70;
+constexpr int kHeightWithBar = 92;
 
 // A small turning mark standing in for the system's search animation.
 class Spinner : public QWidget {
@@ -42,14 +50,16 @@ private:
 };
 }  // namespace
 
-TFrmShowMess::TFrmShowMess(QWidget* parent) : TFrmBaseD(parent) {
+TFrmShowMess::TFrmShowMess(QWidget* parent) : QDialog(parent) {
+    setFont(programFont());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(325, 70);
+    setFixedSize(kWidth, kHeight);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(166, 202, 240));
     setPalette(p);
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* line = new QHBoxLayout;
     auto* spinner = new Spinner(this);
     Animate1 = spinner;
     Animate1->setObjectName(QStringLiteral("Animate1"));
@@ -59,8 +69,14 @@ TFrmShowMess::TFrmShowMess(QWidget* parent) : TFrmBaseD(parent) {
     f.setBold(true);
     f.setPixelSize(15);
     Label1->setFont(f);
-    layout->addWidget(Animate1);
-    layout->addWidget(Label1, 1);
+    line->addWidget(Animate1);
+    line->addWidget(Label1, 1);
+    layout->addLayout(line);
+    PB = new QProgressBar(this);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setTextVisible(false);
+    PB->hide();
+    layout->addWidget(PB);
     timer_ = new QTimer(this);
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, [this] { step(); });
@@ -76,15 +92,26 @@ void TFrmShowMess::turn() {
     if (stepped_.elapsed() >= timer_->interval()) step();
 }
 
-void TFrmShowMess::InitForm() {
-    TFrmBaseD::InitForm();
-    setWindowTitle(QString());
-    timer_->start();
+void TFrmShowMess::setProgress(int position, int maximum) {
+    if (PB->isHidden()) {
+        setFixedSize(kWidth, kHeightWithBar);
+        PB->show();
+    }
+    PB->setRange(0, std::max(1, maximum));
+    PB->setValue(position);
+}
+
+void TFrmShowMess::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The caption stays empty unless the job gave one; the figure turns from
+    // the first show.
+    if (!timer_->isActive()) timer_->start();
 }
 
 PleaseWait::PleaseWait() {
     window_ = new TFrmShowMess(QApplication::activeWindow());
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->setWindowTitle(QString());
     g_current = window_;
     window_->show();
     window_->repaint();
