@@ -8,6 +8,8 @@ TFrmPaymentDetail::TFrmPaymentDetail(QWidget* parent, bool receipts) : TQryCondW
     OwnStatement = {receipts ? QStringLiteral("SELECT * from QueryGet") : QStringLiteral("SELECT * from QueryPay"),
                     QStringLiteral(" order by dates")};
     ConditionDialogClass = receipts ? QStringLiteral("TFrmGetCondDlt") : QStringLiteral("TFrmPayCondDlt");
+    // Nothing is read by name besides the columns shown and summed.
+    ReadAllColumns = false;
 }
 
 void TFrmPaymentDetail::InitForm() {
