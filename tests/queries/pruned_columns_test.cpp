@@ -283,3 +283,29 @@ TEST_F(PrunedColumnsTest, AColumnShownInTheLayoutEditorIsReadAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Receipts list one row per bill a receipt settles (BillNo the settled
+// sales bill) and one per advance (no bill): read in steps of a row or a
+// few, every receipt counts, however many share a settled bill or none.
+TEST_F(PrunedColumnsTest, ReceiptRowsReadInStepsSharingABillAllCount) {
+    db().execute("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum, DecSum) VALUES "
+                 "('SK240301001', '2024-03-01', 'C001', '', 100, 0), ('SK240305001', '2024-03-05', 'C001', '', 50, 0), "
+                 "('SK240306001', '2024-03-06', 'C002', '', 20, 0), ('SK240307001', '2024-03-07', 'C003', '', 7, 0)");
+    db().execute("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) VALUES "
+                 "('SK240301001', 'XS24030100001', 100), ('SK240305001', 'XS24030100001', 50)");
+    auto* w = open<TFrmGetDlt>();
+    ASSERT_NE(w, nullptr);
+    w->ADOQueryBill.setStepSizes(1, 1);
+    w->showCondition(w->OwnStatement, Condition{}, "d", "");
+    w->ADOQueryBill.readAll();
+    QStringList receipts;
+    for (int i = 0; i < w->ADOQueryBill.recordCount(); ++i) receipts << w->ADOQueryBill.valueAt(i, "FundBillNo").toString();
+    EXPECT_EQ(receipts, (QStringList{"SK240301001", "SK240303001", "SK240305001", "SK240306001", "SK240307001"}));
+    const int col = w->DBGridEh1->columnOfField("PaySum");
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(w->DBGridEh1->footerText(col), QStringLiteral("477.00"));
+}
+
+}  // namespace

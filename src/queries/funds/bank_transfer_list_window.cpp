@@ -10,6 +10,7 @@ TFrmOtherBankDlt::TFrmOtherBankDlt(QWidget* parent) : TQryCondWindow(parent) {
     ConditionDialogClass = QStringLiteral("TFrmBankCond");
     // Nothing is read by name besides the columns shown and summed.
     ReadAllColumns = false;
+    ADOQueryBill.setStepDocumentField(QStringLiteral("FundBillNo"));
 }
 
 void TFrmOtherBankDlt::InitForm() {

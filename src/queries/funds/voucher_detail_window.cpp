@@ -16,6 +16,7 @@ TQryVoucherDetail::TQryVoucherDetail(QWidget* parent) : TQryCondWindow(parent) {
     // "查看单据" opens.
     ReadAllColumns = false;
     KeptFields << QStringLiteral("FundBillNo");
+    ADOQueryBill.setStepDocumentField(QStringLiteral("FundBillNo"));
     BtLook = addToolButton("BtLook", QStringLiteral("查看单据(&L)"), QStringLiteral("查看单据"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     connect(BtLook, &QToolButton::clicked, this, [this] { BtLookClick(); });
