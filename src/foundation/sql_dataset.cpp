@@ -708,6 +708,7 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
         for (const QString& c : columns) keep(c);
         keep(terms.first().name);
         keep(QStringLiteral("BillNo"));
+        keep(stepDocument_);
     }
     QString list;
     for (const QString& k : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(k);
@@ -790,7 +791,7 @@ bool SqlDataSet::readStep() {
     }
     // A document whose key changed while it was read counts once: as the
     // step that read it first found it.
-    const int bill = fieldIndex(QStringLiteral("BillNo"));
+    const int bill = fieldIndex(stepDocument_);
     const bool dedupe = bill >= 0 && bill != steps_.key;
     QSet<QString> billsHere;
     std::function<bool(const QVariant*)> skip;

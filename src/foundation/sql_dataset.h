@@ -87,6 +87,11 @@ public:
     // once, as open() does.
     void openInSteps(Database& db, const QString& select, const QString& order, const Params& params,
                      const QStringList& columns = {});
+    // The column holding the number of the document a row belongs to (by
+    // default BillNo), by which a step passes over documents read before. A
+    // view whose BillNo is another document's number (the bill a receipt
+    // settles) names its own.
+    void setStepDocumentField(const QString& field) { stepDocument_ = field; }
     // Whether steps are left to read.
     bool isReading() const { return steps_.reading; }
     // Reads the next step; returns whether steps are left. Throws DbError
@@ -178,6 +183,7 @@ private:
     QString stepSelect_, stepOrder_;
     QStringList stepColumns_;
     QStringList statementColumns_;
+    QString stepDocument_ = QStringLiteral("BillNo");
     qsizetype firstStepRows_ = 1000;
     int stepMs_ = 100;
 

@@ -705,7 +705,8 @@ TEST_F(PartnerDebtTest, SupplierBookViewsAndDrillDown) {
     EXPECT_EQ(cond.caption, QStringLiteral("供应商:深圳电子厂  "));
     w->showCondition(w->OwnStatement, cond, "d", cond.caption);
     EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001", "JT24030400001"}));
-    EXPECT_EQ(fieldValues(w, "TotalSum"), (QStringList{"5500", "0", "-100"}));
+    // The amount of each document, under the column the book shows it in.
+    EXPECT_EQ(fieldValues(w, "PaySum"), (QStringList{"5500", "0", "-100"}));
     expectMoneyTotals(w);
 
     // Per line: the receipt's one line with its warehouse, the payment, and
@@ -713,7 +714,7 @@ TEST_F(PartnerDebtTest, SupplierBookViewsAndDrillDown) {
     w->Rb2->click();
     EXPECT_EQ(w->TableCode, QStringLiteral("QrySupplierAcctDlt"));
     EXPECT_EQ(fieldValues(w, "BillNo"), (QStringList{"JH24020500001", "FK240210001"}));
-    EXPECT_EQ(fieldValues(w, "StorageNo").first(), QStringLiteral("W01"));
+    EXPECT_EQ(fieldValues(w, "StorageName").first(), QStringLiteral("一号仓"));
     expectMoneyTotals(w);
 
     w->Rb1->click();

@@ -263,7 +263,8 @@ TEST_F(PostedBillsQueriesTest, PartnerBookSwitchesViewsAfterAWarehouseSearch) {
     EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcct"));
     EXPECT_EQ(prefixes(w), (QStringList{"XS", "XT"}));
     EXPECT_EQ(fieldValues(w, "Dates"), (QStringList{"2026-04-06", "2026-04-15"}));
-    EXPECT_EQ(fieldValues(w, "TotalSum"), (QStringList{"8", "-5"}));
+    // The amount of each document, under the column the book shows it in.
+    EXPECT_EQ(fieldValues(w, "GetSum"), (QStringList{"8", "-5"}));
     EXPECT_EQ(footer(), expected({{"GetSum", "3.00"}, {"PaySum", "0.00"}}));
     // And back: the lines again.
     w->Rb2->click();

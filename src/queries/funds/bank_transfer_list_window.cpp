@@ -8,6 +8,9 @@ TFrmOtherBankDlt::TFrmOtherBankDlt(QWidget* parent) : TQryCondWindow(parent) {
     setObjectName(QStringLiteral("FrmOtherBankDlt"));
     OwnStatement = {QStringLiteral("SELECT * from QueryBank"), QStringLiteral(" order by dates")};
     ConditionDialogClass = QStringLiteral("TFrmBankCond");
+    // Nothing is read by name besides the columns shown and summed.
+    ReadAllColumns = false;
+    ADOQueryBill.setStepDocumentField(QStringLiteral("FundBillNo"));
 }
 
 void TFrmOtherBankDlt::InitForm() {

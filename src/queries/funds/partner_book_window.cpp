@@ -27,6 +27,11 @@ TFrmPartnerBook::TFrmPartnerBook(QWidget* parent, bool clients) : TQryCondWindow
     // A partner's book is read for its money: both views total what the
     // partner owes and what he paid under their columns.
     FooterSumFields << QStringLiteral("GetSum") << QStringLiteral("PaySum");
+    // Both views are read with only the columns shown and summed, and what
+    // "查看单据" reads: the document number and, for a receipt or payment,
+    // its kind.
+    ReadAllColumns = false;
+    KeptFields << QStringLiteral("BillNo") << QStringLiteral("Brief");
     if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
         row->addWidget(Rb1);
         row->addWidget(Rb2);
@@ -65,13 +70,13 @@ bool TFrmPartnerBook::Rb1Click() {
     TableCode = QStringLiteral("Qry") + word + (perLine ? QStringLiteral("AcctDlt") : QStringLiteral("Acct"));
     OwnStatement.select =
         perLine ? QStringLiteral("SELECT * FROM ") + linesView() : QStringLiteral("SELECT * FROM Query") + word + QStringLiteral("Acct");
+    // The rows of the other view go before the grid takes the new layout:
+    // they would be read again for its columns only to be replaced.
+    ADOQueryBill.close();
     reloadColumns();
     buildGridColumns(true);
     // After a cancelled search there is no condition: the view shows nothing.
-    if (Where.isEmpty()) {
-        ADOQueryBill.close();
-        return false;
-    }
+    if (Where.isEmpty()) return false;
     return showCondition(OwnStatement, Where, DateCaption, CondCaption);
 }
 

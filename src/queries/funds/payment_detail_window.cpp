@@ -8,6 +8,11 @@ TFrmPaymentDetail::TFrmPaymentDetail(QWidget* parent, bool receipts) : TQryCondW
     OwnStatement = {receipts ? QStringLiteral("SELECT * from QueryGet") : QStringLiteral("SELECT * from QueryPay"),
                     QStringLiteral(" order by dates")};
     ConditionDialogClass = receipts ? QStringLiteral("TFrmGetCondDlt") : QStringLiteral("TFrmPayCondDlt");
+    // Nothing is read by name besides the columns shown and summed.
+    ReadAllColumns = false;
+    // A row's BillNo is the bill the receipt or payment settles, which
+    // other receipts settle too: the receipt or payment is the document.
+    ADOQueryBill.setStepDocumentField(QStringLiteral("FundBillNo"));
 }
 
 void TFrmPaymentDetail::InitForm() {

@@ -12,6 +12,11 @@
 namespace qv {
 
 TQryVoucherDetail::TQryVoucherDetail(QWidget* parent) : TQryCondWindow(parent) {
+    // The rows hold what the grid shows and sums, and the voucher number
+    // "查看单据" opens.
+    ReadAllColumns = false;
+    KeptFields << QStringLiteral("FundBillNo");
+    ADOQueryBill.setStepDocumentField(QStringLiteral("FundBillNo"));
     BtLook = addToolButton("BtLook", QStringLiteral("查看单据(&L)"), QStringLiteral("查看单据"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     connect(BtLook, &QToolButton::clicked, this, [this] { BtLookClick(); });

@@ -11,6 +11,9 @@ TFrmOutOperationersa::TFrmOutOperationersa(QWidget* parent) : TQrySummary(QStrin
                     << QStringLiteral("BackSum") << QStringLiteral("CostSum") << QStringLiteral("GraspSum");
     LookDrill = detailDrill("TFrmOutOperationerDlt", "FrmOutOperationerDlt", "Operationer", salesDetailStatement());
     LookDrill.keepTargetCaption = true;
+    // The clerks' sales lines come from the wide sales view: the rows hold
+    // the columns shown, the sums and the drill's clerk.
+    ReadAllColumns = false;
 }
 
 }  // namespace qv

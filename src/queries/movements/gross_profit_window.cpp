@@ -12,6 +12,8 @@ void describeGain(TQryCondWindow& w, const char* module, const QueryStatement& s
     w.describe(module, statement, QStringLiteral("TFrmOutCondDlt"));
     w.FooterSumFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
     addGainRateField(w.ADOQueryBill);
+    // The margin is worked out from these, shown or not.
+    w.KeptFields << QStringLiteral("Sums") << QStringLiteral("BackSum") << QStringLiteral("GainSum");
 }
 
 QueryDrill toDetail(const char* key) {

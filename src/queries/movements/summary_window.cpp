@@ -21,6 +21,10 @@ TQrySummary::TQrySummary(const QString& lookText, const QString& look1Text, QWid
 
 void TQrySummary::InitForm() {
     TQryCondWindow::InitForm();
+    // The drills read their keys from the rows, and the print sorts by its
+    // key: a window reading only the columns it uses keeps them.
+    for (const QString& f : {LookDrill.keyField, Look1Drill.keyField, PrintSortField})
+        if (!f.isEmpty() && !KeptFields.contains(f, Qt::CaseInsensitive)) KeptFields << f;
     BtLook->setEnabled(canDrillInto(LookDrill.targetClass));
     if (BtLook1) BtLook1->setEnabled(canDrillInto(Look1Drill.targetClass));
 }

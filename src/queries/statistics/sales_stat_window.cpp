@@ -37,6 +37,8 @@ TQrySalesStat::TQrySalesStat(bool daily, QWidget* parent) : TQryCondWindow(paren
     hideToolButton(BtFind);
     BtChart = addToolButton("BtChart", QStringLiteral(" 图形(&C)"), QString());
     addCostGainRateField(ADOQueryBill);
+    // The margin is worked out from these, shown or not.
+    KeptFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
     connect(BtChart, &QToolButton::clicked, this, [this] { BtChartClick(); });
 }
 
