@@ -92,9 +92,6 @@ private:
     QList<PreparedPage> pages_;  // shared with the report, not copied
 };
 
-// How often a long print or save lets the window paint and hears its stop.
-constexpr int kTurnMs = 100;
-
 }  // namespace
 
 std::unique_ptr<PreviewPageSource> preparedSource(const PreparedReport& report) {
@@ -345,7 +342,7 @@ void TPrintProgressForm::run() {
                                           printer_, pages, [this](int n) { return source_->page(n - 1); },
                                           [&](int done, int total) {
                                               printed_ = done;
-                                              if (clock.elapsed() >= kTurnMs) {
+                                              if (clock.elapsed() >= TurnMs) {
                                                   showPercent(base + qint64(done) * (100 - base) / total);
                                                   turn();
                                               }
@@ -710,11 +707,7 @@ bool TfrmNetScapePreview::OpenFile(const QString& fileName) {
 }
 
 PreparedPage TfrmNetScapePreview::makePage(int n) {
-    if (!source_) return report_.pages.at(n - 1);
-    // A page shown is not made again.
-    for (const auto& [number, page] : shown_)
-        if (number == n) return page;
-    return source_->page(n - 1);
+    return source_ ? source_->page(n - 1) : report_.pages.at(n - 1);
 }
 
 void TfrmNetScapePreview::beginBusy(const QString& status) {
@@ -740,7 +733,7 @@ void TfrmNetScapePreview::endBusy(bool stopped) {
 bool TfrmNetScapePreview::pageDone(int done, int total) {
     // The window paints, shows the share done and hears its stop button
     // every tenth of a second.
-    if (turnClock_.elapsed() >= kTurnMs) {
+    if (turnClock_.elapsed() >= TurnMs) {
         progress_->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
         QApplication::processEvents();
         if (OnTurn) OnTurn();

@@ -101,8 +101,9 @@ public:
     // Pages printed so far.
     int PagesPrinted() const { return printed_; }
     // Called at every turn of the event loop the print gives (tests count
-    // them).
+    // them), which comes after a page once TurnMs have passed.
     std::function<void()> OnTurn;
+    int TurnMs = 100;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -204,8 +205,9 @@ public:
     // Printing or saving under way.
     bool Busy() const { return busy_; }
     // Called at every turn of the event loop a print or save gives (tests
-    // count them).
+    // count them), which comes after a page once TurnMs have passed.
     std::function<void()> OnTurn;
+    int TurnMs = 100;
     // The printer the print button prints on (tests give a PDF printer).
     std::function<QPrinter*()> PrinterFactory;
 
