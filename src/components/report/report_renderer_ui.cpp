@@ -245,8 +245,7 @@ bool loadOrSay(const QString& fileName, ReportTemplate* t) {
 bool previewTemplate(QWidget* parent, const QString& fileName, const ReportData& data) {
     ReportTemplate t;
     if (!loadOrSay(fileName, &t)) return false;
-    // Pages made as they are shown: a list of any length.
-    PreviewPages(std::make_unique<ReportPager>(t, data), parent);
+    previewReport(prepareReport(t, data), parent);
     return true;
 }
 
