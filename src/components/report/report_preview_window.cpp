@@ -295,10 +295,14 @@ void TPrintProgressForm::build() {
     l->addWidget(info_);
     l->addWidget(gauge_);
     l->addWidget(cancel, 0, Qt::AlignHCenter);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        cancelled_ = true;
-        reject();
-    });
+    connect(cancel, &QPushButton::clicked, this, &TPrintProgressForm::reject);
+}
+
+void TPrintProgressForm::reject() {
+    // Once printed, the window closes on its own; anything earlier stops
+    // the print.
+    if (!done_) cancelled_ = true;
+    QDialog::reject();
 }
 
 void TPrintProgressForm::showEvent(QShowEvent* e) {
@@ -350,7 +354,7 @@ void TPrintProgressForm::run() {
                                           });
     if (cancelled_) return;
     if (end == PrintEnd::Failed) {
-        reject();
+        QDialog::reject();
         return;
     }
     done_ = true;

@@ -98,6 +98,8 @@ public:
     QLabel* Info() const { return info_; }
     bool Finished() const { return done_; }
     bool Cancelled() const { return cancelled_; }
+    // Closing the window (its close box, Esc) cancels as "取 消" does.
+    void reject() override;
     // Pages printed so far.
     int PagesPrinted() const { return printed_; }
     // Called at every turn of the event loop the print gives (tests count
