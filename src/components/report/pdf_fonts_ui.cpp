@@ -90,6 +90,21 @@ PdfCharMapper radicalMapper(const QList<QFont>& fonts) {
         const QByteArray name = withoutSpaces(baseFont);
         for (const Face& f : *faces)
             if (f.name == name) return radicalsOf(f.font);
+        // A face the text fell back to that the look-up above missed: which
+        // face a font falls back to for a writing system can change once
+        // the screen has drawn such text. It is found among the installed
+        // families by the PostScript name the PDF gives it.
+        const qsizetype dash = name.indexOf('-');
+        const QByteArray family = dash > 0 ? name.left(dash) : name;
+        for (const QString& candidate : QFontDatabase::families()) {
+            if (withoutSpaces(candidate.toLatin1()).compare(family, Qt::CaseInsensitive) != 0) continue;
+            for (const QString& style : QFontDatabase::styles(candidate)) {
+                const QRawFont raw = QRawFont::fromFont(QFontDatabase::font(candidate, style, 12));
+                if (!raw.isValid() || withoutSpaces(postScriptName(raw)) != name) continue;
+                faces->append({raw, name});
+                return radicalsOf(raw);
+            }
+        }
         return PdfCharMap();
     };
 }

@@ -147,9 +147,11 @@ TEST_F(PrintInStepsTest, PreviewPrintsEachPageOnceWithTheWindowTurningAndSavesAl
     EXPECT_EQ(preview.button(QStringLiteral("btnClose"))->text(), QStringLiteral("退出"));
     const QStringList printed = qvtest::pdfPages(file("all.pdf"));
     ASSERT_EQ(printed.size(), pages) << "pdftotext missing or failed";
-    // (页 itself may read back as its radical once a window drew Chinese.)
+    // The text reads as printed (no radical for 页) although the preview
+    // drew Chinese text on screen before.
     EXPECT_TRUE(printed.last().contains(QStringLiteral("合计27004500.00")));
-    EXPECT_TRUE(printed.last().contains(QStringLiteral("共%1").arg(pages)));
+    EXPECT_TRUE(printed.last().contains(qvtest::squeeze(QStringLiteral("第 %1 页 共 %1 页").arg(pages))))
+        << printed.last().toStdString();
 
     // Saved as a page file a page at a time: the same pages read back.
     made = 0;
@@ -232,8 +234,8 @@ TEST_F(PrintInStepsTest, DirectPrintLaysOutThenPrintsUnderTheProgressWindowAndCa
         const QStringList printed = qvtest::pdfPages(file("direct.pdf"));
         ASSERT_GT(printed.size(), 10) << "pdftotext missing or failed";
         const int n = int(printed.size());
-        EXPECT_TRUE(printed.first().contains(QStringLiteral("共%1").arg(n)));
-        EXPECT_TRUE(printed.last().contains(QStringLiteral("共%1").arg(n)));
+        EXPECT_TRUE(printed.first().contains(qvtest::squeeze(QStringLiteral("第 1 页 共 %1 页").arg(n))));
+        EXPECT_TRUE(printed.last().contains(qvtest::squeeze(QStringLiteral("第 %1 页 共 %1 页").arg(n))));
     }
     {
         // "取 消" once pages print: the job ends with those pages.
