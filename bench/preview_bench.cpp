@@ -6,23 +6,30 @@
 // middle and the last page (the totals) are shown, and the resident size
 // after it closed against the size before it opened; beside them, for
 // information, the time until every page is made and the time the last
-// page (the totals of all rows) takes to show.
+// page (the totals of all rows) takes to show. Then the same report
+// printed onto a PDF printer a page at a time (its first 400 pages and the
+// last): the time a page takes and the memory the print takes.
 //
 //   build/bench/qv_bench_preview
 //
 // prints the figures and exits with 1 when the first page takes more than
 // 2 s, the open preview more than 256 MB, or the size after closing is more
-// than 1.1 times the size before.
+// than 1.1 times the size before; or when a printed page takes more than
+// 40 ms, the print more than 256 MB, or its pages after the first tenth
+// more than 64 MB.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench_ratio.h"
 #include "components/report/grid_print_ui.h"
 #include "components/report/report_preview_window.h"
+#include "components/report/report_renderer_ui.h"
 #include "components/report/table_report.h"
 #include "detail_rows.h"
 
@@ -88,6 +95,57 @@ void BM_PreviewLongReport(benchmark::State& state) {
 
 QV_BENCHMARK_REPEATED(BM_PreviewLongReport, kMillisecond, 1, 3);
 
+// Printing the same report (its pages laid out, as the preview's print
+// button finds them) onto a PDF printer, a page made, printed and dropped
+// at a time: the time a page takes and the memory the print takes beyond
+// the laid-out report, over the first kPrinted pages and the last one.
+constexpr int kPrinted = 400;
+
+void BM_PrintLongReport(benchmark::State& state) {
+    double perPage = 0, printMb = 0, growthMb = 0, printed = 0;
+    for (auto _ : state) {
+        const GridTable table = gridTable(*g_view, {9, 10, 11});
+        TableReportOptions o;
+        o.title = QStringLiteral("商品销售明细");
+        o.subtitle = QStringLiteral("日期: 2021-01-01 至 2023-12-31");
+        ReportPager pager(buildTableReport(table.columns, o), table.data);
+        pager.layOut(-1);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
+        configurePrinter(printer, pager.pageSetup());
+        QList<int> pages;
+        for (int p = 1; p <= std::min(kPrinted, pager.pageCount() - 1); ++p) pages << p;
+        pages << pager.pageCount();
+        const double before = qvbench::residentMb();
+        double most = before, atTenth = before;
+        QElapsedTimer clock;
+        clock.start();
+        const PrintEnd end = printPageRun(
+            printer, pages, [&](int n) { return pager.page(n - 1); },
+            [&](int done, int total) {
+                if (done % 20 == 0 || done == total) most = std::max(most, qvbench::residentMb());
+                if (done == total / 10) atTenth = qvbench::residentMb();
+                return true;
+            });
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (end != PrintEnd::Printed) state.SkipWithError("the print failed");
+        state.SetIterationTime(ms / 1000);
+        printed = double(pages.size());
+        perPage = std::max(perPage, ms / printed);
+        printMb = std::max(printMb, most - before);
+        // What the pages after the first tenth added: pages do not pile up.
+        growthMb = std::max(growthMb, most - atTenth);
+    }
+    state.counters["print_ms_per_page"] = perPage;
+    state.counters["print_mb"] = printMb;
+    state.counters["print_growth_mb"] = growthMb;
+    state.counters["printed_pages"] = printed;
+}
+
+QV_BENCHMARK_REPEATED(BM_PrintLongReport, kMillisecond, 1, 2);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +166,10 @@ int main(int argc, char** argv) {
     const bool ok = qvbench::runAndCompare(
         {}, {{"BM_PreviewLongReport", 2000, "first_page_ms", "ms", qvbench::Of::Largest},
              {"BM_PreviewLongReport", 256, "open_mb", "MB", qvbench::Of::Largest},
-             {"BM_PreviewLongReport", 1.1, "after_close_ratio", "", qvbench::Of::Largest}});
+             {"BM_PreviewLongReport", 1.1, "after_close_ratio", "", qvbench::Of::Largest},
+             {"BM_PrintLongReport", 40, "print_ms_per_page", "ms", qvbench::Of::Largest},
+             {"BM_PrintLongReport", 256, "print_mb", "MB", qvbench::Of::Largest},
+             {"BM_PrintLongReport", 64, "print_growth_mb", "MB", qvbench::Of::Largest}});
     g_view = nullptr;
     view.setModel(nullptr);
     set.close();

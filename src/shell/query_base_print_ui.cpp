@@ -142,7 +142,15 @@ PreparedReport TMDIBaseQuery::prepareGridReport(const QDateTime& now) const {
     return engine.prepare();
 }
 
-bool TMDIBaseQuery::N1Click() { return printWithDialog(prepareGridReport(), this); }
+bool TMDIBaseQuery::N1Click() {
+    // Pages are made as they print, a few at a time under the progress
+    // window: a result of any length prints in the memory of a few pages.
+    const GridTable table = gridReportTable();
+    const QDateTime now = QDateTime::currentDateTime();
+    auto pager = std::make_unique<ReportPager>(printedTemplate(table, now), table.data);
+    pager->setNow(now);
+    return PrintPages(std::move(pager), this);
+}
 
 bool TMDIBaseQuery::N4Click() {
     // Pages are made as the preview shows them: a result of any length

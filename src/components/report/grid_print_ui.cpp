@@ -279,7 +279,13 @@ void previewGrid(QWidget* parent, const QTableView& view, const QString& title, 
 
 bool printGrid(QWidget* parent, const QTableView& view, const QString& title, const QString& subtitle,
                const QList<int>& sumColumns) {
-    return printWithDialog(prepareGridReport(view, title, subtitle, sumColumns), parent);
+    // Pages are made as they print: a grid of any length prints in the
+    // memory of a few pages while the progress window paints.
+    const GridTable t = gridTable(view, sumColumns);
+    TableReportOptions o;
+    o.title = title;
+    o.subtitle = subtitle;
+    return PrintPages(std::make_unique<ReportPager>(buildTableReport(t.columns, o), t.data), parent);
 }
 
 }  // namespace qv::report

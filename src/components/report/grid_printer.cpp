@@ -731,6 +731,13 @@ bool TWZPrintGrid::NextPage(PreparedPage& page, int& percent) {
     return true;
 }
 
+PreparedPage TWZPrintGrid::PageAt(int index) {
+    if (!plan_) plan();
+    PreparedPage page;
+    if (index >= 0 && index < plan_->size()) renderPage(index, page);
+    return page;
+}
+
 PreparedReport TWZPrintGrid::AllPages() {
     PreparedReport r;
     r.name = PageTitle2.isEmpty() ? PageTitle1 : PageTitle2;

@@ -142,6 +142,10 @@ public:
 
     // The next page; false after the last. percent: the share done.
     bool NextPage(PreparedPage& page, int& percent);
+    // Page `index` (0-based, below PageCount()) made on its own, in any
+    // order and as often as asked: a preview or print holds only the pages
+    // it shows or prints.
+    PreparedPage PageAt(int index);
     // Every page at once.
     PreparedReport AllPages();
     PageSetup PageSetupOf() const;

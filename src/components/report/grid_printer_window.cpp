@@ -112,6 +112,29 @@ GridPanel PanelFromWidget(const QWidget& panel) {
     return out;
 }
 
+namespace {
+
+// The grid printer's pages for a preview or print: the pages are laid out
+// (where each band stands, no texts) in the first step, and a page's texts
+// are made when it is shown or printed.
+class GridPrinterSource : public PreviewPageSource {
+public:
+    explicit GridPrinterSource(TWZPrintGrid& printer) : printer_(printer) {}
+    bool makeMore(int& percent) override {
+        count_ = printer_.PageCount();
+        percent = 100;
+        return false;
+    }
+    int pageCount() const override { return count_; }
+    PreparedPage page(int index) override { return printer_.PageAt(index); }
+
+private:
+    TWZPrintGrid& printer_;
+    int count_ = 0;
+};
+
+}  // namespace
+
 bool TGridPrintRun::prepare(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool built = false;
@@ -163,8 +186,9 @@ TfrmNetScapePreview* TGridPrintRun::Preview(TWZPrintGrid& printer, const ReportD
         }
         state.reset();
     });
+    // Only the pages shown are made, each when it is shown.
     preview->generate(printer.PageTitle2.isEmpty() ? printer.PageTitle1 : printer.PageTitle2, printer.PageSetupOf(),
-                      [&printer](PreparedPage& page, int& percent) { return printer.NextPage(page, percent); });
+                      std::make_unique<GridPrinterSource>(printer));
     preview->showMaximized();
     return preview;
 }
@@ -174,9 +198,9 @@ bool TGridPrintRun::Print(TWZPrintGrid& printer, const ReportDataset& data, cons
     if (printing_) return false;
     RunState state(printing_, printer);
     if (!prepare(printer, data, columns)) return false;
-    const PreparedReport all = printer.AllPages();
-    configurePrinter(target, all.page);
-    PrintWithProgress(all, target, owner);
+    // Each page made, printed and dropped under the progress window.
+    configurePrinter(target, printer.PageSetupOf());
+    PrintWithProgress(std::make_unique<GridPrinterSource>(printer), target, owner);
     return true;
 }
 

@@ -90,6 +90,21 @@ PdfCharMapper radicalMapper(const QList<QFont>& fonts) {
         const QByteArray name = withoutSpaces(baseFont);
         for (const Face& f : *faces)
             if (f.name == name) return radicalsOf(f.font);
+        // A face the text fell back to that the look-up above missed: which
+        // face a font falls back to for a writing system can change once
+        // the screen has drawn such text. It is found among the installed
+        // families by the PostScript name the PDF gives it.
+        const qsizetype dash = name.indexOf('-');
+        const QByteArray family = dash > 0 ? name.left(dash) : name;
+        for (const QString& candidate : QFontDatabase::families()) {
+            if (withoutSpaces(candidate.toLatin1()).compare(family, Qt::CaseInsensitive) != 0) continue;
+            for (const QString& style : QFontDatabase::styles(candidate)) {
+                const QRawFont raw = QRawFont::fromFont(QFontDatabase::font(candidate, style, 12));
+                if (!raw.isValid() || withoutSpaces(postScriptName(raw)) != name) continue;
+                faces->append({raw, name});
+                return radicalsOf(raw);
+            }
+        }
         return PdfCharMap();
     };
 }
@@ -102,12 +117,23 @@ bool mendPdfTextLayer(const QString& fileName, const QList<QFont>& fonts, QStrin
         if (error) *error = in.errorString();
         return false;
     }
-    QByteArray pdf = in.readAll();
-    in.close();
-    if (!remapPdfText(pdf, radicalMapper(fonts))) return true;
+    // The file is read through a mapping and written out piece by piece:
+    // the print of a long report is mended in the memory of its maps.
+    const qint64 size = in.size();
+    uchar* mapped = size > 0 ? in.map(0, size) : nullptr;
+    QByteArray whole;
+    if (!mapped) whole = in.readAll();
+    const QByteArray pdf = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : whole;
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit()) {
+    bool opened = false;
+    const PdfRemap r = remapPdfTextTo(pdf, radicalMapper(fonts), [&](const char* data, qsizetype n) {
+        if (!opened && !(opened = out.open(QIODevice::WriteOnly))) return false;
+        return out.write(data, n) == n;
+    });
+    if (r == PdfRemap::Unchanged) return true;
+    if (r == PdfRemap::Failed || !out.commit()) {
         if (error) *error = out.errorString();
+        if (out.isOpen()) out.cancelWriting();
         return false;
     }
     return true;

@@ -311,25 +311,27 @@ std::optional<Edit> remapStreamObject(const QByteArray& pdf, const PdfObject& o,
 
 }  // namespace
 
-bool remapPdfText(QByteArray& pdf, const PdfCharMapper& mapper) {
+PdfRemap remapPdfTextTo(const QByteArray& pdf, const PdfCharMapper& mapper,
+                        const std::function<bool(const char*, qsizetype)>& write) {
     const auto xref = readXref(pdf);
-    if (!xref) return false;
-    const QMap<int, PdfObject> objects = readObjects(pdf, *xref);
-
+    if (!xref) return PdfRemap::Unchanged;
     QList<Edit> edits;
-    QList<int> done;
-    for (const PdfObject& font : objects) {
-        const int toUnicode = referenceEntry(font.dict, "/ToUnicode");
-        if (toUnicode < 0 || done.contains(toUnicode) || !objects.contains(toUnicode)) continue;
-        done << toUnicode;
-        QByteArray baseFont = nameEntry(font.dict, "/BaseFont");
-        // A subset's name carries a tag of six capitals and "+".
-        if (baseFont.size() > 7 && baseFont[6] == '+') baseFont = baseFont.mid(7);
-        const PdfCharMap map = mapper(baseFont);
-        if (map.isEmpty()) continue;
-        if (auto e = remapStreamObject(pdf, objects.value(toUnicode), map)) edits << *e;
+    {
+        const QMap<int, PdfObject> objects = readObjects(pdf, *xref);
+        QList<int> done;
+        for (const PdfObject& font : objects) {
+            const int toUnicode = referenceEntry(font.dict, "/ToUnicode");
+            if (toUnicode < 0 || done.contains(toUnicode) || !objects.contains(toUnicode)) continue;
+            done << toUnicode;
+            QByteArray baseFont = nameEntry(font.dict, "/BaseFont");
+            // A subset's name carries a tag of six capitals and "+".
+            if (baseFont.size() > 7 && baseFont[6] == '+') baseFont = baseFont.mid(7);
+            const PdfCharMap map = mapper(baseFont);
+            if (map.isEmpty()) continue;
+            if (auto e = remapStreamObject(pdf, objects.value(toUnicode), map)) edits << *e;
+        }
     }
-    if (edits.isEmpty()) return false;
+    if (edits.isEmpty()) return PdfRemap::Unchanged;
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
 
     auto shift = [&](qint64 offset) {
@@ -338,23 +340,36 @@ bool remapPdfText(QByteArray& pdf, const PdfCharMapper& mapper) {
             if (e.begin < offset) d += e.text.size() - e.length;
         return d;
     };
-    QByteArray out;
-    out.reserve(pdf.size() + 4096);
-    qsizetype at = 0;
-    for (const Edit& e : edits) {
-        out += pdf.mid(at, e.begin - at);
-        out += e.text;
-        at = e.begin + e.length;
-    }
-    out += pdf.mid(at);
-
+    // The cross-reference table and the trailer, where the offsets change.
+    QByteArray tail = pdf.mid(xref->start);
     const qint64 moved = shift(xref->start);
     for (const XrefEntry& e : xref->entries) {
         const QByteArray digits = QByteArray::number(e.offset + shift(e.offset)).rightJustified(kOffsetDigits, '0');
-        if (digits.size() != kOffsetDigits) return false;
-        out.replace(e.field + moved, kOffsetDigits, digits);
+        if (digits.size() != kOffsetDigits) return PdfRemap::Unchanged;
+        tail.replace(e.field - xref->start, kOffsetDigits, digits);
     }
-    out.replace(xref->startNumber + moved, xref->startNumberLength, QByteArray::number(xref->start + moved));
+    tail.replace(xref->startNumber - xref->start, xref->startNumberLength, QByteArray::number(xref->start + moved));
+
+    // The objects go out as they stand between the maps rewritten: a file
+    // of any size is passed through, not copied.
+    qsizetype at = 0;
+    for (const Edit& e : edits) {
+        if (!write(pdf.constData() + at, e.begin - at) || !write(e.text.constData(), e.text.size()))
+            return PdfRemap::Failed;
+        at = e.begin + e.length;
+    }
+    if (!write(pdf.constData() + at, xref->start - at) || !write(tail.constData(), tail.size())) return PdfRemap::Failed;
+    return PdfRemap::Written;
+}
+
+bool remapPdfText(QByteArray& pdf, const PdfCharMapper& mapper) {
+    QByteArray out;
+    out.reserve(pdf.size() + 4096);
+    const PdfRemap r = remapPdfTextTo(pdf, mapper, [&](const char* data, qsizetype n) {
+        out.append(data, n);
+        return true;
+    });
+    if (r != PdfRemap::Written) return false;
     pdf = out;
     return true;
 }

@@ -19,4 +19,12 @@ using PdfCharMapper = std::function<PdfCharMap(const QByteArray& baseFont)>;
 // whether anything changed; a file laid out otherwise is left as it is.
 bool remapPdfText(QByteArray& pdf, const PdfCharMapper& mapper);
 
+// The same, the new file handed to `write` piece by piece (the pieces
+// between the rewritten maps straight from `pdf`), so a file of any size
+// is rewritten without a copy of it in memory. Nothing is written when
+// nothing changes.
+enum class PdfRemap { Unchanged, Written, Failed };
+PdfRemap remapPdfTextTo(const QByteArray& pdf, const PdfCharMapper& mapper,
+                        const std::function<bool(const char*, qsizetype)>& write);
+
 }  // namespace qv::report

@@ -25,18 +25,16 @@ QDataStream& operator>>(QDataStream& s, FontSpec& f) {
     return s;
 }
 
-void writeReport(QDataStream& s, const PreparedReport& r) {
-    const PageSetup& p = r.page;
-    s << r.name << p.paper << p.width << p.height << p.landscape << p.leftMargin << p.topMargin << p.rightMargin
+void writeHead(QDataStream& s, const QString& name, const PageSetup& p) {
+    s << name << p.paper << p.width << p.height << p.landscape << p.leftMargin << p.topMargin << p.rightMargin
       << p.bottomMargin;
-    s << qint32(r.pages.size());
-    for (const PreparedPage& page : r.pages) {
-        s << qint32(page.elements.size());
-        for (const PreparedElement& e : page.elements)
-            s << qint32(e.kind) << e.rect << e.line << e.text << e.font << qint32(e.hAlign) << qint32(e.vAlign)
-              << e.wordWrap << qint32(e.borders) << e.lineWidth << qint32(e.label) << e.autoSize
-              << qint32(e.background);
-    }
+}
+
+void writePage(QDataStream& s, const PreparedPage& page) {
+    s << qint32(page.elements.size());
+    for (const PreparedElement& e : page.elements)
+        s << qint32(e.kind) << e.rect << e.line << e.text << e.font << qint32(e.hAlign) << qint32(e.vAlign)
+          << e.wordWrap << qint32(e.borders) << e.lineWidth << qint32(e.label) << e.autoSize << qint32(e.background);
 }
 
 bool readReport(QDataStream& s, PreparedReport& r) {
@@ -70,30 +68,85 @@ bool readReport(QDataStream& s, PreparedReport& r) {
 
 }  // namespace
 
-bool SaveReportPages(const PreparedReport& report, const QString& fileName, QString* error) {
+struct ReportPageWriter::Impl {
+    explicit Impl(const QString& fileName) : file(fileName) {}
+    QSaveFile file;
+    QDataStream stream;
+    qint64 countAt = 0;
+    bool open = false;
+};
+
+ReportPageWriter::ReportPageWriter(const QString& fileName) : d_(std::make_unique<Impl>(fileName)) {}
+
+ReportPageWriter::~ReportPageWriter() { cancel(); }
+
+bool ReportPageWriter::open(const QString& name, const PageSetup& page, QString* error) {
     // The user names the file to save: never one the program may not write.
-    if (const QString refusal = writeTargetRefusal(fileName); !refusal.isEmpty()) {
+    if (const QString refusal = writeTargetRefusal(d_->file.fileName()); !refusal.isEmpty()) {
         if (error) *error = refusal;
         return false;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
+    if (!d_->file.open(QIODevice::WriteOnly)) {
+        if (error) *error = d_->file.errorString();
         return false;
     }
     QByteArray header(kHeaderSize, '\0');
     header.replace(0, kMagic.size(), kMagic);
     qToLittleEndian<quint32>(kVersion, header.data() + 4);
-    qToLittleEndian<quint32>(quint32(report.pages.size()), header.data() + 8);
-    f.write(header);
-    QDataStream s(&f);
-    s.setVersion(QDataStream::Qt_6_0);
-    writeReport(s, report);
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
+    d_->file.write(header);
+    d_->stream.setDevice(&d_->file);
+    d_->stream.setVersion(QDataStream::Qt_6_0);
+    writeHead(d_->stream, name, page);
+    // The count is known at the end; its place is kept.
+    d_->countAt = d_->file.pos();
+    d_->stream << qint32(0);
+    d_->open = true;
+    pages_ = 0;
+    return true;
+}
+
+void ReportPageWriter::add(const PreparedPage& page) {
+    if (!d_->open) return;
+    writePage(d_->stream, page);
+    ++pages_;
+}
+
+bool ReportPageWriter::commit(QString* error) {
+    if (!d_->open) return false;
+    d_->open = false;
+    bool ok = d_->stream.status() == QDataStream::Ok;
+    // The page count in the header and before the pages.
+    QByteArray count(4, '\0');
+    qToLittleEndian<quint32>(quint32(pages_), count.data());
+    ok = ok && d_->file.seek(8) && d_->file.write(count) == 4;
+    ok = ok && d_->file.seek(d_->countAt);
+    if (ok) d_->stream << qint32(pages_);
+    ok = ok && d_->stream.status() == QDataStream::Ok;
+    if (!ok) {
+        if (error) *error = d_->file.errorString();
+        d_->file.cancelWriting();
+        d_->file.commit();
+        return false;
+    }
+    if (!d_->file.commit()) {
+        if (error) *error = d_->file.errorString();
         return false;
     }
     return true;
+}
+
+void ReportPageWriter::cancel() {
+    if (!d_->open) return;
+    d_->open = false;
+    d_->file.cancelWriting();
+    d_->file.commit();
+}
+
+bool SaveReportPages(const PreparedReport& report, const QString& fileName, QString* error) {
+    ReportPageWriter writer(fileName);
+    if (!writer.open(report.name, report.page, error)) return false;
+    for (const PreparedPage& page : report.pages) writer.add(page);
+    return writer.commit(error);
 }
 
 std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* error) {

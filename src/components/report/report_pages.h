@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "components/report/report_engine.h"
@@ -16,6 +17,29 @@ namespace qv::report {
 // that the program may not write (writeTargetRefusal); the error is the
 // reason then.
 bool SaveReportPages(const PreparedReport& report, const QString& fileName, QString* error = nullptr);
+// A page file written a page at a time, so that a report of any length
+// saves in the memory of one page. The file appears whole at commit();
+// until then, and when the writing is cancelled or the writer dropped, a
+// file of that name stays as it was.
+class ReportPageWriter {
+public:
+    explicit ReportPageWriter(const QString& fileName);
+    ~ReportPageWriter();
+    ReportPageWriter(const ReportPageWriter&) = delete;
+    ReportPageWriter& operator=(const ReportPageWriter&) = delete;
+    // Refused (false with the reason) for a file the program may not write.
+    bool open(const QString& name, const PageSetup& page, QString* error = nullptr);
+    void add(const PreparedPage& page);
+    int pageCount() const { return pages_; }
+    bool commit(QString* error = nullptr);
+    void cancel();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    int pages_ = 0;
+};
+
 std::optional<PreparedReport> LoadReportPages(const QString& fileName, QString* error = nullptr);
 // The page count of the file's header; -1 when it is no page file (or one
 // that may not be read).

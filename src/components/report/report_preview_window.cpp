@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QPrintDialog>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QPointer>
@@ -75,7 +77,26 @@ private:
     std::unique_ptr<ReportPager> pager_;
 };
 
+// Pages already made.
+class PreparedSource : public PreviewPageSource {
+public:
+    explicit PreparedSource(const PreparedReport& report) : pages_(report.pages) {}
+    bool makeMore(int& percent) override {
+        percent = 100;
+        return false;
+    }
+    int pageCount() const override { return int(pages_.size()); }
+    PreparedPage page(int index) override { return pages_.at(index); }
+
+private:
+    QList<PreparedPage> pages_;  // shared with the report, not copied
+};
+
 }  // namespace
+
+std::unique_ptr<PreviewPageSource> preparedSource(const PreparedReport& report) {
+    return std::make_unique<PreparedSource>(report);
+}
 
 std::unique_ptr<PreviewPageSource> pagerSource(std::unique_ptr<ReportPager> pager) {
     return std::make_unique<PagerSource>(std::move(pager));
@@ -84,35 +105,15 @@ std::unique_ptr<PreviewPageSource> pagerSource(std::unique_ptr<ReportPager> page
 // ---- printing ----------------------------------------------------------------------------
 
 bool PrintPageSequence(const PreparedReport& report, QPrinter& printer, const QList<int>& pages) {
-    PreparedReport ordered = report;
-    ordered.pages.clear();
+    QList<int> valid;
     for (int p : pages)
-        if (p >= 1 && p <= report.pages.size()) ordered.pages << report.pages.at(p - 1);
-    if (ordered.pages.isEmpty()) return false;
-    return printPages(ordered, printer);
+        if (p >= 1 && p <= report.pages.size()) valid << p;
+    if (valid.isEmpty()) return false;
+    return printPageRun(printer, valid, [&](int n) { return report.pages.at(n - 1); }) == PrintEnd::Printed;
 }
 
 bool PrintWithCopies(const PreparedReport& report, QPrinter& printer, int first, int last, int copies, bool collate) {
-    if (copies <= 1) collate = true;
-    if (!collate && first <= 0) {
-        first = 1;
-        last = int(report.pages.size());
-    }
-    // The page files live in a folder of their own, gone after printing.
-    QTemporaryDir dir;
-    if (!dir.isValid()) return false;
-    const QString a = dir.filePath(QStringLiteral("a.qrp")), b = dir.filePath(QStringLiteral("b.qrp")),
-                  c = dir.filePath(QStringLiteral("c.qrp"));
-    if (!SaveReportPages(report, a) || !CopyReportPages(a, b, first, collate, copies, last)) return false;
-    QString printed = b;
-    if (collate && copies > 1) {
-        QStringList sets;
-        for (int i = 0; i < copies; ++i) sets << b;
-        if (MergeReportFiles(c, &sets) != 0) return false;
-        printed = c;
-    }
-    const auto pages = LoadReportPages(printed);
-    return pages && printPages(*pages, printer);
+    return PrintPageSequence(report, printer, PrintSequence(int(report.pages.size()), first, last, copies, collate));
 }
 
 // ---- the print dialog -----------------------------------------------------------------------
@@ -266,7 +267,21 @@ void TRptPrintForm::accept() {
 // ---- the progress window ---------------------------------------------------------------------
 
 TPrintProgressForm::TPrintProgressForm(const PreparedReport& report, QPrinter& printer, QWidget* parent)
-    : QDialog(parent), report_(report), printer_(printer) {
+    : QDialog(parent), source_(preparedSource(report)), printer_(printer) {
+    build();
+}
+
+TPrintProgressForm::TPrintProgressForm(std::unique_ptr<PreviewPageSource> source, QPrinter& printer, QWidget* parent)
+    : QDialog(parent), source_(std::move(source)), printer_(printer) {
+    build();
+}
+
+TPrintProgressForm::~TPrintProgressForm() {
+    source_.reset();
+    giveMemoryBack();
+}
+
+void TPrintProgressForm::build() {
     setWindowTitle(QStringLiteral("正在打印..."));
     auto* l = new QVBoxLayout(this);
     info_ = new QLabel(this);
@@ -280,10 +295,14 @@ TPrintProgressForm::TPrintProgressForm(const PreparedReport& report, QPrinter& p
     l->addWidget(info_);
     l->addWidget(gauge_);
     l->addWidget(cancel, 0, Qt::AlignHCenter);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        cancelled_ = true;
-        reject();
-    });
+    connect(cancel, &QPushButton::clicked, this, &TPrintProgressForm::reject);
+}
+
+void TPrintProgressForm::reject() {
+    // Once printed, the window closes on its own; anything earlier stops
+    // the print.
+    if (!done_) cancelled_ = true;
+    QDialog::reject();
 }
 
 void TPrintProgressForm::showEvent(QShowEvent* e) {
@@ -293,21 +312,51 @@ void TPrintProgressForm::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [this] { run(); });
 }
 
+void TPrintProgressForm::showPercent(int percent) {
+    percent = std::clamp(percent, 0, 100) / 5 * 5;
+    gauge_->setValue(percent);
+    info_->setText(QStringLiteral("%1% ").arg(percent));
+}
+
 void TPrintProgressForm::run() {
-    const int count = int(report_.pages.size());
-    QPainter painter;
-    bool ok = count > 0 && mayPrintTo(printer_) && painter.begin(&printer_);
-    const double dotsPerMm = printer_.resolution() / 25.4;
-    for (int i = 0; ok && i < count && !cancelled_; ++i) {
-        if (i > 0 && !printer_.newPage()) break;
-        paintPage(painter, report_.pages.at(i), dotsPerMm);
-        const int percent = (i + 1) * 100 / count / 5 * 5;
-        gauge_->setValue(percent);
-        info_->setText(QStringLiteral("%1% ").arg(percent));
+    QElapsedTimer clock;
+    clock.start();
+    auto turn = [&] {
         QApplication::processEvents();
+        if (OnTurn) OnTurn();
+        clock.restart();
+    };
+    // Pages still to be made are laid out first, in steps (a page's count
+    // of pages is known then); the window paints between the steps.
+    int percent = 0;
+    bool made = false;
+    while (!cancelled_ && source_->makeMore(percent)) {
+        made = true;
+        showPercent(percent / 2);
+        turn();
     }
-    if (painter.isActive() && painter.end() && !cancelled_) finishPdfOutput(report_, printer_);
     if (cancelled_) return;
+    const int count = source_->pageCount();
+    QList<int> pages;
+    pages.reserve(count);
+    for (int p = 1; p <= count; ++p) pages << p;
+    const int base = made ? 50 : 0;
+    const PrintEnd end = count == 0 ? PrintEnd::Failed
+                                    : printPageRun(
+                                          printer_, pages, [this](int n) { return source_->page(n - 1); },
+                                          [&](int done, int total) {
+                                              printed_ = done;
+                                              if (clock.elapsed() >= TurnMs) {
+                                                  showPercent(base + qint64(done) * (100 - base) / total);
+                                                  turn();
+                                              }
+                                              return !cancelled_;
+                                          });
+    if (cancelled_) return;
+    if (end == PrintEnd::Failed) {
+        QDialog::reject();
+        return;
+    }
     done_ = true;
     gauge_->setValue(100);
     info_->setText(QStringLiteral("100 %"));
@@ -317,6 +366,11 @@ void TPrintProgressForm::run() {
 void PrintWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent) {
     TPrintProgressForm form(report, printer, parent);
     form.exec();
+}
+
+bool PrintWithProgress(std::unique_ptr<PreviewPageSource> source, QPrinter& printer, QWidget* parent) {
+    TPrintProgressForm form(std::move(source), printer, parent);
+    return form.exec() == QDialog::Accepted && form.Finished();
 }
 
 // ---- the preview ---------------------------------------------------------------------------
@@ -558,6 +612,11 @@ void TfrmNetScapePreview::setStopButton(bool stop) {
 }
 
 void TfrmNetScapePreview::CloseClick() {
+    // A print or save under way stops at its next page.
+    if (busy_) {
+        stopAsked_ = true;
+        return;
+    }
     if (state_ != State::Finished) {
         state_ = State::Finished;
         next_ = nullptr;
@@ -570,8 +629,8 @@ void TfrmNetScapePreview::CloseClick() {
 }
 
 void TfrmNetScapePreview::closeEvent(QCloseEvent* e) {
-    // A report still being generated keeps its window.
-    if (state_ != State::Finished) {
+    // A report still being generated, printed or saved keeps its window.
+    if (state_ != State::Finished || busy_) {
         e->ignore();
         return;
     }
@@ -651,24 +710,85 @@ bool TfrmNetScapePreview::OpenFile(const QString& fileName) {
     return true;
 }
 
+PreparedPage TfrmNetScapePreview::makePage(int n) {
+    return source_ ? source_->page(n - 1) : report_.pages.at(n - 1);
+}
+
+void TfrmNetScapePreview::beginBusy(const QString& status) {
+    busy_ = true;
+    stopAsked_ = false;
+    statusBefore_ = status_;
+    setStopButton(true);
+    for (const char* name : {"btnSave", "ToolButton1"}) button(QString::fromLatin1(name))->setEnabled(false);
+    progress_->setValue(0);
+    setStatus(status);
+    turnClock_.start();
+}
+
+void TfrmNetScapePreview::endBusy(bool stopped) {
+    busy_ = false;
+    stopAsked_ = false;
+    setStopButton(state_ != State::Finished);
+    for (const char* name : {"btnSave", "ToolButton1"}) button(QString::fromLatin1(name))->setEnabled(true);
+    progress_->setValue(0);
+    setStatus(stopped ? QStringLiteral(" 用户终止") : statusBefore_);
+}
+
+bool TfrmNetScapePreview::pageDone(int done, int total) {
+    // The window paints, shows the share done and hears its stop button
+    // every tenth of a second.
+    if (turnClock_.elapsed() >= TurnMs) {
+        progress_->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
+        QApplication::processEvents();
+        if (OnTurn) OnTurn();
+        turnClock_.restart();
+    }
+    return !stopAsked_;
+}
+
 bool TfrmNetScapePreview::SaveFile(const QString& fileName, bool textExport) {
+    if (busy_) return false;
+    const int count = PageCount();
+    beginBusy(QStringLiteral(" 正在保存..."));
+    bool stopped = false;
+    bool saved = false;
+    QString error;
     if (!textExport) {
-        QString error;
-        if (SaveReportPages(WholeReport(), fileName, &error)) return true;
-        ShowInfoMsg(error);
-        return false;
+        ReportPageWriter writer(fileName);
+        if (writer.open(report_.name, report_.page, &error)) {
+            for (int n = 1; n <= count && !stopped; ++n) {
+                writer.add(makePage(n));
+                stopped = !pageDone(n, count) && n < count;
+            }
+            if (stopped) writer.cancel();
+            else saved = writer.commit(&error);
+        }
+    } else {
+        int next = 0;
+        try {
+            ExportPagesToText(
+                report_.page,
+                [&](PreparedPage& page) {
+                    if (stopped || next >= count) return false;
+                    page = makePage(++next);
+                    stopped = !pageDone(next, count) && next < count;
+                    return true;
+                },
+                fileName);
+            saved = !stopped;
+        } catch (const ReportExportError& e) {
+            error = e.text();
+        }
+        // A text export stopped part way is not left behind.
+        if (stopped) QFile::remove(fileName);
     }
-    try {
-        ExportReportToText(WholeReport(), fileName);
-    } catch (const ReportExportError& e) {
-        ShowInfoMsg(e.text());
-        return false;
-    }
-    return true;
+    endBusy(stopped);
+    if (!saved && !stopped && !error.isEmpty()) ShowInfoMsg(error);
+    return saved;
 }
 
 void TfrmNetScapePreview::PrintClick() {
-    if (state_ != State::Finished || PageCount() == 0) return;
+    if (state_ != State::Finished || busy_ || PageCount() == 0) return;
     TRptPrintForm dialog(PageCount(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     int first = dialog.FirstPage(), last = dialog.LastPage();
@@ -676,7 +796,12 @@ void TfrmNetScapePreview::PrintClick() {
     QPrinter* printer = PrinterFactory ? PrinterFactory() : nullptr;
     if (!printer) printer = &dialog.Printer();
     configurePrinter(*printer, report_.page);
-    PrintWithCopies(WholeReport(), *printer, first, last, dialog.Copies(), dialog.Collate());
+    const QList<int> pages = PrintSequence(PageCount(), first, last, dialog.Copies(), dialog.Collate());
+    beginBusy(QStringLiteral(" 正在打印..."));
+    const PrintEnd end = printPageRun(
+        *printer, pages, [this](int n) { return makePage(n); },
+        [this](int done, int total) { return pageDone(done, total); });
+    endBusy(end == PrintEnd::Stopped);
 }
 
 void TfrmNetScapePreview::keyPressEvent(QKeyEvent* e) {
@@ -714,6 +839,28 @@ void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner) {
         ownerWindow->activateWindow();
     }
     giveMemoryBack();
+}
+
+}  // namespace qv::report
+
+namespace qv::report {
+
+bool PrintPages(std::unique_ptr<ReportPager> pager, QWidget* owner, QPrinter* target) {
+    if (!pager) return false;
+    std::unique_ptr<QPrinter> own;
+    if (!target) {
+        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        configurePrinter(*own, pager->pageSetup());
+        QPrintDialog dialog(own.get(), owner);
+        dialog.setWindowTitle(QStringLiteral("打印"));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        target = own.get();
+    } else {
+        configurePrinter(*target, pager->pageSetup());
+    }
+    const bool printed = PrintWithProgress(pagerSource(std::move(pager)), *target, owner);
+    giveMemoryBack();
+    return printed;
 }
 
 }  // namespace qv::report

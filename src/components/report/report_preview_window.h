@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -24,12 +25,14 @@ namespace qv::report {
 
 class PreviewPageWidget;
 
+class PreviewPageSource;
+
 // Prints pages of a report (1-based, in the order given) on a printer that
 // is already chosen and configured.
 bool PrintPageSequence(const PreparedReport& report, QPrinter& printer, const QList<int>& pages);
-// Prints a range of pages with copies through page files in a temporary
-// folder (the pages copied, uncollated page by page; collated copies merged
-// set after set), which is removed afterwards. first 0: all pages.
+// Prints a range of pages with copies: uncollated each page copies times in
+// a row, collated whole sets one after the other (PrintSequence), a page at
+// a time. first 0: all pages.
 bool PrintWithCopies(const PreparedReport& report, QPrinter& printer, int first, int last, int copies, bool collate);
 
 // The print dialog "打印...": printer, page range ("所有页", "当前页",
@@ -80,22 +83,41 @@ private:
 
 // The progress window "正在打印...": prints the pages, shows the share done
 // in steps of 5 and closes half a second after "100 %". "取 消" stops.
+//
+// From a page source (a report of any length) the pages still to be made
+// are made in steps first, then each page is made, printed and dropped; the
+// window paints and "取 消" is heard throughout. A print cancelled ends its
+// job with the pages printed so far (see printPageRun).
 class TPrintProgressForm : public QDialog {
     Q_OBJECT
 public:
     TPrintProgressForm(const PreparedReport& report, QPrinter& printer, QWidget* parent = nullptr);
+    TPrintProgressForm(std::unique_ptr<PreviewPageSource> source, QPrinter& printer, QWidget* parent = nullptr);
+    ~TPrintProgressForm() override;
     QProgressBar* Gauge() const { return gauge_; }
     QLabel* Info() const { return info_; }
     bool Finished() const { return done_; }
+    bool Cancelled() const { return cancelled_; }
+    // Closing the window (its close box, Esc) cancels as "取 消" does.
+    void reject() override;
+    // Pages printed so far.
+    int PagesPrinted() const { return printed_; }
+    // Called at every turn of the event loop the print gives (tests count
+    // them), which comes after a page once TurnMs have passed.
+    std::function<void()> OnTurn;
+    int TurnMs = 100;
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void build();
     void run();
+    void showPercent(int percent);
 
-    const PreparedReport& report_;
+    std::unique_ptr<PreviewPageSource> source_;
     QPrinter& printer_;
+    int printed_ = 0;
     QLabel* info_ = nullptr;
     QProgressBar* gauge_ = nullptr;
     bool started_ = false;
@@ -105,6 +127,8 @@ private:
 
 // Shows the progress window while the report prints.
 void PrintWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent = nullptr);
+// The same for pages made as they print; true unless cancelled or failed.
+bool PrintWithProgress(std::unique_ptr<PreviewPageSource> source, QPrinter& printer, QWidget* parent = nullptr);
 
 // Pages a preview asks for one at a time: they are made in steps while the
 // preview paints, and each page's contents when it is shown.
@@ -124,6 +148,8 @@ public:
 // step. The page count a page prints is the count made so far: the final
 // one once every page is made, or the pages made when the making stopped.
 std::unique_ptr<PreviewPageSource> pagerSource(std::unique_ptr<ReportPager> pager);
+// Prepared pages as a page source (nothing left to make).
+std::unique_ptr<PreviewPageSource> preparedSource(const PreparedReport& report);
 
 // The report preview: the pages at a zoom (200% to 10%, page width, whole
 // page), the page buttons, printing through the print dialog, and opening
@@ -167,11 +193,23 @@ public:
 
     // The close button: stops a generation, else closes.
     void CloseClick();
-    // "打开" and "保存" without their file dialogs.
+    // "打开" and "保存" without their file dialogs. Pages are saved one at a
+    // time while the window paints; the close button stops the saving, and
+    // a save stopped leaves no file (a page file saved over keeps what it
+    // held).
     bool OpenFile(const QString& fileName);
     bool SaveFile(const QString& fileName, bool textExport);
-    // The print button: the print dialog, then printing.
+    // The print button: the print dialog, then the pages printed one at a
+    // time while the window paints (status " 正在打印...", the share printed
+    // in the progress bar); the close button stops the print, which ends with
+    // the pages printed so far (" 用户终止").
     void PrintClick();
+    // Printing or saving under way.
+    bool Busy() const { return busy_; }
+    // Called at every turn of the event loop a print or save gives (tests
+    // count them), which comes after a page once TurnMs have passed.
+    std::function<void()> OnTurn;
+    int TurnMs = 100;
     // The printer the print button prints on (tests give a PDF printer).
     std::function<QPrinter*()> PrinterFactory;
 
@@ -182,6 +220,10 @@ protected:
 private:
     void pullPage();
     void pullFromSource();
+    PreparedPage makePage(int n);
+    bool pageDone(int done, int total);
+    void beginBusy(const QString& status);
+    void endBusy(bool stopped);
     void finishGeneration();
     void pageArrived(int percent);
     void releaseSource();
@@ -200,6 +242,10 @@ private:
     int zoom_ = 100;
     int zoomTag_ = 100;
     bool firstPageShown_ = false;
+    bool busy_ = false;
+    bool stopAsked_ = false;
+    QElapsedTimer turnClock_;
+    QString statusBefore_;
     QString status_;
     QString title_;
     QLabel* statusLabel_ = nullptr;
@@ -215,5 +261,12 @@ private:
 // window disabled until the preview is closed. Returns when it is closed;
 // the memory the pages took is given back then.
 void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner);
+
+// The direct print of a report of any length (the query windows' "打印"):
+// the printer dialog (none when `target` is given: printed there), then the
+// pages laid out and printed a few at a time under the progress window, in
+// the memory of a few pages. False when the dialog or the print is
+// cancelled, or the print failed.
+bool PrintPages(std::unique_ptr<ReportPager> pager, QWidget* owner, QPrinter* target = nullptr);
 
 }  // namespace qv::report

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "components/report/pdf_fonts_ui.h"
+#include "components/report/report_preview_window.h"
 #include "components/report/template_file.h"
 #include "foundation/acct_file_copies.h"
 #include "foundation/messages.h"
@@ -29,15 +30,23 @@ QPen linePen(double widthMm, double k) {
     return pen;
 }
 
-// The fonts the report's texts are drawn with.
-QList<QFont> fontsOf(const PreparedReport& report) {
-    QList<FontSpec> specs;
-    for (const PreparedPage& page : report.pages)
-        for (const PreparedElement& e : page.elements)
-            if (e.kind == PreparedElement::Kind::Text && !e.text.isEmpty() && !specs.contains(e.font)) specs << e.font;
+// The fonts a page's texts are drawn with, added to `specs`.
+void addFontsOf(const PreparedPage& page, QList<FontSpec>& specs) {
+    for (const PreparedElement& e : page.elements)
+        if (e.kind == PreparedElement::Kind::Text && !e.text.isEmpty() && !specs.contains(e.font)) specs << e.font;
+}
+
+QList<QFont> toQFonts(const QList<FontSpec>& specs) {
     QList<QFont> out;
     for (const FontSpec& f : specs) out << toQFont(f);
     return out;
+}
+
+// The fonts the report's texts are drawn with.
+QList<QFont> fontsOf(const PreparedReport& report) {
+    QList<FontSpec> specs;
+    for (const PreparedPage& page : report.pages) addFontsOf(page, specs);
+    return toQFonts(specs);
 }
 
 void paintPagesOn(QPainter& p, const PreparedReport& report, double k, const std::function<bool()>& newPage) {
@@ -139,6 +148,37 @@ bool printPages(const PreparedReport& report, QPrinter& printer) {
     return p.end() && finishPdfOutput(report, printer);
 }
 
+PrintEnd printPageRun(QPrinter& printer, const QList<int>& sequence, const std::function<PreparedPage(int)>& pageAt,
+                      const std::function<bool(int, int)>& afterPage) {
+    if (sequence.isEmpty() || !mayPrintTo(printer)) return PrintEnd::Failed;
+    QPainter p;
+    if (!p.begin(&printer)) return PrintEnd::Failed;
+    const double k = printer.resolution() / 25.4;
+    QList<FontSpec> fonts;
+    const int total = int(sequence.size());
+    bool stopped = false, failed = false;
+    for (int i = 0; i < total; ++i) {
+        if (i > 0 && !printer.newPage()) {
+            failed = true;
+            break;
+        }
+        {
+            const PreparedPage page = pageAt(sequence.at(i));
+            paintPage(p, page, k);
+            addFontsOf(page, fonts);
+        }
+        if (afterPage && !afterPage(i + 1, total)) {
+            stopped = i + 1 < total;
+            break;
+        }
+    }
+    if (!p.end() || failed) return PrintEnd::Failed;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        !mendPdfTextLayer(printer.outputFileName(), toQFonts(fonts)))
+        return PrintEnd::Failed;
+    return stopped ? PrintEnd::Stopped : PrintEnd::Printed;
+}
+
 bool finishPdfOutput(const PreparedReport& report, QPrinter& printer) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return true;
     return mendPdfTextLayer(printer.outputFileName(), fontsOf(report));
@@ -212,7 +252,8 @@ bool previewTemplate(QWidget* parent, const QString& fileName, const ReportData&
 bool printTemplate(QWidget* parent, const QString& fileName, const ReportData& data) {
     ReportTemplate t;
     if (!loadOrSay(fileName, &t)) return false;
-    return printWithDialog(prepareReport(t, data), parent);
+    // Pages made as they print, under the progress window.
+    return PrintPages(std::make_unique<ReportPager>(t, data), parent);
 }
 
 }  // namespace qv::report

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <functional>
 
 #include "components/report/report_engine.h"
 
@@ -30,6 +31,19 @@ bool mayPrintTo(const QPrinter& printer);
 // Prints every page onto a printer already configured and chosen (false,
 // nothing printed, when mayPrintTo refuses).
 bool printPages(const PreparedReport& report, QPrinter& printer);
+
+// Pages printed one at a time: page n (1-based, in the order of
+// `sequence`) is made by `pageAt` when it is printed and dropped after it,
+// so a report of any length prints in the memory of a page. `afterPage`
+// hears of each page printed (pages done, pages in all); false from it
+// stops the print. A stopped print ends the job with the pages printed so
+// far: the print engines here (a PDF file, or a system printer whose job is
+// written as PDF and handed over when it ends) cannot take back a job
+// begun, and an ended job is a whole document of those pages, as the
+// preview's stop leaves the pages made.
+enum class PrintEnd { Printed, Stopped, Failed };
+PrintEnd printPageRun(QPrinter& printer, const QList<int>& sequence, const std::function<PreparedPage(int)>& pageAt,
+                      const std::function<bool(int done, int total)>& afterPage = {});
 // After the report was printed onto `printer`: when that printer wrote a
 // PDF file, gives the file's text the characters printed (see
 // mendPdfTextLayer). False when the file could not be rewritten.

@@ -225,7 +225,9 @@ TEST(GridPrinterBands, PreviewHoldsThePrinterUntilClosed) {
     for (int i = 0; i < 50 && preview->state() != TfrmNetScapePreview::State::Finished; ++i)
         QApplication::processEvents();
     ASSERT_EQ(preview->PageCount(), 4);
-    EXPECT_TRUE(preview->report().pages[3].texts().contains(QStringLiteral("第 4 页 共 4 页")));
+    EXPECT_TRUE(preview->Page(4).texts().contains(QStringLiteral("第 4 页 共 4 页")));
+    // Only the pages shown are made: none is kept by the preview.
+    EXPECT_TRUE(preview->report().pages.isEmpty());
     QPointer<TfrmNetScapePreview> watch = preview;
     preview->close();
     for (int i = 0; i < 10 && watch; ++i) QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
