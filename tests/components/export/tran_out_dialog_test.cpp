@@ -169,7 +169,8 @@ TEST_F(TranOutDialog, PrintRoutinePreviewsTheGridWithItsTitles) {
             if (!preview || !preview->isVisible() || preview->state() != report::TfrmNetScapePreview::State::Finished)
                 continue;
             pages = preview->PageCount();
-            for (const report::PreparedPage& p : preview->report().pages) texts << p.texts();
+            // Pages are made as they are shown: ask the preview for each.
+            for (int i = 1; i <= pages; ++i) texts << preview->Page(i).texts();
             preview->close();
         }
     });
