@@ -42,6 +42,7 @@
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "sales_detail_set.h"
 #include "foundation/connection_settings.h"
 #include "foundation/data_modules.h"
 #include "foundation/database_wait.h"
@@ -52,11 +53,9 @@
 
 namespace {
 
-constexpr int kGoods = 8000;
-constexpr int kClients = 600;
-constexpr int kBills = 70000;
-constexpr int kLinesPerBill = 10;  // 700,000 lines
-constexpr int kDays = 1095;         // three years from 2021-01-01
+// 8,000 goods, 600 clients, 70,000 bills of ten lines over three years
+// from 2021-01-01.
+const qvbench::SalesShape kSales{.goods = 8000, .clients = 600, .bills = 70000, .lines = 700000, .days = 1095};
 constexpr int kLedgerRows = 1000000;
 
 using qvbench::exec;
@@ -105,54 +104,6 @@ long long residentBytes() {
         std::fclose(f);
     }
     return (long long)resident * sysconf(_SC_PAGESIZE);
-}
-
-void fill(const QString& file) {
-    sqlite3* db = qvbench::openFile(file);
-    exec(db, "BEGIN");
-    exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W01', '一号仓'), ('W02', '二号仓')");
-    exec(db, "INSERT INTO Operationer (Id, Name) VALUES ('E01', '张三'), ('E02', '李四'), ('E03', '王五')");
-    Statement c(db, "INSERT INTO Client (Id, Name, SortCode, IsClient) VALUES (?1, ?2, '01', 1)");
-    qvbench::insertNumbered(c, kClients, "C", 4, "客户");
-    Statement g(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, Brand, Factory, SortCode, Barcode) "
-                    "VALUES (?1, ?2, '个', 'M', 'S', 'B', 'F', ?3, ?4)");
-    for (int i = 0; i < kGoods; ++i)
-        g.text(1, code("G", i, 5)).text(2, "商品" + std::to_string(i * 7919 % kGoods))
-            .text(3, code("0", 1 + i % 9, 1) + code("", i % 7, 2)).text(4, code("69", i, 8)).run();
-    Statement m(db, "INSERT INTO GoodsOut (BillNo, Dates, Operator, Operationer, Department, Client, TotalSum, isRk) "
-                    "VALUES (?1, ?2, 'admin', ?3, ?4, ?5, ?6, 1)");
-    Statement l(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, CostPrice, "
-                    "CostSum, TaxSums, Remarks1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, '备注')");
-    Statement led(db, "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, OutPrice, "
-                      "OutCostSum, OutSum, Brief) VALUES (?1, ?2, ?3, '销售出仓', ?4, ?5, ?6, ?7, ?8, ?9, '销售')");
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> goods(0, kGoods - 1), client(0, kClients - 1), qty(1, 20);
-    int ledger = 0;
-    for (int b = 0; b < kBills; ++b) {
-        const qvbench::SpreadBill bill("XS", QDate(2021, 1, 1), b, kBills, kDays);
-        double total = 0;
-        for (int i = 0; i < kLinesPerBill; ++i) {
-            const int gi = goods(rng);
-            const double q = qty(rng), price = 1 + gi % 90 + 0.25, sums = q * price;
-            total += sums;
-            l.text(1, bill.no).integer(2, i + 1).text(3, code("G", gi, 5)).text(4, gi % 2 ? "W01" : "W02")
-                .real(5, q).real(6, price).real(7, sums).real(8, price * 0.7).real(9, sums * 0.7).run();
-            led.text(1, bill.date).text(2, bill.no).integer(3, i + 1).text(4, code("G", gi, 5))
-                .text(5, gi % 2 ? "W01" : "W02").real(6, q).real(7, price).real(8, sums * 0.7).real(9, sums).run();
-            ++ledger;
-        }
-        m.text(1, bill.no).text(2, bill.date).text(3, b % 3 == 0 ? "E01" : b % 3 == 1 ? "E02" : "E03")
-            .text(4, b % 2 ? "销售一部" : "销售二部").text(5, code("C", client(rng), 4)).real(6, total).run();
-    }
-    // The rest of the ledger: other movements of the same goods.
-    for (int r = ledger; r < kLedgerRows; ++r) {
-        const qvbench::SpreadBill bill("JH", QDate(2021, 1, 1), r - ledger, kLedgerRows - ledger, kDays);
-        led.text(1, bill.date).text(2, bill.no).integer(3, 1).text(4, code("G", r % kGoods, 5)).text(5, "W01")
-            .real(6, 0).real(7, 0).real(8, 0).real(9, 0).run();
-    }
-    exec(db, "COMMIT");
-    exec(db, "ANALYZE");
-    sqlite3_close(db);
 }
 
 qv::Condition threeYears() {
@@ -227,7 +178,7 @@ int main(int argc, char** argv) {
     qvbench::AccountSetBase set;
     try {
         set.copyTemplate();
-        fill(set.file);
+        qvbench::fillSalesSet(set.file, kSales, kLedgerRows);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
