@@ -340,13 +340,16 @@ int main(int argc, char** argv) {
     // the other, so a change in the machine's load falls on both alike.
     double alone = 1e9, beside = 1e9, aloneWall = 1e9, besideWall = 1e9, longestWait = 0;
     int saves = 0, failed = 0;
+    std::vector<double> saveTimes;
     qsizetype rowsBeside = 0;
     int bill = 0;
     for (int round = 0; round < 3; ++round) {
+        double aloneHere = 0;
         {
             const ReportClock clock;
             report.runQuery();
-            alone = std::min(alone, clock.seconds());
+            aloneHere = clock.seconds();
+            alone = std::min(alone, aloneHere);
             aloneWall = std::min(aloneWall, clock.wallSeconds());
         }
         // The counter: the program at another computer, with the program's
@@ -370,7 +373,8 @@ int main(int argc, char** argv) {
                 } else {
                     ++saves;
                 }
-                longestWait = std::max(longestWait, wallSeconds() - t0);
+                saveTimes.push_back(wallSeconds() - t0);
+                longestWait = std::max(longestWait, saveTimes.back());
                 std::this_thread::sleep_for(kSavePace);
             }
         });
@@ -379,6 +383,8 @@ int main(int argc, char** argv) {
             report.runQuery();
             beside = std::min(beside, clock.seconds());
             besideWall = std::min(besideWall, clock.wallSeconds());
+            std::printf("round %d: report alone %.0f ms, beside the saves %.0f ms\n", round + 1, aloneHere * 1000,
+                        clock.seconds() * 1000);
         }
         stop = true;
         counter.join();
@@ -393,6 +399,11 @@ int main(int argc, char** argv) {
     std::printf("report: alone %.0f ms, beside the saves %.0f ms (wall time less the time waiting for a processor); "
                 "wall time %.0f ms and %.0f ms (ratio %.3f)\n",
                 alone * 1000, beside * 1000, aloneWall * 1000, besideWall * 1000, besideWall / aloneWall);
+    if (!saveTimes.empty()) {
+        std::sort(saveTimes.begin(), saveTimes.end());
+        std::printf("a save's time beside the report: median %.0f ms, 9 in 10 within %.0f ms\n",
+                    saveTimes[saveTimes.size() / 2] * 1000, saveTimes[saveTimes.size() * 9 / 10] * 1000);
+    }
     fig.limit("longest save wait", longestWait, 1.0, " s");
     fig.limit("report beside saves ratio", beside / alone, 1.2);
     if (failed > 0) fig.ok = false;
