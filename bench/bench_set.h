@@ -44,17 +44,6 @@ inline QString copyAccountSet(const QString& root, QString& file, const QString&
     return acct;
 }
 
-// Bill `b` of `bills` written over `days` days from `first`: its date
-// ("yyyy-MM-dd") and number (`prefix`, yyMMdd and `b` in five digits).
-struct SpreadBill {
-    std::string no, date;
-    SpreadBill(const char* prefix, const QDate& first, int b, int bills, int days) {
-        const QDate day = first.addDays(qint64(b) * days / bills);
-        no = prefix + day.toString(QStringLiteral("yyMMdd")).toStdString() + numbered("", b, 5);
-        date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    }
-};
-
 // The session values a benchmark sets; the rest keep a fresh process's.
 struct SessionSettings {
     QDate day;  // the business date; none when invalid

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -159,5 +160,16 @@ inline sqlite3* openDirect(const std::string& file, const char* layer = nullptr)
     return db;
 }
 inline sqlite3* openDirect(const QString& file, const char* layer = nullptr) { return openDirect(file.toStdString(), layer); }
+
+// Bill `b` of `bills` written over `days` days from `first`: its date
+// ("yyyy-MM-dd") and number (`prefix`, yyMMdd and `b` in five digits).
+struct SpreadBill {
+    std::string no, date;
+    SpreadBill(const char* prefix, const QDate& first, int b, int bills, int days) {
+        const QDate day = first.addDays(qint64(b) * days / bills);
+        no = prefix + day.toString(QStringLiteral("yyMMdd")).toStdString() + numbered("", b, 5);
+        date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    }
+};
 
 }  // namespace qvbench

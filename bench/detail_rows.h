@@ -1,9 +1,9 @@
 // The rows of a three-year sales detail as a query window holds them: about
 // 700,000 detail rows (a building-materials wholesaler's 148,851 bills of
-// about 4.6 lines) with the columns the window shows, written into a plain
-// file through SQLite and loaded into the program's dataset and its model,
-// as the window's grid reads them. Shared by the export and preview
-// benchmarks.
+// about 4.7 lines; the sales of sales_detail_set.h) with the columns the
+// window shows, written into a plain file through SQLite and loaded into
+// the program's dataset and its model, as the window's grid reads them.
+// Shared by the export and preview benchmarks.
 #pragma once
 
 #include <sqlite3.h>
@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_sql.h"
+#include "sales_detail_set.h"
 #include "foundation/database.h"
 #include "foundation/dataset_model.h"
 #include "foundation/sql_dataset.h"
@@ -68,6 +70,8 @@ struct DetailRows {
     }
 
 private:
+    // The lines of the sales every sales-detail benchmark reads, as the
+    // window shows them.
     void fill() {
         sqlite3* s = openFile(file);
         exec(s, "CREATE TABLE SalesDetail (BillNo TEXT, ItemIndex INTEGER, Dates TEXT, ClientName TEXT, GoodsId TEXT, "
@@ -76,22 +80,22 @@ private:
         exec(s, "BEGIN");
         {
             Statement insert(s, "INSERT INTO SalesDetail VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
-            const QDate first(2021, 1, 1);
-            const int days = 3 * 365;
-            for (int r = 0; r < kDetailRows; ++r) {
-                const int b = int(qint64(r) * kDetailBills / kDetailRows);
-                // The bills spread evenly over the days, numbered by day.
-                const QDate day = first.addDays(qint64(b) * days / kDetailBills);
-                const std::string billNo = "XS" + day.toString(QStringLiteral("yyMMdd")).toStdString() + numbered("", b, 5);
-                const std::string billDate = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-                const int g = int((qint64(r) * 7919) % 8000);
-                const double q = 1 + r % 40, price = 2.5 + g % 300, sums = q * price, cost = sums * 0.82;
-                insert.text(1, billNo).integer(2, r).text(3, billDate)
-                    .text(4, "客户" + std::to_string(b % 600)).text(5, numbered("G", g, 5))
-                    .text(6, "建材商品" + std::to_string(g)).text(7, g % 3 ? "件" : "米")
-                    .text(8, g % 2 ? "一号仓" : "二号仓").real(9, q).real(10, price).real(11, sums).real(12, cost)
-                    .real(13, sums - cost).run();
-            }
+            SalesShape shape;
+            shape.bills = kDetailBills;
+            shape.lines = kDetailRows;
+            std::vector<SaleLine> lines;  // of the bill, written once its client is known
+            eachSale(
+                shape, [&](const SaleBill&, const SaleLine& l) { lines.push_back(l); },
+                [&](const SaleBill& b) {
+                    for (const SaleLine& l : lines) {
+                        const double cost = l.sums * 0.82;
+                        insert.text(1, b.no).integer(2, l.item).text(3, b.date).text(4, clientName(b.client))
+                            .text(5, goodsCode(l.goods)).text(6, "建材商品" + std::to_string(l.goods))
+                            .text(7, l.goods % 3 ? "件" : "米").text(8, storeName(l.goods)).real(9, l.quantity)
+                            .real(10, l.price).real(11, l.sums).real(12, cost).real(13, l.sums - cost).run();
+                    }
+                    lines.clear();
+                });
         }
         exec(s, "COMMIT");
         sqlite3_close(s);

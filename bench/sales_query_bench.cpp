@@ -17,12 +17,12 @@
 #include <QTemporaryDir>
 #include <ctime>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "sales_detail_set.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
@@ -32,16 +32,11 @@
 
 namespace {
 
-constexpr int kGoods = 2000;
-constexpr int kClients = 300;
-constexpr int kBills = 20000;
-constexpr int kLinesPerBill = 10;  // 200,000 lines
-constexpr int kDays = 400;         // about 15,000 lines a month
+// 200,000 lines, about 15,000 a month.
+const qvbench::SalesShape kSales{
+    .goods = 2000, .clients = 300, .bills = 20000, .lines = 200000, .days = 400, .first = QDate(2023, 1, 1)};
 
-using qvbench::exec;
 using qvbench::prepare;
-using qvbench::Statement;
-constexpr auto code = &qvbench::numbered;
 
 struct BenchSet : qvbench::AccountSetBase {
     void open() {
@@ -52,46 +47,7 @@ struct BenchSet : qvbench::AccountSetBase {
 
     // The sales issues written straight into the file: bills of ten lines
     // over 400 days from 2023-01-01.
-    void fill() {
-        sqlite3* db = qvbench::openFile(file);
-        exec(db, "BEGIN");
-        exec(db, "INSERT INTO Storage (Id, Name) VALUES ('W01', '一号仓'), ('W02', '二号仓')");
-        exec(db, "INSERT INTO Operationer (Id, Name) VALUES ('E01', '张三'), ('E02', '李四'), ('E03', '王五')");
-        {
-            Statement c(db, "INSERT INTO Client (Id, Name, SortCode, IsClient) VALUES (?1, ?2, '01', 1)");
-            qvbench::insertNumbered(c, kClients, "C", 4, "客户");
-            Statement g(db, "INSERT INTO Goods (Id, Name, Unit, Model, Standard, Brand, Factory, SortCode, Barcode) "
-                            "VALUES (?1, ?2, '个', 'M', 'S', 'B', 'F', ?3, ?4)");
-            for (int i = 0; i < kGoods; ++i)
-                g.text(1, code("G", i, 5)).text(2, "商品" + std::to_string(i))
-                    .text(3, code("0", 1 + i % 9, 1) + code("", i % 7, 2)).text(4, code("69", i, 8)).run();
-
-            Statement m(db, "INSERT INTO GoodsOut (BillNo, Dates, Operator, Operationer, Department, Client, TotalSum, "
-                            "isRk) VALUES (?1, ?2, 'admin', ?3, ?4, ?5, ?6, 1)");
-            Statement l(db, "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums, "
-                            "CostPrice, CostSum, TaxSums) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0)");
-            // The bills' goods, clients and quantities drawn in a fixed order.
-            std::mt19937 rng(7);
-            std::uniform_int_distribution<int> goods(0, kGoods - 1), client(0, kClients - 1), qty(1, 20);
-            for (int b = 0; b < kBills; ++b) {
-                const qvbench::SpreadBill bill("XS", QDate(2023, 1, 1), b, kBills, kDays);
-                double total = 0;
-                for (int i = 0; i < kLinesPerBill; ++i) {
-                    const int gi = goods(rng);
-                    const double q = qty(rng), price = 1 + gi % 90, sums = q * price;
-                    total += sums;
-                    l.text(1, bill.no).integer(2, i + 1).text(3, code("G", gi, 5)).text(4, gi % 2 ? "W01" : "W02")
-                        .real(5, q).real(6, price).real(7, sums).real(8, price * 0.7).real(9, sums * 0.7).run();
-                }
-                m.text(1, bill.no).text(2, bill.date).text(3, b % 3 == 0 ? "E01" : b % 3 == 1 ? "E02" : "E03")
-                    .text(4, b % 2 ? "销售一部" : "销售二部")
-                    .text(5, code("C", client(rng), 4)).real(6, total).run();
-            }
-        }
-        exec(db, "COMMIT");
-        exec(db, "ANALYZE");
-        sqlite3_close(db);
-    }
+    void fill() { qvbench::fillSalesSet(file, kSales); }
 };
 
 BenchSet* g_set = nullptr;

@@ -16,6 +16,9 @@
 #include "foundation/statement_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -523,11 +526,159 @@ void SqlDataSet::cancelUpdates() {
 
 // --- sorting -------------------------------------------------------------------------
 
+namespace {
+
+// A row's sort key as an unsigned number of the same order, beside the row.
+// (The row is the record's id, or its place among the rows.)
+struct KeyRow {
+    quint64 key;
+    qint64 row;
+};
+
+// The order of doubles as unsigned numbers: negatives below positives, each
+// by value; both zeros one key.
+quint64 orderedBits(double x) {
+    x += 0.0;  // -0.0 becomes 0.0
+    const auto bits = std::bit_cast<quint64>(x);
+    return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
+}
+
+quint64 orderedBits(qint64 x) { return quint64(x) ^ (quint64(1) << 63); }
+
+// Orders by key, equal keys in the order given: a radix sort by bytes, the
+// lowest first, each pass keeping the order of the one before; a byte that
+// every key shares needs no pass. About what sorting the bare keys costs.
+void sortKeyRows(std::vector<KeyRow>& items) {
+    const size_t n = items.size();
+    if (n < 2) return;
+    if (n < 64) {
+        std::stable_sort(items.begin(), items.end(), [](const KeyRow& a, const KeyRow& b) { return a.key < b.key; });
+        return;
+    }
+    std::array<std::array<quint32, 256>, 8> counts{};
+    for (const KeyRow& it : items)
+        for (int b = 0; b < 8; ++b) ++counts[size_t(b)][(it.key >> (8 * b)) & 0xFF];
+    std::vector<KeyRow> other;
+    for (int b = 0; b < 8; ++b) {
+        auto& c = counts[size_t(b)];
+        if (c[(items.front().key >> (8 * b)) & 0xFF] == n) continue;
+        quint32 sum = 0;
+        for (quint32& x : c) {
+            const quint32 here = x;
+            x = sum;
+            sum += here;
+        }
+        if (other.empty()) other.resize(n);
+        for (const KeyRow& it : items) other[c[(it.key >> (8 * b)) & 0xFF]++] = it;
+        items.swap(other);
+    }
+}
+
+// A cell's number read from its own storage when it holds the field's type.
+double fractionOf(const QVariant& v) {
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+
+qint64 wholeOf(const QVariant& v) {
+    return v.typeId() == QMetaType::LongLong ? *static_cast<const qint64*>(v.constData()) : v.toLongLong();
+}
+
+// The rank of each text among them in the order the dataset compares texts
+// (without letter case, in the user's language); texts that compare equal
+// share a rank.
+std::vector<qint64> textRanks(const std::vector<QString>& texts) {
+    std::vector<qint64> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(order.begin(), order.end(),
+              [&](qint64 a, qint64 b) { return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0; });
+    std::vector<qint64> rank(texts.size());
+    qint64 next = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || collator.compare(texts[size_t(order[i - 1])], texts[size_t(order[i])]) != 0) ++next;
+        rank[size_t(order[i])] = next;
+    }
+    return rank;
+}
+
+}  // namespace
+
+bool SqlDataSet::orderByOneKey(QList<RecordId>& ids) const {
+    if (sortKeys().size() != 1) return false;
+    const SortKey& sort = sortKeys().front();
+    const int f = fieldIndex(sort.field);
+    if (f < 0) return false;
+    const int type = fieldDef(f).type;
+    const bool text = type == QMetaType::QString;
+    const bool fraction = type == QMetaType::Double || type == QMetaType::Float;
+    const bool date = type == QMetaType::QDate;
+    const bool truth = type == QMetaType::Bool;
+    const bool whole = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+                       type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort;
+    if (!text && !fraction && !date && !truth && !whole) return false;
+
+    // One pass over the records: each row's key as a number beside its
+    // record (a text first as its place among the distinct texts).
+    const qsizetype n = ids.size();
+    std::vector<KeyRow> items;
+    items.reserve(size_t(n));
+    std::vector<RecordId> nulls;
+    QHash<QString, qint64> index;
+    std::vector<QString> texts;
+    for (qsizetype r = 0; r < n; ++r) {
+        const RecordId id = ids.at(r);
+        const Record* rec = storedRecord(id);
+        const QVariant* v = rec && f < rec->values.size() ? &rec->values.at(f) : nullptr;
+        if (!v || !v->isValid() || v->isNull()) {
+            nulls.push_back(id);
+            continue;
+        }
+        quint64 key;
+        if (fraction) {
+            key = orderedBits(fractionOf(*v));
+        } else if (whole) {
+            key = orderedBits(wholeOf(*v));
+        } else if (truth) {
+            key = quint64(v->toBool());
+        } else if (date) {
+            if (v->typeId() != QMetaType::QDate) return false;  // a text kept as read: compared as such
+            key = orderedBits(qint64(v->toDate().toJulianDay()));
+        } else {
+            const QString t = v->toString();
+            auto it = index.constFind(t);
+            if (it == index.cend()) {
+                it = index.insert(t, qint64(texts.size()));
+                texts.push_back(t);
+            }
+            key = quint64(*it);
+        }
+        items.push_back({key, id});
+    }
+    const bool descending = sort.order == Qt::DescendingOrder;
+    if (text) {
+        const std::vector<qint64> rank = textRanks(texts);
+        for (KeyRow& it : items) it.key = quint64(rank[size_t(it.key)]);
+    }
+    if (descending)
+        for (KeyRow& it : items) it.key = ~it.key;
+    sortKeyRows(items);
+    // The nulls first ascending and last descending, in the order they are in.
+    qsizetype i = 0;
+    if (!descending)
+        for (RecordId id : nulls) ids[i++] = id;
+    for (const KeyRow& it : items) ids[i++] = it.row;
+    if (descending)
+        for (RecordId id : nulls) ids[i++] = id;
+    return true;
+}
+
 void SqlDataSet::orderRows(QList<RecordId>& ids) const {
     if (sortKeys().isEmpty() || isEditing() || ids.size() < 2) {
         DataSet::orderRows(ids);
         return;
     }
+    if (orderByOneKey(ids)) return;
     const qsizetype n = ids.size();
     std::vector<const QVariantList*> values(size_t(n), nullptr);
     for (qsizetype r = 0; r < n; ++r)
@@ -560,15 +711,15 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
         key.descending = k.order == Qt::DescendingOrder;
         key.null.resize(size_t(n));
         const int type = fieldDef(f).type;
-        for (qsizetype r = 0; r < n; ++r) key.null[size_t(r)] = isNull(valueOf(r, f));
         if (type == QMetaType::QString) {
             // The distinct texts are ordered once; each row takes its text's rank.
             QHash<QString, qint64> index;
             std::vector<QString> texts;
             key.whole.resize(size_t(n));
             for (qsizetype r = 0; r < n; ++r) {
-                if (key.null[size_t(r)]) continue;
-                const QString t = valueOf(r, f).toString();
+                const QVariant& v = valueOf(r, f);
+                if ((key.null[size_t(r)] = isNull(v))) continue;
+                const QString t = v.toString();
                 auto it = index.constFind(t);
                 if (it == index.cend()) {
                     it = index.insert(t, qint64(texts.size()));
@@ -576,77 +727,71 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
                 }
                 key.whole[size_t(r)] = *it;
             }
-            std::vector<qint64> order(texts.size());
-            std::iota(order.begin(), order.end(), 0);
-            QCollator collator;
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            std::sort(order.begin(), order.end(),
-                      [&](qint64 a, qint64 b) { return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0; });
-            std::vector<qint64> rank(texts.size());
-            qint64 next = -1;
-            for (size_t i = 0; i < order.size(); ++i) {
-                if (i == 0 || collator.compare(texts[size_t(order[i - 1])], texts[size_t(order[i])]) != 0) ++next;
-                rank[size_t(order[i])] = next;
-            }
+            const std::vector<qint64> rank = textRanks(texts);
             for (qsizetype r = 0; r < n; ++r)
                 if (!key.null[size_t(r)]) key.whole[size_t(r)] = rank[size_t(key.whole[size_t(r)])];
         } else if (type == QMetaType::Double || type == QMetaType::Float) {
             key.kind = Fraction;
             key.fraction.resize(size_t(n));
-            for (qsizetype r = 0; r < n; ++r)
-                if (!key.null[size_t(r)]) key.fraction[size_t(r)] = valueOf(r, f).toDouble();
+            for (qsizetype r = 0; r < n; ++r) {
+                const QVariant& v = valueOf(r, f);
+                if (!(key.null[size_t(r)] = isNull(v))) key.fraction[size_t(r)] = fractionOf(v);
+            }
         } else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
                    type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort ||
                    type == QMetaType::Bool) {
             key.whole.resize(size_t(n));
-            for (qsizetype r = 0; r < n; ++r)
-                if (!key.null[size_t(r)])
-                    key.whole[size_t(r)] =
-                        type == QMetaType::Bool ? qint64(valueOf(r, f).toBool()) : valueOf(r, f).toLongLong();
+            for (qsizetype r = 0; r < n; ++r) {
+                const QVariant& v = valueOf(r, f);
+                if (!(key.null[size_t(r)] = isNull(v)))
+                    key.whole[size_t(r)] = type == QMetaType::Bool ? qint64(v.toBool()) : wholeOf(v);
+            }
         } else if (type == QMetaType::QDate) {
             key.whole.resize(size_t(n));
-            for (qsizetype r = 0; r < n && key.kind == Whole; ++r) {
-                if (key.null[size_t(r)]) continue;
+            for (qsizetype r = 0; r < n; ++r) {
                 const QVariant& v = valueOf(r, f);
+                if ((key.null[size_t(r)] = isNull(v))) continue;
                 if (v.typeId() != QMetaType::QDate) key.kind = Generic;  // a text kept as read
                 else key.whole[size_t(r)] = v.toDate().toJulianDay();
             }
         } else {
             key.kind = Generic;
+            for (qsizetype r = 0; r < n; ++r) key.null[size_t(r)] = isNull(valueOf(r, f));
         }
         keys.push_back(std::move(key));
     }
     if (keys.empty()) return;
 
     const QList<RecordId> was = ids;
-    if (keys.size() == 1 && keys.front().kind != Generic) {
-        // One key (a title click): its values sorted beside their rows, the
-        // nulls first ascending and last descending, in the order read.
-        const Key& k = keys.front();
-        std::vector<qsizetype> nulls;
-        std::vector<std::pair<double, qsizetype>> fractions;
-        std::vector<std::pair<qint64, qsizetype>> wholes;
-        for (qsizetype r = 0; r < n; ++r) {
-            if (k.null[size_t(r)]) nulls.push_back(r);
-            else if (k.kind == Fraction) fractions.emplace_back(k.fraction[size_t(r)], r);
-            else wholes.emplace_back(k.whole[size_t(r)], r);
+    const bool numbers = std::none_of(keys.begin(), keys.end(), [](const Key& k) { return k.kind == Generic; });
+    if (numbers && n <= qsizetype(std::numeric_limits<quint32>::max())) {
+        // Sorted by the last key first, then stably by each key before it:
+        // the rows end in the order of all keys, equal ones as they were.
+        // For each key the nulls come first ascending and last descending,
+        // in the order they are in; the others go by their numbers.
+        std::vector<quint32> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), quint32(0));
+        std::vector<quint32> nulls;
+        std::vector<KeyRow> items;
+        items.reserve(size_t(n));
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+            nulls.clear();
+            items.clear();
+            for (quint32 r : order) {
+                if (k->null[r]) {
+                    nulls.push_back(r);
+                    continue;
+                }
+                quint64 bits = k->kind == Fraction ? orderedBits(k->fraction[r]) : orderedBits(k->whole[r]);
+                items.push_back({k->descending ? ~bits : bits, qint64(r)});
+            }
+            sortKeyRows(items);
+            auto at = order.begin();
+            if (!k->descending) at = std::copy(nulls.begin(), nulls.end(), at);
+            for (const KeyRow& it : items) *at++ = quint32(it.row);
+            if (k->descending) std::copy(nulls.begin(), nulls.end(), at);
         }
-        auto sortBy = [&](auto& pairs) {
-            if (k.descending)
-                std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            else
-                std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        };
-        sortBy(fractions);
-        sortBy(wholes);
-        qsizetype i = 0;
-        auto put = [&](qsizetype r) { ids[i++] = was.at(r); };
-        if (!k.descending)
-            for (qsizetype r : nulls) put(r);
-        for (const auto& p : fractions) put(p.second);
-        for (const auto& p : wholes) put(p.second);
-        if (k.descending)
-            for (qsizetype r : nulls) put(r);
+        for (qsizetype i = 0; i < n; ++i) ids[i] = was.at(order[size_t(i)]);
         return;
     }
 

@@ -154,6 +154,9 @@ protected:
 
 private:
     void showLoaded();
+    // A sort by one key of numbers, texts or dates, in one pass over the
+    // records; false (the rows as they were) for any other sort.
+    bool orderByOneKey(QList<RecordId>& ids) const;
     struct ResultLayout {
         QList<FieldDef> defs;
         QList<int> source;  // result column of each field, -1 for calculated ones

@@ -51,8 +51,11 @@ TEST(SqlDataSetSort, OrdersRowsAsTheDatasetComparisonDoes) {
     for (int f = 0; f < ds.fieldCount(); ++f) all << f;
     plain.appendRecords(all, rows);
 
-    const QStringList sorts = {"Name",          "Name DESC",     "Qty",           "Qty DESC;Name", "Num;Name DESC",
-                               "Day;Qty",       "Day DESC;Num",  "Name;Num;Qty",  "Id DESC"};
+    // One key of each kind both ways (nulls and equal keys among them all),
+    // and several keys.
+    const QStringList sorts = {"Name",          "Name DESC",    "Qty",          "Qty DESC",     "Num",
+                               "Num DESC",      "Day DESC",     "Id DESC",      "Qty DESC;Name", "Num;Name DESC",
+                               "Day;Qty",       "Day DESC;Num", "Name;Num;Qty", "Num DESC;Qty DESC"};
     for (const QString& sort : sorts) {
         ds.setSort(sort);
         plain.setSort(sort);
