@@ -285,6 +285,10 @@ QString locksStayOnThisComputer(const QString& folder) {
     } else if (type == QLatin1String("cifs") || type == QLatin1String("smb3")) {
         option = first({"nobrl"});
         kind = QStringLiteral("CIFS");
+    } else if (type == QLatin1String("fuse.sshfs")) {
+        // SFTP carries no byte-range locks: sshfs keeps them on this
+        // computer whatever its options.
+        return QStringLiteral("网络文件夹的文件锁不传到文件服务器(以 sshfs 挂载),不支持多台电脑共用");
     }
     if (option.isEmpty()) return {};
     return QStringLiteral("网络文件夹的文件锁不传到文件服务器(%1 以 %2 挂载),不支持多台电脑共用").arg(kind, option);

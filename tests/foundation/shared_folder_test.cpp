@@ -1135,6 +1135,7 @@ TEST_F(SharedFolderTest, AMountThatKeepsItsLocksHereToldAndNoOtherComputersMarkR
         {"nfs4", "rw,vers=4.2,local_lock=all", "NFS 以 local_lock=all 挂载"},
         {"nfs", "rw,vers=3,nolock,local_lock=all", "NFS 以 nolock 挂载"},
         {"cifs", "rw,vers=3.1.1,nobrl", "CIFS 以 nobrl 挂载"},
+        {"fuse.sshfs", "rw,user_id=0,group_id=0", "以 sshfs 挂载"},
         {"nfs4", "rw,vers=4.2,local_lock=none", ""},
     };
     for (const Case& c : cases) {
