@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 #include "foundation/database.h"
 #include "foundation/dataset.h"
@@ -10,6 +11,8 @@
 class QSqlRecord;
 
 namespace qv {
+
+class StagedRead;
 
 // A dataset loaded from a statement whose edits stay in memory.
 //
@@ -44,6 +47,7 @@ public:
     enum class UpdateStatus { Unmodified, Modified, Inserted };
 
     explicit SqlDataSet(QObject* parent = nullptr);
+    ~SqlDataSet() override;
 
     // Fields whose definitions the statement cannot tell: their type (for
     // example QDate for a "yyyy-MM-dd" text column, Bool for a 0/1 column),
@@ -87,6 +91,17 @@ public:
     // once, as open() does.
     void openInSteps(Database& db, const QString& select, const QString& order, const Params& params,
                      const QStringList& columns = {});
+    // A statement in three parts: `select` up to its source, `where` (" WHERE
+    // ..." or empty) and `tail` (GROUP BY, ORDER BY ...). One that gives a
+    // row per row in the order of a document's date or number is read in
+    // steps (openInSteps, `columns` as there); any other (grouped, DISTINCT,
+    // compound, or in another order) over the document views is staged: its
+    // source rows are copied in short steps into a temporary table
+    // (StagedRead) while the dataset stands open without rows, and the
+    // statement's rows come over those copies with the last step. What can
+    // be neither is read whole at once, as open() does.
+    void openStatement(Database& db, const QString& select, const QString& where, const QString& tail,
+                       const Params& params, const QStringList& columns = {});
     // Whether steps are left to read.
     bool isReading() const { return steps_.reading; }
     // Reads the next step; returns whether steps are left. Throws DbError
@@ -160,6 +175,9 @@ private:
     QList<RecordId> addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
                                 const std::function<bool(const QVariant*)>& skip = {});
     QString stepOrderKey() const;
+    bool readStagedStep();
+    void openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
+                    const Params& params);
 
     static constexpr qsizetype kLargestStep = 200000;
     struct Steps {
@@ -172,12 +190,17 @@ private:
         ResultLayout layout;
         QList<int> source;
         int key = -1;              // field of the key
+        int docKey = -1;           // result column of the document's master row, -1 without
+        QList<int> readColumns;    // result columns read: the fields', then the document key
         QSet<QString> bills;       // bill numbers read by earlier steps
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;
     QStringList stepColumns_;
     QStringList statementColumns_;
+    // A statement being staged, and its parts for refresh().
+    std::unique_ptr<StagedRead> staged_;
+    QString stagedSelect_, stagedWhere_, stagedTail_;
     qsizetype firstStepRows_ = 1000;
     int stepMs_ = 100;
 
