@@ -104,6 +104,19 @@ QString masterOf(Database& db, const QString& name, int depth = 0) {
     return {};
 }
 
+// The tables with a Dates column that `name` reads, through views of views.
+void datedTables(Database& db, const QString& name, QStringList& out, int depth = 0) {
+    if (depth > 6 || hasName(out, name)) return;
+    const Object o = objectOf(db, name);
+    if (o.type == QLatin1String("table")) {
+        if (hasName(columnsOf(db, name), QStringLiteral("Dates"))) out << name;
+        return;
+    }
+    if (o.type != QLatin1String("view")) return;
+    static const QRegularExpression source(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
+    for (auto it = source.globalMatch(viewSelect(o.sql)); it.hasNext();) datedTables(db, it.next().captured(1), out, depth + 1);
+}
+
 // A column's declared type and collation, as the table behind it declares
 // them (an expression has none: no affinity, compared as binary).
 QString columnDeclaration(sqlite3* conn, sqlite3_stmt* s, int c) {
@@ -219,6 +232,24 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
         sqlite3_finalize(st);
         create += (create.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(kept.at(c)) + decl;
     }
+    // The next date is looked up in the tables the dates come from, when
+    // the source's date is one of theirs.
+    dateTables_.clear();
+    {
+        QStringList dated;
+        datedTables(db_, source, dated);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text =
+            (QStringLiteral("SELECT ") + ref_ + QStringLiteral(".\"Dates\" FROM ") + from_ + QStringLiteral(" LIMIT 0")).toUtf8();
+        if (sqlite3_prepare_v2(conn, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK) {
+            const char* table = sqlite3_column_table_name(st, 0);
+            const char* origin = sqlite3_column_origin_name(st, 0);
+            if (table && origin && hasName(dated, QString::fromUtf8(table)) &&
+                QString::fromUtf8(origin).compare(QLatin1String("Dates"), Qt::CaseInsensitive) == 0)
+                dateTables_ = dated;
+        }
+        sqlite3_finalize(st);
+    }
     db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(table_) + QStringLiteral(" (") + create +
                 QStringLiteral(")"));
     QString marks;
@@ -271,6 +302,7 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
     }
     SqliteStatement insert(db_, insert_);
     QSet<QString> here;
+    const qsizetype before = rows_;
     while (rows.next()) {
         const QString doc = rows.text(width_);
         // A document read by an earlier step and moved here since counts
@@ -282,9 +314,26 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
         ++rows_;
     }
     documents_.unite(here);
+    stepRows_ += rows_ - before;
 }
 
 QVariant StagedRead::nextDate(const QVariant& from, bool strictly) {
+    if (!dateTables_.isEmpty()) {
+        // The first of the next dates of the tables, each found by its index.
+        QVariant first;
+        for (const QString& t : std::as_const(dateTables_)) {
+            QString sql = QStringLiteral("SELECT \"Dates\" FROM main.") + quotedSqlName(t) + QStringLiteral(" WHERE \"Dates\" ");
+            sql += from.isValid() ? (strictly ? QStringLiteral("> ?1") : QStringLiteral(">= ?1")) : QStringLiteral("IS NOT NULL");
+            sql += QStringLiteral(" ORDER BY \"Dates\" LIMIT 1");
+            SqliteStatement q(db_, sql);
+            if (from.isValid()) q.bind(1, from);
+            if (!q.next()) continue;
+            const QVariant v = q.value(0);
+            q.reset();
+            if (!first.isValid() || v.toString() < first.toString()) first = v;
+        }
+        return first;
+    }
     QString sql = QStringLiteral("SELECT ") + ref_ + QStringLiteral(".\"Dates\" FROM ") + from_ + QStringLiteral(" WHERE ") +
                   ref_ + QStringLiteral(".\"Dates\" ");
     sql += from.isValid() ? (strictly ? QStringLiteral("> :") : QStringLiteral(">= :")) + kFrom : QStringLiteral("IS NOT NULL");
@@ -305,6 +354,7 @@ bool StagedRead::readStep() {
     // One short transaction a step: what it reads is read as it stood at
     // one moment, and the file is let go when it ends.
     const bool own = conn && sqlite3_get_autocommit(conn) != 0;
+    stepRows_ = 0;
     if (own) exec(conn, "BEGIN");
     try {
         if (!nullsRead_) {
@@ -337,8 +387,13 @@ bool StagedRead::readStep() {
         reading_ = false;
         throw;
     }
+    // The next step spans about as many days as read in the time wanted; a
+    // source whose every step costs a read of its own (a grouped part of a
+    // view) takes longer ranges while its steps stay short.
     const double took = double(std::max<qint64>(1, clock.elapsed()));
-    days_ = std::clamp(days_ * std::clamp(double(stepMs_) / took, 0.5, 4.0), 1.0, 36600.0);
+    double scale = std::clamp(double(stepMs_) / took, 0.5, 4.0);
+    if (stepRows_ < 2000 && took < 4.0 * stepMs_) scale = std::max(scale, 2.0);
+    days_ = std::clamp(days_ * scale, 1.0, 36600.0);
     if (!reading_) documents_.clear();
     return reading_;
 }
@@ -360,6 +415,14 @@ void StagedRead::drop() {
     view_.clear();
     table_.clear();
     documents_.clear();
+}
+
+QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
+                      const Params& params) {
+    StagedRead staged(db);
+    if (!staged.prepare(select, where, tail, params)) return db.rows(select + where + tail, params);
+    staged.readAll();
+    return db.rows(staged.statement(), staged.params());
 }
 
 }  // namespace qv

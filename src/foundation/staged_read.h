@@ -82,6 +82,10 @@ private:
     QString columns_;        // the copied columns, qualified, and the document key
     int width_ = 0;          // columns copied
     QString insert_;
+    // The tables the source's dates come from, which their indexes find the
+    // next date in at once (empty: the source itself is asked).
+    QStringList dateTables_;
+    qsizetype stepRows_ = 0;
 
     bool reading_ = false;
     bool nullsRead_ = false;
@@ -92,5 +96,11 @@ private:
     qsizetype rows_ = 0;
     QSet<QString> documents_;  // documents read by earlier steps
 };
+
+// The rows of a statement in the three parts StagedRead::prepare() takes:
+// staged in short steps where its source allows, else run at once. For a
+// total or a small result a core needs before it goes on.
+QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
+                      const Params& params);
 
 }  // namespace qv

@@ -180,7 +180,7 @@ TEST_F(StagedReadTest, StagedStatementsGiveWhatTheStatementGivesAtOnce) {
         EXPECT_EQ(ds.recordCount(), 0);
         int steps = 0;
         while (ds.readStep()) ++steps;
-        EXPECT_GT(steps, 5);
+        EXPECT_GT(steps, 2);
         std::string why;
         EXPECT_TRUE(sameRows(rowsOf(ds), onePass(select + where + tail, used), &why)) << why;
         EXPECT_EQ(stagedObjects(), 0);
