@@ -46,7 +46,7 @@ QSet<QString> wordsOf(const QString& text) {
 }
 
 bool selectsAll(const QString& text) {
-    static const QRegularExpression star(QStringLiteral("(^|[\\s,(.])\\*"));
+    static const QRegularExpression star(QStringLiteral("(^|[\\s,.])\\*"));
     return star.match(text).hasMatch();
 }
 

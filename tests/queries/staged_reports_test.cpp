@@ -1,0 +1,100 @@
+// The summary, gross profit, clerk and statistics windows' grouped
+// statements, staged in short steps, give exactly the rows the statement
+// gives when run at once.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "foundation/condition.h"
+#include "queries/movements/sales_ranking.h"
+#include "queries/query_openers.h"
+#include "queries/statistics/sales_stat.h"
+#include "query_fixture.h"
+#include "shell/query_base.h"
+
+using namespace qv;
+
+namespace {
+
+class StagedReportsTest : public qvtest::QueryFixture {};
+
+// The rows a window's logic holds, each as its fields' values in order.
+QList<QVariantList> rowsOf(const SqlDataSet& ds) {
+    QList<QVariantList> out;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            if (!ds.fieldDef(f).calculated) row << ds.valueAt(r, ds.fieldDef(f).name);
+        out << row;
+    }
+    return out;
+}
+
+QString differs(const QList<QVariantList>& a, const QList<QVariantList>& b) {
+    if (a.size() != b.size()) return QStringLiteral("rows %1 against %2").arg(a.size()).arg(b.size());
+    for (qsizetype r = 0; r < a.size(); ++r) {
+        if (a[r].size() != b[r].size()) return QStringLiteral("row %1: width").arg(r);
+        for (qsizetype c = 0; c < a[r].size(); ++c) {
+            const QVariant &x = a[r][c], &y = b[r][c];
+            const bool numbers = x.typeId() == QMetaType::Double || y.typeId() == QMetaType::Double;
+            const bool same = numbers ? std::abs(x.toDouble() - y.toDouble()) <= 1e-9 * std::max(1.0, std::abs(y.toDouble()))
+                                      : x.toString() == y.toString() && x.isNull() == y.isNull();
+            if (!same)
+                return QStringLiteral("row %1 column %2: %3 against %4").arg(r).arg(c).arg(x.toString(), y.toString());
+        }
+    }
+    return {};
+}
+
+TEST_F(StagedReportsTest, GroupedWindowsGiveWhatTheirStatementGivesAtOnce) {
+    Condition fromFeb;
+    fromFeb.addClause(QStringLiteral("Dates >= %1").arg(fromFeb.bind(QStringLiteral("2024-02-01"))));
+    Condition march;
+    march.addClause(QStringLiteral("cyear = %1").arg(march.bind(2024)));
+    Condition none;
+    RankingTotals totals{10000, 2000};
+    Condition ranking;
+    const QueryStatement ranked = rankingStatement(RankingBy::Goods, totals, ranking);
+    const struct {
+        const char* name;
+        QueryStatement statement;
+        Condition cond;
+    } cases[] = {
+        {"sales by goods", openerStatement(QStringLiteral("NQryOutGoods")), fromFeb},
+        {"sales by client", openerStatement(QStringLiteral("NQryOutClient")), none},
+        {"sales by department", openerStatement(QStringLiteral("NQryOutDept")), fromFeb},
+        {"gross profit by goods", openerStatement(QStringLiteral("NQryOutGain")), fromFeb},
+        {"gross profit by client", openerStatement(QStringLiteral("NOutClientGain")), none},
+        {"gross profit detail", openerStatement(QStringLiteral("N45")), none},
+        {"sales and returns by goods", openerStatement(QStringLiteral("NQrySaleBack")), fromFeb},
+        {"clerk sales", {openerStatement(QStringLiteral("NQryOutOperationer")).select, QString()}, none},
+        {"daily statistics", dailySalesStatement(), march},
+        {"monthly statistics", monthlySalesStatement(), none},
+        {"goods by month", monthGoodsSalesStatement(), none},
+        {"ranking", ranked, ranking},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryWindowLogic q;
+        q.SelectText = c.statement.select;
+        q.OrderText = c.statement.order;
+        q.Where = c.cond;
+        q.ADOQueryBill.setStepSizes(1, 1);
+        q.startQuery();
+        int steps = 1;
+        while (q.ADOQueryBill.readStep()) ++steps;
+        EXPECT_GT(steps, 1);
+        QList<QVariantList> once;
+        QSqlQuery whole = db().exec(q.statementText(), c.cond.params);
+        while (whole.next()) {
+            QVariantList row;
+            for (int i = 0; i < whole.record().count(); ++i) row << whole.value(i);
+            once << row;
+        }
+        EXPECT_EQ(differs(rowsOf(q.ADOQueryBill), once), QString());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%'")).toInt(), 0);
+    }
+}
+
+}  // namespace
