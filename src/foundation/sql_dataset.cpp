@@ -882,7 +882,12 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
         open(db, select + where + tail, params);
         return;
     }
-    staged->readStep();
+    // The first call stages for about as long as a step is meant to take
+    // (each step still a read of its own): a small result comes at once.
+    QElapsedTimer clock;
+    clock.start();
+    while (staged->readStep() && clock.elapsed() < stepMs_ && staged->rowsRead() < firstStepRows_) {
+    }
     if (!staged->isReading()) {
         // Read in one step: the rows at once.
         open(db, staged->statement(), staged->params());

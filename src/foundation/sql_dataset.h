@@ -116,7 +116,8 @@ public:
     const QStringList& statementColumns() const { return statementColumns_; }
     // Rows read by the steps so far.
     qsizetype rowsRead() const { return steps_.rowsRead; }
-    // The rows of the first step and the time each step aims at.
+    // The rows of the first step and the time each step aims at (a staged
+    // statement's first call stages until either is reached).
     void setStepSizes(qsizetype firstRows, int stepMs) {
         firstStepRows_ = std::max<qsizetype>(1, firstRows);
         stepMs_ = std::max(1, stepMs);

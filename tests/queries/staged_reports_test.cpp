@@ -3,6 +3,7 @@
 // gives when run at once.
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,9 @@ QString differs(const QList<QVariantList>& a, const QList<QVariantList>& b) {
 }
 
 TEST_F(StagedReportsTest, GroupedWindowsGiveWhatTheirStatementGivesAtOnce) {
+    // A sale of this year, for the month columns of this year's goods.
+    issue(QStringLiteral("XS99990000001"), QDate::currentDate().toString(Qt::ISODate), QStringLiteral("C002"),
+          QStringLiteral("E02"), QStringLiteral("销售二部"), {{"G001", "W01", 1, 1500}});
     Condition fromFeb;
     fromFeb.addClause(QStringLiteral("Dates >= %1").arg(fromFeb.bind(QStringLiteral("2024-02-01"))));
     Condition march;
@@ -92,7 +96,19 @@ TEST_F(StagedReportsTest, GroupedWindowsGiveWhatTheirStatementGivesAtOnce) {
             for (int i = 0; i < whole.record().count(); ++i) row << whole.value(i);
             once << row;
         }
-        EXPECT_EQ(differs(rowsOf(q.ADOQueryBill), once), QString());
+        QList<QVariantList> staged = rowsOf(q.ADOQueryBill);
+        if (!c.statement.order.contains(QStringLiteral("order by"), Qt::CaseInsensitive)) {
+            // A statement without an order gives its rows in no order of
+            // its own: the same rows, compared in one order.
+            auto byText = [](const QVariantList& a, const QVariantList& b) {
+                for (qsizetype i = 0; i < a.size(); ++i)
+                    if (a[i].toString() != b[i].toString()) return a[i].toString() < b[i].toString();
+                return false;
+            };
+            std::sort(staged.begin(), staged.end(), byText);
+            std::sort(once.begin(), once.end(), byText);
+        }
+        EXPECT_EQ(differs(staged, once), QString());
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%'")).toInt(), 0);
     }
 }
