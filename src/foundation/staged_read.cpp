@@ -76,13 +76,29 @@ int sources(const QString& text) {
     return n;
 }
 
+// Whether a table holds one row a document: its bill number alone is unique
+// (a rowid table, whose rowid then names the document).
+bool oneRowADocument(Database& db, const QString& table, const QString& createSql) {
+    static const QRegularExpression withoutRowid(QStringLiteral("\\bwithout\\s+rowid\\b"), CI);
+    if (withoutRowid.match(createSql).hasMatch() || !documentRows(columnsOf(db, table))) return false;
+    for (const Row& index : db.rows(QStringLiteral("PRAGMA index_list(") + quotedSqlName(table) + QLatin1Char(')'))) {
+        if (index.value(QStringLiteral("unique")).toInt() == 0) continue;
+        const QList<Row> columns = db.rows(QStringLiteral("PRAGMA index_info(") +
+                                           quotedSqlName(index.value(QStringLiteral("name")).toString()) + QLatin1Char(')'));
+        if (columns.size() == 1 &&
+            columns.first().value(QStringLiteral("name")).toString().compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The table whose row stands for a document of `name`'s rows: the one the
 // rows take their date from, through views of views. Empty when it cannot
 // be told (a compound of several documents' rows, say).
 QString masterOf(Database& db, const QString& name, int depth = 0) {
     if (depth > 4) return {};
     const Object o = objectOf(db, name);
-    if (o.type == QLatin1String("table")) return documentRows(columnsOf(db, name)) ? name : QString();
+    if (o.type == QLatin1String("table")) return oneRowADocument(db, name, o.sql) ? name : QString();
     const QString def = viewSelect(o.sql);
     static const QRegularExpression compound(QStringLiteral("\\b(union|intersect|except)\\b"), CI);
     if (def.isEmpty() || compound.match(def).hasMatch()) return {};
