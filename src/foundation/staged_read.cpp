@@ -319,12 +319,22 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
     SqliteStatement insert(db_, insert_);
     QSet<QString> here;
     const qsizetype before = rows_;
+    // A document's lines come one after the other: its key is looked at
+    // once for all of them.
+    QByteArray lastKey;
+    bool lastSkipped = false, anyRow = false;
     while (rows.next()) {
-        const QString doc = rows.text(width_);
-        // A document read by an earlier step and moved here since counts
-        // where it was read.
-        if (documents_.contains(doc)) continue;
-        here.insert(doc);
+        const QByteArrayView key = rows.utf8(width_);
+        if (!anyRow || key != QByteArrayView(lastKey)) {
+            anyRow = true;
+            lastKey = key.toByteArray();
+            const QString doc = QString::fromUtf8(lastKey);
+            // A document read by an earlier step and moved here since
+            // counts where it was read.
+            lastSkipped = documents_.contains(doc);
+            if (!lastSkipped) here.insert(doc);
+        }
+        if (lastSkipped) continue;
         for (int c = 0; c < width_; ++c) insert.bindColumn(c + 1, rows, c);
         insert.run();
         ++rows_;
