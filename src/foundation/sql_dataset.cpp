@@ -889,8 +889,9 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
     while (staged->readStep() && clock.elapsed() < stepMs_ && staged->rowsRead() < firstStepRows_) {
     }
     if (!staged->isReading()) {
-        // Read in one step: the rows at once.
+        // Staged within the first call: the rows at once.
         open(db, staged->statement(), staged->params());
+        steps_.rowsRead = staged->rowsRead();
     } else {
         // The dataset stands open with the statement's fields and no rows
         // until the last step is read.

@@ -299,6 +299,7 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
     next_ = QVariant();
     strictly_ = false;
     days_ = 1;
+    bestRate_ = 0;
     rows_ = 0;
     documents_.clear();
     return true;
@@ -416,8 +417,11 @@ bool StagedRead::readStep() {
     // The next step spans about as many days as read in the time wanted; a
     // source whose every step costs a read of its own (a grouped part of a
     // view) takes longer ranges while its steps stay short.
+    // The rate is the best one seen: a step that waited for another
+    // workstation's save does not make the next ones shorter.
     const double took = double(std::max<qint64>(1, clock.elapsed()));
-    double scale = std::clamp(double(stepMs_) / took, 0.5, 4.0);
+    bestRate_ = std::max(bestRate_, double(stepRows_) / took);
+    double scale = stepRows_ > 0 ? std::clamp(bestRate_ * stepMs_ / double(stepRows_), 0.5, 4.0) : 2.0;
     if (stepRows_ < 2000 && took < 4.0 * stepMs_) scale = std::max(scale, 2.0);
     days_ = std::clamp(days_ * scale, 1.0, 36600.0);
     if (!reading_) documents_.clear();

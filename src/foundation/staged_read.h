@@ -92,6 +92,7 @@ private:
     QVariant next_;          // where the next step begins (invalid: at the first date)
     bool strictly_ = false;  // the next step begins after next_
     double days_ = 1;
+    double bestRate_ = 0;    // rows a millisecond
     int stepMs_ = 100;
     qsizetype rows_ = 0;
     QSet<QString> documents_;  // documents read by earlier steps
