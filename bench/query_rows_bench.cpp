@@ -48,6 +48,7 @@
 #include "foundation/database_wait.h"
 #include "queries/conditions/sales_condition.h"
 #include "queries/movements/sales_queries.h"
+#include "queries/query_openers.h"
 #include "shell/query_base.h"
 #include "shell/window_metadata.h"
 
@@ -406,6 +407,70 @@ int main(int argc, char** argv) {
     }
     fig.limit("longest save wait", longestWait, 1.0, " s");
     fig.limit("report beside saves ratio", beside / alone, 1.2);
+    if (failed > 0) fig.ok = false;
+
+    // --- a grouped report beside saves ---------------------------------------
+    // The three-year sales by goods, its source rows staged in short steps
+    // into a temporary table and grouped there, against the statement run
+    // at once by plain SQLite; the longest wait of a save while it reads.
+    qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
+    qvbench::openSession(set.acct, settings);
+    qv::QueryWindowLogic grouped;
+    const qv::QueryStatement byGoods = qv::openerStatement(QStringLiteral("NQryOutGoods"));
+    grouped.SelectText = byGoods.select;
+    grouped.OrderText = byGoods.order;
+    grouped.Where = threeYears();
+    double stagedAlone = 1e9, onceBest = 1e9;
+    qsizetype onceRows = 0;
+    for (int run = 0; run < 2; ++run) {
+        const double g0 = wallSeconds();
+        grouped.runQuery();
+        stagedAlone = std::min(stagedAlone, wallSeconds() - g0);
+        onceBest = std::min(onceBest, plainSeconds(set.file, grouped.statementText().toStdString(), grouped.Where.params,
+                                                   onceRows));
+    }
+    stop = false;
+    longestWait = 0;
+    saves = 0;
+    failed = 0;
+    std::thread till([&] {
+        sqlite3* db = qvbench::openFile(set.file);
+        sqlite3_busy_timeout(db, 15000);
+        int n = 0;
+        while (!stop) {
+            const double w0 = wallSeconds();
+            const std::string no = code("XG", n++, 9);
+            const std::string sql = "BEGIN IMMEDIATE; INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('" +
+                                    no + "', '2022-06-01', 'C0001', 1); INSERT INTO DetailGsO (BillNo, ItemIndex, "
+                                    "GoodsId, Quantity, Price, Sums) VALUES ('" + no + "', 1, 'G00001', 1, 1, 1); COMMIT;";
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                ++failed;
+            } else {
+                ++saves;
+            }
+            const double waited = wallSeconds() - w0;
+            if (waited > longestWait) longestWait = waited;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sqlite3_close(db);
+    });
+    const double g0 = wallSeconds();
+    grouped.runQuery();
+    const double groupedBeside = wallSeconds() - g0;
+    stop = true;
+    till.join();
+    std::printf("grouped report: %lld goods (%lld at once), source rows staged %lld\n",
+                (long long)grouped.ADOQueryBill.recordCount(), (long long)onceRows,
+                (long long)grouped.ADOQueryBill.rowsRead());
+    std::printf("grouped report: staged %.0f ms (wall), at once %.0f ms (processor); beside %d saves (%d failed) "
+                "%.0f ms\n",
+                stagedAlone * 1000, onceBest * 1000, int(saves), int(failed), groupedBeside * 1000);
+    grouped.ADOQueryBill.close();
+    qvbench::closeSession();
+    qv::setFilesystemProbe(nullptr);
+    fig.limit("grouped report: longest save wait", longestWait, 1.0, " s");
+    fig.limit("grouped report beside saves ratio", groupedBeside / stagedAlone, 1.2);
     if (failed > 0) fig.ok = false;
     return fig.ok ? 0 : 1;
 }

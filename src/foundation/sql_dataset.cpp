@@ -9,10 +9,10 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
 
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
+#include "foundation/staged_read.h"
 #include "foundation/statement_rows.h"
 
 #include <algorithm>
@@ -165,10 +165,13 @@ bool sameKey(const QVariant& a, const QVariant& b) {
 }
 
 const QString kStepFrom = QStringLiteral("qvStepFrom");
+const QString kDocKey = QStringLiteral("qvDocKey");
 
 }  // namespace
 
 SqlDataSet::SqlDataSet(QObject* parent) : DataSet(parent) {}
+
+SqlDataSet::~SqlDataSet() = default;
 
 SqlDataSet::ResultLayout SqlDataSet::layoutOf(const QSqlRecord& rec) const {
     ResultLayout out;
@@ -249,7 +252,7 @@ QList<RecordId> SqlDataSet::addReadRows(RecordRows read, qsizetype count, const 
             }
             above[i] = v[i];
         }
-        ids << addRecord(raw.rowList(r));
+        ids << addRecord(raw.rowList(r, n));
     }
     loading_ = false;
     return ids;
@@ -277,6 +280,9 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepOrder_.clear();
     stepColumns_.clear();
     statementColumns_.clear();
+    stagedSelect_.clear();
+    stagedWhere_.clear();
+    stagedTail_.clear();
     showLoaded();
 }
 
@@ -295,6 +301,13 @@ void SqlDataSet::showLoaded() {
 
 void SqlDataSet::refresh() {
     if (!db_) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!stagedSelect_.isEmpty()) {
+        const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_;
+        const Params params = params_;
+        openStaged(*db_, select, where, tail, params);
+        readAll();
+        return;
+    }
     if (!stepSelect_.isEmpty()) {
         openInSteps(*db_, stepSelect_, stepOrder_, params_, stepColumns_);
         readAll();
@@ -345,6 +358,7 @@ void SqlDataSet::recordDeleted(const Record& rec) {
 
 void SqlDataSet::recordsCleared() {
     steps_.reading = false;
+    staged_.reset();
     changes_.clear();
     deleted_.clear();
     inserted_ = 0;
@@ -859,7 +873,19 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     for (const QString& k : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(k);
     if (list.isEmpty()) list = QStringLiteral("*");
     const OrderTerm& key = terms.first();
-    const QString from = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") ");
+    // A document is known by its master row where the source has one: a new
+    // number given to it between steps does not make it another document.
+    const QString master = documentMasterOf(db, select);
+    // (Not where a view's BillNo is another document's number: the column
+    // it names as its own then tells its documents apart.)
+    const bool ownNumber = stepDocument_.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0;
+    const QString docKey = master.isEmpty() || !ownNumber || !has(QStringLiteral("BillNo"))
+                               ? QString()
+                               : QStringLiteral(", (SELECT rowid FROM main.%1 WHERE \"BillNo\" = qvStep.\"BillNo\") AS ")
+                                         .arg(quotedSqlName(master)) +
+                                     kDocKey;
+    const QString from = QStringLiteral("SELECT ") + (list == QLatin1String("*") ? QStringLiteral("qvStep.*") : list) +
+                         docKey + QStringLiteral(" FROM (") + select + QStringLiteral(") qvStep ");
     const QString outerOrder = QStringLiteral(" ") + order.trimmed();
 
     // What the dataset holds stays until the first step has read its rows.
@@ -886,6 +912,7 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
 }
 
 bool SqlDataSet::readStep() {
+    if (staged_) return readStagedStep();
     if (!steps_.reading || !db_) return false;
     QElapsedTimer clock;
     clock.start();
@@ -906,12 +933,26 @@ bool SqlDataSet::readStep() {
             rec = q.record();
             if (steps_.first && steps_.source.isEmpty()) {
                 steps_.layout = layoutOf(rec);
+                // The document key is read beside the fields, not as one.
+                steps_.docKey = rec.indexOf(kDocKey);
+                for (int i = 0; i < steps_.layout.defs.size(); ++i) {
+                    if (steps_.layout.defs.at(i).name.compare(kDocKey, Qt::CaseInsensitive) != 0) continue;
+                    steps_.layout.defs.removeAt(i);
+                    steps_.layout.source.removeAt(i);
+                    QList<int> byRows;
+                    for (int b : std::as_const(steps_.layout.byRows))
+                        if (b != i) byRows << (b > i ? b - 1 : b);
+                    steps_.layout.byRows = byRows;
+                    break;
+                }
                 steps_.source = steps_.layout.source;
+                steps_.readColumns = steps_.source;
+                if (steps_.docKey >= 0) steps_.readColumns << steps_.docKey;
                 steps_.key = -1;
                 for (int i = 0; i < steps_.layout.defs.size(); ++i)
                     if (steps_.layout.defs.at(i).name.compare(stepOrderKey(), Qt::CaseInsensitive) == 0) steps_.key = i;
             }
-            read = readQueryRecords(q, steps_.source, text);
+            read = readQueryRecords(q, steps_.readColumns, text);
         }
         end = read.size() < limit;
         keep = read.size();
@@ -936,8 +977,10 @@ bool SqlDataSet::readStep() {
     }
     // A document whose key changed while it was read counts once: as the
     // step that read it first found it.
-    const int bill = fieldIndex(stepDocument_);
-    const bool dedupe = bill >= 0 && bill != steps_.key;
+    // The document is known by its master row where the statement reads
+    // one (a renumbering keeps it), else by the column holding its number.
+    const int bill = steps_.docKey >= 0 ? int(steps_.source.size()) : fieldIndex(stepDocument_);
+    const bool dedupe = bill >= 0 && (steps_.docKey >= 0 || bill != steps_.key);
     QSet<QString> billsHere;
     std::function<bool(const QVariant*)> skip;
     if (dedupe && !steps_.first)
@@ -967,6 +1010,91 @@ bool SqlDataSet::readStep() {
     return steps_.reading;
 }
 
+// --- staged statements ------------------------------------------------------------
+
+void SqlDataSet::openStatement(Database& db, const QString& select, const QString& where, const QString& tail,
+                               const Params& params, const QStringList& columns) {
+    const QList<OrderTerm> terms = orderTerms(tail);
+    if (!terms.isEmpty() && documentKey(terms.first().name) && rowPerRow(select + where)) {
+        openInSteps(db, select + where, tail, params, columns);
+        return;
+    }
+    openStaged(db, select, where, tail, params);
+}
+
+void SqlDataSet::openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
+                            const Params& params) {
+    auto staged = std::make_unique<StagedRead>(db);
+    staged->setStepMs(stepMs_);
+    if (!staged->prepare(select, where, tail, params)) {
+        open(db, select + where + tail, params);
+        return;
+    }
+    // The first call stages for about as long as a step is meant to take
+    // (each step still a read of its own): a small result comes at once.
+    QElapsedTimer clock;
+    clock.start();
+    while (staged->readStep() && clock.elapsed() < stepMs_ && staged->rowsRead() < firstStepRows_) {
+    }
+    if (!staged->isReading()) {
+        // Staged within the first call: the rows at once.
+        open(db, staged->statement(), staged->params());
+        steps_.rowsRead = staged->rowsRead();
+    } else {
+        // The dataset stands open with the statement's fields and no rows
+        // until the last step is read.
+        open(db, QStringLiteral("SELECT * FROM (") + staged->statement() + QStringLiteral(") LIMIT 0"),
+             staged->params());
+        steps_.reading = true;
+        steps_.rowsRead = staged->rowsRead();
+        staged_ = std::move(staged);
+    }
+    sql_ = select + where + tail;
+    params_ = params;
+    stagedSelect_ = select;
+    stagedWhere_ = where;
+    stagedTail_ = tail;
+}
+
+bool SqlDataSet::readStagedStep() {
+    try {
+        staged_->readStep();
+    } catch (...) {
+        staged_.reset();
+        steps_.reading = false;
+        throw;
+    }
+    steps_.rowsRead = staged_->rowsRead();
+    if (staged_->isReading()) {
+        emit stepRead();
+        return true;
+    }
+    // The last step: the statement over the copies, which are then dropped
+    // (with the rows read, open() lets go of what the dataset held).
+    const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_;
+    const Params params = params_;
+    const qsizetype read = staged_->rowsRead();
+    const QString statement = staged_->statement();
+    const Params stagedParams = staged_->params();
+    try {
+        open(*db_, statement, stagedParams);
+    } catch (...) {
+        staged_.reset();
+        steps_.reading = false;
+        throw;
+    }
+    staged_.reset();
+    sql_ = select + where + tail;
+    params_ = params;
+    stagedSelect_ = select;
+    stagedWhere_ = where;
+    stagedTail_ = tail;
+    steps_.rowsRead = read;
+    emit stepRead();
+    emit readingFinished();
+    return false;
+}
+
 void SqlDataSet::readAll() {
     while (readStep()) {
     }
@@ -975,20 +1103,6 @@ void SqlDataSet::readAll() {
 QString SqlDataSet::stepOrderKey() const {
     const QList<OrderTerm> terms = orderTerms(stepOrder_);
     return terms.isEmpty() ? QString() : terms.first().name;
-}
-
-void SqlDataSet::readInBackground() {
-    if (!steps_.reading) return;
-    // Each step from the event loop, so the window paints and takes the
-    // user's keys between them.
-    QTimer::singleShot(0, this, [this] {
-        try {
-            if (readStep()) readInBackground();
-        } catch (const DbError& e) {
-            steps_.reading = false;
-            emit readingFailed(e.fullText());
-        }
-    });
 }
 
 }  // namespace qv

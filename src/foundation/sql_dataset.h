@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 #include "foundation/database.h"
 #include "foundation/dataset.h"
@@ -10,6 +11,8 @@
 class QSqlRecord;
 
 namespace qv {
+
+class StagedRead;
 
 // A dataset loaded from a statement whose edits stay in memory.
 //
@@ -44,6 +47,7 @@ public:
     enum class UpdateStatus { Unmodified, Modified, Inserted };
 
     explicit SqlDataSet(QObject* parent = nullptr);
+    ~SqlDataSet() override;
 
     // Fields whose definitions the statement cannot tell: their type (for
     // example QDate for a "yyyy-MM-dd" text column, Bool for a 0/1 column),
@@ -69,8 +73,8 @@ public:
     // of its own that reads some thousands of rows from where the last one
     // ended and is stepped to its end at once, so the file is held only
     // while a step reads, never between steps. This reads the first step;
-    // readStep() reads the next, readAll() the rest, readInBackground()
-    // each from the event loop.
+    // readStep() reads the next, readAll() the rest (a window reads them
+    // from its event loop through a StepScheduler).
     //
     // Steps begin and end where the order's first column changes, and that
     // column must be one a document has one value of (Dates, BillNo), so a
@@ -92,21 +96,30 @@ public:
     // view whose BillNo is another document's number (the bill a receipt
     // settles) names its own.
     void setStepDocumentField(const QString& field) { stepDocument_ = field; }
+    // A statement in three parts: `select` up to its source, `where` (" WHERE
+    // ..." or empty) and `tail` (GROUP BY, ORDER BY ...). One that gives a
+    // row per row in the order of a document's date or number is read in
+    // steps (openInSteps, `columns` as there); any other (grouped, DISTINCT,
+    // compound, or in another order) over the document views is staged: its
+    // source rows are copied in short steps into a temporary table
+    // (StagedRead) while the dataset stands open without rows, and the
+    // statement's rows come over those copies with the last step. What can
+    // be neither is read whole at once, as open() does.
+    void openStatement(Database& db, const QString& select, const QString& where, const QString& tail,
+                       const Params& params, const QStringList& columns = {});
     // Whether steps are left to read.
     bool isReading() const { return steps_.reading; }
     // Reads the next step; returns whether steps are left. Throws DbError
     // (the rows read so far stay).
     bool readStep();
     void readAll();
-    // Reads the steps left one by one from the event loop (stepRead after
-    // each, readingFinished after the last, readingFailed on a failure).
-    void readInBackground();
     // The columns the statement read in steps has (all of them, also those
     // not read); empty for a statement read in one pass.
     const QStringList& statementColumns() const { return statementColumns_; }
     // Rows read by the steps so far.
     qsizetype rowsRead() const { return steps_.rowsRead; }
-    // The rows of the first step and the time each step aims at.
+    // The rows of the first step and the time each step aims at (a staged
+    // statement's first call stages until either is reached).
     void setStepSizes(qsizetype firstRows, int stepMs) {
         firstStepRows_ = std::max<qsizetype>(1, firstRows);
         stepMs_ = std::max(1, stepMs);
@@ -139,7 +152,6 @@ public:
 signals:
     void stepRead();
     void readingFinished();
-    void readingFailed(const QString& text);
 
 protected:
     // Ids count up and are never reused (the log relies on it).
@@ -168,6 +180,9 @@ private:
     QList<RecordId> addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
                                 const std::function<bool(const QVariant*)>& skip = {});
     QString stepOrderKey() const;
+    bool readStagedStep();
+    void openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
+                    const Params& params);
 
     static constexpr qsizetype kLargestStep = 200000;
     struct Steps {
@@ -180,6 +195,8 @@ private:
         ResultLayout layout;
         QList<int> source;
         int key = -1;              // field of the key
+        int docKey = -1;           // result column of the document's master row, -1 without
+        QList<int> readColumns;    // result columns read: the fields', then the document key
         QSet<QString> bills;       // bill numbers read by earlier steps
     };
     Steps steps_;
@@ -187,6 +204,9 @@ private:
     QStringList stepColumns_;
     QStringList statementColumns_;
     QString stepDocument_ = QStringLiteral("BillNo");
+    // A statement being staged, and its parts for refresh().
+    std::unique_ptr<StagedRead> staged_;
+    QString stagedSelect_, stagedWhere_, stagedTail_;
     qsizetype firstStepRows_ = 1000;
     int stepMs_ = 100;
 

@@ -177,6 +177,10 @@ void SqliteStatement::reset() { sqlite3_reset(stmt_); }
 
 int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
 
+QString SqliteStatement::parameterName(int index) const {
+    return QString::fromUtf8(sqlite3_bind_parameter_name(stmt_, index));
+}
+
 int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
 
 QString SqliteStatement::columnName(int column) const {

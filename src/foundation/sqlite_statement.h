@@ -61,6 +61,8 @@ public:
     // What a statement asks for and gives back: its placeholders, and its
     // result columns with their names.
     int parameterCount() const;
+    // The name of a placeholder (":name"), empty for a "?" one.
+    QString parameterName(int index) const;
     int columnCount() const;
     QString columnName(int column) const;
     // The column of the current row as Qt's driver hands it out: qint64,

@@ -91,13 +91,15 @@ void QueryWindowLogic::setCondition(const Condition& cond, const QString& dateCa
     DateCaption = dateCaption;
 }
 
-QString QueryWindowLogic::statementText() const {
-    if (FixedWhere.isEmpty()) return SelectText + Where.whereClause() + OrderText;
+QString QueryWindowLogic::statementWhere() const {
+    if (FixedWhere.isEmpty()) return Where.whereClause();
     Condition c;
     c.addClause(FixedWhere);
     c.append(Where);
-    return SelectText + c.whereClause() + OrderText;
+    return c.whereClause();
 }
+
+QString QueryWindowLogic::statementText() const { return SelectText + statementWhere() + OrderText; }
 
 QStringList QueryWindowLogic::readFields() const {
     if (ReadAllColumns || Columns.isEmpty()) return {};
@@ -123,7 +125,11 @@ void QueryWindowLogic::runQuery() {
 void QueryWindowLogic::startQuery() {
     const QList<SortKey> sort = ADOQueryBill.sortKeys();
     const QString whole = statementText();
-    if (!OrderText.trimmed().isEmpty() && whole.endsWith(OrderText))
+    const QString where = statementWhere();
+    if (whole == SelectText + where + OrderText)
+        // Read in steps, or staged in steps when grouped: never held long.
+        ADOQueryBill.openStatement(db(), SelectText, where, OrderText, Where.params, readFields());
+    else if (!OrderText.trimmed().isEmpty() && whole.endsWith(OrderText))
         ADOQueryBill.openInSteps(db(), whole.chopped(OrderText.size()), OrderText, Where.params, readFields());
     else
         ADOQueryBill.open(db(), whole, Where.params);

@@ -105,6 +105,8 @@ public:
     void setCondition(const Condition& cond, const QString& dateCaption);
     // The statement run: SelectText + FixedWhere and the condition + OrderText.
     virtual QString statementText() const;
+    // The WHERE clause of the statement (FixedWhere and the condition).
+    QString statementWhere() const;
     // Runs the statement with the condition's values on the account-set
     // connection and keeps the rows, sorted again by the column sorted
     // before. Throws DbError; the rows shown before stay then.
@@ -114,6 +116,8 @@ public:
     // another workstation's save. runQuery() reads every step before it
     // returns; startQuery() reads the first and leaves the rest to
     // ADOQueryBill.readStep() (a window reads them from its event loop).
+    // A grouped statement is staged the same way (SqlDataSet::openStatement):
+    // its rows come with the last step.
     void runQuery();
     void startQuery();
     // The fields the window reads besides its visible columns and sums

@@ -224,4 +224,22 @@ TEST_F(SteppedReadTest, StatementsThatCannotBeSteppedAreReadInOnePass) {
     }
 }
 
+TEST_F(SteppedReadTest, ADocumentRenumberedBetweenStepsCountsOnce) {
+    FilesystemAs fs(kNfs);
+    open(kNfs);
+    OtherConnection other(file_);
+    SqlDataSet ds;
+    startReading(ds);
+    ASSERT_TRUE(ds.isReading());
+    // A bill already read gets another number and a date after the steps
+    // read so far: it is still the one document, read once as it was.
+    ASSERT_EQ(other.save("UPDATE M SET BillNo = 'XS77777', Dates = '2026-01-20' WHERE BillNo = 'XS00000';"
+                         "UPDATE L SET BillNo = 'XS77777', Qty = Qty * 100 WHERE BillNo = 'XS00000';"),
+              SQLITE_OK);
+    ds.readAll();
+    QMap<QString, QList<double>> wanted;
+    for (int b = 0; b < kDays * kBillsPerDay; ++b) wanted[billNo(b)] = original(b);
+    EXPECT_EQ(bills(ds), wanted);
+}
+
 }  // namespace

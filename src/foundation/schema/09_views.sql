@@ -333,7 +333,9 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Operator, q.Departm
 -- Sales per clerk: one row per issue line with its amount (SaleSum), its
 -- cost and gross profit (GraspSum). The bill's payment (PaySum) and what is
 -- still open of it (NotPaySum = total - paid - discount) stand on the bill's
--- first line only, so sums per clerk count each bill once. Returns are the
+-- first line only, so sums per clerk count each bill once (the first line
+-- found through the lines' index, so a range of dates reads only its own
+-- bills' lines). Returns are the
 -- return documents' own lines, by the return's date, clerk and client,
 -- whether or not they name a returned bill: BackQty and BackSum what came
 -- back, BCostSum its cost, which the gross profit gives back. The figures
@@ -347,12 +349,13 @@ SELECT q.Id, q.BillNo, q.ItemIndex, q.Dates, q.OriginalNo, q.Department, q.Clien
        q.Brand, q.SortCode, q.SortName, q.Supplier, q.StorageNo, q.StorageName, q.Quantity, q.Price,
        IFNULL(q.Sums, 0.0) AS SaleSum, 0.0 AS BackQty, 0.0 AS BackSum, IFNULL(q.CostSum, 0.0) AS CostSum,
        0.0 AS BCostSum, IFNULL(q.Sums, 0.0) - IFNULL(q.CostSum, 0.0) AS GraspSum,
-       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.PaySum, 0.0) ELSE 0.0 END AS PaySum,
-       CASE WHEN f.FirstId = q.Id THEN IFNULL(m.TotalSum, 0.0) - IFNULL(m.PaySum, 0.0) - IFNULL(m.DecSum, 0.0)
+       CASE WHEN (SELECT MIN(f.Id) FROM DetailGsO f WHERE f.BillNo = q.BillNo) = q.Id
+            THEN IFNULL(m.PaySum, 0.0) ELSE 0.0 END AS PaySum,
+       CASE WHEN (SELECT MIN(f.Id) FROM DetailGsO f WHERE f.BillNo = q.BillNo) = q.Id
+            THEN IFNULL(m.TotalSum, 0.0) - IFNULL(m.PaySum, 0.0) - IFNULL(m.DecSum, 0.0)
             ELSE 0.0 END AS NotPaySum
   FROM QueryOutDlt q
   JOIN GoodsOut m ON m.BillNo = q.BillNo
-  JOIN (SELECT BillNo, MIN(Id) AS FirstId FROM DetailGsO GROUP BY BillNo) f ON f.BillNo = q.BillNo
 UNION ALL
 SELECT r.Id, r.BillNo, r.ItemIndex, r.Dates, r.OriginalNo, r.Department, r.Client, r.ClientName, r.ClientSort,
        r.Operationer, r.OperationerName, r.GoodsId, r.GoodsName, r.Unit, r.Barcode, r.Model, r.Standard, r.Factory,

@@ -1,5 +1,7 @@
 #include "queries/movements/sales_ranking.h"
 
+#include "foundation/staged_read.h"
+
 namespace qv {
 
 RankingKind rankingKind(RankingBy by) {
@@ -17,10 +19,13 @@ RankingKind rankingKind(RankingBy by) {
 }
 
 RankingTotals rankingTotals(Database& db, const Condition& cond) {
-    const Row r = db.row(QStringLiteral("SELECT SUM(Sums - BackSum) AS sums, SUM(Sums - BackSum - CostSum + BCostSum) "
-                                        "AS GainSum FROM QueryOutGain") +
-                             cond.whereClause(),
-                         cond.params);
+    // Staged in short steps like the ranking itself: a total over the whole
+    // sales detail never holds the account set against another's save.
+    const QList<Row> rows = stagedRows(db,
+                                       QStringLiteral("SELECT SUM(Sums - BackSum) AS sums, "
+                                                      "SUM(Sums - BackSum - CostSum + BCostSum) AS GainSum FROM QueryOutGain"),
+                                       cond.whereClause(), QString(), cond.params);
+    const Row r = rows.isEmpty() ? Row() : rows.first();
     return {r.value(QStringLiteral("sums")).toDouble(), r.value(QStringLiteral("GainSum")).toDouble()};
 }
 

@@ -84,7 +84,10 @@ bool TFrmMonGsSale::BtChartClick() {
     const QString goods = currentValue(QStringLiteral("GoodsId")).toString();
     Condition cond;
     const QueryStatement s = goodsMonthChartStatement(cond, goods, QDate::currentDate().year());
-    if (!guardedAction([&] { ADOQuery1.open(db(), s.select + cond.whereClause() + s.order, cond.params); }))
+    if (!guardedAction([&] {
+            ADOQuery1.openStatement(db(), s.select, cond.whereClause(), s.order, cond.params);
+            ADOQuery1.readAll();
+        }))
         return false;
     TFrmGoodsStatChart chart(this);
     chart.Data = &ADOQuery1;

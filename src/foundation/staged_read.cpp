@@ -1,0 +1,458 @@
+#include "foundation/staged_read.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "foundation/sqlite_statement.h"
+
+namespace qv {
+
+namespace {
+
+constexpr auto CI = QRegularExpression::CaseInsensitiveOption;
+
+std::atomic<int> g_nextStage{1};
+
+const QString kFrom = QStringLiteral("qvStageFrom");
+const QString kTo = QStringLiteral("qvStageTo");
+
+QStringList columnsOf(Database& db, const QString& name) {
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM ") + quotedSqlName(name) + QStringLiteral(" LIMIT 0"));
+    const QSqlRecord rec = q.record();
+    for (int c = 0; c < rec.count(); ++c) out << rec.fieldName(c);
+    return out;
+}
+
+bool hasName(const QStringList& names, const QString& n) { return names.contains(n, Qt::CaseInsensitive); }
+
+bool documentRows(const QStringList& columns) {
+    return hasName(columns, QStringLiteral("Dates")) && hasName(columns, QStringLiteral("BillNo"));
+}
+
+// The names a text uses, in lower case.
+QSet<QString> wordsOf(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    QSet<QString> out;
+    for (auto it = word.globalMatch(text); it.hasNext();) out.insert(it.next().captured(0).toLower());
+    return out;
+}
+
+bool selectsAll(const QString& text) {
+    static const QRegularExpression star(QStringLiteral("(^|[\\s,.])\\*"));
+    return star.match(text).hasMatch();
+}
+
+struct Object {
+    QString type, sql;
+};
+
+Object objectOf(Database& db, const QString& name) {
+    const Row r = db.row(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = :n COLLATE NOCASE "
+                                        "AND type IN ('table', 'view')"),
+                         {{QStringLiteral("n"), name}});
+    return {r.value(QStringLiteral("type")).toString(), r.value(QStringLiteral("sql")).toString()};
+}
+
+// The SELECT of a view's definition.
+QString viewSelect(const QString& createSql) {
+    static const QRegularExpression head(QStringLiteral("^\\s*create\\s+(temp\\s+|temporary\\s+)?view\\s+.*?\\bas\\b"),
+                                         CI | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = head.match(createSql);
+    return m.hasMatch() ? createSql.mid(m.capturedEnd()).trimmed() : QString();
+}
+
+int sources(const QString& text) {
+    static const QRegularExpression from(QStringLiteral("\\b(from|join)\\b"), CI);
+    int n = 0;
+    for (auto it = from.globalMatch(text); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
+// Whether a table holds one row a document: its bill number alone is unique
+// (a rowid table, whose rowid then names the document).
+bool oneRowADocument(Database& db, const QString& table, const QString& createSql) {
+    static const QRegularExpression withoutRowid(QStringLiteral("\\bwithout\\s+rowid\\b"), CI);
+    if (withoutRowid.match(createSql).hasMatch() || !documentRows(columnsOf(db, table))) return false;
+    for (const Row& index : db.rows(QStringLiteral("PRAGMA index_list(") + quotedSqlName(table) + QLatin1Char(')'))) {
+        if (index.value(QStringLiteral("unique")).toInt() == 0) continue;
+        const QList<Row> columns = db.rows(QStringLiteral("PRAGMA index_info(") +
+                                           quotedSqlName(index.value(QStringLiteral("name")).toString()) + QLatin1Char(')'));
+        if (columns.size() == 1 &&
+            columns.first().value(QStringLiteral("name")).toString().compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The table whose row stands for a document of `name`'s rows: the one the
+// rows take their date from, through views of views. Empty when it cannot
+// be told (a compound of several documents' rows, say).
+QString masterOf(Database& db, const QString& name, int depth = 0) {
+    if (depth > 4) return {};
+    const Object o = objectOf(db, name);
+    if (o.type == QLatin1String("table")) return oneRowADocument(db, name, o.sql) ? name : QString();
+    const QString def = viewSelect(o.sql);
+    static const QRegularExpression compound(QStringLiteral("\\b(union|intersect|except)\\b"), CI);
+    if (def.isEmpty() || compound.match(def).hasMatch()) return {};
+    static const QRegularExpression dated(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\.Dates\\b"), CI);
+    QSet<QString> aliases;
+    for (auto it = dated.globalMatch(def); it.hasNext();) aliases.insert(it.next().captured(1).toLower());
+    if (aliases.size() == 1) {
+        const QString alias = *aliases.cbegin();
+        const QRegularExpression source(
+            QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+(?:as\\s+)?%1\\b").arg(alias), CI);
+        const QRegularExpressionMatch m = source.match(def);
+        return m.hasMatch() ? masterOf(db, m.captured(1), depth + 1) : QString();
+    }
+    static const QRegularExpression single(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
+    if (aliases.isEmpty() && sources(def) == 1) {
+        const QRegularExpressionMatch m = single.match(def);
+        if (m.hasMatch()) return masterOf(db, m.captured(1), depth + 1);
+    }
+    return {};
+}
+
+// The tables with a Dates column that `name` reads, through views of views.
+void datedTables(Database& db, const QString& name, QStringList& out, int depth = 0) {
+    if (depth > 6 || hasName(out, name)) return;
+    const Object o = objectOf(db, name);
+    if (o.type == QLatin1String("table")) {
+        if (hasName(columnsOf(db, name), QStringLiteral("Dates"))) out << name;
+        return;
+    }
+    if (o.type != QLatin1String("view")) return;
+    static const QRegularExpression source(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
+    for (auto it = source.globalMatch(viewSelect(o.sql)); it.hasNext();) datedTables(db, it.next().captured(1), out, depth + 1);
+}
+
+// A column's declared type and collation, as the table behind it declares
+// them (an expression has none: no affinity, compared as binary).
+QString columnDeclaration(sqlite3* conn, sqlite3_stmt* s, int c) {
+    const char* dbName = sqlite3_column_database_name(s, c);
+    const char* table = sqlite3_column_table_name(s, c);
+    const char* origin = sqlite3_column_origin_name(s, c);
+    QString out;
+    if (dbName && table && origin) {
+        const char* type = nullptr;
+        const char* coll = nullptr;
+        if (sqlite3_table_column_metadata(conn, dbName, table, origin, &type, &coll, nullptr, nullptr, nullptr) ==
+            SQLITE_OK) {
+            if (type && *type) out += QLatin1Char(' ') + QString::fromUtf8(type);
+            if (coll && *coll) out += QStringLiteral(" COLLATE ") + QString::fromUtf8(coll);
+        }
+    }
+    return out;
+}
+
+bool exec(sqlite3* conn, const char* sql) { return sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+}  // namespace
+
+QString documentMasterOf(Database& db, const QString& select) {
+    static const QRegularExpression single(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
+    if (sources(select) != 1) return {};
+    const QRegularExpressionMatch m = single.match(select);
+    return m.hasMatch() ? masterOf(db, m.captured(1)) : QString();
+}
+
+StagedRead::StagedRead(Database& db) : db_(db) {}
+
+StagedRead::~StagedRead() { drop(); }
+
+bool StagedRead::prepare(const QString& select, const QString& where, const QString& tail, const Params& params) {
+    drop();
+    static const QRegularExpression lastSource(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"), CI);
+    const QString sel = select.trimmed();
+    const QRegularExpressionMatch m = lastSource.match(sel);
+    if (!m.hasMatch() || sources(sel) != 1) return false;
+    const QString name = m.captured(1);
+    const Object object = objectOf(db_, name);
+    if (object.type.isEmpty()) return false;
+    static const QRegularExpression whereHead(QStringLiteral("^\\s*where\\b"), CI);
+    QString wanted = where;
+    wanted.remove(whereHead);
+    wanted = wanted.trimmed();
+
+    QString source, alias, definition, usedText;
+    QStringList columns = columnsOf(db_, name);
+    if (documentRows(columns)) {
+        source = name;
+        usedText = select + where + tail;
+    } else if (object.type == QLatin1String("view")) {
+        // A view over one source of document rows: its definition over the
+        // copies of that source's rows.
+        definition = viewSelect(object.sql);
+        static const QRegularExpression shape(
+            QStringLiteral("^select\\b.*\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:as\\s+)?(?!where\\b)([A-Za-z_][A-Za-z0-9_]*))?"
+                           "\\s*(?:\\bwhere\\b(.*?))?;?\\s*$"),
+            CI | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression grouped(
+            QStringLiteral("\\b(group\\s+by|having|distinct|union|intersect|except|limit|order\\s+by)\\b"), CI);
+        const QRegularExpressionMatch d = shape.match(definition);
+        if (!d.hasMatch() || sources(definition) != 1 || grouped.match(definition).hasMatch()) return false;
+        source = d.captured(1);
+        alias = d.captured(2);
+        columns = columnsOf(db_, source);
+        if (!documentRows(columns)) return false;
+        wanted = d.captured(3).trimmed();
+        usedText = definition;
+    } else {
+        return false;
+    }
+
+    // The columns used (all of them for a "*"), the date and number always.
+    const QSet<QString> words = wordsOf(usedText);
+    const bool all = selectsAll(definition.isEmpty() ? select : definition);
+    QStringList kept;
+    for (const QString& c : columns)
+        if (all || words.contains(c.toLower()) || c.compare(QLatin1String("Dates"), Qt::CaseInsensitive) == 0 ||
+            c.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0)
+            kept << c;
+
+    ref_ = alias.isEmpty() ? quotedSqlName(source) : alias;
+    from_ = quotedSqlName(source) + (alias.isEmpty() ? QString() : QLatin1Char(' ') + alias);
+    where_ = wanted;
+    QString list;
+    for (const QString& c : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + ref_ + QLatin1Char('.') + quotedSqlName(c);
+    const QString master = masterOf(db_, source);
+    const QString key = master.isEmpty()
+                            ? ref_ + QStringLiteral(".\"BillNo\"")
+                            : QStringLiteral("(SELECT rowid FROM main.%1 WHERE \"BillNo\" = %2.\"BillNo\")")
+                                  .arg(quotedSqlName(master), ref_);
+    columns_ = list + QStringLiteral(", ") + key;
+    width_ = int(kept.size());
+
+    sqlite3* conn = sqliteConnectionOf(db_);
+    if (!conn) return false;
+    const int n = g_nextStage.fetch_add(1);
+    table_ = QStringLiteral("qv_stage_%1").arg(n);
+    QString create;
+    // Each column as the table behind it declares it, so the copies group,
+    // order and compare as the source's rows do.
+    for (int c = 0; c < width_; ++c) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = (QStringLiteral("SELECT ") + ref_ + QLatin1Char('.') + quotedSqlName(kept.at(c)) +
+                                 QStringLiteral(" FROM ") + from_ + QStringLiteral(" LIMIT 0"))
+                                    .toUtf8();
+        QString decl;
+        if (sqlite3_prepare_v2(conn, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK)
+            decl = columnDeclaration(conn, st, 0);
+        sqlite3_finalize(st);
+        create += (create.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(kept.at(c)) + decl;
+    }
+    // The next date is looked up in the tables the dates come from, when
+    // the source's date is one of theirs.
+    dateTables_.clear();
+    {
+        QStringList dated;
+        datedTables(db_, source, dated);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text =
+            (QStringLiteral("SELECT ") + ref_ + QStringLiteral(".\"Dates\" FROM ") + from_ + QStringLiteral(" LIMIT 0")).toUtf8();
+        if (sqlite3_prepare_v2(conn, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK) {
+            const char* table = sqlite3_column_table_name(st, 0);
+            const char* origin = sqlite3_column_origin_name(st, 0);
+            if (table && origin && hasName(dated, QString::fromUtf8(table)) &&
+                QString::fromUtf8(origin).compare(QLatin1String("Dates"), Qt::CaseInsensitive) == 0)
+                dateTables_ = dated;
+        }
+        sqlite3_finalize(st);
+    }
+    db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(table_) + QStringLiteral(" (") + create +
+                QStringLiteral(")"));
+    QString marks;
+    for (int c = 1; c <= width_; ++c) marks += (c > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(c);
+    insert_ = QStringLiteral("INSERT INTO temp.") + quotedSqlName(table_) + QStringLiteral(" VALUES (") + marks +
+              QStringLiteral(")");
+
+    // The statement over the copies: they take the source's name, so the
+    // statement reads as it did.
+    QString over = QStringLiteral("temp.") + quotedSqlName(table_);
+    if (!definition.isEmpty()) {
+        view_ = QStringLiteral("qv_stagev_%1").arg(n);
+        static const QRegularExpression src(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
+        const QRegularExpressionMatch d = src.match(definition);
+        QString def = definition;
+        if (def.endsWith(QLatin1Char(';'))) def.chop(1);
+        def = def.left(d.capturedStart(1)) + over + (alias.isEmpty() ? QStringLiteral(" AS ") + quotedSqlName(source) : QString()) +
+              def.mid(d.capturedEnd(1));
+        try {
+            db_.execute(QStringLiteral("CREATE TEMP VIEW ") + quotedSqlName(view_) + QStringLiteral(" AS ") + def);
+        } catch (...) {
+            drop();
+            throw;
+        }
+        over = QStringLiteral("temp.") + quotedSqlName(view_);
+    }
+    final_ = sel.left(m.capturedStart(1)) + over + QStringLiteral(" AS ") + quotedSqlName(name) + where + tail;
+    params_ = params;
+    reading_ = true;
+    nullsRead_ = false;
+    next_ = QVariant();
+    strictly_ = false;
+    days_ = 1;
+    bestRate_ = 0;
+    rows_ = 0;
+    documents_.clear();
+    return true;
+}
+
+void StagedRead::stepRows(const QString& condition, const Params& extra) {
+    QString sql = QStringLiteral("SELECT ") + columns_ + QStringLiteral(" FROM ") + from_ + QStringLiteral(" WHERE ");
+    if (!where_.isEmpty()) sql += QLatin1Char('(') + where_ + QStringLiteral(") AND ");
+    sql += condition;
+    SqliteStatement rows(db_, sql);
+    for (int i = 1; i <= rows.parameterCount(); ++i) {
+        const QString n = rows.parameterName(i);
+        const QString bare = n.mid(1);
+        if (extra.contains(bare)) rows.bind(i, extra.value(bare));
+        else if (params_.contains(bare)) rows.bind(i, params_.value(bare));
+        else if (params_.contains(n)) rows.bind(i, params_.value(n));
+    }
+    SqliteStatement insert(db_, insert_);
+    QSet<QString> here;
+    const qsizetype before = rows_;
+    // A document's lines come one after the other: its key is looked at
+    // once for all of them.
+    QByteArray lastKey;
+    bool lastSkipped = false, anyRow = false;
+    while (rows.next()) {
+        const QByteArrayView key = rows.utf8(width_);
+        if (!anyRow || key != QByteArrayView(lastKey)) {
+            anyRow = true;
+            lastKey = key.toByteArray();
+            const QString doc = QString::fromUtf8(lastKey);
+            // A document read by an earlier step and moved here since
+            // counts where it was read.
+            lastSkipped = documents_.contains(doc);
+            if (!lastSkipped) here.insert(doc);
+        }
+        if (lastSkipped) continue;
+        for (int c = 0; c < width_; ++c) insert.bindColumn(c + 1, rows, c);
+        insert.run();
+        ++rows_;
+    }
+    documents_.unite(here);
+    stepRows_ += rows_ - before;
+}
+
+QVariant StagedRead::nextDate(const QVariant& from, bool strictly) {
+    if (!dateTables_.isEmpty()) {
+        // The first of the next dates of the tables, each found by its index.
+        QVariant first;
+        for (const QString& t : std::as_const(dateTables_)) {
+            QString sql = QStringLiteral("SELECT \"Dates\" FROM main.") + quotedSqlName(t) + QStringLiteral(" WHERE \"Dates\" ");
+            sql += from.isValid() ? (strictly ? QStringLiteral("> ?1") : QStringLiteral(">= ?1")) : QStringLiteral("IS NOT NULL");
+            sql += QStringLiteral(" ORDER BY \"Dates\" LIMIT 1");
+            SqliteStatement q(db_, sql);
+            if (from.isValid()) q.bind(1, from);
+            if (!q.next()) continue;
+            const QVariant v = q.value(0);
+            q.reset();
+            if (!first.isValid() || v.toString() < first.toString()) first = v;
+        }
+        return first;
+    }
+    QString sql = QStringLiteral("SELECT ") + ref_ + QStringLiteral(".\"Dates\" FROM ") + from_ + QStringLiteral(" WHERE ") +
+                  ref_ + QStringLiteral(".\"Dates\" ");
+    sql += from.isValid() ? (strictly ? QStringLiteral("> :") : QStringLiteral(">= :")) + kFrom : QStringLiteral("IS NOT NULL");
+    sql += QStringLiteral(" ORDER BY ") + ref_ + QStringLiteral(".\"Dates\" LIMIT 1");
+    SqliteStatement q(db_, sql);
+    if (from.isValid()) q.bind(1, from);
+    if (!q.next()) return QVariant();
+    const QVariant v = q.value(0);
+    q.reset();
+    return v;
+}
+
+bool StagedRead::readStep() {
+    if (!reading_) return false;
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3* conn = sqliteConnectionOf(db_);
+    // One short transaction a step: what it reads is read as it stood at
+    // one moment, and the file is let go when it ends.
+    const bool own = conn && sqlite3_get_autocommit(conn) != 0;
+    stepRows_ = 0;
+    if (own) exec(conn, "BEGIN");
+    try {
+        if (!nullsRead_) {
+            stepRows(ref_ + QStringLiteral(".\"Dates\" IS NULL"), {});
+            nullsRead_ = true;
+        }
+        const QVariant at = nextDate(next_, strictly_);
+        if (!at.isValid() || at.isNull()) {
+            reading_ = false;
+        } else {
+            const QString text = at.toString();
+            const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+            if (day.isValid()) {
+                const QString to = day.addDays(qint64(days_)).toString(Qt::ISODate);
+                stepRows(ref_ + QStringLiteral(".\"Dates\" >= :") + kFrom + QStringLiteral(" AND ") + ref_ +
+                             QStringLiteral(".\"Dates\" < :") + kTo,
+                         {{kFrom, at}, {kTo, to}});
+                next_ = to;
+                strictly_ = false;
+            } else {
+                // A date of another form: its rows alone.
+                stepRows(ref_ + QStringLiteral(".\"Dates\" = :") + kFrom, {{kFrom, at}});
+                next_ = at;
+                strictly_ = true;
+            }
+        }
+        if (own && !exec(conn, "COMMIT")) throw DbError(QStringLiteral("执行失败"), QStringLiteral("COMMIT"), QString::fromUtf8(sqlite3_errmsg(conn)));
+    } catch (...) {
+        if (own) exec(conn, "ROLLBACK");
+        reading_ = false;
+        throw;
+    }
+    // The next step spans about as many days as read in the time wanted; a
+    // source whose every step costs a read of its own (a grouped part of a
+    // view) takes longer ranges while its steps stay short.
+    // The rate is the best one seen: a step that waited for another
+    // workstation's save does not make the next ones shorter.
+    const double took = double(std::max<qint64>(1, clock.elapsed()));
+    bestRate_ = std::max(bestRate_, double(stepRows_) / took);
+    double scale = stepRows_ > 0 ? std::clamp(bestRate_ * stepMs_ / double(stepRows_), 0.5, 4.0) : 2.0;
+    if (stepRows_ < 2000 && took < 4.0 * stepMs_) scale = std::max(scale, 2.0);
+    days_ = std::clamp(days_ * scale, 1.0, 36600.0);
+    if (!reading_) documents_.clear();
+    return reading_;
+}
+
+void StagedRead::readAll() {
+    while (readStep()) {
+    }
+}
+
+void StagedRead::drop() {
+    reading_ = false;
+    if (table_.isEmpty() && view_.isEmpty()) return;
+    if (sqlite3* conn = sqliteConnectionOf(db_)) {
+        if (!view_.isEmpty())
+            exec(conn, (QStringLiteral("DROP VIEW IF EXISTS temp.") + quotedSqlName(view_)).toUtf8().constData());
+        if (!table_.isEmpty())
+            exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(table_)).toUtf8().constData());
+    }
+    view_.clear();
+    table_.clear();
+    documents_.clear();
+}
+
+QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
+                      const Params& params) {
+    StagedRead staged(db);
+    if (!staged.prepare(select, where, tail, params)) return db.rows(select + where + tail, params);
+    staged.readAll();
+    return db.rows(staged.statement(), staged.params());
+}
+
+}  // namespace qv

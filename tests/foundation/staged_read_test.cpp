@@ -1,0 +1,262 @@
+// A grouped statement over a large detail view: its source rows copied in
+// short steps into a temporary table and grouped there, so a save on another
+// connection never waits for the rest of the read, each document counts
+// wholly or not at all, and the result is what the statement gives at once.
+#include <QFile>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string>
+
+#include "foundation/database.h"
+#include "foundation/sql_dataset.h"
+#include "foundation/staged_read.h"
+#include "support/filesystem_as.h"
+#include "support/shared_folder_views.h"
+
+using namespace qv;
+
+namespace {
+
+constexpr int kDays = 20;
+constexpr int kBillsPerDay = 10;
+constexpr int kLines = 3;
+
+QString billNo(int b) { return QStringLiteral("XS%1").arg(b, 5, 10, QLatin1Char('0')); }
+QString billDate(int b) { return QDate(2026, 1, 1).addDays(b / kBillsPerDay).toString(Qt::ISODate); }
+
+// Another program's connection that never waits for a lock.
+struct OtherConnection {
+    sqlite3* db = nullptr;
+    explicit OtherConnection(const QString& file) {
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(db, 0);
+    }
+    ~OtherConnection() { sqlite3_close(db); }
+    int save(const std::string& statements) {
+        int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + statements).c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return rc;
+        }
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+};
+
+// Sales documents of three lines over twenty days, a view joining lines and
+// masters, a compound view of sales and returns, and a view of per-line
+// month columns over the first view (the shapes of the program's views).
+class StagedReadTest : public ::testing::Test {
+protected:
+    void open(qint64 filesystem) {
+        file_ = dir_.filePath(QStringLiteral("set.db"));
+        FilesystemAs fs(filesystem);
+        db_.open(file_, true);
+        for (const char* sql : {
+                 "CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, Client TEXT COLLATE NOCASE)",
+                 "CREATE INDEX ix_M_Dates ON M (Dates)",
+                 "CREATE TABLE L (BillNo TEXT COLLATE NOCASE, ItemIndex INTEGER, Goods TEXT COLLATE NOCASE, "
+                 "Qty REAL, Note TEXT)",
+                 "CREATE INDEX ix_L_BillNo ON L (BillNo, ItemIndex)",
+                 "CREATE TABLE R (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, Goods TEXT COLLATE NOCASE, "
+                 "Qty REAL)",
+                 "CREATE INDEX ix_R_Dates ON R (Dates)",
+                 "CREATE VIEW V AS SELECT l.BillNo, l.ItemIndex, m.Dates, m.Client, l.Goods, l.Qty, l.Note "
+                 "FROM L l JOIN M m ON m.BillNo = l.BillNo",
+                 "CREATE VIEW VB AS SELECT BillNo, Dates, Goods, Qty AS OutQty, 0 AS BackQty FROM V "
+                 "UNION ALL SELECT BillNo, Dates, Goods, 0, Qty FROM R",
+                 "CREATE VIEW VM AS SELECT q.Goods, CASE WHEN q.Dates < '2026-01-10' THEN q.Qty ELSE 0 END AS Early, "
+                 "CASE WHEN q.Dates >= '2026-01-10' THEN q.Qty ELSE 0 END AS Late FROM V q WHERE q.Dates >= '2026-01-03'",
+             })
+            db_.execute(QString::fromUtf8(sql));
+        Transaction t(db_);
+        for (int b = 0; b < kDays * kBillsPerDay; ++b) {
+            // Clients and goods in two letter cases: grouping without case.
+            db_.execute(QStringLiteral("INSERT INTO M VALUES (:b, :d, :c)"),
+                        {{"b", billNo(b)}, {"d", billDate(b)}, {"c", (b % 2 ? QStringLiteral("c") : QStringLiteral("C")) + QString::number(b % 7)}});
+            for (int i = 1; i <= kLines; ++i)
+                db_.execute(QStringLiteral("INSERT INTO L VALUES (:b, :i, :g, :q, :n)"),
+                            {{"b", billNo(b)}, {"i", i}, {"g", (i == 2 ? QStringLiteral("g") : QStringLiteral("G")) + QString::number(b % 5)},
+                             {"q", b + i / 10.0}, {"n", i == 3 ? QStringLiteral("N") : QStringLiteral("n")}});
+            if (b % 9 == 0)
+                db_.execute(QStringLiteral("INSERT INTO R VALUES (:b, :d, :g, :q)"),
+                            {{"b", QStringLiteral("XT%1").arg(b)}, {"d", billDate(b)}, {"g", QStringLiteral("G%1").arg(b % 5)}, {"q", 0.5}});
+        }
+        // A line without a date, and one with a date of another form.
+        db_.execute(QStringLiteral("INSERT INTO M VALUES ('XN1', NULL, 'C1'), ('XN2', 'someday', 'C2')"));
+        db_.execute(QStringLiteral("INSERT INTO L VALUES ('XN1', 1, 'G1', 7, 'n'), ('XN2', 1, 'G2', 8, 'n')"));
+        t.commit();
+    }
+
+    static QList<QVariantList> rowsOf(const DataSet& ds) {
+        QList<QVariantList> out;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QVariantList row;
+            for (int f = 0; f < ds.fieldCount(); ++f) row << ds.valueAt(r, ds.fieldDef(f).name);
+            out << row;
+        }
+        return out;
+    }
+    QList<QVariantList> onePass(const QString& sql, const Params& params) {
+        QList<QVariantList> out;
+        QSqlQuery q = db_.exec(sql, params);
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < q.record().count(); ++c) row << q.value(c);
+            out << row;
+        }
+        return out;
+    }
+    int stagedObjects() {
+        return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%'")).toInt();
+    }
+
+    QTemporaryDir dir_;
+    QString file_;
+    Database db_;
+};
+
+bool sameRows(const QList<QVariantList>& a, const QList<QVariantList>& b, std::string* why) {
+    if (a.size() != b.size()) {
+        *why = "rows " + std::to_string(a.size()) + " against " + std::to_string(b.size());
+        return false;
+    }
+    for (qsizetype r = 0; r < a.size(); ++r) {
+        if (a[r].size() != b[r].size()) return *why = "width", false;
+        for (qsizetype c = 0; c < a[r].size(); ++c) {
+            const QVariant &x = a[r][c], &y = b[r][c];
+            const bool same = x.typeId() == QMetaType::Double || y.typeId() == QMetaType::Double
+                                  ? std::abs(x.toDouble() - y.toDouble()) <= 1e-9 * std::max(1.0, std::abs(y.toDouble()))
+                                  : x.toString() == y.toString() && x.isNull() == y.isNull();
+            if (!same) {
+                *why = "row " + std::to_string(r) + " column " + std::to_string(c) + ": " + x.toString().toStdString() +
+                       " against " + y.toString().toStdString();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(StagedReadTest, StagedStatementsGiveWhatTheStatementGivesAtOnce) {
+    open(kExt4);
+    const struct {
+        const char* select;
+        const char* where;
+        const char* tail;
+    } cases[] = {
+        // Grouped by a text without case, with a condition and sums.
+        {"SELECT Client, COUNT(*) AS n, SUM(Qty) AS Qty FROM V", " WHERE Dates >= :from AND Goods LIKE :g",
+         " GROUP BY Client ORDER BY Client"},
+        {"SELECT Goods, Note, SUM(Qty) AS Qty, MAX(Dates) AS Last FROM V", "", " GROUP BY Goods, Note ORDER BY Goods, Note"},
+        {"SELECT DISTINCT Client FROM V", "", " ORDER BY Client"},
+        // A detail in another order than its dates.
+        {"SELECT *, Qty * 2 AS Twice FROM V", " WHERE Qty > :q", " ORDER BY Goods, BillNo, ItemIndex"},
+        // A compound view of sales and returns.
+        {"SELECT Goods, SUM(OutQty) AS OutQty, SUM(BackQty) AS BackQty FROM VB", "", " GROUP BY Goods ORDER BY Goods"},
+        // A view over the detail view, with a filter of its own.
+        {"SELECT Goods, SUM(Early) AS Early, SUM(Late) AS Late FROM VM", "", " GROUP BY Goods ORDER BY Goods"},
+        // No order at all.
+        {"SELECT COUNT(*) AS n, SUM(Qty) AS Qty FROM V", " WHERE Qty > :q", ""},
+    };
+    const Params params{{"from", "2026-01-05"}, {"g", "g%"}, {"q", 50}};
+    for (const auto& c : cases) {
+        const QString select = QString::fromUtf8(c.select), where = QString::fromUtf8(c.where),
+                      tail = QString::fromUtf8(c.tail);
+        SCOPED_TRACE(c.select);
+        Params used;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            if (where.contains(QLatin1Char(':') + it.key())) used.insert(it.key(), it.value());
+        SqlDataSet ds;
+        ds.setStepSizes(1, 1);
+        ds.openStatement(db_, select, where, tail, used);
+        EXPECT_TRUE(ds.isReading());
+        EXPECT_EQ(ds.recordCount(), 0);
+        int steps = 0;
+        while (ds.readStep()) ++steps;
+        EXPECT_GT(steps, 2);
+        std::string why;
+        EXPECT_TRUE(sameRows(rowsOf(ds), onePass(select + where + tail, used), &why)) << why;
+        EXPECT_EQ(stagedObjects(), 0);
+    }
+}
+
+TEST_F(StagedReadTest, ASaveBetweenStepsNeverWaitsAndEachDocumentCountsWholeAndOnce) {
+    FilesystemAs fs(kNfs);
+    open(kNfs);
+    ASSERT_EQ(db_.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    OtherConnection other(file_);
+    SqlDataSet ds;
+    ds.setStepSizes(1, 1);
+    ds.openStatement(db_, QStringLiteral("SELECT BillNo, COUNT(*) AS Lines, SUM(Qty) AS Qty FROM V"), QString(),
+                     QStringLiteral(" GROUP BY BillNo ORDER BY BillNo"), {});
+    ASSERT_TRUE(ds.isReading());
+    ASSERT_TRUE(ds.readStep());
+    ASSERT_TRUE(ds.readStep());
+    // Between steps nothing holds the file: each save commits at once.
+    EXPECT_EQ(qvtest::locksHeldOn(file_), "");
+    // A bill already read, renumbered and moved to the last day: counted
+    // once, as read. A new bill on the last day: wholly in.
+    EXPECT_EQ(other.save("UPDATE M SET BillNo = 'XS77777', Dates = '2026-01-20' WHERE BillNo = 'XS00000';"
+                         "UPDATE L SET BillNo = 'XS77777', Qty = Qty * 100 WHERE BillNo = 'XS00000';"
+                         "INSERT INTO M VALUES ('XS99999', '2026-01-20', 'C1');"
+                         "INSERT INTO L VALUES ('XS99999', 1, 'G1', 1, 'n'), ('XS99999', 2, 'G1', 2, 'n');"),
+              SQLITE_OK);
+    ASSERT_TRUE(ds.readStep());
+    EXPECT_EQ(qvtest::locksHeldOn(file_), "");
+    // A bill not read yet gets a fourth line: wholly the new one. Another is
+    // deleted: wholly out.
+    EXPECT_EQ(other.save("INSERT INTO L VALUES ('XS00190', 4, 'G1', 1000, 'n');"
+                         "DELETE FROM L WHERE BillNo = 'XS00191'; DELETE FROM M WHERE BillNo = 'XS00191';"),
+              SQLITE_OK);
+    EXPECT_EQ(ds.recordCount(), 0);
+    ds.readAll();
+    EXPECT_FALSE(ds.isReading());
+
+    QMap<QString, QPair<int, double>> wanted;
+    for (int b = 0; b < kDays * kBillsPerDay; ++b) wanted[billNo(b)] = {kLines, 3.0 * b + 0.6};
+    wanted[QStringLiteral("XN1")] = {1, 7};
+    wanted[QStringLiteral("XN2")] = {1, 8};
+    wanted[QStringLiteral("XS99999")] = {2, 3};
+    wanted[QStringLiteral("XS00190")] = {4, 3.0 * 190 + 0.6 + 1000};
+    wanted.remove(QStringLiteral("XS00191"));
+    QMap<QString, QPair<int, double>> read;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        read[ds.valueAt(r, QStringLiteral("BillNo")).toString()] = {
+            ds.valueAt(r, QStringLiteral("Lines")).toInt(), std::round(ds.valueAt(r, QStringLiteral("Qty")).toDouble() * 1e6) / 1e6};
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) it->second = std::round(it->second * 1e6) / 1e6;
+    EXPECT_EQ(read, wanted);
+    EXPECT_EQ(stagedObjects(), 0);
+}
+
+TEST_F(StagedReadTest, WhatCannotBeStagedIsReadAtOnceAndAClosedReadLeavesNothingBehind) {
+    open(kExt4);
+    // A source without document dates: read as it is.
+    StagedRead staged(db_);
+    EXPECT_FALSE(staged.prepare(QStringLiteral("SELECT Goods, SUM(Qty) FROM L"), QString(), QStringLiteral(" GROUP BY Goods"), {}));
+    EXPECT_FALSE(staged.prepare(QStringLiteral("SELECT a.Goods FROM L a JOIN M m ON m.BillNo = a.BillNo"), QString(),
+                                QStringLiteral(" GROUP BY a.Goods"), {}));
+    EXPECT_EQ(stagedObjects(), 0);
+    SqlDataSet whole;
+    whole.openStatement(db_, QStringLiteral("SELECT Goods, SUM(Qty) AS Qty FROM L"), QString(),
+                        QStringLiteral(" GROUP BY Goods ORDER BY Goods"), {});
+    EXPECT_FALSE(whole.isReading());
+    EXPECT_EQ(whole.recordCount(), 5);  // goods without letter case
+
+    SqlDataSet ds;
+    ds.setStepSizes(1, 1);
+    ds.openStatement(db_, QStringLiteral("SELECT Goods, SUM(Qty) AS Qty FROM V"), QString(), QStringLiteral(" GROUP BY Goods"), {});
+    ASSERT_TRUE(ds.readStep());
+    EXPECT_EQ(stagedObjects(), 1);
+    ds.close();
+    EXPECT_EQ(stagedObjects(), 0);
+    EXPECT_FALSE(ds.readStep());
+}
+
+}  // namespace
