@@ -174,6 +174,53 @@ struct Figures {
 
 }  // namespace
 
+// The counter at another computer: a sale saved every kSavePace with the
+// program's connection settings and its wait for a lock, from construction
+// until stop().
+class Counter {
+public:
+    Counter(const QString& file, const char* prefix, int& bill) : db_(qvbench::openDirect(file)) {
+        lockWait_.installOn(db_, &calledBack_);
+        thread_ = std::thread([this, prefix, &bill] {
+            while (!stop_) {
+                const double t0 = wallSeconds();
+                const std::string no = code(prefix, bill++, 9);
+                const std::string sql =
+                    "BEGIN IMMEDIATE; INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('" + no +
+                    "', '2022-06-01', 'C0001', 1); INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, Quantity, "
+                    "Price, Sums) VALUES ('" + no + "', 1, 'G00001', 1, 1, 1); COMMIT;";
+                if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                    ++failed;
+                } else {
+                    ++saves;
+                }
+                times.push_back(wallSeconds() - t0);
+                longest = std::max(longest, times.back());
+                std::this_thread::sleep_for(kSavePace);
+            }
+        });
+    }
+    ~Counter() { stop(); }
+    // Ends the saves; the figures below are read after it.
+    void stop() {
+        if (!thread_.joinable()) return;
+        stop_ = true;
+        thread_.join();
+        sqlite3_close(db_);
+    }
+    int saves = 0, failed = 0;
+    double longest = 0;
+    std::vector<double> times;
+
+private:
+    sqlite3* db_;
+    qv::LockWait lockWait_;
+    int calledBack_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qvbench::AccountSetBase set;
@@ -353,32 +400,7 @@ int main(int argc, char** argv) {
             alone = std::min(alone, aloneHere);
             aloneWall = std::min(aloneWall, clock.wallSeconds());
         }
-        // The counter: the program at another computer, with the program's
-        // connection settings and its wait for a lock.
-        sqlite3* db = qvbench::openDirect(set.file);
-        qv::LockWait lockWait;
-        int calledBack = 0;
-        lockWait.installOn(db, &calledBack);
-        std::atomic<bool> stop{false};
-        std::thread counter([&] {
-            while (!stop) {
-                const double t0 = wallSeconds();
-                const std::string no = code("XT", bill++, 9);
-                const std::string sql =
-                    "BEGIN IMMEDIATE; INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('" + no +
-                    "', '2022-06-01', 'C0001', 1); INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, Quantity, "
-                    "Price, Sums) VALUES ('" + no + "', 1, 'G00001', 1, 1, 1); COMMIT;";
-                if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                    ++failed;
-                } else {
-                    ++saves;
-                }
-                saveTimes.push_back(wallSeconds() - t0);
-                longestWait = std::max(longestWait, saveTimes.back());
-                std::this_thread::sleep_for(kSavePace);
-            }
-        });
+        Counter counter(set.file, "XT", bill);
         {
             const ReportClock clock;
             report.runQuery();
@@ -387,9 +409,11 @@ int main(int argc, char** argv) {
             std::printf("round %d: report alone %.0f ms, beside the saves %.0f ms\n", round + 1, aloneHere * 1000,
                         clock.seconds() * 1000);
         }
-        stop = true;
-        counter.join();
-        sqlite3_close(db);
+        counter.stop();
+        saves += counter.saves;
+        failed += counter.failed;
+        longestWait = std::max(longestWait, counter.longest);
+        saveTimes.insert(saveTimes.end(), counter.times.begin(), counter.times.end());
         rowsBeside = report.ADOQueryBill.rowsRead();
     }
     report.ADOQueryBill.close();
@@ -429,48 +453,22 @@ int main(int argc, char** argv) {
         onceBest = std::min(onceBest, plainSeconds(set.file, grouped.statementText().toStdString(), grouped.Where.params,
                                                    onceRows));
     }
-    stop = false;
-    longestWait = 0;
-    saves = 0;
-    failed = 0;
-    std::thread till([&] {
-        sqlite3* db = qvbench::openFile(set.file);
-        sqlite3_busy_timeout(db, 15000);
-        int n = 0;
-        while (!stop) {
-            const double w0 = wallSeconds();
-            const std::string no = code("XG", n++, 9);
-            const std::string sql = "BEGIN IMMEDIATE; INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('" +
-                                    no + "', '2022-06-01', 'C0001', 1); INSERT INTO DetailGsO (BillNo, ItemIndex, "
-                                    "GoodsId, Quantity, Price, Sums) VALUES ('" + no + "', 1, 'G00001', 1, 1, 1); COMMIT;";
-            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                ++failed;
-            } else {
-                ++saves;
-            }
-            const double waited = wallSeconds() - w0;
-            if (waited > longestWait) longestWait = waited;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        sqlite3_close(db);
-    });
+    Counter till(set.file, "XG", bill);
     const double g0 = wallSeconds();
     grouped.runQuery();
     const double groupedBeside = wallSeconds() - g0;
-    stop = true;
-    till.join();
+    till.stop();
     std::printf("grouped report: %lld goods (%lld at once), source rows staged %lld\n",
                 (long long)grouped.ADOQueryBill.recordCount(), (long long)onceRows,
                 (long long)grouped.ADOQueryBill.rowsRead());
     std::printf("grouped report: staged %.0f ms (wall), at once %.0f ms (processor); beside %d saves (%d failed) "
                 "%.0f ms\n",
-                stagedAlone * 1000, onceBest * 1000, int(saves), int(failed), groupedBeside * 1000);
+                stagedAlone * 1000, onceBest * 1000, till.saves, till.failed, groupedBeside * 1000);
     grouped.ADOQueryBill.close();
     qvbench::closeSession();
     qv::setFilesystemProbe(nullptr);
-    fig.limit("grouped report: longest save wait", longestWait, 1.0, " s");
+    fig.limit("grouped report: longest save wait", till.longest, 1.0, " s");
     fig.limit("grouped report beside saves ratio", groupedBeside / stagedAlone, 1.2);
-    if (failed > 0) fig.ok = false;
+    if (till.failed > 0) fig.ok = false;
     return fig.ok ? 0 : 1;
 }
