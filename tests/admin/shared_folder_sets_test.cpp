@@ -512,8 +512,12 @@ TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsRestoredOrRepairedWor
 
             const bool done = said == (job.restore ? "恢复成功,请重新进入系统！" : "数据修复成功！");
             if (!done) {
-                EXPECT_EQ(said.rfind(std::string(job.restore ? "恢复不成功！" : "数据整理出错！") + "\n帐套正被其他用户使用(电脑 ", 0), 0u)
-                    << said;
+                // The workstation is named once its mark is there; one
+                // that has the file open but not yet its mark (the first
+                // look at the file while it opens) is told by the plain text.
+                const std::string refused =
+                    std::string(job.restore ? "恢复不成功！" : "数据整理出错！") + "\n帐套正被其他用户使用";
+                EXPECT_TRUE(said == refused || said.rfind(refused + "(电脑 ", 0) == 0) << said;
                 EXPECT_EQ(opened, "OPENED set");
                 ++tally.jobRefused;
             } else if (opened == "OPENED set") {
