@@ -112,31 +112,6 @@ QString footerTotalText(const DataSet& ds, const QString& field, const ColumnTot
     return totalText(total, totalKindOf(field));
 }
 
-ColumnTotal fieldTotal(const DataSet& ds, const QString& field) {
-    ColumnTotal total;
-    if (!ds.isActive()) return total;
-    const int f = ds.fieldIndex(field);
-    if (f < 0) return total;
-    const int rows = ds.recordCount();
-    for (int r = 0; r < rows; ++r) total.add(ds.valueAt(r, f));
-    return total;
-}
-
-QString footerText(const DataSet& ds, const FooterCell& cell) {
-    switch (cell.kind) {
-    case FooterKind::Text:
-        return cell.text;
-    case FooterKind::Sum: {
-        if (!ds.isActive() || ds.fieldIndex(cell.field) < 0) return QString();
-        // A column the statement returns as text still totals as a number.
-        return footerTotalText(ds, cell.field, fieldTotal(ds, cell.field));
-    }
-    case FooterKind::None:
-        break;
-    }
-    return QString();
-}
-
 void RunningTotals::recount(const DataSet* ds, const QStringList& fields) {
     fields_ = fields;
     totals_ = QList<ColumnTotal>(fields.size());
@@ -198,10 +173,8 @@ double SumList::sum(const QString& field) const {
 }
 
 void SumList::recalc() {
-    totals_.recount(nullptr, {});
-    if (!active_) return;
-    totals_.recount(ds_, fields_);
-    emit sumsChanged();
+    totals_.recount(active_ ? ds_.data() : nullptr, fields_);
+    if (active_) emit sumsChanged();
 }
 
 void SumList::rowsAdded(int first, int last) {

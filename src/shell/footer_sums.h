@@ -70,12 +70,6 @@ QString totalText(const ColumnTotal& total, TotalKind kind);
 // a dataset's field: in the field's own display format when it has one
 // ("#,##0.00"), else by totalText for the field's kind.
 QString footerTotalText(const DataSet& ds, const QString& field, const ColumnTotal& total);
-// The total of a field over the rows the dataset shows, exactly.
-ColumnTotal fieldTotal(const DataSet& ds, const QString& field);
-
-// What a footer cell shows for the dataset: the field's total written by
-// totalText, the static text, or nothing (no field, no active rows).
-QString footerText(const DataSet& ds, const FooterCell& cell);
 
 // Totals of some fields over the rows a dataset shows, kept as rows come:
 // rows just inserted are added alone, so rows read in many steps cost what

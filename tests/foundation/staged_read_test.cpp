@@ -17,37 +17,13 @@
 #include "foundation/staged_read.h"
 #include "support/filesystem_as.h"
 #include "support/shared_folder_views.h"
+#include "support/stepped_documents.h"
 
 using namespace qv;
 
 namespace {
 
-constexpr int kDays = 20;
-constexpr int kBillsPerDay = 10;
-constexpr int kLines = 3;
-
-QString billNo(int b) { return QStringLiteral("XS%1").arg(b, 5, 10, QLatin1Char('0')); }
-QString billDate(int b) { return QDate(2026, 1, 1).addDays(b / kBillsPerDay).toString(Qt::ISODate); }
-
-// Another program's connection that never waits for a lock.
-struct OtherConnection {
-    sqlite3* db = nullptr;
-    explicit OtherConnection(const QString& file) {
-        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        sqlite3_busy_timeout(db, 0);
-    }
-    ~OtherConnection() { sqlite3_close(db); }
-    int save(const std::string& statements) {
-        int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + statements).c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return rc;
-        }
-        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return rc;
-    }
-};
+using namespace qvtest::stepped;
 
 // Sales documents of three lines over twenty days, a view joining lines and
 // masters, a compound view of sales and returns, and a view of per-line
