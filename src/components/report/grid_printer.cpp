@@ -1,5 +1,6 @@
 #include "components/report/grid_printer.h"
 
+#include <QElapsedTimer>
 #include <cmath>
 #include <stdexcept>
 
@@ -21,7 +22,15 @@ public:
         : data_(data), master_(master), masterRow_(masterRow), fc_(fc) {}
 
     int row = -1;
-    const QList<int>* scope = nullptr;  // rows the totals add up
+    // The rows the totals add up: scopeCount of them, the i-th scopeRow(i);
+    // no totals without (scopeCount below 0).
+    int scopeCount = -1;
+    std::function<int(int)> scopeRow;
+    void setScope(int count, std::function<int(int)> rowOf) {
+        scopeCount = count;
+        scopeRow = std::move(rowOf);
+        row = count > 0 ? scopeRow(count - 1) : -1;
+    }
     void setMasterRow(int m) { masterRow_ = m; }
 
     QVariant field(const QString& dataset, const QString& column, bool* found) const override {
@@ -52,10 +61,10 @@ public:
     }
 
     QVariant aggregate(AggregateKind kind, const ExprNode* arg) const override {
-        if (!scope) return makeError(QStringLiteral("此处不能使用合计"));
+        if (scopeCount < 0) return makeError(QStringLiteral("此处不能使用合计"));
         GridContext at(data_, master_, masterRow_, fc_);
-        return aggregateOver(kind, arg, int(scope->size()), [&](int i) {
-            at.row = scope->at(i);
+        return aggregateOver(kind, arg, scopeCount, [&](int i) {
+            at.row = scopeRow(i);
             return evaluateNode(arg, at);
         });
     }
@@ -211,8 +220,7 @@ bool TWZPrintGrid::NamesPageCount() const {
 
 bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintColumn>& given) {
     built_ = false;
-    plan_.reset();
-    next_ = 0;
+    resetPlan();
     preRunPages_ = 1;
     QList<GridPrintColumn> columns = given;
     if (columns.isEmpty()) {
@@ -261,6 +269,7 @@ bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintC
     landscape_ = false;
 
     masterRows_.clear();
+    rowCount_ = 0;
     if (MasterDataSet) {
         if (MasterDataSet->rowCount() == 0) return false;
         const int mc = MasterDataSet->columnIndex(MasterField);
@@ -273,12 +282,11 @@ bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintC
                     rows << r;
             masterRows_ << rows;
         }
-    } else {
-        if (data.rowCount() == 0) return false;
-        QList<int> all;
-        for (int r = 0; r < data.rowCount(); ++r) all << r;
-        masterRows_ << all;
+    } else if (data.rowCount() == 0) {
+        return false;
     }
+    // Without master records the rows print in their order: none is listed.
+    rowCount_ = data.rowCount();
 
     QList<PrintColumn> print;
     int total = 0;
@@ -319,153 +327,262 @@ bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintC
     return true;
 }
 
-void TWZPrintGrid::plan() {
-    plan_.emplace();
-    if (!built_) return;
-    QList<PlanPage>& pages = *plan_;
-    const int content = int(std::floor(PageSetupOf().contentHeight() / mmPerPixel()));
-    const int limit = content - pageFooterHeight();
-    const int rowH = cellHeight(DataFont) - 1;
-    const int pageHeadH = PageHeadExpr.isEmpty() ? 0 : int(PageHeadExpr.size()) * lineHeight(PageHeadFont) + 5;
-    const int gridHeadH = gridHeaderHeight();
-    const bool grouping = !GroupExpr.trimmed().isEmpty();
-    const bool groupTitles = grouping && !GroupTitleExpr.trimmed().isEmpty();
-    const int titlesH = titleRowHeight();
-    const int groupHeadH = (groupTitles ? int(std::lround(lineHeight(GroupFont) * 1.5)) + titlesH : 0);
-    const int sumH = cellHeight(SumFont) - 1;
-    const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouping);
-    const bool totals = totalsFollow();
-    int groupLinesH = 0;
-    if (grouping)
-        for (int i = 0; i < GroupSumExpr.size(); ++i) groupLinesH += int(std::lround(lineHeight(GroupFont) * 1.25));
-    const int footH = gridFooterLinesHeight() + 20;
-    const bool paged = pageMode();
-    const int R = rowsPerPage_;
-    const int spans = SpanPageCount();
+void TWZPrintGrid::resetPlan() {
+    planBegun_ = false;
+    planDone_ = false;
+    completed_ = 0;
+    stepsDone_ = 0;
+    state_ = PlanState();
+    pages_.clear();
+    pages_.squeeze();
+    next_ = 0;
+}
 
-    int y = 0, pageStart = 0;
-    int m = 0;
+void TWZPrintGrid::beginPlan() {
+    planBegun_ = true;
+    PlanMetrics& k = metrics_;
+    k = PlanMetrics();
+    const int content = int(std::floor(PageSetupOf().contentHeight() / mmPerPixel()));
+    k.limit = content - pageFooterHeight();
+    k.rowH = cellHeight(DataFont) - 1;
+    k.pageHeadH = PageHeadExpr.isEmpty() ? 0 : int(PageHeadExpr.size()) * lineHeight(PageHeadFont) + 5;
+    k.gridHeadH = gridHeaderHeight();
+    k.grouping = !GroupExpr.trimmed().isEmpty();
+    k.groupTitles = k.grouping && !GroupTitleExpr.trimmed().isEmpty();
+    k.titlesH = titleRowHeight();
+    k.groupHeadH = (k.groupTitles ? int(std::lround(lineHeight(GroupFont) * 1.5)) + k.titlesH : 0);
+    k.sumH = cellHeight(SumFont) - 1;
+    k.pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || k.grouping);
+    k.totals = totalsFollow();
+    if (k.grouping) {
+        for (int i = 0; i < GroupSumExpr.size(); ++i) k.groupLinesH += int(std::lround(lineHeight(GroupFont) * 1.25));
+        // Read once: the group of every row is asked for.
+        k.groupExpr = std::make_shared<const Expression>(Expression::parse(GroupExpr));
+    }
+    k.footH = gridFooterLinesHeight() + 20;
+    k.paged = pageMode();
+    k.R = rowsPerPage_;
+    k.spans = SpanPageCount();
+    qint64 rows = 0;
+    for (int m = 0; m < masterCount(); ++m) rows += rowsOf(m);
+    k.totalSteps = std::max<qint64>(1, qint64(k.spans) * (rows + 2 * masterCount()));
+    if (!built_ || k.spans == 0) {
+        state_.step = PlanState::Step::Done;
+        planDone_ = true;
+    }
+}
+
+// One step of the laying out: the bands it places go to the sink's items
+// (when set), pages begun and ended are told to it.
+void TWZPrintGrid::planStep(PlanState& st, PlanSink& sink) const {
+    using Step = PlanState::Step;
+    const PlanMetrics& k = metrics_;
+    const int m = st.master, s = st.span;
     auto place = [&](Band band, int h, int row = -1, int from = 0, int to = 0) {
-        pages.last().items << Placement{band, y, row, from, to, m};
-        y += h;
+        if (sink.items) sink.items->append(Placement{band, st.y, row, from, to, m});
+        st.y += h;
     };
     // A page with the page header and, without a master, the titles and the
     // column titles (those go with each group when groups have titles).
-    auto startPage = [&](int m, int s, int row) {
-        PlanPage p;
+    auto startPage = [&](int row) {
+        PageHead p;
         p.master = m;
         p.span = s;
-        p.pageInSpan = !pages.isEmpty() && pages.last().master == m && pages.last().span == s
-                           ? pages.last().pageInSpan + 1
-                           : 1;
+        p.pageInSpan = st.pageOpen && st.page.master == m && st.page.span == s ? st.page.pageInSpan + 1 : 1;
         p.lastRow = row;
-        pages << p;
-        y = 0;
-        if (pageHeadH) place(Band::PageHeader, pageHeadH);
-        if (gridHeadH) place(Band::GridHeader, gridHeadH);
-        if (!groupTitles) place(Band::Titles, titlesH);
-        pageStart = y;
+        if (st.pageOpen && sink.ended) sink.ended(st.page);
+        st.page = p;
+        st.pageOpen = true;
+        if (sink.started) sink.started();
+        st.y = 0;
+        if (k.pageHeadH) place(Band::PageHeader, k.pageHeadH);
+        if (k.gridHeadH) place(Band::GridHeader, k.gridHeadH);
+        if (!k.groupTitles) place(Band::Titles, k.titlesH);
+        st.pageStart = st.y;
     };
-    for (m = 0; m < masterRows_.size(); ++m) {
-        const QList<int>& rows = masterRows_[m];
-        for (int s = 0; s < spans; ++s) {
-            const bool fresh = pages.isEmpty() || s > 0 || MasterForceNewPage || spans > 1;
+    auto ensureRoom = [&](int h, int row) {
+        if (st.y + h > k.limit && st.y > st.pageStart) {
+            startPage(row);
+            return true;
+        }
+        return false;
+    };
+    const int n = rowsOf(m);
+    switch (st.step) {
+        case Step::Done: return;
+        case Step::Open: {
+            const bool fresh = !st.pageOpen || s > 0 || MasterForceNewPage || k.spans > 1;
             if (fresh) {
-                startPage(m, s, 0);
+                startPage(0);
             } else {
                 // The next master goes on under the last one.
-                pages.last().master = m;
-                if (y + gridHeadH + titlesH + rowH > limit) startPage(m, s, 0);
+                st.page.master = m;
+                if (st.y + k.gridHeadH + k.titlesH + k.rowH > k.limit) startPage(0);
                 else {
-                    if (gridHeadH) place(Band::GridHeader, gridHeadH);
-                    if (!groupTitles) place(Band::Titles, titlesH);
+                    if (k.gridHeadH) place(Band::GridHeader, k.gridHeadH);
+                    if (!k.groupTitles) place(Band::Titles, k.titlesH);
                 }
             }
-            auto ensureRoom = [&](int h, int row) {
-                if (y + h > limit && y > pageStart) {
-                    startPage(m, s, row);
-                    return true;
-                }
-                return false;
-            };
-            QString group;
-            int groupStart = -1, onPage = 0, pageFrom = 0;
-            bool everFull = false;
-            for (int i = 0; i < rows.size(); ++i) {
-                if (grouping) {
-                    GridContext ctx(data_, MasterDataSet ? &*MasterDataSet : nullptr, m, FunctionContext());
-                    ctx.row = rows[i];
-                    const QString g = valueText(evaluate(GroupExpr, ctx));
-                    if (groupStart < 0 || g != group) {
-                        if (groupStart >= 0 && pageSums) {
-                            ensureRoom(sumH, i);
-                            place(Band::GroupSum, sumH, -1, groupStart, i);
-                        }
-                        if (groupHeadH) {
-                            ensureRoom(groupHeadH + rowH, i);
-                            place(Band::GroupHeader, groupHeadH, i);
-                        }
-                        group = g;
-                        groupStart = i;
+            st.group.clear();
+            st.groupStart = -1;
+            st.onPage = 0;
+            st.pageFrom = 0;
+            st.everFull = false;
+            st.row = 0;
+            st.step = n > 0 ? Step::Row : Step::Close;
+            return;
+        }
+        case Step::Row: {
+            const int i = st.row;
+            if (k.grouping) {
+                GridContext ctx(data_, MasterDataSet ? &*MasterDataSet : nullptr, m, FunctionContext());
+                ctx.row = rowAt(m, i);
+                const QString g = valueText(k.groupExpr->isValid() ? k.groupExpr->evaluate(ctx)
+                                                                   : makeError(QStringLiteral("#错误")));
+                if (st.groupStart < 0 || g != st.group) {
+                    if (st.groupStart >= 0 && k.pageSums) {
+                        ensureRoom(k.sumH, i);
+                        place(Band::GroupSum, k.sumH, -1, st.groupStart, i);
                     }
-                }
-                if (ensureRoom(rowH, i)) {
-                    onPage = 0;
-                    pageFrom = i;
-                }
-                place(Band::Row, rowH, i);
-                pages.last().lastRow = i;
-                ++onPage;
-                if (paged && onPage == R) {
-                    everFull = true;
-                    const bool last = i == rows.size() - 1;
-                    if (SumOnEachPage && pageSums && !(last && totals)) place(Band::PageSum, sumH, -1, pageFrom, i + 1);
-                    if (!last) {
-                        startPage(m, s, i + 1);
-                        onPage = 0;
-                        pageFrom = i + 1;
+                    if (k.groupHeadH) {
+                        ensureRoom(k.groupHeadH + k.rowH, i);
+                        place(Band::GroupHeader, k.groupHeadH, i);
                     }
+                    st.group = g;
+                    st.groupStart = i;
                 }
             }
-            const int n = int(rows.size());
-            if (grouping && groupStart >= 0 && pageSums) {
-                ensureRoom(sumH, n - 1);
-                place(Band::GroupSum, sumH, -1, groupStart, n);
+            if (ensureRoom(k.rowH, i)) {
+                st.onPage = 0;
+                st.pageFrom = i;
             }
-            if (paged && onPage < R) {
+            place(Band::Row, k.rowH, i);
+            st.page.lastRow = i;
+            ++st.onPage;
+            if (k.paged && st.onPage == k.R) {
+                st.everFull = true;
+                const bool last = i == n - 1;
+                if (SumOnEachPage && k.pageSums && !(last && k.totals))
+                    place(Band::PageSum, k.sumH, -1, st.pageFrom, i + 1);
+                if (!last) {
+                    startPage(i + 1);
+                    st.onPage = 0;
+                    st.pageFrom = i + 1;
+                }
+            }
+            if (++st.row >= n) st.step = Step::Close;
+            return;
+        }
+        case Step::Close: {
+            if (k.grouping && st.groupStart >= 0 && k.pageSums) {
+                ensureRoom(k.sumH, n - 1);
+                place(Band::GroupSum, k.sumH, -1, st.groupStart, n);
+            }
+            if (k.paged && st.onPage < k.R) {
                 // Blank rows fill the last page once a page has been full.
-                if (everFull)
-                    for (int k = onPage; k < R - (totals ? 1 : 0); ++k) place(Band::Filler, rowH);
-                if (SumOnEachPage && pageSums) place(Band::PageSum, sumH, -1, pageFrom, n);
+                if (st.everFull)
+                    for (int f = st.onPage; f < k.R - (k.totals ? 1 : 0); ++f) place(Band::Filler, k.rowH);
+                if (SumOnEachPage && k.pageSums) place(Band::PageSum, k.sumH, -1, st.pageFrom, n);
             }
-            if (totals) {
-                ensureRoom(sumH + 1, n - 1);
-                place(Band::Totals, sumH + 1, -1, 0, n);
+            if (k.totals) {
+                ensureRoom(k.sumH + 1, n - 1);
+                place(Band::Totals, k.sumH + 1, -1, 0, n);
             }
-            if (groupLinesH) {
-                ensureRoom(groupLinesH, n - 1);
-                place(Band::GroupSumLines, groupLinesH, -1, 0, n);
+            if (k.groupLinesH) {
+                ensureRoom(k.groupLinesH, n - 1);
+                place(Band::GroupSumLines, k.groupLinesH, -1, 0, n);
             }
-            if (!paged) {
-                ensureRoom(footH, n - 1);
-                place(Band::GridFooter, footH, -1, 0, n);
+            if (!k.paged) {
+                ensureRoom(k.footH, n - 1);
+                place(Band::GridFooter, k.footH, -1, 0, n);
             }
+            if (s + 1 < k.spans) {
+                st.span = s + 1;
+                st.step = Step::Open;
+            } else if (m + 1 < masterCount()) {
+                st.master = m + 1;
+                st.span = 0;
+                st.step = Step::Open;
+            } else {
+                st.step = Step::Done;
+                if (st.pageOpen && sink.ended) sink.ended(st.page);
+            }
+            return;
         }
     }
 }
 
+bool TWZPrintGrid::planSteps(int budgetMs, int pagesWanted) {
+    if (!planBegun_) beginPlan();
+    QElapsedTimer clock;
+    clock.start();
+    PlanState from;
+    int skip = 0;
+    PlanSink sink;
+    sink.ended = [this](const PageHead& head) { pages_[completed_++].head = head; };
+    sink.started = [&] { pages_.append(PlannedPage{state_.page, from, skip++}); };
+    int sinceCheck = 0;
+    while (state_.step != PlanState::Step::Done) {
+        if (pagesWanted > 0 && completed_ >= pagesWanted) break;
+        from = state_;
+        skip = 0;
+        planStep(state_, sink);
+        ++stepsDone_;
+        if (budgetMs >= 0 && ++sinceCheck >= 64) {
+            sinceCheck = 0;
+            if (clock.elapsed() >= budgetMs) break;
+        }
+    }
+    planDone_ = state_.step == PlanState::Step::Done;
+    return !planDone_;
+}
+
+bool TWZPrintGrid::PlanMore(int budgetMs) { return planSteps(budgetMs, 0); }
+
+int TWZPrintGrid::PlanPercent() const {
+    if (planDone_) return 100;
+    return int(std::min<qint64>(99, stepsDone_ * 100 / std::max<qint64>(1, metrics_.totalSteps)));
+}
+
+bool TWZPrintGrid::ensurePlanned(int index) {
+    if (index < 0) return false;
+    if (index >= completed_ && !planDone_) planSteps(-1, index + 1);
+    return index < completed_;
+}
+
+// The bands of page `index`, placed again from where its step began.
+QList<TWZPrintGrid::Placement> TWZPrintGrid::placementsOf(int index) const {
+    const PlannedPage& page = pages_.at(index);
+    PlanState st = page.from;
+    QList<Placement> items;
+    int begun = 0;
+    bool past = false;
+    PlanSink sink;
+    sink.started = [&] {
+        ++begun;
+        if (begun == page.skip + 1) {
+            sink.items = &items;
+        } else if (begun == page.skip + 2) {
+            sink.items = nullptr;
+            past = true;
+        }
+    };
+    while (!past && st.step != PlanState::Step::Done) planStep(st, sink);
+    return items;
+}
+
 void TWZPrintGrid::PreRun() {
-    plan();
-    preRunPages_ = int(plan_->size());
+    planSteps(-1, 0);
+    CountPlannedPages();
 }
 
 int TWZPrintGrid::PageCount() {
-    if (!plan_) plan();
-    return int(plan_->size());
+    planSteps(-1, 0);
+    return completed_;
 }
 
 FunctionContext TWZPrintGrid::functionContext(int index) const {
-    const PlanPage& p = plan_->at(index);
+    const PageHead& p = pages_.at(index).head;
     const int spans = SpanPageCount();
     FunctionContext fc;
     fc.pageNumber = MasterDataSet ? (spans > 1 ? (index + 2) / spans : index + 1) : p.pageInSpan;
@@ -476,18 +593,21 @@ FunctionContext TWZPrintGrid::functionContext(int index) const {
 }
 
 void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
-    const PlanPage& plan = plan_->at(index);
+    const PageHead& plan = pages_.at(index).head;
+    const QList<Placement> items = placementsOf(index);
     const PageSetup p = PageSetupOf();
     const double k = mmPerPixel();
     const SpanPage& span = layout_.spans.at(plan.span);
     // Each band reads the rows of its own master (masters may share a page).
     int curMaster = plan.master;
-    const QList<int>* rowsOf = &masterRows_.at(curMaster);
-    const QList<int>& rows = masterRows_.at(plan.master);
+
     const ReportDataset* master = MasterDataSet ? &*MasterDataSet : nullptr;
     const FunctionContext fc = functionContext(index);
     GridContext ctx(data_, master, plan.master, fc);
-    ctx.row = rows.isEmpty() ? -1 : rows.value(plan.lastRow, rows.last());
+    {
+        const int n = rowsOf(plan.master);
+        ctx.row = n == 0 ? -1 : rowAt(plan.master, plan.lastRow >= 0 && plan.lastRow < n ? plan.lastRow : n - 1);
+    }
     // Lines and titles are placed across the band, which is as wide as the
     // page's columns.
     const double width = pageWidthPx_ * k;
@@ -571,11 +691,8 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
     // A row of sums under the columns: adjacent columns with the same
     // expression share one cell; a leading "<<", "||" or ">>" aligns it.
     auto sums = [&](const QStringList& list, int top, int from, int to, bool totalsRow) {
-        QList<int> scope;
-        for (int i = from; i < to; ++i) scope << rowsOf->at(i);
         GridContext sumCtx(data_, master, curMaster, fc);
-        sumCtx.scope = &scope;
-        sumCtx.row = scope.isEmpty() ? -1 : scope.last();
+        sumCtx.setScope(to - from, [this, m = curMaster, from](int i) { return rowAt(m, from + i); });
         const int h = cellHeight(SumFont);
         int sides = Border::Bottom | (grid ? Border::Left | Border::Right : 0);
         if (!(totalsRow && grid && textMode_)) sides |= Border::Top;
@@ -613,7 +730,7 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
         for (const PlacedCell& cell : span.cells) {
             const GridPrintColumn& c = columns_.at(cell.column);
             const QString text =
-                blank ? QStringLiteral(" ") : FieldDisplayText(data_.value(rowsOf->at(row), fieldIndex_.at(cell.column)));
+                blank ? QStringLiteral(" ") : FieldDisplayText(data_.value(rowAt(curMaster, row), fieldIndex_.at(cell.column)));
             PreparedElement e = label(rectPx(cell.left, top, cell.width + 1, h), text, DataFont, c.align);
             e.borders = sides;
             if (cell.fixed && FixedColor != clWhite) e.background = FixedColor;
@@ -621,12 +738,12 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
         }
     };
 
-    for (const Placement& pl : plan.items) {
+    for (const Placement& pl : items) {
         curMaster = pl.master;
-        rowsOf = &masterRows_.at(curMaster);
+
         ctx.setMasterRow(curMaster);
-        if (pl.row >= 0) ctx.row = rowsOf->at(pl.row);
-        else if (pl.to > 0) ctx.row = rowsOf->at(pl.to - 1);
+        if (pl.row >= 0) ctx.row = rowAt(curMaster, pl.row);
+        else if (pl.to > 0) ctx.row = rowAt(curMaster, pl.to - 1);
         switch (pl.band) {
             case Band::PageHeader: lines(PageHeadExpr, PageHeadFont, pl.y); break;
             case Band::GridHeader: {
@@ -647,7 +764,7 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
             case Band::Titles: titles(pl.y); break;
             case Band::GroupHeader: {
                 GridContext g(data_, master, curMaster, fc);
-                g.row = rowsOf->at(pl.row);
+                g.row = rowAt(curMaster, pl.row);
                 const int h = lineHeight(GroupFont);
                 const int bandH = int(std::lround(h * 1.5));
                 PreparedElement e = label(rectPx(0, pl.y + (bandH - h) / 2, 0, h), evaluateText(GroupTitleExpr, g),
@@ -664,11 +781,8 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
             case Band::GroupSum: sums(SumPageColumn, pl.y, pl.from, pl.to, false); break;
             case Band::Totals: sums(SumTotalColumn, pl.y, pl.from, pl.to, true); break;
             case Band::GroupSumLines: {
-                QList<int> scope;
-                for (int i = pl.from; i < pl.to; ++i) scope << rowsOf->at(i);
                 GridContext g(data_, master, curMaster, fc);
-                g.scope = &scope;
-                g.row = scope.isEmpty() ? -1 : scope.last();
+                g.setScope(pl.to - pl.from, [this, m = curMaster, from = pl.from](int i) { return rowAt(m, from + i); });
                 int top = pl.y;
                 const int h = lineHeight(GroupFont);
                 for (const QString& line : GroupSumExpr) {
@@ -701,13 +815,13 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
     }
     // The page footer stands at the bottom of the page; in page mode the
     // grid foot lines open it, right under the page's rows.
-    const bool lastPage = index == plan_->size() - 1;
+    const bool lastPage = planDone_ && index == completed_ - 1;
     if (lastPage && !PrintLastPageFooter) return;
     const int content = int(std::floor(p.contentHeight() / k));
     int top = content - int(PageFootExpr.size()) * lineHeight(PageFootFont);
     if (pageMode()) {
         int rowsStart = content;
-        for (const Placement& pl : plan.items)
+        for (const Placement& pl : items)
             if (pl.band == Band::Row || pl.band == Band::Filler || pl.band == Band::PageSum) {
                 rowsStart = pl.y;
                 break;
@@ -723,18 +837,18 @@ void TWZPrintGrid::renderPage(int index, PreparedPage& out) {
 }
 
 bool TWZPrintGrid::NextPage(PreparedPage& page, int& percent) {
-    if (!plan_) plan();
-    if (next_ >= plan_->size()) return false;
+    // Each page is laid out as it is asked for: the next page comes without
+    // the rest being laid out first.
+    if (!ensurePlanned(next_)) return false;
     renderPage(next_, page);
     ++next_;
-    percent = int(qint64(next_) * 100 / plan_->size());
+    percent = planDone_ ? int(qint64(next_) * 100 / completed_) : std::min(99, PlanPercent());
     return true;
 }
 
 PreparedPage TWZPrintGrid::PageAt(int index) {
-    if (!plan_) plan();
     PreparedPage page;
-    if (index >= 0 && index < plan_->size()) renderPage(index, page);
+    if (ensurePlanned(index)) renderPage(index, page);
     return page;
 }
 

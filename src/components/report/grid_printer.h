@@ -4,7 +4,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "components/report/grid_print_layout.h"
@@ -13,6 +15,8 @@
 #include "components/report/report_functions.h"
 
 namespace qv::report {
+
+class Expression;
 
 // One column the grid printer prints: the field of the dataset, its title,
 // its width in screen pixels and the alignment of its cells and title.
@@ -134,8 +138,23 @@ public:
     bool NamesPageCount() const;
     // Lays every page out (the pre-run), so PAGECOUNT knows the count.
     void PreRun();
+    // Lays further pages out for about `budgetMs` milliseconds (all that
+    // are left when negative); false once the last page is laid out. Pages
+    // are laid out in turn, the first in the first step without the rest,
+    // so a preview shows it at once and the rest follow between its turns.
+    bool PlanMore(int budgetMs);
+    // Whether every page is laid out.
+    bool Planned() const { return planDone_; }
+    // Pages laid out whole so far (every page once Planned()).
+    int PagesPlanned() const { return completed_; }
+    // Share of the rows laid out, 100 once every page is.
+    int PlanPercent() const;
+    // PAGECOUNT counts the pages laid out so far: every page after a
+    // pre-run, or those laid out when the laying out was stopped.
+    void CountPlannedPages() { preRunPages_ = std::max(1, completed_); }
     const GridLayout& Layout() const { return layout_; }
     int SpanPageCount() const { return int(layout_.spans.size()); }
+    // Every page laid out, then their count.
     int PageCount();
     int RowsOnPage() const { return rowsPerPage_; }
     bool PageSetupLandscape() const { return landscape_; }
@@ -178,15 +197,53 @@ public:
         int from = 0, to = 0;   // sums: the rows they close
         int master = 0;         // whose rows
     };
-    struct PlanPage {
+    struct PageHead {
         int master = 0;
         int span = 0;
         int pageInSpan = 1;
         int lastRow = 0;  // the row expressions of the page read
-        QList<Placement> items;
     };
 
 private:
+    // Where the laying out stands between two of its steps: a master's rows
+    // on a span page opened, one row placed, or the rows closed (sums,
+    // totals, grid footer).
+    struct PlanState {
+        enum class Step { Open, Row, Close, Done };
+        Step step = Step::Open;
+        int master = 0, span = 0, row = 0;
+        QString group;
+        int groupStart = -1, onPage = 0, pageFrom = 0;
+        bool everFull = false;
+        int y = 0, pageStart = 0;
+        bool pageOpen = false;
+        PageHead page;  // the page being laid out
+    };
+    // A page laid out: what its expressions read, and where the laying out
+    // stood at the start of the step it began in (after `skip` pages begun
+    // in that step), from where its bands are placed again when it is made.
+    // Nothing is kept per row.
+    struct PlannedPage {
+        PageHead head;
+        PlanState from;
+        int skip = 0;
+    };
+    // Heights and switches the laying out reads, fixed when it begins.
+    struct PlanMetrics {
+        int limit = 0, rowH = 0, pageHeadH = 0, gridHeadH = 0, titlesH = 0, groupHeadH = 0, sumH = 0;
+        int groupLinesH = 0, footH = 0, R = 0, spans = 0;
+        bool grouping = false, groupTitles = false, pageSums = false, totals = false, paged = false;
+        std::shared_ptr<const Expression> groupExpr;
+        qint64 totalSteps = 1;
+    };
+    // What a step of the laying out tells: a page begun (after the one
+    // before ended) and the bands placed, while `items` is set.
+    struct PlanSink {
+        std::function<void(const PageHead& ended)> ended;
+        std::function<void()> started;
+        QList<Placement>* items = nullptr;
+    };
+
     int cellHeight(const FontSpec& f) const;
     int lineHeight(const FontSpec& f) const { return Measure.textHeight(f); }
     double mmPerPixel() const;
@@ -196,7 +253,15 @@ private:
     int pageFooterHeight() const;
     bool pageMode() const;
     bool totalsFollow() const;
-    void plan();
+    void resetPlan();
+    void beginPlan();
+    bool planSteps(int budgetMs, int pagesWanted);
+    void planStep(PlanState& st, PlanSink& sink) const;
+    bool ensurePlanned(int index);
+    QList<Placement> placementsOf(int index) const;
+    int masterCount() const { return MasterDataSet ? int(masterRows_.size()) : 1; }
+    int rowsOf(int m) const { return MasterDataSet ? int(masterRows_.at(m).size()) : rowCount_; }
+    int rowAt(int m, int i) const { return MasterDataSet ? masterRows_.at(m).at(i) : i; }
     void renderPage(int index, PreparedPage& out);
     FunctionContext functionContext(int index) const;
 
@@ -210,8 +275,16 @@ private:
     int pageWidthPx_ = 0;
     bool landscape_ = false;
     int preRunPages_ = 1;
-    std::optional<QList<PlanPage>> plan_;
-    QList<QList<int>> masterRows_;  // rows of the dataset under each master row (one entry without master)
+    int rowCount_ = 0;
+    QList<QList<int>> masterRows_;  // with master records: the rows of the dataset under each
+    // The laying out: pages begun so far (the last may be still open).
+    bool planBegun_ = false;
+    bool planDone_ = false;
+    int completed_ = 0;
+    qint64 stepsDone_ = 0;
+    PlanMetrics metrics_;
+    PlanState state_;
+    QList<PlannedPage> pages_;
     int next_ = 0;
 };
 

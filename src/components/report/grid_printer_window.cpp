@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QDialog>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -114,26 +113,47 @@ GridPanel PanelFromWidget(const QWidget& panel) {
 
 namespace {
 
-// The grid printer's pages for a preview or print: the pages are laid out
-// (where each band stands, no texts) in the first step, and a page's texts
-// are made when it is shown or printed.
+// The grid printer's pages for a preview or print: laid out in steps of a
+// few dozen milliseconds (the window paints and its stop is heard between
+// them), a page's texts made when it is shown or printed. A report whose
+// expressions print the page count shows its pages once the count is
+// known, or once the laying out is stopped (the count then being the pages
+// laid out).
 class GridPrinterSource : public PreviewPageSource {
 public:
     explicit GridPrinterSource(TWZPrintGrid& printer) : printer_(printer) {}
     bool makeMore(int& percent) override {
-        count_ = printer_.PageCount();
-        percent = 100;
-        return false;
+        bool more = false;
+        try {
+            more = printer_.PlanMore(kStepMs);
+        } catch (const std::exception&) {
+            messages().error(QStringLiteral("预处理报表时，发生错误！"), QStringLiteral("错误"));
+            percent = 100;
+            return false;
+        }
+        percent = printer_.PlanPercent();
+        if (!more) stop();
+        else if (!printer_.TwoPassReport) count_ = printer_.PagesPlanned();
+        return more;
     }
     int pageCount() const override { return count_; }
     PreparedPage page(int index) override { return printer_.PageAt(index); }
+    void stop() override {
+        if (printer_.TwoPassReport) printer_.CountPlannedPages();
+        count_ = printer_.PagesPlanned();
+    }
 
 private:
+    static constexpr int kStepMs = 30;
     TWZPrintGrid& printer_;
     int count_ = 0;
 };
 
 }  // namespace
+
+std::unique_ptr<PreviewPageSource> gridPrinterSource(TWZPrintGrid& printer) {
+    return std::make_unique<GridPrinterSource>(printer);
+}
 
 bool TGridPrintRun::prepare(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -145,25 +165,8 @@ bool TGridPrintRun::prepare(TWZPrintGrid& printer, const ReportDataset& data, co
         messages().error(QStringLiteral("建立报表时，发生错误！"), QStringLiteral("错误"));
         return false;
     }
-    if (built && printer.TwoPassReport) {
-        // The page count needs every page laid out first.
-        QDialog info(nullptr, Qt::Dialog);
-        info.setObjectName(QStringLiteral("PreRunInfo"));
-        info.setWindowTitle(QStringLiteral("信息"));
-        info.setFixedSize(180, 70);
-        auto* text = new QLabel(QStringLiteral("正在预处理报表..."), &info);
-        text->move(35, 13);
-        info.show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        try {
-            printer.PreRun();
-        } catch (const std::exception&) {
-            info.close();
-            QApplication::restoreOverrideCursor();
-            messages().error(QStringLiteral("预处理报表时，发生错误！"), QStringLiteral("错误"));
-            return false;
-        }
-    }
+    // The pages are laid out by the preview or the print in steps (those of
+    // a report that prints the page count before any page is shown).
     QApplication::restoreOverrideCursor();
     return built;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 
 #include "components/report/grid_printer.h"
 
@@ -10,6 +11,7 @@ class QWidget;
 namespace qv::report {
 
 class TfrmNetScapePreview;
+class PreviewPageSource;
 
 // The screen's own text sizes and font families, for the grid printer.
 GridMeasure ScreenGridMeasure();
@@ -22,10 +24,16 @@ GridMeasure ScreenGridMeasure();
 // controls directly on the panel.
 GridPanel PanelFromWidget(const QWidget& panel);
 
-// Printing with the grid printer: the report is built, pre-run when an
-// expression names PAGECOUNT (the "信息" window "正在预处理报表..." shows
-// meanwhile), then previewed page by page or printed with the progress
-// window. A print under way (a preview still open included) is not entered
+// The printer's pages (built) for a preview or print: laid out in steps,
+// each made when it is shown. A report whose expressions name PAGECOUNT is
+// laid out whole (or until stopped) before its pages show.
+std::unique_ptr<PreviewPageSource> gridPrinterSource(TWZPrintGrid& printer);
+
+// Printing with the grid printer: the report is built, then previewed page
+// by page or printed with the progress window, its pages laid out in steps
+// while the window paints (before any page shows when an expression names
+// PAGECOUNT, so that every page prints the count; the preview's "停止"
+// leaves the pages laid out so far, counted by PAGECOUNT). A print under way (a preview still open included) is not entered
 // again; a build or pre-run that fails shows "建立报表时，发生错误！" or
 // "预处理报表时，发生错误！" captioned "错误" and leaves nothing behind.
 // RowsPerPage keeps the value it had.

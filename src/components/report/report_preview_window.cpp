@@ -618,6 +618,14 @@ void TfrmNetScapePreview::CloseClick() {
         return;
     }
     if (state_ != State::Finished) {
+        if (source_) {
+            // The pages made so far stay shown.
+            source_->stop();
+            if (source_->pageCount() != made_) {
+                made_ = source_->pageCount();
+                pageArrived(0);
+            }
+        }
         state_ = State::Finished;
         next_ = nullptr;
         setStopButton(false);

@@ -142,6 +142,9 @@ public:
     virtual int pageCount() const = 0;
     // Page `index` (0-based, below pageCount()).
     virtual PreparedPage page(int index) = 0;
+    // The making was stopped: the pages made so far are the report (a
+    // source that shows no page before it has made them all shows them now).
+    virtual void stop() {}
 };
 
 // A report's pages made by its pager, a few dozen milliseconds of layout a
