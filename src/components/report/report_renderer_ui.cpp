@@ -56,6 +56,39 @@ void paintPagesOn(QPainter& p, const PreparedReport& report, double k, const std
     }
 }
 
+// The print of pages in `sequence`, made by `pageAt` one at a time; an
+// empty sequence prints a job of one blank page.
+PrintEnd runPrint(QPrinter& printer, const QList<int>& sequence, const std::function<PreparedPage(int)>& pageAt,
+                  const std::function<bool(int, int)>& afterPage) {
+    if (!mayPrintTo(printer)) return PrintEnd::Failed;
+    QPainter p;
+    if (!p.begin(&printer)) return PrintEnd::Failed;
+    const double k = printer.resolution() / 25.4;
+    QList<FontSpec> fonts;
+    const int total = int(sequence.size());
+    bool stopped = false, failed = false;
+    for (int i = 0; i < total; ++i) {
+        if (i > 0 && !printer.newPage()) {
+            failed = true;
+            break;
+        }
+        {
+            const PreparedPage page = pageAt(sequence.at(i));
+            paintPage(p, page, k);
+            addFontsOf(page, fonts);
+        }
+        if (afterPage && !afterPage(i + 1, total)) {
+            stopped = i + 1 < total;
+            break;
+        }
+    }
+    if (!p.end() || failed) return PrintEnd::Failed;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        !mendPdfTextLayer(printer.outputFileName(), toQFonts(fonts)))
+        return PrintEnd::Failed;
+    return stopped ? PrintEnd::Stopped : PrintEnd::Printed;
+}
+
 }  // namespace
 
 QFont toQFont(const FontSpec& f, double scale) {
@@ -140,48 +173,17 @@ bool mayPrintTo(const QPrinter& printer) {
 }
 
 bool printPages(const PreparedReport& report, QPrinter& printer) {
-    if (!mayPrintTo(printer)) return false;
-    QPainter p;
-    if (!p.begin(&printer)) return false;
-    const double k = printer.resolution() / 25.4;
-    paintPagesOn(p, report, k, [&] { return printer.newPage(); });
-    return p.end() && finishPdfOutput(report, printer);
+    // A report without pages still prints (a blank page).
+    QList<int> all;
+    all.reserve(report.pages.size());
+    for (int i = 0; i < report.pages.size(); ++i) all << i;
+    return runPrint(printer, all, [&report](int i) { return report.pages.at(i); }, {}) == PrintEnd::Printed;
 }
 
 PrintEnd printPageRun(QPrinter& printer, const QList<int>& sequence, const std::function<PreparedPage(int)>& pageAt,
                       const std::function<bool(int, int)>& afterPage) {
-    if (sequence.isEmpty() || !mayPrintTo(printer)) return PrintEnd::Failed;
-    QPainter p;
-    if (!p.begin(&printer)) return PrintEnd::Failed;
-    const double k = printer.resolution() / 25.4;
-    QList<FontSpec> fonts;
-    const int total = int(sequence.size());
-    bool stopped = false, failed = false;
-    for (int i = 0; i < total; ++i) {
-        if (i > 0 && !printer.newPage()) {
-            failed = true;
-            break;
-        }
-        {
-            const PreparedPage page = pageAt(sequence.at(i));
-            paintPage(p, page, k);
-            addFontsOf(page, fonts);
-        }
-        if (afterPage && !afterPage(i + 1, total)) {
-            stopped = i + 1 < total;
-            break;
-        }
-    }
-    if (!p.end() || failed) return PrintEnd::Failed;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
-        !mendPdfTextLayer(printer.outputFileName(), toQFonts(fonts)))
-        return PrintEnd::Failed;
-    return stopped ? PrintEnd::Stopped : PrintEnd::Printed;
-}
-
-bool finishPdfOutput(const PreparedReport& report, QPrinter& printer) {
-    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return true;
-    return mendPdfTextLayer(printer.outputFileName(), fontsOf(report));
+    if (sequence.isEmpty()) return PrintEnd::Failed;
+    return runPrint(printer, sequence, pageAt, afterPage);
 }
 
 bool writePdf(const PreparedReport& report, const QString& fileName, QString* error) {
@@ -245,7 +247,9 @@ bool loadOrSay(const QString& fileName, ReportTemplate* t) {
 bool previewTemplate(QWidget* parent, const QString& fileName, const ReportData& data) {
     ReportTemplate t;
     if (!loadOrSay(fileName, &t)) return false;
-    previewReport(prepareReport(t, data), parent);
+    // Pages made as the preview shows them: the first at once, whatever
+    // the rows.
+    PreviewPages(std::make_unique<ReportPager>(t, data), parent);
     return true;
 }
 

@@ -44,11 +44,6 @@ bool printPages(const PreparedReport& report, QPrinter& printer);
 enum class PrintEnd { Printed, Stopped, Failed };
 PrintEnd printPageRun(QPrinter& printer, const QList<int>& sequence, const std::function<PreparedPage(int)>& pageAt,
                       const std::function<bool(int done, int total)>& afterPage = {});
-// After the report was printed onto `printer`: when that printer wrote a
-// PDF file, gives the file's text the characters printed (see
-// mendPdfTextLayer). False when the file could not be rewritten.
-bool finishPdfOutput(const PreparedReport& report, QPrinter& printer);
-
 // Writes the report as a PDF file. False with a reason when it cannot, or
 // may not (writeTargetRefusal, before anything is written).
 bool writePdf(const PreparedReport& report, const QString& fileName, QString* error = nullptr);
@@ -58,9 +53,10 @@ bool printWithDialog(const PreparedReport& report, QWidget* parent);
 // The modal preview (zoom, page set-up, print from it).
 void previewReport(const PreparedReport& report, QWidget* parent);
 
-// A template file laid over datasets and previewed, or printed with the
-// printer dialog (the list windows' "报表预览" and "报表打印"). A file that
-// cannot be read is reported with the reason; false then.
+// A template file laid over datasets and previewed (its pages made as the
+// preview shows them, the first at once whatever the rows), or printed with
+// the printer dialog (the list windows' "报表预览" and "报表打印"). A file
+// that cannot be read is reported with the reason; false then.
 bool previewTemplate(QWidget* parent, const QString& fileName, const ReportData& data);
 bool printTemplate(QWidget* parent, const QString& fileName, const ReportData& data);
 
