@@ -121,11 +121,11 @@ namespace {
 // laid out).
 class GridPrinterSource : public PreviewPageSource {
 public:
-    explicit GridPrinterSource(TWZPrintGrid& printer) : printer_(printer) {}
+    GridPrinterSource(TWZPrintGrid& printer, int stepMs) : printer_(printer), stepMs_(stepMs) {}
     bool makeMore(int& percent) override {
         bool more = false;
         try {
-            more = printer_.PlanMore(kStepMs);
+            more = printer_.PlanMore(stepMs_);
         } catch (const std::exception&) {
             messages().error(QStringLiteral("预处理报表时，发生错误！"), QStringLiteral("错误"));
             percent = 100;
@@ -144,15 +144,15 @@ public:
     }
 
 private:
-    static constexpr int kStepMs = 30;
     TWZPrintGrid& printer_;
+    int stepMs_;
     int count_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<PreviewPageSource> gridPrinterSource(TWZPrintGrid& printer) {
-    return std::make_unique<GridPrinterSource>(printer);
+std::unique_ptr<PreviewPageSource> gridPrinterSource(TWZPrintGrid& printer, int stepMs) {
+    return std::make_unique<GridPrinterSource>(printer, stepMs);
 }
 
 bool TGridPrintRun::prepare(TWZPrintGrid& printer, const ReportDataset& data, const QList<GridPrintColumn>& columns) {
@@ -191,7 +191,7 @@ TfrmNetScapePreview* TGridPrintRun::Preview(TWZPrintGrid& printer, const ReportD
     });
     // Only the pages shown are made, each when it is shown.
     preview->generate(printer.PageTitle2.isEmpty() ? printer.PageTitle1 : printer.PageTitle2, printer.PageSetupOf(),
-                      std::make_unique<GridPrinterSource>(printer));
+                      gridPrinterSource(printer));
     preview->showMaximized();
     return preview;
 }
@@ -203,7 +203,7 @@ bool TGridPrintRun::Print(TWZPrintGrid& printer, const ReportDataset& data, cons
     if (!prepare(printer, data, columns)) return false;
     // Each page made, printed and dropped under the progress window.
     configurePrinter(target, printer.PageSetupOf());
-    PrintWithProgress(std::make_unique<GridPrinterSource>(printer), target, owner);
+    PrintWithProgress(gridPrinterSource(printer), target, owner);
     return true;
 }
 

@@ -26,8 +26,9 @@ GridPanel PanelFromWidget(const QWidget& panel);
 
 // The printer's pages (built) for a preview or print: laid out in steps,
 // each made when it is shown. A report whose expressions name PAGECOUNT is
-// laid out whole (or until stopped) before its pages show.
-std::unique_ptr<PreviewPageSource> gridPrinterSource(TWZPrintGrid& printer);
+// laid out whole (or until stopped) before its pages show. A step lays
+// pages out for `stepMs` milliseconds (0: the least step).
+std::unique_ptr<PreviewPageSource> gridPrinterSource(TWZPrintGrid& printer, int stepMs = 30);
 
 // Printing with the grid printer: the report is built, then previewed page
 // by page or printed with the progress window, its pages laid out in steps
