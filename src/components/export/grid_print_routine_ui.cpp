@@ -1,20 +1,41 @@
 #include "components/export/grid_print_routine_ui.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "components/report/grid_printer_window.h"
 
 namespace qv {
+
+namespace {
+
+// The grid's rows read from it when a page asks for them: a print or
+// preview of any length holds no copy of them. The rows are those the grid
+// held when the print began.
+class ExportRows : public report::ReportRowSource {
+public:
+    explicit ExportRows(const ExportSource& grid) : grid_(grid), rows_(grid.rowCount()) {
+        for (const ExportColumn& c : grid_.columns()) readers_ << grid_.reader(c);
+    }
+    int rowCount() const override { return grid_.isActive() ? std::min(rows_, grid_.rowCount()) : 0; }
+    QVariant value(int row, int column) const override {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= readers_.size()) return {};
+        return readers_.at(column).value(row);
+    }
+
+private:
+    const ExportSource grid_;
+    const int rows_;
+    QList<ExportSource::ColumnReader> readers_;
+};
+
+}  // namespace
 
 report::ReportDataset GridPrintData(const ExportSource& grid) {
     grid.fetchAll();
     QStringList names;
     for (const ExportColumn& c : grid.columns()) names << c.fieldName;
-    report::ReportDataset data(QStringLiteral("Grid"), names);
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QVariantList row;
-        for (const ExportColumn& c : grid.columns()) row << grid.value(r, c);
-        data.addRow(row);
-    }
-    return data;
+    return report::ReportDataset(QStringLiteral("Grid"), names, std::make_shared<const ExportRows>(grid));
 }
 
 QList<report::GridPrintColumn> GridPrintColumns(const ExportSource& grid) {

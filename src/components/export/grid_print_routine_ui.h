@@ -10,8 +10,9 @@ class QWidget;
 
 namespace qv {
 
-// A grid as the grid printer reads it: its rows and its columns (hidden
-// ones not printed), numbers aligned right.
+// A grid as the grid printer reads it: its rows (read from the grid as
+// pages ask for them, so the grid must stay while the dataset is printed)
+// and its columns (hidden ones not printed), numbers aligned right.
 report::ReportDataset GridPrintData(const ExportSource& grid);
 QList<report::GridPrintColumn> GridPrintColumns(const ExportSource& grid);
 
