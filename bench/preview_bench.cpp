@@ -28,6 +28,8 @@
 
 #include "bench_ratio.h"
 #include "components/report/grid_print_ui.h"
+#include "components/report/grid_printer.h"
+#include "components/report/grid_printer_window.h"
 #include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/table_report.h"
@@ -146,6 +148,91 @@ void BM_PrintLongReport(benchmark::State& state) {
 
 QV_BENCHMARK_REPEATED(BM_PrintLongReport, kMillisecond, 1, 2);
 
+// The grid printer over the same 700,000 rows (its rows read from the
+// window's dataset, 12 columns over two span pages, the amounts totalled on
+// the last page), previewed: the time to the first page painted, the
+// longest the window goes without a turn of its event loop while the rest
+// are laid out, the time and the memory to lay every page out, the time the
+// last page (the totals) takes to show and the resident size after the
+// preview and the printer are gone against the size before.
+class DetailSource : public ReportRowSource {
+public:
+    explicit DetailSource(const qv::DataSet& rows) : rows_(rows) {}
+    int rowCount() const override { return rows_.recordCount(); }
+    QVariant value(int row, int column) const override { return rows_.valueAt(row, column); }
+
+private:
+    const qv::DataSet& rows_;
+};
+
+void BM_GridPrinterLongPreview(benchmark::State& state) {
+    double firstPage = 0, longestTurn = 0, planAll = 0, planMb = 0, afterClose = 0, pages = 0, lastPage = 0;
+    for (auto _ : state) {
+        QApplication::processEvents();
+        const double before = qvbench::residentMb();
+        {
+            QElapsedTimer clock;
+            clock.start();
+            const qv::DataSet& rows = *g_set->rows;
+            QStringList fields;
+            QList<GridPrintColumn> columns;
+            for (int f = 0; f < rows.fieldCount(); ++f) {
+                const QString name = rows.fieldDef(f).name;
+                fields << name;
+                columns << GridPrintColumn{name, name, 95, true, f >= 7 ? HAlign::Right : HAlign::Left};
+            }
+            TWZPrintGrid printer;
+            printer.PageTitle1 = QStringLiteral("商品销售明细");
+            printer.SumTotalColumn = {QStringLiteral("Sums,SUM(Sums)"), QStringLiteral("Profit,SUM(Profit)")};
+            if (!printer.BuildReport(ReportDataset(QStringLiteral("Grid"), fields, std::make_shared<DetailSource>(rows)),
+                                     columns))
+                state.SkipWithError("nothing built");
+            if (printer.SpanPageCount() != 2) state.SkipWithError("not two span pages");
+            auto* preview = new TfrmNetScapePreview;
+            preview->resize(1200, 900);
+            preview->generate(printer.PageTitle1, printer.PageSetupOf(), gridPrinterSource(printer));
+            preview->show();
+            while (preview->PageCount() == 0) QApplication::processEvents();
+            preview->grab();
+            firstPage = double(clock.nsecsElapsed()) / 1e6;
+            state.SetIterationTime(firstPage / 1000);
+
+            double most = qvbench::residentMb();
+            while (preview->state() != TfrmNetScapePreview::State::Finished) {
+                QElapsedTimer turn;
+                turn.start();
+                QApplication::processEvents();
+                longestTurn = std::max(longestTurn, double(turn.nsecsElapsed()) / 1e6);
+                most = std::max(most, qvbench::residentMb());
+            }
+            planAll = std::max(planAll, double(clock.nsecsElapsed()) / 1e6);
+            pages = preview->PageCount();
+            for (int page : {1, preview->PageCount() / 2, preview->PageCount()}) {
+                QElapsedTimer shown;
+                shown.start();
+                preview->ShowPage(page);
+                preview->grab();
+                if (page == preview->PageCount()) lastPage = std::max(lastPage, double(shown.nsecsElapsed()) / 1e6);
+                most = std::max(most, qvbench::residentMb());
+            }
+            planMb = std::max(planMb, most - before);
+            preview->close();
+            delete preview;
+            QApplication::processEvents();
+        }
+        afterClose = std::max(afterClose, qvbench::residentMb() / before);
+    }
+    state.counters["first_page_ms"] = firstPage;
+    state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["plan_all_ms"] = planAll;
+    state.counters["plan_mb"] = planMb;
+    state.counters["after_close_ratio"] = afterClose;
+    state.counters["pages"] = pages;
+    state.counters["last_page_ms"] = lastPage;
+}
+
+QV_BENCHMARK_REPEATED(BM_GridPrinterLongPreview, kMillisecond, 1, 3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +256,11 @@ int main(int argc, char** argv) {
              {"BM_PreviewLongReport", 1.1, "after_close_ratio", "", qvbench::Of::Largest},
              {"BM_PrintLongReport", 40, "print_ms_per_page", "ms", qvbench::Of::Largest},
              {"BM_PrintLongReport", 256, "print_mb", "MB", qvbench::Of::Largest},
-             {"BM_PrintLongReport", 64, "print_growth_mb", "MB", qvbench::Of::Largest}});
+             {"BM_PrintLongReport", 64, "print_growth_mb", "MB", qvbench::Of::Largest},
+             {"BM_GridPrinterLongPreview", 2000, "first_page_ms", "ms", qvbench::Of::Largest},
+             {"BM_GridPrinterLongPreview", 500, "longest_turn_ms", "ms", qvbench::Of::Largest},
+             {"BM_GridPrinterLongPreview", 64, "plan_mb", "MB", qvbench::Of::Largest},
+             {"BM_GridPrinterLongPreview", 1.1, "after_close_ratio", "", qvbench::Of::Largest}});
     g_view = nullptr;
     view.setModel(nullptr);
     set.close();
