@@ -20,10 +20,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "components/report/design_canvas_widget.h"
 #include "components/report/page_setup_dialog.h"
 #include "components/report/report_engine.h"
+#include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/template_file.h"
 #include "foundation/messages.h"
@@ -493,7 +495,10 @@ void ReportDesignerWindow::pageSetup() {
     setModified(true);
 }
 
-void ReportDesignerWindow::preview() { previewReport(prepareReport(t_, sample_), this); }
+void ReportDesignerWindow::preview() {
+    // The sample may be a whole list: its pages are made as they are shown.
+    PreviewPages(std::make_unique<ReportPager>(t_, sample_), this);
+}
 
 bool ReportDesignerWindow::save() {
     if (file_.isEmpty() && keptFor_.isEmpty()) return false;

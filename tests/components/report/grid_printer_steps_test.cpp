@@ -1,10 +1,12 @@
 // Pages laid out as they are asked for: the grid printer's first page
 // before the rest are laid out, the same as when every page is; the
 // preview's stop while pages are laid out leaving those pages; a template
-// previewed from a list showing its first page before its last is made;
-// prepared pages printed through the one print loop.
+// previewed from a list (or from the designer with the list as its sample)
+// showing its first page before its last is made; prepared pages printed
+// through the one print loop.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QPrinter>
@@ -13,9 +15,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "components/report/grid_printer.h"
 #include "components/report/grid_printer_window.h"
+#include "components/report/report_designer_window.h"
 #include "components/report/report_preview_window.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/template_file.h"
@@ -211,28 +215,44 @@ TEST_F(GridPrinterStepsTest, ListTemplatePreviewShowsItsFirstPageBeforeTheLastIs
     const QString file = dir.filePath(QStringLiteral("list.rmf"));
     QString error;
     ASSERT_TRUE(saveTemplate(file, table.t, &error)) << error.toStdString();
-    bool looked = false;
-    int firstCount = 0;
-    TfrmNetScapePreview::State firstState = TfrmNetScapePreview::State::Finished;
-    QStringList firstTexts;
-    QTimer::singleShot(0, [&] {
-        TfrmNetScapePreview* preview = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TfrmNetScapePreview*>(w); p && p->isVisible()) preview = p;
-        ASSERT_NE(preview, nullptr);
-        while (preview->PageCount() == 0) QApplication::processEvents();
-        looked = true;
-        firstCount = preview->PageCount();
-        firstState = preview->state();
-        firstTexts = preview->Page(1).texts();
-        preview->button(QStringLiteral("btnClose"))->click();  // stop
-        preview->button(QStringLiteral("btnClose"))->click();  // close
-    });
-    EXPECT_TRUE(previewTemplate(nullptr, file, table.data));
-    ASSERT_TRUE(looked);
-    EXPECT_EQ(firstState, TfrmNetScapePreview::State::Generating);
-    EXPECT_LT(firstCount, 300);  // of some 700 pages
-    EXPECT_TRUE(firstTexts.contains(QStringLiteral("XS00000001")));
+    // The list window's "报表预览", and the designer's preview with the list
+    // as its sample.
+    const std::pair<const char*, std::function<void()>> previews[] = {
+        {"list", [&] { EXPECT_TRUE(previewTemplate(nullptr, file, table.data)); }},
+        {"designer", [&] {
+             ReportDesignerWindow designer;
+             ASSERT_TRUE(designer.openFile(file));
+             designer.setSampleData(table.data);
+             QAction* action = designer.findChild<QAction*>(QStringLiteral("ActPreview"));
+             ASSERT_NE(action, nullptr);
+             action->trigger();
+         }},
+    };
+    for (const auto& [name, open] : previews) {
+        SCOPED_TRACE(name);
+        bool looked = false;
+        int firstCount = 0;
+        TfrmNetScapePreview::State firstState = TfrmNetScapePreview::State::Finished;
+        QStringList firstTexts;
+        QTimer::singleShot(0, [&] {
+            TfrmNetScapePreview* preview = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TfrmNetScapePreview*>(w); p && p->isVisible()) preview = p;
+            ASSERT_NE(preview, nullptr);
+            while (preview->PageCount() == 0) QApplication::processEvents();
+            looked = true;
+            firstCount = preview->PageCount();
+            firstState = preview->state();
+            firstTexts = preview->Page(1).texts();
+            preview->button(QStringLiteral("btnClose"))->click();  // stop
+            preview->button(QStringLiteral("btnClose"))->click();  // close
+        });
+        open();
+        ASSERT_TRUE(looked);
+        EXPECT_EQ(firstState, TfrmNetScapePreview::State::Generating);
+        EXPECT_LT(firstCount, 300);  // of some 700 pages
+        EXPECT_TRUE(firstTexts.contains(QStringLiteral("XS00000001")));
+    }
     EXPECT_TRUE(recorder_->shown().isEmpty());
 }
 
