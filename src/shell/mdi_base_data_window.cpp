@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/report/print_formats.h"
@@ -35,18 +37,29 @@ namespace qv {
 
 namespace {
 
+// The print query's rows as the report reads them, from the query itself
+// (which stays open while the report is printed, previewed or designed): a
+// list of any length is not copied before its first page.
+class PrintQueryRows : public report::ReportRowSource {
+public:
+    explicit PrintQueryRows(const DataSet& data) : data_(data), rows_(data.recordCount()) {}
+    int rowCount() const override { return std::min(rows_, data_.recordCount()); }
+    QVariant value(int row, int column) const override {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= data_.fieldCount()) return {};
+        return data_.valueAt(row, column);
+    }
+
+private:
+    const DataSet& data_;
+    const int rows_;
+};
+
 // The list's template laid over the print query (dataset "RPrint").
 void reportLayerHandler(ListReportAction action, const ListReportJob& job, QWidget* parent) {
     report::ReportData data;
     QStringList columns;
     for (const FieldDef& f : job.data->fieldDefs()) columns << f.name;
-    report::ReportDataset rows(QStringLiteral("RPrint"), columns);
-    for (int r = 0; r < job.data->recordCount(); ++r) {
-        QVariantList values;
-        for (int f = 0; f < job.data->fieldCount(); ++f) values << job.data->valueAt(r, f);
-        rows.addRow(values);
-    }
-    data.add(rows);
+    data.add(report::ReportDataset(QStringLiteral("RPrint"), columns, std::make_shared<PrintQueryRows>(*job.data)));
     switch (action) {
     case ListReportAction::Print:
         report::printTemplate(parent, job.templateFile, data);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "components/export/export_open_ui.h"
+#include "components/report/report_preview_window.h"
 #include "list_test_support.h"
 #include "shell/base_data_edit_dialog.h"
 #include "foundation/data_modules.h"
@@ -580,15 +581,26 @@ TEST_F(ListWindowTest, PrintLimitHoldsForTheListsOwnStatementOnly) {
 TEST_F(ListWindowTest, PreviewLaysTheListTemplateOverThePrintQuery) {
     StorageList& w = open();
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* preview = QApplication::activeModalWidget()) {
+    QStringList texts;
+    // The preview makes its pages as it shows them; once made, it is closed.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<report::TfrmNetScapePreview*>(top);
+            if (!preview || !preview->isVisible() || preview->state() != report::TfrmNetScapePreview::State::Finished)
+                continue;
             shown = preview->windowTitle();
+            texts = preview->Page(1).texts();
             preview->close();
         }
     });
+    poll.start(10);
     w.N4->trigger();
+    poll.stop();
     // The template installed with the program was read and previewed.
-    EXPECT_EQ(shown, "打印预览 - 仓库资料");
+    EXPECT_EQ(shown, "仓库资料 - 共 1 页");
+    for (const char* text : {"S01", "北仓", "S03", "东仓"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " in " << texts.join('|').toStdString();
     EXPECT_TRUE(msgs().shown().isEmpty()) << msgs().lastText().toStdString();
 }
 
