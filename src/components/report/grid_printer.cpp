@@ -270,7 +270,8 @@ bool TWZPrintGrid::BuildReport(const ReportDataset& data, const QList<GridPrintC
 
     masterRows_.clear();
     rowCount_ = 0;
-    if (MasterDataSet) {
+    masters_ = MasterDataSet.has_value();
+    if (masters_) {
         if (MasterDataSet->rowCount() == 0) return false;
         const int mc = MasterDataSet->columnIndex(MasterField);
         const int dc = data.columnIndex(DetailField);

@@ -259,9 +259,9 @@ private:
     void planStep(PlanState& st, PlanSink& sink) const;
     bool ensurePlanned(int index);
     QList<Placement> placementsOf(int index) const;
-    int masterCount() const { return MasterDataSet ? int(masterRows_.size()) : 1; }
-    int rowsOf(int m) const { return MasterDataSet ? int(masterRows_.at(m).size()) : rowCount_; }
-    int rowAt(int m, int i) const { return MasterDataSet ? masterRows_.at(m).at(i) : i; }
+    int masterCount() const { return masters_ ? int(masterRows_.size()) : 1; }
+    int rowsOf(int m) const { return masters_ ? int(masterRows_.at(m).size()) : rowCount_; }
+    int rowAt(int m, int i) const { return masters_ ? masterRows_.at(m).at(i) : i; }
     void renderPage(int index, PreparedPage& out);
     FunctionContext functionContext(int index) const;
 
@@ -276,6 +276,7 @@ private:
     bool landscape_ = false;
     int preRunPages_ = 1;
     int rowCount_ = 0;
+    bool masters_ = false;  // built with master records
     QList<QList<int>> masterRows_;  // with master records: the rows of the dataset under each
     // The laying out: pages begun so far (the last may be still open).
     bool planBegun_ = false;
