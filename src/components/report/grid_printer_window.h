@@ -34,10 +34,12 @@ std::unique_ptr<PreviewPageSource> gridPrinterSource(TWZPrintGrid& printer, int 
 // by page or printed with the progress window, its pages laid out in steps
 // while the window paints (before any page shows when an expression names
 // PAGECOUNT, so that every page prints the count; the preview's "停止"
-// leaves the pages laid out so far, counted by PAGECOUNT). A print under way (a preview still open included) is not entered
-// again; a build or pre-run that fails shows "建立报表时，发生错误！" or
-// "预处理报表时，发生错误！" captioned "错误" and leaves nothing behind.
-// RowsPerPage keeps the value it had.
+// leaves the pages laid out so far, counted by PAGECOUNT). A print under
+// way (a preview still open included) is not entered again. A build that
+// fails shows "建立报表时，发生错误！" captioned "错误" and leaves nothing
+// behind; a laying out that fails shows "预处理报表时，发生错误！" captioned
+// "错误" and ends with the pages laid out before. RowsPerPage keeps the
+// value it had.
 class TGridPrintRun {
 public:
     // Opens the preview (returned, freeing itself when closed; the owner is
