@@ -128,6 +128,7 @@ public:
             more = printer_.PlanMore(stepMs_);
         } catch (const std::exception&) {
             messages().error(QStringLiteral("预处理报表时，发生错误！"), QStringLiteral("错误"));
+            stop();
             percent = 100;
             return false;
         }
