@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -21,6 +22,9 @@
 namespace qv::report {
 
 namespace {
+
+// How long one step of the pre-run lays pages out before the window paints.
+constexpr int kPreRunStepMs = 30;
 
 // Holds the printing flag and gives RowsPerPage back when the run ends.
 struct RunState {
@@ -166,8 +170,33 @@ bool TGridPrintRun::prepare(TWZPrintGrid& printer, const ReportDataset& data, co
         messages().error(QStringLiteral("建立报表时，发生错误！"), QStringLiteral("错误"));
         return false;
     }
-    // The pages are laid out by the preview or the print in steps (those of
-    // a report that prints the page count before any page is shown).
+    if (built && printer.TwoPassReport) {
+        // The page count needs every page laid out first: under the
+        // information window, in short steps between which it paints (the
+        // user's input still waits for the end).
+        QDialog info(nullptr, Qt::Dialog);
+        info.setObjectName(QStringLiteral("PreRunInfo"));
+        info.setWindowTitle(QStringLiteral("信息"));
+        info.setFont(QFont(QStringLiteral("宋体"), 9));
+        info.setFixedSize(180, 70);
+        auto* text = new QLabel(QStringLiteral("正在预处理报表..."), &info);
+        text->move(35, 13);
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            info.move(s->availableGeometry().center() - info.rect().center());
+        info.show();
+        try {
+            do {
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            } while (printer.PlanMore(kPreRunStepMs));
+            printer.CountPlannedPages();
+        } catch (const std::exception&) {
+            info.close();
+            QApplication::restoreOverrideCursor();
+            messages().error(QStringLiteral("预处理报表时，发生错误！"), QStringLiteral("错误"));
+            return false;
+        }
+    }
+    // The other pages are laid out by the preview or the print in steps.
     QApplication::restoreOverrideCursor();
     return built;
 }

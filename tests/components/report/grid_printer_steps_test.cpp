@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSet>
@@ -200,7 +201,25 @@ TEST_F(GridPrinterStepsTest, DirectPrintOfAPageCountReportPrintsTheFinalCountOnE
     QPrinter target(QPrinter::HighResolution);
     target.setOutputFormat(QPrinter::PdfFormat);
     target.setOutputFileName(dir.filePath(QStringLiteral("count.pdf")));
+    // The pre-run lays the pages out under its information window, which
+    // paints between the steps.
+    QString seenTitle, seenText;
+    bool seenBeforePlanned = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("PreRunInfo") || !w->isVisible()) continue;
+            seenTitle = w->windowTitle();
+            if (auto* label = w->findChild<QLabel*>()) seenText = label->text();
+            seenBeforePlanned = seenBeforePlanned || !printer.Planned();
+        }
+    });
+    watch.start(0);
     ASSERT_TRUE(TGridPrintRun::Print(printer, s.data, s.columns, target));
+    watch.stop();
+    EXPECT_EQ(seenTitle, QStringLiteral("信息"));
+    EXPECT_EQ(seenText, QStringLiteral("正在预处理报表..."));
+    EXPECT_TRUE(seenBeforePlanned);
     const QStringList printed = qvtest::pdfPages(dir.filePath(QStringLiteral("count.pdf")));
     ASSERT_GT(printed.size(), 2) << "pdftotext missing or failed";
     const int n = int(printed.size());
