@@ -156,14 +156,9 @@ TEST_F(ClientRecordTest, FailedPostUndoesTheRename) {
     addClient(QStringLiteral("K1"), QStringLiteral("甲"));
     qvtest::seedColumns(db(), kClientColumns, QStringLiteral("K1"));
     // The row itself cannot be written: every rewritten column goes back.
-    db().execute(QStringLiteral("CREATE TRIGGER stop_client BEFORE UPDATE ON Client "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    qvtest::refuseUpdates(db(), QStringLiteral("Client"));
     EditRun<ClientEditor> run(QStringLiteral("Client"));
-    run.edit(QStringLiteral("K1"));
-    run.set(QStringLiteral("Id"), QStringLiteral("K2"));
-    EXPECT_FALSE(run.save());
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
-    EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("K2")), QStringList());
+    qvtest::expectRenameRefused(msgs(), run, QStringLiteral("K1"), QStringLiteral("K2"));
 }
 
 TEST_F(ClientRecordTest, NavigatorMoveSavesFirst) {

@@ -114,14 +114,9 @@ TEST_F(EmployeeRecordTest, RenameRewritesEveryClerkColumn) {
 TEST_F(EmployeeRecordTest, FailedRenameChangesNothing) {
     addEmployee(QStringLiteral("OLDEMP"), QStringLiteral("张三"));
     qvtest::seedColumns(db(), kEmployeeColumns, QStringLiteral("OLDEMP"));
-    db().execute(QStringLiteral("CREATE TRIGGER stop_borrow BEFORE UPDATE ON GoodsBorrIn "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    qvtest::refuseUpdates(db(), QStringLiteral("GoodsBorrIn"));
     EditRun<EmployeeEditor> run(QStringLiteral("Operationer"));
-    run.edit(QStringLiteral("OLDEMP"));
-    run.set(QStringLiteral("Id"), QStringLiteral("NEWEMP"));
-    EXPECT_FALSE(run.save());
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
-    EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("NEWEMP")), QStringList());
+    qvtest::expectRenameRefused(msgs(), run, QStringLiteral("OLDEMP"), QStringLiteral("NEWEMP"));
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("OLDEMP")).size(), kEmployeeColumns.size() + 1);
 }
 

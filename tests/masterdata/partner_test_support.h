@@ -175,4 +175,23 @@ void expectSaveRefusals(qv::MessageRecorder& msgs, const QString& table, const Q
     }
 }
 
+// Every update of `table` aborts while the trigger "refuse_update" stands.
+inline void refuseUpdates(qv::Database& db, const QString& table) {
+    db.execute(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON %1 "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(table));
+}
+
+// The record `from` renamed to `to` through `run`, a table the rename writes
+// refusing its updates (refuseUpdates): the save fails with "存盘失败！" and
+// no column holds `to`.
+template <class Editor>
+void expectRenameRefused(qv::MessageRecorder& msgs, EditRun<Editor>& run, const QString& from, const QString& to) {
+    run.edit(from);
+    run.set(QStringLiteral("Id"), to);
+    EXPECT_FALSE(run.save());
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(columnsHolding(qv::db(), to), QStringList());
+}
+
 }  // namespace qvtest

@@ -159,21 +159,16 @@ TEST_F(StorageRecordTest, FailedRenameLeavesEveryTableAsItWas) {
     addStorage(QStringLiteral("OLDCK"), QStringLiteral("旧库"));
     qvtest::seedColumns(db(), kStorageColumns, QStringLiteral("OLDCK"));
     // The ledger refuses the change, after most tables were rewritten.
-    db().execute(QStringLiteral("CREATE TRIGGER stop_ledger BEFORE UPDATE ON GsInOutDlt "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    qvtest::refuseUpdates(db(), QStringLiteral("GsInOutDlt"));
     EditRun<StorageEditor> run(QStringLiteral("Storage"));
-    run.edit(QStringLiteral("OLDCK"));
-    run.set(QStringLiteral("Id"), QStringLiteral("NEWCK"));
-    EXPECT_FALSE(run.save());
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
-    EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("NEWCK")), QStringList());
+    qvtest::expectRenameRefused(msgs(), run, QStringLiteral("OLDCK"), QStringLiteral("NEWCK"));
     qvtest::expectEachHoldsOnce(db(), kStorageColumns, QStringLiteral("OLDCK"));
     // The record is still being edited with the new code typed.
     EXPECT_TRUE(run.data.isEditing());
     EXPECT_EQ(run.get(QStringLiteral("Id")).toString(), QStringLiteral("NEWCK"));
 
     // Once the ledger allows it, the same save goes through.
-    db().execute(QStringLiteral("DROP TRIGGER stop_ledger"));
+    db().execute(QStringLiteral("DROP TRIGGER refuse_update"));
     EXPECT_TRUE(run.save());
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("OLDCK")), QStringList());
 }
