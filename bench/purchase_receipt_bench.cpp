@@ -19,11 +19,9 @@ namespace {
 
 // --- the window's save ---------------------------------------------------------
 void BM_PurchaseReceipt100(benchmark::State& state) {
-    qv::Database& db = qv::db();
-    qv::LinePricing pricing(db, qv::LinePricingProfile::purchaseReceipt());
-    PartTimer timer(state);
-    for (auto _ : state) {
-        QList<qv::Row> lines = typedLines(pricing, [&](const TradingSet::Pick& p) {
+    timeWindowSaves<qv::PurchaseReceipt>(
+        state, qv::LinePricingProfile::purchaseReceipt(), "the receipt was not saved",
+        [](qv::LinePricing& pricing, const TradingSet::Pick& p) {
             qv::Row l{{QStringLiteral("GoodsId"), goodsCode(p.goods)},
                       {QStringLiteral("GoodsName"), QStringLiteral("商品%1").arg(p.goods)},
                       {QStringLiteral("StorageNo"), storageCode(p.storage)},
@@ -31,16 +29,12 @@ void BM_PurchaseReceipt100(benchmark::State& state) {
             pricing.FillLinePrice(l, QStringLiteral("GYS"), storageCode(p.storage), QStringLiteral("仓库"), {});
             qv::setRowValue(l, QStringLiteral("StorageNo"), storageCode(p.storage));
             return l;
+        },
+        [](auto& h) {
+            h.supplierCode = QStringLiteral("GYS");
+            h.supplierName = QStringLiteral("供应商");
+            h.invoiceType = QStringLiteral("增值税发票");
         });
-        qv::PurchaseReceipt bill(db);
-        bill.header.date = QDate(2026, 12, 14);
-        bill.header.supplierCode = QStringLiteral("GYS");
-        bill.header.supplierName = QStringLiteral("供应商");
-        bill.header.storageName = QStringLiteral("仓库0");
-        setStorageAndClerk(bill.header);
-        bill.header.invoiceType = QStringLiteral("增值税发票");
-        if (!saveNew(state, timer, bill, lines, "the receipt was not saved")) break;
-    }
 }
 
 // --- the same writes, straight to SQLite ---------------------------------------
@@ -66,32 +60,19 @@ void BM_DirectSqlite100(benchmark::State& state) {
         Statement ledger(db, "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, "
                              "Inprice, InCostSum, InSum, Brief, Client, ClientName) VALUES ('2026-12-14', ?1, ?2, "
                              "'进货入仓', ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'GYS', '供应商')");
-        static int number = 0;  // the function runs several times
-        PartTimer timer(state);
-        for (auto _ : state) {
-            const auto picks = g_set->picks();
-            const std::string billNo = "ZZ" + std::to_string(++number);
-            timer([&] {
-                exec(db, "BEGIN IMMEDIATE");
-                double total = 0;
-                for (int i = 0; i < kLines; ++i) {
-                    const auto& p = picks[i];
-                    const LineFigures f(p);
-                    total += f.sums;
-                    line.text(1, billNo).real(2, i + 1).text(3, f.goods).text(4, f.storage).real(5, p.qty).real(6, p.price)
-                        .real(7, f.tax).real(8, f.sums).real(9, p.price).real(10, f.net).run();
-                    memory.real(1, p.price).text(2, f.goods).run();
-                    goodsPrice.real(1, p.price).text(2, f.goods).run();
-                    stockPrice.real(1, p.price).text(2, f.goods).text(3, f.storage).run();
-                    stock.text(1, f.goods).text(2, f.storage).real(3, p.qty).real(4, p.price).real(5, f.net).run();
-                    ledger.text(1, billNo).real(2, i + 1).text(3, f.goods).text(4, f.storage).real(5, p.qty)
-                        .real(6, p.price).real(7, f.net).real(8, f.sums).text(9, "从【供应商】进货").run();
-                }
-                master.text(1, billNo).real(2, total).run();
-                exec(db, "COMMIT");
-                return true;
-            });
-        }
+        timeDirectDocuments(
+            state, db, [](const auto&) {},
+            [&](const std::string& billNo, int no, const TradingSet::Pick& p, const LineFigures& f) {
+                line.text(1, billNo).real(2, no).text(3, f.goods).text(4, f.storage).real(5, p.qty).real(6, p.price)
+                    .real(7, f.tax).real(8, f.sums).real(9, p.price).real(10, f.net).run();
+                memory.real(1, p.price).text(2, f.goods).run();
+                goodsPrice.real(1, p.price).text(2, f.goods).run();
+                stockPrice.real(1, p.price).text(2, f.goods).text(3, f.storage).run();
+                stock.text(1, f.goods).text(2, f.storage).real(3, p.qty).real(4, p.price).real(5, f.net).run();
+                ledger.text(1, billNo).real(2, no).text(3, f.goods).text(4, f.storage).real(5, p.qty).real(6, p.price)
+                    .real(7, f.net).real(8, f.sums).text(9, "从【供应商】进货").run();
+            },
+            [&](const std::string& billNo, double total) { master.text(1, billNo).real(2, total).run(); });
     }
     sqlite3_close(db);
 }

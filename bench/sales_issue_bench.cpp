@@ -20,26 +20,20 @@ namespace {
 
 // --- the window's save ---------------------------------------------------------
 void BM_SalesIssue100(benchmark::State& state) {
-    qv::Database& db = qv::db();
-    qv::LinePricing pricing(db, qv::LinePricingProfile::salesIssue());
-    PartTimer timer(state);
-    for (auto _ : state) {
-        QList<qv::Row> lines = typedLines(pricing, [&](const TradingSet::Pick& p) {
+    timeWindowSaves<qv::SalesIssue>(
+        state, qv::LinePricingProfile::salesIssue(), "the sales issue was not saved",
+        [](qv::LinePricing& pricing, const TradingSet::Pick& p) {
             qv::Row l{{QStringLiteral("GoodsId"), goodsCode(p.goods)},
                       {QStringLiteral("GoodsName"), QStringLiteral("商品%1").arg(p.goods)}};
             pricing.FillLinePrice(l, QStringLiteral("KH"), storageCode(p.storage), QStringLiteral("仓库%1").arg(p.storage),
                                   {});
             return l;
+        },
+        [](auto& h) {
+            h.clientCode = QStringLiteral("KH");
+            h.clientName = QStringLiteral("客户");
+            h.invoiceType = QStringLiteral("发票");
         });
-        qv::SalesIssue bill(db);
-        bill.header.date = QDate(2026, 12, 14);
-        bill.header.clientCode = QStringLiteral("KH");
-        bill.header.clientName = QStringLiteral("客户");
-        bill.header.storageName = QStringLiteral("仓库0");
-        setStorageAndClerk(bill.header);
-        bill.header.invoiceType = QStringLiteral("发票");
-        if (!saveNew(state, timer, bill, lines, "the sales issue was not saved")) break;
-    }
 }
 
 // --- the same work, straight on SQLite ------------------------------------------
@@ -60,34 +54,23 @@ void BM_DirectSqlite100(benchmark::State& state) {
         Statement ledger(db, "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, "
                              "OutPrice, OutCostSum, OutSum, Brief, Client, ClientName) VALUES ('2026-12-14', ?1, ?2, "
                              "'销售出仓', ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'KH', '客户')");
-        static int number = 0;  // the function runs several times
-        PartTimer timer(state);
-        for (auto _ : state) {
-            const auto picks = g_set->picks();
-            const std::string billNo = "ZZ" + std::to_string(++number);
-            timer([&] {
+        timeDirectDocuments(
+            state, db,
+            [&](const std::vector<TradingSet::Pick>& picks) {
                 for (const auto& p : picks)
                     check.text(1, goodsCode(p.goods).toStdString()).text(2, storageCode(p.storage).toStdString()).run();
-                exec(db, "BEGIN IMMEDIATE");
-                double total = 0;
-                for (int i = 0; i < kLines; ++i) {
-                    const auto& p = picks[i];
-                    const LineFigures f(p);
-                    const double cost = p.qty * (1 + p.goods % 50);
-                    total += f.sums;
-                    memory.real(1, p.price).text(2, f.goods).run();
-                    goodsPrice.real(1, p.price).text(2, f.goods).run();
-                    stock.text(1, f.goods).text(2, f.storage).real(3, p.qty).run();
-                    ledger.text(1, billNo).real(2, i + 1).text(3, f.goods).text(4, f.storage).real(5, p.qty)
-                        .real(6, 1 + p.goods % 50).real(7, cost).real(8, f.sums).text(9, "销货【商品】给【客户】").run();
-                    line.text(1, billNo).real(2, i + 1).text(3, f.goods).text(4, f.storage).real(5, p.qty).real(6, p.price)
-                        .real(7, f.tax).real(8, f.sums).real(9, 1 + p.goods % 50).real(10, cost).run();
-                }
-                master.text(1, billNo).real(2, total).run();
-                exec(db, "COMMIT");
-                return true;
-            });
-        }
+            },
+            [&](const std::string& billNo, int no, const TradingSet::Pick& p, const LineFigures& f) {
+                const double cost = p.qty * (1 + p.goods % 50);
+                memory.real(1, p.price).text(2, f.goods).run();
+                goodsPrice.real(1, p.price).text(2, f.goods).run();
+                stock.text(1, f.goods).text(2, f.storage).real(3, p.qty).run();
+                ledger.text(1, billNo).real(2, no).text(3, f.goods).text(4, f.storage).real(5, p.qty)
+                    .real(6, 1 + p.goods % 50).real(7, cost).real(8, f.sums).text(9, "销货【商品】给【客户】").run();
+                line.text(1, billNo).real(2, no).text(3, f.goods).text(4, f.storage).real(5, p.qty).real(6, p.price)
+                    .real(7, f.tax).real(8, f.sums).real(9, 1 + p.goods % 50).real(10, cost).run();
+            },
+            [&](const std::string& billNo, double total) { master.text(1, billNo).real(2, total).run(); });
     }
     sqlite3_close(db);
 }

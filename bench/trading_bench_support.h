@@ -3,6 +3,7 @@
 // time, and statements run straight on SQLite for comparison.
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <random>
@@ -11,8 +12,10 @@
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "bench_sql.h"
 #include "documents/bill_store.h"
 #include "documents/line_pricing.h"
+#include "foundation/data_modules.h"
 
 namespace qvbench {
 
@@ -89,5 +92,53 @@ bool saveNew(benchmark::State& state, PartTimer& timer, Bill& bill, QList<qv::Ro
     return false;
 }
 
+// Times, per iteration, the window's save of a new document `Bill` of
+// kLines typed lines on the business day in the warehouse and by the clerk
+// above: `line` fills a line for a pick (through the pricing), `header` the
+// rest of the header. When a save refuses, stops with `failure`.
+template <class Bill, class Line, class Header>
+void timeWindowSaves(benchmark::State& state, const qv::LinePricingProfile& profile, const char* failure,
+                     Line&& line, Header&& header) {
+    qv::Database& db = qv::db();
+    qv::LinePricing pricing(db, profile);
+    PartTimer timer(state);
+    for (auto _ : state) {
+        QList<qv::Row> lines = typedLines(pricing, [&](const TradingSet::Pick& p) { return line(pricing, p); });
+        Bill bill(db);
+        bill.header.date = QDate(2026, 12, 14);
+        bill.header.storageName = QStringLiteral("仓库0");
+        setStorageAndClerk(bill.header);
+        header(bill.header);
+        if (!saveNew(state, timer, bill, lines, failure)) break;
+    }
+}
+
+// Times, per iteration, one document of kLines picks written straight on
+// SQLite: `before` with the picks (the reads the program makes before its
+// transaction), then in one transaction `line` for each line (the bill
+// number, the line's number from 1, its pick and figures) and `master` with
+// the bill number and the total with tax.
+template <class Before, class Line, class Master>
+void timeDirectDocuments(benchmark::State& state, sqlite3* db, Before&& before, Line&& line, Master&& master) {
+    static int number = 0;  // the benchmark runs several times
+    PartTimer timer(state);
+    for (auto _ : state) {
+        const auto picks = g_set->picks();
+        const std::string billNo = "ZZ" + std::to_string(++number);
+        timer([&] {
+            before(picks);
+            exec(db, "BEGIN IMMEDIATE");
+            double total = 0;
+            for (int i = 0; i < kLines; ++i) {
+                const LineFigures f(picks[i]);
+                total += f.sums;
+                line(billNo, i + 1, picks[i], f);
+            }
+            master(billNo, total);
+            exec(db, "COMMIT");
+            return true;
+        });
+    }
+}
 
 }  // namespace qvbench

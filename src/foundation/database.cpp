@@ -629,6 +629,14 @@ QString quotedSqlName(const QString& name) {
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+QStringList resultColumnNames(Database& db, const QString& select, const Params& params) {
+    const QSqlRecord rec =
+        db.exec(QStringLiteral("SELECT * FROM (") + select + QStringLiteral(") LIMIT 0"), params).record();
+    QStringList out;
+    for (int c = 0; c < rec.count(); ++c) out << rec.fieldName(c);
+    return out;
+}
+
 QString escapeLike(const QString& text) {
     QString out;
     out.reserve(text.size());

@@ -182,6 +182,10 @@ QString openingFailureText(const DbError& e,
 // doubled, so no name can end the statement it is written into.
 QString quotedSqlName(const QString& name);
 
+// The names of the columns `select` gives, with its bound values, without
+// reading a row. For a table or view: "SELECT * FROM " + quotedSqlName(name).
+QStringList resultColumnNames(Database& db, const QString& select, const Params& params = {});
+
 // Escapes % and _ (and the escape character itself) so typed text matches
 // literally in `LIKE ... ESCAPE '\'`.
 QString escapeLike(const QString& text);

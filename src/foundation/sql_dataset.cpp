@@ -844,12 +844,7 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
         return;
     }
     // The statement's own result columns, without reading a row.
-    QStringList names;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM (") + select + QStringLiteral(") LIMIT 0"), params);
-        const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c) names << rec.fieldName(c);
-    }
+    const QStringList names = resultColumnNames(db, select, params);
     auto has = [&](const QString& n) { return names.contains(n, Qt::CaseInsensitive); };
     for (const OrderTerm& t : terms)
         if (!has(t.name)) {

@@ -24,11 +24,7 @@ const QString kFrom = QStringLiteral("qvStageFrom");
 const QString kTo = QStringLiteral("qvStageTo");
 
 QStringList columnsOf(Database& db, const QString& name) {
-    QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM ") + quotedSqlName(name) + QStringLiteral(" LIMIT 0"));
-    const QSqlRecord rec = q.record();
-    for (int c = 0; c < rec.count(); ++c) out << rec.fieldName(c);
-    return out;
+    return resultColumnNames(db, QStringLiteral("SELECT * FROM ") + quotedSqlName(name));
 }
 
 bool hasName(const QStringList& names, const QString& n) { return names.contains(n, Qt::CaseInsensitive); }

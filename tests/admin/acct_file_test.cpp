@@ -32,6 +32,7 @@
 #include "shell/navigator_window.h"
 #include "shell/session_opening.h"
 #include "support/fixture.h"
+#include "support/keeping_window.h"
 
 using namespace qv;
 using namespace qvtest;
@@ -79,21 +80,6 @@ void alteredCopy(const QString& from, const QString& to, const QStringList& stat
     d.close();
 }
 
-// A window holding work its user does not want to give up: it refuses to
-// close while `keep` is set.
-class KeepingWindow : public QWidget {
-public:
-    bool keep = true;
-
-protected:
-    void closeEvent(QCloseEvent* e) override {
-        if (keep)
-            e->ignore();
-        else
-            e->accept();
-    }
-};
-
 class AcctFileTest : public AcctSetFixture {
 protected:
     void SetUp() override {
@@ -123,7 +109,7 @@ protected:
     TFrmMain& openMain(bool keep) {
         registerAcctFileCommands();
         commands().registerWindow("TestKeepingWindow", [this, keep](QWidget*) -> QWidget* {
-            keeping_ = new KeepingWindow;
+            keeping_ = new KeepingWindow<>;
             keeping_->keep = keep;
             keeping_->resize(300, 200);
             return keeping_;
@@ -165,7 +151,7 @@ protected:
     QString proposedFolder_;
     int ended_ = 0;
     std::unique_ptr<TFrmMain> main_;
-    KeepingWindow* keeping_ = nullptr;
+    KeepingWindow<>* keeping_ = nullptr;
 };
 
 }  // namespace
@@ -514,7 +500,7 @@ TEST_F(AcctFileTest, ARestoreRefusedByAnotherWorkstationsMarkLeavesTheWindowsOpe
     source_ = makeBackup("other");
     main->OpenMdiChild(QStringLiteral("TestKeepingWindow"));
     ASSERT_NE(keeping_, nullptr);
-    QPointer<KeepingWindow> stays(keeping_);
+    QPointer<KeepingWindow<>> stays(keeping_);
 
     SetHolder clerk(dataFile(), SetHolder::Mark::InUse);
     ASSERT_TRUE(clerk.ready());

@@ -1,38 +1,21 @@
 // Random saves, edits and deletes of purchase and production receipts,
 // checked after every step against a small model of what each warehouse
 // should hold, and against the stock ledger.
-#include <QHash>
-#include <QMap>
-#include <cmath>
-#include <random>
-
 #include "purchase_receipt_fixture.h"
+#include "stock_model_walk.h"
 #include "foundation/common.h"
 
 using qv::BillState;
 using qv::Row;
+using qvtest::ModelDoc;
+using qvtest::ModelLine;
 
 namespace {
 
-struct ModelLine {
-    QString goods, storage;
-    double qty = 0, price = 0, tax = 0;
-};
-
-struct ModelDoc {
-    bool production = false;
-    bool vat = false;
-    bool posted = false;
-    QList<ModelLine> lines;
-};
-
-struct Holding {
-    double qty = 0;
-    double cost = 0;
-};
-
-class PurchaseModelTest : public qvtest::ReceiptFixture {
+class PurchaseModelTest : public qvtest::StockModelWalk<qvtest::ReceiptFixture> {
 protected:
+    PurchaseModelTest() : StockModelWalk(20261214, true) {}
+
     void SetUp() override {
         ReceiptFixture::SetUp();
         for (const char* g : {"G3", "G4", "G5"}) addGoods(g, 0, 1);
@@ -40,16 +23,6 @@ protected:
         // Thousands of commits: durability on disk is not what is tested here.
         db().exec("PRAGMA synchronous=OFF");
     }
-
-    std::mt19937 rng{20261214};
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
-
-    QHash<QString, Holding> model;  // "goods|storage"
-    QMap<QString, ModelDoc> docs;  // ordered, so the walk repeats exactly
-
-    static QString key(const QString& g, const QString& s) { return g + "|" + s; }
-    static bool isService(const QString& g) { return g == "SV"; }
 
     QList<ModelLine> randomLines(bool production) {
         static const char* goods[] = {"G1", "G2", "G3", "G4", "G5"};
@@ -70,6 +43,18 @@ protected:
         return out;
     }
 
+    ModelDoc randomDoc() override {
+        ModelDoc d;
+        d.production = chance(0.35);
+        d.vat = chance(0.5);
+        d.lines = randomLines(d.production);
+        return d;
+    }
+    void redraw(ModelDoc& d) override {
+        d.lines = randomLines(d.production);
+        d.vat = chance(0.5);
+    }
+
     // The line as the window would hold it, and its cost as the model sees it.
     Row row(const ModelLine& l, bool production) {
         if (production) {
@@ -79,59 +64,14 @@ protected:
         }
         return inLine(l.goods, l.storage, l.qty, l.price, l.tax);
     }
-    double cost(const ModelLine& l, const ModelDoc& d) {
+    double cost(const ModelLine& l, const ModelDoc& d) override {
         const Row r = row(l, d.production);
         const double sums = r.value("Sums").toDouble();
         if (d.production) return sums;
         return qv::RoundTo(4, d.vat ? sums - r.value("TaxSums").toDouble() : sums);
     }
 
-    static bool negative(double q) { return q < 0 && std::fabs(q) >= 1e-9; }
-
-    // Would the receipt be refused for want of stock?
-    bool saveRefused(const ModelDoc& d, const ModelDoc* stored) {
-        const auto& s = qv::session();
-        if (s.PostOnAudit || s.AllowNegativeStock) return false;
-        QHash<QString, double> storedIn, brought;
-        if (stored && stored->posted)
-            for (const auto& l : stored->lines)
-                if (!isService(l.goods)) storedIn[key(l.goods, l.storage)] += l.qty;
-        for (const auto& l : d.lines) {
-            if (!d.production && isService(l.goods)) continue;
-            const QString k = key(l.goods, l.storage);
-            brought[k] += l.qty;
-            if (negative(model.value(k).qty - storedIn.value(k) + brought.value(k))) return true;
-        }
-        for (auto it = storedIn.cbegin(); it != storedIn.cend(); ++it)
-            if (!brought.contains(it.key()) && it.value() > 0 && negative(model.value(it.key()).qty - it.value()))
-                return true;
-        return false;
-    }
-
-    bool deleteRefused(const ModelDoc& d) {
-        if (qv::session().AllowNegativeStock || !d.posted) return false;
-        QHash<QString, double> out;
-        for (const auto& l : d.lines) {
-            if (isService(l.goods)) continue;
-            const QString k = key(l.goods, l.storage);
-            out[k] += l.qty;
-            if (l.qty > 0 && negative(model.value(k).qty - out.value(k))) return true;
-        }
-        return false;
-    }
-
-    void apply(const ModelDoc& d, int sign) {
-        if (!d.posted) return;
-        for (const auto& l : d.lines) {
-            if (isService(l.goods)) continue;
-            Holding& h = model[key(l.goods, l.storage)];
-            h.qty += sign * l.qty;
-            h.cost += sign * cost(l, d);
-        }
-    }
-
-    // Saves `d` as a new document (editNo empty) or over a stored one.
-    bool save(ModelDoc& d, const QString& editNo, QString* no) {
+    bool save(const ModelDoc& d, const QString& editNo, QString* no) override {
         QList<Row> lines;
         for (const auto& l : d.lines) lines.append(row(l, d.production));
         const QDate date(2026, 12, 1 + pick(14));
@@ -154,107 +94,25 @@ protected:
         return ok;
     }
 
-    bool remove(const QString& no, bool production) {
-        if (production) {
+    bool remove(const QString& no, const ModelDoc& d) override {
+        if (d.production) {
             qv::ProductionReceipt bill(db());
             return bill.DeleteBill(no, bill.StoredMaster(no));
         }
         qv::PurchaseReceipt bill(db());
         return bill.DeleteBill(no, bill.StoredMaster(no));
     }
-
-    ::testing::AssertionResult matchesModel() {
-        for (const Row& r : db().rows("SELECT GoodsId, StorageNo, Quantity, CostSum FROM GoodsStock")) {
-            const Holding h = model.value(key(r.value("GoodsId").toString(), r.value("StorageNo").toString()));
-            if (std::fabs(h.qty - r.value("Quantity").toDouble()) > 1e-6 ||
-                std::fabs(h.cost - r.value("CostSum").toDouble()) > 1e-6)
-                return ::testing::AssertionFailure()
-                       << r.value("GoodsId").toString().toStdString() << "/" << r.value("StorageNo").toString().toStdString()
-                       << " holds " << r.value("Quantity").toDouble() << " at " << r.value("CostSum").toDouble()
-                       << ", the model " << h.qty << " at " << h.cost;
-        }
-        for (auto it = model.cbegin(); it != model.cend(); ++it) {
-            const auto parts = it.key().split('|');
-            if ((std::fabs(it.value().qty) > 1e-6 || std::fabs(it.value().cost) > 1e-6) &&
-                stock(parts[0], parts[1]).isEmpty())
-                return ::testing::AssertionFailure() << it.key().toStdString() << " has no stock row";
-        }
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(PurchaseModelTest, RandomSavesEditsAndDeletesKeepStockAndModel) {
-    auto& s = qv::session();
-    int saved = 0, refused = 0, edited = 0, deleted = 0, deleteRefusals = 0;
-    for (int step = 0; step < 2000; ++step) {
-        msgs().clear();
-        msgs().setFallback(qv::Messages::Button::Ok);
-        // Now and then the account set allows negative stock or posts at audit.
-        if (chance(0.03)) s.AllowNegativeStock = !s.AllowNegativeStock;
-        if (chance(0.02)) s.PostOnAudit = !s.PostOnAudit;
-
-        const int op = docs.isEmpty() ? 0 : pick(100);
-        if (op < 55) {
-            ModelDoc d;
-            d.production = chance(0.35);
-            d.vat = chance(0.5);
-            d.lines = randomLines(d.production);
-            const bool expectRefusal = saveRefused(d, nullptr);
-            QString no;
-            const bool ok = save(d, {}, &no);
-            ASSERT_EQ(ok, !expectRefusal) << "step " << step << ": " << msgs().texts().join("|").toStdString();
-            if (ok) {
-                d.posted = !s.PostOnAudit;
-                apply(d, +1);
-                docs.insert(no, d);
-                ++saved;
-            } else {
-                ++refused;
-            }
-        } else {
-            const QStringList numbers = docs.keys();
-            const QString no = numbers[pick(numbers.size())];
-            ModelDoc& stored = docs[no];
-            if (op < 80) {
-                ModelDoc d = stored;
-                d.lines = randomLines(d.production);
-                d.vat = chance(0.5);
-                const bool expectRefusal = saveRefused(d, &stored);
-                QString got;
-                const bool ok = save(d, no, &got);
-                ASSERT_EQ(ok, !expectRefusal) << "step " << step << " edit " << no.toStdString() << ": "
-                                              << msgs().texts().join("|").toStdString();
-                if (ok) {
-                    apply(stored, -1);
-                    d.posted = !s.PostOnAudit;
-                    apply(d, +1);
-                    stored = d;
-                    ++edited;
-                }
-            } else {
-                const bool expectRefusal = deleteRefused(stored);
-                const bool ok = remove(no, stored.production);
-                ASSERT_EQ(ok, !expectRefusal) << "step " << step << " delete " << no.toStdString() << ": "
-                                              << msgs().texts().join("|").toStdString();
-                if (ok) {
-                    apply(stored, -1);
-                    docs.remove(no);
-                    ++deleted;
-                } else {
-                    ++deleteRefusals;
-                }
-            }
-        }
-        ASSERT_TRUE(matchesModel()) << "step " << step;
-        if (step % 10 == 0) ASSERT_TRUE(stockHolds()) << "step " << step;
-    }
-    EXPECT_TRUE(stockHolds());
+    qvtest::WalkCounts counts;
+    ASSERT_NO_FATAL_FAILURE(walk(2000, counts));
     // The walk reached every path.
-    EXPECT_GT(saved, 500);
-    EXPECT_GT(refused, 20);
-    EXPECT_GT(edited, 200);
-    EXPECT_GT(deleted, 200);
-    EXPECT_GT(deleteRefusals, 0);
+    EXPECT_GT(counts.saved, 500);
+    EXPECT_GT(counts.refused, 20);
+    EXPECT_GT(counts.edited, 200);
+    EXPECT_GT(counts.deleted, 200);
+    EXPECT_GT(counts.deleteRefusals, 0);
 }
 
 }  // namespace

@@ -1,51 +1,26 @@
 // Random purchase receipts and sales issues, saved, saved again and
 // deleted, checked after every step against a model of what each warehouse
 // holds, and against the stock ledger.
-#include <QHash>
-#include <QMap>
-#include <cmath>
-#include <random>
-
 #include "foundation/common.h"
 #include "sales_issue_fixture.h"
+#include "stock_model_walk.h"
 
-using qv::BillState;
 using qv::Row;
+using qvtest::ModelDoc;
+using qvtest::ModelLine;
 
 namespace {
 
-struct ModelLine {
-    QString goods, storage;
-    double qty = 0, price = 0;
-};
-
-struct ModelDoc {
-    bool issue = false;
-    bool posted = false;
-    QList<ModelLine> lines;
-};
-
-class SalesModelTest : public qvtest::SalesIssueFixture {
+class SalesModelTest : public qvtest::StockModelWalk<qvtest::SalesIssueFixture> {
 protected:
+    SalesModelTest() : StockModelWalk(20261215, false) {}
+
     void SetUp() override {
         SalesIssueFixture::SetUp();
         addGoods("G3", 0, 1);
         // Thousands of commits: durability on disk is not what is tested here.
         db().exec("PRAGMA synchronous=OFF");
     }
-
-    std::mt19937 rng{20261215};
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
-
-    QHash<QString, double> model;  // quantity by "goods|storage"
-    QMap<QString, ModelDoc> docs;
-
-    static QString key(const QString& g, const QString& s) { return g.toUpper() + "|" + s.toUpper(); }
-    static bool isService(const QString& g) { return g == "SV"; }
-    static bool negative(double q) { return q < 0 && std::fabs(q) >= 1e-9; }
-    // The stock a document moves: receipts bring in, issues take out.
-    static double moved(const ModelDoc& d, const ModelLine& l) { return d.issue ? -l.qty : l.qty; }
 
     QList<ModelLine> randomLines(bool issue) {
         static const char* goods[] = {"G1", "G2", "G3"};
@@ -65,49 +40,19 @@ protected:
         return out;
     }
 
+    ModelDoc randomDoc() override {
+        ModelDoc d;
+        d.issue = chance(0.6);
+        d.lines = randomLines(d.issue);
+        return d;
+    }
+    void redraw(ModelDoc& d) override { d.lines = randomLines(d.issue); }
+
     Row row(const ModelLine& l, bool issue) {
         return issue ? outLine(l.goods, l.storage, l.qty, l.price) : inLine(l.goods, l.storage, l.qty, l.price);
     }
 
-    // Would the document be refused for want of stock?
-    bool saveRefused(const ModelDoc& d, const ModelDoc* stored) {
-        const auto& s = qv::session();
-        if (s.PostOnAudit || s.AllowNegativeStock) return false;
-        QHash<QString, double> storedMoved, now;
-        if (stored && stored->posted)
-            for (const auto& l : stored->lines)
-                if (!isService(l.goods)) storedMoved[key(l.goods, l.storage)] += moved(*stored, l);
-        for (const auto& l : d.lines) {
-            if (isService(l.goods)) continue;
-            const QString k = key(l.goods, l.storage);
-            now[k] += moved(d, l);
-            if (negative(model.value(k) - storedMoved.value(k) + now.value(k))) return true;
-        }
-        for (auto it = storedMoved.cbegin(); it != storedMoved.cend(); ++it)
-            if (!now.contains(it.key()) && it.value() > 0 && negative(model.value(it.key()) - it.value())) return true;
-        return false;
-    }
-
-    // Deleting a receipt takes its goods out again; an issue's come back.
-    bool deleteRefused(const ModelDoc& d) {
-        if (d.issue || qv::session().AllowNegativeStock || !d.posted) return false;
-        QHash<QString, double> out;
-        for (const auto& l : d.lines) {
-            if (isService(l.goods)) continue;
-            const QString k = key(l.goods, l.storage);
-            out[k] += l.qty;
-            if (l.qty > 0 && negative(model.value(k) - out.value(k))) return true;
-        }
-        return false;
-    }
-
-    void apply(const ModelDoc& d, int sign) {
-        if (!d.posted) return;
-        for (const auto& l : d.lines)
-            if (!isService(l.goods)) model[key(l.goods, l.storage)] += sign * moved(d, l);
-    }
-
-    bool save(const ModelDoc& d, const QString& editNo, QString* no) {
+    bool save(const ModelDoc& d, const QString& editNo, QString* no) override {
         QList<Row> lines;
         for (const auto& l : d.lines) lines.append(row(l, d.issue));
         if (!editNo.isEmpty() && d.issue) {
@@ -134,8 +79,12 @@ protected:
         return editIn(editNo, lines, inHeader(date));
     }
 
+    bool remove(const QString& no, const ModelDoc& d) override { return d.issue ? deleteOut(no) : deleteIn(no); }
+
     // Every issue line went out at a cost that fits its cost price.
-    ::testing::AssertionResult costsFit(const QString& no) {
+    ::testing::AssertionResult savedAsNew(const QString& no, const ModelDoc& d) override {
+        if (!d.issue) return ::testing::AssertionSuccess();
+        ++issued;
         for (const Row& l : storedOut(no)) {
             const double qty = l.value("Quantity").toDouble();
             const double expected = qv::RoundTo(2, l.value("CostPrice").toDouble() * qty);
@@ -148,95 +97,24 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    ::testing::AssertionResult matchesModel() {
-        for (const Row& r : db().rows("SELECT GoodsId, StorageNo, Quantity FROM GoodsStock")) {
-            const double q = model.value(key(r.value("GoodsId").toString(), r.value("StorageNo").toString()));
-            if (std::fabs(q - r.value("Quantity").toDouble()) > 1e-6)
-                return ::testing::AssertionFailure()
-                       << r.value("GoodsId").toString().toStdString() << "/"
-                       << r.value("StorageNo").toString().toStdString() << " holds "
-                       << r.value("Quantity").toDouble() << ", the model " << q;
-        }
-        return ::testing::AssertionSuccess();
-    }
+    int issued = 0;
 };
 
 TEST_F(SalesModelTest, RandomReceiptsIssuesEditsAndDeletesKeepStockAndModel) {
-    auto& s = qv::session();
     // Negative stock leaves negative costs behind; refusing them is tested
     // elsewhere.
-    s.NoCostPriceHint = true;
+    qv::session().NoCostPriceHint = true;
     opening("G1", "CK1", 20, 40);
     opening("G2", "CK2", 10, 35);
-    model[key("G1", "CK1")] = 20;
-    model[key("G2", "CK2")] = 10;
-    int issued = 0, refused = 0, edited = 0, deleted = 0;
-    for (int step = 0; step < 1500; ++step) {
-        msgs().clear();
-        msgs().setFallback(qv::Messages::Button::Ok);
-        if (chance(0.03)) s.AllowNegativeStock = !s.AllowNegativeStock;
-        if (chance(0.02)) s.PostOnAudit = !s.PostOnAudit;
-
-        const int op = docs.isEmpty() ? 0 : pick(100);
-        if (op < 55) {
-            ModelDoc d;
-            d.issue = chance(0.6);
-            d.lines = randomLines(d.issue);
-            const bool expectRefusal = saveRefused(d, nullptr);
-            QString no;
-            const bool ok = save(d, {}, &no);
-            ASSERT_EQ(ok, !expectRefusal) << "step " << step << ": " << msgs().texts().join("|").toStdString();
-            if (ok) {
-                d.posted = !s.PostOnAudit;
-                apply(d, +1);
-                docs.insert(no, d);
-                if (d.issue) {
-                    ++issued;
-                    ASSERT_TRUE(costsFit(no)) << "step " << step;
-                }
-            } else {
-                ++refused;
-            }
-        } else {
-            const QStringList numbers = docs.keys();
-            const QString no = numbers[pick(numbers.size())];
-            ModelDoc& stored = docs[no];
-            if (op < 80) {
-                ModelDoc d = stored;
-                d.lines = randomLines(d.issue);
-                const bool expectRefusal = saveRefused(d, &stored);
-                QString got;
-                const bool ok = save(d, no, &got);
-                ASSERT_EQ(ok, !expectRefusal) << "step " << step << " edit " << no.toStdString() << ": "
-                                              << msgs().texts().join("|").toStdString();
-                if (ok) {
-                    apply(stored, -1);
-                    d.posted = !s.PostOnAudit;
-                    apply(d, +1);
-                    stored = d;
-                    ++edited;
-                }
-            } else {
-                const bool expectRefusal = deleteRefused(stored);
-                const bool ok = stored.issue ? deleteOut(no) : deleteIn(no);
-                ASSERT_EQ(ok, !expectRefusal) << "step " << step << " delete " << no.toStdString() << ": "
-                                              << msgs().texts().join("|").toStdString();
-                if (ok) {
-                    apply(stored, -1);
-                    docs.remove(no);
-                    ++deleted;
-                }
-            }
-        }
-        ASSERT_TRUE(matchesModel()) << "step " << step;
-        if (step % 10 == 0) ASSERT_TRUE(stockHolds()) << "step " << step;
-    }
-    EXPECT_TRUE(stockHolds());
+    model[key("G1", "CK1")].qty = 20;
+    model[key("G2", "CK2")].qty = 10;
+    qvtest::WalkCounts counts;
+    ASSERT_NO_FATAL_FAILURE(walk(1500, counts));
     // The walk reached every path.
     EXPECT_GT(issued, 200);
-    EXPECT_GT(refused, 20);
-    EXPECT_GT(edited, 150);
-    EXPECT_GT(deleted, 150);
+    EXPECT_GT(counts.refused, 20);
+    EXPECT_GT(counts.edited, 150);
+    EXPECT_GT(counts.deleted, 150);
 }
 
 }  // namespace

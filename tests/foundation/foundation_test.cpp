@@ -182,6 +182,18 @@ TEST_F(DatabaseTest, BoundValuesAreNeverSql) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T WHERE A LIKE :p ESCAPE '\\'", {{"p", likeBeginsWith("10")}}).toInt(), 2);
 }
 
+TEST_F(DatabaseTest, ResultColumnNamesComeWithoutReadingARow) {
+    // A table whose name needs quoting, and a statement with bound values
+    // that would match no row: the names are there all the same.
+    db().execute("CREATE TABLE \"O\"\"Brien\" (Id TEXT, Dates TEXT, Qty REAL)");
+    db().execute("INSERT INTO \"O\"\"Brien\" VALUES ('a', '2024-01-01', 1)");
+    EXPECT_EQ(resultColumnNames(db(), "SELECT * FROM " + quotedSqlName("O\"Brien")),
+              QStringList({"Id", "Dates", "Qty"}));
+    EXPECT_EQ(resultColumnNames(db(), "SELECT Id, Qty * 2 AS Twice FROM \"O\"\"Brien\" WHERE Id = :id",
+                                {{"id", "none"}}),
+              QStringList({"Id", "Twice"}));
+}
+
 TEST_F(DatabaseTest, AStatementRunAgainBindsOnlyWhatItIsGiven) {
     // One statement text, kept prepared, run with the same names, with one
     // left out, with names spelt with and without the colon, and again.

@@ -120,19 +120,31 @@ protected:
         return w.store().Save(state, no);
     }
 
+    // One document on both workstations: the owner saved it at 100 and,
+    // once the clerk's window showed it, again at 90, so that the clerk's
+    // window shows a version that is no longer stored.
+    struct Shown {
+        std::unique_ptr<MoneyWindow> owner, clerk;
+        QString no;
+    };
+    void changedAfterTheClerkShowedIt(const Kind& k, Shown& d) {
+        d.owner = k.open(db());
+        d.clerk = k.open(other_);
+        ASSERT_TRUE(save(*d.owner, FundState::Add, qv::kNewFundBillNo, 100)) << msgs().lastText().toStdString();
+        d.no = d.owner->store().CurFundBillNo;
+        ASSERT_TRUE(d.clerk->show(d.no));
+        ASSERT_TRUE(save(*d.owner, FundState::Edit, d.no, 90)) << msgs().lastText().toStdString();
+    }
+
     qv::Database other_;
 };
 
 TEST_F(MoneyEditedElsewhereTest, EveryMoneyKindRefusesToSaveOrDeleteOverAnotherWorkstationsChange) {
     for (const Kind& k : kinds()) {
         SCOPED_TRACE(k.name);
-        std::unique_ptr<MoneyWindow> owner = k.open(db());
-        std::unique_ptr<MoneyWindow> clerk = k.open(other_);
-        ASSERT_TRUE(save(*owner, FundState::Add, qv::kNewFundBillNo, 100)) << msgs().lastText().toStdString();
-        const QString no = owner->store().CurFundBillNo;
-        ASSERT_TRUE(clerk->show(no));
-
-        ASSERT_TRUE(save(*owner, FundState::Edit, no, 90)) << msgs().lastText().toStdString();
+        Shown d;
+        ASSERT_NO_FATAL_FAILURE(changedAfterTheClerkShowedIt(k, d));
+        auto& [owner, clerk, no] = d;
         const double balance = accountBalance("A");
         msgs().clear();
         EXPECT_FALSE(save(*clerk, FundState::Edit, no, 80));
@@ -239,12 +251,9 @@ TEST_F(MoneyEditedElsewhereTest, EditingAChangedClosedOrDeletedMoneyDocumentIsTo
     using Standing = qv::LoadedVersion::Standing;
     for (const Kind& k : kinds()) {
         SCOPED_TRACE(k.name);
-        std::unique_ptr<MoneyWindow> owner = k.open(db());
-        std::unique_ptr<MoneyWindow> clerk = k.open(other_);
-        ASSERT_TRUE(save(*owner, FundState::Add, qv::kNewFundBillNo, 100)) << msgs().lastText().toStdString();
-        const QString no = owner->store().CurFundBillNo;
-        ASSERT_TRUE(clerk->show(no));
-        ASSERT_TRUE(save(*owner, FundState::Edit, no, 90));
+        Shown d;
+        ASSERT_NO_FATAL_FAILURE(changedAfterTheClerkShowedIt(k, d));
+        auto& [owner, clerk, no] = d;
         Standing standing = Standing::Current;
         msgs().clear();
         EXPECT_FALSE(clerk->store().BeginEdit(no, &standing));

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-const QList<QPair<QString, QString>> kAccountColumns{
+const qvtest::CodeColumns kAccountColumns{
     {"GoodsBank", "AccountNo1"}, {"GoodsBank", "AccountNo2"},  {"GoodsGet", "AccountNo"},
     {"GoodsPay", "AccountNo"},   {"GoodsIncome", "AccountNo"}, {"GoodsOutcome", "AccountNo"},
     {"GoodsFare", "AccountNo"},  {"AccountSet", "Id"},         {"FundGetPayDlt", "AccountNo"}};
@@ -126,12 +126,7 @@ TEST_F(AccountRecordTest, RenameRewritesEveryFundColumn) {
     run.set(QStringLiteral("Id"), QStringLiteral("NEWACC"));
     run.set(QStringLiteral("BalanceSum"), 150);
     ASSERT_TRUE(run.save()) << msgs().lastText().toStdString();
-    for (const auto& [table, column] : kAccountColumns) {
-        SCOPED_TRACE((table + QLatin1Char('.') + column).toStdString());
-        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :c").arg(table, column);
-        EXPECT_EQ(countOf(db(), count, {{QStringLiteral("c"), QStringLiteral("NEWACC")}}), 1);
-        EXPECT_EQ(countOf(db(), count, {{QStringLiteral("c"), QStringLiteral("KEEPACC")}}), 1);
-    }
+    qvtest::expectEachHoldsOnce(db(), kAccountColumns, QStringLiteral("NEWACC"), QStringLiteral("KEEPACC"));
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("OLDACC")), QStringList());
     const Balance b = balanceOf(QStringLiteral("NEWACC"));
     EXPECT_EQ(b.balance, 230.0);

@@ -20,13 +20,10 @@ protected:
         AcctSetFixture::SetUp();
         session().BooksStartDate = QDateTime(QDate(2026, 1, 1), QTime());
     }
-    void addClient(const QString& id, const QString& name) {
-        db().execute(QStringLiteral("INSERT INTO Client (Id, Name) VALUES (:i, :n)"),
-                     {{QStringLiteral("i"), id}, {QStringLiteral("n"), name}});
-    }
+    void addClient(const QString& id, const QString& name) { qvtest::addRecord(db(), QStringLiteral("Client"), id, name); }
 };
 
-const QList<QPair<QString, QString>> kClientColumns{
+const qvtest::CodeColumns kClientColumns{
     {"GoodsOut", "Client"},     {"GoodsOutOrder", "Client"}, {"GoodsOutT", "Client"}, {"Goodsget", "Client"},
     {"MonAccount", "Client"},   {"ClientPrice", "Client"},   {"GoodsIn", "Supplier"}, {"GoodsInOrder", "Supplier"},
     {"GoodsInT", "Supplier"},   {"GoodsPay", "Supplier"},    {"MonAccount", "Supplier"},
@@ -37,38 +34,16 @@ const QList<QPair<QString, QString>> kClientColumns{
 TEST_F(ClientRecordTest, ChecksAndWhatTheyDoToTheCodeEdit) {
     addClient(QStringLiteral("K1"), QStringLiteral("甲"));
     addClient(QStringLiteral("K2"), QStringLiteral("乙"));
-    struct Case {
-        const char* code;
-        const char* name;
-        bool adding;
-        const char* text;
-        bool plain;
-        RecordRefusal::CodeEdit edit;
-    };
     using E = RecordRefusal::CodeEdit;
-    const Case cases[] = {
-        {"", "丙", true, "客户编码和名称必须填写！", true, E::Keep},
-        {"K3", "", true, "客户编码和名称必须填写！", true, E::Keep},
-        {"K234567890123456789012345678901", "丙", true, "客户编码不能超过30位！", true, E::Keep},
-        {"k2", "丙", true, "该客户已有重码！请重新录入", false, E::Focus},
-        {"K2", "甲", false, "该客户已有重码！请重新录入", false, E::EmptyAndFocus},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        msgs().clear();
-        EditRun<ClientEditor> run(QStringLiteral("Client"));
-        if (c.adding)
-            run.add();
-        else
-            run.edit(QStringLiteral("K1"));
-        run.set(QStringLiteral("Id"), QString::fromUtf8(c.code));
-        run.set(QStringLiteral("Name"), QString::fromUtf8(c.name));
-        EXPECT_FALSE(run.save());
-        ASSERT_EQ(msgs().shown().size(), 1);
-        EXPECT_EQ(msgs().shown()[0].text, QString::fromUtf8(c.text));
-        EXPECT_EQ(msgs().shown()[0].caption, c.plain ? QString::fromUtf8(kAppTitle) : QStringLiteral("信息"));
-        EXPECT_EQ(run.editor.validate().codeEdit, c.edit);
-    }
+    qvtest::expectSaveRefusals<ClientEditor>(
+        msgs(), QStringLiteral("Client"), QStringLiteral("K1"),
+        {
+            {"", "丙", true, "客户编码和名称必须填写！", true, E::Keep},
+            {"K3", "", true, "客户编码和名称必须填写！", true, E::Keep},
+            {"K234567890123456789012345678901", "丙", true, "客户编码不能超过30位！", true, E::Keep},
+            {"k2", "丙", true, "该客户已有重码！请重新录入", false, E::Focus},
+            {"K2", "甲", false, "该客户已有重码！请重新录入", false, E::EmptyAndFocus},
+        });
     EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM Client")), 2);
 }
 
@@ -168,29 +143,22 @@ TEST_F(ClientRecordTest, CopyOfThePartnerJustSaved) {
 
 TEST_F(ClientRecordTest, RenameRewritesClientAndSupplierSides) {
     addClient(QStringLiteral("K1"), QStringLiteral("甲"));
-    for (const auto& [table, column] : kClientColumns) qvtest::seedRow(db(), table, column, QStringLiteral("K1"));
+    qvtest::seedColumns(db(), kClientColumns, QStringLiteral("K1"));
     EditRun<ClientEditor> run(QStringLiteral("Client"));
     run.edit(QStringLiteral("K1"));
     run.set(QStringLiteral("Id"), QStringLiteral("K2"));
     ASSERT_TRUE(run.save()) << msgs().lastText().toStdString();
-    for (const auto& [table, column] : kClientColumns)
-        EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'K2'").arg(table, column)), 1)
-            << table.toStdString() << "." << column.toStdString();
+    qvtest::expectEachHoldsOnce(db(), kClientColumns, QStringLiteral("K2"));
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("K1")), QStringList());
 }
 
 TEST_F(ClientRecordTest, FailedPostUndoesTheRename) {
     addClient(QStringLiteral("K1"), QStringLiteral("甲"));
-    for (const auto& [table, column] : kClientColumns) qvtest::seedRow(db(), table, column, QStringLiteral("K1"));
+    qvtest::seedColumns(db(), kClientColumns, QStringLiteral("K1"));
     // The row itself cannot be written: every rewritten column goes back.
-    db().execute(QStringLiteral("CREATE TRIGGER stop_client BEFORE UPDATE ON Client "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    qvtest::refuseUpdates(db(), QStringLiteral("Client"));
     EditRun<ClientEditor> run(QStringLiteral("Client"));
-    run.edit(QStringLiteral("K1"));
-    run.set(QStringLiteral("Id"), QStringLiteral("K2"));
-    EXPECT_FALSE(run.save());
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
-    EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("K2")), QStringList());
+    qvtest::expectRenameRefused(msgs(), run, QStringLiteral("K1"), QStringLiteral("K2"));
 }
 
 TEST_F(ClientRecordTest, NavigatorMoveSavesFirst) {

@@ -15,12 +15,11 @@ namespace {
 class EmployeeRecordTest : public qvtest::AcctSetFixture {
 protected:
     void addEmployee(const QString& id, const QString& name) {
-        db().execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES (:i, :n)"),
-                     {{QStringLiteral("i"), id}, {QStringLiteral("n"), name}});
+        qvtest::addRecord(db(), QStringLiteral("Operationer"), id, name);
     }
 };
 
-const QList<QPair<QString, QString>> kEmployeeColumns{
+const qvtest::CodeColumns kEmployeeColumns{
     {"GoodsBank", "Clerk"},        {"GoodsCheck", "Clerk"},        {"GoodsFare", "Clerk"},
     {"Goodsget", "Clerk"},         {"GoodsIn", "Operationer"},     {"GoodsIncome", "Clerk"},
     {"GoodsInOrder", "Operationer"}, {"GoodsInT", "Operationer"},  {"GoodsMove", "Clerk"},
@@ -103,34 +102,21 @@ TEST_F(EmployeeRecordTest, SaveAndAddCopiesTheEmployeeJustSaved) {
 
 TEST_F(EmployeeRecordTest, RenameRewritesEveryClerkColumn) {
     addEmployee(QStringLiteral("OLDEMP"), QStringLiteral("张三"));
-    for (const auto& [table, column] : kEmployeeColumns) {
-        qvtest::seedRow(db(), table, column, QStringLiteral("OLDEMP"));
-        qvtest::seedRow(db(), table, column, QStringLiteral("KEEP"));
-    }
+    qvtest::seedColumns(db(), kEmployeeColumns, QStringLiteral("OLDEMP"), QStringLiteral("KEEP"));
     EditRun<EmployeeEditor> run(QStringLiteral("Operationer"));
     run.edit(QStringLiteral("OLDEMP"));
     run.set(QStringLiteral("Id"), QStringLiteral("NEWEMP"));
     ASSERT_TRUE(run.save()) << msgs().lastText().toStdString();
-    for (const auto& [table, column] : kEmployeeColumns) {
-        SCOPED_TRACE((table + QLatin1Char('.') + column).toStdString());
-        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :c").arg(table, column);
-        EXPECT_EQ(countOf(db(), count, {{QStringLiteral("c"), QStringLiteral("NEWEMP")}}), 1);
-        EXPECT_EQ(countOf(db(), count, {{QStringLiteral("c"), QStringLiteral("KEEP")}}), 1);
-    }
+    qvtest::expectEachHoldsOnce(db(), kEmployeeColumns, QStringLiteral("NEWEMP"), QStringLiteral("KEEP"));
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("OLDEMP")), QStringList());
 }
 
 TEST_F(EmployeeRecordTest, FailedRenameChangesNothing) {
     addEmployee(QStringLiteral("OLDEMP"), QStringLiteral("张三"));
-    for (const auto& [table, column] : kEmployeeColumns) qvtest::seedRow(db(), table, column, QStringLiteral("OLDEMP"));
-    db().execute(QStringLiteral("CREATE TRIGGER stop_borrow BEFORE UPDATE ON GoodsBorrIn "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    qvtest::seedColumns(db(), kEmployeeColumns, QStringLiteral("OLDEMP"));
+    qvtest::refuseUpdates(db(), QStringLiteral("GoodsBorrIn"));
     EditRun<EmployeeEditor> run(QStringLiteral("Operationer"));
-    run.edit(QStringLiteral("OLDEMP"));
-    run.set(QStringLiteral("Id"), QStringLiteral("NEWEMP"));
-    EXPECT_FALSE(run.save());
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
-    EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("NEWEMP")), QStringList());
+    qvtest::expectRenameRefused(msgs(), run, QStringLiteral("OLDEMP"), QStringLiteral("NEWEMP"));
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("OLDEMP")).size(), kEmployeeColumns.size() + 1);
 }
 

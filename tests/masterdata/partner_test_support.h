@@ -6,6 +6,7 @@
 #include "masterdata/codelist_record_editor.h"
 #include "foundation/data_modules.h"
 #include "foundation/sql_dataset.h"
+#include "shell/startup.h"
 #include "support/fixture.h"
 
 namespace qvtest {
@@ -67,6 +68,38 @@ inline int countOf(qv::Database& db, const QString& sql, const qv::Params& p = {
     return db.scalar(sql, p).toInt();
 }
 
+// Adds a row of a register keyed by code (Client, Supplier, Storage,
+// Operationer) with its code and name.
+inline void addRecord(qv::Database& db, const QString& table, const QString& id, const QString& name) {
+    db.execute(QStringLiteral("INSERT INTO %1 (Id, Name) VALUES (:i, :n)").arg(table),
+               {{QStringLiteral("i"), id}, {QStringLiteral("n"), name}});
+}
+
+// The "Table", "Column" pairs that hold a register's code.
+using CodeColumns = QList<QPair<QString, QString>>;
+
+// A row holding `code` in each of `columns`, and one holding `other` as well
+// where it is given.
+inline void seedColumns(qv::Database& db, const CodeColumns& columns, const QString& code,
+                        const QString& other = {}) {
+    for (const auto& [table, column] : columns) {
+        seedRow(db, table, column, code);
+        if (!other.isEmpty()) seedRow(db, table, column, other);
+    }
+}
+
+// After a rename to `code`: each of `columns` holds `code` once, and
+// `other` (where given) once, untouched.
+inline void expectEachHoldsOnce(qv::Database& db, const CodeColumns& columns, const QString& code,
+                                const QString& other = {}) {
+    for (const auto& [table, column] : columns) {
+        SCOPED_TRACE((table + QLatin1Char('.') + column).toStdString());
+        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :c").arg(table, column);
+        EXPECT_EQ(countOf(db, count, {{QStringLiteral("c"), code}}), 1);
+        if (!other.isEmpty()) EXPECT_EQ(countOf(db, count, {{QStringLiteral("c"), other}}), 1);
+    }
+}
+
 // An edit dialog without its widgets: the list's dataset over a table, the
 // record source and the dialog's logic, driven as the dialog drives them.
 template <class Editor>
@@ -108,5 +141,57 @@ struct EditRun {
     qv::RecordEditTarget target{&data};
     Editor editor;
 };
+
+// A save the dialog refuses: the code and name typed into a new record
+// (adding) or over the one being edited; the one message shown, in the plain
+// box or the information box, and what the refusal does to the code edit.
+struct SaveRefusal {
+    const char* code;
+    const char* name;
+    bool adding;
+    const char* text;
+    bool plain;
+    qv::RecordRefusal::CodeEdit edit;
+};
+
+template <class Editor>
+void expectSaveRefusals(qv::MessageRecorder& msgs, const QString& table, const QString& edited,
+                        std::initializer_list<SaveRefusal> cases) {
+    for (const SaveRefusal& c : cases) {
+        SCOPED_TRACE(c.code);
+        msgs.clear();
+        EditRun<Editor> run(table);
+        if (c.adding)
+            run.add();
+        else
+            run.edit(edited);
+        run.set(QStringLiteral("Id"), QString::fromUtf8(c.code));
+        run.set(QStringLiteral("Name"), QString::fromUtf8(c.name));
+        EXPECT_FALSE(run.save());
+        ASSERT_EQ(msgs.shown().size(), 1);
+        EXPECT_EQ(msgs.shown()[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(msgs.shown()[0].caption, c.plain ? QString::fromUtf8(qv::kAppTitle) : QStringLiteral("信息"));
+        EXPECT_EQ(run.editor.validate().codeEdit, c.edit);
+    }
+}
+
+// Every update of `table` aborts while the trigger "refuse_update" stands.
+inline void refuseUpdates(qv::Database& db, const QString& table) {
+    db.execute(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON %1 "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(table));
+}
+
+// The record `from` renamed to `to` through `run`, a table the rename writes
+// refusing its updates (refuseUpdates): the save fails with "存盘失败！" and
+// no column holds `to`.
+template <class Editor>
+void expectRenameRefused(qv::MessageRecorder& msgs, EditRun<Editor>& run, const QString& from, const QString& to) {
+    run.edit(from);
+    run.set(QStringLiteral("Id"), to);
+    EXPECT_FALSE(run.save());
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(columnsHolding(qv::db(), to), QStringList());
+}
 
 }  // namespace qvtest

@@ -15,13 +15,12 @@ namespace {
 class StorageRecordTest : public qvtest::AcctSetFixture {
 protected:
     void addStorage(const QString& id, const QString& name) {
-        db().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES (:i, :n)"),
-                     {{QStringLiteral("i"), id}, {QStringLiteral("n"), name}});
+        qvtest::addRecord(db(), QStringLiteral("Storage"), id, name);
     }
 };
 
 // The warehouse code columns a rename rewrites.
-const QList<QPair<QString, QString>> kStorageColumns{
+const qvtest::CodeColumns kStorageColumns{
     {"DetailChgPrice", "StorageNo"}, {"DetailGsC", "StorageNo"},     {"DetailGsIn", "StorageNo"},
     {"DetailGsInT", "StorageNo"},    {"DetailGsM", "StorageNo1"},    {"DetailGsM", "StorageNo2"},
     {"DetailGsO", "StorageNo"},      {"DetailGsOutT", "StorageNo"},  {"DetailOtherIn", "StorageNo"},
@@ -34,24 +33,19 @@ const QList<QPair<QString, QString>> kStorageColumns{
 TEST_F(StorageRecordTest, ChecksShowTheirMessagesInTheirBoxes) {
     addStorage(QStringLiteral("CK01"), QStringLiteral("一号库"));
     addStorage(QStringLiteral("CK02"), QStringLiteral("二号库"));
-    struct Case {
-        const char* code;
-        const char* name;
-        bool adding;
-        const char* text;
-        bool plain;
-    };
+    // What each refusal does to the code edit; the last two are not refused.
+    using E = RecordRefusal::CodeEdit;
     const QString fifteen = QString(15, QChar(0x5E93));  // 15 double-byte characters: 30 bytes
-    const Case cases[] = {
-        {"", "三号库", true, "仓库编码和名称必须填写！", true},
-        {"CK03", "", true, "仓库编码和名称必须填写！", true},
-        {"1234567890123456789012345678901", "三号库", true, "仓库编码不能超过30位！", true},
-        {"ck01", "三号库", true, "该仓库已有重码！请重新录入", false},
-        {"CK02", "一号库", false, "该仓库已有重码！请重新录入", false},
-        {"CK01", "一号库", false, "", false},
-        {"CK03", "三号库", true, "", false},
+    const qvtest::SaveRefusal cases[] = {
+        {"", "三号库", true, "仓库编码和名称必须填写！", true, E::Keep},
+        {"CK03", "", true, "仓库编码和名称必须填写！", true, E::Keep},
+        {"1234567890123456789012345678901", "三号库", true, "仓库编码不能超过30位！", true, E::Keep},
+        {"ck01", "三号库", true, "该仓库已有重码！请重新录入", false, E::EmptyAndFocus},
+        {"CK02", "一号库", false, "该仓库已有重码！请重新录入", false, E::EmptyAndFocus},
+        {"CK01", "一号库", false, "", false, E::Keep},
+        {"CK03", "三号库", true, "", false, E::Keep},
     };
-    for (const Case& c : cases) {
+    for (const qvtest::SaveRefusal& c : cases) {
         SCOPED_TRACE(c.code);
         msgs().clear();
         EditRun<StorageEditor> run(QStringLiteral("Storage"));
@@ -67,7 +61,7 @@ TEST_F(StorageRecordTest, ChecksShowTheirMessagesInTheirBoxes) {
         r.show();
         ASSERT_EQ(msgs().shown().size(), 1);
         EXPECT_EQ(msgs().shown()[0].caption, c.plain ? QString::fromUtf8(kAppTitle) : QStringLiteral("信息"));
-        if (!c.plain) EXPECT_EQ(r.codeEdit, RecordRefusal::CodeEdit::EmptyAndFocus);
+        EXPECT_EQ(r.codeEdit, c.edit);
     }
 
     // Fifteen double-byte characters fit; sixteen do not.
@@ -149,21 +143,13 @@ TEST_F(StorageRecordTest, TextMaximumCanProposeADuplicate) {
 TEST_F(StorageRecordTest, RenameRewritesEveryWarehouseColumn) {
     addStorage(QStringLiteral("OLDCK"), QStringLiteral("旧库"));
     addStorage(QStringLiteral("OTHER"), QStringLiteral("别库"));
-    for (const auto& [table, column] : kStorageColumns) {
-        qvtest::seedRow(db(), table, column, QStringLiteral("OLDCK"));
-        qvtest::seedRow(db(), table, column, QStringLiteral("OTHER"));
-    }
+    qvtest::seedColumns(db(), kStorageColumns, QStringLiteral("OLDCK"), QStringLiteral("OTHER"));
     EditRun<StorageEditor> run(QStringLiteral("Storage"));
     run.edit(QStringLiteral("OLDCK"));
     run.set(QStringLiteral("Id"), QStringLiteral("NEWCK"));
     ASSERT_TRUE(run.save()) << msgs().lastText().toStdString();
 
-    for (const auto& [table, column] : kStorageColumns) {
-        SCOPED_TRACE((table + QLatin1Char('.') + column).toStdString());
-        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :c").arg(table, column);
-        EXPECT_EQ(countOf(db(), count, {{QStringLiteral("c"), QStringLiteral("NEWCK")}}), 1);
-        EXPECT_EQ(countOf(db(), count, {{QStringLiteral("c"), QStringLiteral("OTHER")}}), 1);
-    }
+    qvtest::expectEachHoldsOnce(db(), kStorageColumns, QStringLiteral("NEWCK"), QStringLiteral("OTHER"));
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("OLDCK")), QStringList());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = 'NEWCK'")).toString(),
               QStringLiteral("旧库"));
@@ -171,25 +157,18 @@ TEST_F(StorageRecordTest, RenameRewritesEveryWarehouseColumn) {
 
 TEST_F(StorageRecordTest, FailedRenameLeavesEveryTableAsItWas) {
     addStorage(QStringLiteral("OLDCK"), QStringLiteral("旧库"));
-    for (const auto& [table, column] : kStorageColumns) qvtest::seedRow(db(), table, column, QStringLiteral("OLDCK"));
+    qvtest::seedColumns(db(), kStorageColumns, QStringLiteral("OLDCK"));
     // The ledger refuses the change, after most tables were rewritten.
-    db().execute(QStringLiteral("CREATE TRIGGER stop_ledger BEFORE UPDATE ON GsInOutDlt "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    qvtest::refuseUpdates(db(), QStringLiteral("GsInOutDlt"));
     EditRun<StorageEditor> run(QStringLiteral("Storage"));
-    run.edit(QStringLiteral("OLDCK"));
-    run.set(QStringLiteral("Id"), QStringLiteral("NEWCK"));
-    EXPECT_FALSE(run.save());
-    EXPECT_EQ(msgs().lastText(), QStringLiteral("存盘失败！"));
-    EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("NEWCK")), QStringList());
-    for (const auto& [table, column] : kStorageColumns)
-        EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'OLDCK'").arg(table, column)), 1)
-            << table.toStdString();
+    qvtest::expectRenameRefused(msgs(), run, QStringLiteral("OLDCK"), QStringLiteral("NEWCK"));
+    qvtest::expectEachHoldsOnce(db(), kStorageColumns, QStringLiteral("OLDCK"));
     // The record is still being edited with the new code typed.
     EXPECT_TRUE(run.data.isEditing());
     EXPECT_EQ(run.get(QStringLiteral("Id")).toString(), QStringLiteral("NEWCK"));
 
     // Once the ledger allows it, the same save goes through.
-    db().execute(QStringLiteral("DROP TRIGGER stop_ledger"));
+    db().execute(QStringLiteral("DROP TRIGGER refuse_update"));
     EXPECT_TRUE(run.save());
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("OLDCK")), QStringList());
 }

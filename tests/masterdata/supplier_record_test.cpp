@@ -14,12 +14,11 @@ namespace {
 class SupplierRecordTest : public qvtest::AcctSetFixture {
 protected:
     void addSupplier(const QString& id, const QString& name) {
-        db().execute(QStringLiteral("INSERT INTO Supplier (Id, Name) VALUES (:i, :n)"),
-                     {{QStringLiteral("i"), id}, {QStringLiteral("n"), name}});
+        qvtest::addRecord(db(), QStringLiteral("Supplier"), id, name);
     }
 };
 
-const QList<QPair<QString, QString>> kSupplierColumns{{"GoodsIn", "Supplier"},   {"GoodsInOrder", "Supplier"},
+const qvtest::CodeColumns kSupplierColumns{{"GoodsIn", "Supplier"},   {"GoodsInOrder", "Supplier"},
                                                       {"GoodsInT", "Supplier"},  {"GoodsPay", "Supplier"},
                                                       {"MonAccount", "Supplier"}, {"SupplierPrice", "Supplier"}};
 
@@ -29,37 +28,15 @@ TEST_F(SupplierRecordTest, ChecksAndWhatTheyDoToTheCodeEdit) {
     addSupplier(QStringLiteral("S1"), QStringLiteral("甲"));
     addSupplier(QStringLiteral("S2"), QStringLiteral("乙"));
     using E = RecordRefusal::CodeEdit;
-    struct Case {
-        const char* code;
-        const char* name;
-        bool adding;
-        const char* text;
-        bool plain;
-        E edit;
-    };
-    const Case cases[] = {
-        {"", "丙", true, "供应商编码和名称必须填写！", true, E::Keep},
-        {"S3", "", false, "供应商编码和名称必须填写！", true, E::Keep},
-        {"S234567890123456789012345678901", "丙", true, "供应商编码不能超过30位！", true, E::Keep},
-        {"S2", "丙", true, "该供应商已有重码！请重新录入", false, E::Empty},
-        {"S2", "甲", false, "该供应商已有重码！请重新录入", false, E::EmptyAndFocus},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        msgs().clear();
-        EditRun<SupplierEditor> run(QStringLiteral("Supplier"));
-        if (c.adding)
-            run.add();
-        else
-            run.edit(QStringLiteral("S1"));
-        run.set(QStringLiteral("Id"), QString::fromUtf8(c.code));
-        run.set(QStringLiteral("Name"), QString::fromUtf8(c.name));
-        EXPECT_FALSE(run.save());
-        ASSERT_EQ(msgs().shown().size(), 1);
-        EXPECT_EQ(msgs().shown()[0].text, QString::fromUtf8(c.text));
-        EXPECT_EQ(msgs().shown()[0].caption, c.plain ? QString::fromUtf8(kAppTitle) : QStringLiteral("信息"));
-        EXPECT_EQ(run.editor.validate().codeEdit, c.edit);
-    }
+    qvtest::expectSaveRefusals<SupplierEditor>(
+        msgs(), QStringLiteral("Supplier"), QStringLiteral("S1"),
+        {
+            {"", "丙", true, "供应商编码和名称必须填写！", true, E::Keep},
+            {"S3", "", false, "供应商编码和名称必须填写！", true, E::Keep},
+            {"S234567890123456789012345678901", "丙", true, "供应商编码不能超过30位！", true, E::Keep},
+            {"S2", "丙", true, "该供应商已有重码！请重新录入", false, E::Empty},
+            {"S2", "甲", false, "该供应商已有重码！请重新录入", false, E::EmptyAndFocus},
+        });
 }
 
 TEST_F(SupplierRecordTest, NewSupplierAndSaveAndAdd) {
@@ -104,16 +81,14 @@ TEST_F(SupplierRecordTest, NewSupplierAndSaveAndAdd) {
 
 TEST_F(SupplierRecordTest, RenameRewritesTheSupplierSide) {
     addSupplier(QStringLiteral("S1"), QStringLiteral("甲"));
-    for (const auto& [table, column] : kSupplierColumns) qvtest::seedRow(db(), table, column, QStringLiteral("S1"));
+    qvtest::seedColumns(db(), kSupplierColumns, QStringLiteral("S1"));
     // Client-side columns are not the supplier register's.
     qvtest::seedRow(db(), QStringLiteral("GoodsOut"), QStringLiteral("Client"), QStringLiteral("S1"));
     EditRun<SupplierEditor> run(QStringLiteral("Supplier"));
     run.edit(QStringLiteral("S1"));
     run.set(QStringLiteral("Id"), QStringLiteral("S2"));
     ASSERT_TRUE(run.save()) << msgs().lastText().toStdString();
-    for (const auto& [table, column] : kSupplierColumns)
-        EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'S2'").arg(table, column)), 1)
-            << table.toStdString();
+    qvtest::expectEachHoldsOnce(db(), kSupplierColumns, QStringLiteral("S2"));
     EXPECT_EQ(qvtest::columnsHolding(db(), QStringLiteral("S1")), QStringList{"GoodsOut.Client"});
 }
 

@@ -2,7 +2,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "foundation/condition.h"
 #include "foundation/data_modules.h"
 #include "components/controls/please_wait_window.h"
+#include "shell/busy_window.h"
 #include "shell/root_window.h"
 #include "foundation/session.h"
 #include "support/fixture.h"
@@ -350,6 +353,31 @@ TEST(PleaseWait, ShownForTheJobOnly) {
         EXPECT_TRUE(FrmShowMess()->windowTitle().isEmpty());
     }
     EXPECT_EQ(FrmShowMess(), nullptr);
+}
+
+// The two progress windows share their frame but keep their own looks: the
+// busy window's bar stands from the start in its lower window, the
+// please-wait window's only once a job tells how far it has come.
+TEST(ProgressWindows, EachKeepsItsSizeAndBar) {
+    TFrmShowProcMess busy;
+    EXPECT_EQ(busy.size(), QSize(325, 54));
+    EXPECT_EQ(busy.Lb->objectName(), QStringLiteral("Lb"));
+    EXPECT_EQ(busy.Lb->text(), QStringLiteral("正在备份数据，请梢候... ..."));
+    EXPECT_FALSE(busy.PB->isHidden());
+    EXPECT_EQ(busy.PB->minimum(), 0);
+    EXPECT_EQ(busy.PB->maximum(), 100);
+    EXPECT_EQ(busy.PB->value(), 0);
+    busy.setPosition(40);
+    EXPECT_EQ(busy.PB->value(), 40);
+    EXPECT_EQ(busy.size(), QSize(325, 54));
+
+    TFrmShowMess wait;
+    EXPECT_EQ(wait.size(), QSize(325, 70));
+    EXPECT_TRUE(wait.PB->isHidden());
+    wait.setProgress(3, 8);
+    EXPECT_FALSE(wait.PB->isHidden());
+    EXPECT_EQ(wait.PB->maximum(), 8);
+    EXPECT_EQ(wait.size(), QSize(325, 92));
 }
 
 #include "base_windows_test.moc"

@@ -46,6 +46,7 @@
 #include "support/fixture.h"
 #include "support/filesystem_as.h"
 #include "support/folder_drop.h"
+#include "support/keeping_window.h"
 
 using namespace qv;
 
@@ -459,18 +460,7 @@ TEST_F(MainWindowTest, AWindowOpenedFromTheNavigatorInFrontGivesTheFrontBackToIt
 // A window that refuses to close (unsaved work kept) stays in front, and
 // the next close still brings back the window worked in before it.
 TEST_F(MainWindowTest, AWindowThatStaysOpenStaysInFront) {
-    class Keeping : public TestWindow {
-    public:
-        bool keep = true;
-
-    protected:
-        void closeEvent(QCloseEvent* e) override {
-            if (keep)
-                e->ignore();
-            else
-                TestWindow::closeEvent(e);
-        }
-    };
+    using Keeping = qvtest::KeepingWindow<TestWindow>;
     Keeping* keeping = nullptr;
     commands().registerWindow(QStringLiteral("TFrmGoodsData"), [](QWidget*) -> QWidget* { return new TestWindow; });
     commands().registerWindow(QStringLiteral("TFrmStorageData"), [&keeping](QWidget*) -> QWidget* {

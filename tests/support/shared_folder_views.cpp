@@ -26,6 +26,7 @@
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
 #include "foundation/wal_write_gathering.h"
+#include "support/file_layer.h"
 
 #include <sqlite3.h>
 
@@ -110,21 +111,15 @@ namespace {
 std::atomic<int> writes{0};
 std::atomic<int> databaseSyncs{0};
 
-sqlite3_vfs* g_below = nullptr;
-sqlite3_vfs g_layer;
-sqlite3_io_methods g_withShm, g_withoutShm;
+FileLayer g_layer;
 
 struct File {
-    sqlite3_file base;
-    sqlite3_file* below;
+    LayerFile layer;
     bool isLog;
     bool isDatabase;
     int lock;  // the lock this file was last given
 };
-constexpr int belowOffset() { return int((sizeof(File) + 15) / 16 * 16); }
-sqlite3_file* below(sqlite3_file* f) { return reinterpret_cast<File*>(f)->below; }
 
-int xClose(sqlite3_file* f) { return below(f)->pMethods->xClose(below(f)); }
 int xRead(sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
     if (reinterpret_cast<File*>(f)->isLog && failLogReads) return SQLITE_IOERR_READ;
     return below(f)->pMethods->xRead(below(f), d, n, o);
@@ -135,7 +130,6 @@ int xWrite(sqlite3_file* f, const void* d, int n, sqlite3_int64 o) {
     if (reinterpret_cast<File*>(f)->isDatabase && failDatabaseWrites) return SQLITE_IOERR_WRITE;
     return below(f)->pMethods->xWrite(below(f), d, n, o);
 }
-int xTruncate(sqlite3_file* f, sqlite3_int64 s) { return below(f)->pMethods->xTruncate(below(f), s); }
 int xSync(sqlite3_file* f, int fl) {
     const int hold = holdAtSync.load();
     if (hold > 0 && reinterpret_cast<File*>(f)->isDatabase && ++databaseSyncs == hold) {
@@ -146,7 +140,6 @@ int xSync(sqlite3_file* f, int fl) {
     }
     return below(f)->pMethods->xSync(below(f), fl);
 }
-int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return below(f)->pMethods->xFileSize(below(f), s); }
 int xLock(sqlite3_file* f, int l) {
     auto* file = reinterpret_cast<File*>(f);
     const int rc = below(f)->pMethods->xLock(below(f), l);
@@ -169,34 +162,13 @@ int xUnlock(sqlite3_file* f, int l) {
     }
     return rc;
 }
-int xCheckReservedLock(sqlite3_file* f, int* o) { return below(f)->pMethods->xCheckReservedLock(below(f), o); }
-int xFileControl(sqlite3_file* f, int op, void* a) { return below(f)->pMethods->xFileControl(below(f), op, a); }
-int xSectorSize(sqlite3_file* f) { return below(f)->pMethods->xSectorSize(below(f)); }
-int xDeviceCharacteristics(sqlite3_file* f) { return below(f)->pMethods->xDeviceCharacteristics(below(f)); }
-int xShmMap(sqlite3_file* f, int r, int s, int e, void volatile** m) {
-    return below(f)->pMethods->xShmMap(below(f), r, s, e, m);
-}
-int xShmLock(sqlite3_file* f, int o, int n, int fl) { return below(f)->pMethods->xShmLock(below(f), o, n, fl); }
-void xShmBarrier(sqlite3_file* f) { below(f)->pMethods->xShmBarrier(below(f)); }
-int xShmUnmap(sqlite3_file* f, int d) { return below(f)->pMethods->xShmUnmap(below(f), d); }
-int xFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return below(f)->pMethods->xFetch(below(f), o, n, p); }
-int xUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return below(f)->pMethods->xUnfetch(below(f), o, p); }
 
 int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<File*>(f);
-    file->below = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + belowOffset());
     file->isLog = (flags & SQLITE_OPEN_WAL) != 0;
     file->isDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     file->lock = SQLITE_LOCK_NONE;
-    const int rc = g_below->xOpen(g_below, name, file->below, flags, outFlags);
-    if (rc != SQLITE_OK) {
-        if (file->below->pMethods) file->below->pMethods->xClose(file->below);
-        f->pMethods = nullptr;
-        return rc;
-    }
-    const sqlite3_io_methods* m = file->below->pMethods;
-    f->pMethods = (m->iVersion >= 3 && m->xShmMap) ? &g_withShm : &g_withoutShm;
-    return SQLITE_OK;
+    return g_layer.openBelow(name, f, flags, outFlags);
 }
 
 // SQLite's busy handler sleeps between its tries for a lock.
@@ -205,7 +177,7 @@ int xSleep(sqlite3_vfs*, int microseconds) {
         say(QStringLiteral("WAITING"));
         tellRefusedAlone = true;
     }
-    return g_below->xSleep(g_below, microseconds);
+    return g_layer.below->xSleep(g_layer.below, microseconds);
 }
 
 bool g_ready = false;
@@ -213,46 +185,22 @@ bool g_ready = false;
 }  // namespace
 
 void install() {
-    if (g_ready) {
-        sqlite3_vfs_register(&g_layer, 1);
-        return;
+    if (!g_ready) {
+        g_ready = true;
+        installWalWriteGathering();
+        sqlite3_io_methods m = FileLayer::passingOn();
+        m.xRead = xRead;
+        m.xWrite = xWrite;
+        m.xSync = xSync;
+        m.xLock = xLock;
+        m.xUnlock = xUnlock;
+        g_layer.make("qv-test-faults", sizeof(File), m, xOpen);
+        g_layer.vfs.xSleep = xSleep;
     }
-    g_ready = true;
-    installWalWriteGathering();
-    g_below = sqlite3_vfs_find(nullptr);
-    sqlite3_io_methods m{};
-    m.xClose = xClose;
-    m.xRead = xRead;
-    m.xWrite = xWrite;
-    m.xTruncate = xTruncate;
-    m.xSync = xSync;
-    m.xFileSize = xFileSize;
-    m.xLock = xLock;
-    m.xUnlock = xUnlock;
-    m.xCheckReservedLock = xCheckReservedLock;
-    m.xFileControl = xFileControl;
-    m.xSectorSize = xSectorSize;
-    m.xDeviceCharacteristics = xDeviceCharacteristics;
-    g_withoutShm = m;
-    g_withoutShm.iVersion = 1;
-    g_withShm = m;
-    g_withShm.iVersion = 3;
-    g_withShm.xShmMap = xShmMap;
-    g_withShm.xShmLock = xShmLock;
-    g_withShm.xShmBarrier = xShmBarrier;
-    g_withShm.xShmUnmap = xShmUnmap;
-    g_withShm.xFetch = xFetch;
-    g_withShm.xUnfetch = xUnfetch;
-    g_layer = *g_below;
-    g_layer.pNext = nullptr;
-    g_layer.zName = "qv-test-faults";
-    g_layer.szOsFile = belowOffset() + g_below->szOsFile;
-    g_layer.xOpen = xOpen;
-    g_layer.xSleep = xSleep;
-    sqlite3_vfs_register(&g_layer, 1);
+    g_layer.registerAsDefault();
 }
 
-void uninstall() { sqlite3_vfs_unregister(&g_layer); }
+void uninstall() { g_layer.unregister(); }
 
 IoFails::IoFails(std::atomic<bool>& f) : fault(f) {
     install();

@@ -19,6 +19,7 @@ namespace {
 QPointer<TFrmShowMess> g_current;
 
 constexpr int kWidth = 325;
+// The please-wait window's height, without and with its bar.
 constexpr int kHeight = 70;
 constexpr int kHeightWithBar = 92;
 
@@ -50,33 +51,56 @@ private:
 };
 }  // namespace
 
-TFrmShowMess::TFrmShowMess(QWidget* parent) : QDialog(parent) {
+ProgressWindow::ProgressWindow(const QString& labelName, const QString& text, int height, int heightWithBar,
+                               QWidget* parent)
+    : QDialog(parent), heightWithBar_(heightWithBar) {
     setFont(programFont());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kWidth, height);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(166, 202, 240));
     setPalette(p);
     auto* layout = new QVBoxLayout(this);
-    auto* line = new QHBoxLayout;
-    auto* spinner = new Spinner(this);
-    Animate1 = spinner;
-    Animate1->setObjectName(QStringLiteral("Animate1"));
-    Label1 = new QLabel(QStringLiteral("正在处理数据，请梢候... ..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont f = Label1->font();
-    f.setBold(true);
-    f.setPixelSize(15);
-    Label1->setFont(f);
-    line->addWidget(Animate1);
-    line->addWidget(Label1, 1);
-    layout->addLayout(line);
+    line_ = new QHBoxLayout;
+    label_ = new QLabel(text, this);
+    label_->setObjectName(labelName);
+    line_->addWidget(label_, 1);
+    layout->addLayout(line_);
     PB = new QProgressBar(this);
     PB->setObjectName(QStringLiteral("PB"));
     PB->setTextVisible(false);
     PB->hide();
     layout->addWidget(PB);
+}
+
+void ProgressWindow::setProgress(int position, int maximum) {
+    if (PB->isHidden()) {
+        setFixedSize(kWidth, heightWithBar_);
+        PB->show();
+    }
+    PB->setRange(0, std::max(1, maximum));
+    PB->setValue(position);
+}
+
+void ProgressWindow::showNow() {
+    show();
+    repaint();
+    // Let the window system put the window on screen before the job starts.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+TFrmShowMess::TFrmShowMess(QWidget* parent)
+    : ProgressWindow(QStringLiteral("Label1"), QStringLiteral("正在处理数据，请梢候... ..."), kHeight,
+                     kHeightWithBar, parent) {
+    Label1 = label();
+    QFont f = Label1->font();
+    f.setBold(true);
+    f.setPixelSize(15);
+    Label1->setFont(f);
+    Animate1 = new Spinner(this);
+    Animate1->setObjectName(QStringLiteral("Animate1"));
+    textLine()->insertWidget(0, Animate1);
     timer_ = new QTimer(this);
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, [this] { step(); });
@@ -92,17 +116,8 @@ void TFrmShowMess::turn() {
     if (stepped_.elapsed() >= timer_->interval()) step();
 }
 
-void TFrmShowMess::setProgress(int position, int maximum) {
-    if (PB->isHidden()) {
-        setFixedSize(kWidth, kHeightWithBar);
-        PB->show();
-    }
-    PB->setRange(0, std::max(1, maximum));
-    PB->setValue(position);
-}
-
 void TFrmShowMess::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    ProgressWindow::showEvent(event);
     // The caption stays empty unless the job gave one; the figure turns from
     // the first show.
     if (!timer_->isActive()) timer_->start();
@@ -113,10 +128,7 @@ PleaseWait::PleaseWait() {
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setWindowTitle(QString());
     g_current = window_;
-    window_->show();
-    window_->repaint();
-    // Let the window system put the window on screen before the job starts.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window_->showNow();
     if (db().isOpen()) painting_ = std::make_unique<KeepPainting>(db());
 }
 

@@ -60,6 +60,25 @@ struct TurnWatch {
     void done() { longest = std::max(longest, clock.elapsed()); }
 };
 
+// A preview of a long table with all its pages made; `made` counts the
+// pages made from then on.
+struct MadePreview {
+    explicit MadePreview(int rows) : table(rows) {
+        auto pager = std::make_unique<ReportPager>(table.t, table.data);
+        preview.resize(900, 700);
+        preview.show();
+        preview.generate(QStringLiteral("销售明细"), table.t.page,
+                         std::make_unique<CountingSource>(pagerSource(std::move(pager)), &made));
+        while (preview.state() != TfrmNetScapePreview::State::Finished) QApplication::processEvents();
+        made = 0;
+        pages = preview.PageCount();
+    }
+    const LongTable table;
+    TfrmNetScapePreview preview;
+    int made = 0;
+    int pages = 0;
+};
+
 class PrintInStepsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,17 +89,6 @@ protected:
     void TearDown() override { qv::setMessages(nullptr); }
     QString file(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
 
-    // A preview of `rows` rows with every page made, counting pages made
-    // from here on in `made`.
-    void previewWhole(TfrmNetScapePreview& preview, const LongTable& table, int* made) {
-        auto pager = std::make_unique<ReportPager>(table.t, table.data);
-        preview.resize(900, 700);
-        preview.show();
-        preview.generate(QStringLiteral("销售明细"), table.t.page,
-                         std::make_unique<CountingSource>(pagerSource(std::move(pager)), made));
-        while (preview.state() != TfrmNetScapePreview::State::Finished) QApplication::processEvents();
-        *made = 0;
-    }
 
     // The print button, its dialog accepted as it stands (all pages, one
     // copy), printing to `pdf`.
@@ -101,11 +109,8 @@ protected:
 }  // namespace
 
 TEST_F(PrintInStepsTest, PreviewPrintsEachPageOnceWithTheWindowTurningAndSavesAlike) {
-    const LongTable table(6000);
-    TfrmNetScapePreview preview;
-    int made = 0;
-    previewWhole(preview, table, &made);
-    const int pages = preview.PageCount();
+    MadePreview whole(6000);
+    auto& [table, preview, made, pages] = whole;
     ASSERT_GT(pages, 100);
 
     TurnWatch watch;
@@ -150,11 +155,8 @@ TEST_F(PrintInStepsTest, PreviewPrintsEachPageOnceWithTheWindowTurningAndSavesAl
 }
 
 TEST_F(PrintInStepsTest, StopDuringAPrintEndsTheJobWithThePagesPrintedSoFar) {
-    const LongTable table(20000);
-    TfrmNetScapePreview preview;
-    int made = 0;
-    previewWhole(preview, table, &made);
-    const int pages = preview.PageCount();
+    MadePreview whole(20000);
+    auto& [table, preview, made, pages] = whole;
     preview.TurnMs = 0;
     // The close button stops the print at its second turn; the window
     // stays open meanwhile.
@@ -182,11 +184,8 @@ TEST_F(PrintInStepsTest, StopDuringAPrintEndsTheJobWithThePagesPrintedSoFar) {
 }
 
 TEST_F(PrintInStepsTest, StopDuringASaveLeavesNoFileAndAnOldFileAsItWas) {
-    const LongTable table(20000);
-    TfrmNetScapePreview preview;
-    int made = 0;
-    previewWhole(preview, table, &made);
-    const int pages = preview.PageCount();
+    MadePreview whole(20000);
+    auto& [table, preview, made, pages] = whole;
     preview.TurnMs = 0;
     preview.OnTurn = [&] { preview.button(QStringLiteral("btnClose"))->click(); };
 
