@@ -280,6 +280,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepOrder_.clear();
     stepColumns_.clear();
     statementColumns_.clear();
+    stagedTable_.clear();
     stagedSelect_.clear();
     stagedWhere_.clear();
     stagedTail_.clear();
@@ -302,9 +303,12 @@ void SqlDataSet::showLoaded() {
 void SqlDataSet::refresh() {
     if (!db_) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (!stagedSelect_.isEmpty()) {
-        const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_;
+        const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_, table = stagedTable_;
         const Params params = params_;
-        openStaged(*db_, select, where, tail, params);
+        if (table.isEmpty())
+            openStaged(*db_, select, where, tail, params);
+        else
+            openStagedTable(*db_, table, where, select, params);
         readAll();
         return;
     }
@@ -1030,6 +1034,29 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
         open(db, select + where + tail, params);
         return;
     }
+    startStaged(db, std::move(staged), params);
+    sql_ = select + where + tail;
+    stagedSelect_ = select;
+    stagedWhere_ = where;
+    stagedTail_ = tail;
+}
+
+void SqlDataSet::openStagedTable(Database& db, const QString& table, const QString& where, const QString& statement,
+                                 const Params& params) {
+    auto staged = std::make_unique<StagedRead>(db);
+    staged->setStepMs(stepMs_);
+    if (!staged->prepareTable(table, where, statement, params)) {
+        open(db, statement, params);
+        return;
+    }
+    startStaged(db, std::move(staged), params);
+    sql_ = statement;
+    stagedTable_ = table;
+    stagedSelect_ = statement;
+    stagedWhere_ = where;
+}
+
+void SqlDataSet::startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params) {
     // The first call stages for about as long as a step is meant to take
     // (each step still a read of its own): a small result comes at once.
     QElapsedTimer clock;
@@ -1049,11 +1076,7 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
         steps_.rowsRead = staged->rowsRead();
         staged_ = std::move(staged);
     }
-    sql_ = select + where + tail;
     params_ = params;
-    stagedSelect_ = select;
-    stagedWhere_ = where;
-    stagedTail_ = tail;
 }
 
 bool SqlDataSet::readStagedStep() {
@@ -1071,12 +1094,14 @@ bool SqlDataSet::readStagedStep() {
     }
     // The last step: the statement over the copies, which are then dropped
     // (with the rows read, open() lets go of what the dataset held).
-    const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_;
+    const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_, table = stagedTable_;
+    const QString sql = sql_;
     const Params params = params_;
     const qsizetype read = staged_->rowsRead();
-    const QString statement = staged_->statement();
-    const Params stagedParams = staged_->params();
     try {
+        // open() lets go of the staged read: what it needs is taken first.
+        const QString statement = staged_->statement();
+        const Params stagedParams = staged_->params();
         open(*db_, statement, stagedParams);
     } catch (...) {
         staged_.reset();
@@ -1084,8 +1109,9 @@ bool SqlDataSet::readStagedStep() {
         throw;
     }
     staged_.reset();
-    sql_ = select + where + tail;
+    sql_ = sql;
     params_ = params;
+    stagedTable_ = table;
     stagedSelect_ = select;
     stagedWhere_ = where;
     stagedTail_ = tail;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,18 @@ public:
     // (GROUP BY, HAVING, ORDER BY). Returns false, having made nothing, when
     // the statement's source cannot be staged. Throws DbError.
     bool prepare(const QString& select, const QString& where, const QString& tail, const Params& params);
+    // A statement over a document table `table` (one with Dates and BillNo)
+    // that names it after FROM or JOIN, as often as it likes, and reads small
+    // tables beside it (goods, warehouses, opening stock). The rows of
+    // `table` that `where` selects (a condition over its columns, with or
+    // without "WHERE"; empty: all) are copied in steps as prepare() copies a
+    // source's, with the columns the statement and `where` use; every other
+    // table the statement names is copied whole now, by one short read each.
+    // When the last step is read, statement() is `statement` naming the
+    // copies where it named the tables, which holds no lock on the shared
+    // file. Returns false, having made nothing, when `table` is no document
+    // table. Throws DbError.
+    bool prepareTable(const QString& table, const QString& where, const QString& statement, const Params& params);
 
     // Whether steps are left to read.
     bool isReading() const { return reading_; }
@@ -62,7 +75,11 @@ public:
     // The time each step aims at.
     void setStepMs(int ms) { stepMs_ = std::max(1, ms); }
 
-    QString statement() const { return final_; }
+    // The statement over the copies. Once the last step is read, the first
+    // call gives the copies the indexes the statement read its tables by
+    // (they then read in the same order, sums of fractions to the last bit).
+    // Throws DbError.
+    QString statement();
     const Params& params() const { return params_; }
 
     // Drops the temporary table and view (never throws).
@@ -70,12 +87,26 @@ public:
 
 private:
     void stepRows(const QString& sql, const Params& extra);
+    // The staged table of `source` (read under `alias`, when it has one)
+    // with the `kept` columns, for the rows of `where`; false without a
+    // connection.
+    bool makeCopy(const QString& source, const QString& alias, const QStringList& kept, const QString& where);
+    static QStringList usedColumns(const QStringList& columns, const QSet<QString>& words, bool all);
+    // The columns of a temporary table as the table behind `ref`.column in
+    // `from` declares them.
+    QString declaredColumns(const QString& from, const QString& ref, const QStringList& columns);
+    void planIndexes(const QString& statement, const Params& params, const QHash<QString, QString>& copies);
+    static QString overCopies(const QString& statement, const QHash<QString, QString>& copies);
+    void beginReading(const Params& params);
     QVariant nextDate(const QVariant& from, bool strictly);
 
     Database& db_;
     Params params_;
     QString final_;
     QString table_, view_;   // temporary objects made
+    QStringList extraTables_;  // copies of the small tables a statement reads
+    QStringList indexes_;      // the copies' indexes, made with the statement
+    int stage_ = 0;
     QString from_;           // source with its alias, as the steps name it
     QString ref_;            // what qualifies the source's columns
     QString where_;          // the rows wanted, without "WHERE"
