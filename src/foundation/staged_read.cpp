@@ -431,6 +431,44 @@ void StagedRead::beginReading(const Params& params) {
     nullsRead_ = false;
     next_ = QVariant();
     strictly_ = false;
+    last_ = QVariant();
+    lastIncluded_ = false;
+    // Rows wanted only from a date on, or up to one (the condition all of a
+    // piece, bounds of the date among its parts): the steps begin at that
+    // date and end after the other, rather than stepping over the whole
+    // history, whose empty steps would also make the first full one long.
+    static const QRegularExpression either(QStringLiteral("\\b(or|not|select)\\b"), CI);
+    if (!where_.isEmpty() && !either.match(where_).hasMatch()) {
+        static const QRegularExpression bound(
+            QStringLiteral("(?<![\\w.])(?:[A-Za-z_][A-Za-z0-9_]*\\.)?\"?Dates\"?\\s*(>=|>|<=|<|=)\\s*(:[A-Za-z_][A-Za-z0-9_]*|'[^']*')"),
+            CI);
+        for (auto it = bound.globalMatch(where_); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString term = m.captured(2);
+            QVariant value;
+            if (term.startsWith(QLatin1Char(':'))) {
+                value = params_.value(term.mid(1), params_.value(term));
+                if (value.typeId() != QMetaType::QString) continue;
+            } else {
+                value = term.mid(1, term.size() - 2);
+            }
+            const QString op = m.captured(1), text = value.toString();
+            if (op.startsWith(QLatin1Char('>')) || op == QLatin1String("=")) {
+                const bool strictly = op == QLatin1String(">");
+                if (!next_.isValid() || text > next_.toString() || (text == next_.toString() && strictly)) {
+                    next_ = text;
+                    strictly_ = strictly;
+                }
+            }
+            if (op.startsWith(QLatin1Char('<')) || op == QLatin1String("=")) {
+                const bool included = op != QLatin1String("<");
+                if (!last_.isValid() || text < last_.toString() || (text == last_.toString() && !included)) {
+                    last_ = text;
+                    lastIncluded_ = included;
+                }
+            }
+        }
+    }
     days_ = 1;
     bestRate_ = 0;
     rows_ = 0;
@@ -488,6 +526,15 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
 }
 
 QVariant StagedRead::nextDate(const QVariant& from, bool strictly) {
+    const QVariant next = firstDateFrom(from, strictly);
+    // Past the last date the condition wants: the read is over.
+    if (next.isValid() && !next.isNull() && last_.isValid() &&
+        (next.toString() > last_.toString() || (next.toString() == last_.toString() && !lastIncluded_)))
+        return QVariant();
+    return next;
+}
+
+QVariant StagedRead::firstDateFrom(const QVariant& from, bool strictly) {
     if (!dateTables_.isEmpty()) {
         // The first of the next dates of the tables, each found by its index.
         QVariant first;
@@ -595,10 +642,11 @@ void StagedRead::drop() {
 }
 
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
-                      const Params& params) {
+                      const Params& params, const std::function<void()>& betweenSteps) {
     StagedRead staged(db);
     if (!staged.prepare(select, where, tail, params)) return db.rows(select + where + tail, params);
-    staged.readAll();
+    while (staged.readStep())
+        if (betweenSteps) betweenSteps();
     return db.rows(staged.statement(), staged.params());
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "foundation/database.h"
 
@@ -99,6 +100,7 @@ private:
     static QString overCopies(const QString& statement, const QHash<QString, QString>& copies);
     void beginReading(const Params& params);
     QVariant nextDate(const QVariant& from, bool strictly);
+    QVariant firstDateFrom(const QVariant& from, bool strictly);
 
     Database& db_;
     Params params_;
@@ -122,6 +124,8 @@ private:
     bool nullsRead_ = false;
     QVariant next_;          // where the next step begins (invalid: at the first date)
     bool strictly_ = false;  // the next step begins after next_
+    QVariant last_;          // the last date the condition wants (invalid: none)
+    bool lastIncluded_ = false;
     double days_ = 1;
     double bestRate_ = 0;    // rows a millisecond
     int stepMs_ = 100;
@@ -131,8 +135,10 @@ private:
 
 // The rows of a statement in the three parts StagedRead::prepare() takes:
 // staged in short steps where its source allows, else run at once. For a
-// total or a small result a core needs before it goes on.
+// total or a small result a core needs before it goes on. `betweenSteps`
+// (when given) is called between two steps, when nothing holds the file: a
+// window turns its event loop there.
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
-                      const Params& params);
+                      const Params& params, const std::function<void()>& betweenSteps = {});
 
 }  // namespace qv
