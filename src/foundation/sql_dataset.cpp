@@ -12,6 +12,7 @@
 
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
+#include "foundation/database_wait.h"
 #include "foundation/staged_read.h"
 #include "foundation/statement_rows.h"
 
@@ -855,6 +856,8 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
         for (int c = 0; c < rec.count(); ++c) names << rec.fieldName(c);
     }
     auto has = [&](const QString& n) { return names.contains(n, Qt::CaseInsensitive); };
+    stepDocument_ = !stepDocumentNamed_.isEmpty() ? stepDocumentNamed_ : documentNumberColumn(names);
+    if (stepDocument_.isEmpty()) stepDocument_ = QStringLiteral("BillNo");
     for (const OrderTerm& t : terms)
         if (!has(t.name)) {
             open(db, select + order, params);
@@ -882,12 +885,14 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     const QString master = documentMasterOf(db, select);
     // (Not where a view's BillNo is another document's number: the column
     // it names as its own then tells its documents apart.)
-    const bool ownNumber = stepDocument_.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0;
-    const QString docKey = master.isEmpty() || !ownNumber || !has(QStringLiteral("BillNo"))
-                               ? QString()
-                               : QStringLiteral(", (SELECT rowid FROM main.%1 WHERE \"BillNo\" = qvStep.\"BillNo\") AS ")
-                                         .arg(quotedSqlName(master)) +
-                                     kDocKey;
+    const bool ownNumber = stepDocument_.compare(documentNumberColumn(names), Qt::CaseInsensitive) == 0;
+    const QString docKey =
+        master.isEmpty() || !ownNumber
+            ? QString()
+            : QStringLiteral(", (SELECT rowid FROM main.%1 WHERE %2 = qvStep.%3) AS ")
+                      .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(db.columns(master))),
+                           quotedSqlName(stepDocument_)) +
+                  kDocKey;
     const QString from = QStringLiteral("SELECT ") + (list == QLatin1String("*") ? QStringLiteral("qvStep.*") : list) +
                          docKey + QStringLiteral(" FROM (") + select + QStringLiteral(") qvStep ");
     const QString outerOrder = QStringLiteral(" ") + order.trimmed();
@@ -1099,6 +1104,9 @@ bool SqlDataSet::readStagedStep() {
     const Params params = params_;
     const qsizetype read = staged_->rowsRead();
     try {
+        // The statement over the copies holds no lock on the shared file, but
+        // over a whole ledger it takes seconds: the windows keep painting.
+        KeepPainting painting(*db_);
         // open() lets go of the staged read: what it needs is taken first.
         const QString statement = staged_->statement();
         const Params stagedParams = staged_->params();

@@ -92,10 +92,11 @@ public:
     void openInSteps(Database& db, const QString& select, const QString& order, const Params& params,
                      const QStringList& columns = {});
     // The column holding the number of the document a row belongs to (by
-    // default BillNo), by which a step passes over documents read before. A
-    // view whose BillNo is another document's number (the bill a receipt
-    // settles) names its own.
-    void setStepDocumentField(const QString& field) { stepDocument_ = field; }
+    // default the statement's own number column, documentNumberColumn():
+    // BillNo, else FundBillNo), by which a step passes over documents read
+    // before. A view whose BillNo is another document's number (the bill a
+    // receipt settles) names its own.
+    void setStepDocumentField(const QString& field) { stepDocumentNamed_ = field; }
     // A statement in three parts: `select` up to its source, `where` (" WHERE
     // ..." or empty) and `tail` (GROUP BY, ORDER BY ...). One that gives a
     // row per row in the order of a document's date or number is read in
@@ -213,7 +214,8 @@ private:
     QString stepSelect_, stepOrder_;
     QStringList stepColumns_;
     QStringList statementColumns_;
-    QString stepDocument_ = QStringLiteral("BillNo");
+    QString stepDocument_ = QStringLiteral("BillNo");  // the column of the read under way
+    QString stepDocumentNamed_;
     // A statement being staged, and its parts for refresh().
     std::unique_ptr<StagedRead> staged_;
     // A staged table's statement stands in stagedSelect_.

@@ -36,7 +36,7 @@ QStringList columnsOf(Database& db, const QString& name) {
 bool hasName(const QStringList& names, const QString& n) { return names.contains(n, Qt::CaseInsensitive); }
 
 bool documentRows(const QStringList& columns) {
-    return hasName(columns, QStringLiteral("Dates")) && hasName(columns, QStringLiteral("BillNo"));
+    return hasName(columns, QStringLiteral("Dates")) && !documentNumberColumn(columns).isEmpty();
 }
 
 // The names a text uses, in lower case.
@@ -82,13 +82,15 @@ int sources(const QString& text) {
 // (a rowid table, whose rowid then names the document).
 bool oneRowADocument(Database& db, const QString& table, const QString& createSql) {
     static const QRegularExpression withoutRowid(QStringLiteral("\\bwithout\\s+rowid\\b"), CI);
-    if (withoutRowid.match(createSql).hasMatch() || !documentRows(columnsOf(db, table))) return false;
+    const QStringList own = columnsOf(db, table);
+    if (withoutRowid.match(createSql).hasMatch() || !documentRows(own)) return false;
+    const QString number = documentNumberColumn(own);
     for (const Row& index : db.rows(QStringLiteral("PRAGMA index_list(") + quotedSqlName(table) + QLatin1Char(')'))) {
         if (index.value(QStringLiteral("unique")).toInt() == 0) continue;
         const QList<Row> columns = db.rows(QStringLiteral("PRAGMA index_info(") +
                                            quotedSqlName(index.value(QStringLiteral("name")).toString()) + QLatin1Char(')'));
         if (columns.size() == 1 &&
-            columns.first().value(QStringLiteral("name")).toString().compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0)
+            columns.first().value(QStringLiteral("name")).toString().compare(number, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -157,6 +159,13 @@ QString columnDeclaration(sqlite3* conn, sqlite3_stmt* s, int c) {
 bool exec(sqlite3* conn, const char* sql) { return sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 }  // namespace
+
+QString documentNumberColumn(const QStringList& columns) {
+    for (const char* name : {"BillNo", "FundBillNo"})
+        for (const QString& c : columns)
+            if (c.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return c;
+    return {};
+}
 
 QString documentMasterOf(Database& db, const QString& select) {
     static const QRegularExpression single(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
@@ -286,9 +295,10 @@ bool StagedRead::prepareTable(const QString& table, const QString& where, const 
 
 QStringList StagedRead::usedColumns(const QStringList& columns, const QSet<QString>& words, bool all) {
     QStringList kept;
+    const QString number = documentNumberColumn(columns);
     for (const QString& c : columns)
         if (all || words.contains(c.toLower()) || c.compare(QLatin1String("Dates"), Qt::CaseInsensitive) == 0 ||
-            c.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0)
+            (!number.isEmpty() && c.compare(number, Qt::CaseInsensitive) == 0))
             kept << c;
     return kept;
 }
@@ -321,11 +331,15 @@ bool StagedRead::makeCopy(const QString& source, const QString& alias, const QSt
     where_ = where;
     QString list;
     for (const QString& c : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + ref_ + QLatin1Char('.') + quotedSqlName(c);
+    // A document is known by its master row where there is one (a new
+    // number does not make it another document), else by its number.
+    const QString number = quotedSqlName(documentNumberColumn(columnsOf(db_, source)));
     const QString master = masterOf(db_, source);
     const QString key = master.isEmpty()
-                            ? ref_ + QStringLiteral(".\"BillNo\"")
-                            : QStringLiteral("(SELECT rowid FROM main.%1 WHERE \"BillNo\" = %2.\"BillNo\")")
-                                  .arg(quotedSqlName(master), ref_);
+                            ? ref_ + QLatin1Char('.') + number
+                            : QStringLiteral("(SELECT rowid FROM main.%1 WHERE %2 = %3.%4)")
+                                  .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(columnsOf(db_, master))),
+                                       ref_, number);
     columns_ = list + QStringLiteral(", ") + key;
     width_ = int(kept.size());
 

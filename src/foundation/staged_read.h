@@ -34,6 +34,11 @@ namespace qv {
 // that selects from one such source (a view of month columns over the sales
 // detail, say): then a temporary view of the same definition stands over the
 // copies. Any other statement is left to be run as it is (prepare() says so).
+// The column of `columns` that holds a row's own document number: BillNo,
+// else FundBillNo (a voucher's); empty when there is none. Reads in steps
+// tell documents apart by it.
+QString documentNumberColumn(const QStringList& columns);
+
 // The table whose row stands for a document of the rows of `select`'s one
 // source (a view or table with Dates and BillNo): the one those rows take
 // their date from, through views of views. Empty when it cannot be told
