@@ -17,6 +17,7 @@
 #include "foundation/database.h"
 #include "foundation/saved_queries.h"
 #include "foundation/sql_dataset.h"
+#include "foundation/staged_read.h"
 #include "queries/fixed4.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/profit_statement.h"
@@ -287,8 +288,9 @@ TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadWho
 }
 
 // The period stock summary on a set of real size (QV_TRIAL_SET names a copy
-// of one, never the original: the read writes nothing, the file is opened
-// as a shared folder's): the longest step against the statement at once.
+// of one, never the original: the file is opened as a shared folder's,
+// which sets its journal): the longest step against the statement at once
+// (QV_TRIAL_STEPS: every step's time).
 TEST_F(LedgerStepsTest, TrialSetTimes) {
     const QString trial = qEnvironmentVariable("QV_TRIAL_SET");
     if (trial.isEmpty()) GTEST_SKIP() << "QV_TRIAL_SET not set";
@@ -325,10 +327,33 @@ TEST_F(LedgerStepsTest, TrialSetTimes) {
     }
     const qint64 stagedMs = whole.elapsed();
     EXPECT_EQ(differs(once, ds), QString());
-    std::printf("stock summary %s..%s: at once %lld ms; in %d steps %lld ms, longest step %lld ms, "
+    std::printf("stock summary %s..%s: at once %lld ms; in %d calls %lld ms, longest call %lld ms, "
                 "last (over the copies, the file not held) %lld ms\n",
                 qPrintable(s.from.toString(Qt::ISODate)), qPrintable(to), qint64(onceMs), steps, qint64(stagedMs),
                 qint64(longest), qint64(last));
+    // Each read of the file alone: the copies of the small tables, then
+    // every step (a call of the dataset may read several short ones).
+    {
+        StagedRead staged(set);
+        step.restart();
+        ASSERT_TRUE(staged.prepareTable(QStringLiteral("GsInOutDlt"),
+                                        QStringLiteral("(Dates < :StartDate OR Dates < date(:EndDate, '+1 day'))"),
+                                        savedQuery(QStringLiteral("StkStockTotal")),
+                                        {{QStringLiteral("StartDate"), s.from.toString(Qt::ISODate)},
+                                         {QStringLiteral("EndDate"), to}}));
+        const qint64 prepared = step.elapsed();
+        qint64 longestStep = 0;
+        int readSteps = 0;
+        for (bool more = true; more; ++readSteps) {
+            step.restart();
+            more = staged.readStep();
+            longestStep = std::max(longestStep, step.elapsed());
+            if (qEnvironmentVariableIsSet("QV_TRIAL_STEPS")) std::printf(" %lld", qint64(step.elapsed()));
+        }
+        if (qEnvironmentVariableIsSet("QV_TRIAL_STEPS")) std::printf("\n");
+        std::printf("stock summary: small tables copied in %lld ms; %d steps, the longest %lld ms\n", qint64(prepared),
+                    readSteps, qint64(longestStep));
+    }
 
     // The profit statement's ledger figures over the year to that month.
     const QDate yearFrom(s.to.year(), 1, 1);
