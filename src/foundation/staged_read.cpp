@@ -335,11 +335,16 @@ bool StagedRead::makeCopy(const QString& source, const QString& alias, const QSt
     // number does not make it another document), else by its number.
     const QString number = quotedSqlName(documentNumberColumn(columnsOf(db_, source)));
     const QString master = masterOf(db_, source);
-    const QString key = master.isEmpty()
-                            ? ref_ + QLatin1Char('.') + number
-                            : QStringLiteral("(SELECT rowid FROM main.%1 WHERE %2 = %3.%4)")
-                                  .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(columnsOf(db_, master))),
-                                       ref_, number);
+    QString key = master.isEmpty()
+                      ? ref_ + QLatin1Char('.') + number
+                      : QStringLiteral("(SELECT rowid FROM main.%1 WHERE %2 = %3.%4)")
+                            .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(columnsOf(db_, master))),
+                                 ref_, number);
+    // A row of a table without a number of its own (a balance adjustment's
+    // row of the fund ledger) is a document of its own, never one with
+    // every other such row.
+    if (objectOf(db_, source).type == QLatin1String("table"))
+        key = QStringLiteral("COALESCE(NULLIF(%1, ''), 'qv-row:' || %2.rowid)").arg(key, ref_);
     columns_ = list + QStringLiteral(", ") + key;
     width_ = int(kept.size());
 
@@ -398,6 +403,19 @@ void StagedRead::planIndexes(const QString& statement, const Params& params, con
         for (const Row& c : db_.rows(QStringLiteral("PRAGMA main.index_xinfo(") + quotedSqlName(index) + QLatin1Char(')'))) {
             if (c.value(QStringLiteral("key")).toInt() == 0) continue;
             const QString column = c.value(QStringLiteral("name")).toString();
+            if (c.value(QStringLiteral("cid")).toInt() == -2) {
+                // An index over an expression: its terms as its definition
+                // writes them, when every column they read is copied.
+                static const QRegularExpression terms(
+                    QStringLiteral("\\bon\\s+\"?[A-Za-z_][A-Za-z0-9_]*\"?\\s*\\((.*)\\)\\s*;?\\s*$"),
+                    CI | QRegularExpression::DotMatchesEverythingOption);
+                const QRegularExpressionMatch t = terms.match(r.value(QStringLiteral("sql")).toString());
+                keys = t.hasMatch() ? t.captured(1) : QString();
+                const QStringList own = columnsOf(db_, r.value(QStringLiteral("tbl_name")).toString());
+                for (const QString& word : wordsOf(keys))
+                    if (hasName(own, word) && !hasName(copied, word)) whole = false;
+                break;
+            }
             if (c.value(QStringLiteral("cid")).toInt() < 0 || !hasName(copied, column)) {
                 whole = false;
                 break;
@@ -653,6 +671,15 @@ void StagedRead::drop() {
     extraTables_.clear();
     indexes_.clear();
     documents_.clear();
+}
+
+QList<Row> stagedTableRows(Database& db, const QString& table, const QString& where, const QString& statement,
+                           const Params& params, const std::function<void()>& betweenSteps) {
+    StagedRead staged(db);
+    if (!staged.prepareTable(table, where, statement, params)) return db.rows(statement, params);
+    while (staged.readStep())
+        if (betweenSteps) betweenSteps();
+    return db.rows(staged.statement(), staged.params());
 }
 
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,

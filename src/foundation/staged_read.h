@@ -145,5 +145,10 @@ private:
 // window turns its event loop there.
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
                       const Params& params, const std::function<void()>& betweenSteps = {});
+// The rows of a statement over a document table and small tables beside it
+// (StagedRead::prepareTable), staged in short steps; run at once when the
+// table cannot be staged. `betweenSteps` as for stagedRows().
+QList<Row> stagedTableRows(Database& db, const QString& table, const QString& where, const QString& statement,
+                           const Params& params, const std::function<void()>& betweenSteps = {});
 
 }  // namespace qv

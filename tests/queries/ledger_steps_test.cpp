@@ -287,6 +287,57 @@ TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadWho
     EXPECT_GT(turns, 0);
 }
 
+TEST_F(LedgerStepsTest, ThePositionStatementsAccountBalancesReadTheFundLedgerInStepsAsAtOnce) {
+    // Two accounts with opening amounts; receipts and payments of fractions
+    // before, in and after March, some at times of day, a transfer between
+    // the accounts on each day (two rows of one voucher), balance
+    // adjustments (rows without a voucher number) on several days, and a
+    // row without a date.
+    shared_.execute(QStringLiteral("INSERT INTO AccountSet (Id, FirstSum) VALUES ('A1', 100.1), ('A2', 0)"));
+    const QString insert = QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                                          "VALUES (:d, :a, :n, :g, :p)");
+    for (int i = 0; i < 40; ++i) {
+        const QString day = QDate(2024, 2, 20).addDays(i).toString(Qt::ISODate) + (i % 3 == 0 ? QStringLiteral(" 09:30:00") : QString());
+        shared_.execute(insert, {{QStringLiteral("d"), day}, {QStringLiteral("a"), i % 2 ? QStringLiteral("A1") : QStringLiteral("a2")},
+                                 {QStringLiteral("n"), QStringLiteral("SK%1").arg(i)}, {QStringLiteral("g"), 10.07 * i},
+                                 {QStringLiteral("p"), i % 5 == 0 ? 33.33 : 0.0}});
+        shared_.execute(insert, {{QStringLiteral("d"), day}, {QStringLiteral("a"), QStringLiteral("A1")},
+                                 {QStringLiteral("n"), QStringLiteral("ZZ%1").arg(i)}, {QStringLiteral("g"), 0.0},
+                                 {QStringLiteral("p"), 1.11}});
+        shared_.execute(insert, {{QStringLiteral("d"), day}, {QStringLiteral("a"), QStringLiteral("A2")},
+                                 {QStringLiteral("n"), QStringLiteral("ZZ%1").arg(i)}, {QStringLiteral("g"), 1.11},
+                                 {QStringLiteral("p"), 0.0}});
+        if (i % 4 == 1)
+            shared_.execute(insert, {{QStringLiteral("d"), day}, {QStringLiteral("a"), QStringLiteral("A2")},
+                                     {QStringLiteral("n"), QVariant()}, {QStringLiteral("g"), 0.5 + i}, {QStringLiteral("p"), 0.0}});
+    }
+    shared_.execute(QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                                   "VALUES (NULL, 'A1', 'SK99', 5, 0)"));
+    const struct {
+        QDate from, to;
+    } periods[] = {{{2024, 3, 1}, {2024, 3, 15}}, {{2024, 2, 1}, {2024, 2, 29}}, {{2024, 3, 20}, {2024, 3, 5}}};
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.from.toString(Qt::ISODate).toStdString());
+        QHash<QString, std::pair<Fixed4, Fixed4>> atOnce;
+        for (const Row& r : runSavedQuery(shared_, QStringLiteral("StkGetPayTotal"),
+                                          {{QStringLiteral("StartDate"), p.from}, {QStringLiteral("EndDate"), p.to}}))
+            atOnce.insert(r.value(QStringLiteral("AccountNo")).toString(),
+                          {Fixed4::fromVariant(r.value(QStringLiteral("FirstSum"))),
+                           Fixed4::fromVariant(r.value(QStringLiteral("LastSum")))});
+        ASSERT_EQ(atOnce.size(), 2);
+        int turns = 0;
+        int seen = 0;
+        for (const StatementLine& l : positionStatementLines(shared_, p.from, p.to, false, [&] { ++turns; })) {
+            if (!atOnce.contains(l.caption)) continue;
+            ++seen;
+            EXPECT_EQ(l.amount->units(), atOnce[l.caption].first.units()) << l.caption.toStdString();
+            EXPECT_EQ(l.total->units(), atOnce[l.caption].second.units()) << l.caption.toStdString();
+        }
+        EXPECT_EQ(seen, 2);
+        EXPECT_GT(turns, 0);
+    }
+}
+
 // The period stock summary on a set of real size (QV_TRIAL_SET names a copy
 // of one, never the original: the file is opened as a shared folder's,
 // which sets its journal): the longest step against the statement at once

@@ -106,9 +106,13 @@ QList<StatementLine> positionStatementLines(Database& db, const QDate& from, con
         if (blankRows) lines << StatementLine::blank();
     }
 
-    const QList<Row> accounts =
-        runSavedQuery(db, QStringLiteral("StkGetPayTotal"),
-                      {{QStringLiteral("StartDate"), from}, {QStringLiteral("EndDate"), to}});
+    // The accounts' balances read the fund ledger's whole history up to the
+    // end day: its rows are copied in short steps too.
+    const QList<Row> accounts = stagedTableRows(
+        db, QStringLiteral("FundGetPayDlt"),
+        QStringLiteral("substr(Dates, 1, 10) < :StartDate OR substr(Dates, 1, 10) <= :EndDate"),
+        savedQuery(QStringLiteral("StkGetPayTotal")),
+        {{QStringLiteral("StartDate"), dateText(from)}, {QStringLiteral("EndDate"), dateText(to)}}, betweenSteps);
     Fixed4 first, last;
     for (const Row& a : accounts) {
         first += Fixed4::fromVariant(a.value(QStringLiteral("FirstSum")));
