@@ -12,6 +12,7 @@
 
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
+#include "foundation/database_wait.h"
 #include "foundation/staged_read.h"
 #include "foundation/statement_rows.h"
 
@@ -280,6 +281,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepOrder_.clear();
     stepColumns_.clear();
     statementColumns_.clear();
+    stagedTable_.clear();
     stagedSelect_.clear();
     stagedWhere_.clear();
     stagedTail_.clear();
@@ -302,9 +304,12 @@ void SqlDataSet::showLoaded() {
 void SqlDataSet::refresh() {
     if (!db_) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (!stagedSelect_.isEmpty()) {
-        const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_;
+        const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_, table = stagedTable_;
         const Params params = params_;
-        openStaged(*db_, select, where, tail, params);
+        if (table.isEmpty())
+            openStaged(*db_, select, where, tail, params);
+        else
+            openStagedTable(*db_, table, where, select, params);
         readAll();
         return;
     }
@@ -846,6 +851,8 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     // The statement's own result columns, without reading a row.
     const QStringList names = resultColumnNames(db, select, params);
     auto has = [&](const QString& n) { return names.contains(n, Qt::CaseInsensitive); };
+    stepDocument_ = !stepDocumentNamed_.isEmpty() ? stepDocumentNamed_ : documentNumberColumn(names);
+    if (stepDocument_.isEmpty()) stepDocument_ = QStringLiteral("BillNo");
     for (const OrderTerm& t : terms)
         if (!has(t.name)) {
             open(db, select + order, params);
@@ -873,12 +880,14 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     const QString master = documentMasterOf(db, select);
     // (Not where a view's BillNo is another document's number: the column
     // it names as its own then tells its documents apart.)
-    const bool ownNumber = stepDocument_.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0;
-    const QString docKey = master.isEmpty() || !ownNumber || !has(QStringLiteral("BillNo"))
-                               ? QString()
-                               : QStringLiteral(", (SELECT rowid FROM main.%1 WHERE \"BillNo\" = qvStep.\"BillNo\") AS ")
-                                         .arg(quotedSqlName(master)) +
-                                     kDocKey;
+    const bool ownNumber = stepDocument_.compare(documentNumberColumn(names), Qt::CaseInsensitive) == 0;
+    const QString docKey =
+        master.isEmpty() || !ownNumber
+            ? QString()
+            : QStringLiteral(", (SELECT rowid FROM main.%1 WHERE %2 = qvStep.%3) AS ")
+                      .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(db.columns(master))),
+                           quotedSqlName(stepDocument_)) +
+                  kDocKey;
     const QString from = QStringLiteral("SELECT ") + (list == QLatin1String("*") ? QStringLiteral("qvStep.*") : list) +
                          docKey + QStringLiteral(" FROM (") + select + QStringLiteral(") qvStep ");
     const QString outerOrder = QStringLiteral(" ") + order.trimmed();
@@ -1025,6 +1034,29 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
         open(db, select + where + tail, params);
         return;
     }
+    startStaged(db, std::move(staged), params);
+    sql_ = select + where + tail;
+    stagedSelect_ = select;
+    stagedWhere_ = where;
+    stagedTail_ = tail;
+}
+
+void SqlDataSet::openStagedTable(Database& db, const QString& table, const QString& where, const QString& statement,
+                                 const Params& params) {
+    auto staged = std::make_unique<StagedRead>(db);
+    staged->setStepMs(stepMs_);
+    if (!staged->prepareTable(table, where, statement, params)) {
+        open(db, statement, params);
+        return;
+    }
+    startStaged(db, std::move(staged), params);
+    sql_ = statement;
+    stagedTable_ = table;
+    stagedSelect_ = statement;
+    stagedWhere_ = where;
+}
+
+void SqlDataSet::startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params) {
     // The first call stages for about as long as a step is meant to take
     // (each step still a read of its own): a small result comes at once.
     QElapsedTimer clock;
@@ -1044,11 +1076,7 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
         steps_.rowsRead = staged->rowsRead();
         staged_ = std::move(staged);
     }
-    sql_ = select + where + tail;
     params_ = params;
-    stagedSelect_ = select;
-    stagedWhere_ = where;
-    stagedTail_ = tail;
 }
 
 bool SqlDataSet::readStagedStep() {
@@ -1066,12 +1094,17 @@ bool SqlDataSet::readStagedStep() {
     }
     // The last step: the statement over the copies, which are then dropped
     // (with the rows read, open() lets go of what the dataset held).
-    const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_;
+    const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_, table = stagedTable_;
+    const QString sql = sql_;
     const Params params = params_;
     const qsizetype read = staged_->rowsRead();
-    const QString statement = staged_->statement();
-    const Params stagedParams = staged_->params();
     try {
+        // The statement over the copies holds no lock on the shared file, but
+        // over a whole ledger it takes seconds: the windows keep painting.
+        KeepPainting painting(*db_);
+        // open() lets go of the staged read: what it needs is taken first.
+        const QString statement = staged_->statement();
+        const Params stagedParams = staged_->params();
         open(*db_, statement, stagedParams);
     } catch (...) {
         staged_.reset();
@@ -1079,8 +1112,9 @@ bool SqlDataSet::readStagedStep() {
         throw;
     }
     staged_.reset();
-    sql_ = select + where + tail;
+    sql_ = sql;
     params_ = params;
+    stagedTable_ = table;
     stagedSelect_ = select;
     stagedWhere_ = where;
     stagedTail_ = tail;

@@ -92,10 +92,11 @@ public:
     void openInSteps(Database& db, const QString& select, const QString& order, const Params& params,
                      const QStringList& columns = {});
     // The column holding the number of the document a row belongs to (by
-    // default BillNo), by which a step passes over documents read before. A
-    // view whose BillNo is another document's number (the bill a receipt
-    // settles) names its own.
-    void setStepDocumentField(const QString& field) { stepDocument_ = field; }
+    // default the statement's own number column, documentNumberColumn():
+    // BillNo, else FundBillNo), by which a step passes over documents read
+    // before. A view whose BillNo is another document's number (the bill a
+    // receipt settles) names its own.
+    void setStepDocumentField(const QString& field) { stepDocumentNamed_ = field; }
     // A statement in three parts: `select` up to its source, `where` (" WHERE
     // ..." or empty) and `tail` (GROUP BY, ORDER BY ...). One that gives a
     // row per row in the order of a document's date or number is read in
@@ -107,6 +108,15 @@ public:
     // be neither is read whole at once, as open() does.
     void openStatement(Database& db, const QString& select, const QString& where, const QString& tail,
                        const Params& params, const QStringList& columns = {});
+    // A statement over the document table `table` (named after FROM or JOIN,
+    // as often as the statement likes) and small tables beside it, staged as
+    // openStatement() stages a grouped one (StagedRead::prepareTable): the
+    // rows of `table` that `where` selects are copied in short steps, the
+    // dataset standing open without rows, and the statement's rows come over
+    // the copies with the last step. Read whole at once, as open() does,
+    // when `table` cannot be staged.
+    void openStagedTable(Database& db, const QString& table, const QString& where, const QString& statement,
+                         const Params& params);
     // Whether steps are left to read.
     bool isReading() const { return steps_.reading; }
     // Reads the next step; returns whether steps are left. Throws DbError
@@ -183,6 +193,7 @@ private:
     bool readStagedStep();
     void openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
                     const Params& params);
+    void startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params);
 
     static constexpr qsizetype kLargestStep = 200000;
     struct Steps {
@@ -203,10 +214,12 @@ private:
     QString stepSelect_, stepOrder_;
     QStringList stepColumns_;
     QStringList statementColumns_;
-    QString stepDocument_ = QStringLiteral("BillNo");
+    QString stepDocument_ = QStringLiteral("BillNo");  // the column of the read under way
+    QString stepDocumentNamed_;
     // A statement being staged, and its parts for refresh().
     std::unique_ptr<StagedRead> staged_;
-    QString stagedSelect_, stagedWhere_, stagedTail_;
+    // A staged table's statement stands in stagedSelect_.
+    QString stagedTable_, stagedSelect_, stagedWhere_, stagedTail_;
     qsizetype firstStepRows_ = 1000;
     int stepMs_ = 100;
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "foundation/sqlite_statement.h"
 
@@ -30,7 +32,7 @@ QStringList columnsOf(Database& db, const QString& name) {
 bool hasName(const QStringList& names, const QString& n) { return names.contains(n, Qt::CaseInsensitive); }
 
 bool documentRows(const QStringList& columns) {
-    return hasName(columns, QStringLiteral("Dates")) && hasName(columns, QStringLiteral("BillNo"));
+    return hasName(columns, QStringLiteral("Dates")) && !documentNumberColumn(columns).isEmpty();
 }
 
 // The names a text uses, in lower case.
@@ -76,13 +78,15 @@ int sources(const QString& text) {
 // (a rowid table, whose rowid then names the document).
 bool oneRowADocument(Database& db, const QString& table, const QString& createSql) {
     static const QRegularExpression withoutRowid(QStringLiteral("\\bwithout\\s+rowid\\b"), CI);
-    if (withoutRowid.match(createSql).hasMatch() || !documentRows(columnsOf(db, table))) return false;
+    const QStringList own = columnsOf(db, table);
+    if (withoutRowid.match(createSql).hasMatch() || !documentRows(own)) return false;
+    const QString number = documentNumberColumn(own);
     for (const Row& index : db.rows(QStringLiteral("PRAGMA index_list(") + quotedSqlName(table) + QLatin1Char(')'))) {
         if (index.value(QStringLiteral("unique")).toInt() == 0) continue;
         const QList<Row> columns = db.rows(QStringLiteral("PRAGMA index_info(") +
                                            quotedSqlName(index.value(QStringLiteral("name")).toString()) + QLatin1Char(')'));
         if (columns.size() == 1 &&
-            columns.first().value(QStringLiteral("name")).toString().compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0)
+            columns.first().value(QStringLiteral("name")).toString().compare(number, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -152,6 +156,13 @@ bool exec(sqlite3* conn, const char* sql) { return sqlite3_exec(conn, sql, nullp
 
 }  // namespace
 
+QString documentNumberColumn(const QStringList& columns) {
+    for (const char* name : {"BillNo", "FundBillNo"})
+        for (const QString& c : columns)
+            if (c.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return c;
+    return {};
+}
+
 QString documentMasterOf(Database& db, const QString& select) {
     static const QRegularExpression single(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
     if (sources(select) != 1) return {};
@@ -205,45 +216,136 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
     }
 
     // The columns used (all of them for a "*"), the date and number always.
-    const QSet<QString> words = wordsOf(usedText);
     const bool all = selectsAll(definition.isEmpty() ? select : definition);
+    if (!makeCopy(source, alias, usedColumns(columns, wordsOf(usedText), all), wanted)) return false;
+
+    // The statement over the copies: they take the source's name, so the
+    // statement reads as it did.
+    QString over = QStringLiteral("temp.") + quotedSqlName(table_);
+    if (!definition.isEmpty()) {
+        view_ = QStringLiteral("qv_stagev_%1").arg(stage_);
+        static const QRegularExpression src(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
+        const QRegularExpressionMatch d = src.match(definition);
+        QString def = definition;
+        if (def.endsWith(QLatin1Char(';'))) def.chop(1);
+        def = def.left(d.capturedStart(1)) + over + (alias.isEmpty() ? QStringLiteral(" AS ") + quotedSqlName(source) : QString()) +
+              def.mid(d.capturedEnd(1));
+        try {
+            db_.execute(QStringLiteral("CREATE TEMP VIEW ") + quotedSqlName(view_) + QStringLiteral(" AS ") + def);
+        } catch (...) {
+            drop();
+            throw;
+        }
+        over = QStringLiteral("temp.") + quotedSqlName(view_);
+    }
+    final_ = sel.left(m.capturedStart(1)) + over + QStringLiteral(" AS ") + quotedSqlName(name) + where + tail;
+    beginReading(params);
+    return true;
+}
+
+bool StagedRead::prepareTable(const QString& table, const QString& where, const QString& statement,
+                              const Params& params) {
+    drop();
+    const Object object = objectOf(db_, table);
+    if (object.type != QLatin1String("table")) return false;
+    const QStringList columns = columnsOf(db_, table);
+    if (!documentRows(columns)) return false;
+    static const QRegularExpression whereHead(QStringLiteral("^\\s*where\\b"), CI);
+    QString wanted = where;
+    wanted.remove(whereHead);
+    wanted = wanted.trimmed();
+
+    const QSet<QString> words = wordsOf(statement + QLatin1Char(' ') + wanted);
+    const bool all = selectsAll(statement);
+    if (!makeCopy(table, QString(), usedColumns(columns, words, all), wanted)) return false;
+    QHash<QString, QString> copies;  // source table (lower case) -> its copy
+    copies.insert(table.toLower(), table_);
+    try {
+        // The other tables the statement reads are small (goods, warehouses,
+        // opening stock): each is copied whole by one short read, so that
+        // the statement over the copies never touches the shared file.
+        static const QRegularExpression named(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)\\b(?!\\s*\\.)"), CI);
+        for (auto it = named.globalMatch(statement); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (copies.contains(name.toLower()) || objectOf(db_, name).type != QLatin1String("table")) continue;
+            const QString copy = QStringLiteral("qv_stage_%1_%2").arg(stage_).arg(copies.size());
+            const QStringList kept = usedColumns(columnsOf(db_, name), words, all);
+            QString list;
+            for (const QString& c : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(c);
+            db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(copy) + QStringLiteral(" (") +
+                        declaredColumns(quotedSqlName(name), quotedSqlName(name), kept) + QLatin1Char(')'));
+            extraTables_ << copy;
+            db_.execute(QStringLiteral("INSERT INTO temp.") + quotedSqlName(copy) + QStringLiteral(" (") + list +
+                        QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM main.") + quotedSqlName(name));
+            copies.insert(name.toLower(), copy);
+        }
+        planIndexes(statement, params, copies);
+    } catch (...) {
+        drop();
+        throw;
+    }
+    final_ = overCopies(statement, copies);
+    beginReading(params);
+    return true;
+}
+
+QStringList StagedRead::usedColumns(const QStringList& columns, const QSet<QString>& words, bool all) {
     QStringList kept;
+    const QString number = documentNumberColumn(columns);
     for (const QString& c : columns)
         if (all || words.contains(c.toLower()) || c.compare(QLatin1String("Dates"), Qt::CaseInsensitive) == 0 ||
-            c.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0)
+            (!number.isEmpty() && c.compare(number, Qt::CaseInsensitive) == 0))
             kept << c;
+    return kept;
+}
 
-    ref_ = alias.isEmpty() ? quotedSqlName(source) : alias;
-    from_ = quotedSqlName(source) + (alias.isEmpty() ? QString() : QLatin1Char(' ') + alias);
-    where_ = wanted;
-    QString list;
-    for (const QString& c : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + ref_ + QLatin1Char('.') + quotedSqlName(c);
-    const QString master = masterOf(db_, source);
-    const QString key = master.isEmpty()
-                            ? ref_ + QStringLiteral(".\"BillNo\"")
-                            : QStringLiteral("(SELECT rowid FROM main.%1 WHERE \"BillNo\" = %2.\"BillNo\")")
-                                  .arg(quotedSqlName(master), ref_);
-    columns_ = list + QStringLiteral(", ") + key;
-    width_ = int(kept.size());
-
+QString StagedRead::declaredColumns(const QString& from, const QString& ref, const QStringList& columns) {
     sqlite3* conn = sqliteConnectionOf(db_);
-    if (!conn) return false;
-    const int n = g_nextStage.fetch_add(1);
-    table_ = QStringLiteral("qv_stage_%1").arg(n);
     QString create;
     // Each column as the table behind it declares it, so the copies group,
     // order and compare as the source's rows do.
-    for (int c = 0; c < width_; ++c) {
+    for (const QString& column : columns) {
         sqlite3_stmt* st = nullptr;
-        const QByteArray text = (QStringLiteral("SELECT ") + ref_ + QLatin1Char('.') + quotedSqlName(kept.at(c)) +
-                                 QStringLiteral(" FROM ") + from_ + QStringLiteral(" LIMIT 0"))
-                                    .toUtf8();
+        const QByteArray text =
+            (QStringLiteral("SELECT ") + ref + QLatin1Char('.') + quotedSqlName(column) + QStringLiteral(" FROM ") + from +
+             QStringLiteral(" LIMIT 0"))
+                .toUtf8();
         QString decl;
-        if (sqlite3_prepare_v2(conn, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK)
+        if (conn && sqlite3_prepare_v2(conn, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK)
             decl = columnDeclaration(conn, st, 0);
         sqlite3_finalize(st);
-        create += (create.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(kept.at(c)) + decl;
+        create += (create.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(column) + decl;
     }
+    return create;
+}
+
+bool StagedRead::makeCopy(const QString& source, const QString& alias, const QStringList& kept, const QString& where) {
+    sqlite3* conn = sqliteConnectionOf(db_);
+    if (!conn) return false;
+    ref_ = alias.isEmpty() ? quotedSqlName(source) : alias;
+    from_ = quotedSqlName(source) + (alias.isEmpty() ? QString() : QLatin1Char(' ') + alias);
+    where_ = where;
+    QString list;
+    for (const QString& c : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + ref_ + QLatin1Char('.') + quotedSqlName(c);
+    // A document is known by its master row where there is one (a new
+    // number does not make it another document), else by its number.
+    const QString number = quotedSqlName(documentNumberColumn(columnsOf(db_, source)));
+    const QString master = masterOf(db_, source);
+    QString key = master.isEmpty()
+                      ? ref_ + QLatin1Char('.') + number
+                      : QStringLiteral("(SELECT rowid FROM main.%1 WHERE %2 = %3.%4)")
+                            .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(columnsOf(db_, master))),
+                                 ref_, number);
+    // A row of a table without a number of its own (a balance adjustment's
+    // row of the fund ledger) is a document of its own, never one with
+    // every other such row.
+    if (objectOf(db_, source).type == QLatin1String("table"))
+        key = QStringLiteral("COALESCE(NULLIF(%1, ''), 'qv-row:' || %2.rowid)").arg(key, ref_);
+    columns_ = list + QStringLiteral(", ") + key;
+    width_ = int(kept.size());
+
+    stage_ = g_nextStage.fetch_add(1);
+    const QString create = declaredColumns(from_, ref_, kept);
     // The next date is looked up in the tables the dates come from, when
     // the source's date is one of theirs.
     dateTables_.clear();
@@ -262,43 +364,154 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
         }
         sqlite3_finalize(st);
     }
-    db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(table_) + QStringLiteral(" (") + create +
+    const QString name = QStringLiteral("qv_stage_%1").arg(stage_);
+    db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(name) + QStringLiteral(" (") + create +
                 QStringLiteral(")"));
+    table_ = name;
     QString marks;
     for (int c = 1; c <= width_; ++c) marks += (c > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(c);
     insert_ = QStringLiteral("INSERT INTO temp.") + quotedSqlName(table_) + QStringLiteral(" VALUES (") + marks +
               QStringLiteral(")");
+    return true;
+}
 
-    // The statement over the copies: they take the source's name, so the
-    // statement reads as it did.
-    QString over = QStringLiteral("temp.") + quotedSqlName(table_);
-    if (!definition.isEmpty()) {
-        view_ = QStringLiteral("qv_stagev_%1").arg(n);
-        static const QRegularExpression src(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
-        const QRegularExpressionMatch d = src.match(definition);
-        QString def = definition;
-        if (def.endsWith(QLatin1Char(';'))) def.chop(1);
-        def = def.left(d.capturedStart(1)) + over + (alias.isEmpty() ? QStringLiteral(" AS ") + quotedSqlName(source) : QString()) +
-              def.mid(d.capturedEnd(1));
-        try {
-            db_.execute(QStringLiteral("CREATE TEMP VIEW ") + quotedSqlName(view_) + QStringLiteral(" AS ") + def);
-        } catch (...) {
-            drop();
-            throw;
-        }
-        over = QStringLiteral("temp.") + quotedSqlName(view_);
+void StagedRead::planIndexes(const QString& statement, const Params& params, const QHash<QString, QString>& copies) {
+    // The indexes the statement's plan reads the sources by: the copies get
+    // them too, so the statement reads the copies in the same order (sums of
+    // fractions come out to the last bit as over the sources) and as fast.
+    static const QRegularExpression used(QStringLiteral("\\bUSING\\s+(?:COVERING\\s+)?INDEX\\s+([^\\s(]+)"), CI);
+    QStringList names;
+    for (const Row& step : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, params)) {
+        const QRegularExpressionMatch m = used.match(step.value(QStringLiteral("detail")).toString());
+        if (m.hasMatch() && !names.contains(m.captured(1))) names << m.captured(1);
     }
-    final_ = sel.left(m.capturedStart(1)) + over + QStringLiteral(" AS ") + quotedSqlName(name) + where + tail;
+    for (const QString& index : std::as_const(names)) {
+        const Row r = db_.row(QStringLiteral("SELECT tbl_name, sql FROM main.sqlite_master WHERE type = 'index' AND name = :n"),
+                              {{QStringLiteral("n"), index}});
+        const QString copy = copies.value(r.value(QStringLiteral("tbl_name")).toString().toLower());
+        static const QRegularExpression partial(QStringLiteral("\\bwhere\\b"), CI);
+        if (copy.isEmpty() || partial.match(r.value(QStringLiteral("sql")).toString()).hasMatch()) continue;
+        QStringList copied;
+        for (const Row& c : db_.rows(QStringLiteral("PRAGMA temp.table_info(") + quotedSqlName(copy) + QLatin1Char(')')))
+            copied << c.value(QStringLiteral("name")).toString();
+        QString keys;
+        bool whole = true;
+        for (const Row& c : db_.rows(QStringLiteral("PRAGMA main.index_xinfo(") + quotedSqlName(index) + QLatin1Char(')'))) {
+            if (c.value(QStringLiteral("key")).toInt() == 0) continue;
+            const QString column = c.value(QStringLiteral("name")).toString();
+            if (c.value(QStringLiteral("cid")).toInt() == -2) {
+                // An index over an expression: its terms as its definition
+                // writes them, when every column they read is copied.
+                static const QRegularExpression terms(
+                    QStringLiteral("\\bon\\s+\"?[A-Za-z_][A-Za-z0-9_]*\"?\\s*\\((.*)\\)\\s*;?\\s*$"),
+                    CI | QRegularExpression::DotMatchesEverythingOption);
+                const QRegularExpressionMatch t = terms.match(r.value(QStringLiteral("sql")).toString());
+                keys = t.hasMatch() ? t.captured(1) : QString();
+                const QStringList own = columnsOf(db_, r.value(QStringLiteral("tbl_name")).toString());
+                for (const QString& word : wordsOf(keys))
+                    if (hasName(own, word) && !hasName(copied, word)) whole = false;
+                break;
+            }
+            if (c.value(QStringLiteral("cid")).toInt() < 0 || !hasName(copied, column)) {
+                whole = false;
+                break;
+            }
+            keys += (keys.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(column) + QStringLiteral(" COLLATE ") +
+                    c.value(QStringLiteral("coll")).toString() +
+                    (c.value(QStringLiteral("desc")).toInt() != 0 ? QStringLiteral(" DESC") : QString());
+        }
+        if (whole && !keys.isEmpty())
+            indexes_ << QStringLiteral("CREATE INDEX temp.") + quotedSqlName(copy + QStringLiteral("_i%1").arg(indexes_.size())) +
+                            QStringLiteral(" ON ") + quotedSqlName(copy) + QStringLiteral(" (") + keys + QLatin1Char(')');
+    }
+}
+
+QString StagedRead::overCopies(const QString& statement, const QHash<QString, QString>& copies) {
+    // Each copy stands where its table was named, under the table's name
+    // unless the statement names it by an alias of its own.
+    static const QRegularExpression named(
+        QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)\\b(?!\\s*\\.)(\\s+(?:as\\b|[A-Za-z_][A-Za-z0-9_]*))?"), CI);
+    static const QStringList notAlias{
+        QStringLiteral("where"),  QStringLiteral("group"),     QStringLiteral("order"),  QStringLiteral("left"),
+        QStringLiteral("right"),  QStringLiteral("inner"),     QStringLiteral("outer"),  QStringLiteral("cross"),
+        QStringLiteral("full"),   QStringLiteral("natural"),   QStringLiteral("join"),   QStringLiteral("on"),
+        QStringLiteral("using"),  QStringLiteral("union"),     QStringLiteral("intersect"), QStringLiteral("except"),
+        QStringLiteral("limit"),  QStringLiteral("having"),    QStringLiteral("window"), QStringLiteral("indexed"),
+        QStringLiteral("not")};
+    QString out;
+    qsizetype at = 0;
+    for (auto it = named.globalMatch(statement); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString copy = copies.value(m.captured(1).toLower());
+        if (copy.isEmpty()) continue;
+        const QString next = m.captured(2).trimmed().toLower();
+        const bool aliased = !next.isEmpty() && !notAlias.contains(next);
+        out += statement.mid(at, m.capturedStart(1) - at) + QStringLiteral("temp.") + quotedSqlName(copy) +
+               (aliased ? QString() : QStringLiteral(" AS ") + quotedSqlName(m.captured(1)));
+        at = m.capturedEnd(1);
+    }
+    return out + statement.mid(at);
+}
+
+void StagedRead::beginReading(const Params& params) {
     params_ = params;
     reading_ = true;
     nullsRead_ = false;
     next_ = QVariant();
     strictly_ = false;
+    last_ = QVariant();
+    lastIncluded_ = false;
+    // Rows wanted only from a date on, or up to one (the condition all of a
+    // piece, bounds of the date among its parts): the steps begin at that
+    // date and end after the other, rather than stepping over the whole
+    // history, whose empty steps would also make the first full one long.
+    static const QRegularExpression either(QStringLiteral("\\b(or|not|select)\\b"), CI);
+    if (!where_.isEmpty() && !either.match(where_).hasMatch()) {
+        static const QRegularExpression bound(
+            QStringLiteral("(?<![\\w.])(?:[A-Za-z_][A-Za-z0-9_]*\\.)?\"?Dates\"?\\s*(>=|>|<=|<|=)\\s*(:[A-Za-z_][A-Za-z0-9_]*|'[^']*')"),
+            CI);
+        for (auto it = bound.globalMatch(where_); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString term = m.captured(2);
+            QVariant value;
+            if (term.startsWith(QLatin1Char(':'))) {
+                value = params_.value(term.mid(1), params_.value(term));
+                if (value.typeId() != QMetaType::QString) continue;
+            } else {
+                value = term.mid(1, term.size() - 2);
+            }
+            const QString op = m.captured(1), text = value.toString();
+            if (op.startsWith(QLatin1Char('>')) || op == QLatin1String("=")) {
+                const bool strictly = op == QLatin1String(">");
+                if (!next_.isValid() || text > next_.toString() || (text == next_.toString() && strictly)) {
+                    next_ = text;
+                    strictly_ = strictly;
+                }
+            }
+            if (op.startsWith(QLatin1Char('<')) || op == QLatin1String("=")) {
+                const bool included = op != QLatin1String("<");
+                if (!last_.isValid() || text < last_.toString() || (text == last_.toString() && !included)) {
+                    last_ = text;
+                    lastIncluded_ = included;
+                }
+            }
+        }
+    }
     days_ = 1;
     bestRate_ = 0;
     rows_ = 0;
     documents_.clear();
-    return true;
+}
+
+QString StagedRead::statement() {
+    if (!reading_ && !indexes_.isEmpty()) {
+        // Made once every row is copied: a sort of the whole copy at once
+        // costs less than keeping an index through every step's inserts,
+        // and it reads only the temporary copies.
+        const QStringList pending = std::exchange(indexes_, {});
+        for (const QString& sql : pending) db_.execute(sql);
+    }
+    return final_;
 }
 
 void StagedRead::stepRows(const QString& condition, const Params& extra) {
@@ -341,6 +554,15 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
 }
 
 QVariant StagedRead::nextDate(const QVariant& from, bool strictly) {
+    const QVariant next = firstDateFrom(from, strictly);
+    // Past the last date the condition wants: the read is over.
+    if (next.isValid() && !next.isNull() && last_.isValid() &&
+        (next.toString() > last_.toString() || (next.toString() == last_.toString() && !lastIncluded_)))
+        return QVariant();
+    return next;
+}
+
+QVariant StagedRead::firstDateFrom(const QVariant& from, bool strictly) {
     if (!dateTables_.isEmpty()) {
         // The first of the next dates of the tables, each found by its index.
         QVariant first;
@@ -431,23 +653,37 @@ void StagedRead::readAll() {
 
 void StagedRead::drop() {
     reading_ = false;
-    if (table_.isEmpty() && view_.isEmpty()) return;
+    if (table_.isEmpty() && view_.isEmpty() && extraTables_.isEmpty()) return;
     if (sqlite3* conn = sqliteConnectionOf(db_)) {
         if (!view_.isEmpty())
             exec(conn, (QStringLiteral("DROP VIEW IF EXISTS temp.") + quotedSqlName(view_)).toUtf8().constData());
         if (!table_.isEmpty())
             exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(table_)).toUtf8().constData());
+        for (const QString& t : std::as_const(extraTables_))
+            exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(t)).toUtf8().constData());
     }
     view_.clear();
     table_.clear();
+    extraTables_.clear();
+    indexes_.clear();
     documents_.clear();
 }
 
+QList<Row> stagedTableRows(Database& db, const QString& table, const QString& where, const QString& statement,
+                           const Params& params, const std::function<void()>& betweenSteps) {
+    StagedRead staged(db);
+    if (!staged.prepareTable(table, where, statement, params)) return db.rows(statement, params);
+    while (staged.readStep())
+        if (betweenSteps) betweenSteps();
+    return db.rows(staged.statement(), staged.params());
+}
+
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
-                      const Params& params) {
+                      const Params& params, const std::function<void()>& betweenSteps) {
     StagedRead staged(db);
     if (!staged.prepare(select, where, tail, params)) return db.rows(select + where + tail, params);
-    staged.readAll();
+    while (staged.readStep())
+        if (betweenSteps) betweenSteps();
     return db.rows(staged.statement(), staged.params());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "foundation/database.h"
 
@@ -32,6 +34,11 @@ namespace qv {
 // that selects from one such source (a view of month columns over the sales
 // detail, say): then a temporary view of the same definition stands over the
 // copies. Any other statement is left to be run as it is (prepare() says so).
+// The column of `columns` that holds a row's own document number: BillNo,
+// else FundBillNo (a voucher's); empty when there is none. Reads in steps
+// tell documents apart by it.
+QString documentNumberColumn(const QStringList& columns);
+
 // The table whose row stands for a document of the rows of `select`'s one
 // source (a view or table with Dates and BillNo): the one those rows take
 // their date from, through views of views. Empty when it cannot be told
@@ -50,6 +57,18 @@ public:
     // (GROUP BY, HAVING, ORDER BY). Returns false, having made nothing, when
     // the statement's source cannot be staged. Throws DbError.
     bool prepare(const QString& select, const QString& where, const QString& tail, const Params& params);
+    // A statement over a document table `table` (one with Dates and BillNo)
+    // that names it after FROM or JOIN, as often as it likes, and reads small
+    // tables beside it (goods, warehouses, opening stock). The rows of
+    // `table` that `where` selects (a condition over its columns, with or
+    // without "WHERE"; empty: all) are copied in steps as prepare() copies a
+    // source's, with the columns the statement and `where` use; every other
+    // table the statement names is copied whole now, by one short read each.
+    // When the last step is read, statement() is `statement` naming the
+    // copies where it named the tables, which holds no lock on the shared
+    // file. Returns false, having made nothing, when `table` is no document
+    // table. Throws DbError.
+    bool prepareTable(const QString& table, const QString& where, const QString& statement, const Params& params);
 
     // Whether steps are left to read.
     bool isReading() const { return reading_; }
@@ -62,7 +81,11 @@ public:
     // The time each step aims at.
     void setStepMs(int ms) { stepMs_ = std::max(1, ms); }
 
-    QString statement() const { return final_; }
+    // The statement over the copies. Once the last step is read, the first
+    // call gives the copies the indexes the statement read its tables by
+    // (they then read in the same order, sums of fractions to the last bit).
+    // Throws DbError.
+    QString statement();
     const Params& params() const { return params_; }
 
     // Drops the temporary table and view (never throws).
@@ -70,12 +93,27 @@ public:
 
 private:
     void stepRows(const QString& sql, const Params& extra);
+    // The staged table of `source` (read under `alias`, when it has one)
+    // with the `kept` columns, for the rows of `where`; false without a
+    // connection.
+    bool makeCopy(const QString& source, const QString& alias, const QStringList& kept, const QString& where);
+    static QStringList usedColumns(const QStringList& columns, const QSet<QString>& words, bool all);
+    // The columns of a temporary table as the table behind `ref`.column in
+    // `from` declares them.
+    QString declaredColumns(const QString& from, const QString& ref, const QStringList& columns);
+    void planIndexes(const QString& statement, const Params& params, const QHash<QString, QString>& copies);
+    static QString overCopies(const QString& statement, const QHash<QString, QString>& copies);
+    void beginReading(const Params& params);
     QVariant nextDate(const QVariant& from, bool strictly);
+    QVariant firstDateFrom(const QVariant& from, bool strictly);
 
     Database& db_;
     Params params_;
     QString final_;
     QString table_, view_;   // temporary objects made
+    QStringList extraTables_;  // copies of the small tables a statement reads
+    QStringList indexes_;      // the copies' indexes, made with the statement
+    int stage_ = 0;
     QString from_;           // source with its alias, as the steps name it
     QString ref_;            // what qualifies the source's columns
     QString where_;          // the rows wanted, without "WHERE"
@@ -91,6 +129,8 @@ private:
     bool nullsRead_ = false;
     QVariant next_;          // where the next step begins (invalid: at the first date)
     bool strictly_ = false;  // the next step begins after next_
+    QVariant last_;          // the last date the condition wants (invalid: none)
+    bool lastIncluded_ = false;
     double days_ = 1;
     double bestRate_ = 0;    // rows a millisecond
     int stepMs_ = 100;
@@ -100,8 +140,15 @@ private:
 
 // The rows of a statement in the three parts StagedRead::prepare() takes:
 // staged in short steps where its source allows, else run at once. For a
-// total or a small result a core needs before it goes on.
+// total or a small result a core needs before it goes on. `betweenSteps`
+// (when given) is called between two steps, when nothing holds the file: a
+// window turns its event loop there.
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
-                      const Params& params);
+                      const Params& params, const std::function<void()>& betweenSteps = {});
+// The rows of a statement over a document table and small tables beside it
+// (StagedRead::prepareTable), staged in short steps; run at once when the
+// table cannot be staged. `betweenSteps` as for stagedRows().
+QList<Row> stagedTableRows(Database& db, const QString& table, const QString& where, const QString& statement,
+                           const Params& params, const std::function<void()>& betweenSteps = {});
 
 }  // namespace qv

@@ -118,8 +118,10 @@ public:
     // ADOQueryBill.readStep() (a window reads them from its event loop).
     // A grouped statement is staged the same way (SqlDataSet::openStatement):
     // its rows come with the last step.
+    // A window whose rows come from a core of its own (not from its
+    // statement text) opens them in its override, in steps the same way.
     void runQuery();
-    void startQuery();
+    virtual void startQuery();
     // The fields the window reads besides its visible columns and sums
     // (drill-down keys, fields its own code reads by name); the rows hold
     // only the columns of these, the layout's visible columns, the summed

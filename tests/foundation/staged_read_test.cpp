@@ -235,4 +235,59 @@ TEST_F(StagedReadTest, WhatCannotBeStagedIsReadAtOnceAndAClosedReadLeavesNothing
     EXPECT_FALSE(ds.readStep());
 }
 
+TEST_F(StagedReadTest, VouchersKnownByTheirOwnNumberAreStagedAndSteppedWholeAndOnce) {
+    FilesystemAs fs(kNfs);
+    open(kNfs);
+    // Vouchers numbered in FundBillNo (no BillNo at all), two lines each,
+    // three a day over twenty days, and the view of their lines.
+    for (const char* sql :
+         {"CREATE TABLE FM (FundBillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT)", "CREATE INDEX ix_FM_Dates ON FM (Dates)",
+          "CREATE TABLE FL (FundBillNo TEXT COLLATE NOCASE, FareId TEXT, ItemSum REAL)",
+          "CREATE INDEX ix_FL ON FL (FundBillNo)",
+          "CREATE VIEW FV AS SELECT d.FundBillNo, f.Dates, d.FareId, d.ItemSum FROM FL d JOIN FM f ON f.FundBillNo = d.FundBillNo"})
+        db_.execute(QString::fromUtf8(sql));
+    {
+        Transaction t(db_);
+        for (int v = 0; v < 60; ++v) {
+            const QString no = QStringLiteral("FY%1").arg(v, 4, 10, QLatin1Char('0'));
+            db_.execute(QStringLiteral("INSERT INTO FM VALUES (:n, :d)"),
+                        {{"n", no}, {"d", QDate(2026, 1, 1).addDays(v / 3).toString(Qt::ISODate)}});
+            db_.execute(QStringLiteral("INSERT INTO FL VALUES (:n, 'A', 1), (:n, 'B', 2)"), {{"n", no}});
+        }
+        t.commit();
+    }
+    OtherConnection other(file_);
+    // The first voucher, once read, is renumbered, moved to the last day and
+    // given ten times its amounts: it counts once, as read.
+    const char* move = "UPDATE FM SET FundBillNo = 'FY9999', Dates = '2026-01-20' WHERE FundBillNo = 'FY0000';"
+                       "UPDATE FL SET FundBillNo = 'FY9999', ItemSum = ItemSum * 10 WHERE FundBillNo = 'FY0000';";
+    SqlDataSet grouped;
+    grouped.setStepSizes(1, 1);
+    grouped.openStatement(db_, QStringLiteral("SELECT FareId, COUNT(*) AS n, SUM(ItemSum) AS S FROM FV"), QString(),
+                          QStringLiteral(" GROUP BY FareId ORDER BY FareId"), {});
+    ASSERT_TRUE(grouped.isReading());
+    ASSERT_TRUE(grouped.readStep());
+    EXPECT_EQ(other.save(move), SQLITE_OK);
+    grouped.readAll();
+    ASSERT_EQ(grouped.recordCount(), 2);
+    EXPECT_EQ(grouped.valueAt(0, QStringLiteral("n")).toInt(), 60);
+    EXPECT_DOUBLE_EQ(grouped.valueAt(0, QStringLiteral("S")).toDouble(), 60);
+    EXPECT_DOUBLE_EQ(grouped.valueAt(1, QStringLiteral("S")).toDouble(), 120);
+
+    // Back as it was, and the lines read in steps by date.
+    EXPECT_EQ(other.save("UPDATE FM SET FundBillNo = 'FY0000', Dates = '2026-01-01' WHERE FundBillNo = 'FY9999';"
+                         "UPDATE FL SET FundBillNo = 'FY0000', ItemSum = ItemSum / 10 WHERE FundBillNo = 'FY9999';"),
+              SQLITE_OK);
+    SqlDataSet lines;
+    lines.setStepSizes(1, 1);
+    lines.openStatement(db_, QStringLiteral("SELECT * FROM FV"), QString(), QStringLiteral(" ORDER BY Dates"), {});
+    ASSERT_TRUE(lines.isReading());
+    EXPECT_EQ(other.save(move), SQLITE_OK);
+    lines.readAll();
+    EXPECT_EQ(lines.recordCount(), 120);
+    double total = 0;
+    for (int r = 0; r < lines.recordCount(); ++r) total += lines.valueAt(r, QStringLiteral("ItemSum")).toDouble();
+    EXPECT_DOUBLE_EQ(total, 180);
+}
+
 }  // namespace

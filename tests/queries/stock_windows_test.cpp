@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +207,30 @@ TEST_F(StockWindowsTest, SummaryFromTheMenuHidesGoodsWithoutQuantity) {
     // The query with the box unticked lists every goods.
     w->BitBtn1->click();
     EXPECT_EQ(w->ADOQueryBill.recordCount(), 3);
+}
+
+// The summary reads the ledger in steps from the event loop: the window
+// stands without rows and says it is reading until the last step, then
+// shows the rows and their footers.
+TEST_F(StockWindowsTest, SummaryReadsTheLedgerInStepsWhileTheWindowSaysItIsReading) {
+    main_->menuAction("NQryStockTotal")->trigger();
+    TFrmStockTotal* w = window<TFrmStockTotal>();
+    ASSERT_NE(w, nullptr);
+    w->ADOQueryBill.setStepSizes(1, 1);
+    w->BitBtn1->click();
+    ASSERT_TRUE(w->ADOQueryBill.isReading());
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), 0);
+    EXPECT_TRUE(w->LbReading->isVisible());
+    EXPECT_TRUE(w->LbReading->text().startsWith(QStringLiteral("正在读取数据... 已读取 ")));
+    QEventLoop loop;
+    QObject::connect(&w->ADOQueryBill, &SqlDataSet::readingFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(w->LbReading->isVisible());
+    ASSERT_EQ(w->ADOQueryBill.recordCount(), 3);
+    double firstSum = 0;
+    for (int r = 0; r < 3; ++r) firstSum += w->ADOQueryBill.valueAt(r, "FirstSum").toDouble();
+    EXPECT_GT(firstSum, 0);
+    EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOfField("FirstSum")), QString::number(firstSum, 'f', 2));
 }
 
 TEST_F(StockWindowsTest, SummaryConditionsFilterTheRows) {

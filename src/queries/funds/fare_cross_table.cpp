@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "foundation/staged_read.h"
+
 namespace qv {
 
 QStringList FareCrossTable::columnsOf(Database& db, By by) {
@@ -29,9 +31,12 @@ FareCrossTable FareCrossTable::build(Database& db, By by, const QStringList& col
         t.lines << l;
     }
     const QString key = by == By::Department ? QStringLiteral("Department") : QStringLiteral("ClerkName");
-    const QString sql = QStringLiteral("SELECT FareId, %1 AS K, SUM(ItemSum) AS S FROM QueryFare%2 GROUP BY FareId, %1 COLLATE BINARY")
-                            .arg(key, cond.whereClause());
-    for (const Row& r : db.rows(sql, cond.params)) {
+    // The voucher lines are read in short steps (whole vouchers each), so a
+    // long history never holds the account set against a save.
+    const QList<Row> sums = stagedRows(db, QStringLiteral("SELECT FareId, %1 AS K, SUM(ItemSum) AS S FROM QueryFare").arg(key),
+                                       cond.whereClause(), QStringLiteral(" GROUP BY FareId, %1 COLLATE BINARY").arg(key),
+                                       cond.params);
+    for (const Row& r : sums) {
         const auto line = lineOf.constFind(r.value(QStringLiteral("FareId")).toString().toLower());
         if (line == lineOf.constEnd()) continue;  // an item no longer in Fare has no row
         Line& l = t.lines[*line];

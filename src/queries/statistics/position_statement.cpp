@@ -3,6 +3,7 @@
 #include "foundation/common.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
+#include "foundation/staged_read.h"
 #include "funds/partner_debt.h"
 #include "queries/conditions/condition_clauses.h"
 
@@ -27,7 +28,7 @@ Fixed4 unitsSum(Database& db, const QString& expression, const QString& from, co
 struct LedgerCost {
     Fixed4 in, out, onLoan;
 };
-LedgerCost ledgerCost(Database& db, Condition where, bool withCost) {
+LedgerCost ledgerCost(Database& db, Condition where, bool withCost, const std::function<void()>& betweenSteps) {
     const QString in = Fixed4::unitsSql(QStringLiteral("InCostSum"));
     const QString out = Fixed4::unitsSql(QStringLiteral("OutCostSum"));
     const QString loan = QStringLiteral("OpType IN (%1, %2)")
@@ -42,7 +43,10 @@ LedgerCost ledgerCost(Database& db, Condition where, bool withCost) {
         sql = QStringLiteral("SELECT 0 AS I, 0 AS O, SUM(%2 - %1) AS L FROM GsInOutDlt").arg(in, out);
         where.addClause(loan);
     }
-    const Row r = db.row(sql + where.whereClause(), where.params);
+    // Read in short steps: the whole history never holds the account set
+    // against another workstation's save for long.
+    const QList<Row> rows = stagedRows(db, sql, where.whereClause(), QString(), where.params, betweenSteps);
+    const Row r = rows.value(0);
     return {unitsOf(r.value(QStringLiteral("I"))), unitsOf(r.value(QStringLiteral("O"))),
             unitsOf(r.value(QStringLiteral("L")))};
 }
@@ -69,7 +73,8 @@ QString cashTotalCaption() { return QStringLiteral("【现金银行余额】"); 
 QString receivablesCaption() { return QStringLiteral("【期末欠收款】"); }
 QString payablesCaption() { return QStringLiteral("【期末欠付款】"); }
 
-QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows) {
+QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows,
+                                            const std::function<void()>& betweenSteps) {
     QList<StatementLine> lines;
 
     // Both goods lines are costs, kept from a user who may not see them.
@@ -80,9 +85,9 @@ QList<StatementLine> positionStatementLines(Database& db, const QDate& from, con
         const Fixed4 present = unitsSum(db, QStringLiteral("CostSum"), QStringLiteral("GoodsStock"), Condition{});
         Condition later;
         later.addClause(QStringLiteral("Dates >= %1").arg(later.bind(dateText(to.addDays(1)))));
-        const LedgerCost afterEnd = ledgerCost(db, later, true);
+        const LedgerCost afterEnd = ledgerCost(db, later, true, betweenSteps);
         const Fixed4 end = present - afterEnd.in + afterEnd.out;
-        const LedgerCost inPeriod = ledgerCost(db, periodDays(from, to), true);
+        const LedgerCost inPeriod = ledgerCost(db, periodDays(from, to), true, betweenSteps);
         lines << line(stockValueCaption(), end - inPeriod.in + inPeriod.out, end);
 
         // Goods on loan, worked over the same ledger rows as the stock, so
@@ -96,14 +101,18 @@ QList<StatementLine> positionStatementLines(Database& db, const QDate& from, con
         Condition before;
         const QString beforeEnd = std::min(dateText(from), dateText(to.addDays(1)));
         before.addClause(QStringLiteral("Dates < %1 OR Dates IS NULL").arg(before.bind(beforeEnd)));
-        const Fixed4 loanStart = ledgerCost(db, before, false).onLoan;
+        const Fixed4 loanStart = ledgerCost(db, before, false, betweenSteps).onLoan;
         lines << line(goodsOnLoanCaption(), loanStart, loanStart + inPeriod.onLoan);
         if (blankRows) lines << StatementLine::blank();
     }
 
-    const QList<Row> accounts =
-        runSavedQuery(db, QStringLiteral("StkGetPayTotal"),
-                      {{QStringLiteral("StartDate"), from}, {QStringLiteral("EndDate"), to}});
+    // The accounts' balances read the fund ledger's whole history up to the
+    // end day: its rows are copied in short steps too.
+    const QList<Row> accounts = stagedTableRows(
+        db, QStringLiteral("FundGetPayDlt"),
+        QStringLiteral("substr(Dates, 1, 10) < :StartDate OR substr(Dates, 1, 10) <= :EndDate"),
+        savedQuery(QStringLiteral("StkGetPayTotal")),
+        {{QStringLiteral("StartDate"), dateText(from)}, {QStringLiteral("EndDate"), dateText(to)}}, betweenSteps);
     Fixed4 first, last;
     for (const Row& a : accounts) {
         first += Fixed4::fromVariant(a.value(QStringLiteral("FirstSum")));
@@ -122,8 +131,9 @@ QList<StatementLine> positionStatementLines(Database& db, const QDate& from, con
     return lines;
 }
 
-QList<StatementLine> BuildPositionStatement(Database& db, const QDate& from, const QDate& to, bool blankRows) {
-    const QList<StatementLine> lines = positionStatementLines(db, from, to, blankRows);
+QList<StatementLine> BuildPositionStatement(Database& db, const QDate& from, const QDate& to, bool blankRows,
+                                            const std::function<void()>& betweenSteps) {
+    const QList<StatementLine> lines = positionStatementLines(db, from, to, blankRows, betweenSteps);
     writeStatementLines(db, lines);
     return lines;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -32,11 +34,15 @@ namespace qv {
 // The two goods lines are cost figures: a session that hides cost columns
 // (its user may not see cost prices) gets neither, nor the blank line after
 // them.
-QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows);
+// The stock ledger is read in short steps; `betweenSteps` (when given) is
+// called between two of them (stagedRows).
+QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows,
+                                            const std::function<void()>& betweenSteps = {});
 
 // Builds the statement into TmpMonstat (rows replaced in one transaction)
 // and returns its lines. Throws DbError; TmpMonstat then keeps what it held.
-QList<StatementLine> BuildPositionStatement(Database& db, const QDate& from, const QDate& to, bool blankRows);
+QList<StatementLine> BuildPositionStatement(Database& db, const QDate& from, const QDate& to, bool blankRows,
+                                            const std::function<void()>& betweenSteps = {});
 
 // The line captions a drill-down tells apart.
 QString stockValueCaption();   // "【库存商品总值】"

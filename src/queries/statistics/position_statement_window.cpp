@@ -37,7 +37,7 @@ QWidget* openBorrowingQuery(const QDate& from, const QDate& to) {
 }  // namespace
 
 QList<StatementLine> TFrmMonAcctStat1::buildLines(const QDate& from, const QDate& to, bool asked) {
-    return BuildPositionStatement(db(), from, to, asked);
+    return BuildPositionStatement(db(), from, to, asked, keepPainting);
 }
 
 QWidget* TFrmMonAcctStat1::drillDown() {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "foundation/goods_kinds.h"
+#include "foundation/staged_read.h"
 #include "queries/conditions/condition_clauses.h"
 
 namespace qv {
@@ -54,15 +55,16 @@ QString ledgerWithServiceSales(Condition& c) {
 
 // Adds to `by` the sums per operation of the rows of `source` under `c`,
 // each figure summed in whole ten-thousandths so that no binary remainder
-// accumulates.
-void addLedgerSums(Database& db, const QString& source, const Condition& c, QHash<QString, LedgerSums>& by) {
-    const QString sql = QStringLiteral("SELECT OpType, SUM(%1) AS I, SUM(%2) AS O, SUM(%3) AS IC, SUM(%4) AS OC "
-                                       "FROM %5")
-                            .arg(Fixed4::unitsSql(QStringLiteral("InSum")), Fixed4::unitsSql(QStringLiteral("OutSum")),
-                                 Fixed4::unitsSql(QStringLiteral("InCostSum")),
-                                 Fixed4::unitsSql(QStringLiteral("OutCostSum")), source) +
-                        c.whereClause() + QStringLiteral(" GROUP BY OpType");
-    for (const Row& r : db.rows(sql, c.params)) {
+// accumulates. The stock ledger is read in short steps (stagedRows), so the
+// statement never holds the account set against a save for long.
+void addLedgerSums(Database& db, const QString& source, const Condition& c, QHash<QString, LedgerSums>& by,
+                   const std::function<void()>& betweenSteps) {
+    const QString select = QStringLiteral("SELECT OpType, SUM(%1) AS I, SUM(%2) AS O, SUM(%3) AS IC, SUM(%4) AS OC "
+                                          "FROM %5")
+                               .arg(Fixed4::unitsSql(QStringLiteral("InSum")), Fixed4::unitsSql(QStringLiteral("OutSum")),
+                                    Fixed4::unitsSql(QStringLiteral("InCostSum")),
+                                    Fixed4::unitsSql(QStringLiteral("OutCostSum")), source);
+    for (const Row& r : stagedRows(db, select, c.whereClause(), QStringLiteral(" GROUP BY OpType"), c.params, betweenSteps)) {
         LedgerSums& s = by[r.value(QStringLiteral("OpType")).toString()];
         s.in += unitsOf(r.value(QStringLiteral("I")));
         s.out += unitsOf(r.value(QStringLiteral("O")));
@@ -88,18 +90,18 @@ Fixed4 voucherTotal(Database& db, const QString& table, const QDate& from, const
 
 }  // namespace
 
-ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to) {
+ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to, const std::function<void()>& betweenSteps) {
     // The ledger's rows summed on their own, straight from the table, and
     // the few service sales lines beside them: sums of whole
     // ten-thousandths add up the same in any grouping.
     QHash<QString, LedgerSums> by;
     Condition ledger;
     addStatementRows(ledger, from, to);
-    addLedgerSums(db, QStringLiteral("GsInOutDlt"), ledger, by);
+    addLedgerSums(db, QStringLiteral("GsInOutDlt"), ledger, by, betweenSteps);
     Condition services;
     const QString serviceSource = QStringLiteral("(%1) AS s").arg(serviceSalesLines(services));
     addStatementRows(services, from, to);
-    addLedgerSums(db, serviceSource, services, by);
+    addLedgerSums(db, serviceSource, services, by, betweenSteps);
     const auto op = [&](const char* name) { return by.value(u(name)); };
 
     ProfitFigures f;
@@ -151,8 +153,9 @@ QList<StatementLine> profitStatementLines(const ProfitFigures& f) {
     };
 }
 
-QList<StatementLine> BuildProfitStatement(Database& db, const QDate& from, const QDate& to) {
-    const QList<StatementLine> lines = profitStatementLines(profitFigures(db, from, to));
+QList<StatementLine> BuildProfitStatement(Database& db, const QDate& from, const QDate& to,
+                                          const std::function<void()>& betweenSteps) {
+    const QList<StatementLine> lines = profitStatementLines(profitFigures(db, from, to, betweenSteps));
     writeStatementLines(db, lines);
     return lines;
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "foundation/condition.h"
@@ -34,8 +35,10 @@ struct ProfitFigures {
 };
 
 // Reads the figures of from..to (both days whole). A start after the end
-// gives zeros.
-ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to);
+// gives zeros. The stock ledger is read in short steps; `betweenSteps`
+// (when given) is called between two of them (stagedRows).
+ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to,
+                            const std::function<void()>& betweenSteps = {});
 
 // The 17 lines of the statement, in their order:
 //   【收入类】, [销售收入], [商品类其他收入] with its five items, [其他收入],
@@ -46,7 +49,8 @@ QList<StatementLine> profitStatementLines(const ProfitFigures& f);
 // Builds the statement of from..to into TmpMonstat (its rows replaced in
 // one transaction) and returns its lines. Throws DbError; TmpMonstat then
 // keeps what it held.
-QList<StatementLine> BuildProfitStatement(Database& db, const QDate& from, const QDate& to);
+QList<StatementLine> BuildProfitStatement(Database& db, const QDate& from, const QDate& to,
+                                          const std::function<void()>& betweenSteps = {});
 
 // The totals and goods groups, which have no detail of their own.
 bool isProfitTotalLine(const QString& caption);

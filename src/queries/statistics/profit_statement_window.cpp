@@ -18,7 +18,7 @@ TFrmMonGainStat1::TFrmMonGainStat1(QWidget* parent) : TQryStatementWindow(QStrin
 }
 
 QList<StatementLine> TFrmMonGainStat1::buildLines(const QDate& from, const QDate& to, bool) {
-    return BuildProfitStatement(db(), from, to);
+    return BuildProfitStatement(db(), from, to, keepPainting);
 }
 
 bool TFrmMonGainStat1::BtLookClick() {

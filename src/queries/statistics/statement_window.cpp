@@ -1,5 +1,6 @@
 #include "queries/statistics/statement_window.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFont>
 #include <QGroupBox>
@@ -65,6 +66,8 @@ bool TQryStatementWindow::BtFindClick() {
     if (!TMDIBaseQuery::BtFindClick()) return false;
     return build(true);
 }
+
+void TQryStatementWindow::keepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 bool TQryStatementWindow::build(bool asked) {
     PleaseWait wait;

@@ -46,6 +46,9 @@ protected:
     // Builds the lines into TmpMonstat; `asked` tells "查询" from the first
     // build. Throws DbError.
     virtual QList<StatementLine> buildLines(const QDate& from, const QDate& to, bool asked) = 0;
+    // One turn of the event loop without user input, between two steps of a
+    // build's read of the ledger: the windows paint meanwhile.
+    static void keepPainting();
 
 private:
     bool build(bool asked);

@@ -49,12 +49,18 @@ QString StockTotal::caption(const StockTotalConditions& c) {
 void StockTotal::run(const StockTotalConditions& c, SqlDataSet& rows) {
     Params p{{QStringLiteral("StartDate"), dateText(c.from)}, {QStringLiteral("EndDate"), dateText(c.to)}};
     QString name = QStringLiteral("StkStockTotal");
+    // The ledger rows the summary reads: those before the start day or up to
+    // the end day, whichever is later (of the warehouse). They are copied in
+    // short steps, so the summary never holds the account set against
+    // another workstation's save for long.
+    QString ledgerRows = QStringLiteral("(Dates < :StartDate OR Dates < date(:EndDate, '+1 day'))");
     if (!c.storageText.isEmpty()) {
         name = QStringLiteral("StkStockTotal1");
         p.insert(QStringLiteral("StoragePara"), c.storageCode);
+        ledgerRows += QStringLiteral(" AND StorageNo = :StoragePara");
     }
     rows.clearFilter();
-    rows.open(db_, savedQuery(name), p);
+    rows.openStagedTable(db_, QStringLiteral("GsInOutDlt"), ledgerRows, savedQuery(name), p);
     if (const DataSet::Filter f = filterOf(c)) rows.setFilter(f);
 }
 

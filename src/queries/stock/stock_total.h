@@ -36,8 +36,10 @@ class StockTotal {
 public:
     explicit StockTotal(Database& db) : db_(db) {}
 
-    // Reads the summary rows of the period (of the warehouse when its text
-    // is not empty) into `rows` and sets their filter.
+    // Opens the summary rows of the period (of the warehouse when its text
+    // is not empty) in `rows` and sets their filter. The ledger is read in
+    // short steps: `rows` stands open without rows until its last step is
+    // read (SqlDataSet::readStep, readAll), then holds the summary.
     void run(const StockTotalConditions& c, SqlDataSet& rows);
     // The filter of the conditions: both restrictions must hold; none when
     // neither is asked for.

@@ -21,7 +21,6 @@
 #include "queries/conditions/cond_pickers_ui.h"
 #include "queries/stock/stock_ledger_window.h"
 #include "shell/main_window.h"
-#include "components/controls/please_wait_window.h"
 
 namespace qv {
 
@@ -119,14 +118,14 @@ StockTotalConditions TFrmStockTotal::conditions() const {
 
 void TFrmStockTotal::runWith(const StockTotalConditions& c, const DataSet::Filter& filter) {
     filter_ = filter;
+    run_ = c;
     DateCaption = dateRangeCaption(c.from, c.to);
-    PleaseWait wait;
-    try {
-        StockTotal(db()).run(c, ADOQueryBill);
-        if (filter_) ADOQueryBill.setFilter(filter_);
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
+    runStatement();
+}
+
+void TFrmStockTotal::startQuery() {
+    StockTotal(db()).run(run_, ADOQueryBill);
+    if (filter_) ADOQueryBill.setFilter(filter_);
 }
 
 bool TFrmStockTotal::BtFindClick() {

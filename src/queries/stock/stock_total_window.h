@@ -63,6 +63,9 @@ public:
 
 protected:
     void InitForm() override;
+    // Opens the summary of the conditions run last; its ledger is read in
+    // steps from the event loop (the window paints and says it is reading).
+    void startQuery() override;
     bool FormKeyDown(QWidget* source, QKeyEvent* event) override;
 
 private:
@@ -70,6 +73,7 @@ private:
     // Runs the summary of the period on screen with `filter` on its rows.
     void runWith(const StockTotalConditions& c, const DataSet::Filter& filter);
     DataSet::Filter filter_;
+    StockTotalConditions run_;
 };
 
 }  // namespace qv
