@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "foundation/condition.h"
+#include "queries/kind_query.h"
 
 namespace qv {
 
@@ -26,7 +27,7 @@ struct FundBillQueryKind {
     QString lineSelect;     // the rows of :FundBillNo; empty: none
 
     // The masters under a condition.
-    QString masterStatement(const Condition& c) const { return masterSelect + c.whereClause() + masterGroupBy; }
+    KindMasterStatement masterStatement(const Condition& c) const { return {masterSelect, c.whereClause(), masterGroupBy}; }
 };
 
 const QList<FundBillQueryKind>& fundBillQueryKinds();
