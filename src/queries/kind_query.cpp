@@ -5,6 +5,7 @@
 namespace qv {
 
 void openKindMasters(SqlDataSet& masters, Database& db, const KindMasterStatement& statement, const Params& params) {
+    masters.setStepDocumentField(statement.document);
     masters.openStatement(db, statement.select, statement.where, statement.tail, params);
 }
 

@@ -15,6 +15,9 @@ struct KindMasterStatement {
     QString select;  // up to and with its sources and joins
     QString where;   // the condition's " WHERE ..." (or empty)
     QString tail;    // what follows: GROUP BY, ORDER BY
+    // The column holding the number of the document a row is, by which a
+    // document read by one step is known again in a later one.
+    QString document = QStringLiteral("BillNo");
     QString text() const { return select + where + tail; }
 };
 
