@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "foundation/common.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 
@@ -16,7 +17,7 @@ QString ReturnSourceQuery::partnerField() const {
 
 QString ReturnSourceQuery::partnerNameField() const { return partnerField() + QStringLiteral("Name"); }
 
-QList<Row> ReturnSourceQuery::bills(const ReturnSourceSearch& s, bool exactPartner) const {
+ReturnSourceQuery::Statement ReturnSourceQuery::billStatement(const ReturnSourceSearch& s, bool exactPartner) const {
     // View and column names are the program's own; every value is bound.
     const QString partner = partnerField();
     QStringList where{QStringLiteral("Dates >= :from"), QStringLiteral("Dates <= :to")};
@@ -42,10 +43,38 @@ QList<Row> ReturnSourceQuery::bills(const ReturnSourceSearch& s, bool exactPartn
         p.insert(QStringLiteral("gcode"), s.goodsCode);
         p.insert(QStringLiteral("gtext"), likeContains(s.goodsText));
     }
-    const QString sql = QStringLiteral("SELECT DISTINCT Dates, BillNo, %1, %2, TotalSum, OriginalNo FROM %3 WHERE %4 "
-                                       "ORDER BY BillNo DESC")
-                            .arg(partner, partnerNameField(), view(), where.join(QStringLiteral(" AND ")));
-    return db_.rows(sql, p);
+    return {QStringLiteral("SELECT DISTINCT Dates, BillNo, %1, %2, TotalSum, OriginalNo FROM %3")
+                .arg(partner, partnerNameField(), view()),
+            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), QStringLiteral(" ORDER BY BillNo DESC"), p};
+}
+
+QList<Row> ReturnSourceQuery::bills(const ReturnSourceSearch& s, bool exactPartner) const {
+    const Statement st = billStatement(s, exactPartner);
+    return db_.rows(st.select + st.where + st.tail, st.params);
+}
+
+void ReturnSourceQuery::openBills(SqlDataSet& list, const ReturnSourceSearch& s, bool exactPartner) const {
+    const Statement st = billStatement(s, exactPartner);
+    list.openStatement(db_, st.select, st.where, st.tail, st.params);
+}
+
+QList<Row> ReturnSourceQuery::billRows(const SqlDataSet& list) {
+    QList<Row> out;
+    if (!list.isActive()) return out;
+    out.reserve(list.recordCount());
+    for (int r = 0; r < list.recordCount(); ++r) {
+        Row row;
+        for (int f = 0; f < list.fieldCount(); ++f) {
+            // Dates as the stored text, as a plain read gives them.
+            QVariant v = list.valueAt(r, f);
+            if (v.typeId() == QMetaType::QDate) v = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (v.typeId() == QMetaType::QDateTime)
+                v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            row.insert(list.fieldDef(f).name, v);
+        }
+        out << row;
+    }
+    return out;
 }
 
 QList<Row> ReturnSourceQuery::lines(const QString& billNo) const {
