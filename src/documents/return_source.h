@@ -45,10 +45,9 @@ public:
     // be `partnerCode` itself (the pre-set supplier of a purchase return);
     // otherwise a picked code or any partner code containing the text.
     QList<Row> bills(const ReturnSourceSearch& search, bool exactPartner = false) const;
-    // The same list into `list`, copied from the lines in short steps of
-    // whole documents where the period holds many (the first here, the rest
-    // by list.readStep(), which a window reads from its event loop); the
-    // rows come with the last step. Throws DbError.
+    // The same list into `list`, read in short steps (the first here, the
+    // rest by list.readStep(), which a window reads from its event loop).
+    // Throws DbError.
     void openBills(SqlDataSet& list, const ReturnSourceSearch& search, bool exactPartner = false) const;
     // The rows of a list opened by openBills, as bills() gives them.
     static QList<Row> billRows(const SqlDataSet& list);

@@ -1,6 +1,7 @@
 // The returns' bill chooser over a period of many sales lines: the list is
-// copied from the lines in short steps, ends as one pass gives it, and
-// another workstation's save between two steps goes through at once.
+// read in short steps, ends as one pass gives it and as the distinct bills
+// of the lines' view are, and another workstation's save between two steps
+// goes through at once.
 #include <gtest/gtest.h>
 
 #include "documents/return_source.h"
@@ -35,6 +36,7 @@ TEST_F(ReturnSourceStepsTest, TheBillsReadInStepsAreTheOnePassBills) {
     struct Case {
         const char* what;
         ReturnSourceSearch search;
+        QString viewWhere;  // the same search over the lines' view
     };
     ReturnSourceSearch all;
     all.from = QDate(2026, 1, 1);
@@ -44,21 +46,26 @@ TEST_F(ReturnSourceStepsTest, TheBillsReadInStepsAreTheOnePassBills) {
     ReturnSourceSearch partner = all;
     partner.partnerText = "c1";
     int saves = 0;
-    for (const Case& c : {Case{"the whole period", all}, Case{"a goods on every other bill", goods},
-                          Case{"a partner typed", partner}}) {
+    const QString period = "Dates >= '2026-01-01' AND Dates <= '2026-12-31'";
+    for (const Case& c : {Case{"the whole period", all, period},
+                          Case{"a goods on every other bill", goods, period + " AND GoodsId LIKE '%G3%'"},
+                          Case{"a partner typed", partner, period + " AND Client LIKE '%c1%'"}}) {
         SqlDataSet list;
-        list.setStepSizes(20, 1);
+        list.setStepSizes(20, 1000);
         q.openBills(list, c.search);
         ASSERT_TRUE(list.isReading()) << c.what;
         EXPECT_EQ(qvtest::locksHeldOn(setFile()), "") << c.what;
         ++saves;
-        EXPECT_EQ(other.save(QStringLiteral("UPDATE GoodsOut SET OriginalNo = 'P%1' WHERE BillNo = 'XS000230';").arg(saves).toStdString()),
+        EXPECT_EQ(other.save(QStringLiteral("UPDATE GoodsOut SET OriginalNo = 'P%1' WHERE BillNo = 'XS000005';").arg(saves).toStdString()),
                   SQLITE_OK)
             << c.what;
         list.readAll();
         const QList<Row> onePass = q.bills(c.search);
         ASSERT_FALSE(onePass.isEmpty()) << c.what;
         EXPECT_EQ(text(ReturnSourceQuery::billRows(list)), text(onePass)) << c.what;
+        const QList<Row> distinct = db().rows("SELECT DISTINCT Dates, BillNo, Client, ClientName, TotalSum, OriginalNo "
+                                              "FROM QueryOutDlt WHERE " + c.viewWhere + " ORDER BY BillNo DESC");
+        EXPECT_EQ(text(onePass), text(distinct)) << c.what;
     }
 }
 
