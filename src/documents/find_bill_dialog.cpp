@@ -209,6 +209,7 @@ void TFrmFindBillBase::setPickedPartner(const CodePick& picked) {
 }
 
 void TFrmFindBillBase::done(int result) {
+    if (steps_) steps_->stop();
     if (result != QDialog::Accepted) FindBillNo.clear();
     TFrmBaseD::done(result);
 }

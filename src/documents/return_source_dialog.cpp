@@ -314,6 +314,7 @@ void TFrmFindReturnBill::bt_okClick() {
 }
 
 void TFrmFindReturnBill::done(int result) {
+    steps_->stop();
     if (result != QDialog::Accepted) SelBillNo.clear();
     TFrmBaseD::done(result);
 }

@@ -224,6 +224,8 @@ void TFrmBaseKindQuery::closeEvent(QCloseEvent* event) {
         closingStep([this] { writeLog(logModule_, QStringLiteral("退出")); });
     }
     TFrmBaseD::closeEvent(event);
+    // No step is read for a window that is gone.
+    if (event->isAccepted()) steps_->stop();
 }
 
 void TFrmBaseKindQuery::layoutGrids() {
