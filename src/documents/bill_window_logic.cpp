@@ -70,7 +70,8 @@ void BillWindowLogic::openList(const BillListScope& scope) {
     // being a field of the list, which holds the table's columns).
     master_.openInSteps(db_, QStringLiteral("SELECT *, rowid AS qvStoredRow FROM %1%2").arg(table, c.whereClause()),
                         QStringLiteral(" ORDER BY Dates, qvStoredRow"), c.params, db_.columns(tables().masterTable));
-    master_.readAll();
+    while (master_.readStep())
+        if (betweenSteps) betweenSteps();
 }
 
 void BillWindowLogic::openMonthList() {

@@ -40,17 +40,18 @@ TEST_F(BillListStepsTest, TheRangeReadInStepsIsTheOnePassListAndASaveMeanwhileGo
     // Between two steps another workstation stores a bill on a day not read
     // yet and edits another not read yet.
     qvtest::stepped::OtherConnection other(setFile());
-    int steps = 0;
+    int turns = 0;
     std::string locks = "?";
     int saved = -1;
-    QObject::connect(&w.master(), &SqlDataSet::stepRead, [&] {
-        if (++steps != 1) return;
+    // Where the window turns its event loop, between two steps.
+    w.betweenSteps = [&] {
+        if (++turns != 1) return;
         locks = qvtest::locksHeldOn(setFile());
         saved = other.save("INSERT INTO GoodsOut (BillNo, Dates, Client) VALUES ('XS999999', '2026-01-29', 'C1');"
                            "UPDATE GoodsOut SET Remark = 'saved' WHERE BillNo = 'XS000200';");
-    });
+    };
     w.openRange(QDate(2026, 1, 1), QDate(2026, 12, 31));
-    EXPECT_GT(steps, 1);
+    EXPECT_GT(turns, 0);
     EXPECT_EQ(locks, "");
     EXPECT_EQ(saved, SQLITE_OK);
     EXPECT_FALSE(w.master().isReading());
