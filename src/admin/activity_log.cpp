@@ -1,6 +1,7 @@
 #include "admin/activity_log.h"
 
 #include "foundation/common.h"
+#include "foundation/sql_dataset.h"
 
 namespace qv {
 
@@ -21,6 +22,11 @@ Condition ActivityLog::condition(const QDate& from, const QDate& to, const QStri
 
 QString ActivityLog::statement(const Condition& c) {
     return QStringLiteral("SELECT * FROM SystemLog a") + c.whereClause() + QStringLiteral(" ORDER BY a.IntoTime");
+}
+
+void ActivityLog::open(SqlDataSet& log, Database& db, const Condition& c) {
+    log.openInSteps(db, QStringLiteral("SELECT a.*, a.IntoTime AS Dates FROM SystemLog a") + c.whereClause(),
+                    QStringLiteral(" ORDER BY Dates"), c.params);
 }
 
 int ActivityLog::purge(Database& db, const QDate& from, const QDate& to) {

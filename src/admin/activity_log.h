@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class SqlDataSet;
+
 // The activity log `SystemLog`: rows of a date range, optionally narrowed by
 // module caption and user, and the purge of a date range.
 class ActivityLog {
@@ -20,6 +22,11 @@ public:
                                const QString& user = {});
     // "select * from SystemLog a where <condition> order by a.IntoTime".
     static QString statement(const Condition& c);
+    // Opens the rows of the statement in `log`, read in short steps by their
+    // time (a row is its own entry): the first step here, the rest by
+    // log.readStep(). The rows carry their time also as Dates, the key the
+    // steps go by. Throws DbError.
+    static void open(SqlDataSet& log, Database& db, const Condition& c);
     // Deletes every row of the range, whatever the filters say. Returns the
     // rows deleted.
     static int purge(Database& db, const QDate& from, const QDate& to);

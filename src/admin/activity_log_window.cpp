@@ -13,7 +13,9 @@
 #include "components/controls/wz_date_edit_widget.h"
 #include "foundation/dataset_model.h"
 #include "foundation/session.h"
+#include "foundation/messages.h"
 #include "foundation/sql_dataset.h"
+#include "foundation/step_scheduler.h"
 #include "shell/base_cond_dialog.h"
 
 namespace qv {
@@ -61,6 +63,9 @@ TFrmLog::TFrmLog(Database& database, QWidget* parent) : TFrmBaseD(parent), db_(d
     layout->addWidget(panel);
 
     ADOQueryLog = new SqlDataSet(this);
+    // The rows after the first step are read from the event loop.
+    steps_ = new StepScheduler(*ADOQueryLog, this);
+    connect(steps_, &StepScheduler::failed, this, [](const QString& text) { messages().error(text); });
     model_ = new DataSetModel(ADOQueryLog, this);
     model_->setReadOnly(true);
     model_->setColumns({{QStringLiteral("UseCode"), QStringLiteral("操作员"), 116},
@@ -85,7 +90,10 @@ TFrmLog::TFrmLog(Database& database, QWidget* parent) : TFrmBaseD(parent), db_(d
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmLog::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrmLog::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmLog::reject);
-    connect(this, &QDialog::finished, this, [this] { ADOQueryLog->close(); });
+    connect(this, &QDialog::finished, this, [this] {
+        steps_->stop();
+        ADOQueryLog->close();
+    });
 }
 
 TFrmLog::~TFrmLog() { DBGridEh1->setModel(nullptr); }
@@ -109,7 +117,9 @@ void TFrmLog::resetDates() {
 
 void TFrmLog::run(const QString& module, const QString& user) {
     const Condition c = ActivityLog::condition(Date1->date(), Date2->date(), module, user);
-    ADOQueryLog->open(db_, ActivityLog::statement(c), c.params);
+    steps_->stop();
+    ActivityLog::open(*ADOQueryLog, db_, c);
+    steps_->start();
 }
 
 void TFrmLog::BitBtn2Click() {

@@ -13,6 +13,7 @@ namespace qv {
 
 class DataSetModel;
 class SqlDataSet;
+class StepScheduler;
 
 // "操作日志": the activity log of a date range, narrowed by module caption
 // and user, and the purge of a range. The list cannot be edited: the log is
@@ -45,6 +46,7 @@ private:
 
     Database& db_;
     DataSetModel* model_;
+    StepScheduler* steps_;
 };
 
 }  // namespace qv

@@ -181,6 +181,9 @@ void TMDIBaseBill::InitForm() {
     if (auto* stock = dynamic_cast<StockBillStore*>(store_.get()))
         stock->AskCostPrice = [this](const QString& goods, const QString& storage) { return askCostPrice(goods, storage); };
     logic_ = std::make_unique<BillWindowLogic>(db(), *store_);
+    // A long list is read in steps; the window paints between them and
+    // takes no input until the list is whole.
+    logic_->betweenSteps = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     if (const QString sql = LineStatement(); !sql.isEmpty()) logic_->setLineStatement(sql);
 
     DataSet& lines = logic_->lines();

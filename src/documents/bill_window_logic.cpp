@@ -59,9 +59,19 @@ Condition BillWindowLogic::listCondition() const {
 void BillWindowLogic::openList(const BillListScope& scope) {
     scope_ = scope;
     const Condition c = listCondition();
-    const QString order = scope.kind == BillListScope::Kind::None ? QStringLiteral("rowid") : QStringLiteral("Dates, rowid");
-    master_.open(db_, QStringLiteral("SELECT * FROM %1%2 ORDER BY %3").arg(quoted(tables().masterTable), c.whereClause(), order),
-                 c.params);
+    const QString table = quoted(tables().masterTable);
+    if (scope.kind == BillListScope::Kind::None || !db_.hasColumn(tables().masterTable, QStringLiteral("Dates"))) {
+        master_.open(db_, QStringLiteral("SELECT * FROM %1%2 ORDER BY rowid").arg(table, c.whereClause()), c.params);
+        return;
+    }
+    // Years of documents are read in short steps of whole days, so another
+    // workstation's save never waits for the whole list: by date, then in
+    // the order they were stored (the row number orders the steps without
+    // being a field of the list, which holds the table's columns).
+    master_.openInSteps(db_, QStringLiteral("SELECT *, rowid AS qvStoredRow FROM %1%2").arg(table, c.whereClause()),
+                        QStringLiteral(" ORDER BY Dates, qvStoredRow"), c.params, db_.columns(tables().masterTable));
+    while (master_.readStep())
+        if (betweenSteps) betweenSteps();
 }
 
 void BillWindowLogic::openMonthList() {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "documents/bill_store.h"
 #include "foundation/condition.h"
@@ -77,6 +78,9 @@ public:
     void openBill(const QString& billNo);
     // Reads the list again with its present scope; the first row is current.
     void reloadList();
+    // Run between two steps of a long list, which is read in short steps
+    // (a window turns its event loop there, so it keeps painting).
+    std::function<void()> betweenSteps;
     const BillListScope& scope() const { return scope_; }
     // The list's condition (dates and own documents).
     Condition listCondition() const;

@@ -76,15 +76,13 @@ FindBillQuery::FindBillQuery(Database& db, const QString& masterTable, const QSt
     detailHasSums_ = db_.hasColumn(detail_, QStringLiteral("Sums"));
 }
 
-Condition FindBillQuery::condition(const FindBillInput& in) const {
+FindBillQuery::Statement FindBillQuery::statement(const FindBillInput& in) const {
     Condition c;
     addDateRange(c, in.from, in.to);
     if (!in.billNo.isEmpty()) {
         const QString p = c.bind(likeContains(in.billNo));
         c.addClause(QStringLiteral("a.BillNo LIKE %1%2 OR a.OriginalNo LIKE %1%2").arg(p, kLike));
     }
-    if (!in.goodsText.isEmpty())
-        c.addClause(QStringLiteral("c.GoodsId = %1 OR c.GoodsId = %2").arg(c.bind(in.goodsText), c.bind(in.goodsCode)));
     if (!in.partnerText.isEmpty() && (group_ == FindBillGroup::Purchase || group_ == FindBillGroup::Sales)) {
         const QString column = group_ == FindBillGroup::Purchase ? QStringLiteral("a.Supplier") : QStringLiteral("a.Client");
         c.addClause(QStringLiteral("%1 = %2 OR b.Name LIKE %3%4")
@@ -101,10 +99,24 @@ Condition FindBillQuery::condition(const FindBillInput& in) const {
     if (group_ == FindBillGroup::Sales) c.addClause(QStringLiteral("substr(a.BillNo, 1, 1) <> 'L'"));
     const QString own = ownBillsOperator(master_);
     if (!own.isEmpty()) c.addClause(QStringLiteral("a.Operator = %1").arg(c.bind(own)));
-    return c;
-}
 
-QString FindBillQuery::statement(const Condition& condition) const {
+    // The lines that count: those of the goods asked for, or all. A document
+    // is listed when it has one; its amount is theirs.
+    const auto lines = [&] {
+        QString sql = QStringLiteral("FROM \"%1\" c WHERE c.BillNo = a.BillNo").arg(detail_);
+        if (!in.goodsText.isEmpty())
+            sql += QStringLiteral(" AND (c.GoodsId = %1 OR c.GoodsId = %2)")
+                       .arg(c.bind(in.goodsText), c.bind(in.goodsCode));
+        return sql;
+    };
+    c.addClause(QStringLiteral("EXISTS (SELECT 1 ") + lines() + QLatin1Char(')'));
+    // The amount is a value of the document's own row, so the list stays one
+    // row a document that is read in steps. (The function's name is quoted:
+    // the data layer takes a bare aggregate call for a grouped list, which
+    // it cannot step.)
+    const QString total =
+        detailHasSums_ ? QStringLiteral("(SELECT \"SUM\"(c.Sums) ") + lines() + QLatin1Char(')') : QStringLiteral("0");
+
     QString partnerName = QStringLiteral("''");
     QString clerkName = QStringLiteral("''");
     QString joins;
@@ -126,25 +138,25 @@ QString FindBillQuery::statement(const Condition& condition) const {
         joins = QStringLiteral(" LEFT JOIN Operationer d ON a.Clerk = d.Id");
         break;
     }
-    const QString total = detailHasSums_ ? QStringLiteral("SUM(c.Sums)") : QStringLiteral("0");
-    // One row per document: grouped by the master row (a number is unique),
-    // the names joined to it taken along.
-    return QStringLiteral("SELECT a.Dates AS Dates, a.BillNo AS BillNo, a.OriginalNo AS OriginalNo, "
-                          "%1 AS ClientName, %2 AS TotalSum, %3 AS ClerkName, a.Remark AS Remark, "
-                          "a.Operator AS Operator, a.Department AS Department "
-                          "FROM \"%4\" a JOIN \"%5\" c ON a.BillNo = c.BillNo%6%7 "
-                          "GROUP BY a.BillNo ORDER BY a.Dates DESC, a.BillNo DESC")
-        .arg(partnerName, total, clerkName, master_, detail_, joins, condition.whereClause());
+    Statement s;
+    s.select = QStringLiteral("SELECT a.Dates AS Dates, a.BillNo AS BillNo, a.OriginalNo AS OriginalNo, "
+                              "%1 AS ClientName, %2 AS TotalSum, %3 AS ClerkName, a.Remark AS Remark, "
+                              "a.Operator AS Operator, a.Department AS Department FROM \"%4\" a%5")
+                   .arg(partnerName, total, clerkName, master_, joins);
+    s.where = c.whereClause();
+    s.tail = QStringLiteral(" ORDER BY Dates DESC, BillNo DESC");
+    s.params = c.params;
+    return s;
 }
 
 void FindBillQuery::open(SqlDataSet& list, const FindBillInput& input) const {
-    const Condition c = condition(input);
-    list.open(db_, statement(c), c.params);
+    const Statement s = statement(input);
+    list.openInSteps(db_, s.select + s.where, s.tail, s.params);
 }
 
 QList<Row> FindBillQuery::rows(const FindBillInput& input) const {
-    const Condition c = condition(input);
-    return db_.rows(statement(c), c.params);
+    const Statement s = statement(input);
+    return db_.rows(s.text(), s.params);
 }
 
 // --- money documents ---------------------------------------------------------

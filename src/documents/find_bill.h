@@ -67,15 +67,25 @@ public:
     const QString& masterTable() const { return master_; }
     const QString& detailTable() const { return detail_; }
 
-    // The WHERE condition of the input: the date range, each non-empty
-    // condition, sales lists without numbers beginning with "L", and the
-    // own-bills restriction.
-    Condition condition(const FindBillInput& input) const;
-    // The statement of the list for a condition.
-    QString statement(const Condition& condition) const;
+    // The statement of the list in three parts, and its values. It gives a
+    // row a document (the amount of its lines a value of the row), newest
+    // first, so the list is read in short steps of whole days.
+    struct Statement {
+        QString select;  // with the sources
+        QString where;   // the date range, each non-empty condition, sales
+                         // lists without numbers beginning with "L", the
+                         // own-bills restriction and the lines condition
+        QString tail;    // the order
+        Params params;
+        QString text() const { return select + where + tail; }
+    };
+    Statement statement(const FindBillInput& input) const;
 
-    // Runs the search into the dialog's dataset (replacing its rows).
+    // Runs the search into the dialog's dataset (replacing its rows): the
+    // first step is read here, the rest by list.readStep() (the dialog
+    // reads them from its event loop).
     void open(SqlDataSet& list, const FindBillInput& input) const;
+    // The whole list at once.
     QList<Row> rows(const FindBillInput& input) const;
 
 private:

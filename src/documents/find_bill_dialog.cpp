@@ -26,6 +26,7 @@
 #include "shell/layout_editor_dialog.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/step_scheduler.h"
 #include "shell/window_metadata.h"
 
 namespace qv {
@@ -139,6 +140,8 @@ QPushButton* TFrmFindBillBase::addFoundList(const char* okName) {
     ADOqFind = named(new SqlDataSet(this), "ADOqFind");
     DSFind = named(new DataSetModel(ADOqFind, this), "DSFind");
     DSFind->setReadOnly(true);
+    steps_ = new StepScheduler(*ADOqFind, this);
+    connect(steps_, &StepScheduler::failed, this, [](const QString& text) { messages().error(text); });
     DBGrid1 = named(new QTableView(this), "DBGrid1");
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -178,12 +181,14 @@ void TFrmFindBillBase::showBusinessMonth() {
 bool TFrmFindBillBase::findAccepted() { return acceptDateRange(Date1, Date2); }
 
 void TFrmFindBillBase::openFound(const std::function<void()>& open) {
+    if (steps_) steps_->stop();
     try {
         open();
     } catch (const DbError& e) {
         ADOqFind->close();
         messages().error(e.fullText());
     }
+    if (steps_) steps_->start();
 }
 
 void TFrmFindBillBase::chooseCurrent() {
@@ -204,6 +209,7 @@ void TFrmFindBillBase::setPickedPartner(const CodePick& picked) {
 }
 
 void TFrmFindBillBase::done(int result) {
+    if (steps_) steps_->stop();
     if (result != QDialog::Accepted) FindBillNo.clear();
     TFrmBaseD::done(result);
 }

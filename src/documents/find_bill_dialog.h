@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace qv {
 
+class StepScheduler;
+
 // What both "单据查询" dialogs share: the search panel's first rows (the
 // number, the dates, the partner with its picker), the list of found
 // documents with OK and Cancel, the colours, the opening on the business
@@ -73,6 +75,7 @@ protected:
     // nothing is searched and the list stays.
     bool findAccepted();
     // Runs `open` on the list; a failed search empties it and shows why.
+    // The steps a list read in steps has left are read from the event loop.
     void openFound(const std::function<void()>& open);
     // The list's current document is chosen and the dialog accepted.
     void chooseCurrent();
@@ -90,6 +93,7 @@ protected:
 private:
     QGridLayout* panelGrid_;
     QString keyField_;
+    StepScheduler* steps_ = nullptr;
 };
 
 // "单据查询": finds a stored stock document of one kind. The caller sets the

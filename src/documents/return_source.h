@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class SqlDataSet;
+
 // The bills a return takes its lines from: purchase receipts (QueryInDlt,
 // partner Supplier) for purchase returns and sales issues (QueryOutDlt,
 // partner Client) for sales returns.
@@ -43,10 +45,22 @@ public:
     // be `partnerCode` itself (the pre-set supplier of a purchase return);
     // otherwise a picked code or any partner code containing the text.
     QList<Row> bills(const ReturnSourceSearch& search, bool exactPartner = false) const;
+    // The same list into `list`, read in short steps (the first here, the
+    // rest by list.readStep(), which a window reads from its event loop).
+    // Throws DbError.
+    void openBills(SqlDataSet& list, const ReturnSourceSearch& search, bool exactPartner = false) const;
+    // The rows of a list opened by openBills, as bills() gives them.
+    static QList<Row> billRows(const SqlDataSet& list);
     // Every line of a bill in line order, with IsSelect false.
     QList<Row> lines(const QString& billNo) const;
 
 private:
+    struct Statement {
+        QString select, where, tail;
+        Params params;
+    };
+    Statement billStatement(const ReturnSourceSearch& search, bool exactPartner) const;
+
     Database& db_;
     ReturnSourceKind kind_;
 };

@@ -20,6 +20,8 @@
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "foundation/sql_dataset.h"
+#include "foundation/step_scheduler.h"
 #include "masterdata/picker_partner_dialog.h"
 #include "shell/base_cond_dialog.h"
 
@@ -77,6 +79,10 @@ const int kQuantityColumn = 6;
 TFrmFindReturnBill::TFrmFindReturnBill(ReturnSourceKind kind, QWidget* parent)
     : TFrmBaseD(parent), query_(db(), kind) {
     setWindowTitle(QStringLiteral("单据查询"));
+    found_ = new SqlDataSet(this);
+    steps_ = new StepScheduler(*found_, this);
+    connect(found_, &SqlDataSet::readingFinished, this, [this] { showBills(ReturnSourceQuery::billRows(*found_)); });
+    connect(steps_, &StepScheduler::failed, this, [](const QString& text) { messages().error(text); });
     resize(760, 520);
     const bool purchase = kind == ReturnSourceKind::PurchaseReceipts;
 
@@ -177,10 +183,22 @@ void TFrmFindReturnBill::InitForm() {
         first.partnerCode = ObjCode;
         exact = true;
     }
+    findBills(first, exact);
+}
+
+void TFrmFindReturnBill::findBills(const ReturnSourceSearch& search, bool exactPartner) {
+    steps_->stop();
     try {
-        showBills(query_.bills(first, exact));
+        query_.openBills(*found_, search, exactPartner);
     } catch (const DbError& e) {
         messages().error(e.fullText());
+        return;
+    }
+    if (found_->isReading()) {
+        showBills({});
+        steps_->start();
+    } else {
+        showBills(ReturnSourceQuery::billRows(*found_));
     }
 }
 
@@ -198,11 +216,7 @@ ReturnSourceSearch TFrmFindReturnBill::search() const {
 
 void TFrmFindReturnBill::bt_findClick() {
     if (!acceptDateRange(Date1, Date2)) return;
-    try {
-        showBills(query_.bills(search()));
-    } catch (const DbError& e) {
-        messages().error(e.fullText());
-    }
+    findBills(search());
 }
 
 void TFrmFindReturnBill::showBills(const QList<Row>& rows) {
@@ -300,6 +314,7 @@ void TFrmFindReturnBill::bt_okClick() {
 }
 
 void TFrmFindReturnBill::done(int result) {
+    steps_->stop();
     if (result != QDialog::Accepted) SelBillNo.clear();
     TFrmBaseD::done(result);
 }

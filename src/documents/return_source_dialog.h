@@ -19,6 +19,9 @@ class QToolButton;
 
 namespace qv {
 
+class SqlDataSet;
+class StepScheduler;
+
 // "单据查询" of the returns: a bill to return and the lines to take from it.
 // The caller may set ObjCode / ObjName (only that partner's bills are listed
 // at first), shows it modally and, when SelBillNo is not empty, reads
@@ -85,12 +88,18 @@ protected:
     virtual CodePick pickGoods(const QString& typed);
 
 private:
+    // Lists the bills of a search: at once for a short period, else from
+    // the event loop as the lines are read in steps (the list then shows
+    // them when the last step is in).
+    void findBills(const ReturnSourceSearch& search, bool exactPartner = false);
     void showBills(const QList<Row>& rows);
     void showLines();
     void lineEdited(int row, int column);
     ReturnSourceSearch search() const;
 
     ReturnSourceQuery query_;
+    SqlDataSet* found_;
+    StepScheduler* steps_;
     QList<Row> bills_;
     bool filling_ = false;
 };

@@ -170,11 +170,15 @@ QStringList goodsSearchWords(const QString& typed) {
 GoodsQuery multiGoodsQuery(int limit, const QString& storageNo, GoodsSearchMode mode, const QString& typed,
                            const QString& categoryKey, const QString& sortField) {
     GoodsQuery q;
-    QString stock = QStringLiteral("GoodsStock");
+    // Each goods' stock (in the warehouse, or in all) is a value of its own
+    // row, found through the stock's index: no grouping of every goods with
+    // its stock rows, so the list holds the set for a short moment only.
+    QString stock = QStringLiteral("(SELECT SUM(b.Quantity) FROM GoodsStock b WHERE b.GoodsId = a.Id");
     if (!storageNo.isEmpty()) {
-        stock = QStringLiteral("(SELECT GoodsId, Quantity FROM GoodsStock WHERE StorageNo = :storage)");
+        stock += QStringLiteral(" AND b.StorageNo = :storage");
         q.params.insert(QStringLiteral("storage"), storageNo);
     }
+    stock += QLatin1Char(')');
     const QStringList extra{QStringLiteral("SupplierName"), QStringLiteral("Remarks")};
     QString where = QStringLiteral(" WHERE a.IsStop = 0");
     if (hasCategory(categoryKey)) {
@@ -191,13 +195,9 @@ GoodsQuery multiGoodsQuery(int limit, const QString& storageNo, GoodsSearchMode 
     } else if (!typed.isEmpty()) {
         where += QStringLiteral(" AND (") + modeCondition(mode, typed, QStringLiteral("a."), q.params) + QLatin1Char(')');
     }
-    QStringList group;
-    for (const QString& c : listedColumns() + extra) group << QStringLiteral("a.") + c;
     q.sql = QStringLiteral("SELECT a.IsSelect AS IsSelect, ") + qualified(listedColumns() + extra, QStringLiteral("a.")) +
-            QStringLiteral(", IFNULL(SUM(b.Quantity), 0) AS Quantity FROM QueryGoods a LEFT JOIN ") + stock +
-            QStringLiteral(" b ON a.Id = b.GoodsId") + where + QStringLiteral(" GROUP BY a.AutoId, a.IsSelect, ") +
-            group.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY a.") +
-            checkedSort(sortField, QStringLiteral("Id")) + limitClause(limit, q.params);
+            QStringLiteral(", IFNULL(") + stock + QStringLiteral(", 0) AS Quantity FROM QueryGoods a") + where +
+            QStringLiteral(" ORDER BY a.") + checkedSort(sortField, QStringLiteral("Id")) + limitClause(limit, q.params);
     return q;
 }
 

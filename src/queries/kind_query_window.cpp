@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <memory>
 #include <tuple>
@@ -27,6 +29,7 @@
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
+#include "foundation/step_scheduler.h"
 #include "queries/conditions/date_cond_dialog.h"
 #include "queries/documents/document_query.h"
 #include "shell/command_registry.h"
@@ -109,6 +112,18 @@ TFrmBaseKindQuery::TFrmBaseKindQuery(Database& database, const QStringList& kind
 
     AdoqBillMast = new SqlDataSet(this);
     AdoqBillDlt = new SqlDataSet(this);
+    // The masters' steps are read from the event loop: the window paints,
+    // scrolls and closes between them, and the set is let go meanwhile.
+    steps_ = new StepScheduler(*AdoqBillMast, this);
+    connect(AdoqBillMast, &SqlDataSet::stepRead, this, [this] {
+        showCount();
+        showReading();
+    });
+    connect(steps_, &StepScheduler::failed, this, [this](const QString& text) {
+        stepFailed_ = true;
+        showReading();
+        messages().error(text);
+    });
     masterModel_ = new DataSetModel(AdoqBillMast, this);
     masterModel_->setReadOnly(true);
     lineModel_ = new DataSetModel(AdoqBillDlt, this);
@@ -125,6 +140,10 @@ TFrmBaseKindQuery::TFrmBaseKindQuery(Database& database, const QStringList& kind
     LbBillQty = new QLabel(QStringLiteral("共计单据数:"), bottom);
     LbBillQty->setObjectName(QStringLiteral("LbBillQty"));
     bottomRow->addWidget(LbBillQty);
+    LbReading = new QLabel(bottom);
+    LbReading->setObjectName(QStringLiteral("LbReading"));
+    LbReading->hide();
+    bottomRow->addWidget(LbReading);
     bottomRow->addStretch(1);
     layout->addWidget(bottom);
     for (QWidget* w : {panel_, bottom}) paint(w, QColor(220, 232, 251));
@@ -205,6 +224,8 @@ void TFrmBaseKindQuery::closeEvent(QCloseEvent* event) {
         closingStep([this] { writeLog(logModule_, QStringLiteral("退出")); });
     }
     TFrmBaseD::closeEvent(event);
+    // No step is read for a window that is gone.
+    if (event->isAccepted()) steps_->stop();
 }
 
 void TFrmBaseKindQuery::layoutGrids() {
@@ -217,7 +238,9 @@ void TFrmBaseKindQuery::layoutGrids() {
 }
 
 void TFrmBaseKindQuery::CmbTypeClick() {
+    steps_->stop();
     AdoqBillMast->close();
+    showReading();
     AdoqBillDlt->close();
     kind_ = CmbType->currentIndex();
     applyKind(kind_);
@@ -235,17 +258,43 @@ void TFrmBaseKindQuery::showCount() {
     LbBillQty->setText(DocumentQuery::countText(AdoqBillMast->isActive() ? AdoqBillMast->recordCount() : 0));
 }
 
+void TFrmBaseKindQuery::showReading() {
+    const bool reading = AdoqBillMast->isActive() && AdoqBillMast->isReading() && !stepFailed_;
+    if (reading) LbReading->setText(QStringLiteral("正在读取数据... 已读取 %1 行").arg(AdoqBillMast->rowsRead()));
+    LbReading->setVisible(reading);
+}
+
+void TFrmBaseKindQuery::finishReading() {
+    QPointer<TFrmBaseKindQuery> self(this);
+    steps_->stop();
+    stepFailed_ = false;
+    try {
+        while (self && AdoqBillMast->isActive() && AdoqBillMast->readStep())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } catch (const DbError& e) {
+        if (self) {
+            stepFailed_ = true;
+            messages().error(e.fullText());
+        }
+    }
+    if (self) showReading();
+}
+
 void TFrmBaseKindQuery::runFind(const Condition& c, const QString& caption) {
     dateCaption_ = caption;
     LbCaption->setText(caption);
+    steps_->stop();
+    stepFailed_ = false;
     try {
-        AdoqBillMast->open(db_, masterStatement(c), c.params);
+        openKindMasters(*AdoqBillMast, db_, masterStatement(c), c.params);
         AdoqBillMast->first();
     } catch (const DbError& e) {
         messages().error(e.fullText());
     }
     loadLines();
     showCount();
+    showReading();
+    steps_->start();
 }
 
 QString TFrmBaseKindQuery::currentKey() const {
@@ -311,11 +360,13 @@ void TFrmBaseKindQuery::N2Click() {
 
 void TFrmBaseKindQuery::N1Click() {
     if (printNeedsRight_ && !CheckRight(objectName(), QStringLiteral("RPrint"))) return;
+    finishReading();
     report::printGrid(this, *DBGridEh1, printTitle(), dateCaption_);
 }
 
 void TFrmBaseKindQuery::N4Click() {
     if (printNeedsRight_ && !CheckRight(objectName(), QStringLiteral("RPrint"))) return;
+    finishReading();
     report::previewGrid(this, *DBGridEh1, printTitle(), dateCaption_);
 }
 
@@ -323,6 +374,7 @@ void TFrmBaseKindQuery::N7Click() {
     if (printNeedsRight_ && !CheckRight(objectName(), QStringLiteral("RPrint"))) return;
     const QString file = exportFileName();
     if (file.isEmpty()) return;
+    finishReading();
     TWZExcelExport().ExportGrid(QString(), QString(), ExportSource(masterModel_), file);
 }
 

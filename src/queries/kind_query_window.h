@@ -5,6 +5,7 @@
 
 #include "foundation/condition.h"
 #include "foundation/database.h"
+#include "queries/kind_query.h"
 #include "shell/root_window.h"
 
 class QAction;
@@ -20,6 +21,7 @@ namespace qv {
 
 class DataSetModel;
 class SqlDataSet;
+class StepScheduler;
 
 // The read-only lists of stored bills of one kind at a time: a kind combo,
 // the find button with the kind's condition dialog, the masters in the upper
@@ -30,7 +32,7 @@ class SqlDataSet;
 //
 //   class TFrmQryX : public TFrmBaseKindQuery {
 //       void applyKind(int kind) override;        // MastTableCode, DltTableCode, title
-//       QString masterStatement(const Condition&) const override;
+//       KindMasterStatement masterStatement(const Condition&) const override;
 //       QString lineStatement() const override;   // empty: no lines
 //       QString conditionDialogClass() const override;
 //   };
@@ -46,6 +48,7 @@ public:
     QTableView* DBGridEh1;
     QTableView* DBGridEh2;
     QLabel* LbBillQty;
+    QLabel* LbReading;
     QToolButton* BtPrint;
     QToolButton* BtInterface;
     QToolButton* BtExit;
@@ -89,8 +92,10 @@ public:
 protected:
     // Sets MastTableCode, DltTableCode and the window caption for a kind.
     virtual void applyKind(int kind) = 0;
-    // The master statement of the current kind under a condition.
-    virtual QString masterStatement(const Condition& c) const = 0;
+    // The master statement of the current kind under a condition. A list
+    // of documents in date or number order is read in steps from the event
+    // loop, "正在读取数据... 已读取 N 行" shown meanwhile.
+    virtual KindMasterStatement masterStatement(const Condition& c) const = 0;
     // The lines of the master whose key is bound as :<keyField>; empty when
     // the kind has no lines.
     virtual QString lineStatement() const = 0;
@@ -128,12 +133,19 @@ private:
     void loadLines();
     // "单据数量:" and the number of listed masters.
     void showCount();
+    // The reading label while steps of the masters are left.
+    void showReading();
+    // Reads the masters' steps left now (the window still paints between
+    // them): what prints or is exported is every listed master.
+    void finishReading();
 
     Database& db_;
     int kind_ = 0;
     QString dateCaption_;
     DataSetModel* masterModel_;
     DataSetModel* lineModel_;
+    StepScheduler* steps_;
+    bool stepFailed_ = false;
     QWidget* panel_;
     QHBoxLayout* panelRow_;
     bool logged_ = false;

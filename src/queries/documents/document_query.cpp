@@ -2,8 +2,8 @@
 
 namespace qv {
 
-QString DocumentQuery::masterStatement(const DocumentQueryKind& kind, const Condition& c) {
-    return kind.masterSelect + c.whereClause() + QStringLiteral(" ORDER BY a.Dates, a.BillNo DESC");
+KindMasterStatement DocumentQuery::masterParts(const DocumentQueryKind& kind, const Condition& c) {
+    return {kind.masterSelect, c.whereClause(), QStringLiteral(" ORDER BY Dates, BillNo DESC")};
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include "documents/document_query_kinds.h"
 #include "foundation/condition.h"
+#include "queries/kind_query.h"
 
 namespace qv {
 
@@ -11,7 +12,12 @@ namespace qv {
 // condition (by date, then by number descending within a date) and their
 // lines.
 struct DocumentQuery {
-    static QString masterStatement(const DocumentQueryKind& kind, const Condition& c);
+    // The order names the result's columns, so the list is read in steps
+    // of whole days.
+    static KindMasterStatement masterParts(const DocumentQueryKind& kind, const Condition& c);
+    static QString masterStatement(const DocumentQueryKind& kind, const Condition& c) {
+        return masterParts(kind, c).text();
+    }
     // The number of listed masters as the count label shows it.
     static QString countText(int count) { return QStringLiteral("单据数量:") + QString::number(count); }
 };

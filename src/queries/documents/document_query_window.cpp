@@ -50,8 +50,8 @@ void TFrmQryBill::applyKind(int kind) {
     setWindowTitle(k.caption());
 }
 
-QString TFrmQryBill::masterStatement(const Condition& c) const {
-    return DocumentQuery::masterStatement(documentQueryKind(kindIndex()), c);
+KindMasterStatement TFrmQryBill::masterStatement(const Condition& c) const {
+    return DocumentQuery::masterParts(documentQueryKind(kindIndex()), c);
 }
 
 QString TFrmQryBill::lineStatement() const { return documentQueryKind(kindIndex()).lineSelect; }

@@ -26,7 +26,7 @@ public:
 
 protected:
     void applyKind(int kind) override;
-    QString masterStatement(const Condition& c) const override;
+    KindMasterStatement masterStatement(const Condition& c) const override;
     QString lineStatement() const override;
     QString conditionDialogClass() const override;
     void prepareDialog(QWidget* dialog) override;

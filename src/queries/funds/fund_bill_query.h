@@ -4,15 +4,17 @@
 #include <QString>
 
 #include "foundation/condition.h"
+#include "queries/kind_query.h"
 
 namespace qv {
 
 // The fund document kinds the fund document query lists, in the order of
 // its kind list (the index is the kind): the list text, the window caption,
 // the layout codes of the two grids, the condition dialog and the
-// statements. The masters of receipts and payments join their allocation
-// rows, so an advance (which stores none) is not listed and ThisPay is the
-// sum of the rows.
+// statements. The masters of receipts and payments must have allocation
+// rows, so an advance (which stores none) is not listed, and ThisPay is the
+// sum of the rows. Masters are listed by date, then number, one a row, so
+// that years of them are read in short steps.
 struct FundBillQueryKind {
     enum Index { Receipt = 0, Payment, Expense, OtherIncome, OtherExpense, BankTransfer };
     int index;
@@ -22,11 +24,11 @@ struct FundBillQueryKind {
     QString lineLayout;     // DltTableCode; empty: the lower grid keeps its layout
     QString condDialog;     // class of the condition dialog
     QString masterSelect;   // up to the condition
-    QString masterGroupBy;  // after the condition
+    QString masterRequired;  // a clause joined to the condition; empty: none
     QString lineSelect;     // the rows of :FundBillNo; empty: none
 
     // The masters under a condition.
-    QString masterStatement(const Condition& c) const { return masterSelect + c.whereClause() + masterGroupBy; }
+    KindMasterStatement masterStatement(const Condition& c) const;
 };
 
 const QList<FundBillQueryKind>& fundBillQueryKinds();

@@ -38,7 +38,7 @@ void TFrmQryFundBill::applyKind(int kind) {
     setWindowTitle(k.caption);
 }
 
-QString TFrmQryFundBill::masterStatement(const Condition& c) const {
+KindMasterStatement TFrmQryFundBill::masterStatement(const Condition& c) const {
     return fundBillQueryKind(kindIndex()).masterStatement(c);
 }
 

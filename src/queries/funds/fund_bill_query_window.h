@@ -15,7 +15,7 @@ public:
 protected:
     void InitForm() override;
     void applyKind(int kind) override;
-    QString masterStatement(const Condition& c) const override;
+    KindMasterStatement masterStatement(const Condition& c) const override;
     QString lineStatement() const override;
     QString conditionDialogClass() const override;
 };
