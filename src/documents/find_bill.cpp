@@ -115,7 +115,7 @@ FindBillQuery::Statement FindBillQuery::statement(const FindBillInput& in) const
     // the data layer takes a bare aggregate call for a grouped list, which
     // it cannot step.)
     const QString total =
-        detailHasSums_ ? QStringLiteral("(SELECT \"SUM\"(c.Sums) ") + lines() + QLatin1Char(')') : QStringLiteral("0");
+        detailHasSums_ ? QStringLiteral("(SELECT SUM(c.Sums) ") + lines() + QLatin1Char(')') : QStringLiteral("0");
 
     QString partnerName = QStringLiteral("''");
     QString clerkName = QStringLiteral("''");

@@ -139,6 +139,85 @@ QList<OrderTerm> orderTerms(const QString& order) {
     return out;
 }
 
+// The statement's own level: quoted texts and names blanked, and what
+// stands inside the parentheses of an expression left out (a sub-select
+// there gives one value to each row; its grouping or aggregate does not
+// group the statement's rows). A table made by a sub-select in the FROM
+// clause is kept whole: its grouping is the rows the statement reads.
+QString outerLevel(const QString& select) {
+    static const QStringList endsFrom = {QStringLiteral("where"), QStringLiteral("group"), QStringLiteral("order"),
+                                         QStringLiteral("having"), QStringLiteral("limit"), QStringLiteral("window"),
+                                         QStringLiteral("union"), QStringLiteral("intersect"), QStringLiteral("except"),
+                                         QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("select")};
+    QString out;
+    out.reserve(select.size());
+    int depth = 0;
+    bool keeping = false;    // inside a table made by a sub-select
+    bool inFrom = false;     // in the statement's FROM clause
+    QChar quote;
+    QString word, lastWord;  // at the statement's own level, in lower case
+    QChar last;              // the last character there, not a blank
+    const auto endWord = [&] {
+        if (word.isEmpty()) return;
+        lastWord = word.toLower();
+        if (lastWord == QLatin1String("from") || lastWord == QLatin1String("join")) inFrom = true;
+        else if (endsFrom.contains(lastWord)) inFrom = false;
+        word.clear();
+    };
+    for (const QChar ch : select) {
+        const bool seen = depth == 0 || keeping;
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+            continue;
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('[')) {
+            quote = ch == QLatin1Char('[') ? QChar(QLatin1Char(']')) : ch;
+            if (seen) out += QLatin1Char(' ');
+            if (depth == 0) {
+                endWord();
+                last = QLatin1Char('x');
+            }
+            continue;
+        }
+        if (ch == QLatin1Char('(')) {
+            if (depth == 0) {
+                endWord();
+                // A table made by a sub-select follows FROM, JOIN or a comma
+                // of the FROM clause.
+                const bool afterWord = last.isLetterOrNumber() || last == QLatin1Char('_');
+                keeping = inFrom && ((afterWord && (lastWord == QLatin1String("from") || lastWord == QLatin1String("join"))) ||
+                                     last == QLatin1Char(','));
+                last = ch;
+                out += ch;
+            } else if (keeping) {
+                out += ch;
+            }
+            ++depth;
+            continue;
+        }
+        if (ch == QLatin1Char(')')) {
+            if (depth > 0) --depth;
+            if (depth == 0 || keeping) out += ch;
+            if (depth == 0) {
+                keeping = false;
+                last = ch;
+            }
+            continue;
+        }
+        if (depth == 0) {
+            if (ch.isLetterOrNumber() || ch == QLatin1Char('_')) {
+                word += ch;
+                last = ch;
+            } else {
+                endWord();
+                if (!ch.isSpace()) last = ch;
+            }
+        }
+        if (seen) out += ch;
+    }
+    return out;
+}
+
 // Whether a SELECT gives one row per row of its tables, so that the rows
 // of a range of its order's first column are the same whether read alone
 // or with the others: no grouping, aggregates, DISTINCT, compound parts or
@@ -148,7 +227,7 @@ bool rowPerRow(const QString& select) {
         QStringLiteral("\\b(group\\s+by|having|distinct|union|intersect|except|limit|window)\\b|"
                        "\\b(sum|count|min|max|avg|total|group_concat)\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
-    return !whole.match(select).hasMatch();
+    return !whole.match(outerLevel(select)).hasMatch();
 }
 
 // The columns a step key can be: each document has one value of them, so

@@ -178,6 +178,11 @@ TEST_F(SteppedReadTest, StatementsThatCannotBeSteppedAreReadInOnePass) {
         {"SELECT * FROM V", " ORDER BY Qty"},
         {"SELECT * FROM V", " ORDER BY Dates || BillNo"},
         {"SELECT BillNo, Qty FROM V", " ORDER BY Dates"},
+        // A table made by a grouped sub-select: its groups are the rows.
+        {"SELECT * FROM (SELECT BillNo, MAX(Dates) AS Dates, SUM(Qty) AS Qty FROM V GROUP BY BillNo) g", " ORDER BY Dates"},
+        {"SELECT m.BillNo, m.Dates, g.Qty FROM M m JOIN (SELECT BillNo, SUM(Qty) AS Qty FROM L GROUP BY BillNo) g "
+         "ON g.BillNo = m.BillNo",
+         " ORDER BY Dates"},
     };
     for (const auto& c : cases) {
         SqlDataSet ds;
@@ -207,3 +212,27 @@ TEST_F(SteppedReadTest, ADocumentRenumberedBetweenStepsCountsOnce) {
 }
 
 }  // namespace
+
+TEST_F(SteppedReadTest, AValueSummedForEachRowByASubSelectStillReadsInSteps) {
+    open(kExt4);
+    // One row a document, its total a value of its own row: the sub-select's
+    // aggregate, a quoted text with a parenthesis and a name like a keyword
+    // do not make the list a grouped one.
+    const QString select = QStringLiteral(
+        "SELECT m.BillNo, m.Dates, (SELECT SUM(l.Qty) FROM L l WHERE l.BillNo = m.BillNo) AS Qty, "
+        "'(' AS \"Group\", (SELECT COUNT(*) FROM L l WHERE l.BillNo = m.BillNo AND l.Note <> ')') AS Lines FROM M m");
+    const QString order = QStringLiteral(" ORDER BY Dates, BillNo");
+    SqlDataSet ds;
+    ds.setStepSizes(40, 1000);
+    ds.openInSteps(db_, select, order, {});
+    EXPECT_TRUE(ds.isReading());
+    ds.readAll();
+    SqlDataSet once;
+    once.open(db_, select + order);
+    ASSERT_EQ(ds.recordCount(), once.recordCount());
+    for (int r = 0; r < once.recordCount(); ++r) {
+        EXPECT_EQ(ds.valueAt(r, QStringLiteral("BillNo")), once.valueAt(r, QStringLiteral("BillNo"))) << r;
+        EXPECT_DOUBLE_EQ(ds.valueAt(r, QStringLiteral("Qty")).toDouble(), once.valueAt(r, QStringLiteral("Qty")).toDouble()) << r;
+        EXPECT_EQ(ds.valueAt(r, QStringLiteral("Lines")).toInt(), kLines) << r;
+    }
+}

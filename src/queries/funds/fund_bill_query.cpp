@@ -13,7 +13,7 @@ QString partnerMaster(const QString& master, const QString& detail, const QStrin
     return QStringLiteral(
                "SELECT a.FundBillNo, a.Dates, a.PayType, a.PaySum, a.AccountNo, c.Name AS %5, a.Operator, "
                "a.OriginalNo, d.Name AS ClerkName, "
-               "(SELECT \"SUM\"(b.ThisPay) FROM %2 b WHERE b.FundBillNo = a.FundBillNo) AS ThisPay FROM %1 a "
+               "(SELECT SUM(b.ThisPay) FROM %2 b WHERE b.FundBillNo = a.FundBillNo) AS ThisPay FROM %1 a "
                "LEFT JOIN %3 c ON a.%4 = c.Id LEFT JOIN Operationer d ON a.Clerk = d.Id")
         .arg(master, detail, partnerTable, partnerColumn, nameAlias);
 }
