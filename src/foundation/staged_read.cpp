@@ -301,47 +301,100 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
     days_ = 1;
     bestRate_ = 0;
     rows_ = 0;
-    documents_.clear();
     return true;
 }
 
+// The source's rows of a step are copied by one statement inside SQLite;
+// the documents read are kept beside the copies in a table of their keys,
+// so a document read by an earlier step and moved into this one since is
+// passed over. A document is known by its master row where the source has
+// one: looking that up for every row costs more than the copy, and a
+// document can only have moved when the file changed since the first step,
+// so the copies of such a step are checked against the documents read only
+// then (in the step's own read, after the copy).
 void StagedRead::stepRows(const QString& condition, const Params& extra) {
-    QString sql = QStringLiteral("SELECT ") + columns_ + QStringLiteral(" FROM ") + from_ + QStringLiteral(" WHERE ");
+    sqlite3* conn = sqliteConnectionOf(db_);
+    // The copied columns and the document key, as prepare() lists them.
+    const QString list = columns_.section(QStringLiteral(", "), 0, width_ - 1);
+    const QString key = columns_.section(QStringLiteral(", "), width_);
+    const bool byMaster = key != ref_ + QStringLiteral(".\"BillNo\"");
+    const QString docKey = QStringLiteral("IFNULL(") + key + QStringLiteral(", '')");
+    const QString staged = QStringLiteral("temp.") + quotedSqlName(table_);
+    const QString docs = QStringLiteral("temp.") + quotedSqlName(documentsTable());
+    const QString asSource = staged + QStringLiteral(" AS ") + ref_;
+    const auto bindAll = [&](SqliteStatement& st) {
+        for (int i = 1; i <= st.parameterCount(); ++i) {
+            const QString n = st.parameterName(i);
+            const QString bare = n.mid(1);
+            if (extra.contains(bare)) st.bind(i, extra.value(bare));
+            else if (params_.contains(bare)) st.bind(i, params_.value(bare));
+            else if (params_.contains(n)) st.bind(i, params_.value(n));
+        }
+    };
+    // This program wrote to the file since the last step: documents may
+    // have moved from then on.
+    if (conn && sqlite3_total_changes64(conn) != changesSeen_) moved_ = true;
+
+    const QString last = db_.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM ") + staged).toString();
+    const QString added = QLatin1Char(' ') + ref_ + QStringLiteral(".rowid > ") + last;
+    QString sql = QStringLiteral("INSERT INTO ") + staged + QStringLiteral(" SELECT ") + list + QStringLiteral(" FROM ") +
+                  from_ + QStringLiteral(" WHERE ");
     if (!where_.isEmpty()) sql += QLatin1Char('(') + where_ + QStringLiteral(") AND ");
     sql += condition;
-    SqliteStatement rows(db_, sql);
-    for (int i = 1; i <= rows.parameterCount(); ++i) {
-        const QString n = rows.parameterName(i);
-        const QString bare = n.mid(1);
-        if (extra.contains(bare)) rows.bind(i, extra.value(bare));
-        else if (params_.contains(bare)) rows.bind(i, params_.value(bare));
-        else if (params_.contains(n)) rows.bind(i, params_.value(n));
+    // Documents known by their number are passed over as the rows are read:
+    // the number is at hand.
+    if (!byMaster && rows_ > 0)
+        sql += QStringLiteral(" AND ") + docKey + QStringLiteral(" NOT IN (SELECT doc FROM ") + docs + QLatin1Char(')');
+    qsizetype copied = 0;
+    {
+        SqliteStatement insert(db_, sql);
+        bindAll(insert);
+        copied = insert.run();
     }
-    SqliteStatement insert(db_, insert_);
-    QSet<QString> here;
-    const qsizetype before = rows_;
-    // A document's lines come one after the other: its key is looked at
-    // once for all of them.
-    QByteArray lastKey;
-    bool lastSkipped = false, anyRow = false;
-    while (rows.next()) {
-        const QByteArrayView key = rows.utf8(width_);
-        if (!anyRow || key != QByteArrayView(lastKey)) {
-            anyRow = true;
-            lastKey = key.toByteArray();
-            const QString doc = QString::fromUtf8(lastKey);
-            // A document read by an earlier step and moved here since
-            // counts where it was read.
-            lastSkipped = documents_.contains(doc);
-            if (!lastSkipped) here.insert(doc);
-        }
-        if (lastSkipped) continue;
-        for (int c = 0; c < width_; ++c) insert.bindColumn(c + 1, rows, c);
-        insert.run();
-        ++rows_;
+    // Another program wrote to the file since the first step (the version
+    // is read in this step's read, after the copy).
+    const qint64 version = db_.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong();
+    if (!versionSeen_) {
+        version_ = version;
+        versionSeen_ = true;
+    } else if (version != version_) {
+        moved_ = true;
     }
-    documents_.unite(here);
-    stepRows_ += rows_ - before;
+    if (byMaster && moved_ && rows_ > 0 && copied > 0) {
+        // The copies of documents read before, and moved here since, go again.
+        SqliteStatement gone(db_, QStringLiteral("DELETE FROM ") + staged + QStringLiteral(" WHERE rowid IN (SELECT ") +
+                                      ref_ + QStringLiteral(".rowid FROM ") + asSource + QStringLiteral(" WHERE") + added +
+                                      QStringLiteral(" AND ") + docKey + QStringLiteral(" IN (SELECT doc FROM ") + docs +
+                                      QStringLiteral("))"));
+        copied -= gone.run();
+    }
+    if (copied > 0) {
+        // The documents of this step's copies, each looked up once.
+        const QString read = byMaster ? QStringLiteral("SELECT ") + docKey +
+                                            QStringLiteral(" FROM (SELECT DISTINCT \"BillNo\" FROM ") + asSource +
+                                            QStringLiteral(" WHERE") + added + QStringLiteral(") AS ") + ref_
+                                      : QStringLiteral("SELECT ") + docKey + QStringLiteral(" FROM ") + asSource +
+                                            QStringLiteral(" WHERE") + added + QStringLiteral(" GROUP BY ") + key +
+                                            QStringLiteral(" COLLATE BINARY");
+        SqliteStatement keep(db_, QStringLiteral("INSERT OR IGNORE INTO ") + docs + QLatin1Char(' ') + read);
+        keep.run();
+    }
+    rows_ += copied;
+    stepRows_ += copied;
+    if (conn) changesSeen_ = sqlite3_total_changes64(conn);
+}
+
+QString StagedRead::documentsTable() const { return QStringLiteral("qv_read_") + table_; }
+
+// The first step of a read: no documents read yet, the file as it is.
+void StagedRead::beginDocuments() {
+    db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(documentsTable()));
+    db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(documentsTable()) +
+                QStringLiteral(" (doc PRIMARY KEY) WITHOUT ROWID"));
+    versionSeen_ = false;
+    moved_ = false;
+    sqlite3* conn = sqliteConnectionOf(db_);
+    changesSeen_ = conn ? sqlite3_total_changes64(conn) : 0;
 }
 
 QVariant StagedRead::nextDate(const QVariant& from, bool strictly) {
@@ -385,6 +438,7 @@ bool StagedRead::readStep() {
     if (own) exec(conn, "BEGIN");
     try {
         if (!nullsRead_) {
+            beginDocuments();
             stepRows(ref_ + QStringLiteral(".\"Dates\" IS NULL"), {});
             nullsRead_ = true;
         }
@@ -412,6 +466,7 @@ bool StagedRead::readStep() {
     } catch (...) {
         if (own) exec(conn, "ROLLBACK");
         reading_ = false;
+        dropDocuments();
         throw;
     }
     // The next step spans about as many days as read in the time wanted; a
@@ -424,7 +479,7 @@ bool StagedRead::readStep() {
     double scale = stepRows_ > 0 ? std::clamp(bestRate_ * stepMs_ / double(stepRows_), 0.5, 4.0) : 2.0;
     if (stepRows_ < 2000 && took < 4.0 * stepMs_) scale = std::max(scale, 2.0);
     days_ = std::clamp(days_ * scale, 1.0, 36600.0);
-    if (!reading_) documents_.clear();
+    if (!reading_) dropDocuments();
     return reading_;
 }
 
@@ -442,9 +497,15 @@ void StagedRead::drop() {
         if (!table_.isEmpty())
             exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(table_)).toUtf8().constData());
     }
+    dropDocuments();
     view_.clear();
     table_.clear();
-    documents_.clear();
+}
+
+void StagedRead::dropDocuments() {
+    if (table_.isEmpty()) return;
+    if (sqlite3* conn = sqliteConnectionOf(db_))
+        exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(documentsTable())).toUtf8().constData());
 }
 
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,

@@ -95,7 +95,15 @@ private:
     double bestRate_ = 0;    // rows a millisecond
     int stepMs_ = 100;
     qsizetype rows_ = 0;
-    QSet<QString> documents_;  // documents read by earlier steps
+    // The documents read by earlier steps: the keys in a temporary table
+    // beside the copies (see stepRows).
+    QString documentsTable() const;
+    void beginDocuments();
+    void dropDocuments();
+    qint64 version_ = 0;       // the file's data version at the first step
+    bool versionSeen_ = false;
+    qint64 changesSeen_ = 0;   // this connection's changes after the last step
+    bool moved_ = false;       // the file changed since the first step
 };
 
 // The rows of a statement in the three parts StagedRead::prepare() takes:
