@@ -360,19 +360,19 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
     } else if (version != version_) {
         moved_ = true;
     }
+    // The documents of this step's copies, each looked up once.
+    const QString stepDocuments = QStringLiteral("(SELECT DISTINCT \"BillNo\" FROM ") + asSource + QStringLiteral(" WHERE") +
+                                  added + QStringLiteral(") AS ") + ref_;
     if (byMaster && moved_ && rows_ > 0 && copied > 0) {
         // The copies of documents read before, and moved here since, go again.
-        SqliteStatement gone(db_, QStringLiteral("DELETE FROM ") + staged + QStringLiteral(" WHERE rowid IN (SELECT ") +
-                                      ref_ + QStringLiteral(".rowid FROM ") + asSource + QStringLiteral(" WHERE") + added +
-                                      QStringLiteral(" AND ") + docKey + QStringLiteral(" IN (SELECT doc FROM ") + docs +
+        SqliteStatement gone(db_, QStringLiteral("DELETE FROM ") + staged + QStringLiteral(" WHERE rowid > ") + last +
+                                      QStringLiteral(" AND \"BillNo\" IN (SELECT \"BillNo\" FROM ") + stepDocuments +
+                                      QStringLiteral(" WHERE ") + docKey + QStringLiteral(" IN (SELECT doc FROM ") + docs +
                                       QStringLiteral("))"));
         copied -= gone.run();
     }
     if (copied > 0) {
-        // The documents of this step's copies, each looked up once.
-        const QString read = byMaster ? QStringLiteral("SELECT ") + docKey +
-                                            QStringLiteral(" FROM (SELECT DISTINCT \"BillNo\" FROM ") + asSource +
-                                            QStringLiteral(" WHERE") + added + QStringLiteral(") AS ") + ref_
+        const QString read = byMaster ? QStringLiteral("SELECT ") + docKey + QStringLiteral(" FROM ") + stepDocuments
                                       : QStringLiteral("SELECT ") + docKey + QStringLiteral(" FROM ") + asSource +
                                             QStringLiteral(" WHERE") + added + QStringLiteral(" GROUP BY ") + key +
                                             QStringLiteral(" COLLATE BINARY");
