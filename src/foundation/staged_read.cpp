@@ -307,13 +307,12 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
 // The source's rows of a step are copied by one statement inside SQLite;
 // the documents read are kept beside the copies in a table of their keys,
 // so a document read by an earlier step and moved into this one since is
-// passed over. A document is known by its master row where the source has
-// one: looking that up for every row costs more than the copy, and a
-// document can only have moved when the file changed since the first step,
-// so the copies of such a step are checked against the documents read only
-// then (in the step's own read, after the copy).
+// passed over. A document known by its number is passed over as the rows
+// are read. One known by its master row (a new number does not change it)
+// is looked up once for all its lines, after the copy, in the same read:
+// looking it up for every row would cost more than the copy itself.
 void StagedRead::stepRows(const QString& condition, const Params& extra) {
-    sqlite3* conn = sqliteConnectionOf(db_);
+    ++step_;
     // The copied columns and the document key, as prepare() lists them.
     const QString list = columns_.section(QStringLiteral(", "), 0, width_ - 1);
     const QString key = columns_.section(QStringLiteral(", "), width_);
@@ -331,9 +330,6 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
             else if (params_.contains(n)) st.bind(i, params_.value(n));
         }
     };
-    // This program wrote to the file since the last step: documents may
-    // have moved from then on.
-    if (conn && sqlite3_total_changes64(conn) != changesSeen_) moved_ = true;
 
     const QString last = db_.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM ") + staged).toString();
     const QString added = QLatin1Char(' ') + ref_ + QStringLiteral(".rowid > ") + last;
@@ -341,8 +337,6 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
                   from_ + QStringLiteral(" WHERE ");
     if (!where_.isEmpty()) sql += QLatin1Char('(') + where_ + QStringLiteral(") AND ");
     sql += condition;
-    // Documents known by their number are passed over as the rows are read:
-    // the number is at hand.
     if (!byMaster && rows_ > 0)
         sql += QStringLiteral(" AND ") + docKey + QStringLiteral(" NOT IN (SELECT doc FROM ") + docs + QLatin1Char(')');
     qsizetype copied = 0;
@@ -351,50 +345,43 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
         bindAll(insert);
         copied = insert.run();
     }
-    // Another program wrote to the file since the first step (the version
-    // is read in this step's read, after the copy).
-    const qint64 version = db_.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong();
-    if (!versionSeen_) {
-        version_ = version;
-        versionSeen_ = true;
-    } else if (version != version_) {
-        moved_ = true;
-    }
-    // The documents of this step's copies, each looked up once.
-    const QString stepDocuments = QStringLiteral("(SELECT DISTINCT \"BillNo\" FROM ") + asSource + QStringLiteral(" WHERE") +
-                                  added + QStringLiteral(") AS ") + ref_;
-    if (byMaster && moved_ && rows_ > 0 && copied > 0) {
-        // The copies of documents read before, and moved here since, go again.
-        SqliteStatement gone(db_, QStringLiteral("DELETE FROM ") + staged + QStringLiteral(" WHERE rowid > ") + last +
-                                      QStringLiteral(" AND \"BillNo\" IN (SELECT \"BillNo\" FROM ") + stepDocuments +
-                                      QStringLiteral(" WHERE ") + docKey + QStringLiteral(" IN (SELECT doc FROM ") + docs +
-                                      QStringLiteral("))"));
-        copied -= gone.run();
-    }
-    if (copied > 0) {
-        const QString read = byMaster ? QStringLiteral("SELECT ") + docKey + QStringLiteral(" FROM ") + stepDocuments
-                                      : QStringLiteral("SELECT ") + docKey + QStringLiteral(" FROM ") + asSource +
-                                            QStringLiteral(" WHERE") + added + QStringLiteral(" GROUP BY ") + key +
-                                            QStringLiteral(" COLLATE BINARY");
-        SqliteStatement keep(db_, QStringLiteral("INSERT OR IGNORE INTO ") + docs + QLatin1Char(' ') + read);
+    if (copied == 0) return;
+    if (!byMaster) {
+        SqliteStatement keep(db_, QStringLiteral("INSERT OR IGNORE INTO ") + docs + QStringLiteral(" (doc) SELECT ") +
+                                      docKey + QStringLiteral(" FROM ") + asSource + QStringLiteral(" WHERE") + added +
+                                      QStringLiteral(" GROUP BY ") + key + QStringLiteral(" COLLATE BINARY"));
         keep.run();
+    } else {
+        // Each document of the copies once: kept with the step that read it
+        // first; one an earlier step read comes back with that step's number
+        // and its copies here go again.
+        SqliteStatement keep(db_, QStringLiteral("INSERT INTO ") + docs + QStringLiteral(" (doc, step, bill) SELECT ") +
+                                      docKey + QStringLiteral(", ?1, \"BillNo\" FROM (SELECT DISTINCT \"BillNo\" FROM ") +
+                                      asSource + QStringLiteral(" WHERE") + added + QStringLiteral(") AS ") + ref_ +
+                                      QStringLiteral(" WHERE true ON CONFLICT (doc) DO UPDATE SET bill = excluded.bill "
+                                                     "RETURNING step, bill"));
+        keep.bind(1, qint64(step_));
+        QVariantList moved;
+        while (keep.next())
+            if (keep.integer(0) < step_) moved << keep.value(1);
+        if (!moved.isEmpty()) {
+            SqliteStatement gone(db_, QStringLiteral("DELETE FROM ") + staged + QStringLiteral(" WHERE rowid > ") + last +
+                                          QStringLiteral(" AND \"BillNo\" = ?1"));
+            for (const QVariant& bill : std::as_const(moved)) copied -= gone.bind(1, bill).run();
+        }
     }
     rows_ += copied;
     stepRows_ += copied;
-    if (conn) changesSeen_ = sqlite3_total_changes64(conn);
 }
 
 QString StagedRead::documentsTable() const { return QStringLiteral("qv_read_") + table_; }
 
-// The first step of a read: no documents read yet, the file as it is.
+// The first step of a read: no documents read yet.
 void StagedRead::beginDocuments() {
     db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(documentsTable()));
     db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(documentsTable()) +
-                QStringLiteral(" (doc PRIMARY KEY) WITHOUT ROWID"));
-    versionSeen_ = false;
-    moved_ = false;
-    sqlite3* conn = sqliteConnectionOf(db_);
-    changesSeen_ = conn ? sqlite3_total_changes64(conn) : 0;
+                QStringLiteral(" (doc PRIMARY KEY, step INTEGER, bill) WITHOUT ROWID"));
+    step_ = 0;
 }
 
 QVariant StagedRead::nextDate(const QVariant& from, bool strictly) {

@@ -100,10 +100,7 @@ private:
     QString documentsTable() const;
     void beginDocuments();
     void dropDocuments();
-    qint64 version_ = 0;       // the file's data version at the first step
-    bool versionSeen_ = false;
-    qint64 changesSeen_ = 0;   // this connection's changes after the last step
-    bool moved_ = false;       // the file changed since the first step
+    qint64 step_ = 0;          // the copies made so far (see stepRows)
 };
 
 // The rows of a statement in the three parts StagedRead::prepare() takes:

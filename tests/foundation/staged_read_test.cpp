@@ -216,8 +216,8 @@ TEST_F(StagedReadTest, ASaveBetweenStepsNeverWaitsAndEachDocumentCountsWholeAndO
 
 // A compound source has no master row to know a document by: its number
 // does. A sale and a return read, then moved to the last day (the sale also
-// renumbered), count once as read; a later save on this same connection
-// counts as a change too.
+// renumbered), count once as read; so does a document known by its master
+// row and moved by a save on this same connection between steps.
 TEST_F(StagedReadTest, DocumentsOfACompoundSourceMovedBetweenStepsCountOnce) {
     open(kExt4);
     OtherConnection other(file_);
