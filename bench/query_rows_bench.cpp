@@ -8,22 +8,27 @@
 //   window runs stepped by plain SQLite with every value read; the first
 //   step alone (the first screen) in wall time;
 // - memory: the resident growth of the window's rows against plain C++
-//   rows (numbers as double, texts as std::string) of the same columns,
-//   each measured in a process of its own;
+//   rows of the same columns (numbers as double, texts and dates as
+//   QString, see plainRows), each measured in a process of its own;
 // - sort: a title click on a money column and on a text column against
 //   std::stable_sort of the same keys in the same order;
 // - save beside a report: the set in the rollback journal (as a network
 //   folder runs it), another connection (the program at a counter, with
 //   its settings and its wait for a lock) saving a sale every 250 ms while
-//   the report reads: the longest wait of a save, and the report's time
-//   (wall time less the time its thread waited for a processor) against
-//   its time alone, in rounds of each one after the other.
+//   the report reads: the longest wait of a save, and the time the saves
+//   cost the report: its time beside them (wall time less the time its
+//   thread waited for a processor) against its time alone, the median of
+//   each over five rounds of one after the other, as an overhead
+//   (beside / alone - 1; the ratio is printed too);
+// - the same for the three-year sales by goods, a grouped report staged in
+//   steps, and its time alone against the one-pass statement's.
 //
 //   build/bench/qv_bench_query_rows
 //
 // prints each figure and ratio, and exits with 1 when one is over its limit:
-// query 1.2, first step 1 s, memory 1.5, sort 3, save wait 1 s, report
-// beside saves 1.2.
+// query 1.2, first step 1 s, memory 1.5, sort 3, save wait 1 s, the saves'
+// overhead on a report 0.2 (each report), staged grouped report / one-pass
+// statement 2.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -31,6 +36,7 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,6 +44,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "bench_ratio.h"
@@ -164,11 +171,63 @@ double inChild(F f) {
     return v;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A report's times alone and beside the counter's saves, in rounds of one
+// after the other, so a change in the machine's load falls on both alike;
+// the median of each, so one disturbed run decides nothing.
+constexpr int kRounds = 5;
+
+class Rounds {
+public:
+    template <class F>
+    void alone(F run) { time(run, alone_, aloneWall_); }
+    template <class F>
+    void beside(F run) { time(run, beside_, besideWall_); }
+    double aloneSeconds() const { return median(alone_); }
+    double besideSeconds() const { return median(beside_); }
+    void printLast(int round) const {
+        std::printf("round %d: alone %.0f ms, beside the saves %.0f ms\n", round + 1, alone_.back() * 1000,
+                    beside_.back() * 1000);
+    }
+    void print(const char* what) const {
+        std::printf("%s: alone %.0f ms, beside the saves %.0f ms (medians of %d rounds; wall time less the time "
+                    "waiting for a processor); wall time %.0f ms and %.0f ms\n",
+                    what, aloneSeconds() * 1000, besideSeconds() * 1000, int(alone_.size()), median(aloneWall_) * 1000,
+                    median(besideWall_) * 1000);
+    }
+
+private:
+    template <class F>
+    static void time(F& run, std::vector<double>& seconds, std::vector<double>& wall) {
+        const ReportClock clock;
+        run();
+        seconds.push_back(clock.seconds());
+        wall.push_back(clock.wallSeconds());
+    }
+    std::vector<double> alone_, beside_, aloneWall_, besideWall_;
+};
+
 struct Figures {
     bool ok = true;
     void limit(const char* what, double value, double most, const char* unit = "") {
         std::printf("%s: %.3f%s (at most %g%s)\n", what, value, unit, most, unit);
         ok = ok && value >= 0 && value <= most;
+    }
+    // The time saves cost a report: beside / alone - 1 of the medians, at
+    // most `most`; the ratio printed beside it. A report never runs faster
+    // beside saves, so an overhead below 0 is the machine's noise and passes.
+    void overhead(const std::string& what, const Rounds& r, double most) {
+        const double alone = r.aloneSeconds(), beside = r.besideSeconds();
+        const double extra = alone > 0 ? beside / alone - 1 : -1;
+        std::printf("%s: ratio %.3f (beside / alone)\n", what.c_str(), alone > 0 ? beside / alone : -1);
+        std::printf("%s: overhead %.3f (at most %g)\n", what.c_str(), extra, most);
+        ok = ok && alone > 0 && beside > 0 && extra <= most;
     }
 };
 
@@ -224,9 +283,22 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qvbench::AccountSetBase set;
+    // QV_BENCH_FILLED names a file the filled set is kept in and taken
+    // from on the next run (filling it takes minutes); QV_BENCH_PARTS
+    // ("memory,query,sort,saves,grouped") runs only some parts. Both are
+    // for working on one figure; a run without them measures everything.
+    const QString filled = qEnvironmentVariable("QV_BENCH_FILLED");
+    const QStringList parts = qEnvironmentVariable("QV_BENCH_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto runs = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     try {
         set.copyTemplate();
-        qvbench::fillSalesSet(set.file, kSales, kLedgerRows);
+        if (!filled.isEmpty() && QFile::exists(filled)) {
+            QFile::remove(set.file);
+            if (!QFile::copy(filled, set.file)) throw std::runtime_error("cannot copy the filled set");
+        } else {
+            qvbench::fillSalesSet(set.file, kSales, kLedgerRows);
+            if (!filled.isEmpty()) QFile::copy(set.file, filled);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
@@ -235,240 +307,259 @@ int main(int argc, char** argv) {
         .day = QDate(2024, 1, 31), .quantityDecimals = 2, .priceDecimals = 2, .amountDecimals = 2};
     Figures fig;
 
-    // --- memory, each in a process of its own --------------------------------
-    auto windowMemory = [&](bool onlyUsed) {
-        return inChild([&] {
+    if (runs("memory")) {
+        // --- memory, each in a process of its own --------------------------------
+        auto windowMemory = [&](bool onlyUsed) {
+            return inChild([&] {
+                qvbench::openSession(set.acct, settings);
+                qv::QueryWindowLogic q;
+                describe(q, onlyUsed);
+                const long long before = residentBytes();
+                q.runQuery();
+                return double(residentBytes() - before);
+            });
+        };
+        const double allBytes = windowMemory(false);
+        const double windowBytes = windowMemory(true);
+        QStringList usedColumns;
+        {
             qvbench::openSession(set.acct, settings);
             qv::QueryWindowLogic q;
-            describe(q, onlyUsed);
-            const long long before = residentBytes();
-            q.runQuery();
-            return double(residentBytes() - before);
-        });
-    };
-    const double allBytes = windowMemory(false);
-    const double windowBytes = windowMemory(true);
-    QStringList usedColumns;
-    {
-        qvbench::openSession(set.acct, settings);
-        qv::QueryWindowLogic q;
-        describe(q, true);
-        usedColumns = q.readFields();
-        qvbench::closeSession();
-    }
-    const double plainBytes = inChild([&] {
-        qvbench::openSession(set.acct, settings);
-        qv::QueryWindowLogic q;
-        describe(q, true);
-        QString list;
-        for (const QString& c : usedColumns) list += (list.isEmpty() ? "" : ", ") + qv::quotedSqlName(c);
-        const std::string sql =
-            ("SELECT " + list + " FROM (" + q.statementText().chopped(q.OrderText.size()) + ")" + q.OrderText)
-                .toStdString();
-        const qv::Params params = q.Where.params;
-        qvbench::closeSession();
-        sqlite3* db = qvbench::openDirect(set.file);
-        sqlite3_stmt* s = qvbench::prepare(db, sql);
-        qvbench::bindNamedTexts(s, params);
-        struct Row {
-            std::vector<double> numbers;
-            std::vector<std::string> texts;
+            describe(q, true);
+            usedColumns = q.readFields();
+            qvbench::closeSession();
+        }
+        // Plain C++ rows of the same columns, as a program of its own would
+        // hold them: each row its numbers (integers and doubles) as double and
+        // its texts (the dates among them) as QString, read by QString::fromUtf8
+        // as the statement hands them over, each row's two vectors as long as
+        // its values. With `Text` std::string (short texts inside the string
+        // itself), the rows a program without Qt would hold, printed beside.
+        const auto plainRows = [&]<class Text>(Text*) {
+            return inChild([&] {
+                qvbench::openSession(set.acct, settings);
+                qv::QueryWindowLogic q;
+                describe(q, true);
+                QString list;
+                for (const QString& c : usedColumns) list += (list.isEmpty() ? "" : ", ") + qv::quotedSqlName(c);
+                const std::string sql =
+                    ("SELECT " + list + " FROM (" + q.statementText().chopped(q.OrderText.size()) + ")" + q.OrderText)
+                        .toStdString();
+                const qv::Params params = q.Where.params;
+                qvbench::closeSession();
+                sqlite3* db = qvbench::openDirect(set.file);
+                sqlite3_stmt* s = qvbench::prepare(db, sql);
+                qvbench::bindNamedTexts(s, params);
+                struct Row {
+                    std::vector<double> numbers;
+                    std::vector<Text> texts;
+                };
+                const long long before = residentBytes();
+                std::vector<Row> rows;
+                const int columns = sqlite3_column_count(s);
+                size_t numbers = 0, texts = 0;  // of a row
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    Row r;
+                    r.numbers.reserve(numbers);
+                    r.texts.reserve(texts);
+                    for (int c = 0; c < columns; ++c) {
+                        const int t = sqlite3_column_type(s, c);
+                        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+                            r.numbers.push_back(sqlite3_column_double(s, c));
+                            continue;
+                        }
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                        const int size = sqlite3_column_bytes(s, c);
+                        if constexpr (std::is_same_v<Text, QString>) r.texts.push_back(QString::fromUtf8(text, size));
+                        else r.texts.emplace_back(text ? text : "", size_t(size));
+                    }
+                    numbers = std::max(numbers, r.numbers.size());
+                    texts = std::max(texts, r.texts.size());
+                    rows.push_back(std::move(r));
+                }
+                const double grown = double(residentBytes() - before);
+                sqlite3_finalize(s);
+                sqlite3_close(db);
+                return rows.empty() ? -1.0 : grown;
+            });
         };
-        const long long before = residentBytes();
-        std::vector<Row> rows;
-        const int columns = sqlite3_column_count(s);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            Row r;
-            for (int c = 0; c < columns; ++c) {
-                const int t = sqlite3_column_type(s, c);
-                if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) r.numbers.push_back(sqlite3_column_double(s, c));
-                else if (t == SQLITE_TEXT)
-                    r.texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                         size_t(sqlite3_column_bytes(s, c)));
-                else r.texts.emplace_back();
-            }
-            rows.push_back(std::move(r));
-        }
-        const double grown = double(residentBytes() - before);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return rows.empty() ? -1.0 : grown;
-    });
-    std::printf("columns read: %lld of the view's (%s)\n", (long long)usedColumns.size(),
-                usedColumns.join(',').toUtf8().constData());
-    std::printf("memory: window rows %.1f MB (every column), %.1f MB (only the columns used); plain C++ rows of the "
-                "columns used %.1f MB\n",
-                allBytes / 1e6, windowBytes / 1e6, plainBytes / 1e6);
-    std::printf("memory ratio, every column: %.2f\n", plainBytes > 0 ? allBytes / plainBytes : -1);
-    fig.limit("memory ratio (the window as it reads)", plainBytes > 0 ? windowBytes / plainBytes : -1, 1.5);
-
-    // --- query time ---------------------------------------------------------
-    qvbench::openSession(set.acct, settings);
-    qv::QueryWindowLogic q;
-    describe(q);
-    double windowBest = 1e9, plainBest = 1e9, firstBest = 1e9;
-    qsizetype plainRows = 0;
-    for (int run = 0; run < 3; ++run) {
-        const double w0 = wallSeconds();
-        const double c0 = qvbench::threadSeconds();
-        q.startQuery();
-        firstBest = std::min(firstBest, wallSeconds() - w0);
-        q.ADOQueryBill.readAll();
-        windowBest = std::min(windowBest, qvbench::threadSeconds() - c0);
-        plainBest = std::min(plainBest, plainSeconds(set.file, q.statementText().toStdString(), q.Where.params, plainRows));
-    }
-    std::printf("query: %lld rows in the window, %lld stepped plainly\n", (long long)q.ADOQueryBill.recordCount(),
-                (long long)plainRows);
-    std::printf("query: window %.0f ms, plain SQLite %.0f ms (processor time)\n", windowBest * 1000, plainBest * 1000);
-    fig.limit("query ratio", windowBest / plainBest, 1.2);
-    fig.limit("first step", firstBest, 1.0, " s");
-    if (q.ADOQueryBill.recordCount() != plainRows) {
-        std::printf("the window holds %lld rows, the statement gives %lld\n",
-                    (long long)q.ADOQueryBill.recordCount(), (long long)plainRows);
-        fig.ok = false;
+        const double plainBytes = plainRows(static_cast<QString*>(nullptr));
+        const double stdStringBytes = plainRows(static_cast<std::string*>(nullptr));
+        std::printf("columns read: %lld of the view's (%s)\n", (long long)usedColumns.size(),
+                    usedColumns.join(',').toUtf8().constData());
+        std::printf("memory: window rows %.1f MB (every column), %.1f MB (only the columns used); plain C++ rows of the "
+                    "columns used %.1f MB (texts as std::string %.1f MB, ratio %.2f)\n",
+                    allBytes / 1e6, windowBytes / 1e6, plainBytes / 1e6, stdStringBytes / 1e6,
+                    stdStringBytes > 0 ? windowBytes / stdStringBytes : -1);
+        std::printf("memory ratio, every column: %.2f\n", plainBytes > 0 ? allBytes / plainBytes : -1);
+        fig.limit("memory ratio (the window as it reads)", plainBytes > 0 ? windowBytes / plainBytes : -1, 1.5);
     }
 
-    // --- sort ---------------------------------------------------------------
-    for (const char* field : {"Sums", "GoodsName"}) {
-        const int f = q.ADOQueryBill.fieldIndex(QString::fromLatin1(field));
-        if (f < 0) {
-            std::printf("sort: no column %s\n", field);
-            fig.ok = false;
-            continue;
-        }
-        double sortBest = 1e9, keysBest = 1e9;
+    if (runs("query")) {
+        // --- query time ---------------------------------------------------------
+        qvbench::openSession(set.acct, settings);
+        qv::QueryWindowLogic q;
+        describe(q);
+        double windowBest = 1e9, plainBest = 1e9, firstBest = 1e9;
+        qsizetype plainRows = 0;
         for (int run = 0; run < 3; ++run) {
-            q.ADOQueryBill.clearSort();
-            const double s0 = qvbench::threadSeconds();
-            q.ADOQueryBill.setSort(QString::fromLatin1(field));
-            sortBest = std::min(sortBest, qvbench::threadSeconds() - s0);
-            // The same keys in a plain vector, sorted alike.
-            const int n = q.ADOQueryBill.recordCount();
-            if (q.ADOQueryBill.fieldDef(f).isText()) {
-                std::vector<QString> keys;
-                keys.reserve(size_t(n));
-                for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toString());
-                std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
-                QCollator collator;
-                collator.setCaseSensitivity(Qt::CaseInsensitive);
-                const double k0 = qvbench::threadSeconds();
-                std::stable_sort(keys.begin(), keys.end(),
-                                 [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-                keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
-            } else {
-                std::vector<double> keys;
-                keys.reserve(size_t(n));
-                for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toDouble());
-                std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
-                const double k0 = qvbench::threadSeconds();
-                std::stable_sort(keys.begin(), keys.end());
-                keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
-            }
+            const double w0 = wallSeconds();
+            const double c0 = qvbench::threadSeconds();
+            q.startQuery();
+            firstBest = std::min(firstBest, wallSeconds() - w0);
+            q.ADOQueryBill.readAll();
+            windowBest = std::min(windowBest, qvbench::threadSeconds() - c0);
+            plainBest = std::min(plainBest, plainSeconds(set.file, q.statementText().toStdString(), q.Where.params, plainRows));
         }
-        std::printf("sort %s: window %.0f ms, std::stable_sort of the keys %.0f ms\n", field, sortBest * 1000,
-                    keysBest * 1000);
-        fig.limit((std::string("sort ratio ") + field).c_str(), sortBest / keysBest, 3.0);
-    }
-    q.ADOQueryBill.close();
-    qvbench::closeSession();
+        std::printf("query: %lld rows in the window, %lld stepped plainly\n", (long long)q.ADOQueryBill.recordCount(),
+                    (long long)plainRows);
+        std::printf("query: window %.0f ms, plain SQLite %.0f ms (processor time)\n", windowBest * 1000, plainBest * 1000);
+        fig.limit("query ratio", windowBest / plainBest, 1.2);
+        fig.limit("first step", firstBest, 1.0, " s");
+        if (q.ADOQueryBill.recordCount() != plainRows) {
+            std::printf("the window holds %lld rows, the statement gives %lld\n",
+                        (long long)q.ADOQueryBill.recordCount(), (long long)plainRows);
+            fig.ok = false;
+        }
 
-    // --- a save beside a report, the set in the rollback journal -------------
-    {
+        // --- sort ---------------------------------------------------------------
+        for (const char* field : {"Sums", "GoodsName"}) {
+            const int f = q.ADOQueryBill.fieldIndex(QString::fromLatin1(field));
+            if (f < 0) {
+                std::printf("sort: no column %s\n", field);
+                fig.ok = false;
+                continue;
+            }
+            double sortBest = 1e9, keysBest = 1e9;
+            for (int run = 0; run < 3; ++run) {
+                q.ADOQueryBill.clearSort();
+                const double s0 = qvbench::threadSeconds();
+                q.ADOQueryBill.setSort(QString::fromLatin1(field));
+                sortBest = std::min(sortBest, qvbench::threadSeconds() - s0);
+                // The same keys in a plain vector, sorted alike.
+                const int n = q.ADOQueryBill.recordCount();
+                if (q.ADOQueryBill.fieldDef(f).isText()) {
+                    std::vector<QString> keys;
+                    keys.reserve(size_t(n));
+                    for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toString());
+                    std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
+                    QCollator collator;
+                    collator.setCaseSensitivity(Qt::CaseInsensitive);
+                    const double k0 = qvbench::threadSeconds();
+                    std::stable_sort(keys.begin(), keys.end(),
+                                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+                    keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
+                } else {
+                    std::vector<double> keys;
+                    keys.reserve(size_t(n));
+                    for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toDouble());
+                    std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
+                    const double k0 = qvbench::threadSeconds();
+                    std::stable_sort(keys.begin(), keys.end());
+                    keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
+                }
+            }
+            std::printf("sort %s: window %.0f ms, std::stable_sort of the keys %.0f ms\n", field, sortBest * 1000,
+                        keysBest * 1000);
+            fig.limit((std::string("sort ratio ") + field).c_str(), sortBest / keysBest, 3.0);
+        }
+        q.ADOQueryBill.close();
+        qvbench::closeSession();
+    }
+
+    // The reports beside saves: the set in the rollback journal.
+    if (runs("saves") || runs("grouped")) {
         sqlite3* c = qvbench::openFile(set.file);
         exec(c, "PRAGMA journal_mode=DELETE");
         sqlite3_close(c);
     }
-    // The set lies in a network folder: the program keeps it in the
-    // rollback journal.
-    qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
-    qvbench::openSession(set.acct, settings);
-    qv::QueryWindowLogic report;
-    describe(report);
-    // Rounds of the report alone and beside the counter's saves, one after
-    // the other, so a change in the machine's load falls on both alike.
-    double alone = 1e9, beside = 1e9, aloneWall = 1e9, besideWall = 1e9, longestWait = 0;
-    int saves = 0, failed = 0;
-    std::vector<double> saveTimes;
-    qsizetype rowsBeside = 0;
-    int bill = 0;
-    for (int round = 0; round < 3; ++round) {
-        double aloneHere = 0;
-        {
-            const ReportClock clock;
-            report.runQuery();
-            aloneHere = clock.seconds();
-            alone = std::min(alone, aloneHere);
-            aloneWall = std::min(aloneWall, clock.wallSeconds());
+    int bill = 0;  // the counters' next bill
+    if (runs("saves")) {
+        // --- a save beside a report, the set in the rollback journal -------------
+        // The set lies in a network folder: the program keeps it in the
+        // rollback journal.
+        qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
+        qvbench::openSession(set.acct, settings);
+        qv::QueryWindowLogic report;
+        describe(report);
+        Rounds rounds;
+        double longestWait = 0;
+        int saves = 0, failed = 0;
+        std::vector<double> saveTimes;
+        qsizetype rowsBeside = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            rounds.alone([&] { report.runQuery(); });
+            Counter counter(set.file, "XT", bill);
+            rounds.beside([&] { report.runQuery(); });
+            counter.stop();
+            rounds.printLast(round);
+            saves += counter.saves;
+            failed += counter.failed;
+            longestWait = std::max(longestWait, counter.longest);
+            saveTimes.insert(saveTimes.end(), counter.times.begin(), counter.times.end());
+            rowsBeside = report.ADOQueryBill.rowsRead();
         }
-        Counter counter(set.file, "XT", bill);
-        {
-            const ReportClock clock;
-            report.runQuery();
-            beside = std::min(beside, clock.seconds());
-            besideWall = std::min(besideWall, clock.wallSeconds());
-            std::printf("round %d: report alone %.0f ms, beside the saves %.0f ms\n", round + 1, aloneHere * 1000,
-                        clock.seconds() * 1000);
+        report.ADOQueryBill.close();
+        qvbench::closeSession();
+        qv::setFilesystemProbe(nullptr);
+        std::printf("save beside a report: %d saves (%d failed), one every %lld ms, while the report read %lld rows\n",
+                    saves, failed, (long long)kSavePace.count(), (long long)rowsBeside);
+        rounds.print("report");
+        if (!saveTimes.empty()) {
+            std::sort(saveTimes.begin(), saveTimes.end());
+            std::printf("a save's time beside the report: median %.0f ms, 9 in 10 within %.0f ms\n",
+                        saveTimes[saveTimes.size() / 2] * 1000, saveTimes[saveTimes.size() * 9 / 10] * 1000);
         }
-        counter.stop();
-        saves += counter.saves;
-        failed += counter.failed;
-        longestWait = std::max(longestWait, counter.longest);
-        saveTimes.insert(saveTimes.end(), counter.times.begin(), counter.times.end());
-        rowsBeside = report.ADOQueryBill.rowsRead();
+        fig.limit("longest save wait", longestWait, 1.0, " s");
+        fig.overhead("report beside saves", rounds, 0.2);
+        if (failed > 0) fig.ok = false;
     }
-    report.ADOQueryBill.close();
-    qvbench::closeSession();
-    qv::setFilesystemProbe(nullptr);
-    std::printf("save beside a report: %d saves (%d failed), one every %lld ms, while the report read %lld rows\n",
-                saves, failed, (long long)kSavePace.count(), (long long)rowsBeside);
-    std::printf("report: alone %.0f ms, beside the saves %.0f ms (wall time less the time waiting for a processor); "
-                "wall time %.0f ms and %.0f ms (ratio %.3f)\n",
-                alone * 1000, beside * 1000, aloneWall * 1000, besideWall * 1000, besideWall / aloneWall);
-    if (!saveTimes.empty()) {
-        std::sort(saveTimes.begin(), saveTimes.end());
-        std::printf("a save's time beside the report: median %.0f ms, 9 in 10 within %.0f ms\n",
-                    saveTimes[saveTimes.size() / 2] * 1000, saveTimes[saveTimes.size() * 9 / 10] * 1000);
-    }
-    fig.limit("longest save wait", longestWait, 1.0, " s");
-    fig.limit("report beside saves ratio", beside / alone, 1.2);
-    if (failed > 0) fig.ok = false;
 
-    // --- a grouped report beside saves ---------------------------------------
-    // The three-year sales by goods, its source rows staged in short steps
-    // into a temporary table and grouped there, against the statement run
-    // at once by plain SQLite; the longest wait of a save while it reads.
-    qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
-    qvbench::openSession(set.acct, settings);
-    qv::QueryWindowLogic grouped;
-    const qv::QueryStatement byGoods = qv::openerStatement(QStringLiteral("NQryOutGoods"));
-    grouped.SelectText = byGoods.select;
-    grouped.OrderText = byGoods.order;
-    grouped.Where = threeYears();
-    double stagedAlone = 1e9, onceBest = 1e9;
-    qsizetype onceRows = 0;
-    for (int run = 0; run < 2; ++run) {
-        const double g0 = wallSeconds();
-        grouped.runQuery();
-        stagedAlone = std::min(stagedAlone, wallSeconds() - g0);
-        onceBest = std::min(onceBest, plainSeconds(set.file, grouped.statementText().toStdString(), grouped.Where.params,
-                                                   onceRows));
+    if (runs("grouped")) {
+        // --- a grouped report beside saves ---------------------------------------
+        // The three-year sales by goods, its source rows staged in short steps
+        // into a temporary table and grouped there, against the statement run
+        // at once by plain SQLite; the longest wait of a save while it reads.
+        qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
+        qvbench::openSession(set.acct, settings);
+        qv::QueryWindowLogic grouped;
+        const qv::QueryStatement byGoods = qv::openerStatement(QStringLiteral("NQryOutGoods"));
+        grouped.SelectText = byGoods.select;
+        grouped.OrderText = byGoods.order;
+        grouped.Where = threeYears();
+        Rounds rounds;
+        std::vector<double> once;
+        qsizetype onceRows = 0;
+        double longestWait = 0;
+        int saves = 0, failed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            rounds.alone([&] { grouped.runQuery(); });
+            once.push_back(
+                plainSeconds(set.file, grouped.statementText().toStdString(), grouped.Where.params, onceRows));
+            Counter till(set.file, "XG", bill);
+            rounds.beside([&] { grouped.runQuery(); });
+            till.stop();
+            rounds.printLast(round);
+            saves += till.saves;
+            failed += till.failed;
+            longestWait = std::max(longestWait, till.longest);
+        }
+        std::printf("grouped report: %lld goods (%lld at once), source rows staged %lld\n",
+                    (long long)grouped.ADOQueryBill.recordCount(), (long long)onceRows,
+                    (long long)grouped.ADOQueryBill.rowsRead());
+        grouped.ADOQueryBill.close();
+        qvbench::closeSession();
+        qv::setFilesystemProbe(nullptr);
+        rounds.print("grouped report");
+        const double onePass = median(once);
+        std::printf("grouped report: staged %.0f ms alone, the statement at once %.0f ms (processor time; medians); "
+                    "%d saves beside it (%d failed)\n",
+                    rounds.aloneSeconds() * 1000, onePass * 1000, saves, failed);
+        fig.limit("grouped report: longest save wait", longestWait, 1.0, " s");
+        fig.overhead("grouped report beside saves", rounds, 0.2);
+        fig.limit("grouped report staged / one-pass statement", onePass > 0 ? rounds.aloneSeconds() / onePass : -1, 2.0);
+        if (failed > 0) fig.ok = false;
     }
-    Counter till(set.file, "XG", bill);
-    const double g0 = wallSeconds();
-    grouped.runQuery();
-    const double groupedBeside = wallSeconds() - g0;
-    till.stop();
-    std::printf("grouped report: %lld goods (%lld at once), source rows staged %lld\n",
-                (long long)grouped.ADOQueryBill.recordCount(), (long long)onceRows,
-                (long long)grouped.ADOQueryBill.rowsRead());
-    std::printf("grouped report: staged %.0f ms (wall), at once %.0f ms (processor); beside %d saves (%d failed) "
-                "%.0f ms\n",
-                stagedAlone * 1000, onceBest * 1000, till.saves, till.failed, groupedBeside * 1000);
-    grouped.ADOQueryBill.close();
-    qvbench::closeSession();
-    qv::setFilesystemProbe(nullptr);
-    fig.limit("grouped report: longest save wait", till.longest, 1.0, " s");
-    fig.limit("grouped report beside saves ratio", groupedBeside / stagedAlone, 1.2);
-    if (till.failed > 0) fig.ok = false;
+
     return fig.ok ? 0 : 1;
 }

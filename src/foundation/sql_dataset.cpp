@@ -289,7 +289,7 @@ SqlDataSet::ResultLayout SqlDataSet::layoutOf(const QSqlRecord& rec) const {
 }
 
 QList<RecordId> SqlDataSet::addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
-                                        const std::function<bool(const QVariant*)>& skip) {
+                                        const std::function<bool(qsizetype row, const QVariant* values)>& skip) {
     const int n = fieldCount();
     if (count < read.size()) read.dropLast(read.size() - count);
     reserveRecords(read.size());
@@ -306,7 +306,7 @@ QList<RecordId> SqlDataSet::addReadRows(RecordRows read, qsizetype count, const 
         // Converted in place: the record's list is a view of the row, made
         // once the row holds its final values.
         QVariant* v = raw.row(r);
-        if (skip && skip(v)) continue;
+        if (skip && skip(r, v)) continue;
         for (int i = 0; i < n; ++i) {
             if (source.at(i) < 0) continue;
             const int type = fieldDef(i).type;
@@ -345,7 +345,11 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     // so a statement failing halfway leaves it as it was. Each is read
     // straight into the place its record keeps (calculated fields left
     // empty), in the few large blocks of RecordRows.
-    RecordRows read = readQueryRecords(q, layout.source, sql);
+    RecordRows read;
+    {
+        TextPool texts;
+        read = readQueryRecords(q, layout.source, sql, &texts);
+    }
     q = QSqlQuery();
     for (int i : layout.byRows) typeFromRows(layout.defs[i], read, i);
     close();
@@ -1004,6 +1008,8 @@ bool SqlDataSet::readStep() {
     const QString& sql = steps_.first ? steps_.firstSql : steps_.nextSql;
     qsizetype limit = steps_.rows;
     RecordRows read;
+    // The document key of each row read, when the statement reads one.
+    QVariantList documents;
     QSqlRecord rec;
     qsizetype keep = 0;
     bool end = false;
@@ -1030,12 +1036,13 @@ bool SqlDataSet::readStep() {
                 }
                 steps_.source = steps_.layout.source;
                 steps_.readColumns = steps_.source;
-                if (steps_.docKey >= 0) steps_.readColumns << steps_.docKey;
+                steps_.texts = std::make_shared<TextPool>();
                 steps_.key = -1;
                 for (int i = 0; i < steps_.layout.defs.size(); ++i)
                     if (steps_.layout.defs.at(i).name.compare(stepOrderKey(), Qt::CaseInsensitive) == 0) steps_.key = i;
             }
-            read = readQueryRecords(q, steps_.readColumns, text);
+            documents.clear();
+            read = readQueryRecords(q, steps_.readColumns, text, steps_.texts.get(), steps_.docKey, &documents);
         }
         end = read.size() < limit;
         keep = read.size();
@@ -1062,14 +1069,17 @@ bool SqlDataSet::readStep() {
     // step that read it first found it.
     // The document is known by its master row where the statement reads
     // one (a renumbering keeps it), else by the column holding its number.
-    const int bill = steps_.docKey >= 0 ? int(steps_.source.size()) : fieldIndex(stepDocument_);
-    const bool dedupe = bill >= 0 && (steps_.docKey >= 0 || bill != steps_.key);
+    const int bill = steps_.docKey >= 0 ? -1 : fieldIndex(stepDocument_);
+    const bool dedupe = steps_.docKey >= 0 || (bill >= 0 && bill != steps_.key);
+    const auto documentOf = [&](qsizetype r, const QVariant* v) {
+        return (steps_.docKey >= 0 ? documents.at(r) : v[bill]).toString();
+    };
     QSet<QString> billsHere;
-    std::function<bool(const QVariant*)> skip;
+    std::function<bool(qsizetype, const QVariant*)> skip;
     if (dedupe && !steps_.first)
-        skip = [&](const QVariant* v) { return steps_.bills.contains(v[bill].toString()); };
+        skip = [&](qsizetype r, const QVariant* v) { return steps_.bills.contains(documentOf(r, v)); };
     if (dedupe)
-        for (qsizetype r = 0; r < keep; ++r) billsHere.insert(read.row(r)[bill].toString());
+        for (qsizetype r = 0; r < keep; ++r) billsHere.insert(documentOf(r, read.row(r)));
     const QList<RecordId> ids = addReadRows(std::move(read), keep, steps_.source, skip);
     if (dedupe) steps_.bills.unite(billsHere);
     const bool first = steps_.first;
@@ -1087,7 +1097,10 @@ bool SqlDataSet::readStep() {
     const qint64 took = std::max<qint64>(1, clock.elapsed());
     const double scale = std::clamp(double(stepMs_) / double(took), 0.5, 4.0);
     steps_.rows = std::clamp<qsizetype>(qsizetype(double(steps_.rows) * scale), firstStepRows_, kLargestStep);
-    if (end) steps_.bills.clear();
+    if (end) {
+        steps_.bills.clear();
+        steps_.texts.reset();
+    }
     emit stepRead();
     if (end) emit readingFinished();
     return steps_.reading;

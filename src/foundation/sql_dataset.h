@@ -13,6 +13,7 @@ class QSqlRecord;
 namespace qv {
 
 class StagedRead;
+class TextPool;
 
 // A dataset loaded from a statement whose edits stay in memory.
 //
@@ -188,7 +189,7 @@ private:
     // Adds the first `count` rows read (each converted to its field's type,
     // unless `skip` passes it over) as records; returns their ids.
     QList<RecordId> addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
-                                const std::function<bool(const QVariant*)>& skip = {});
+                                const std::function<bool(qsizetype row, const QVariant* values)>& skip = {});
     QString stepOrderKey() const;
     bool readStagedStep();
     void openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
@@ -207,8 +208,10 @@ private:
         QList<int> source;
         int key = -1;              // field of the key
         int docKey = -1;           // result column of the document's master row, -1 without
-        QList<int> readColumns;    // result columns read: the fields', then the document key
+        QList<int> readColumns;    // result columns read into the rows: the fields'
         QSet<QString> bills;       // bill numbers read by earlier steps
+        // The texts read so far, shared by the rows of every step.
+        std::shared_ptr<TextPool> texts;
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;

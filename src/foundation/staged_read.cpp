@@ -328,20 +328,19 @@ bool StagedRead::makeCopy(const QString& source, const QString& alias, const QSt
     QString list;
     for (const QString& c : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + ref_ + QLatin1Char('.') + quotedSqlName(c);
     // A document is known by its master row where there is one (a new
-    // number does not make it another document), else by its number.
-    const QString number = quotedSqlName(documentNumberColumn(columnsOf(db_, source)));
+    // number does not make it another document), else by its number. A row
+    // without a number (a balance adjustment's row of the fund ledger, an
+    // advance) is a document of its own: it is never taken for one read
+    // before (see stepRows).
+    number_ = quotedSqlName(documentNumberColumn(columnsOf(db_, source)));
     const QString master = masterOf(db_, source);
-    QString key = master.isEmpty()
-                      ? ref_ + QLatin1Char('.') + number
-                      : QStringLiteral("(SELECT rowid FROM main.%1 WHERE %2 = %3.%4)")
-                            .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(columnsOf(db_, master))),
-                                 ref_, number);
-    // A row of a table without a number of its own (a balance adjustment's
-    // row of the fund ledger) is a document of its own, never one with
-    // every other such row.
-    if (objectOf(db_, source).type == QLatin1String("table"))
-        key = QStringLiteral("COALESCE(NULLIF(%1, ''), 'qv-row:' || %2.rowid)").arg(key, ref_);
-    columns_ = list + QStringLiteral(", ") + key;
+    byMaster_ = !master.isEmpty();
+    const QString key = !byMaster_ ? ref_ + QLatin1Char('.') + number_
+                                   : QStringLiteral("(SELECT rowid FROM main.%1 WHERE %2 = %3.%4)")
+                                         .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(columnsOf(db_, master))),
+                                              ref_, number_);
+    list_ = list;
+    key_ = key;
     width_ = int(kept.size());
 
     stage_ = g_nextStage.fetch_add(1);
@@ -368,10 +367,6 @@ bool StagedRead::makeCopy(const QString& source, const QString& alias, const QSt
     db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(name) + QStringLiteral(" (") + create +
                 QStringLiteral(")"));
     table_ = name;
-    QString marks;
-    for (int c = 1; c <= width_; ++c) marks += (c > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(c);
-    insert_ = QStringLiteral("INSERT INTO temp.") + quotedSqlName(table_) + QStringLiteral(" VALUES (") + marks +
-              QStringLiteral(")");
     return true;
 }
 
@@ -500,7 +495,6 @@ void StagedRead::beginReading(const Params& params) {
     days_ = 1;
     bestRate_ = 0;
     rows_ = 0;
-    documents_.clear();
 }
 
 QString StagedRead::statement() {
@@ -514,43 +508,88 @@ QString StagedRead::statement() {
     return final_;
 }
 
+// The source's rows of a step are copied by one statement inside SQLite;
+// the documents read are kept beside the copies in a table of their keys,
+// so a document read by an earlier step and moved into this one since is
+// passed over. A document known by its number is passed over as the rows
+// are read. One known by its master row (a new number does not change it)
+// is looked up once for all its lines, after the copy, in the same read:
+// looking it up for every row would cost more than the copy itself.
 void StagedRead::stepRows(const QString& condition, const Params& extra) {
-    QString sql = QStringLiteral("SELECT ") + columns_ + QStringLiteral(" FROM ") + from_ + QStringLiteral(" WHERE ");
+    ++step_;
+    // The copied columns and the document key, as prepare() lists them.
+    const QString& list = list_;
+    const QString& key = key_;
+    const bool byMaster = byMaster_;
+    const QString docKey = QStringLiteral("IFNULL(") + key + QStringLiteral(", '')");
+    // Rows with a number of their own: those without stand alone.
+    const QString numbered = QStringLiteral(" AND IFNULL(") + ref_ + QLatin1Char('.') + number_ + QStringLiteral(", '') <> ''");
+    const QString staged = QStringLiteral("temp.") + quotedSqlName(table_);
+    const QString docs = QStringLiteral("temp.") + quotedSqlName(documentsTable());
+    const QString asSource = staged + QStringLiteral(" AS ") + ref_;
+    const auto bindAll = [&](SqliteStatement& st) {
+        for (int i = 1; i <= st.parameterCount(); ++i) {
+            const QString n = st.parameterName(i);
+            const QString bare = n.mid(1);
+            if (extra.contains(bare)) st.bind(i, extra.value(bare));
+            else if (params_.contains(bare)) st.bind(i, params_.value(bare));
+            else if (params_.contains(n)) st.bind(i, params_.value(n));
+        }
+    };
+
+    const QString last = db_.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM ") + staged).toString();
+    const QString added = QLatin1Char(' ') + ref_ + QStringLiteral(".rowid > ") + last;
+    QString sql = QStringLiteral("INSERT INTO ") + staged + QStringLiteral(" SELECT ") + list + QStringLiteral(" FROM ") +
+                  from_ + QStringLiteral(" WHERE ");
     if (!where_.isEmpty()) sql += QLatin1Char('(') + where_ + QStringLiteral(") AND ");
     sql += condition;
-    SqliteStatement rows(db_, sql);
-    for (int i = 1; i <= rows.parameterCount(); ++i) {
-        const QString n = rows.parameterName(i);
-        const QString bare = n.mid(1);
-        if (extra.contains(bare)) rows.bind(i, extra.value(bare));
-        else if (params_.contains(bare)) rows.bind(i, params_.value(bare));
-        else if (params_.contains(n)) rows.bind(i, params_.value(n));
+    if (!byMaster && rows_ > 0)
+        sql += QStringLiteral(" AND (IFNULL(") + ref_ + QLatin1Char('.') + number_ + QStringLiteral(", '') = '' OR ") + docKey +
+               QStringLiteral(" NOT IN (SELECT doc FROM ") + docs + QStringLiteral("))");
+    qsizetype copied = 0;
+    {
+        SqliteStatement insert(db_, sql);
+        bindAll(insert);
+        copied = insert.run();
     }
-    SqliteStatement insert(db_, insert_);
-    QSet<QString> here;
-    const qsizetype before = rows_;
-    // A document's lines come one after the other: its key is looked at
-    // once for all of them.
-    QByteArray lastKey;
-    bool lastSkipped = false, anyRow = false;
-    while (rows.next()) {
-        const QByteArrayView key = rows.utf8(width_);
-        if (!anyRow || key != QByteArrayView(lastKey)) {
-            anyRow = true;
-            lastKey = key.toByteArray();
-            const QString doc = QString::fromUtf8(lastKey);
-            // A document read by an earlier step and moved here since
-            // counts where it was read.
-            lastSkipped = documents_.contains(doc);
-            if (!lastSkipped) here.insert(doc);
+    if (copied == 0) return;
+    if (!byMaster) {
+        SqliteStatement keep(db_, QStringLiteral("INSERT OR IGNORE INTO ") + docs + QStringLiteral(" (doc) SELECT ") +
+                                      docKey + QStringLiteral(" FROM ") + asSource + QStringLiteral(" WHERE") + added +
+                                      numbered + QStringLiteral(" GROUP BY ") + key + QStringLiteral(" COLLATE BINARY"));
+        keep.run();
+    } else {
+        // Each document of the copies once: kept with the step that read it
+        // first; one an earlier step read comes back with that step's number
+        // and its copies here go again.
+        SqliteStatement keep(db_, QStringLiteral("INSERT INTO ") + docs + QStringLiteral(" (doc, step, bill) SELECT ") +
+                                      docKey + QStringLiteral(", ?1, ") + number_ + QStringLiteral(" FROM (SELECT DISTINCT ") +
+                                      ref_ + QLatin1Char('.') + number_ + QStringLiteral(" FROM ") + asSource +
+                                      QStringLiteral(" WHERE") + added + numbered + QStringLiteral(") AS ") + ref_ +
+                                      QStringLiteral(" WHERE true ON CONFLICT (doc) DO UPDATE SET bill = excluded.bill "
+                                                     "RETURNING step, bill"));
+        keep.bind(1, qint64(step_));
+        QVariantList moved;
+        while (keep.next())
+            if (keep.integer(0) < step_) moved << keep.value(1);
+        if (!moved.isEmpty()) {
+            SqliteStatement gone(db_, QStringLiteral("DELETE FROM ") + staged + QStringLiteral(" WHERE rowid > ") + last +
+                                          QStringLiteral(" AND ") + number_ + QStringLiteral(" = ?1"));
+            for (const QVariant& bill : std::as_const(moved)) copied -= gone.bind(1, bill).run();
         }
-        if (lastSkipped) continue;
-        for (int c = 0; c < width_; ++c) insert.bindColumn(c + 1, rows, c);
-        insert.run();
-        ++rows_;
     }
-    documents_.unite(here);
-    stepRows_ += rows_ - before;
+    rows_ += copied;
+    stepRows_ += copied;
+}
+
+QString StagedRead::documentsTable() const { return QStringLiteral("qv_read_") + table_; }
+
+// The first step of a read: no documents read yet.
+void StagedRead::beginDocuments() {
+    db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(documentsTable()));
+    db_.execute(QStringLiteral("CREATE TEMP TABLE ") + quotedSqlName(documentsTable()) +
+                QStringLiteral(" (doc PRIMARY KEY, step INTEGER, bill) WITHOUT ROWID"));
+    step_ = 0;
 }
 
 QVariant StagedRead::nextDate(const QVariant& from, bool strictly) {
@@ -603,6 +642,7 @@ bool StagedRead::readStep() {
     if (own) exec(conn, "BEGIN");
     try {
         if (!nullsRead_) {
+            beginDocuments();
             stepRows(ref_ + QStringLiteral(".\"Dates\" IS NULL"), {});
             nullsRead_ = true;
         }
@@ -630,6 +670,7 @@ bool StagedRead::readStep() {
     } catch (...) {
         if (own) exec(conn, "ROLLBACK");
         reading_ = false;
+        dropDocuments();
         throw;
     }
     // The next step spans about as many days as read in the time wanted; a
@@ -642,7 +683,7 @@ bool StagedRead::readStep() {
     double scale = stepRows_ > 0 ? std::clamp(bestRate_ * stepMs_ / double(stepRows_), 0.5, 4.0) : 2.0;
     if (stepRows_ < 2000 && took < 4.0 * stepMs_) scale = std::max(scale, 2.0);
     days_ = std::clamp(days_ * scale, 1.0, 36600.0);
-    if (!reading_) documents_.clear();
+    if (!reading_) dropDocuments();
     return reading_;
 }
 
@@ -662,11 +703,17 @@ void StagedRead::drop() {
         for (const QString& t : std::as_const(extraTables_))
             exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(t)).toUtf8().constData());
     }
+    dropDocuments();
     view_.clear();
     table_.clear();
     extraTables_.clear();
     indexes_.clear();
-    documents_.clear();
+}
+
+void StagedRead::dropDocuments() {
+    if (table_.isEmpty()) return;
+    if (sqlite3* conn = sqliteConnectionOf(db_))
+        exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(documentsTable())).toUtf8().constData());
 }
 
 QList<Row> stagedTableRows(Database& db, const QString& table, const QString& where, const QString& statement,

@@ -117,9 +117,11 @@ private:
     QString from_;           // source with its alias, as the steps name it
     QString ref_;            // what qualifies the source's columns
     QString where_;          // the rows wanted, without "WHERE"
-    QString columns_;        // the copied columns, qualified, and the document key
+    QString list_;           // the copied columns, qualified
+    QString key_;            // what a document is known by
+    QString number_;         // the column holding a row's document number
+    bool byMaster_ = false;  // key_ is the document's master row
     int width_ = 0;          // columns copied
-    QString insert_;
     // The tables the source's dates come from, which their indexes find the
     // next date in at once (empty: the source itself is asked).
     QStringList dateTables_;
@@ -135,7 +137,12 @@ private:
     double bestRate_ = 0;    // rows a millisecond
     int stepMs_ = 100;
     qsizetype rows_ = 0;
-    QSet<QString> documents_;  // documents read by earlier steps
+    // The documents read by earlier steps: the keys in a temporary table
+    // beside the copies (see stepRows).
+    QString documentsTable() const;
+    void beginDocuments();
+    void dropDocuments();
+    qint64 step_ = 0;          // the copies made so far (see stepRows)
 };
 
 // The rows of a statement in the three parts StagedRead::prepare() takes:

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <sqlite3.h>
 #include <vector>
 
@@ -33,8 +35,9 @@ struct LastText {
     bool valid = false;
 };
 
-// A column of the statement's current row as the driver gives it.
-QVariant columnValue(sqlite3_stmt* st, int i, LastText& last) {
+// A column of the statement's current row as the driver gives it; a text
+// of the pool's column `k` shared with the pool.
+QVariant columnValue(sqlite3_stmt* st, int i, LastText& last, TextPool* pool, int k) {
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(st, i)));
@@ -53,34 +56,48 @@ QVariant columnValue(sqlite3_stmt* st, int i, LastText& last) {
         if (last.valid && last.bytes.size() == size_t(size) && (size == 0 || std::memcmp(last.bytes.data(), text, size) == 0))
             return last.value;
         last.bytes.assign(text, text + size);
-        last.value = QVariant(QString::fromUtf8(text, size));
         last.valid = true;
+        const std::string_view bytes(text, size_t(size));
+        if (const QVariant* pooled = pool ? pool->find(k, bytes) : nullptr) {
+            last.value = *pooled;
+            return last.value;
+        }
+        last.value = QVariant(QString::fromUtf8(text, size));
+        if (pool) pool->keep(k, bytes, last.value);
         return last.value;
     }
     }
 }
 
 // Steps the query's rows; newRow() gives the place of each row's values.
+// The value of result column `sideColumn` (when there is a `side`) goes to
+// `side`.
 template <typename NewRow>
-void stepRows(QSqlQuery& q, const QList<int>& columns, const QString& sql, NewRow newRow) {
+void stepRows(QSqlQuery& q, const QList<int>& columns, const QString& sql, NewRow newRow, TextPool* pool = nullptr,
+              int sideColumn = -1, QVariantList* side = nullptr) {
     const int n = columns.size();
+    if (!side) sideColumn = -1;
     auto read = [&](auto&& valueOf) {
         QVariant* out = newRow();
         for (int k = 0; k < n; ++k)
             if (columns.at(k) >= 0) out[k] = valueOf(k, columns.at(k));
+        if (sideColumn >= 0) side->append(valueOf(n, sideColumn));
     };
     sqlite3_stmt* st = sqliteStatement(q);
     // The driver has fetched the first row while running the statement (or
     // reset it when there was none: it must not be stepped then).
     if (!q.next()) return;
-    read([&](int, int c) { return q.value(c); });
     if (!st) {
-        while (q.next()) read([&](int, int c) { return q.value(c); });
+        do read([&](int, int c) { return q.value(c); });
+        while (q.next());
         return;
     }
-    std::vector<LastText> last(n);
+    // The statement stands on that first row: it is read from there too.
+    std::vector<LastText> last(n + 1);
+    const auto fromStatement = [&](int k, int c) { return columnValue(st, c, last[k], k < n ? pool : nullptr, k); };
+    read(fromStatement);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) read([&](int k, int c) { return columnValue(st, c, last[k]); });
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) read(fromStatement);
     if (rc != SQLITE_DONE)
         throw sqliteFailure(QStringLiteral("执行失败"), sql, sqlite3_db_handle(st));
 }
@@ -97,10 +114,64 @@ QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const
     return rows;
 }
 
-RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QString& sql) {
+RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QString& sql, TextPool* pool,
+                            int sideColumn, QVariantList* side) {
     RecordRows rows(int(columns.size()));
-    stepRows(q, columns, sql, [&] { return rows.appendRow(); });
+    stepRows(q, columns, sql, [&] { return rows.appendRow(); }, pool, sideColumn, side);
     return rows;
+}
+
+// --- the text pool ------------------------------------------------------------
+
+namespace {
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A column's distinct texts are pooled up to this many; when it has that
+// many without reading each at least twice on the whole, its texts hardly
+// repeat and it is pooled no more.
+constexpr size_t kPooledTexts = 16384;
+
+}  // namespace
+
+struct TextPool::Column {
+    std::unordered_map<std::string, QVariant, TextHash, std::equal_to<>> texts;
+    qint64 found = 0;
+    bool off = false;
+};
+
+TextPool::TextPool() = default;
+TextPool::~TextPool() = default;
+
+TextPool::Column& TextPool::column(int c) {
+    if (size_t(c) >= columns_.size()) columns_.resize(size_t(c) + 1);
+    if (!columns_[size_t(c)]) columns_[size_t(c)] = std::make_unique<Column>();
+    return *columns_[size_t(c)];
+}
+
+const QVariant* TextPool::find(int c, std::string_view text) {
+    Column& col = column(c);
+    if (col.off) return nullptr;
+    const auto it = col.texts.find(text);
+    if (it == col.texts.end()) return nullptr;
+    ++col.found;
+    return &it->second;
+}
+
+void TextPool::keep(int c, std::string_view text, const QVariant& value) {
+    Column& col = column(c);
+    if (col.off) return;
+    if (col.texts.size() >= kPooledTexts) {
+        if (col.found < qint64(col.texts.size())) {
+            col.off = true;
+            decltype(col.texts)().swap(col.texts);
+        }
+        return;
+    }
+    col.texts.emplace(std::string(text), value);
 }
 
 }  // namespace qv

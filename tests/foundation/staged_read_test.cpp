@@ -90,7 +90,10 @@ protected:
         return out;
     }
     int stagedObjects() {
-        return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%'")).toInt();
+        // The copies, a view over them, the documents read.
+        return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE type IN ('table', 'view') AND "
+                                         "(name LIKE 'qv_stage%' OR name LIKE 'qv_read%')"))
+            .toInt();
     }
 
     QTemporaryDir dir_;
@@ -211,6 +214,58 @@ TEST_F(StagedReadTest, ASaveBetweenStepsNeverWaitsAndEachDocumentCountsWholeAndO
     EXPECT_EQ(stagedObjects(), 0);
 }
 
+// A compound source has no master row to know a document by: its number
+// does. A sale and a return read, then moved to the last day (the sale also
+// renumbered), count once as read; so does a document known by its master
+// row and moved by a save on this same connection between steps.
+TEST_F(StagedReadTest, DocumentsOfACompoundSourceMovedBetweenStepsCountOnce) {
+    open(kExt4);
+    OtherConnection other(file_);
+    SqlDataSet ds;
+    ds.setStepSizes(1, 1);
+    ds.openStatement(db_, QStringLiteral("SELECT BillNo, COUNT(*) AS Lines, SUM(OutQty) AS OutQty, SUM(BackQty) AS BackQty FROM VB"),
+                     QString(), QStringLiteral(" GROUP BY BillNo ORDER BY BillNo"), {});
+    ASSERT_TRUE(ds.readStep());
+    ASSERT_TRUE(ds.readStep());
+    EXPECT_EQ(other.save("UPDATE R SET Dates = '2026-01-20', Qty = 99 WHERE BillNo = 'XT0';"
+                         "UPDATE M SET Dates = '2026-01-20' WHERE BillNo = 'XS00001';"
+                         "UPDATE L SET Qty = Qty + 1000 WHERE BillNo = 'XS00001';"),
+              SQLITE_OK);
+    ASSERT_TRUE(ds.readStep());
+    db_.execute(QStringLiteral("UPDATE L SET Qty = Qty + 1000 WHERE BillNo = 'XS00002'"));
+    db_.execute(QStringLiteral("UPDATE M SET Dates = '2026-01-19' WHERE BillNo = 'XS00002'"));
+    ASSERT_TRUE(ds.isReading());
+    ds.readAll();
+    QMap<QString, QList<double>> read;
+    const auto rounded = [&](int r, const char* field) {
+        return std::round(ds.valueAt(r, QString::fromLatin1(field)).toDouble() * 1e6) / 1e6;
+    };
+    for (int r = 0; r < ds.recordCount(); ++r)
+        read[ds.valueAt(r, QStringLiteral("BillNo")).toString()] = {rounded(r, "Lines"), rounded(r, "OutQty"),
+                                                                     rounded(r, "BackQty")};
+    EXPECT_EQ(read.value(QStringLiteral("XT0")), (QList<double>{1, 0, 0.5}));
+    EXPECT_EQ(read.value(QStringLiteral("XS00001")), (QList<double>{kLines, 3 * 1 + 0.6, 0}));
+    EXPECT_EQ(read.value(QStringLiteral("XS00002")), (QList<double>{kLines, 3 * 2 + 0.6, 0}));
+    EXPECT_EQ(read.size(), kDays * kBillsPerDay + (kDays * kBillsPerDay + 8) / 9 + 2);
+
+    // Known by its master row, a document moved by a save of this same
+    // connection between steps counts once too.
+    SqlDataSet byMaster;
+    byMaster.setStepSizes(1, 1);
+    byMaster.openStatement(db_, QStringLiteral("SELECT BillNo, COUNT(*) AS Lines, SUM(Qty) AS Qty FROM V"), QString(),
+                           QStringLiteral(" GROUP BY BillNo ORDER BY BillNo"), {});
+    ASSERT_TRUE(byMaster.readStep());
+    ASSERT_TRUE(byMaster.readStep());
+    db_.execute(QStringLiteral("UPDATE L SET Qty = Qty + 1000 WHERE BillNo = 'XS00003'"));
+    db_.execute(QStringLiteral("UPDATE M SET Dates = '2026-01-20' WHERE BillNo = 'XS00003'"));
+    ASSERT_TRUE(byMaster.isReading());
+    byMaster.readAll();
+    ASSERT_TRUE(byMaster.locate(QStringLiteral("BillNo"), QStringLiteral("XS00003")));
+    EXPECT_EQ(byMaster.value(QStringLiteral("Lines")).toInt(), kLines);
+    EXPECT_DOUBLE_EQ(byMaster.value(QStringLiteral("Qty")).toDouble(), 3 * 3 + 0.6);
+    EXPECT_EQ(stagedObjects(), 0);
+}
+
 TEST_F(StagedReadTest, WhatCannotBeStagedIsReadAtOnceAndAClosedReadLeavesNothingBehind) {
     open(kExt4);
     // A source without document dates: read as it is.
@@ -229,7 +284,7 @@ TEST_F(StagedReadTest, WhatCannotBeStagedIsReadAtOnceAndAClosedReadLeavesNothing
     ds.setStepSizes(1, 1);
     ds.openStatement(db_, QStringLiteral("SELECT Goods, SUM(Qty) AS Qty FROM V"), QString(), QStringLiteral(" GROUP BY Goods"), {});
     ASSERT_TRUE(ds.readStep());
-    EXPECT_EQ(stagedObjects(), 1);
+    EXPECT_EQ(stagedObjects(), 2);  // the copies and the documents read
     ds.close();
     EXPECT_EQ(stagedObjects(), 0);
     EXPECT_FALSE(ds.readStep());
