@@ -37,6 +37,19 @@
 
 namespace {
 
+// Shows the first, middle and last pages of a finished preview: the time the
+// last one takes (its totals read every row) and the most resident memory.
+void showFirstMiddleLast(qv::report::TfrmNetScapePreview& preview, double& lastPage, double& most) {
+    for (int page : {1, preview.PageCount() / 2, preview.PageCount()}) {
+        QElapsedTimer shown;
+        shown.start();
+        preview.ShowPage(page);
+        preview.grab();
+        if (page == preview.PageCount()) lastPage = std::max(lastPage, double(shown.nsecsElapsed()) / 1e6);
+        most = std::max(most, qvbench::residentMb());
+    }
+}
+
 using namespace qv::report;
 
 qvbench::DetailRows* g_set = nullptr;
@@ -73,14 +86,7 @@ void BM_PreviewLongReport(benchmark::State& state) {
         }
         pages = preview->PageCount();
         allPages = std::max(allPages, double(clock.nsecsElapsed()) / 1e6);
-        for (int page : {1, preview->PageCount() / 2, preview->PageCount()}) {
-            QElapsedTimer shown;
-            shown.start();
-            preview->ShowPage(page);
-            preview->grab();
-            if (page == preview->PageCount()) lastPage = std::max(lastPage, double(shown.nsecsElapsed()) / 1e6);
-            most = std::max(most, qvbench::residentMb());
-        }
+        showFirstMiddleLast(*preview, lastPage, most);
         open = std::max(open, most - before);
         preview->close();
         delete preview;
@@ -207,14 +213,7 @@ void BM_GridPrinterLongPreview(benchmark::State& state) {
             }
             planAll = std::max(planAll, double(clock.nsecsElapsed()) / 1e6);
             pages = preview->PageCount();
-            for (int page : {1, preview->PageCount() / 2, preview->PageCount()}) {
-                QElapsedTimer shown;
-                shown.start();
-                preview->ShowPage(page);
-                preview->grab();
-                if (page == preview->PageCount()) lastPage = std::max(lastPage, double(shown.nsecsElapsed()) / 1e6);
-                most = std::max(most, qvbench::residentMb());
-            }
+            showFirstMiddleLast(*preview, lastPage, most);
             planMb = std::max(planMb, most - before);
             preview->close();
             delete preview;

@@ -1,7 +1,12 @@
 #include "foundation/step_scheduler.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "foundation/database.h"
 #include "foundation/database_wait.h"
+#include "foundation/db_error.h"
+#include "foundation/messages.h"
 #include "foundation/sql_dataset.h"
 
 namespace qv {
@@ -34,6 +39,24 @@ void StepScheduler::due() {
     } catch (const DbError& e) {
         emit failed(e.fullText());
     }
+}
+
+QString readingText(const SqlDataSet& data) {
+    return QStringLiteral("正在读取数据... 已读取 %1 行").arg(data.rowsRead());
+}
+
+bool readRemainingSteps(QObject* owner, SqlDataSet& data, const std::function<void()>& eachStep) {
+    const QPointer<QObject> alive(owner);
+    try {
+        while (alive && data.isActive() && data.readStep()) {
+            if (eachStep) eachStep();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    } catch (const DbError& e) {
+        if (alive) messages().error(e.fullText());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qv

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
+
+#include <functional>
 
 namespace qv {
 
@@ -44,5 +47,15 @@ private:
     SqlDataSet& data_;
     QTimer timer_;
 };
+
+// What a window says while its rows are still being read:
+// "正在读取数据... 已读取 N 行".
+QString readingText(const SqlDataSet& data);
+
+// Reads every step left of `data` at once, the windows painting between the
+// steps (the user's input waits), `eachStep` called after each. Stops when
+// `owner` goes away or the dataset is closed. A failed step is told through
+// the messages service (unless `owner` went away) and gives false.
+bool readRemainingSteps(QObject* owner, SqlDataSet& data, const std::function<void()>& eachStep = {});
 
 }  // namespace qv

@@ -260,7 +260,7 @@ void TFrmBaseKindQuery::showCount() {
 
 void TFrmBaseKindQuery::showReading() {
     const bool reading = AdoqBillMast->isActive() && AdoqBillMast->isReading() && !stepFailed_;
-    if (reading) LbReading->setText(QStringLiteral("正在读取数据... 已读取 %1 行").arg(AdoqBillMast->rowsRead()));
+    if (reading) LbReading->setText(readingText(*AdoqBillMast));
     LbReading->setVisible(reading);
 }
 
@@ -268,16 +268,10 @@ void TFrmBaseKindQuery::finishReading() {
     QPointer<TFrmBaseKindQuery> self(this);
     steps_->stop();
     stepFailed_ = false;
-    try {
-        while (self && AdoqBillMast->isActive() && AdoqBillMast->readStep())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } catch (const DbError& e) {
-        if (self) {
-            stepFailed_ = true;
-            messages().error(e.fullText());
-        }
-    }
-    if (self) showReading();
+    const bool read = readRemainingSteps(this, *AdoqBillMast);
+    if (!self) return;
+    stepFailed_ = !read;
+    showReading();
 }
 
 void TFrmBaseKindQuery::runFind(const Condition& c, const QString& caption) {

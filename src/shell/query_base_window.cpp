@@ -207,25 +207,17 @@ bool TMDIBaseQuery::runStatement() {
 void TMDIBaseQuery::showReading() {
     const bool reading = ADOQueryBill.isActive() && ADOQueryBill.isReading() && !stepFailed_;
     if (reading)
-        LbReading->setText(QStringLiteral("正在读取数据... 已读取 %1 行").arg(ADOQueryBill.rowsRead()));
+        LbReading->setText(readingText(ADOQueryBill));
     LbReading->setVisible(reading);
 }
 
 void TMDIBaseQuery::finishReading() {
     QPointer<TMDIBaseQuery> self(this);
     stepFailed_ = false;
-    try {
-        while (self && ADOQueryBill.isActive() && ADOQueryBill.readStep()) {
-            showReading();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-    } catch (const DbError& e) {
-        if (self) {
-            stepFailed_ = true;
-            messages().error(e.fullText());
-        }
-    }
-    if (self) showReading();
+    const bool read = readRemainingSteps(this, ADOQueryBill, [this] { showReading(); });
+    if (!self) return;
+    stepFailed_ = !read;
+    showReading();
 }
 
 bool TMDIBaseQuery::BtFindClick() {
