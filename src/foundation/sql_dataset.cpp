@@ -345,11 +345,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     // so a statement failing halfway leaves it as it was. Each is read
     // straight into the place its record keeps (calculated fields left
     // empty), in the few large blocks of RecordRows.
-    RecordRows read;
-    {
-        TextPool texts;
-        read = readQueryRecords(q, layout.source, sql, &texts);
-    }
+    RecordRows read = readQueryRecords(q, layout.source, sql);
     q = QSqlQuery();
     for (int i : layout.byRows) typeFromRows(layout.defs[i], read, i);
     close();
@@ -1036,13 +1032,12 @@ bool SqlDataSet::readStep() {
                 }
                 steps_.source = steps_.layout.source;
                 steps_.readColumns = steps_.source;
-                steps_.texts = std::make_shared<TextPool>();
                 steps_.key = -1;
                 for (int i = 0; i < steps_.layout.defs.size(); ++i)
                     if (steps_.layout.defs.at(i).name.compare(stepOrderKey(), Qt::CaseInsensitive) == 0) steps_.key = i;
             }
             documents.clear();
-            read = readQueryRecords(q, steps_.readColumns, text, steps_.texts.get(), steps_.docKey, &documents);
+            read = readQueryRecords(q, steps_.readColumns, text, steps_.docKey, &documents);
         }
         end = read.size() < limit;
         keep = read.size();
@@ -1097,10 +1092,7 @@ bool SqlDataSet::readStep() {
     const qint64 took = std::max<qint64>(1, clock.elapsed());
     const double scale = std::clamp(double(stepMs_) / double(took), 0.5, 4.0);
     steps_.rows = std::clamp<qsizetype>(qsizetype(double(steps_.rows) * scale), firstStepRows_, kLargestStep);
-    if (end) {
-        steps_.bills.clear();
-        steps_.texts.reset();
-    }
+    if (end) steps_.bills.clear();
     emit stepRead();
     if (end) emit readingFinished();
     return steps_.reading;

@@ -13,7 +13,6 @@ class QSqlRecord;
 namespace qv {
 
 class StagedRead;
-class TextPool;
 
 // A dataset loaded from a statement whose edits stay in memory.
 //
@@ -210,8 +209,6 @@ private:
         int docKey = -1;           // result column of the document's master row, -1 without
         QList<int> readColumns;    // result columns read into the rows: the fields'
         QSet<QString> bills;       // bill numbers read by earlier steps
-        // The texts read so far, shared by the rows of every step.
-        std::shared_ptr<TextPool> texts;
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;

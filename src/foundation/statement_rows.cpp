@@ -4,8 +4,6 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 #include <sqlite3.h>
 #include <vector>
 
@@ -35,9 +33,8 @@ struct LastText {
     bool valid = false;
 };
 
-// A column of the statement's current row as the driver gives it; a text
-// of the pool's column `k` shared with the pool.
-QVariant columnValue(sqlite3_stmt* st, int i, LastText& last, TextPool* pool, int k) {
+// A column of the statement's current row as the driver gives it.
+QVariant columnValue(sqlite3_stmt* st, int i, LastText& last) {
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(st, i)));
@@ -57,13 +54,7 @@ QVariant columnValue(sqlite3_stmt* st, int i, LastText& last, TextPool* pool, in
             return last.value;
         last.bytes.assign(text, text + size);
         last.valid = true;
-        const std::string_view bytes(text, size_t(size));
-        if (const QVariant* pooled = pool ? pool->find(k, bytes) : nullptr) {
-            last.value = *pooled;
-            return last.value;
-        }
         last.value = QVariant(QString::fromUtf8(text, size));
-        if (pool) pool->keep(k, bytes, last.value);
         return last.value;
     }
     }
@@ -73,8 +64,8 @@ QVariant columnValue(sqlite3_stmt* st, int i, LastText& last, TextPool* pool, in
 // The value of result column `sideColumn` (when there is a `side`) goes to
 // `side`.
 template <typename NewRow>
-void stepRows(QSqlQuery& q, const QList<int>& columns, const QString& sql, NewRow newRow, TextPool* pool = nullptr,
-              int sideColumn = -1, QVariantList* side = nullptr) {
+void stepRows(QSqlQuery& q, const QList<int>& columns, const QString& sql, NewRow newRow, int sideColumn = -1,
+              QVariantList* side = nullptr) {
     const int n = columns.size();
     if (!side) sideColumn = -1;
     auto read = [&](auto&& valueOf) {
@@ -94,7 +85,7 @@ void stepRows(QSqlQuery& q, const QList<int>& columns, const QString& sql, NewRo
     }
     // The statement stands on that first row: it is read from there too.
     std::vector<LastText> last(n + 1);
-    const auto fromStatement = [&](int k, int c) { return columnValue(st, c, last[k], k < n ? pool : nullptr, k); };
+    const auto fromStatement = [&](int k, int c) { return columnValue(st, c, last[k]); };
     read(fromStatement);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) read(fromStatement);
@@ -114,64 +105,11 @@ QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const
     return rows;
 }
 
-RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QString& sql, TextPool* pool,
-                            int sideColumn, QVariantList* side) {
+RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QString& sql, int sideColumn,
+                            QVariantList* side) {
     RecordRows rows(int(columns.size()));
-    stepRows(q, columns, sql, [&] { return rows.appendRow(); }, pool, sideColumn, side);
+    stepRows(q, columns, sql, [&] { return rows.appendRow(); }, sideColumn, side);
     return rows;
-}
-
-// --- the text pool ------------------------------------------------------------
-
-namespace {
-
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// A column's distinct texts are pooled up to this many; when it has that
-// many without reading each at least twice on the whole, its texts hardly
-// repeat and it is pooled no more.
-constexpr size_t kPooledTexts = 16384;
-
-}  // namespace
-
-struct TextPool::Column {
-    std::unordered_map<std::string, QVariant, TextHash, std::equal_to<>> texts;
-    qint64 found = 0;
-    bool off = false;
-};
-
-TextPool::TextPool() = default;
-TextPool::~TextPool() = default;
-
-TextPool::Column& TextPool::column(int c) {
-    if (size_t(c) >= columns_.size()) columns_.resize(size_t(c) + 1);
-    if (!columns_[size_t(c)]) columns_[size_t(c)] = std::make_unique<Column>();
-    return *columns_[size_t(c)];
-}
-
-const QVariant* TextPool::find(int c, std::string_view text) {
-    Column& col = column(c);
-    if (col.off) return nullptr;
-    const auto it = col.texts.find(text);
-    if (it == col.texts.end()) return nullptr;
-    ++col.found;
-    return &it->second;
-}
-
-void TextPool::keep(int c, std::string_view text, const QVariant& value) {
-    Column& col = column(c);
-    if (col.off) return;
-    if (col.texts.size() >= kPooledTexts) {
-        if (col.found < qint64(col.texts.size())) {
-            col.off = true;
-            decltype(col.texts)().swap(col.texts);
-        }
-        return;
-    }
-    col.texts.emplace(std::string(text), value);
 }
 
 }  // namespace qv

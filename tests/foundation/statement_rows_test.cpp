@@ -23,45 +23,28 @@ QString numbered(int n) {
         .arg(n);
 }
 
-TEST(StatementRowsTest, RepeatedTextsAreHeldOnceAcrossStatementsAndEveryValueReadsAsStored) {
+TEST(StatementRowsTest, EveryValueReadsAsStoredAndATextEqualToTheOneAboveSharesItsStorage) {
     QTemporaryDir dir;
     Database db;
     db.open(dir.filePath(QStringLiteral("rows.db")), true);
-    TextPool pool;
-    // More rows than a column's texts are pooled for: the column of a text a
-    // row stops being pooled, and still reads right.
     const int rows = 40000;
-    RecordRows first, second;
-    {
-        QSqlQuery q = db.exec(numbered(rows));
-        first = readQueryRecords(q, {0, 1, 2}, q.lastQuery(), &pool);
-    }
-    {
-        QSqlQuery q = db.exec(numbered(14));
-        second = readQueryRecords(q, {-1, 1, 2}, q.lastQuery(), &pool);
-    }
-    ASSERT_EQ(first.size(), rows);
-    ASSERT_EQ(second.size(), 14);
-    for (qsizetype r = 0; r < first.size(); ++r) {
-        const QVariant* v = first.row(r);
+    QSqlQuery q = db.exec(numbered(rows));
+    const RecordRows read = readQueryRecords(q, {0, -1, 2}, q.lastQuery());
+    ASSERT_EQ(read.size(), rows);
+    for (qsizetype r = 0; r < read.size(); ++r) {
+        const QVariant* v = read.row(r);
         ASSERT_EQ(v[0].toString(), QStringLiteral("U%1").arg(r + 1));
-        ASSERT_EQ(v[1].toString(), QStringLiteral("商品%1").arg((r + 1) % 7));
+        ASSERT_FALSE(v[1].isValid());  // a column left out is left empty
         ASSERT_EQ(v[2].toDouble(), (r + 1) * 0.5);
     }
-    // The goods of the later statement are those of the first, held once;
-    // a column left out is left empty.
-    for (qsizetype r = 0; r < second.size(); ++r) {
-        const QVariant* v = second.row(r);
-        EXPECT_FALSE(v[0].isValid());
-        EXPECT_EQ(v[1].toString(), first.row(r)[1].toString());
-        EXPECT_EQ(charactersOf(v[1]), charactersOf(first.row(r)[1])) << r;
-        EXPECT_EQ(charactersOf(v[1]), charactersOf(first.row(r + 7)[1])) << r;
-    }
-    // Without a pool only a text equal to the one above it is shared.
-    QSqlQuery q = db.exec(numbered(14));
-    const RecordRows alone = readQueryRecords(q, {0, 1, 2}, q.lastQuery());
-    EXPECT_NE(charactersOf(alone.row(0)[1]), charactersOf(first.row(0)[1]));
-    EXPECT_EQ(alone.row(7)[1].toString(), alone.row(0)[1].toString());
+    QSqlQuery repeated = db.exec(QStringLiteral("SELECT column1 AS Goods FROM (VALUES ('商品0'), ('商品0'), ('商品0'), "
+                                                "('商品1'), ('商品1'), ('商品1'))"));
+    const RecordRows goods = readQueryRecords(repeated, {0}, repeated.lastQuery());
+    ASSERT_EQ(goods.size(), 6);
+    EXPECT_EQ(charactersOf(goods.row(1)[0]), charactersOf(goods.row(0)[0]));
+    EXPECT_EQ(charactersOf(goods.row(2)[0]), charactersOf(goods.row(0)[0]));
+    EXPECT_NE(charactersOf(goods.row(3)[0]), charactersOf(goods.row(2)[0]));
+    EXPECT_EQ(goods.row(3)[0].toString(), QStringLiteral("商品1"));
 }
 
 }  // namespace
