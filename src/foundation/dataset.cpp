@@ -1163,7 +1163,8 @@ RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
     // A view of rows another dataset keeps (a member copying a record of
     // another) gets values of its own: those rows go with that dataset.
     if (RecordRows::isView(values) &&
-        std::none_of(rows_.cbegin(), rows_.cend(), [&](const auto& r) { return r->holds(values.constData()); }))
+        // (the rows kept last first: a step adds the rows it has just kept)
+        std::none_of(rows_.crbegin(), rows_.crend(), [&](const auto& r) { return r->holds(values.constData()); }))
         values.detach();
     if (values.size() != fields_.size()) values.resize(fields_.size());
     recalc(id, values);
@@ -1177,9 +1178,14 @@ RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
 
 void DataSet::reserveRecords(qsizetype count) {
     if (count <= 0) return;
-    if (store_.empty()) store_.reserve(size_t(count));
-    else store_.reserve(store_.size() + size_t(count));
-    natural_.reserve(natural_.size() + count);
+    // Rows added in many steps: room grows by half again at least, so the
+    // records are not moved to a new place at every step.
+    const auto grow = [](auto& list, qsizetype need) {
+        const auto room = qsizetype(list.capacity());
+        if (need > room) list.reserve(std::max(need, room + room / 2));
+    };
+    grow(store_, qsizetype(store_.size()) + count);
+    grow(natural_, natural_.size() + count);
 }
 
 void DataSet::dropRecord(RecordId id) {
