@@ -716,22 +716,30 @@ void StagedRead::dropDocuments() {
         exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(documentsTable())).toUtf8().constData());
 }
 
+namespace {
+
+// The rows of a prepared staged read, read to its end (`betweenSteps` called
+// between two steps, when nothing holds the file).
+QList<Row> readToEnd(StagedRead& staged, Database& db, const std::function<void()>& betweenSteps) {
+    while (staged.readStep())
+        if (betweenSteps) betweenSteps();
+    return db.rows(staged.statement(), staged.params());
+}
+
+}  // namespace
+
 QList<Row> stagedTableRows(Database& db, const QString& table, const QString& where, const QString& statement,
                            const Params& params, const std::function<void()>& betweenSteps) {
     StagedRead staged(db);
     if (!staged.prepareTable(table, where, statement, params)) return db.rows(statement, params);
-    while (staged.readStep())
-        if (betweenSteps) betweenSteps();
-    return db.rows(staged.statement(), staged.params());
+    return readToEnd(staged, db, betweenSteps);
 }
 
 QList<Row> stagedRows(Database& db, const QString& select, const QString& where, const QString& tail,
                       const Params& params, const std::function<void()>& betweenSteps) {
     StagedRead staged(db);
     if (!staged.prepare(select, where, tail, params)) return db.rows(select + where + tail, params);
-    while (staged.readStep())
-        if (betweenSteps) betweenSteps();
-    return db.rows(staged.statement(), staged.params());
+    return readToEnd(staged, db, betweenSteps);
 }
 
 }  // namespace qv

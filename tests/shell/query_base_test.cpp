@@ -79,6 +79,17 @@ const QString kDecember = QStringLiteral("日期: 从2026-12-01 到 2026-12-31")
 
 class QueryBaseTest : public qvtest::AcctSetFixture {
 protected:
+    // QTest holds `rows` rows of one December day, row i with the bill
+    // number XS<billOf(i)> and the amount amountOf(i) (SQL over i).
+    void fillRows(int rows, const QString& billOf, const QString& amountOf) {
+        db().execute(QStringLiteral("DELETE FROM QTest"));
+        db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO QTest SELECT printf('XS%06d', %2), '2026-12-01', 'C1', 1, 1, %3, NULL "
+                                    "FROM n")
+                         .arg(rows)
+                         .arg(billOf, amountOf));
+    }
+
     void SetUp() override {
         AcctSetFixture::SetUp();
         auto& d = db();
@@ -344,11 +355,7 @@ TEST(TitleSorting, StepsFollowTheMarkAtTheEndOfTheTitle) {
 // and the log folds back whole.
 TEST_F(QueryBaseTest, ALongQueryShowsItsFirstRowsAndReadsTheRestWhileTheWindowPaints) {
     constexpr int kRows = 20000;
-    db().execute(QStringLiteral("DELETE FROM QTest"));
-    db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "INSERT INTO QTest SELECT printf('XS%06d', i / 2), '2026-12-01', 'C1', 1, 1, i, NULL "
-                                "FROM n")
-                     .arg(kRows));
+    fillRows(kRows, QStringLiteral("i / 2"), QStringLiteral("i"));
     auto w = open();
     w->ADOQueryBill.setStepSizes(200, 20);
     ASSERT_TRUE(w->openWith(Condition{}, kDecember));
@@ -416,12 +423,8 @@ TEST_F(QueryBaseTest, ALongQueryShowsItsFirstRowsAndReadsTheRestWhileTheWindowPa
 // shown.
 TEST_F(QueryBaseTest, StepsUnderAChosenOrderAddTheirRowsAloneAndSortOnceAtTheEnd) {
     constexpr int kRows = 6000;
-    db().execute(QStringLiteral("DELETE FROM QTest"));
     // Amounts with cents that binary doubles cannot hold exactly.
-    db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "INSERT INTO QTest SELECT printf('XS%06d', i), '2026-12-01', 'C1', 1, 1, "
-                                "((i * 7919) % 5000) + 0.1, NULL FROM n")
-                     .arg(kRows));
+    fillRows(kRows, QStringLiteral("i"), QStringLiteral("((i * 7919) % 5000) + 0.1"));
     auto w = open();
     ASSERT_TRUE(w->openWith(Condition{}, kDecember));
     w->DBGridEh1TitleClick(5);  // 金额, ascending
