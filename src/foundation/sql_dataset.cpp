@@ -360,10 +360,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepOrder_.clear();
     stepColumns_.clear();
     statementColumns_.clear();
-    stagedTable_.clear();
-    stagedSelect_.clear();
-    stagedWhere_.clear();
-    stagedTail_.clear();
+    stagedSource_ = StagedSource{};
     showLoaded();
 }
 
@@ -382,13 +379,13 @@ void SqlDataSet::showLoaded() {
 
 void SqlDataSet::refresh() {
     if (!db_) throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    if (!stagedSelect_.isEmpty()) {
-        const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_, table = stagedTable_;
+    if (!stagedSource_.isEmpty()) {
+        const StagedSource source = stagedSource_;
         const Params params = params_;
-        if (table.isEmpty())
-            openStaged(*db_, select, where, tail, params);
+        if (source.table.isEmpty())
+            openStaged(*db_, source.select, source.where, source.tail, params);
         else
-            openStagedTable(*db_, table, where, select, params);
+            openStagedTable(*db_, source.table, source.where, source.select, params);
         readAll();
         return;
     }
@@ -1120,9 +1117,7 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
     }
     startStaged(db, std::move(staged), params);
     sql_ = select + where + tail;
-    stagedSelect_ = select;
-    stagedWhere_ = where;
-    stagedTail_ = tail;
+    stagedSource_ = StagedSource{QString(), select, where, tail};
 }
 
 void SqlDataSet::openStagedTable(Database& db, const QString& table, const QString& where, const QString& statement,
@@ -1135,9 +1130,7 @@ void SqlDataSet::openStagedTable(Database& db, const QString& table, const QStri
     }
     startStaged(db, std::move(staged), params);
     sql_ = statement;
-    stagedTable_ = table;
-    stagedSelect_ = statement;
-    stagedWhere_ = where;
+    stagedSource_ = StagedSource{table, statement, where, QString()};
 }
 
 void SqlDataSet::startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params) {
@@ -1178,7 +1171,7 @@ bool SqlDataSet::readStagedStep() {
     }
     // The last step: the statement over the copies, which are then dropped
     // (with the rows read, open() lets go of what the dataset held).
-    const QString select = stagedSelect_, where = stagedWhere_, tail = stagedTail_, table = stagedTable_;
+    const StagedSource source = stagedSource_;
     const QString sql = sql_;
     const Params params = params_;
     const qsizetype read = staged_->rowsRead();
@@ -1198,10 +1191,7 @@ bool SqlDataSet::readStagedStep() {
     staged_.reset();
     sql_ = sql;
     params_ = params;
-    stagedTable_ = table;
-    stagedSelect_ = select;
-    stagedWhere_ = where;
-    stagedTail_ = tail;
+    stagedSource_ = source;
     steps_.rowsRead = read;
     emit stepRead();
     emit readingFinished();

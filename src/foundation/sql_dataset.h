@@ -218,8 +218,14 @@ private:
     QString stepDocumentNamed_;
     // A statement being staged, and its parts for refresh().
     std::unique_ptr<StagedRead> staged_;
-    // A staged table's statement stands in stagedSelect_.
-    QString stagedTable_, stagedSelect_, stagedWhere_, stagedTail_;
+    // What a staged read was opened with, for refresh(): a statement in its
+    // three parts, or a statement over a staged table (then `select` is
+    // the whole statement and `where` the table's rows).
+    struct StagedSource {
+        QString table, select, where, tail;
+        bool isEmpty() const { return select.isEmpty(); }
+    };
+    StagedSource stagedSource_;
     qsizetype firstStepRows_ = 1000;
     int stepMs_ = 100;
 
