@@ -5,11 +5,12 @@
 //
 // - query: the rows read in steps into the window, only the columns the
 //   layout shows and sums (and the bill number), against the statement the
-//   window runs stepped by plain SQLite with every value read; the first
-//   step alone (the first screen) in wall time;
+//   window runs narrowed to the same columns, stepped by plain SQLite with
+//   every value read; the first query of each counted (the one a user waits
+//   for); the first step alone (the first screen) in wall time;
 // - memory: the resident growth of the window's rows against plain C++
 //   rows of the same columns (numbers as double, texts and dates as
-//   QString, see plainRows), each measured in a process of its own;
+//   std::string, see plainRows), each measured in a process of its own;
 // - sort: a title click on a money column and on a text column against
 //   std::stable_sort of the same keys in the same order;
 // - save beside a report: the set in the rollback journal (as a network
@@ -136,7 +137,16 @@ void describe(qv::QueryWindowLogic& q, bool onlyUsed = true) {
     q.KeptFields << QStringLiteral("BillNo") << QStringLiteral("ItemIndex");
 }
 
-// The statement the window runs, stepped by SQLite, every value read.
+// The statement the window runs with only `columns` (those the window
+// reads) in its result, in the window's order.
+std::string usedColumnsStatement(const qv::QueryWindowLogic& q, const QStringList& columns) {
+    QString list;
+    for (const QString& c : columns) list += (list.isEmpty() ? "" : ", ") + qv::quotedSqlName(c);
+    return ("SELECT " + list + " FROM (" + q.statementText().chopped(q.OrderText.size()) + ")" + q.OrderText)
+        .toStdString();
+}
+
+// A statement stepped by SQLite, every value read.
 double plainSeconds(const QString& file, const std::string& sql, const qv::Params& params, qsizetype& rows) {
     sqlite3* db = qvbench::openDirect(file);
     const double start = qvbench::threadSeconds();
@@ -285,7 +295,8 @@ int main(int argc, char** argv) {
     qvbench::AccountSetBase set;
     // QV_BENCH_FILLED names a file the filled set is kept in and taken
     // from on the next run (filling it takes minutes); QV_BENCH_PARTS
-    // ("memory,query,sort,saves,grouped") runs only some parts. Both are
+    // ("memory,query,saves,grouped"; the sorts come with the query) runs
+    // only some parts. Both are
     // for working on one figure; a run without them measures everything.
     const QString filled = qEnvironmentVariable("QV_BENCH_FILLED");
     const QStringList parts = qEnvironmentVariable("QV_BENCH_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -315,8 +326,14 @@ int main(int argc, char** argv) {
                 qv::QueryWindowLogic q;
                 describe(q, onlyUsed);
                 const long long before = residentBytes();
+                const double start = qvbench::threadSeconds();
                 q.runQuery();
-                return double(residentBytes() - before);
+                const double took = qvbench::threadSeconds() - start;
+                const double grown = double(residentBytes() - before);
+                std::printf("memory: the window's rows (%s) read in %.0f ms (processor time)\n",
+                            onlyUsed ? "only the columns used" : "every column", took * 1000);
+                std::fflush(stdout);
+                return grown;
             });
         };
         const double allBytes = windowMemory(false);
@@ -331,20 +348,16 @@ int main(int argc, char** argv) {
         }
         // Plain C++ rows of the same columns, as a program of its own would
         // hold them: each row its numbers (integers and doubles) as double and
-        // its texts (the dates among them) as QString, read by QString::fromUtf8
-        // as the statement hands them over, each row's two vectors as long as
-        // its values. With `Text` std::string (short texts inside the string
-        // itself), the rows a program without Qt would hold, printed beside.
+        // its texts (the dates among them) as std::string (short texts inside
+        // the string itself), each row's two vectors as long as its values.
+        // With `Text` QString (read by QString::fromUtf8 as the statement hands
+        // them over), the rows a Qt program would hold, printed beside.
         const auto plainRows = [&]<class Text>(Text*) {
             return inChild([&] {
                 qvbench::openSession(set.acct, settings);
                 qv::QueryWindowLogic q;
                 describe(q, true);
-                QString list;
-                for (const QString& c : usedColumns) list += (list.isEmpty() ? "" : ", ") + qv::quotedSqlName(c);
-                const std::string sql =
-                    ("SELECT " + list + " FROM (" + q.statementText().chopped(q.OrderText.size()) + ")" + q.OrderText)
-                        .toStdString();
+                const std::string sql = usedColumnsStatement(q, usedColumns);
                 const qv::Params params = q.Where.params;
                 qvbench::closeSession();
                 sqlite3* db = qvbench::openDirect(set.file);
@@ -355,6 +368,7 @@ int main(int argc, char** argv) {
                     std::vector<Text> texts;
                 };
                 const long long before = residentBytes();
+                const double start = qvbench::threadSeconds();
                 std::vector<Row> rows;
                 const int columns = sqlite3_column_count(s);
                 size_t numbers = 0, texts = 0;  // of a row
@@ -378,44 +392,56 @@ int main(int argc, char** argv) {
                     rows.push_back(std::move(r));
                 }
                 const double grown = double(residentBytes() - before);
+                std::printf("memory: plain C++ rows (texts as %s) read in %.0f ms (processor time)\n",
+                            std::is_same_v<Text, QString> ? "QString" : "std::string",
+                            (qvbench::threadSeconds() - start) * 1000);
+                std::fflush(stdout);
                 sqlite3_finalize(s);
                 sqlite3_close(db);
                 return rows.empty() ? -1.0 : grown;
             });
         };
-        const double plainBytes = plainRows(static_cast<QString*>(nullptr));
-        const double stdStringBytes = plainRows(static_cast<std::string*>(nullptr));
+        const double plainBytes = plainRows(static_cast<std::string*>(nullptr));
+        const double qstringBytes = plainRows(static_cast<QString*>(nullptr));
         std::printf("columns read: %lld of the view's (%s)\n", (long long)usedColumns.size(),
                     usedColumns.join(',').toUtf8().constData());
         std::printf("memory: window rows %.1f MB (every column), %.1f MB (only the columns used); plain C++ rows of the "
-                    "columns used %.1f MB (texts as std::string %.1f MB, ratio %.2f)\n",
-                    allBytes / 1e6, windowBytes / 1e6, plainBytes / 1e6, stdStringBytes / 1e6,
-                    stdStringBytes > 0 ? windowBytes / stdStringBytes : -1);
+                    "columns used %.1f MB (texts as QString %.1f MB, ratio %.2f)\n",
+                    allBytes / 1e6, windowBytes / 1e6, plainBytes / 1e6, qstringBytes / 1e6,
+                    qstringBytes > 0 ? windowBytes / qstringBytes : -1);
         std::printf("memory ratio, every column: %.2f\n", plainBytes > 0 ? allBytes / plainBytes : -1);
         fig.limit("memory ratio (the window as it reads)", plainBytes > 0 ? windowBytes / plainBytes : -1, 1.5);
     }
 
     if (runs("query")) {
         // --- query time ---------------------------------------------------------
+        // The window's read against the same statement stepped plainly with
+        // the columns the window reads, the first of each counted: the first
+        // query is the one a user waits for. Two more of each are printed
+        // beside it.
         qvbench::openSession(set.acct, settings);
         qv::QueryWindowLogic q;
         describe(q);
-        double windowBest = 1e9, plainBest = 1e9, firstBest = 1e9;
+        const std::string plainSql = usedColumnsStatement(q, q.readFields());
+        std::vector<double> window, plain, first;
         qsizetype plainRows = 0;
         for (int run = 0; run < 3; ++run) {
             const double w0 = wallSeconds();
             const double c0 = qvbench::threadSeconds();
             q.startQuery();
-            firstBest = std::min(firstBest, wallSeconds() - w0);
+            first.push_back(wallSeconds() - w0);
             q.ADOQueryBill.readAll();
-            windowBest = std::min(windowBest, qvbench::threadSeconds() - c0);
-            plainBest = std::min(plainBest, plainSeconds(set.file, q.statementText().toStdString(), q.Where.params, plainRows));
+            window.push_back(qvbench::threadSeconds() - c0);
+            plain.push_back(plainSeconds(set.file, plainSql, q.Where.params, plainRows));
         }
-        std::printf("query: %lld rows in the window, %lld stepped plainly\n", (long long)q.ADOQueryBill.recordCount(),
-                    (long long)plainRows);
-        std::printf("query: window %.0f ms, plain SQLite %.0f ms (processor time)\n", windowBest * 1000, plainBest * 1000);
-        fig.limit("query ratio", windowBest / plainBest, 1.2);
-        fig.limit("first step", firstBest, 1.0, " s");
+        std::printf("query: %lld rows in the window, %lld stepped plainly (%lld columns)\n",
+                    (long long)q.ADOQueryBill.recordCount(), (long long)plainRows, (long long)q.readFields().size());
+        std::printf("query: window %.0f ms, plain SQLite %.0f ms (processor time, first runs); later runs: window "
+                    "%.0f and %.0f ms, plain %.0f and %.0f ms\n",
+                    window[0] * 1000, plain[0] * 1000, window[1] * 1000, window[2] * 1000, plain[1] * 1000,
+                    plain[2] * 1000);
+        fig.limit("query ratio", window[0] / plain[0], 1.2);
+        fig.limit("first step", first[0], 1.0, " s");
         if (q.ADOQueryBill.recordCount() != plainRows) {
             std::printf("the window holds %lld rows, the statement gives %lld\n",
                         (long long)q.ADOQueryBill.recordCount(), (long long)plainRows);

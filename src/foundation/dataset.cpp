@@ -104,7 +104,10 @@ bool FieldDef::isNumeric() const { return isIntegerType(type) || isFloatType(typ
 
 DataSetError::DataSetError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
-QVariant RecordRef::value(int field) const { return values_ ? values_->value(field) : QVariant(); }
+QVariant RecordRef::value(int field) const {
+    if (packed_) return PackedRows::value(packed_, field);
+    return values_ ? values_->value(field) : QVariant();
+}
 
 QVariant RecordRef::value(const QString& fieldName) const { return value(ds_->requireField(fieldName)); }
 
@@ -184,7 +187,7 @@ void DataSet::activate() {
     QList<RecordId> ids;
     for (RecordId id : natural_) {
         const Record* r = findRecord(id);
-        if (r && acceptRecord(RecordRef(this, id, &r->values))) ids << id;
+        if (r && acceptRecord(RecordRef(this, id, &r->values, r->packed))) ids << id;
     }
     orderRows(ids);
     view_ = ids;
@@ -293,19 +296,18 @@ bool DataSet::gotoBookmark(RecordId id) {
 
 // --- values -------------------------------------------------------------------
 
-const QVariantList* DataSet::valuesOf(int row) const {
+const DataSet::Record* DataSet::shownRecord(int row) const {
     if (row < 0 || row >= view_.size()) return nullptr;
     const RecordId id = view_.at(row);
-    if (isEditing() && id == buffer_.id) return &buffer_.values;
-    const Record* r = findRecord(id);
-    return r ? &r->values : nullptr;
+    if (isEditing() && id == buffer_.id) return &buffer_;
+    return findRecord(id);
 }
 
 QVariant DataSet::value(const QString& fieldName) const { return value(requireField(fieldName)); }
 
 QVariant DataSet::value(int field) const {
-    const QVariantList* v = valuesOf(cur_);
-    return v ? v->value(field) : QVariant();
+    const Record* r = shownRecord(cur_);
+    return r ? recordValue(*r, field) : QVariant();
 }
 
 void DataSet::setValue(const QString& fieldName, const QVariant& v) { setValue(requireField(fieldName), v); }
@@ -488,13 +490,21 @@ int DataSet::rowOf(RecordId id) const {
 }
 
 QVariant DataSet::valueAt(int row, int field) const {
-    const QVariantList* v = valuesOf(row);
-    return v ? v->value(field) : QVariant();
+    const Record* r = shownRecord(row);
+    return r ? recordValue(*r, field) : QVariant();
+}
+
+bool DataSet::textAt(int row, int field, const char** bytes, int* size) const {
+    const Record* r = shownRecord(row);
+    return r && r->packed && PackedRows::text(r->packed, field, bytes, size);
 }
 
 QVariant DataSet::valueAt(int row, const QString& fieldName) const { return valueAt(row, requireField(fieldName)); }
 
-RecordRef DataSet::recordAt(int row) const { return RecordRef(this, idAt(row), valuesOf(row)); }
+RecordRef DataSet::recordAt(int row) const {
+    const Record* r = shownRecord(row);
+    return RecordRef(this, idAt(row), r ? &r->values : nullptr, r ? r->packed : nullptr);
+}
 
 // --- editing ----------------------------------------------------------------------
 
@@ -519,9 +529,10 @@ void DataSet::edit() {
     if (cur_ < 0) cur_ = 0;
     beforeEdit();
     const Record& r = *findRecord(view_.at(cur_));
-    buffer_ = r;
+    // A packed record is edited in values of its own.
+    buffer_ = Record{r.id, recordValues(r)};
     inPlace_ = nullptr;
-    oldValues_ = r.values;
+    oldValues_ = buffer_.values;
     modified_ = false;
     setState(Edit);
     if (disabled_ > 0)
@@ -613,7 +624,9 @@ void DataSet::post() {
         else
             natural_.insert(at, posted.id);
     } else {
-        findRecord(posted.id)->values = posted.values;
+        Record* stored = findRecord(posted.id);
+        stored->values = posted.values;
+        stored->packed = nullptr;
     }
     inPlace_ = nullptr;
     dropEditBuffer();
@@ -869,13 +882,13 @@ int DataSet::findRow(const QList<int>& fields, const QVariantList& values, Locat
         }
     }
     for (int row = 0; row < view_.size(); ++row) {
-        const QVariantList* rec = valuesOf(row);
+        const Record* rec = shownRecord(row);
         if (!rec) continue;
         bool match = true;
         for (int i = 0; i < fields.size() && match; ++i) {
             const int f = fields.at(i);
             const QVariant& key = keys.at(i);
-            const QVariant rv = rec->value(f);
+            const QVariant rv = recordValue(*rec, f);
             const bool keyNull = !key.isValid() || key.isNull();
             const bool recNull = !rv.isValid() || rv.isNull();
             if (keyNull || recNull) {
@@ -961,24 +974,15 @@ void DataSet::orderRows(QList<RecordId>& ids) const {
     if (keys.isEmpty()) return;
     struct Item {
         RecordId id;
-        const QVariantList* values;
+        const Record* record;
     };
     std::vector<Item> items;
     items.reserve(ids.size());
-    for (RecordId id : ids) {
-        const QVariantList* v = nullptr;
-        if (isEditing() && id == buffer_.id)
-            v = &buffer_.values;
-        else if (const Record* r = findRecord(id))
-            v = &r->values;
-        items.push_back({id, v});
-    }
-    static const QVariantList none;
+    for (RecordId id : ids) items.push_back({id, isEditing() && id == buffer_.id ? &buffer_ : findRecord(id)});
+    const auto valueOf = [](const Item& it, int f) { return it.record ? recordValue(*it.record, f) : QVariant(); };
     std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        const QVariantList& va = a.values ? *a.values : none;
-        const QVariantList& vb = b.values ? *b.values : none;
         for (const auto& [f, desc] : keys) {
-            int c = compareValues(f, va.value(f), vb.value(f));
+            int c = compareValues(f, valueOf(a, f), valueOf(b, f));
             if (desc) c = -c;
             if (c != 0) return c < 0;
         }
@@ -999,7 +1003,7 @@ void DataSet::rebuildRows() {
         if (!r) continue;
         // The record being edited stays shown until its edit ends.
         const bool editing = state_ == Edit && id == buffer_.id;
-        if (editing || acceptRecord(RecordRef(this, id, &r->values))) ids << id;
+        if (editing || acceptRecord(RecordRef(this, id, &r->values, r->packed))) ids << id;
     }
     orderRows(ids);
     if (pending != kNoRecord) ids.insert(std::clamp(pendingRow, 0, int(ids.size())), pending);
@@ -1032,7 +1036,8 @@ void DataSet::showAddedRecords(const QList<RecordId>& ids) {
     QList<RecordId> shown;
     shown.reserve(ids.size());
     for (RecordId id : ids)
-        if (const Record* r = findRecord(id); r && acceptRecord(RecordRef(this, id, &r->values))) shown << id;
+        if (const Record* r = findRecord(id); r && acceptRecord(RecordRef(this, id, &r->values, r->packed)))
+            shown << id;
     if (shown.isEmpty()) return;
     const int first = int(view_.size());
     const int last = first + int(shown.size()) - 1;
@@ -1135,6 +1140,9 @@ DataSet::Record DataSet::takeRecord(RecordId id) {
     if (!r) return {};
     Record gone = std::move(*r);
     *r = Record{};
+    // What goes takes its values along (a log keeps them): its packed row
+    // stays with the rows it lies among.
+    if (gone.packed) gone = Record{gone.id, PackedRows::values(gone.packed)};
     if (--stored_ == 0) {
         store_.clear();
         firstId_ = 0;
@@ -1157,6 +1165,21 @@ RecordRows& DataSet::keepRows(RecordRows rows) {
 const DataSet::Record* DataSet::storedRecord(RecordId id) const { return findRecord(id); }
 
 DataSet::Record* DataSet::storedRecord(RecordId id) { return findRecord(id); }
+
+PackedRows& DataSet::keepPackedRows(PackedRows rows) {
+    packedRows_.push_back(std::make_unique<PackedRows>(std::move(rows)));
+    return *packedRows_.back();
+}
+
+RecordId DataSet::addPackedRecord(const uchar* row) {
+    const RecordId id = allocateRecordId();
+    Record rec;
+    rec.id = id;
+    rec.packed = row;
+    putRecord(std::move(rec));
+    natural_.append(id);
+    return id;
+}
 
 RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
     if (id == kNoRecord) id = allocateRecordId();
@@ -1225,6 +1248,7 @@ void DataSet::clearRecords() {
     recordsCleared();
     // Every view of the kept rows is gone now (the members' logs with them).
     rows_.clear();
+    packedRows_.clear();
     notifyReset();
     if (isActive()) notifyCurrent();
 }

@@ -130,7 +130,9 @@ class DataSet;
 // calculated fields).
 class RecordRef {
 public:
-    RecordRef(const DataSet* ds, RecordId id, const QVariantList* values) : ds_(ds), id_(id), values_(values) {}
+    // The values in `values`, or those of a packed row (PackedRows).
+    RecordRef(const DataSet* ds, RecordId id, const QVariantList* values, const uchar* packed = nullptr)
+        : ds_(ds), id_(id), values_(values), packed_(packed) {}
     RecordId id() const { return id_; }
     QVariant value(int field) const;
     QVariant value(const QString& fieldName) const;  // throws on an unknown name
@@ -141,6 +143,7 @@ protected:
     const DataSet* ds_;
     RecordId id_;
     const QVariantList* values_;
+    const uchar* packed_;
 };
 
 // The record being computed in calcFields(): reads every field, writes the
@@ -286,6 +289,11 @@ public:
     int rowOf(RecordId id) const;
     QVariant valueAt(int row, int field) const;
     QVariant valueAt(int row, const QString& fieldName) const;
+    // Where the UTF-8 bytes of a row's text value lie, when the dataset
+    // holds them as loaded (packed rows not edited since): for readers of
+    // many values that write UTF-8 (exports), without a QString a value.
+    // False for any other value (then read it with valueAt()).
+    bool textAt(int row, int field, const char** bytes, int* size) const;
     RecordRef recordAt(int row) const;
 
     // --- editing -----------------------------------------------------------
@@ -402,6 +410,10 @@ protected:
     struct Record {
         RecordId id = kNoRecord;
         QVariantList values;  // one per field, calculated fields included
+        // A record loaded into packed rows (keepPackedRows) holds its values
+        // there and none in `values` until it is edited: read them through
+        // recordValue() and recordValues().
+        const uchar* packed = nullptr;
     };
 
     // --- hooks (defaults call the matching DataSetEvents handler) -----------
@@ -473,6 +485,18 @@ protected:
     // until every record is dropped (clearRecords). The rows kept are
     // returned; they may still be written until their records are stored.
     RecordRows& keepRows(RecordRows rows);
+    // Keeps packed rows whose rows become records (addPackedRecord) until
+    // every record is dropped; returns them.
+    PackedRows& keepPackedRows(PackedRows rows);
+    // Adds a record whose values are a packed row that is kept, at the end
+    // of the natural order, without hooks (the dataset must have no
+    // calculated fields). Call rebuildRows() or showAddedRecords() when done.
+    RecordId addPackedRecord(const uchar* row);
+    // A stored record's value of `field`, and all its values.
+    static QVariant recordValue(const Record& r, int field) {
+        return r.packed ? PackedRows::value(r.packed, field) : r.values.value(field);
+    }
+    static QVariantList recordValues(const Record& r) { return r.packed ? PackedRows::values(r.packed) : r.values; }
     // Removes a record without hooks. Call rebuildRows() when done.
     void dropRecord(RecordId id);
     // Drops every record (pending edits cancelled) without hooks; released
@@ -522,7 +546,9 @@ private:
     // setValue() on the edit buffer once the field is known to be writable
     // (`calculate`: whether the dataset has calculated fields to update).
     void writeBuffer(int field, QVariant v, bool calculate);
-    const QVariantList* valuesOf(int row) const;
+    // The record shown at a row: the edit buffer for the record being
+    // edited; null when there is none.
+    const Record* shownRecord(int row) const;
     void invalidateRowIndex() const { rowIndexValid_ = false; }
     // The record store: find, put (new or replacing), take out.
     const Record* findRecord(RecordId id) const;
@@ -546,6 +572,7 @@ private:
     // Rows whose views are records' values (keepRows); declared before the
     // records so they go after them.
     std::vector<std::unique_ptr<RecordRows>> rows_;
+    std::vector<std::unique_ptr<PackedRows>> packedRows_;
     // Records by id: record `id` at slot id - firstId_ (ids are small and
     // mostly consecutive: counted up, or reused by a member). A free slot
     // has the id kNoRecord.

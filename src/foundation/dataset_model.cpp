@@ -1,5 +1,7 @@
 #include "foundation/dataset_model.h"
 
+#include <QIdentityProxyModel>
+
 #include "foundation/common.h"
 
 #include <QSize>
@@ -222,6 +224,16 @@ void DataSetModel::sort(int column, Qt::SortOrder order) {
     const int field = fieldOfColumn(column);
     if (field < 0) return;
     guarded([&] { ds_->setSort(QList<SortKey>{SortKey{ds_->fieldDef(field).name, order}}); });
+}
+
+const DataSetModel* dataSetModelBehind(const QAbstractItemModel* model) {
+    while (model) {
+        if (const auto* m = qobject_cast<const DataSetModel*>(model)) return m->dataSet() ? m : nullptr;
+        const auto* proxy = qobject_cast<const QIdentityProxyModel*>(model);
+        if (!proxy) return nullptr;
+        model = proxy->sourceModel();
+    }
+    return nullptr;
 }
 
 }  // namespace qv

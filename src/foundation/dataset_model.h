@@ -97,4 +97,10 @@ private:
     bool resetting_ = false;
 };
 
+// The dataset model a view's model is, or the one an identity proxy (the
+// query grids' titles) shows as it is, its rows and columns its own; null
+// for another model or one without a dataset. Readers of many cells read
+// the dataset behind it straight away.
+const DataSetModel* dataSetModelBehind(const QAbstractItemModel* model);
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace qv {
@@ -69,6 +70,119 @@ private:
     int width_ = 0;
     std::vector<Block> blocks_;
     std::vector<QVariant*> rows_;
+};
+
+// Rows of values of one width held compactly, for the many rows a query
+// window reads: each row one run of bytes in a few large blocks, a byte per
+// value telling its kind and eight bytes per value holding a number, a date,
+// a short text itself, or where a longer text's UTF-8 bytes lie (after the
+// row's values, or in a row above that holds the same text in its column).
+// A row of 17 values takes about a quarter of what a row of QVariants and
+// QStrings takes, and reading it costs neither an allocation per text nor
+// a conversion to UTF-16 (a text is converted when it is read back).
+//
+// Rows never change once written (a dataset that keeps them gives a record
+// values of its own when it is edited), and a row's bytes stay where they
+// are for as long as the rows: a record refers to its row by its address.
+class PackedRows {
+public:
+    // How a value is held: a byte per value after the row's width.
+    enum Tag : quint8 {
+        Invalid = 0,  // QVariant()
+        NullText,     // a null QString
+        Text,         // UTF-8 bytes elsewhere: their offset from the row and their size
+        Whole,        // qlonglong
+        Int,          // int
+        Fraction,     // double
+        Date,         // QDate, its Julian day
+        Truth,        // bool
+        Other,        // any other value, held on its own (its address)
+        ShortText,    // up to 8 UTF-8 bytes in the value's place, their size the tag's distance from ShortText
+    };
+
+    explicit PackedRows(int width = 0);
+    ~PackedRows();
+    PackedRows(PackedRows&& other) noexcept;
+    PackedRows& operator=(PackedRows&& other) noexcept;
+    PackedRows(const PackedRows&) = delete;
+    PackedRows& operator=(const PackedRows&) = delete;
+
+    int width() const { return width_; }
+    qsizetype size() const { return qsizetype(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    const uchar* row(qsizetype i) const { return rows_[size_t(i)]; }
+
+    // Value `field` of a row (an invalid value past the row's width).
+    static QVariant value(const uchar* row, int field);
+    // All the row's values.
+    static QVariantList values(const uchar* row);
+    static quint8 tag(const uchar* row, int field) { return field >= 0 && field < widthOf(row) ? row[2 + field] : quint8(Invalid); }
+    // Whether value `field` is a text held as UTF-8 (not a null one), and
+    // where its bytes lie.
+    static bool text(const uchar* row, int field, const char** bytes, int* size);
+
+    // Writing a row: begin() with the bytes its longer texts may take
+    // (tailOf() of each), each value once (those not written stay invalid),
+    // end(). A text equal to the one written last in its column (the row
+    // above) is held once.
+    void begin(qsizetype tailBytes);
+    void setNull(int field) { current_[2 + field] = NullText; }
+    void setText(int field, const char* bytes, int size);
+    void setWhole(int field, qlonglong v) { put(field, Whole, v); }
+    void setFraction(int field, double v) { put(field, Fraction, v); }
+    void setDate(int field, qint64 julianDay) { put(field, Date, julianDay); }
+    // Any value, held as its kind is: a text as UTF-8 (room for it left by
+    // begin(): tailOf() of its UTF-8 size).
+    void setValue(int field, const QVariant& v);
+    void end();
+    static qsizetype tailOf(int textSize) { return textSize > 8 ? textSize : 0; }
+
+    // Replaces value `field` of a row written before; its kind may change
+    // (a text is then held on its own).
+    void replace(qsizetype row, int field, const QVariant& v);
+    // Takes the last `count` rows off again.
+    void dropLast(qsizetype count);
+    // Lets go of the list of rows (row(), size()) once their addresses are
+    // kept elsewhere; the rows themselves stay.
+    void releaseIndex();
+
+private:
+    struct Block {
+        uchar* bytes = nullptr;
+        size_t capacity = 0;
+        size_t used = 0;
+        bool mapped = false;
+    };
+    static int widthOf(const uchar* row) {
+        quint16 w;
+        std::memcpy(&w, row, sizeof w);
+        return w;
+    }
+    static size_t headOf(int width) { return (2 + size_t(width) + 7) & ~size_t(7); }
+    static const uchar* slotOf(const uchar* row, int field) { return row + headOf(widthOf(row)) + 8 * size_t(field); }
+    template <typename T>
+    void put(int field, Tag tag, T v) {
+        current_[2 + field] = tag;
+        std::memcpy(current_ + headBytes_ + 8 * size_t(field), &v, sizeof v);
+    }
+    void write(uchar* row, int field, const QVariant& v);
+    void addBlock(size_t atLeast);
+    void release();
+
+    int width_ = 0;
+    size_t headBytes_ = 0;  // the width and the tags, to the values' places
+    std::vector<Block> blocks_;
+    std::vector<const uchar*> rows_;
+    uchar* current_ = nullptr;  // the row being written
+    uchar* tail_ = nullptr;     // where its next text bytes go
+    // The text written last in each column, its bytes in the last block.
+    struct LastText {
+        const uchar* bytes = nullptr;
+        int size = -1;
+    };
+    std::vector<LastText> last_;
+    // Values of other kinds, each on its own, in the order written.
+    std::vector<QVariant*> others_;
 };
 
 }  // namespace qv

@@ -14,9 +14,13 @@
 #include "foundation/common.h"
 #include "foundation/database_wait.h"
 #include "foundation/staged_read.h"
+#include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <bit>
 #include <limits>
@@ -92,24 +96,39 @@ bool typedByFirstRow(const QSqlField& f, const FieldDef& def) {
     return !f.metaType().isValid() || def.type == QMetaType::LongLong;
 }
 
-void typeFromRows(FieldDef& def, const RecordRows& rows, int column) {
+void typeFromRows(FieldDef& def, const PackedRows& rows, int column) {
     bool fractions = false, whole = false;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QVariant& v = rows.row(r)[column];
-        switch (v.typeId()) {
-        case QMetaType::Double:
+        switch (PackedRows::tag(rows.row(r), column)) {
+        case PackedRows::Fraction:
             fractions = true;
             break;
-        case QMetaType::LongLong:
+        case PackedRows::Whole:
             whole = true;
             break;
+        case PackedRows::Invalid:
+        case PackedRows::NullText:
+            break;  // a null counts for nothing
         default:
-            // Text (or bytes) decides at once; a null counts for nothing.
-            if (!v.isNull()) return;
+            return;  // text (or bytes) decides at once
         }
     }
     if (fractions) def.type = QMetaType::Double;
     else if (whole) def.type = QMetaType::LongLong;
+}
+
+// The kinds of the fields a statement's values go to, for its reader: none
+// yet for a field whose kind its rows decide.
+QList<int> readTypes(const QList<FieldDef>& defs, const QList<int>& byRows) {
+    QList<int> out;
+    out.reserve(defs.size());
+    for (int i = 0; i < defs.size(); ++i) out << (byRows.contains(i) ? 0 : defs.at(i).type);
+    return out;
+}
+
+// Two values held alike: the same kind, null alike, equal.
+bool heldAlike(const QVariant& a, const QVariant& b) {
+    return a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b;
 }
 
 QString conflictText() { return QStringLiteral("记录已被其他用户修改或删除,无法保存"); }
@@ -247,6 +266,23 @@ bool sameKey(const QVariant& a, const QVariant& b) {
 const QString kStepFrom = QStringLiteral("qvStepFrom");
 const QString kDocKey = QStringLiteral("qvDocKey");
 
+// Whether a statement's order makes SQLite sort all its rows before the
+// first comes (no index gives the order's first column). A step that ends
+// after some rows then says so in a LIMIT, which keeps only that many
+// rows in the sort; one whose rows come in order (each group of the first
+// column sorted as it is read) is stopped instead: a LIMIT would have SQLite
+// keep its rows in a tree, which costs a read of many rows a seventh more.
+bool sortsAllRows(Database& db, const QString& sql, Params params) {
+    params.insert(kStepFrom, QVariant());
+    try {
+        for (const Row& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
+            if (r.value(QStringLiteral("detail")).toString().contains(QLatin1String("B-TREE FOR ORDER BY"))) return true;
+    } catch (const DbError&) {
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SqlDataSet::SqlDataSet(QObject* parent) : DataSet(parent) {}
@@ -288,51 +324,75 @@ SqlDataSet::ResultLayout SqlDataSet::layoutOf(const QSqlRecord& rec) const {
     return out;
 }
 
-QList<RecordId> SqlDataSet::addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
-                                        const std::function<bool(qsizetype row, const QVariant* values)>& skip) {
+void SqlDataSet::giveFieldKinds(PackedRows& rows, const QList<int>& source) const {
+    // The kinds each field takes as read, by tag: everything else is made
+    // the field's kind as a value written to it would be.
     const int n = fieldCount();
-    if (count < read.size()) read.dropLast(read.size() - count);
-    reserveRecords(read.size());
-    RecordRows& raw = keepRows(std::move(read));
-    QList<RecordId> ids;
-    ids.reserve(raw.size());
-    loading_ = true;
-    // A text converted to another type (a date) equal to the one above it
-    // is converted once and shares that one's value (texts themselves
-    // already share the storage of an equal one above them).
-    QVariantList aboveRaw(n);
-    QVariantList above(n);
-    for (qsizetype r = 0; r < raw.size(); ++r) {
-        // Converted in place: the record's list is a view of the row, made
-        // once the row holds its final values.
-        QVariant* v = raw.row(r);
-        if (skip && skip(r, v)) continue;
-        for (int i = 0; i < n; ++i) {
-            if (source.at(i) < 0) continue;
-            const int type = fieldDef(i).type;
-            // A value already of its field's kind is kept as read (the
-            // conversion would give it back, or refuse a number that is not
-            // finite, which is then kept as read too).
-            if (v[i].typeId() == type && (type != QMetaType::QString || fieldDef(i).size <= 0)) continue;
-            if (v[i].typeId() == QMetaType::QString && aboveRaw.at(i).typeId() == QMetaType::QString &&
-                v[i].isNull() == aboveRaw.at(i).isNull() &&
-                *static_cast<const QString*>(v[i].constData()) ==
-                    *static_cast<const QString*>(aboveRaw.at(i).constData())) {
-                v[i] = above.at(i);
-                continue;
-            }
-            aboveRaw[i] = v[i];
-            if (!keepsTimeOfDay(fieldDef(i), v[i])) {
-                try {
-                    v[i] = convertValue(i, v[i]);
-                } catch (const DataSetError&) {
-                    // A stored value of another kind than the column's (SQLite
-                    // allows that) is shown as stored and written only if edited.
-                }
-            }
-            above[i] = v[i];
+    std::vector<quint32> taken(size_t(n), 0);
+    const auto bit = [](int tag) { return quint32(1) << tag; };
+    for (int i = 0; i < n; ++i) {
+        const FieldDef& f = fieldDef(i);
+        if (source.value(i, -1) < 0) {
+            taken[size_t(i)] = ~quint32(0);
+            continue;
         }
-        ids << addRecord(raw.rowList(r, n));
+        quint32& t = taken[size_t(i)];
+        t = bit(PackedRows::Invalid);
+        switch (f.type) {
+        case QMetaType::QString:
+            // (A text longer than its field holds is cut: every text goes
+            // through the field then.)
+            if (f.size <= 0) {
+                t = bit(PackedRows::NullText) | bit(PackedRows::Text);
+                for (int size = 0; size <= 8; ++size) t |= bit(PackedRows::ShortText + size);
+            }
+            break;
+        case QMetaType::LongLong: t |= bit(PackedRows::Whole); break;
+        case QMetaType::Int: t |= bit(PackedRows::Int); break;
+        case QMetaType::Double: t |= bit(PackedRows::Fraction); break;
+        case QMetaType::QDate: t |= bit(PackedRows::Date); break;
+        case QMetaType::Bool: t |= bit(PackedRows::Truth); break;
+        default: break;
+        }
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const uchar* row = rows.row(r);
+        for (int i = 0; i < n; ++i) {
+            if (taken[size_t(i)] & bit(PackedRows::tag(row, i))) continue;
+            const QVariant v = PackedRows::value(row, i);
+            if (keepsTimeOfDay(fieldDef(i), v)) continue;
+            try {
+                const QVariant to = convertValue(i, v);
+                if (!heldAlike(to, v)) rows.replace(r, i, to);
+            } catch (const DataSetError&) {
+                // A stored value of another kind than the column's (SQLite
+                // allows that) is shown as stored and written only if edited.
+            }
+        }
+    }
+}
+
+QList<RecordId> SqlDataSet::addReadRows(PackedRows read, qsizetype count, const QList<int>& source,
+                                        const std::function<bool(qsizetype row, const uchar* values)>& skip) {
+    if (count < read.size()) read.dropLast(read.size() - count);
+    giveFieldKinds(read, source);
+    QList<RecordId> ids;
+    ids.reserve(read.size());
+    reserveRecords(read.size());
+    loading_ = true;
+    bool calculated = false;
+    for (const FieldDef& f : fieldDefs()) calculated = calculated || f.calculated;
+    if (calculated) {
+        // Calculated fields are held beside the others: each record has
+        // values of its own.
+        for (qsizetype r = 0; r < read.size(); ++r)
+            if (!skip || !skip(r, read.row(r))) ids << addRecord(PackedRows::values(read.row(r)));
+    } else {
+        // The records are the rows themselves, kept as they were read.
+        PackedRows& kept = keepPackedRows(std::move(read));
+        for (qsizetype r = 0; r < kept.size(); ++r)
+            if (!skip || !skip(r, kept.row(r))) ids << addPackedRecord(kept.row(r));
+        kept.releaseIndex();
     }
     loading_ = false;
     return ids;
@@ -343,9 +403,9 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     ResultLayout layout = layoutOf(q.record());
     // The rows are read whole before the dataset lets go of what it holds,
     // so a statement failing halfway leaves it as it was. Each is read
-    // straight into the place its record keeps (calculated fields left
-    // empty), in the few large blocks of RecordRows.
-    RecordRows read = readQueryRecords(q, layout.source, sql);
+    // straight into the packed row its record keeps (calculated fields left
+    // empty).
+    PackedRows read = readQueryPacked(q, layout.source, readTypes(layout.defs, layout.byRows), sql);
     q = QSqlQuery();
     for (int i : layout.byRows) typeFromRows(layout.defs[i], read, i);
     close();
@@ -611,6 +671,7 @@ void SqlDataSet::cancelUpdates() {
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         if (Record* rec = storedRecord(it.key())) {
             rec->values = it.value();
+            rec->packed = nullptr;
             recalc(rec->id, rec->values);
         }
     }
@@ -724,8 +785,9 @@ bool SqlDataSet::orderByOneKey(QList<RecordId>& ids) const {
     for (qsizetype r = 0; r < n; ++r) {
         const RecordId id = ids.at(r);
         const Record* rec = storedRecord(id);
-        const QVariant* v = rec && f < rec->values.size() ? &rec->values.at(f) : nullptr;
-        if (!v || !v->isValid() || v->isNull()) {
+        const QVariant value = rec ? recordValue(*rec, f) : QVariant();
+        const QVariant* v = &value;
+        if (!v->isValid() || v->isNull()) {
             nulls.push_back(id);
             continue;
         }
@@ -775,13 +837,11 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
     }
     if (orderByOneKey(ids)) return;
     const qsizetype n = ids.size();
-    std::vector<const QVariantList*> values(size_t(n), nullptr);
-    for (qsizetype r = 0; r < n; ++r)
-        if (const Record* rec = storedRecord(ids.at(r))) values[size_t(r)] = &rec->values;
-    static const QVariant none;
-    auto valueOf = [&](qsizetype r, int f) -> const QVariant& {
-        const QVariantList* v = values[size_t(r)];
-        return v && f < v->size() ? v->at(f) : none;
+    std::vector<const Record*> records(size_t(n), nullptr);
+    for (qsizetype r = 0; r < n; ++r) records[size_t(r)] = storedRecord(ids.at(r));
+    auto valueOf = [&](qsizetype r, int f) {
+        const Record* rec = records[size_t(r)];
+        return rec ? recordValue(*rec, f) : QVariant();
     };
     auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
 
@@ -978,9 +1038,20 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     stepColumns_ = columns;
     statementColumns_ = names;
     steps_.firstSql = from + outerOrder;
-    steps_.nextSql = from + QStringLiteral("WHERE ") + quotedSqlName(key.name) +
-                     (key.descending ? QStringLiteral(" <= :") : QStringLiteral(" >= :")) + kStepFrom + outerOrder;
+    // A later step begins where the one before ended. The statement's own
+    // condition may bound the same column: SQLite seeks by one bound only,
+    // and told that this one leaves few rows it seeks by it, instead of
+    // passing over every row read before at each step.
+    const auto nextSql = [&](const char* op) {
+        return from + QStringLiteral("WHERE likelihood(") + quotedSqlName(key.name) + QLatin1String(op) + kStepFrom +
+               QStringLiteral(", 0.001)") + outerOrder;
+    };
+    steps_.nextSql = nextSql(key.descending ? " <= :" : " >= :");
     steps_.rows = firstStepRows_;
+    steps_.limited = sortsAllRows(db, steps_.nextSql, params);
+    // Rows that come in the order's groups are read to the end of the group
+    // a step's last row is in: the next step begins after it.
+    if (!steps_.limited) steps_.nextSql = nextSql(key.descending ? " < :" : " > :");
     steps_.reading = true;
     steps_.first = true;
     try {
@@ -1000,14 +1071,14 @@ bool SqlDataSet::readStep() {
     if (!steps_.first) params.insert(kStepFrom, steps_.from);
     const QString& sql = steps_.first ? steps_.firstSql : steps_.nextSql;
     qsizetype limit = steps_.rows;
-    RecordRows read;
+    PackedRows read;
     // The document key of each row read, when the statement reads one.
     QVariantList documents;
     QSqlRecord rec;
     qsizetype keep = 0;
     bool end = false;
     for (;;) {
-        const QString text = sql + QStringLiteral(" LIMIT ") + QString::number(limit);
+        const QString text = steps_.limited ? sql + QStringLiteral(" LIMIT ") + QString::number(limit) : sql;
         {
             // The statement is stepped to its end and let go before anything
             // else happens: the file is held only while this step reads.
@@ -1034,15 +1105,26 @@ bool SqlDataSet::readStep() {
                     if (steps_.layout.defs.at(i).name.compare(stepOrderKey(), Qt::CaseInsensitive) == 0) steps_.key = i;
             }
             documents.clear();
-            read = readQueryRecords(q, steps_.readColumns, text, steps_.docKey, &documents);
+            const int keyColumn = steps_.limited || steps_.key < 0 ? -1 : steps_.readColumns.value(steps_.key, -1);
+            bool more = false;
+            read = readQueryPacked(q, steps_.readColumns, readTypes(steps_.layout.defs, steps_.layout.byRows), text,
+                                   steps_.docKey, &documents, limit, keyColumn, &more);
+            q.finish();
+            if (keyColumn >= 0) {
+                // Read to the end of the last row's group of the key.
+                end = !more;
+                keep = read.size();
+                if (!end) steps_.from = PackedRows::value(read.row(keep - 1), steps_.key);
+                break;
+            }
         }
         end = read.size() < limit;
         keep = read.size();
         if (end) break;
         // The rows of the last key read may go on past the limit: they are
         // left to the next step, which begins at that key.
-        const QVariant last = read.row(keep - 1)[steps_.key];
-        while (keep > 0 && sameKey(read.row(keep - 1)[steps_.key], last)) --keep;
+        const QVariant last = PackedRows::value(read.row(keep - 1), steps_.key);
+        while (keep > 0 && sameKey(PackedRows::value(read.row(keep - 1), steps_.key), last)) --keep;
         if (keep > 0 && !last.isNull()) {
             steps_.from = last;
             break;
@@ -1054,6 +1136,8 @@ bool SqlDataSet::readStep() {
     if (steps_.first) {
         // The first step decides the fields, as a whole read would.
         for (int i : steps_.layout.byRows) typeFromRows(steps_.layout.defs[i], read, i);
+        // The later steps read into the fields as they are now.
+        steps_.layout.byRows.clear();
         close();
         setFieldDefs(steps_.layout.defs);
     }
@@ -1063,13 +1147,13 @@ bool SqlDataSet::readStep() {
     // one (a renumbering keeps it), else by the column holding its number.
     const int bill = steps_.docKey >= 0 ? -1 : fieldIndex(stepDocument_);
     const bool dedupe = steps_.docKey >= 0 || (bill >= 0 && bill != steps_.key);
-    const auto documentOf = [&](qsizetype r, const QVariant* v) {
-        return (steps_.docKey >= 0 ? documents.at(r) : v[bill]).toString();
+    const auto documentOf = [&](qsizetype r, const uchar* v) {
+        return (steps_.docKey >= 0 ? documents.at(r) : PackedRows::value(v, bill)).toString();
     };
     QSet<QString> billsHere;
-    std::function<bool(qsizetype, const QVariant*)> skip;
+    std::function<bool(qsizetype, const uchar*)> skip;
     if (dedupe && !steps_.first)
-        skip = [&](qsizetype r, const QVariant* v) { return steps_.bills.contains(documentOf(r, v)); };
+        skip = [&](qsizetype r, const uchar* v) { return steps_.bills.contains(documentOf(r, v)); };
     if (dedupe)
         for (qsizetype r = 0; r < keep; ++r) billsHere.insert(documentOf(r, read.row(r)));
     const QList<RecordId> ids = addReadRows(std::move(read), keep, steps_.source, skip);
@@ -1082,7 +1166,9 @@ bool SqlDataSet::readStep() {
         showLoaded();
     } else {
         insertedFrom_ = nextRecordId_;
-        loadedOrder_ = naturalOrder();
+        // The step's rows follow those loaded before (a copy of the whole
+        // order at each step would make the next step's rows copy it again).
+        loadedOrder_.append(ids);
         showAddedRecords(ids);
     }
     // The next step reads about as long as the one wanted.
@@ -1107,8 +1193,44 @@ void SqlDataSet::openStatement(Database& db, const QString& select, const QStrin
     openStaged(db, select, where, tail, params);
 }
 
+bool SqlDataSet::openWithinStep(Database& db, const QString& sql, const Params& params) {
+    // Steps asked for shorter than this leave no time a statement of any
+    // size would finish in: a try would only add its time.
+    constexpr int kShortestTry = 20;
+    sqlite3* connection = stepMs_ >= kShortestTry ? sqliteConnectionOf(db) : nullptr;
+    if (!connection) return false;
+    // SQLite asks every so many of its steps whether to go on: no longer
+    // than a step of a staged read would hold the file.
+    struct Deadline {
+        std::chrono::steady_clock::time_point end;
+        bool passed = false;
+        static int onProgress(void* p) {
+            auto* d = static_cast<Deadline*>(p);
+            d->passed = d->passed || std::chrono::steady_clock::now() >= d->end;
+            return d->passed ? 1 : 0;
+        }
+    } deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(stepMs_)};
+    sqlite3_progress_handler(connection, 1000, &Deadline::onProgress, &deadline);
+    try {
+        open(db, sql, params);
+    } catch (const DbError&) {
+        sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+        if (deadline.passed) return false;
+        throw;
+    }
+    sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+    return true;
+}
+
 void SqlDataSet::openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
                             const Params& params) {
+    // A statement whose rows come within a step's time is read at once (a
+    // month's sales by goods): it holds the file no longer than a step, and
+    // costs no copies. Any other is staged.
+    if (openWithinStep(db, select + where + tail, params)) {
+        stagedSource_ = StagedSource{QString(), select, where, tail};
+        return;
+    }
     auto staged = std::make_unique<StagedRead>(db);
     staged->setStepMs(stepMs_);
     if (!staged->prepare(select, where, tail, params)) {
@@ -1122,6 +1244,10 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
 
 void SqlDataSet::openStagedTable(Database& db, const QString& table, const QString& where, const QString& statement,
                                  const Params& params) {
+    if (openWithinStep(db, statement, params)) {
+        stagedSource_ = StagedSource{table, statement, where, QString()};
+        return;
+    }
     auto staged = std::make_unique<StagedRead>(db);
     staged->setStepMs(stepMs_);
     if (!staged->prepareTable(table, where, statement, params)) {

@@ -187,13 +187,19 @@ private:
     ResultLayout layoutOf(const QSqlRecord& rec) const;
     // Adds the first `count` rows read (each converted to its field's type,
     // unless `skip` passes it over) as records; returns their ids.
-    QList<RecordId> addReadRows(RecordRows read, qsizetype count, const QList<int>& source,
-                                const std::function<bool(qsizetype row, const QVariant* values)>& skip = {});
+    QList<RecordId> addReadRows(PackedRows read, qsizetype count, const QList<int>& source,
+                                const std::function<bool(qsizetype row, const uchar* values)>& skip = {});
+    // Makes each value read the kind of its field (`source`: the result
+    // column of each field, -1 for one not read), as addReadRows needs.
+    void giveFieldKinds(PackedRows& rows, const QList<int>& source) const;
     QString stepOrderKey() const;
     bool readStagedStep();
     void openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
                     const Params& params);
     void startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params);
+    // Reads a statement whole, as open() does, when its rows come within
+    // the time of a step; false (the dataset as it was) when they do not.
+    bool openWithinStep(Database& db, const QString& sql, const Params& params);
 
     static constexpr qsizetype kLargestStep = 200000;
     struct Steps {
@@ -208,6 +214,7 @@ private:
         int key = -1;              // field of the key
         int docKey = -1;           // result column of the document's master row, -1 without
         QList<int> readColumns;    // result columns read into the rows: the fields'
+        bool limited = true;       // the steps' statements say their rows in a LIMIT
         QSet<QString> bills;       // bill numbers read by earlier steps
     };
     Steps steps_;

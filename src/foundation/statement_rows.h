@@ -34,4 +34,22 @@ QList<QVariantList> readQueryRows(QSqlQuery& q, const QList<int>& columns, const
 RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QString& sql, int sideColumn = -1,
                             QVariantList* side = nullptr);
 
+// The same rows held compactly (PackedRows, one row as wide as `columns`),
+// for loaders of many rows whose values are not written in place. `types`
+// (QMetaType ids, one for each of `columns`; empty or 0 for one not known
+// yet) are the fields the values go to: a date field takes a "yyyy-MM-dd"
+// text as a date, a number field of fractions an integer as a double, and
+// any other field a NULL as no value; everything else is held as read, for
+// the loader to make its field's kind (see PackedRows::replace). `side` as
+// readQueryRecords has it.
+// With `maxRows` (0 or more), no more rows than that are read: the
+// statement is left standing after them (finish the query to let it go).
+// With a `keyColumn` as well, the rows after those go on to the end of the
+// last one's group (the rows whose value of the key column equals its,
+// texts without regard to the case of ASCII letters, or that follow a NULL
+// there), and `more` says whether the statement had rows after them.
+PackedRows readQueryPacked(QSqlQuery& q, const QList<int>& columns, const QList<int>& types, const QString& sql,
+                           int sideColumn = -1, QVariantList* side = nullptr, qsizetype maxRows = -1,
+                           int keyColumn = -1, bool* more = nullptr);
+
 }  // namespace qv

@@ -345,4 +345,32 @@ TEST_F(StagedReadTest, VouchersKnownByTheirOwnNumberAreStagedAndSteppedWholeAndO
     EXPECT_DOUBLE_EQ(total, 180);
 }
 
+// A grouped statement that finishes within a step's time is read at once,
+// without copies; one that does not is stopped at that time and staged.
+// Either gives what the statement gives at once.
+TEST_F(StagedReadTest, AStatementReadWithinAStepIsNotStagedAndOneTakingLongerIs) {
+    open(kExt4);
+    const QString select = QStringLiteral("SELECT Dates, COUNT(*) AS n, SUM(Qty) AS Qty");
+    const QString tail = QStringLiteral(" GROUP BY Dates ORDER BY Dates");
+    // A value made of twenty million random bytes, the same for every row:
+    // a statement that takes far longer than a step of 20 ms.
+    const QString slow = QStringLiteral(", (SELECT length(hex(randomblob(20000000)))) AS Slow");
+    for (const bool takesLong : {false, true}) {
+        SCOPED_TRACE(takesLong);
+        const QString sel = select + (takesLong ? slow : QString()) + QStringLiteral(" FROM V");
+        SqlDataSet ds;
+        ds.setStepSizes(1, takesLong ? 20 : 2000);
+        ds.openStatement(db_, sel, QString(), tail, {});
+        EXPECT_EQ(ds.isReading(), takesLong);
+        EXPECT_EQ(stagedObjects() > 0, takesLong);
+        ds.readAll();
+        std::string why;
+        EXPECT_TRUE(sameRows(rowsOf(ds), onePass(sel + tail, {}), &why)) << why;
+        EXPECT_EQ(stagedObjects(), 0);
+        // Read again as it was opened.
+        ds.refresh();
+        EXPECT_TRUE(sameRows(rowsOf(ds), onePass(sel + tail, {}), &why)) << why;
+    }
+}
+
 }  // namespace

@@ -127,8 +127,8 @@ ExportSource::ColumnReader ExportSource::reader(const ExportColumn& column) cons
     ColumnReader r;
     r.source_ = this;
     r.column_ = column;
-    if (auto* m = qobject_cast<const DataSetModel*>(model_.data()); m && m->dataSet() && column.modelColumn >= 0 &&
-                                                                    column.modelColumn < m->columnCount()) {
+    if (const DataSetModel* m = dataSetModelBehind(model_.data());
+        m && column.modelColumn >= 0 && column.modelColumn < m->columnCount()) {
         r.dataSet_ = m->dataSet();
         r.field_ = m->fieldOfColumn(column.modelColumn);
         r.rows_ = m->rowCount();
@@ -143,6 +143,11 @@ QVariant ExportSource::ColumnReader::value(int row) const {
         if (v.isValid()) return v;
     }
     return source_->value(row, column_);
+}
+
+bool ExportSource::ColumnReader::utf8(int row, const char** bytes, int* size) const {
+    return dataSet_ && row >= 0 && row < rows_ && row < dataSet_->recordCount() &&
+           dataSet_->textAt(row, field_, bytes, size);
 }
 
 bool ExportSource::isNull(int row, const ExportColumn& column) const { return isNullValue(value(row, column), column); }

@@ -86,6 +86,9 @@ public:
     class ColumnReader {
     public:
         QVariant value(int row) const;
+        // The UTF-8 bytes of a text value the dataset holds as loaded
+        // (DataSet::textAt); false for any other (read it with value()).
+        bool utf8(int row, const char** bytes, int* size) const;
 
     private:
         friend class ExportSource;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <string>
 #include <xlsxwriter.h>
 
 #include "foundation/acct_file_copies.h"
@@ -288,6 +289,12 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
     QList<ExportSource::ColumnReader> readers;
     for (const ExportColumn& col : cols) readers << grid.reader(col);
     QByteArray utf8;
+    // A text column's texts the dataset holds as UTF-8 go to the sheet as
+    // they are: no text made of each only to be turned back into UTF-8.
+    QList<bool> textColumn;
+    for (const ExportColumn& col : cols)
+        textColumn << (col.type == FieldType::String || col.type == FieldType::WideString);
+    std::string held;
     QElapsedTimer clock;
     clock.start();
     for (int row = 0; row < n; ++row, ++r) {
@@ -306,6 +313,15 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
         }
         for (int c = 0; c <= lastCol; ++c) {
             const ExportColumn& col = cols[c];
+            if (textColumn[c]) {
+                const char* bytes = nullptr;
+                int size = 0;
+                if (readers[c].utf8(row, &bytes, &size) && size > 0) {
+                    held.assign(bytes, size_t(size));
+                    w.check(worksheet_write_string(ws, r, c, held.c_str(), recordFormat(numKindOf(col.type), mark)));
+                    continue;
+                }
+            }
             const QVariant v = readers[c].value(row);
             const FieldType t = ExportSource::effectiveTypeOf(v, col);
             lxw_format* f = recordFormat(numKindOf(t), mark);
@@ -330,16 +346,16 @@ QString writeGridWorkbook(const ExportSource& grid, const QString& fileName, con
                 if (v.typeId() == QMetaType::QString) {
                     done = quickDateTime(v.toString(), t == FieldType::DateTime, &dv);
                 } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                    // A date as it is; a time of day only for a date-time
-                    // field, to the second as its text carries it.
-                    const QDateTime at = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
-                                                                        : v.toDateTime();
-                    const QDate d = at.date();
+                    // A date as it is (its day alone: a date and time made of
+                    // it would look its time zone up for every cell); a time
+                    // of day only for a date-time field, to the second as its
+                    // text carries it.
+                    const bool day = v.typeId() == QMetaType::QDate;
+                    const QDateTime at = day ? QDateTime() : v.toDateTime();
+                    const QDate d = day ? v.toDate() : at.date();
                     if (d.isValid()) {
-                        dv.year = d.year();
-                        dv.month = d.month();
-                        dv.day = d.day();
-                        if (t == FieldType::DateTime) {
+                        d.getDate(&dv.year, &dv.month, &dv.day);
+                        if (t == FieldType::DateTime && !day) {
                             dv.hour = at.time().hour();
                             dv.min = at.time().minute();
                             dv.sec = at.time().second();

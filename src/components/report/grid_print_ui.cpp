@@ -63,7 +63,7 @@ public:
         : model_(const_cast<QAbstractItemModel*>(&model)), columns_(std::move(columns)), rows_(model.rowCount()) {
         // A dataset's model: its values read from the dataset itself, as
         // the model would give them, without its lookups a cell.
-        if (const auto* m = qobject_cast<const DataSetModel*>(&model); m && m->dataSet()) {
+        if (const DataSetModel* m = dataSetModelBehind(&model)) {
             dataSet_ = m->dataSet();
             for (int c : columns_) fields_ << m->fieldOfColumn(c);
         }
@@ -133,8 +133,7 @@ struct NumberSpan {
 void spanNumbers(const QAbstractItemModel& model, const QList<int>& modelColumns, const QList<int>& wanted,
                  QList<NumberSpan>& spans) {
     if (wanted.isEmpty()) return;
-    const auto* m = qobject_cast<const DataSetModel*>(&model);
-    if (m && m->dataSet()) {
+    if (const DataSetModel* m = dataSetModelBehind(&model)) {
         const DataSet& ds = *m->dataSet();
         QList<int> fields;
         for (int i : wanted) fields << m->fieldOfColumn(modelColumns[i]);
@@ -187,20 +186,37 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
     // under the summed columns.
     QList<NumberSpan> spans(modelColumns.size());
     const int looked = allDeclared ? std::min(rows, kDeclaredRowsLooked) : rows;
+    // A dataset's cells are read from the dataset, as its model gives them
+    // (no text for a flag), and a number's text only while it is sampled.
+    const DataSetModel* m = dataSetModelBehind(&model);
+    const DataSet* ds = m ? m->dataSet() : nullptr;
+    QList<int> fieldOf;
+    for (int c : modelColumns) fieldOf << (m ? m->fieldOfColumn(c) : -1);
+    const auto look = [&](int i, const QVariant& edit, const auto& display) {
+        if (isNumeric(edit)) {
+            if (shown[i].size() < kSamples) shown[i] << display();
+            if (!allDeclared) spans[i].add(edit);
+        } else if (const QString text = display(); !text.isEmpty()) {
+            numeric[i] = false;
+            texts[i].add(text);
+        }
+    };
     for (int r = 0; r < looked; ++r) {
         for (int i = 0; i < modelColumns.size(); ++i) {
+            if (ds && r < ds->recordCount()) {
+                const int f = fieldOf[i];
+                if (f < 0 || ds->fieldDef(f).type == QMetaType::Bool) continue;
+                const QVariant v = ds->valueAt(r, f);
+                if (!v.isValid() || v.isNull()) continue;
+                seen[i] = true;
+                look(i, v, [&] { return ds->displayText(f, v); });
+                continue;
+            }
             const QModelIndex idx = model.index(r, modelColumns[i]);
             const QVariant display = model.data(idx, Qt::DisplayRole);
             if (display.isNull()) continue;
             seen[i] = true;
-            const QVariant edit = model.data(idx, Qt::EditRole);
-            if (isNumeric(edit)) {
-                if (shown[i].size() < kSamples) shown[i] << display.toString();
-                if (!allDeclared) spans[i].add(edit);
-            } else if (!display.toString().isEmpty()) {
-                numeric[i] = false;
-                texts[i].add(display.toString());
-            }
+            look(i, model.data(idx, Qt::EditRole), [&] { return display.toString(); });
         }
     }
     const bool sampled = looked < rows;

@@ -1,4 +1,5 @@
 #include <QAbstractTableModel>
+#include <QIdentityProxyModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,7 +16,9 @@
 #include "components/export/view_grid_ui.h"
 #include "components/memtable/mem_table.h"
 #include "components/report/grid_print_ui.h"
+#include "foundation/database.h"
 #include "foundation/dataset_model.h"
+#include "foundation/sql_dataset.h"
 #include "components/export/spreadsheet_export_ui.h"
 #include "export_test_support.h"
 #include "support/zip_parts.h"
@@ -146,6 +149,50 @@ TEST_F(SpreadsheetExport, ColumnsTakeTheirDeclaredKindNotTheirFirstRow) {
     ASSERT_FALSE(r.pages.isEmpty());
     EXPECT_TRUE(r.pages.last().texts().contains(QStringLiteral("1400"))) << r.pages.last().texts().join('|').toStdString();
     EXPECT_FALSE(r.pages.last().texts().contains(QStringLiteral("#错误")));
+}
+
+// A query window's rows as they are loaded (held packed, as UTF-8), shown
+// through a proxy of the grid's titles: every text goes out as read, long
+// or short, repeated or not, empty or null, and the printed table reads the
+// same values.
+TEST_F(SpreadsheetExport, LoadedRowsBehindTheGridsTitlesGoOutAsRead) {
+    Database db;
+    db.open(path("rows.db"), true);
+    SqlDataSet rows;
+    rows.open(db, QStringLiteral(
+                      "SELECT column1 AS BillNo, column2 AS GoodsName, column3 AS Unit, column4 AS Sums FROM (VALUES "
+                      "('XS24030500001', '一种名字很长的建材商品', '件', 12.5), "
+                      "('XS24030500001', '一种名字很长的建材商品', '', 3), "
+                      "('XS24030500002', NULL, '米', NULL), "
+                      "('XS24030500002', '短名', '件', -4.25))"));
+    DataSetModel model(&rows);
+    QIdentityProxyModel titles;
+    titles.setSourceModel(&model);
+    QTableView view;
+    view.setModel(&titles);
+    ViewGrid grid(&view);
+    ASSERT_TRUE(TWZExcelExport().ExportGrid(QString(), QString(), grid.source(), path("loaded.xlsx")));
+    const QJsonObject book = readWorkbook(path("loaded.xlsx"));
+    const QStringList column = {"A", "B", "C", "D"};
+    for (int r = 0; r < rows.recordCount(); ++r)
+        for (int f = 0; f < 4; ++f) {
+            const QString ref = column[f] + QString::number(r + 2);
+            const QVariant v = rows.valueAt(r, f);
+            const QJsonValue written = cell(book, ref).value("value");
+            if (v.isNull() || v.toString().isEmpty())
+                EXPECT_TRUE(written.isNull()) << ref.toStdString();
+            else if (f == 3)
+                EXPECT_DOUBLE_EQ(written.toDouble(), v.toDouble()) << ref.toStdString();
+            else
+                EXPECT_EQ(written.toString(), v.toString()) << ref.toStdString();
+        }
+    EXPECT_EQ(cell(book, "B3").value("value").toString(), QStringLiteral("一种名字很长的建材商品"));
+    EXPECT_EQ(cell(book, "B5").value("format").toString(), QStringLiteral("@"));
+    const report::PreparedReport printed = report::prepareGridReport(view, QStringLiteral("明细"), QString(), {3});
+    ASSERT_FALSE(printed.pages.isEmpty());
+    const QStringList texts = printed.pages.first().texts();
+    for (const char* t : {"一种名字很长的建材商品", "XS24030500002", "短名", "11.25"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << " " << texts.join('|').toStdString();
 }
 
 TEST_F(SpreadsheetExport, MarkedRecordsBoldAndColoured) {
