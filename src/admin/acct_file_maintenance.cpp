@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <optional>
 #include <fcntl.h>
+#include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/acct_file_copies.h"
@@ -62,6 +65,13 @@ public:
         QSqlDatabase::removeDatabase(name_);
     }
     bool ok() const { return ok_; }
+    // SQLite's own connection, none when not open.
+    sqlite3* handle() const {
+        const QSqlDatabase db = QSqlDatabase::database(name_, false);
+        const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                     : nullptr;
+    }
     // Runs one statement; the first column of its first row, or an invalid
     // value when it failed (`error` then says why).
     QVariant value(const QString& sql, QString* error = nullptr) {
@@ -123,6 +133,13 @@ bool hasWholeLength(const QString& file, QString* why) {
         return false;
     }
     return true;
+}
+
+// The page size a database file's header gives (512 when it cannot tell).
+qint64 pageSizeOf(const QString& file) {
+    qint64 size = readDatabaseHeader(file).number(header::kPageSizeAt, 2);
+    if (size == 1) size = header::kMaxPageSize;
+    return size >= header::kMinPageSize ? size : header::kMinPageSize;
 }
 
 QString kindName(const QString& type) {
@@ -305,18 +322,52 @@ QString AcctFileMaintenance::refusalByMarks(const QString& folder) {
     return holders.isEmpty() ? QString() : setInUseElsewhereText(holders);
 }
 
-bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why) {
+namespace {
+
+// The pages SQLite read for a connection so far: a statement that reads a
+// whole file (an integrity check) tells how far it has come by them.
+qint64 pagesRead(sqlite3* connection) {
+    int current = 0, highest = 0;
+    if (!connection || sqlite3_db_status(connection, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0) != SQLITE_OK)
+        return 0;
+    return current;
+}
+
+}  // namespace
+
+bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why,
+                                    const std::function<void(int)>& progress) {
     QString reason;
     const bool sound = [&] {
         if (!hasWholeLength(file, &reason)) return false;
-        {
+        if (check != Check::CopiedBackup) {
             RawConnection c(file, true);
             if (!c.ok()) {
                 reason = QStringLiteral("文件无法打开");
                 return false;
             }
             QString error;
+            // The check reads every page, some more than once: its figure
+            // goes by the pages read against the file's, and stops short of
+            // the end until the check is done.
+            struct Reading {
+                sqlite3* connection;
+                qint64 pages;
+                const std::function<void(int)>* progress;
+                int shown = -1;
+            } reading{c.handle(), qMax<qint64>(1, QFileInfo(file).size() / pageSizeOf(file)), &progress};
+            if (progress && reading.connection)
+                sqlite3_progress_handler(
+                    reading.connection, 10000,
+                    [](void* p) {
+                        auto* r = static_cast<Reading*>(p);
+                        const int now = int(qMin<qint64>(95, 100 * pagesRead(r->connection) / r->pages));
+                        if (now != r->shown) (*r->progress)(r->shown = now);
+                        return 0;
+                    },
+                    &reading);
             const QVariant integrity = c.value(QStringLiteral("PRAGMA integrity_check"), &error);
+            if (progress && reading.connection) sqlite3_progress_handler(reading.connection, 0, nullptr, nullptr);
             if (!integrity.isValid() || integrity.toString() != QStringLiteral("ok")) {
                 reason = QStringLiteral("文件已损坏: ") + (error.isEmpty() ? integrity.toString() : error);
                 return false;
@@ -335,12 +386,13 @@ bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* w
             if (check == Check::FileOnly) return true;
             if (check == Check::WholeSet) return holdsWholeSchema(c, &reason);
             // The upgrade works on the tables: they must all be there first.
-            if (!holdsWholeSchema(c, &reason, true)) return false;
+            return holdsWholeSchema(c, &reason, true);
         }
         if (!bringUpToDate(file, &reason)) return false;
         RawConnection c(file, true);
         return holdsWholeSchema(c, &reason);
     }();
+    if (sound && progress) progress(100);
     // One line: SQLite's own reports (the integrity check's) run over several.
     if (!sound && why) *why = reason.simplified();
     return sound;
@@ -350,9 +402,10 @@ bool AcctFileMaintenance::isSoundAccountSet(const QString& file, QString* why) {
     return checkFile(file, Check::WholeSet, why);
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newFile, Check check) {
+AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newFile, Check check,
+                                                             const std::function<void(int)>& progress) {
     QString why;
-    if (!syncDatabaseFile(newFile) || !checkFile(newFile, check, &why)) {
+    if (!syncDatabaseFile(newFile) || !checkFile(newFile, check, &why, progress)) {
         error_ = why.isEmpty() ? QStringLiteral("文件无法写入磁盘") : why;
         removeDatabaseFile(newFile);
         return Result::Damaged;
@@ -425,36 +478,50 @@ void AcctFileMaintenance::reached(Step step) {
     if (stepHook()) stepHook()(step);
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile) {
+AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile,
+                                                         const std::function<void(int)>& progress) {
     if (const Result begun = beginWork(); begun != Result::Done) return begun;
-    // The backup is checked in full before the set is touched at all.
     const QString copy = restoreCopyFile(folder_);
     removeDatabaseFile(copy);
     Result result = Result::Failed;
+    // The backup is checked in full before the set is touched at all: while
+    // it is copied into the set's folder, from the file the user picked (on
+    // this computer's disk, mostly, where reading it again costs little
+    // beside writing it over a network). The copy is the same bytes.
+    QString why;
+    bool sound = false;
+    std::thread checking([&] { sound = checkFile(backupFile, Check::Backup, &why); });
     // The backup may be any file the user picked, even one this program
     // has open (the catalogue): copied through SQLite's file layer.
-    if (!copyDatabaseFile(backupFile, copy)) {
+    const bool copied = copyDatabaseFile(backupFile, copy, [&progress](qint64 done, qint64 total) {
+        if (progress && total > 0) progress(int(95 * done / total));
+    });
+    checking.join();
+    if (!copied) {
         error_ = QStringLiteral("备份文件无法复制");
         removeDatabaseFile(copy);
-    } else {
+    } else if (!sound) {
+        error_ = why;
+        removeDatabaseFile(copy);
+        result = Result::Damaged;
+    } else if (!markNewSetFileForSharedUse(copy, dataFile())) {
         // In a folder that workstations use, the restored set is theirs too
         // from its first opening on (the checks below open it), even when
         // the backup was made before.
-        if (!markNewSetFileForSharedUse(copy, dataFile())) {
-            error_ = QStringLiteral("文件无法写入");
-            removeDatabaseFile(copy);
-        } else {
-            // Any sound database would do for SQLite; the set must be a
-            // whole account set of this program, schema and all.
-            reached(Step::CopyWritten);
-            result = replaceWith(copy, Check::UpgradedSet);
-        }
+        error_ = QStringLiteral("文件无法写入");
+        removeDatabaseFile(copy);
+    } else {
+        // Any sound database would do for SQLite; the set must be a whole
+        // account set of this program, schema and all.
+        reached(Step::CopyWritten);
+        result = replaceWith(copy, Check::CopiedBackup);
+        if (result == Result::Done && progress) progress(100);
     }
     working_.release();
     return result;
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::compact() {
+AcctFileMaintenance::Result AcctFileMaintenance::compact(const std::function<void(int)>& progress) {
     if (const Result begun = beginWork(); begun != Result::Done) return begun;
     // A stale copy of an earlier run is replaced.
     removeDatabaseFile(compactFile());
@@ -462,6 +529,30 @@ AcctFileMaintenance::Result AcctFileMaintenance::compact() {
     {
         RawConnection c(dataFile(), true);
         QString error;
+        // The compacted copy grows as the pages in use are written into it:
+        // its length against theirs is how far the compaction has come,
+        // the first half of the job; the check of the copy the second.
+        struct Writing {
+            QString file;
+            qint64 bytes;
+            const std::function<void(int)>* progress;
+            int shown = -1;
+        } writing{compactFile(), 0, &progress};
+        if (c.ok()) {
+            const QVariant pages = c.value(QStringLiteral("PRAGMA page_count"));
+            const QVariant freePages = c.value(QStringLiteral("PRAGMA freelist_count"));
+            writing.bytes = qMax<qint64>(1, (pages.toLongLong() - freePages.toLongLong()) * pageSizeOf(dataFile()));
+        }
+        if (progress && c.handle())
+            sqlite3_progress_handler(
+                c.handle(), 20000,
+                [](void* p) {
+                    auto* w = static_cast<Writing*>(p);
+                    const int now = int(qMin<qint64>(49, 50 * QFileInfo(w->file).size() / w->bytes));
+                    if (now != w->shown) (*w->progress)(w->shown = now);
+                    return 0;
+                },
+                &writing);
         if (!c.ok() || !c.value(QStringLiteral("VACUUM INTO '%1'").arg(QString(compactFile()).replace('\'', "''")),
                                 &error)
                            .isValid()) {
@@ -470,12 +561,16 @@ AcctFileMaintenance::Result AcctFileMaintenance::compact() {
         } else {
             result = Result::Done;
         }
+        if (progress && c.handle()) sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
     }
     // The compacted copy holds what the set holds: it must be whole, but a
     // set that lacks part of the schema is still compacted and repaired.
     if (result == Result::Done) {
         reached(Step::CopyWritten);
-        result = replaceWith(compactFile(), Check::FileOnly);
+        if (progress) progress(50);
+        result = replaceWith(compactFile(), Check::FileOnly, [&progress](int p) {
+            if (progress) progress(50 + p / 2);
+        });
     }
     working_.release();
     return result;
