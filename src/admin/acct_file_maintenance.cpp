@@ -10,11 +10,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -324,13 +327,76 @@ QString AcctFileMaintenance::refusalByMarks(const QString& folder) {
 
 namespace {
 
-// The pages SQLite read for a connection so far: a statement that reads a
-// whole file (an integrity check) tells how far it has come by them.
-qint64 pagesRead(sqlite3* connection) {
-    int current = 0, highest = 0;
-    if (!connection || sqlite3_db_status(connection, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0) != SQLITE_OK)
-        return 0;
-    return current;
+// SQLite's integrity check of the whole file, which on a large set takes
+// seconds, most of them matching every index with its table. It is run a
+// table (with its indexes) at a time, then the quick check of the whole
+// file, which covers what is left (the free pages, every page used once):
+// together the full check. `progress` (0..99) moves with the work: a
+// table's share by its rows and indexes, and within a table by SQLite's
+// steps against the steps a row and an index took in the tables before.
+// The first column of the first row that is not "ok", "ok", or an invalid
+// value when a statement failed (`error` then says why).
+QVariant integrityCheck(RawConnection& c, const std::function<void(int)>& progress, QString* error) {
+    struct Table {
+        QString name;
+        double weight;
+    };
+    QList<Table> tables;
+    double total = 0;
+    if (const auto names = c.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        for (const QString& name : *names) {
+            const double rows = c.value(QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedSqlName(name))).toDouble();
+            const double indexes = c.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                                          "AND tbl_name = '%1'")
+                                               .arg(QString(name).replace('\'', QStringLiteral("''"))))
+                                       .toDouble();
+            tables.append({name, std::max(0.0, rows) * (1 + indexes) + 1});
+            total += tables.last().weight;
+        }
+    }
+    // A schema that cannot be read is the whole check's to tell.
+    if (tables.isEmpty()) return c.value(QStringLiteral("PRAGMA integrity_check"), error);
+    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.weight < b.weight; });
+    struct Counting {
+        const std::function<void(int)>* progress;
+        double done = 0, total = 0, weight = 0;
+        double steps = 0, stepsBefore = 0, weightBefore = 0;
+        int shown = -1;
+    } count{&progress};
+    count.total = total * 1.05;  // the quick check's share
+    constexpr int kStepsPerCall = 1000;
+    sqlite3* handle = c.handle();
+    if (progress && handle)
+        sqlite3_progress_handler(
+            handle, kStepsPerCall,
+            [](void* p) {
+                auto* n = static_cast<Counting*>(p);
+                n->steps += kStepsPerCall;
+                // Steps a unit of weight took so far; a first guess before.
+                const double perUnit = n->weightBefore > 0 ? n->stepsBefore / n->weightBefore : 20;
+                const double within = std::min(0.99, n->steps / std::max(1.0, perUnit * n->weight));
+                const int now = int(99 * (n->done + within * n->weight) / n->total);
+                if (now > n->shown) (*n->progress)(n->shown = now);
+                return 0;
+            },
+            &count);
+    QVariant result = QStringLiteral("ok");
+    for (const Table& t : tables) {
+        count.weight = t.weight;
+        count.steps = 0;
+        result = c.value(QStringLiteral("PRAGMA integrity_check(%1)").arg(quotedSqlName(t.name)), error);
+        if (!result.isValid() || result.toString() != QStringLiteral("ok")) break;
+        count.done += t.weight;
+        count.stepsBefore += count.steps;
+        count.weightBefore += t.weight;
+    }
+    if (result.isValid() && result.toString() == QStringLiteral("ok")) {
+        count.weight = total * 0.05;
+        count.steps = 0;
+        result = c.value(QStringLiteral("PRAGMA quick_check"), error);
+    }
+    if (progress && handle) sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    return result;
 }
 
 }  // namespace
@@ -347,27 +413,7 @@ bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* w
                 return false;
             }
             QString error;
-            // The check reads every page, some more than once: its figure
-            // goes by the pages read against the file's, and stops short of
-            // the end until the check is done.
-            struct Reading {
-                sqlite3* connection;
-                qint64 pages;
-                const std::function<void(int)>* progress;
-                int shown = -1;
-            } reading{c.handle(), qMax<qint64>(1, QFileInfo(file).size() / pageSizeOf(file)), &progress};
-            if (progress && reading.connection)
-                sqlite3_progress_handler(
-                    reading.connection, 10000,
-                    [](void* p) {
-                        auto* r = static_cast<Reading*>(p);
-                        const int now = int(qMin<qint64>(95, 100 * pagesRead(r->connection) / r->pages));
-                        if (now != r->shown) (*r->progress)(r->shown = now);
-                        return 0;
-                    },
-                    &reading);
-            const QVariant integrity = c.value(QStringLiteral("PRAGMA integrity_check"), &error);
-            if (progress && reading.connection) sqlite3_progress_handler(reading.connection, 0, nullptr, nullptr);
+            const QVariant integrity = integrityCheck(c, progress, &error);
             if (!integrity.isValid() || integrity.toString() != QStringLiteral("ok")) {
                 reason = QStringLiteral("文件已损坏: ") + (error.isEmpty() ? integrity.toString() : error);
                 return false;
@@ -488,14 +534,47 @@ AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFi
     // it is copied into the set's folder, from the file the user picked (on
     // this computer's disk, mostly, where reading it again costs little
     // beside writing it over a network). The copy is the same bytes.
+    // The figure shown is the part of both done: on a local disk the check
+    // is the longer, into a network folder the copy.
     QString why;
     bool sound = false;
-    std::thread checking([&] { sound = checkFile(backupFile, Check::Backup, &why); });
+    std::mutex mutex;
+    std::condition_variable moved;
+    int copiedPart = 0, checkedPart = 0, shown = -1;
+    bool checked = false;
+    const auto tell = [&] {
+        // On this thread, with `mutex` held.
+        const int now = 95 * std::min(copiedPart, checkedPart) / 100;
+        if (progress && now > shown) progress(shown = now);
+    };
+    std::thread checking([&] {
+        const bool ok = checkFile(backupFile, Check::Backup, &why, [&](int p) {
+            std::lock_guard lock(mutex);
+            checkedPart = p;
+            moved.notify_all();
+        });
+        std::lock_guard lock(mutex);
+        sound = ok;
+        checked = true;
+        checkedPart = 100;
+        moved.notify_all();
+    });
     // The backup may be any file the user picked, even one this program
     // has open (the catalogue): copied through SQLite's file layer.
-    const bool copied = copyDatabaseFile(backupFile, copy, [&progress](qint64 done, qint64 total) {
-        if (progress && total > 0) progress(int(95 * done / total));
+    const bool copied = copyDatabaseFile(backupFile, copy, [&](qint64 done, qint64 total) {
+        std::lock_guard lock(mutex);
+        copiedPart = total > 0 ? int(100 * done / total) : 100;
+        tell();
     });
+    {
+        std::unique_lock lock(mutex);
+        copiedPart = 100;
+        while (!checked) {
+            tell();
+            moved.wait(lock);
+        }
+        tell();
+    }
     checking.join();
     if (!copied) {
         error_ = QStringLiteral("备份文件无法复制");
