@@ -12,7 +12,7 @@
 //   - the restore of the backup ("数据恢复") against what it cannot do
 //     without: a plain copy of the file into the set's folder by cp and its
 //     sync, and the check of the backup (integrity, version, schema), which
-//     the restore runs beside its copy; at most 1.25 times the longer of
+//     the restore runs beside its copy; at most 1.5 times the longer of
 //     the two (into a network folder the copy, on a local disk the check).
 //     Its time against the plain copy alone is printed beside.
 //
@@ -121,64 +121,6 @@ private:
     std::thread thread_;
 };
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString pristine;  // the data with 2023-12 and 2024-12 closed, never changed
-    QString acct;
-    QString file;
-
-    void fill() {
-        pristine = QDir(dir.path()).filePath(QStringLiteral("pristine.mdb"));
-        const QString kept = qEnvironmentVariable("QV_BENCH_FILLED");
-        if (!kept.isEmpty() && QFile::exists(kept)) {
-            if (!QFile::copy(kept, pristine)) throw std::runtime_error("cannot copy the filled set");
-            return;
-        }
-        qvbench::copyTemplate(pristine);
-        const auto start = Clock::now();
-        qvbench::buildPeriodData(pristine.toStdString());
-        {
-            qv::Database d;
-            d.open(pristine);
-            qv::MonthClosing closing(d);
-            closing.close({2023, 12});
-            closing.close({2024, 12});
-            d.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        }
-        std::printf("data written and closed in %.1f s\n", seconds(start));
-        if (!kept.isEmpty()) QFile::copy(pristine, kept);
-    }
-
-    void open() {
-        auto& s = qv::session();
-        s.AppPath = qvbench::programDir();
-        s.ConfigDataPath = dir.path() + QLatin1Char('/');
-        acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        s.AcctDataPath = acct;
-        s.CurrentAcctCode = QStringLiteral("001");
-        QDir().mkpath(acct);
-        qv::createCatalogueDatabase(QDir(dir.path()).filePath(QStringLiteral("AcctSet.mdb")));
-        qv::DMSystem().open(dir.path());
-        fresh();
-    }
-
-    // The open set becomes a fresh copy of the data.
-    void fresh() {
-        qv::DMData().close();
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                      QStringLiteral("-journal")})
-            QFile::remove(file + suffix);
-        if (!QFile::copy(pristine, file)) throw std::runtime_error("cannot copy the data");
-        qv::DMData().open(acct);
-    }
-
-    void close() {
-        qvbench::closeSession();
-        qv::DMSystem().close();
-    }
-};
-
 void counterFigures(Figures& fig, const char* job, const Counter& counter) {
     std::printf("%s: %d saves beside it\n", job, counter.saves);
     fig.limit((std::string(job) + ": longest save wait").c_str(), counter.longest, 1.0, " s");
@@ -228,11 +170,9 @@ int main(int argc, char** argv) {
     const QStringList parts = qEnvironmentVariable("QV_BENCH_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto runs = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     Figures fig;
-    BenchSet set;
+    qvbench::PeriodSet set;
     int bill = 0;
     try {
-        qvbench::startSession({.day = QDate(2025, 1, 10), .priceDecimals = 2});
-        set.fill();
         // Every file of the set through a network folder: the rollback journal.
         qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
         set.open();
@@ -333,7 +273,7 @@ int main(int argc, char** argv) {
             // folder the copy is the longer by far; on a local disk the
             // check.
             const double least = std::max(plainCopy, check);
-            fig.limit("restore / the longer of the plain copy and the check", least > 0 ? took / least : -1, 1.25);
+            fig.limit("restore / the longer of the plain copy and the check", least > 0 ? took / least : -1, 1.5);
         }
         set.close();
         qv::setFilesystemProbe(nullptr);

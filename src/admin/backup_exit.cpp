@@ -197,7 +197,11 @@ bool copyPages(Database& set, const QString& source, const QString& partial,
             if (log.changesBetween(known, counter, &changed, int(pageSize)) && log.stillStands()) {
                 again.insert(changed.begin(), changed.end());
             } else {
-                // Which pages changed cannot be told: all again.
+                // Which pages changed cannot be told: all again. A log that
+                // another backup removed (it took it for left behind just
+                // as this one made it) is made again.
+                if (!log.stillStands() && !log.open(source)) return false;
+                log.startHere();
                 next = 0;
                 again.clear();
             }

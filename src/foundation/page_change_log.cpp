@@ -100,6 +100,8 @@ PageChangeLog::~PageChangeLog() {
 }
 
 bool PageChangeLog::open(const QString& databaseFile) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     path_ = pageChangeLogOf(databaseFile);
     // A log no backup holds is what one cut short left: it goes first, so
     // that its records are not read for this one.

@@ -52,8 +52,9 @@ public:
     PageChangeLog(const PageChangeLog&) = delete;
     PageChangeLog& operator=(const PageChangeLog&) = delete;
 
-    // Makes (or joins) the log of `databaseFile` and holds it. False when
-    // it cannot be made (the folder cannot be written).
+    // Makes (or joins) the log of `databaseFile` and holds it; again when
+    // it no longer stands (see stillStands). False when it cannot be made
+    // (the folder cannot be written).
     bool open(const QString& databaseFile);
     // From now on records count: what stands in the log now is passed over.
     // Called while the file is held against writers (a read of it under
