@@ -182,13 +182,16 @@ int main(int argc, char** argv) {
 
         if (runs("backup") || runs("restore")) {
             qv::DMData().close();
+            // A few backups one after the other, so that the counter saves
+            // many times beside them.
             Counter counter(set.file, bill);
-            const auto start = Clock::now();
-            const bool done = qv::BackupAtExit::copyTo(set.acct, backup);
-            const double took = seconds(start);
+            for (int round = 0; round < 5; ++round) {
+                const auto start = Clock::now();
+                const bool done = qv::BackupAtExit::copyTo(set.acct, backup);
+                std::printf("backup: %.2f s, %s\n", seconds(start), done ? "done" : "FAILED");
+                if (!done) fig.ok = false;
+            }
             counter.stop();
-            std::printf("backup: %.2f s, %s\n", took, done ? "done" : "FAILED");
-            if (!done) fig.ok = false;
             counterFigures(fig, "backup", counter);
             qv::DMData().open(set.acct);
         }
