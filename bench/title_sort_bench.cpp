@@ -21,10 +21,8 @@
 // QV_BENCH_PARTS ("sort,stock") runs only some parts.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCollator>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,11 +30,10 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
-#include <random>
-#include <vector>
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "plain_sort.h"
 #include "sales_detail_set.h"
 #include "foundation/data_modules.h"
 #include "foundation/dataset.h"
@@ -103,52 +100,15 @@ void readToEnd(qv::TMDIBaseQuery& w) {
     while (w.ADOQueryBill.isReading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// std::stable_sort of the column's keys in a plain vector, in a shuffled
-// order: the fastest of three, in seconds of processor time.
-double plainSortSeconds(const qv::DataSet& rows, int field) {
-    const int n = rows.recordCount();
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        if (rows.fieldDef(field).isText()) {
-            std::vector<QString> keys;
-            keys.reserve(size_t(n));
-            for (int r = 0; r < n; ++r) keys.push_back(rows.valueAt(r, field).toString());
-            std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
-            QCollator collator;
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            const double t0 = qvbench::threadSeconds();
-            std::stable_sort(keys.begin(), keys.end(),
-                             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-            best = std::min(best, qvbench::threadSeconds() - t0);
-        } else {
-            std::vector<double> keys;
-            keys.reserve(size_t(n));
-            for (int r = 0; r < n; ++r) keys.push_back(rows.valueAt(r, field).toDouble());
-            std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
-            const double t0 = qvbench::threadSeconds();
-            std::stable_sort(keys.begin(), keys.end());
-            best = std::min(best, qvbench::threadSeconds() - t0);
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qvbench::AccountSetBase set;
-    const QString filled = qEnvironmentVariable("QV_BENCH_FILLED");
     try {
         set.copyTemplate();
-        if (!filled.isEmpty() && QFile::exists(filled)) {
-            QFile::remove(set.file);
-            if (!QFile::copy(filled, set.file)) throw std::runtime_error("cannot copy the filled set");
-        } else {
-            qvbench::fillSalesSet(set.file, kSales, kLedgerRows);
-            if (!filled.isEmpty()) QFile::copy(set.file, filled);
-        }
+        qvbench::fillSalesSetOnce(set.file, kSales, kLedgerRows);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
@@ -189,7 +149,9 @@ int main(int argc, char** argv) {
                 best = std::min(best, qvbench::threadSeconds() - t0);
                 still = std::max(still, stillness.longestMs());
             }
-            const double keys = plainSortSeconds(w->ADOQueryBill, f);
+            double keys = 1e9;
+            for (unsigned run = 0; run < 3; ++run)
+                keys = std::min(keys, qvbench::plainSortSeconds(w->ADOQueryBill, f, run));
             std::printf("title sort %s: window %.0f ms (processor time, click to painted), std::stable_sort of the "
                         "keys %.0f ms; the event loop still at most %.0f ms\n",
                         field, best * 1000, keys * 1000, still);
