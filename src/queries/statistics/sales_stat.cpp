@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include <QDate>
 #include <QStringList>
 
 #include "foundation/common.h"
@@ -41,6 +42,17 @@ Condition salesStatCondition(const SalesStatInput& in) {
     if (in.month) {
         c.addClause(QStringLiteral("cmonth = %1").arg(c.bind(*in.month)));
         c.addCaption(QStringLiteral(" 月=%1").arg(*in.month));
+    }
+    // The same rows by their dates, so that the statistics read only the
+    // year's (or month's) documents, in short steps by date, instead of
+    // every document of the set in one read.
+    if (in.year && *in.year >= 1 && *in.year <= 9998) {
+        const bool monthly = in.month && *in.month >= 1 && *in.month <= 12;
+        const QDate first(*in.year, monthly ? *in.month : 1, 1);
+        const QDate next = monthly ? first.addMonths(1) : first.addYears(1);
+        c.addClause(QStringLiteral("Dates >= %1 AND Dates < %2")
+                        .arg(c.bind(first.toString(QStringLiteral("yyyy-MM-dd"))),
+                             c.bind(next.toString(QStringLiteral("yyyy-MM-dd")))));
     }
     if (!in.client.isEmpty()) {
         addCodeTextOrName(c, QStringLiteral("Client"), QStringLiteral("ClientName"), in.client);
