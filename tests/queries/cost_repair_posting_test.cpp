@@ -112,7 +112,7 @@ protected:
         saveReturn(bill, "C01", QStringLiteral("客户一"), LinePricingProfile::salesReturn(), goods, qty, price);
     }
 
-    // The costs the repair may write, one line per row, as text.    // The costs the repair may write, one line per row, as text.
+    // The costs the repair may write, one line per row, as text.
     std::string costs() {
         QStringList out;
         const auto take = [&](const QString& sql) {
