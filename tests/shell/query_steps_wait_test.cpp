@@ -380,7 +380,9 @@ TEST_F(LongWorkTest, TheGroupingOverStagedCopiesKeepsTheEventLoopTurning) {
     bool calledBack = true;
     lookAtTurns(seen, [&] {
         calledBack = calledBack && db().isCalledBack();
-        return rows.isReading() && rows.recordCount() == 0;
+        // None before the grouping's end, all of them while the copies
+        // are dropped after it: never some.
+        return rows.recordCount() == 0 || rows.recordCount() == kManyRows;
     });
     QElapsedTimer clock;
     clock.start();
