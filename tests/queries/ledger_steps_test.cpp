@@ -1,8 +1,8 @@
 // The period stock summary and the profit and position statements read the
 // whole stock ledger: in short steps, each a read of its own, so another
 // workstation's save between two steps commits at once; every document
-// counts wholly or not at all; and the figures are those of the statement
-// run in one pass.
+// counts wholly and once, or not at all; and the figures are those of the
+// statement run in one pass.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -21,6 +21,7 @@
 #include "queries/fixed4.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/profit_statement.h"
+#include "queries/stepped_sums.h"
 #include "queries/stock/stock_total.h"
 #include "query_fixture.h"
 #include "support/filesystem_as.h"
@@ -266,25 +267,106 @@ TEST_F(LedgerStepsTest, TheProfitFiguresReadInStepsAreThoseOfTheStatementAtOnce)
     }
 }
 
-TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadWhollyInOrOut) {
+// Another workstation's saves as the program makes them, each document's
+// ledger rows written again (new Ids, never an old one): `bill`'s rows
+// moved to `day` with their amounts times `times`.
+std::string resaved(const char* bill, const char* day, int times) {
+    const std::string b = bill, d = day, t = std::to_string(times);
+    return "CREATE TEMP TABLE IF NOT EXISTS Resaved AS SELECT * FROM GsInOutDlt WHERE 0;"
+           "DELETE FROM temp.Resaved; INSERT INTO temp.Resaved SELECT * FROM GsInOutDlt WHERE BillNo = '" + b + "';"
+           "DELETE FROM GsInOutDlt WHERE BillNo = '" + b + "';"
+           "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, InCostSum, InSum, OutQty, "
+           "OutPrice, OutCostSum, OutSum) SELECT '" + d + "', BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty * " + t +
+           ", InCostSum * " + t + ", InSum * " + t + ", OutQty * " + t + ", OutPrice, OutCostSum * " + t + ", OutSum * " + t +
+           " FROM temp.Resaved;";
+}
+
+TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadOnceAsItStandsAfterwards) {
+    // The first step reads March 1st alone; the next ones longer ranges.
+    // After it: the sale read is moved to the 25th with a hundred times its
+    // amounts (read again: it counts once, where it stands now), the sale of
+    // the 20th doubles, the one of the 22nd is deleted and a sale of two
+    // goods comes on the 28th. After the next step: the moved sale is
+    // deleted and a new sale on the 3rd (a range read) takes its number, and
+    // an other issue comes on the 2nd. Each save commits at once: nothing
+    // holds the file between steps.
     OtherConnection other(file_);
-    keepReadSale(other);
-    bool saved = false;
     const QDate from(2024, 3, 1), to(2024, 3, 31);
-    const ProfitFigures staged = profitFigures(shared_, from, to, [&] {
-        if (saved || !copied("XS24030100001")) return;
-        EXPECT_FALSE(copied("XS24032000001"));
-        saveMeanwhile(other);
-        saved = true;
+    int turn = 0;
+    const ProfitFigures stepped = profitFigures(shared_, from, to, [&] {
+        ++turn;
+        EXPECT_EQ(qvtest::locksHeldOn(file_), "");
+        if (turn == 1)
+            EXPECT_EQ(other.save(resaved("XS24030100001", "2024-03-25", 100) + resaved("XS24032000001", "2024-03-20", 2) +
+                                 "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24032200001';"
+                                 "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, "
+                                 "OutPrice, OutCostSum, OutSum) VALUES "
+                                 "('2024-03-28', 'XS24032800001', 1, '销售出仓', 'G001', 'W01', 1, 1500, 1012.5, 1500),"
+                                 "('2024-03-28', 'XS24032800001', 2, '销售出仓', 'G003', 'W02', 3, 8, 14.25, 24);"),
+                      SQLITE_OK);
+        if (turn == 2)
+            EXPECT_EQ(other.save("DELETE FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"
+                                 "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, "
+                                 "OutPrice, OutCostSum, OutSum) VALUES "
+                                 "('2024-03-03', 'XS24030100001', 1, '销售出仓', 'G002', 'W01', 1, 2600, 1700.25, 2600),"
+                                 "('2024-03-02', 'XS24030200009', 1, '其他出仓', 'G003', 'W02', 2, 8, 11.5, 0);"),
+                      SQLITE_OK);
     });
-    ASSERT_TRUE(saved);
-    putBackReadSale(other);
-    EXPECT_TRUE(sameLedgerFigures(staged, ledgerFiguresAtOnce(shared_, from, to)));
+    ASSERT_GE(turn, 2);
+    EXPECT_TRUE(sameLedgerFigures(stepped, ledgerFiguresAtOnce(shared_, from, to)));
     // The position statement's goods lines read the same ledger in steps.
     int turns = 0;
     EXPECT_EQ(positionStatementLines(shared_, from, to, false, [&] { ++turns; }).size(),
               positionStatementLines(shared_, from, to, false).size());
     EXPECT_GT(turns, 0);
+}
+
+TEST_F(LedgerStepsTest, SumsInStepsReadARangeAgainOnlyWhenRowsCameIntoItOrWentFromIt) {
+    // The fund ledger of two accounts on twenty days, a row a day; after the
+    // first two steps (the 1st, then a few days), balance adjustments (rows
+    // without a number) on days read, a voucher read moved to a day not read
+    // yet, and one written on a day not read yet.
+    shared_.execute(QStringLiteral("INSERT INTO AccountSet (Id, FirstSum) VALUES ('A1', 10), ('A2', 0)"));
+    const QString insert = QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                                          "VALUES (:d, :a, :n, :g, 0)");
+    for (int i = 0; i < 20; ++i)
+        shared_.execute(insert, {{QStringLiteral("d"), QDate(2024, 3, 1).addDays(i).toString(Qt::ISODate)},
+                                 {QStringLiteral("a"), i % 2 ? QStringLiteral("A1") : QStringLiteral("a2")},
+                                 {QStringLiteral("n"), QStringLiteral("SK%1").arg(i)},
+                                 {QStringLiteral("g"), 1.01 * (i + 1)}});
+    OtherConnection other(file_);
+    SteppedSumsSpec spec;
+    spec.table = QStringLiteral("FundGetPayDlt");
+    spec.key = QStringLiteral("AccountNo");
+    spec.values = {QStringLiteral("GetSum")};
+    spec.from = QStringLiteral("2024-03-01");
+    spec.to = QStringLiteral("2024-03-21");
+    SteppedSums sums(shared_, spec);
+    ASSERT_TRUE(sums.readStep());  // the 1st
+    ASSERT_TRUE(sums.readStep());  // from the 2nd, a few days
+    EXPECT_EQ(sums.rereads(), 0);
+    ASSERT_EQ(other.save("INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                         "VALUES ('2024-03-03 10:00:00', 'A1', '', 100, 0), ('2024-03-04', 'A1', NULL, 0.5, 0);"
+                         "DELETE FROM FundGetPayDlt WHERE FundBillNo = 'SK1';"
+                         "INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                         "VALUES ('2024-03-18', 'A1', 'SK1', 2000, 0), ('2024-03-19', 'A2', 'SK99', 3000, 0);"),
+              SQLITE_OK);
+    while (sums.readStep()) {
+    }
+    // Only the range after the 1st is read again: SK1 went from it, and
+    // whichever of the adjustments' days it holds came into it.
+    EXPECT_EQ(sums.rereads(), 1);
+    const auto atOnce = [&](const char* account) {
+        return Fixed4::fromUnits(shared_.scalar(QStringLiteral("SELECT SUM(tenThousandths(GetSum)) FROM FundGetPayDlt "
+                                                               "WHERE AccountNo = :a AND Dates >= '2024-03-01' "
+                                                               "AND Dates < '2024-03-21'"),
+                                                {{QStringLiteral("a"), QString::fromLatin1(account)}})
+                                     .toLongLong());
+    };
+    const auto got = sums.sums();
+    EXPECT_EQ(got.value(QStringLiteral("a1")).value(0), atOnce("A1"));
+    EXPECT_EQ(got.value(QStringLiteral("a2")).value(0), atOnce("A2"));
+    EXPECT_EQ(got.size(), 2);
 }
 
 TEST_F(LedgerStepsTest, ThePositionStatementsAccountBalancesReadTheFundLedgerInStepsAsAtOnce) {
