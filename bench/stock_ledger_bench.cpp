@@ -425,6 +425,9 @@ qv::StockTotalConditions summaryPeriod() {
     return c;
 }
 void BM_PeriodSummary(benchmark::State& state) {
+    // A connection of its own, as the plain side's: the repair before left
+    // the ledger in this one's cache.
+    g_set->openSet(g_set->file);
     qv::SqlDataSet rows;
     timed(state, [&] {
         qv::StockTotal(qv::db()).run(summaryPeriod(), rows);

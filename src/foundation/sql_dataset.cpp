@@ -382,7 +382,9 @@ void SqlDataSet::refresh() {
     if (!stagedSource_.isEmpty()) {
         const StagedSource source = stagedSource_;
         const Params params = params_;
-        if (source.table.isEmpty())
+        if (source.make)
+            openStepwise(*db_, source.make);
+        else if (source.table.isEmpty())
             openStaged(*db_, source.select, source.where, source.tail, params);
         else
             openStagedTable(*db_, source.table, source.where, source.select, params);
@@ -1097,6 +1099,24 @@ bool SqlDataSet::readStep() {
 
 // --- staged statements ------------------------------------------------------------
 
+namespace {
+
+// A statement staged by StagedRead, as the steps of a read.
+class StagedSteps final : public StepwiseSource {
+public:
+    explicit StagedSteps(std::unique_ptr<StagedRead> read) : read_(std::move(read)) {}
+    bool readStep() override { return read_->readStep(); }
+    bool isReading() const override { return read_->isReading(); }
+    qsizetype rowsRead() const override { return read_->rowsRead(); }
+    QString statement() override { return read_->statement(); }
+    Params params() const override { return read_->params(); }
+
+private:
+    std::unique_ptr<StagedRead> read_;
+};
+
+}  // namespace
+
 void SqlDataSet::openStatement(Database& db, const QString& select, const QString& where, const QString& tail,
                                const Params& params, const QStringList& columns) {
     const QList<OrderTerm> terms = orderTerms(tail);
@@ -1115,7 +1135,7 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
         open(db, select + where + tail, params);
         return;
     }
-    startStaged(db, std::move(staged), params);
+    startStaged(db, std::make_unique<StagedSteps>(std::move(staged)), params);
     sql_ = select + where + tail;
     stagedSource_ = StagedSource{QString(), select, where, tail};
 }
@@ -1128,12 +1148,21 @@ void SqlDataSet::openStagedTable(Database& db, const QString& table, const QStri
         open(db, statement, params);
         return;
     }
-    startStaged(db, std::move(staged), params);
+    startStaged(db, std::make_unique<StagedSteps>(std::move(staged)), params);
     sql_ = statement;
     stagedSource_ = StagedSource{table, statement, where, QString()};
 }
 
-void SqlDataSet::startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params) {
+void SqlDataSet::openStepwise(Database& db, std::function<std::unique_ptr<StepwiseSource>()> make) {
+    std::unique_ptr<StepwiseSource> source = make();
+    const Params params = source->params();
+    startStaged(db, std::move(source), params);
+    sql_ = QString();
+    stagedSource_ = StagedSource{};
+    stagedSource_.make = std::move(make);
+}
+
+void SqlDataSet::startStaged(Database& db, std::unique_ptr<StepwiseSource> staged, const Params& params) {
     // The first call stages for about as long as a step is meant to take
     // (each step still a read of its own): a small result comes at once.
     QElapsedTimer clock;

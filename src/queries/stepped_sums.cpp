@@ -32,7 +32,12 @@ bool exec(sqlite3* conn, const char* sql) { return sqlite3_exec(conn, sql, nullp
 struct SteppedSums::Range {
     QVariant lo, hi;  // lo <= column < hi; invalid: no bound
     bool null = false;
-    std::unordered_map<std::string, std::vector<std::int64_t>> sums;  // by the folded key
+    struct Group {
+        std::string key;  // as the first row of the group spelled it
+        std::vector<std::int64_t> units;
+    };
+    std::unordered_map<std::string, Group> sums;  // by the folded key
+    QList<QVariantList> grouped;  // the rows of a grouped read
     qint64 rows = 0;  // summed (the rows wanted)
     qint64 all = 0;   // every row of the range, wanted or not
     // While the range is read: the sums of the key of the row before.
@@ -43,6 +48,7 @@ struct SteppedSums::Range {
 
     void clear() {
         sums.clear();
+        grouped.clear();
         rows = all = 0;
         current = nullptr;
     }
@@ -74,8 +80,11 @@ void stepSumsStep(sqlite3_context* context, int argc, sqlite3_value** args) {
             if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         auto it = range->sums.find(range->foldBuffer);
         if (it == range->sums.end())
-            it = range->sums.emplace(range->foldBuffer, std::vector<std::int64_t>(size_t(argc - 2), 0)).first;
-        range->current = &it->second;
+            it = range->sums
+                     .emplace(range->foldBuffer, SteppedSums::Range::Group{whole ? range->foldBuffer : range->currentKey,
+                                                                           std::vector<std::int64_t>(size_t(argc - 2), 0)})
+                     .first;
+        range->current = &it->second.units;
     }
     std::vector<std::int64_t>& sums = *range->current;
     for (int i = 2; i < argc; ++i)
@@ -131,8 +140,10 @@ SteppedSums::SteppedSums(Database& db, SteppedSumsSpec spec) : db_(db), spec_(st
     nocase_ = comparesWithoutCase(conn, spec_.table, spec_.stepColumn);
     QString values;
     for (const QString& v : std::as_const(spec_.values)) values += QStringLiteral(", ") + v;
-    sumSql_ = QStringLiteral("SELECT qvStepSums(:qvRange, %1%2) FROM %3 WHERE ")
-                  .arg(spec_.key.isEmpty() ? QStringLiteral("''") : spec_.key, values, spec_.table);
+    const QString key = spec_.key.isEmpty() ? QStringLiteral("''") : spec_.key;
+    sumSql_ = spec_.groupBy.isEmpty()
+                  ? QStringLiteral("SELECT qvStepSums(:qvRange, %1%2) FROM %3 WHERE ").arg(key, values, spec_.table)
+                  : QStringLiteral("SELECT %1%2 FROM %3 WHERE ").arg(key, values, spec_.table);
 }
 
 SteppedSums::~SteppedSums() = default;
@@ -195,9 +206,18 @@ void SteppedSums::readRange(Range& r) {
     {
         QString sql = sumSql_ + where;
         if (!spec_.where.isEmpty()) sql += QStringLiteral(" AND (") + spec_.where.whereText + QLatin1Char(')');
+        if (!spec_.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + spec_.groupBy;
         SqliteStatement q(db_, sql);
         bindAll(q);
-        q.run();
+        if (spec_.groupBy.isEmpty()) {
+            q.run();
+        } else {
+            while (q.next()) {
+                QVariantList row;
+                for (int c = 0; c < q.columnCount(); ++c) row << q.value(c);
+                r.grouped << row;
+            }
+        }
         r.current = nullptr;
     }
     // Every row of the range, from the step column's index alone: fewer of
@@ -326,22 +346,40 @@ bool SteppedSums::readStep() {
     return reading_;
 }
 
-QHash<QString, SteppedSums::Sums> SteppedSums::sums() const {
-    QHash<QString, Sums> out;
+QList<SteppedSums::Group> SteppedSums::groups() const {
+    QList<Group> out;
+    QHash<QString, qsizetype> at;  // by the folded key
     for (const auto& r : ranges_) {
-        for (const auto& [key, units] : r->sums) {
-            Sums& s = out[QString::fromUtf8(key.data(), qsizetype(key.size()))];
-            if (s.isEmpty()) s.resize(spec_.values.size());
-            for (size_t i = 0; i < units.size(); ++i) s[qsizetype(i)] += Fixed4::fromUnits(units[i]);
+        for (const auto& [folded, group] : r->sums) {
+            const QString key = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+            auto it = at.find(key);
+            if (it == at.end()) {
+                it = at.insert(key, out.size());
+                out.append({QString::fromUtf8(group.key.data(), qsizetype(group.key.size())), Sums(spec_.values.size())});
+            }
+            Sums& s = out[*it].sums;
+            for (size_t i = 0; i < group.units.size(); ++i) s[qsizetype(i)] += Fixed4::fromUnits(group.units[i]);
         }
     }
     return out;
 }
 
+QHash<QString, SteppedSums::Sums> SteppedSums::sums() const {
+    QHash<QString, Sums> out;
+    for (const Group& g : groups()) out.insert(foldedKey(g.key), g.sums);
+    return out;
+}
+
 qint64 SteppedSums::rowsRead() const {
     qint64 n = 0;
-    for (const auto& r : ranges_) n += r->rows;
+    for (const auto& r : ranges_) n += r->all;
     return n;
+}
+
+QList<QVariantList> SteppedSums::rows() const {
+    QList<QVariantList> out;
+    for (const auto& r : ranges_) out += r->grouped;
+    return out;
 }
 
 QHash<QString, SteppedSums::Sums> steppedSums(Database& db, SteppedSumsSpec spec,

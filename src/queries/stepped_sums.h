@@ -26,6 +26,12 @@ struct SteppedSumsSpec {
     Condition where;      // the rows wanted; its values also serve `key` and `values`
     QString from, to;     // the step column's values wanted: from `from` on, before `to`; empty: no bound
     bool withNull = false;  // rows whose step column is null count too
+    // With `groupBy`, each range keeps the rows of "SELECT key, values FROM
+    // table WHERE ... GROUP BY groupBy" as SQLite gives them (rows()), its
+    // own sums in its own order, rather than sums added across ranges: a
+    // group must then lie in one range (the step column its first term), and
+    // `key` and `values` are the select's columns and aggregates.
+    QString groupBy;
 };
 
 // The sums of a ledger's rows read in short steps along an index: a step
@@ -47,8 +53,7 @@ struct SteppedSumsSpec {
 // does not number its rows so is read at once.
 //
 // Keys are told apart as SQLite's NOCASE tells them (ASCII letters without
-// regard to case); the sums of a key are given under its text folded to
-// lower case (foldedKey()), a whole number under its decimal text.
+// regard to case); a whole number stands as its decimal text.
 class SteppedSums {
 public:
     using Sums = QList<Fixed4>;
@@ -64,10 +69,19 @@ public:
     bool isReading() const { return reading_; }
     // The time each step aims at.
     void setStepMs(int ms) { stepMs_ = std::max(1, ms); }
-    // The sums of each key (one per value), of the ranges read so far.
+    // The sums of each key (one per value), of the ranges read so far,
+    // under the key folded (foldedKey()).
     QHash<QString, Sums> sums() const;
-    // The rows summed so far.
+    // The same under each key as the first row of it spelled it.
+    struct Group {
+        QString key;
+        Sums sums;
+    };
+    QList<Group> groups() const;
+    // The ledger rows read so far.
     qint64 rowsRead() const;
+    // With `groupBy`: the rows of the ranges read, range by range.
+    QList<QVariantList> rows() const;
     // How many ranges were read again for rows changed meanwhile.
     int rereads() const { return rereads_; }
 

@@ -57,57 +57,40 @@ protected:
         QueryFixture::TearDown();
     }
 
-    // Whether the ledger rows of a bill are among the copies read so far.
-    bool copied(const char* billNo) {
-        for (const Row& t : shared_.rows(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table' "
-                                                        "AND name LIKE 'qv_stage%'"))) {
-            const QString table = t.value(QStringLiteral("name")).toString();
-            bool bills = false;
-            for (const Row& c : shared_.rows(QStringLiteral("PRAGMA temp.table_info(") + quotedSqlName(table) + QLatin1Char(')')))
-                bills = bills || c.value(QStringLiteral("name")).toString() == QLatin1String("BillNo");
-            if (bills &&
-                shared_.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.") + quotedSqlName(table) +
-                                   QStringLiteral(" WHERE BillNo = :b"),
-                               {{QStringLiteral("b"), u(billNo)}})
-                        .toInt() > 0)
-                return true;
-        }
-        return false;
-    }
-
-    // Another workstation's saves while the ledger is read, once the March
-    // 1st sale is read and the sales of the 20th and 22nd are not yet:
-    // the sale read is moved to the 25th with a hundred times its amounts
-    // (it counts as read), the sale of the 20th doubles its quantities and
-    // amounts, the one of the 22nd is deleted, and a sale of two goods in
-    // two warehouses comes on the 28th. Each save commits at once: nothing
-    // holds the file between steps.
-    void saveMeanwhile(OtherConnection& other) {
+    // Another workstation's save, checked: nothing holds the file between
+    // steps, so it commits at once.
+    void saveMeanwhile(OtherConnection& other, const std::string& statements) {
         EXPECT_EQ(qvtest::locksHeldOn(file_), "");
-        EXPECT_EQ(other.save("UPDATE GsInOutDlt SET Dates = '2024-03-25', OutQty = OutQty * 100, OutSum = OutSum * 100, "
-                             "OutCostSum = OutCostSum * 100 WHERE BillNo = 'XS24030100001';"
-                             "UPDATE GsInOutDlt SET OutQty = OutQty * 2, OutSum = OutSum * 2, OutCostSum = OutCostSum * 2 "
-                             "WHERE BillNo = 'XS24032000001';"
-                             "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24032200001';"
-                             "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, OutPrice, "
-                             "OutCostSum, OutSum) VALUES "
-                             "('2024-03-28', 'XS24032800001', 1, '销售出仓', 'G001', 'W01', 1, 1500, 1012.5, 1500),"
-                             "('2024-03-28', 'XS24032800001', 2, '销售出仓', 'G003', 'W02', 3, 8, 14.25, 24);"),
-                  SQLITE_OK);
-    }
-    // The March 1st sale as it was read: kept before the read, put back after.
-    void keepReadSale(OtherConnection& other) {
-        ASSERT_EQ(other.save("CREATE TABLE KeptSale AS SELECT * FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"), SQLITE_OK);
-    }
-    void putBackReadSale(OtherConnection& other) {
-        ASSERT_EQ(other.save("DELETE FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"
-                             "INSERT INTO GsInOutDlt SELECT * FROM KeptSale; DROP TABLE KeptSale;"),
-                  SQLITE_OK);
+        EXPECT_EQ(other.save(statements), SQLITE_OK);
     }
 
     Database shared_;
     QString file_;
 };
+
+// Another workstation's saves as the program makes them, each document's
+// ledger rows written again (new Ids, never an old one): `bill`'s rows
+// moved to `day` with their amounts times `times`.
+std::string resaved(const char* bill, const char* day, int times) {
+    const std::string b = bill, d = day, t = std::to_string(times);
+    return "CREATE TEMP TABLE IF NOT EXISTS Resaved AS SELECT * FROM GsInOutDlt WHERE 0;"
+           "DELETE FROM temp.Resaved; INSERT INTO temp.Resaved SELECT * FROM GsInOutDlt WHERE BillNo = '" + b + "';"
+           "DELETE FROM GsInOutDlt WHERE BillNo = '" + b + "';"
+           "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, InCostSum, InSum, OutQty, "
+           "OutPrice, OutCostSum, OutSum) SELECT '" + d + "', BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty * " + t +
+           ", InCostSum * " + t + ", InSum * " + t + ", OutQty * " + t + ", OutPrice, OutCostSum * " + t + ", OutSum * " + t +
+           " FROM temp.Resaved;";
+}
+
+// The sales of the 20th doubled, the one of the 22nd deleted and a new one of
+// two goods on the 28th.
+std::string laterSalesChanged() {
+    return resaved("XS24032000001", "2024-03-20", 2) +
+           "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24032200001';"
+           "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, OutPrice, OutCostSum, "
+           "OutSum) VALUES ('2024-03-28', 'XS24032800001', 1, '销售出仓', 'G001', 'W01', 1, 1500, 1012.5, 1500),"
+           "('2024-03-28', 'XS24032800001', 2, '销售出仓', 'G003', 'W02', 3, 8, 14.25, 24);";
+}
 
 // The statement's own rows against the dataset's, every value exactly.
 QString differs(const QList<Row>& once, const SqlDataSet& ds) {
@@ -160,12 +143,14 @@ TEST_F(LedgerStepsTest, TheStockSummaryReadInStepsGivesTheRowsOfTheStatementAtOn
         SqlDataSet ds;
         ds.setStepSizes(1, 1);
         StockTotal(shared_).run(s, ds);
+        // Goods by goods: the first step reads the first goods alone.
         int steps = 0;
         while (ds.readStep()) ++steps;
-        if (c.from.year() == 2024) EXPECT_GE(steps, 2);
+        EXPECT_GE(steps, 1);
         EXPECT_EQ(differs(summaryAtOnce(shared_, s), ds), QString());
         // Nothing of the read stays behind.
-        EXPECT_EQ(shared_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%'")).toInt(),
+        EXPECT_EQ(shared_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%' "
+                                                 "OR name LIKE 'qv_stock_sums%'")).toInt(),
                   0);
     }
 }
@@ -190,25 +175,27 @@ TEST_F(LedgerStepsTest, TheStockSummaryStandsOpenWithoutRowsAndKeepsItsFilterUnt
     EXPECT_EQ(ds.valueAt(0, QStringLiteral("GoodsId")).toString(), u("G003"));
 }
 
-TEST_F(LedgerStepsTest, TheStockSummaryCountsEachDocumentSavedDuringItsReadWhollyInOrOut) {
+TEST_F(LedgerStepsTest, TheStockSummaryCountsEachDocumentSavedDuringItsReadWhollyAsItStandsAfterwards) {
+    // The summary reads goods by goods. After G001 is read: February's sale
+    // of G001 and G003 is deleted (G001 read again for the row it lost).
+    // After the next step: the sale of March 1st (G001 and G002) moves to the
+    // 25th with a hundred times its quantities, and later sales change.
     OtherConnection other(file_);
-    keepReadSale(other);
     const StockTotalConditions s = conditionsOf(kSummaries[0]);
     SqlDataSet ds;
     ds.setStepSizes(1, 1);
     StockTotal(shared_).run(s, ds);
-    while (!copied("XS24030100001")) ASSERT_TRUE(ds.readStep());
-    ASSERT_FALSE(copied("XS24032000001"));
-    saveMeanwhile(other);
+    ASSERT_TRUE(ds.isReading());
+    saveMeanwhile(other, "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24021000001';");
+    ASSERT_TRUE(ds.readStep());
+    saveMeanwhile(other, resaved("XS24030100001", "2024-03-25", 100) + laterSalesChanged());
     ds.readAll();
-    putBackReadSale(other);
     EXPECT_EQ(differs(summaryAtOnce(shared_, s), ds), QString());
-    // The new sale and the doubled one are in, the deleted one is out.
     int g002 = -1;
     for (int r = 0; r < ds.recordCount(); ++r)
         if (ds.valueAt(r, QStringLiteral("GoodsId")).toString() == u("G002")) g002 = r;
     ASSERT_GE(g002, 0);
-    EXPECT_DOUBLE_EQ(ds.valueAt(g002, QStringLiteral("OutQty")).toDouble(), 2);  // the sales of the 1st and 15th
+    EXPECT_DOUBLE_EQ(ds.valueAt(g002, QStringLiteral("OutQty")).toDouble(), 101);  // the 25th's hundred, the 15th's one
 }
 
 // The profit statement's ledger figures summed at once by the statement the
@@ -267,20 +254,6 @@ TEST_F(LedgerStepsTest, TheProfitFiguresReadInStepsAreThoseOfTheStatementAtOnce)
     }
 }
 
-// Another workstation's saves as the program makes them, each document's
-// ledger rows written again (new Ids, never an old one): `bill`'s rows
-// moved to `day` with their amounts times `times`.
-std::string resaved(const char* bill, const char* day, int times) {
-    const std::string b = bill, d = day, t = std::to_string(times);
-    return "CREATE TEMP TABLE IF NOT EXISTS Resaved AS SELECT * FROM GsInOutDlt WHERE 0;"
-           "DELETE FROM temp.Resaved; INSERT INTO temp.Resaved SELECT * FROM GsInOutDlt WHERE BillNo = '" + b + "';"
-           "DELETE FROM GsInOutDlt WHERE BillNo = '" + b + "';"
-           "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, InCostSum, InSum, OutQty, "
-           "OutPrice, OutCostSum, OutSum) SELECT '" + d + "', BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty * " + t +
-           ", InCostSum * " + t + ", InSum * " + t + ", OutQty * " + t + ", OutPrice, OutCostSum * " + t + ", OutSum * " + t +
-           " FROM temp.Resaved;";
-}
-
 TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadOnceAsItStandsAfterwards) {
     // The first step reads March 1st alone; the next ones longer ranges.
     // After it: the sale read is moved to the 25th with a hundred times its
@@ -295,22 +268,14 @@ TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadOnc
     int turn = 0;
     const ProfitFigures stepped = profitFigures(shared_, from, to, [&] {
         ++turn;
-        EXPECT_EQ(qvtest::locksHeldOn(file_), "");
         if (turn == 1)
-            EXPECT_EQ(other.save(resaved("XS24030100001", "2024-03-25", 100) + resaved("XS24032000001", "2024-03-20", 2) +
-                                 "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24032200001';"
-                                 "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, "
-                                 "OutPrice, OutCostSum, OutSum) VALUES "
-                                 "('2024-03-28', 'XS24032800001', 1, '销售出仓', 'G001', 'W01', 1, 1500, 1012.5, 1500),"
-                                 "('2024-03-28', 'XS24032800001', 2, '销售出仓', 'G003', 'W02', 3, 8, 14.25, 24);"),
-                      SQLITE_OK);
+            saveMeanwhile(other, resaved("XS24030100001", "2024-03-25", 100) + laterSalesChanged());
         if (turn == 2)
-            EXPECT_EQ(other.save("DELETE FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"
+            saveMeanwhile(other, "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"
                                  "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, "
                                  "OutPrice, OutCostSum, OutSum) VALUES "
                                  "('2024-03-03', 'XS24030100001', 1, '销售出仓', 'G002', 'W01', 1, 2600, 1700.25, 2600),"
-                                 "('2024-03-02', 'XS24030200009', 1, '其他出仓', 'G003', 'W02', 2, 8, 11.5, 0);"),
-                      SQLITE_OK);
+                                 "('2024-03-02', 'XS24030200009', 1, '其他出仓', 'G003', 'W02', 2, 8, 11.5, 0);");
     });
     ASSERT_GE(turn, 2);
     EXPECT_TRUE(sameLedgerFigures(stepped, ledgerFiguresAtOnce(shared_, from, to)));
@@ -345,12 +310,11 @@ TEST_F(LedgerStepsTest, SumsInStepsReadARangeAgainOnlyWhenRowsCameIntoItOrWentFr
     ASSERT_TRUE(sums.readStep());  // the 1st
     ASSERT_TRUE(sums.readStep());  // from the 2nd, a few days
     EXPECT_EQ(sums.rereads(), 0);
-    ASSERT_EQ(other.save("INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+    saveMeanwhile(other, "INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
                          "VALUES ('2024-03-03 10:00:00', 'A1', '', 100, 0), ('2024-03-04', 'A1', NULL, 0.5, 0);"
                          "DELETE FROM FundGetPayDlt WHERE FundBillNo = 'SK1';"
                          "INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
-                         "VALUES ('2024-03-18', 'A1', 'SK1', 2000, 0), ('2024-03-19', 'A2', 'SK99', 3000, 0);"),
-              SQLITE_OK);
+                         "VALUES ('2024-03-18', 'A1', 'SK1', 2000, 0), ('2024-03-19', 'A2', 'SK99', 3000, 0);");
     while (sums.readStep()) {
     }
     // Only the range after the 1st is read again: SK1 went from it, and
