@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench_set.h"
@@ -84,30 +85,23 @@ public:
     }
 
 private:
-    void send(char c) {
-        if (write(commands_, &c, 1) != 1) {
-        }
-    }
-    bool readAll(void* to, size_t bytes) {
-        auto* p = static_cast<char*>(to);
+    // A command; one the process can no longer take (it ended) shows as
+    // missing figures at stop().
+    void send(char c) { [[maybe_unused]] const ssize_t sent = write(commands_, &c, 1); }
+    // Moves `bytes` through `fd` by `io` (read or write) to their end.
+    template <class Io, class Buffer>
+    static bool whole(Io io, int fd, Buffer* at, size_t bytes) {
+        auto* p = reinterpret_cast<std::conditional_t<std::is_const_v<Buffer>, const char, char>*>(at);
         while (bytes > 0) {
-            const ssize_t n = read(replies_, p, bytes);
+            const ssize_t n = io(fd, p, bytes);
             if (n <= 0) return false;
             p += n;
             bytes -= size_t(n);
         }
         return true;
     }
-    bool writeAll(const void* from, size_t bytes) {
-        const auto* p = static_cast<const char*>(from);
-        while (bytes > 0) {
-            const ssize_t n = write(replies_, p, bytes);
-            if (n <= 0) return false;
-            p += n;
-            bytes -= size_t(n);
-        }
-        return true;
-    }
+    bool readAll(void* to, size_t bytes) { return whole(::read, replies_, to, bytes); }
+    bool writeAll(const void* from, size_t bytes) { return whole(::write, replies_, from, bytes); }
 
     // A sale of one of each goods, saved as the sales issue window saves it.
     bool saveSale(qv::LinePricing& pricing) {

@@ -17,7 +17,6 @@
 #include "foundation/database.h"
 #include "foundation/saved_queries.h"
 #include "foundation/sql_dataset.h"
-#include "foundation/staged_read.h"
 #include "queries/fixed4.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/profit_statement.h"
@@ -425,33 +424,9 @@ TEST_F(LedgerStepsTest, TrialSetTimes) {
     const qint64 stagedMs = whole.elapsed();
     EXPECT_EQ(differs(once, ds), QString());
     std::printf("stock summary %s..%s: at once %lld ms; in %d calls %lld ms, longest call %lld ms, "
-                "last (over the copies, the file not held) %lld ms\n",
+                "last (the summary over the ledger's sums) %lld ms\n",
                 qPrintable(s.from.toString(Qt::ISODate)), qPrintable(to), qint64(onceMs), steps, qint64(stagedMs),
                 qint64(longest), qint64(last));
-    // Each read of the file alone: the copies of the small tables, then
-    // every step (a call of the dataset may read several short ones).
-    {
-        StagedRead staged(set);
-        step.restart();
-        ASSERT_TRUE(staged.prepareTable(QStringLiteral("GsInOutDlt"),
-                                        QStringLiteral("(Dates < :StartDate OR Dates < date(:EndDate, '+1 day'))"),
-                                        savedQuery(QStringLiteral("StkStockTotal")),
-                                        {{QStringLiteral("StartDate"), s.from.toString(Qt::ISODate)},
-                                         {QStringLiteral("EndDate"), to}}));
-        const qint64 prepared = step.elapsed();
-        qint64 longestStep = 0;
-        int readSteps = 0;
-        for (bool more = true; more; ++readSteps) {
-            step.restart();
-            more = staged.readStep();
-            longestStep = std::max(longestStep, step.elapsed());
-            if (qEnvironmentVariableIsSet("QV_TRIAL_STEPS")) std::printf(" %lld", qint64(step.elapsed()));
-        }
-        if (qEnvironmentVariableIsSet("QV_TRIAL_STEPS")) std::printf("\n");
-        std::printf("stock summary: small tables copied in %lld ms; %d steps, the longest %lld ms\n", qint64(prepared),
-                    readSteps, qint64(longestStep));
-    }
-
     // The profit statement's ledger figures over the year to that month.
     const QDate yearFrom(s.to.year(), 1, 1);
     whole.restart();
