@@ -12,7 +12,9 @@ class QSqlRecord;
 
 namespace qv {
 
+class KeepPainting;
 class StagedRead;
+class SortTurns;
 
 // A read made in short steps by a job of its own (the sums of a ledger read
 // along one of its indexes, say), for SqlDataSet::openStepwise(): the
@@ -28,9 +30,12 @@ public:
     virtual qsizetype rowsRead() const = 0;
     // The statement giving the rows: runnable from the start (with no rows
     // before the last step), holding no lock on the shared file once the
-    // last step is read. Throws DbError.
-    virtual QString statement() = 0;
+    // last step is read. Long work it does first turns `painting` (when
+    // given). Throws DbError.
+    virtual QString statement(KeepPainting* painting) = 0;
     virtual Params params() const = 0;
+    // Lets go of what the steps made, once the statement's rows are read.
+    virtual void drop(KeepPainting* painting) = 0;
 };
 
 // A dataset loaded from a statement whose edits stay in memory.
@@ -202,7 +207,7 @@ private:
     void showLoaded();
     // A sort by one key of numbers, texts or dates, in one pass over the
     // records; false (the rows as they were) for any other sort.
-    bool orderByOneKey(QList<RecordId>& ids) const;
+    bool orderByOneKey(QList<RecordId>& ids, SortTurns& turns) const;
     struct ResultLayout {
         QList<FieldDef> defs;
         QList<int> source;  // result column of each field, -1 for calculated ones

@@ -43,7 +43,7 @@ public:
     }
     ~StockTotalSteps() override {
         try {
-            db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + table_);
+            drop(nullptr);
         } catch (...) {
         }
     }
@@ -52,7 +52,12 @@ public:
     bool isReading() const override { return sums_.isReading(); }
     qsizetype rowsRead() const override { return sums_.rowsRead(); }
     Params params() const override { return params_; }
-    QString statement() override {
+    void drop(KeepPainting*) override {
+        if (dropped_) return;
+        dropped_ = true;
+        db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + table_);
+    }
+    QString statement(KeepPainting*) override {
         if (!sums_.isReading() && !written_) {
             written_ = true;
             SqliteStatement insert(db_, QStringLiteral("INSERT INTO temp.%1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)").arg(table_));
@@ -98,6 +103,7 @@ private:
     Params params_;
     QString table_;
     bool written_ = false;
+    bool dropped_ = false;
 };
 
 }  // namespace
