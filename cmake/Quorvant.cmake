@@ -78,6 +78,46 @@ function(qv_use_pch target kind)
   endif()
 endfunction()
 
+# Unity builds: the .cpp files of a target are compiled in groups of about
+# QV_UNITY_BATCH, one compile per group, so the headers and the templates they
+# bring are read and instantiated once per group instead of once per file.
+# A file's group comes from a hash of its path and the number of groups is a
+# power of two: when a target grows and its groups double, each group only
+# splits, so files that were compiled apart never come together later, and a
+# new file meets only the files of its own group. Names local to a file
+# (anonymous namespaces, static functions) must therefore differ within a group;
+# a clash shows at once in the build of whoever adds the file.
+# -DQV_UNITY=OFF compiles every file alone.
+option(QV_UNITY "Compile the files of a target in groups" ON)
+set(QV_UNITY_BATCH 8)
+function(qv_unity target)
+  if(NOT QV_UNITY)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs n)
+  set(groups 1)
+  while(groups LESS 4096)
+    math(EXPR size "${groups} * ${QV_UNITY_BATCH}")
+    if(NOT size LESS n)
+      break()
+    endif()
+    math(EXPR groups "${groups} * 2")
+  endwhile()
+  foreach(f IN LISTS srcs)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    string(MD5 h ${rel})
+    string(SUBSTRING ${h} 0 6 h)
+    math(EXPR g "0x${h} % ${groups}")
+    set_source_files_properties(${f} PROPERTIES UNITY_GROUP ${target}_${g})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A class of one file derived from a type in another file's anonymous
+  # namespace is fine here: each file's own names stay its own.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 function(qv_add_library name)
   cmake_parse_arguments(A "" "" "CORE_DEPS;UI_DEPS;RESOURCES" ${ARGN})
   qv_check_layers(${CMAKE_CURRENT_SOURCE_DIR})
@@ -118,6 +158,7 @@ function(qv_add_test name)
     TIMEOUT 900)
   add_dependencies(${name} qv_program_files)
   qv_use_pch(${name} ${A_PCH})
+  qv_unity(${name})
 endfunction()
 
 # The folders form one stack; a folder may include its own headers and those

@@ -31,7 +31,7 @@ QVariant pragma(Database& db, const char* name) { return db.scalar(QStringLitera
 
 // Byte 18 of a database file: 1 for the rollback journal, 2 for the
 // write-ahead log.
-int headerJournal(const QString& file) {
+int writeVersion(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     return int(quint8(f.read(19).at(18)));
@@ -124,7 +124,7 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
         local.execute("CREATE TABLE t (a)");
         local.execute("INSERT INTO t VALUES (1)");
     }
-    ASSERT_EQ(headerJournal(file), 2);
+    ASSERT_EQ(writeVersion(file), 2);
 
     FilesystemAs fs(kNfs);
     {
@@ -148,12 +148,12 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
         }
         EXPECT_FALSE(db.isOpen());
         other.execute("INSERT INTO t VALUES (2)");
-        EXPECT_EQ(headerJournal(file), 2);
+        EXPECT_EQ(writeVersion(file), 2);
     }
     Database db;
     db.open(file);
     EXPECT_EQ(pragma(db, "journal_mode").toString(), "delete");
-    EXPECT_EQ(headerJournal(file), 1);
+    EXPECT_EQ(writeVersion(file), 1);
     EXPECT_EQ(db.scalar("SELECT group_concat(a) FROM (SELECT a FROM t ORDER BY a)").toString(), "1,2");
     EXPECT_FALSE(QFile::exists(file + "-wal"));
 
