@@ -23,6 +23,7 @@
 #include "foundation/data_modules.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/mdi_base.h"
+#include "shell/window_memory_ui.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "foundation/step_scheduler.h"
@@ -141,6 +142,8 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
     connect(DBGridEh1, &FooterSumsGrid::titleClicked, this, [this](int column) { DBGridEh1TitleClick(column); });
     // Escape in the grid closes the window like everywhere else.
     bindFormKeys(DBGridEh1->view());
+    // The grid's own memory (its rows' sections) goes with the window.
+    giveMemoryBackWhenGone(this);
 }
 
 TMDIBaseQuery::~TMDIBaseQuery() = default;
