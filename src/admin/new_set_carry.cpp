@@ -14,6 +14,7 @@
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "foundation/set_in_use.h"
+#include "foundation/shared_file_rights.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
 #include "shell/acct_set.h"
@@ -222,12 +223,13 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
     // behind: it goes unless a program has it open or it holds other files.
     const QString blocked = AccountSets::clearUnlistedFolder(root_, code);
     if (!blocked.isEmpty()) return fail(QStringLiteral("创建不成功!") + QLatin1Char('\n') + blocked, false, false);
-    if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder))
-        return fail(QStringLiteral("创建不成功!"), false, false);
+    if (!AccountSets::makeSetFolder(dataRoot, folder)) return fail(QStringLiteral("创建不成功!"), false, false);
     building.acquire(folder);
     const QString file = QDir(folder).filePath(setFileName());
     if (!copyDatabaseFile(QDir(programFolder_).filePath(setFileName()), file))
         return fail(QStringLiteral("创建不成功!"), true, false);
+    // Writable by every user of the folder, as the sets beside it are.
+    giveSharedRights(file, file);
     // In a folder that workstations use, the new set is theirs too from the
     // start: nobody switches it to the write-ahead log.
     if (!markNewSetFileForSharedUse(file)) return fail(QStringLiteral("创建不成功!"), true, false);

@@ -240,10 +240,15 @@ bool BillStore::dateMonthAccepted(const Row& master) {
 }
 
 bool BillStore::versionAccepted(const QString& editNo, const LoadedVersion& loaded, const QString& verb) {
-    return loaded.accepted(db_, editNo, verb, [&] {
-        const Row stored = StoredMaster(editNo);
-        return !stored.isEmpty() && monthClosed(stored);
-    });
+    return loaded.accepted(db_, editNo, [&] { return storedRefusal(StoredMaster(editNo), verb); });
+}
+
+QString BillStore::storedRefusal(const Row& stored, const QString& verb) {
+    if (stored.isEmpty()) return {};
+    if (monthClosed(stored)) return QStringLiteral("单据已经月结,不能%1!").arg(verb);
+    if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited)
+        return QStringLiteral("单据已经审核,不能%1!").arg(verb);
+    return {};
 }
 
 void BillStore::requireChangeable(const Row& stored, bool forEdit) {
@@ -372,9 +377,10 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
             // Re-read inside the transaction: another workstation may have
             // closed, audited or deleted the document since it was opened.
             ctx.storedMaster = StoredMaster(editNo);
-            // Its month closed meanwhile is told as such.
-            if (!ctx.storedMaster.isEmpty() && monthClosed(ctx.storedMaster))
-                throw BillStale(QStringLiteral("单据已经月结,不能修改!"));
+            // Its month closed or the document audited meanwhile is told as
+            // such.
+            if (const QString why = storedRefusal(ctx.storedMaster, QStringLiteral("修改")); !why.isEmpty())
+                throw BillStale(why);
             // Under the write lock: a save, delete, audit or reversal of
             // another program, committed since the window loaded the
             // document, is never written over.
@@ -480,8 +486,11 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
         Transaction transaction(db_);
         currentBillNo_ = editNo;
         ctx.storedMaster = StoredMaster(editNo);
-        // Changed while the question was open, or by a program whose
-        // transaction this one waited for.
+        // Closed or audited while the question was open, or by a program
+        // whose transaction this one waited for, is told as such; changed,
+        // as a new version.
+        if (const QString why = storedRefusal(ctx.storedMaster, QStringLiteral("删除")); !why.isEmpty())
+            throw BillStale(why);
         loaded.require(db_, editNo);
         requireChangeable(ctx.storedMaster, false);
         DeleteBillLinks(ctx);

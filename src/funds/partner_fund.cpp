@@ -421,6 +421,8 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
                                  header.originalNo, header.partnerName, side_.receipt ? value : 0,
                                  side_.receipt ? 0 : value, side_.ledgerType);
     }
+    // Shown from now on as the stored document shows it when it is loaded.
+    header.amountText = amountText(value);
 }
 
 void PartnerFundStore::StoreLines(FundContext& ctx) {
