@@ -362,9 +362,17 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
     // after its month, whose closing elsewhere renewed the stamp when it
     // marked the document: the first text the user reads is the true one.
     // The check that counts is the one inside the transaction below.
-    if (state == BillState::Edit && (!dateMonthAccepted(master) || !versionAccepted(editNo, loaded, QStringLiteral("修改"))))
+    // Their reads fail as the save would (a folder that dropped): told as a
+    // failed save, the document kept on screen.
+    try {
+        if (state == BillState::Edit &&
+            (!dateMonthAccepted(master) || !versionAccepted(editNo, loaded, QStringLiteral("修改"))))
+            return false;
+        if (!ValidateBill(ctx)) return false;
+    } catch (const DbError&) {
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
-    if (!ValidateBill(ctx)) return false;
+    }
 
     try {
         Transaction transaction(db_);

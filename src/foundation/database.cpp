@@ -295,6 +295,10 @@ void Database::reopenIfLost() {
 }
 
 void Database::close() {
+    // Closed on purpose, a connection is no longer lost: nothing opens it
+    // again behind its owner's back, also when a reopening that failed left
+    // it closed already.
+    if (!reopening_) lost_ = false;
     // Only touch Qt's connection registry when this object registered a
     // connection: a static Database may be destroyed after that registry.
     if (!registered_) return;
@@ -320,9 +324,6 @@ void Database::close() {
     }
     if (leaveAsked_.exchange(false)) g_leavesAsked.fetch_sub(1);
     leavePosted_ = false;
-    // Closed on purpose, a connection is no longer lost: nothing opens it
-    // again behind its owner's back.
-    if (!reopening_) lost_ = false;
     cache_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -402,7 +403,12 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
 
 bool Database::reopenOnce() {
     if (!lost_ || !reopen_ || reopening_ || retried_ || depth_ > 0 || isCalledBack()) return false;
-    reopenIfLost();
+    // Still away: the statement's own failure is the one told.
+    try {
+        reopenIfLost();
+    } catch (const DbError&) {
+        return false;
+    }
     return !lost_;
 }
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/shared_file_rights.h"
+
 namespace qv {
 
 namespace {
@@ -106,8 +108,15 @@ bool PageChangeLog::open(const QString& databaseFile) {
     // A log no backup holds is what one cut short left: it goes first, so
     // that its records are not read for this one.
     removeStalePageChangeLog(databaseFile);
-    // Every user's program appends to it: made as the folder's files are.
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Every user's program appends to it: made with the rights of the set's
+    // file beside it, whatever this program's umask (joined as it stands
+    // when another backup made it).
+    const QByteArray name = QFile::encodeName(path_);
+    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0)
+        giveSharedRights(path_, path_);
+    else if (errno == EEXIST)
+        fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) return false;
     lockLog(fd_, F_RDLCK);
     return true;

@@ -171,6 +171,7 @@ TEST_F(PurchaseWindowTest, AReceiptOnScreenWhenTheFolderDroppedIsSavedOnceItIsBa
     qv::DMData().open(folder);
     const QStringList markBefore = marks();
     ASSERT_EQ(markBefore.size(), 1);
+    const QString file = db().fileName();
 
     pickHeader("S01", "CK1");
     enterLine("G1", "10", "2.5");
@@ -214,7 +215,7 @@ TEST_F(PurchaseWindowTest, AReceiptOnScreenWhenTheFolderDroppedIsSavedOnceItIsBa
     drop.comeBack();
     {
         qv::Database other;
-        other.open(db().fileName());
+        other.open(file);
         other.execute("UPDATE GoodsIn SET Remark = '另一台电脑' WHERE BillNo = :b", {{"b", no}});
     }
     msgs().clear();

@@ -188,17 +188,17 @@ TEST_F(DatabaseTest, ASetLostWithItsFolderIsOpenedAfreshByItsNextStatement) {
         const char* how;
         std::function<void()> run;
     } ways[] = {
-        {"a read", [] { db().scalar("SELECT COUNT(*) FROM Kept"); }},
+        {"a read", [] { qv::db().scalar("SELECT COUNT(*) FROM Kept"); }},
         {"a stepped read",
          [] {
-             SqliteStatement s(db(), "SELECT N FROM Kept");
+             SqliteStatement s(qv::db(), "SELECT N FROM Kept");
              while (s.next()) {
              }
          }},
         {"a transaction",
          [&stored] {
-             Transaction t(db());
-             db().execute("INSERT INTO Kept VALUES (:n)", {{"n", stored + 1}});
+             Transaction t(qv::db());
+             qv::db().execute("INSERT INTO Kept VALUES (:n)", {{"n", stored + 1}});
              t.commit();
              ++stored;
          }},
