@@ -39,23 +39,12 @@
 #include "components/report/report_pages.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/text_export_filter.h"
+#include "foundation/memory_return.h"
 #include "foundation/messages.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace qv::report {
 
 namespace {
-
-// The allocator keeps what a preview of many pages freed; it goes back to
-// the system when the preview closes.
-void giveMemoryBack() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // A report pager as a preview's page source: each step lays pages out for
 // a few dozen milliseconds, so the window paints and the stop button works
@@ -829,12 +818,33 @@ void TfrmNetScapePreview::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+PreviewOwner::PreviewOwner(QWidget* owner) {
+    window_ = owner ? owner->window() : nullptr;
+    if (!window_ || !window_->isVisible()) {
+        window_ = nullptr;
+        return;
+    }
+    // Disabling the window takes the focus out of it: where it was is kept
+    // first.
+    focus_ = window_->focusWidget();
+    window_->setEnabled(false);
+}
+
+void PreviewOwner::release() {
+    if (!window_) return;
+    const QPointer<QWidget> window = window_;
+    window_ = nullptr;
+    window->setEnabled(true);
+    if (focus_ && focus_->isVisible() && focus_->isEnabled() && focus_->window() == window)
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+    window->activateWindow();
+}
+
 void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner) {
     if (!pager) return;
     auto* preview = new TfrmNetScapePreview(nullptr);
     preview->setAttribute(Qt::WA_DeleteOnClose, true);
-    QPointer<QWidget> ownerWindow = owner ? owner->window() : nullptr;
-    if (ownerWindow && ownerWindow->isVisible()) ownerWindow->setEnabled(false);
+    PreviewOwner ownerWindow(owner);
     const QString title = pager->name();
     const PageSetup page = pager->pageSetup();
     preview->generate(title, page, pagerSource(std::move(pager)));
@@ -842,10 +852,7 @@ void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner) {
     QEventLoop loop;
     QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
-    if (ownerWindow) {
-        ownerWindow->setEnabled(true);
-        ownerWindow->activateWindow();
-    }
+    ownerWindow.release();
     giveMemoryBack();
 }
 
