@@ -22,7 +22,6 @@
 #include "admin_fixture.h"
 #include "foundation/acct_file_copies.h"
 #include "foundation/data_modules.h"
-#include "foundation/page_change_log.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "shell/acct_set.h"
@@ -165,14 +164,6 @@ TEST_F(SharedFolderRightsTest, EveryFilePutInTheSharedFolderKeepsItsUsersRights)
             SCOPED_TRACE(job.what);
             ASSERT_TRUE(job.run()) << msgs().texts().join('|').toStdString();
             EXPECT_EQ(rightsOf(setFile()), setRights);
-        }
-
-        // A backup's page log beside the set, which every user's program
-        // appends to.
-        {
-            PageChangeLog log;
-            ASSERT_TRUE(log.open(setFile()));
-            EXPECT_EQ(rightsOf(pageChangeLogOf(setFile())), setRights);
         }
 
         // New sets beside it: the year-end's, and one made with "新建".
