@@ -206,9 +206,9 @@ private:
         ResultLayout layout;
         QList<int> source;
         int key = -1;              // field of the key
-        int docKey = -1;           // result column of the document's master row, -1 without
+        int docKey = -1;           // result column of the document's key, -1 without
         QList<int> readColumns;    // result columns read into the rows: the fields'
-        QSet<QString> bills;       // bill numbers read by earlier steps
+        QSet<QString> bills;       // keys of the documents read by earlier steps
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;
