@@ -138,9 +138,10 @@ QString DocumentIdentity::keyOf(const QString& ref) const {
     if (number_.isEmpty()) return QStringLiteral("NULL");
     const QString number = ref + QLatin1Char('.') + quotedSqlName(number_);
     if (!master_.isEmpty()) {
-        // The row's place and its key: a number no master row holds gives
-        // NULL.
-        const QString key = masterKeyed_ ? QStringLiteral("qvDoc.rowid || '.' || IFNULL(qvDoc.%1, '')")
+        // The document's key, or for one stored before documents had keys
+        // its row's number (never a key's): a number no master row holds
+        // gives NULL.
+        const QString key = masterKeyed_ ? QStringLiteral("IFNULL(qvDoc.%1, qvDoc.rowid)")
                                                .arg(quotedSqlName(QString::fromLatin1(kDocKeyColumn)))
                                          : QStringLiteral("qvDoc.rowid");
         return QStringLiteral("(SELECT %1 FROM main.%2 qvDoc WHERE qvDoc.%3 = %4)")
@@ -149,6 +150,28 @@ QString DocumentIdentity::keyOf(const QString& ref) const {
     QString alone = QStringLiteral("''");
     for (const char* text : kOpeningDebts) alone += QStringLiteral(", '") + QString::fromUtf8(text) + QLatin1Char('\'');
     return QStringLiteral("CASE WHEN IFNULL(%1, '') IN (%2) THEN NULL ELSE %1 END").arg(number, alone);
+}
+
+bool DocumentKeys::contains(const QVariant& key) const {
+    if (key.typeId() == QMetaType::LongLong || key.typeId() == QMetaType::Int) return numbers_.contains(key.toLongLong());
+    return texts_.contains(key.toString());
+}
+
+void DocumentKeys::insert(const QVariant& key) {
+    if (key.typeId() == QMetaType::LongLong || key.typeId() == QMetaType::Int)
+        numbers_.insert(key.toLongLong());
+    else
+        texts_.insert(key.toString());
+}
+
+void DocumentKeys::unite(const DocumentKeys& other) {
+    numbers_.unite(other.numbers_);
+    texts_.unite(other.texts_);
+}
+
+void DocumentKeys::clear() {
+    numbers_ = {};
+    texts_ = {};
 }
 
 KeptDocumentKey::KeptDocumentKey(Database& db, const QString& table, const QString& numberColumn, const QString& number)

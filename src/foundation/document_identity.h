@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,10 +17,11 @@ class Database;
 //
 // - Where the rows' source has a master table (a view of lines joined to
 //   their master, or a master itself), a row's number finds its master row,
-//   and the document is that row: its place (rowid) and the key its
-//   table's insert trigger gave it (kDocKeyColumn). A document renumbered
-//   or moved to another date keeps both; a new document saved into the
-//   place of one deleted meanwhile has another key.
+//   and the document is known by the key its table's insert trigger gave
+//   that row (kDocKeyColumn; a document stored before keys were given, by
+//   its row's number, which no key ever is). A document renumbered or moved
+//   to another date keeps its key; a new document saved into the place of
+//   one deleted meanwhile has another.
 // - Where it has none (a compound of several documents' rows), the number
 //   is the document.
 // - A row without a number, or with one that names no document (the rows
@@ -43,13 +45,28 @@ public:
     bool byMaster() const { return !master_.isEmpty(); }
     // The SQL expression of the key of the document of the row that `ref`
     // names (the source's alias in the statement), NULL for a row that
-    // stands alone. Keys compare as binary values.
+    // stands alone: an integer where documents are known by their master
+    // row, else a text. Keys compare as binary values.
     QString keyOf(const QString& ref) const;
 
 private:
     QString number_;
     QString master_, masterNumber_;
     bool masterKeyed_ = false;  // the master has the document key column
+};
+
+// The keys of the documents a read has met (DocumentIdentity::keyOf's
+// values): integers kept as such, texts as texts.
+class DocumentKeys {
+public:
+    bool contains(const QVariant& key) const;
+    void insert(const QVariant& key);
+    void unite(const DocumentKeys& other);
+    void clear();
+
+private:
+    QSet<qint64> numbers_;
+    QSet<QString> texts_;
 };
 
 // A save that writes a document anew (its master row deleted and inserted

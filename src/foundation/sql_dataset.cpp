@@ -1060,16 +1060,16 @@ bool SqlDataSet::readStep() {
     // step that read it first found it. A row without a document's key
     // stands alone.
     const bool dedupe = steps_.docKey >= 0;
-    QSet<QString> billsHere;
+    DocumentKeys billsHere;
     std::function<bool(qsizetype, const QVariant*)> skip;
     if (dedupe && !steps_.first)
         skip = [&](qsizetype r, const QVariant*) {
             const QVariant& doc = documents.at(r);
-            return !doc.isNull() && steps_.bills.contains(doc.toString());
+            return !doc.isNull() && steps_.bills.contains(doc);
         };
     if (dedupe)
         for (qsizetype r = 0; r < keep; ++r)
-            if (!documents.at(r).isNull()) billsHere.insert(documents.at(r).toString());
+            if (!documents.at(r).isNull()) billsHere.insert(documents.at(r));
     const QList<RecordId> ids = addReadRows(std::move(read), keep, steps_.source, skip);
     if (dedupe) steps_.bills.unite(billsHere);
     const bool first = steps_.first;

@@ -38,7 +38,7 @@ protected:
                  // The master's key, given by its insert trigger as the
                  // program's document tables give theirs.
                  "CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, Client TEXT COLLATE NOCASE, DocKey INTEGER)",
-                 "CREATE TRIGGER tr_M_DocKey AFTER INSERT ON M BEGIN UPDATE M SET DocKey = random() WHERE rowid = NEW.rowid; END",
+                 "CREATE TRIGGER tr_M_DocKey AFTER INSERT ON M BEGIN UPDATE M SET DocKey = random() | 4611686018427387904 WHERE rowid = NEW.rowid; END",
                  "CREATE INDEX ix_M_Dates ON M (Dates)",
                  "CREATE TABLE L (BillNo TEXT COLLATE NOCASE, ItemIndex INTEGER, Goods TEXT COLLATE NOCASE, "
                  "Qty REAL, Note TEXT)",

@@ -34,7 +34,7 @@ protected:
         // document tables give theirs.
         db_.execute(QStringLiteral("CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, DocKey INTEGER)"));
         db_.execute(QStringLiteral("CREATE TRIGGER tr_M_DocKey AFTER INSERT ON M BEGIN "
-                                   "UPDATE M SET DocKey = random() WHERE rowid = NEW.rowid; END"));
+                                   "UPDATE M SET DocKey = random() | 4611686018427387904 WHERE rowid = NEW.rowid; END"));
         db_.execute(QStringLiteral("CREATE INDEX ix_M_Dates ON M (Dates)"));
         db_.execute(QStringLiteral("CREATE TABLE L (BillNo TEXT COLLATE NOCASE, ItemIndex INTEGER, Qty REAL, "
                                    "Note TEXT)"));
