@@ -1,6 +1,15 @@
 #include "period_data.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <chrono>
 #include <cstdio>
+#include <stdexcept>
+
+#include "admin/month_closing.h"
+#include "bench_set.h"
+#include "foundation/schema.h"
 #include <memory>
 #include <random>
 #include <vector>
@@ -171,6 +180,57 @@ void buildPeriodData(const std::string& file, const PeriodDataSize& size) {
     }
     exec(db, "COMMIT");
     sqlite3_close(db);
+}
+
+void PeriodSet::open() {
+    using Clock = std::chrono::steady_clock;
+    programDir = programDir.isEmpty() ? qvbench::programDir() : programDir;
+    startSession({.day = QDate(2025, 1, 10), .priceDecimals = 2});
+    pristine = QDir(dir.path()).filePath(QStringLiteral("pristine.mdb"));
+    const QString kept = qEnvironmentVariable("QV_BENCH_FILLED");
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        if (!QFile::copy(kept, pristine)) throw std::runtime_error("cannot copy the filled set");
+    } else {
+        copyTemplate(pristine);
+        const auto start = Clock::now();
+        buildPeriodData(pristine.toStdString());
+        {
+            qv::Database d;
+            d.open(pristine);
+            qv::MonthClosing closing(d);
+            closing.close({2023, 12});
+            closing.close({2024, 12});
+            // Copies open in whichever journal their folder asks for.
+            d.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        std::printf("data written and closed in %.1f s\n",
+                    std::chrono::duration<double>(Clock::now() - start).count());
+        if (!kept.isEmpty()) QFile::copy(pristine, kept);
+    }
+    auto& s = qv::session();
+    s.AppPath = programDir;
+    s.ConfigDataPath = dir.path() + QLatin1Char('/');
+    acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
+    file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+    s.AcctDataPath = acct;
+    s.CurrentAcctCode = QStringLiteral("001");
+    QDir().mkpath(acct);
+    qv::createCatalogueDatabase(QDir(dir.path()).filePath(QStringLiteral("AcctSet.mdb")));
+    qv::DMSystem().open(dir.path());
+    fresh();
+}
+
+void PeriodSet::fresh() {
+    qv::DMData().close();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(file + suffix);
+    if (!QFile::copy(pristine, file)) throw std::runtime_error("cannot copy the data");
+    qv::DMData().open(acct);
+}
+
+void PeriodSet::close() {
+    closeSession();
+    qv::DMSystem().close();
 }
 
 }  // namespace qvbench

@@ -3,6 +3,8 @@
 // accounts, written straight with SQLite into a copy of the template.
 #pragma once
 
+#include <QString>
+#include <QTemporaryDir>
 #include <string>
 
 #include "bench_sql.h"
@@ -19,5 +21,23 @@ struct PeriodDataSize {
 
 // Fills the account-set file `file` (a copy of the template).
 void buildPeriodData(const std::string& file, const PeriodDataSize& size = {});
+
+// The set of the period-closing benchmarks: the data above with December
+// 2023 and December 2024 closed ("pristine", never changed), a catalogue,
+// and the session's set (Data/001) a fresh copy of it, business date
+// 2025-01-10, two price decimals. QV_BENCH_FILLED names a file the closed
+// data is kept in and taken from on the next run (filling takes minutes).
+struct PeriodSet {
+    QTemporaryDir dir;
+    QString programDir;
+    QString pristine;
+    QString acct;  // the session's set's folder
+    QString file;  // its database file
+
+    void open();
+    // The session's set becomes a fresh copy of the data.
+    void fresh();
+    void close();
+};
 
 }  // namespace qvbench

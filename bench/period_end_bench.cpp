@@ -37,54 +37,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-struct BenchSet {
-    QTemporaryDir dir;
-    QString programDir;
-    QString pristine;  // the data with 2023-12 and 2024-12 closed, never changed
-    QString acct;      // the open set's folder
-    QString file;
-
-    void open() {
-        programDir = qvbench::programDir();
-        pristine = QDir(dir.path()).filePath(QStringLiteral("pristine.mdb"));
-        qvbench::copyTemplate(pristine);
-        const auto start = Clock::now();
-        qvbench::buildPeriodData(pristine.toStdString());
-
-        qvbench::startSession({.day = QDate(2025, 1, 10), .priceDecimals = 2});
-        auto& s = qv::session();
-        s.AppPath = programDir;
-        s.ConfigDataPath = dir.path() + QLatin1Char('/');
-        acct = QDir(dir.path()).filePath(QStringLiteral("Data/001"));
-        file = QDir(acct).filePath(QStringLiteral("ZevodAvuzod.mdb"));
-        QDir().mkpath(acct);
-        qv::createCatalogueDatabase(QDir(dir.path()).filePath(QStringLiteral("AcctSet.mdb")));
-        qv::DMSystem().open(dir.path());
-        {
-            qv::Database d;
-            d.open(pristine);
-            qv::MonthClosing closing(d);
-            closing.close({2023, 12});
-            closing.close({2024, 12});
-        }
-        std::printf("data written and closed in %.1f s\n", seconds(start));
-        fresh();
-    }
-
-    // The open set becomes a fresh copy of the data.
-    void fresh() {
-        qv::DMData().close();
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(file + suffix);
-        if (!QFile::copy(pristine, file)) throw std::runtime_error("cannot copy the data");
-        qv::DMData().open(acct);
-    }
-
-    void close() {
-        qvbench::closeSession();
-        qv::DMSystem().close();
-    }
-};
+using BenchSet = qvbench::PeriodSet;
 
 BenchSet* g_set = nullptr;
 

@@ -7,6 +7,7 @@
 #include "admin/acct_file_maintenance.h"
 #include "admin/backup_exit.h"
 #include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/busy_window.h"
@@ -106,9 +107,9 @@ void AcctFileCommands::restore(QWidget* owner) {
     AcctFileMaintenance::Result restored = AcctFileMaintenance::Result::Failed;
     {
         // The copy and its checks take a while on a large set: the windows
-        // keep painting meanwhile.
+        // keep painting meanwhile, and the bar shows how much is copied.
         PleaseWait wait;
-        runWhilePainting([&](const auto&) { restored = m.restore(file); });
+        runLongJob([&](const std::function<void(int)>& progress) { restored = m.restore(file, progress); });
     }
     if (restored != AcctFileMaintenance::Result::Done) {
         // The set is as it was; the second line says what was wrong.
@@ -128,9 +129,11 @@ void AcctFileCommands::repair(QWidget* owner) {
     busy->setPosition(20);
     DMData().close();
     AcctFileMaintenance m(s.AcctDataPath);
-    // The job runs beside the window, which keeps painting its label and bar.
+    // The job runs beside the window, which keeps painting its label and
+    // its bar, moving from 20 to 40 as the compaction goes.
     AcctFileMaintenance::Result compacted = AcctFileMaintenance::Result::Failed;
-    runWhilePainting([&](const auto&) { compacted = m.compact(); });
+    runWhilePainting([&](const std::function<void(int)>& progress) { compacted = m.compact(progress); },
+                     [&busy](int p) { busy->setPosition(20 + p * 20 / 100); });
     if (compacted != AcctFileMaintenance::Result::Done) {
         busy.reset();
         reopen();

@@ -6,13 +6,19 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <fcntl.h>
+#include <sqlite3.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/acct_file_copies.h"
@@ -62,6 +68,13 @@ public:
         QSqlDatabase::removeDatabase(name_);
     }
     bool ok() const { return ok_; }
+    // SQLite's own connection, none when not open.
+    sqlite3* handle() const {
+        const QSqlDatabase db = QSqlDatabase::database(name_, false);
+        const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                     : nullptr;
+    }
     // Runs one statement; the first column of its first row, or an invalid
     // value when it failed (`error` then says why).
     QVariant value(const QString& sql, QString* error = nullptr) {
@@ -123,6 +136,13 @@ bool hasWholeLength(const QString& file, QString* why) {
         return false;
     }
     return true;
+}
+
+// The page size a database file's header gives (512 when it cannot tell).
+qint64 pageSizeOf(const QString& file) {
+    qint64 size = readDatabaseHeader(file).number(header::kPageSizeAt, 2);
+    if (size == 1) size = header::kMaxPageSize;
+    return size >= header::kMinPageSize ? size : header::kMinPageSize;
 }
 
 QString kindName(const QString& type) {
@@ -305,18 +325,95 @@ QString AcctFileMaintenance::refusalByMarks(const QString& folder) {
     return holders.isEmpty() ? QString() : setInUseElsewhereText(holders);
 }
 
-bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why) {
+namespace {
+
+// SQLite's integrity check of the whole file, which on a large set takes
+// seconds, most of them matching every index with its table. It is run a
+// table (with its indexes) at a time, then the quick check of the whole
+// file, which covers what is left (the free pages, every page used once):
+// together the full check. `progress` (0..99) moves with the work: a
+// table's share by its rows and indexes, and within a table by SQLite's
+// steps against the steps a row and an index took in the tables before.
+// The first column of the first row that is not "ok", "ok", or an invalid
+// value when a statement failed (`error` then says why).
+QVariant integrityCheck(RawConnection& c, const std::function<void(int)>& progress, QString* error) {
+    struct Table {
+        QString name;
+        double weight;
+    };
+    QList<Table> tables;
+    double total = 0;
+    if (const auto names = c.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        for (const QString& name : *names) {
+            const double rows = c.value(QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedSqlName(name))).toDouble();
+            const double indexes = c.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                                          "AND tbl_name = '%1'")
+                                               .arg(QString(name).replace('\'', QStringLiteral("''"))))
+                                       .toDouble();
+            tables.append({name, std::max(0.0, rows) * (1 + indexes) + 1});
+            total += tables.last().weight;
+        }
+    }
+    // A schema that cannot be read is the whole check's to tell.
+    if (tables.isEmpty()) return c.value(QStringLiteral("PRAGMA integrity_check"), error);
+    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.weight < b.weight; });
+    struct Counting {
+        const std::function<void(int)>* progress;
+        double done = 0, total = 0, weight = 0;
+        double steps = 0, stepsBefore = 0, weightBefore = 0;
+        int shown = -1;
+    } count{&progress};
+    count.total = total * 1.05;  // the quick check's share
+    constexpr int kStepsPerCall = 1000;
+    sqlite3* handle = c.handle();
+    if (progress && handle)
+        sqlite3_progress_handler(
+            handle, kStepsPerCall,
+            [](void* p) {
+                auto* n = static_cast<Counting*>(p);
+                n->steps += kStepsPerCall;
+                // Steps a unit of weight took so far; a first guess before.
+                const double perUnit = n->weightBefore > 0 ? n->stepsBefore / n->weightBefore : 20;
+                const double within = std::min(0.99, n->steps / std::max(1.0, perUnit * n->weight));
+                const int now = int(99 * (n->done + within * n->weight) / n->total);
+                if (now > n->shown) (*n->progress)(n->shown = now);
+                return 0;
+            },
+            &count);
+    QVariant result = QStringLiteral("ok");
+    for (const Table& t : tables) {
+        count.weight = t.weight;
+        count.steps = 0;
+        result = c.value(QStringLiteral("PRAGMA integrity_check(%1)").arg(quotedSqlName(t.name)), error);
+        if (!result.isValid() || result.toString() != QStringLiteral("ok")) break;
+        count.done += t.weight;
+        count.stepsBefore += count.steps;
+        count.weightBefore += t.weight;
+    }
+    if (result.isValid() && result.toString() == QStringLiteral("ok")) {
+        count.weight = total * 0.05;
+        count.steps = 0;
+        result = c.value(QStringLiteral("PRAGMA quick_check"), error);
+    }
+    if (progress && handle) sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    return result;
+}
+
+}  // namespace
+
+bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* why,
+                                    const std::function<void(int)>& progress) {
     QString reason;
     const bool sound = [&] {
         if (!hasWholeLength(file, &reason)) return false;
-        {
+        if (check != Check::CopiedBackup) {
             RawConnection c(file, true);
             if (!c.ok()) {
                 reason = QStringLiteral("文件无法打开");
                 return false;
             }
             QString error;
-            const QVariant integrity = c.value(QStringLiteral("PRAGMA integrity_check"), &error);
+            const QVariant integrity = integrityCheck(c, progress, &error);
             if (!integrity.isValid() || integrity.toString() != QStringLiteral("ok")) {
                 reason = QStringLiteral("文件已损坏: ") + (error.isEmpty() ? integrity.toString() : error);
                 return false;
@@ -335,12 +432,13 @@ bool AcctFileMaintenance::checkFile(const QString& file, Check check, QString* w
             if (check == Check::FileOnly) return true;
             if (check == Check::WholeSet) return holdsWholeSchema(c, &reason);
             // The upgrade works on the tables: they must all be there first.
-            if (!holdsWholeSchema(c, &reason, true)) return false;
+            return holdsWholeSchema(c, &reason, true);
         }
         if (!bringUpToDate(file, &reason)) return false;
         RawConnection c(file, true);
         return holdsWholeSchema(c, &reason);
     }();
+    if (sound && progress) progress(100);
     // One line: SQLite's own reports (the integrity check's) run over several.
     if (!sound && why) *why = reason.simplified();
     return sound;
@@ -350,9 +448,10 @@ bool AcctFileMaintenance::isSoundAccountSet(const QString& file, QString* why) {
     return checkFile(file, Check::WholeSet, why);
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newFile, Check check) {
+AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newFile, Check check,
+                                                             const std::function<void(int)>& progress) {
     QString why;
-    if (!syncDatabaseFile(newFile) || !checkFile(newFile, check, &why)) {
+    if (!syncDatabaseFile(newFile) || !checkFile(newFile, check, &why, progress)) {
         error_ = why.isEmpty() ? QStringLiteral("文件无法写入磁盘") : why;
         removeDatabaseFile(newFile);
         return Result::Damaged;
@@ -425,36 +524,83 @@ void AcctFileMaintenance::reached(Step step) {
     if (stepHook()) stepHook()(step);
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile) {
+AcctFileMaintenance::Result AcctFileMaintenance::restore(const QString& backupFile,
+                                                         const std::function<void(int)>& progress) {
     if (const Result begun = beginWork(); begun != Result::Done) return begun;
-    // The backup is checked in full before the set is touched at all.
     const QString copy = restoreCopyFile(folder_);
     removeDatabaseFile(copy);
     Result result = Result::Failed;
+    // The backup is checked in full before the set is touched at all: while
+    // it is copied into the set's folder, from the file the user picked (on
+    // this computer's disk, mostly, where reading it again costs little
+    // beside writing it over a network). The copy is the same bytes.
+    // The figure shown is the part of both done: on a local disk the check
+    // is the longer, into a network folder the copy.
+    QString why;
+    bool sound = false;
+    std::mutex mutex;
+    std::condition_variable moved;
+    int copiedPart = 0, checkedPart = 0, shown = -1;
+    bool checked = false;
+    const auto tell = [&] {
+        // On this thread, with `mutex` held.
+        const int now = 95 * std::min(copiedPart, checkedPart) / 100;
+        if (progress && now > shown) progress(shown = now);
+    };
+    std::thread checking([&] {
+        const bool ok = checkFile(backupFile, Check::Backup, &why, [&](int p) {
+            std::lock_guard lock(mutex);
+            checkedPart = p;
+            moved.notify_all();
+        });
+        std::lock_guard lock(mutex);
+        sound = ok;
+        checked = true;
+        checkedPart = 100;
+        moved.notify_all();
+    });
     // The backup may be any file the user picked, even one this program
     // has open (the catalogue): copied through SQLite's file layer.
-    if (!copyDatabaseFile(backupFile, copy)) {
+    const bool copied = copyDatabaseFile(backupFile, copy, [&](qint64 done, qint64 total) {
+        std::lock_guard lock(mutex);
+        copiedPart = total > 0 ? int(100 * done / total) : 100;
+        tell();
+    });
+    {
+        std::unique_lock lock(mutex);
+        copiedPart = 100;
+        while (!checked) {
+            tell();
+            moved.wait(lock);
+        }
+        tell();
+    }
+    checking.join();
+    if (!copied) {
         error_ = QStringLiteral("备份文件无法复制");
         removeDatabaseFile(copy);
-    } else {
+    } else if (!sound) {
+        error_ = why;
+        removeDatabaseFile(copy);
+        result = Result::Damaged;
+    } else if (!markNewSetFileForSharedUse(copy, dataFile())) {
         // In a folder that workstations use, the restored set is theirs too
         // from its first opening on (the checks below open it), even when
         // the backup was made before.
-        if (!markNewSetFileForSharedUse(copy, dataFile())) {
-            error_ = QStringLiteral("文件无法写入");
-            removeDatabaseFile(copy);
-        } else {
-            // Any sound database would do for SQLite; the set must be a
-            // whole account set of this program, schema and all.
-            reached(Step::CopyWritten);
-            result = replaceWith(copy, Check::UpgradedSet);
-        }
+        error_ = QStringLiteral("文件无法写入");
+        removeDatabaseFile(copy);
+    } else {
+        // Any sound database would do for SQLite; the set must be a whole
+        // account set of this program, schema and all.
+        reached(Step::CopyWritten);
+        result = replaceWith(copy, Check::CopiedBackup);
+        if (result == Result::Done && progress) progress(100);
     }
     working_.release();
     return result;
 }
 
-AcctFileMaintenance::Result AcctFileMaintenance::compact() {
+AcctFileMaintenance::Result AcctFileMaintenance::compact(const std::function<void(int)>& progress) {
     if (const Result begun = beginWork(); begun != Result::Done) return begun;
     // A stale copy of an earlier run is replaced.
     removeDatabaseFile(compactFile());
@@ -462,6 +608,30 @@ AcctFileMaintenance::Result AcctFileMaintenance::compact() {
     {
         RawConnection c(dataFile(), true);
         QString error;
+        // The compacted copy grows as the pages in use are written into it:
+        // its length against theirs is how far the compaction has come,
+        // the first half of the job; the check of the copy the second.
+        struct Writing {
+            QString file;
+            qint64 bytes;
+            const std::function<void(int)>* progress;
+            int shown = -1;
+        } writing{compactFile(), 0, &progress};
+        if (c.ok()) {
+            const QVariant pages = c.value(QStringLiteral("PRAGMA page_count"));
+            const QVariant freePages = c.value(QStringLiteral("PRAGMA freelist_count"));
+            writing.bytes = qMax<qint64>(1, (pages.toLongLong() - freePages.toLongLong()) * pageSizeOf(dataFile()));
+        }
+        if (progress && c.handle())
+            sqlite3_progress_handler(
+                c.handle(), 20000,
+                [](void* p) {
+                    auto* w = static_cast<Writing*>(p);
+                    const int now = int(qMin<qint64>(49, 50 * QFileInfo(w->file).size() / w->bytes));
+                    if (now != w->shown) (*w->progress)(w->shown = now);
+                    return 0;
+                },
+                &writing);
         if (!c.ok() || !c.value(QStringLiteral("VACUUM INTO '%1'").arg(QString(compactFile()).replace('\'', "''")),
                                 &error)
                            .isValid()) {
@@ -470,12 +640,16 @@ AcctFileMaintenance::Result AcctFileMaintenance::compact() {
         } else {
             result = Result::Done;
         }
+        if (progress && c.handle()) sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
     }
     // The compacted copy holds what the set holds: it must be whole, but a
     // set that lacks part of the schema is still compacted and repaired.
     if (result == Result::Done) {
         reached(Step::CopyWritten);
-        result = replaceWith(compactFile(), Check::FileOnly);
+        if (progress) progress(50);
+        result = replaceWith(compactFile(), Check::FileOnly, [&progress](int p) {
+            if (progress) progress(50 + p / 2);
+        });
     }
     working_.release();
     return result;

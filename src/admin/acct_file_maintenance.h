@@ -55,11 +55,16 @@ public:
         Failed,   // writing or replacing failed
     };
 
-    // Copies `backupFile` over the set.
-    Result restore(const QString& backupFile);
+    // Copies `backupFile` over the set. The backup is checked (sound, of
+    // this version, every table there) while it is copied, so the restore
+    // takes about what a plain copy of the file into the set's folder does;
+    // the copy is then brought up to date as opening it would and put in
+    // place. `progress` gets 0..100, by the bytes copied.
+    Result restore(const QString& backupFile, const std::function<void(int)>& progress = {});
     // Compacts the set into "DBtmp.mdb" (a stale one is replaced) and puts
-    // the compacted file in its place.
-    Result compact();
+    // the compacted file in its place. `progress` gets 0..100, by the pages
+    // written and then checked.
+    Result compact(const std::function<void(int)>& progress = {});
 
     // What the last call failed on, for the error box.
     QString lastError() const { return error_; }
@@ -72,16 +77,21 @@ public:
     static std::function<void(Step)>& stepHook();
 
 private:
-    // What a new file must be: a whole account set; one once brought up to
-    // date as opening it would (a restore, whose backup an earlier release
-    // may have taken); or only a whole, sound database file of this version
-    // (a compaction, which copies whatever schema the set has).
-    enum class Check { WholeSet, UpgradedSet, FileOnly };
-    static bool checkFile(const QString& file, Check check, QString* why);
+    // What a file must be: a whole account set; only a whole, sound
+    // database file of this version (a compaction, which copies whatever
+    // schema the set has); a backup to restore, read only: a sound file of
+    // this version holding every table (an earlier release of this version
+    // may have taken it, so views and the like come with the upgrade); the
+    // copy of such a backup, a byte copy of a file checked so: as long as
+    // its header says, and a whole account set once brought up to date as
+    // opening it would.
+    enum class Check { WholeSet, FileOnly, Backup, CopiedBackup };
+    static bool checkFile(const QString& file, Check check, QString* why,
+                          const std::function<void(int)>& progress = {});
     // Puts this job's mark into the folder; Busy (and the mark gone again)
     // when another program holds the set, Done when the job may go on.
     Result beginWork();
-    Result replaceWith(const QString& newFile, Check check);
+    Result replaceWith(const QString& newFile, Check check, const std::function<void(int)>& progress = {});
     static void reached(Step step);
 
     QString folder_;

@@ -31,14 +31,17 @@ public:
     // catalogue's file (backupTargetRefusal) is refused so, with the reason
     // on a second line, before anything is written.
     //
-    // The copy goes through SQLite's online backup a few pages at a time,
-    // letting go of the set between the steps, so that another
-    // workstation's save waits for one step at most; the set changed by
-    // another connection meanwhile, the copy starts again, as SQLite's
-    // backup does (and after a few such starts takes the rest in one step,
-    // so that a busy set is backed up all the same). It runs as a long job
-    // of the data layer (database_wait.h): the windows keep painting.
-    static bool copyTo(const QString& acctDataPath, const QString& target);
+    // The copy is taken a few pages at a time, letting go of the set
+    // between the steps, so that another workstation's save waits for one
+    // step at most; what others commit meanwhile is copied again, page by
+    // page, until one step finds every page copied (see copyPages in the
+    // source), however often they save. It runs as a long job of the data
+    // layer (database_wait.h): the windows keep painting and show how far
+    // it has come.
+    // `shown`, when given, gets how far the copy has come (0..100) on this
+    // thread, for a window of the caller's own; without it the data layer's
+    // please-wait window shows it.
+    static bool copyTo(const QString& acctDataPath, const QString& target, const std::function<void(int)>& shown = {});
 
     // Called on the copying thread before each step of the copy with the
     // step's number, while the copy holds nothing of the set (tests act
@@ -51,8 +54,6 @@ public:
     static inline int mostStepPages = 8192;
     static inline int fewestStepPages = 8;
     static constexpr std::chrono::milliseconds kStepTime{30};
-    // How often the copy starts again before it takes the rest in one step.
-    static constexpr int kStartsBeforeWhole = 3;
 };
 
 }  // namespace qv

@@ -2,17 +2,22 @@
 
 #include <QDate>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "admin/backup_exit.h"
 #include "foundation/db_error.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
+#include "shell/busy_window.h"
 #include "shell/startup.h"
 
 namespace qv {
@@ -70,7 +75,20 @@ void TFrmBackupExit::BtBackupClick() {
     const QString appPath = s.AppPath.isEmpty() ? programFolder() : s.AppPath;
     const QString folder = BackupAtExit::backupFolder(appPath);
     const QString target = chooseFile(folder, BackupAtExit::defaultFileName(s.CurrentAcctCode, QDate::currentDate()));
-    if (!target.isEmpty()) BackupAtExit::copyTo(s.AcctDataPath, target);
+    if (!target.isEmpty()) {
+        // The program ends after this: the busy window shows how far the
+        // copy is, and that it is done, before it goes.
+        TFrmShowProcMess busy(this);
+        busy.PB->setTextVisible(true);
+        busy.showNow();
+        if (BackupAtExit::copyTo(s.AcctDataPath, target, [&busy](int p) { busy.setPosition(p); })) {
+            busy.Lb->setText(QStringLiteral("备份完成"));
+            busy.setPosition(100);
+            QEventLoop shownFor;
+            QTimer::singleShot(doneShownMs, &shownFor, &QEventLoop::quit);
+            shownFor.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
     accept();
 }
 

@@ -28,6 +28,10 @@ public:
     void BtBackupClick();
     void BtExitClick();
 
+    // How long the busy window tells that the backup is done before the
+    // program ends.
+    static inline int doneShownMs = 1500;
+
 protected:
     void InitForm() override;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
 #include "foundation/messages.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
@@ -128,17 +129,42 @@ bool DataClearing::setHeldElsewhere() {
     return true;
 }
 
+// The clearing's transaction runs beside the windows, on a connection of
+// its own to the set, so that they keep painting through the long deletes
+// (emptying a ledger of a million rows, and its commit, are single steps of
+// SQLite's that no turn of the event loop gets into). The program's own
+// connection waits meanwhile: nothing else runs while the job holds the
+// user interface. `progress` is told on this thread.
+void DataClearing::inOwnTransaction(const std::function<void(Database&, const Progress&)>& work,
+                                    const Progress& progress) {
+    const QString file = db_.fileName();
+    runLongJob(
+        [&](const Progress& told) {
+            Database job;
+            job.open(file);
+            {
+                Transaction t(job);
+                work(job, told);
+                t.commit();
+            }
+            job.close();
+        },
+        [&progress](int p) { report(progress, p); });
+}
+
 bool DataClearing::clearTables(const QList<Step>& list, int startProgress, const Progress& progress) {
     if (setHeldElsewhere()) return false;
     try {
-        Transaction t(db_);
-        report(progress, startProgress);
-        // Table names come from the fixed lists above.
-        for (const Step& step : list) {
-            db_.execute(QStringLiteral("DELETE FROM %1").arg(step.table));
-            report(progress, step.progressAfter);
-        }
-        t.commit();
+        inOwnTransaction(
+            [&](Database& db, const Progress& told) {
+                report(told, startProgress);
+                // Table names come from the fixed lists above.
+                for (const Step& step : list) {
+                    db.execute(QStringLiteral("DELETE FROM %1").arg(step.table));
+                    report(told, step.progressAfter);
+                }
+            },
+            progress);
     } catch (const DbError& e) {
         return refused(e.reason());
     }
@@ -150,32 +176,31 @@ bool DataClearing::clearAll(const Progress& progress) { return clearTables(every
 
 bool DataClearing::clearBusinessData(const Progress& progress) { return clearTables(businessData(), 0, progress); }
 
-void DataClearing::setOpeningValues(const YearMonth& ym, const Progress& progress) {
+void DataClearing::setOpeningValues(Database& db, const YearMonth& ym, int decimals, const Progress& progress) {
     const Params key{{QStringLiteral("y"), ym.year}, {QStringLiteral("m"), ym.month}};
     // A partner or account without a row of the month keeps its own value.
-    db_.execute(QStringLiteral("UPDATE Client SET firstOwe = IFNULL((SELECT money(a.Notpay) FROM MonAccount a "
+    db.execute(QStringLiteral("UPDATE Client SET firstOwe = IFNULL((SELECT money(a.Notpay) FROM MonAccount a "
                                "WHERE a.Months = :m AND a.Years = :y AND a.Client = Client.Id ORDER BY a.rowid LIMIT 1), "
                                "firstOwe)"),
                 key);
     report(progress, 20);
-    db_.execute(QStringLiteral("UPDATE Supplier SET FirstOwe = IFNULL((SELECT money(a.Notpay) FROM MonAccount a "
+    db.execute(QStringLiteral("UPDATE Supplier SET FirstOwe = IFNULL((SELECT money(a.Notpay) FROM MonAccount a "
                                "WHERE a.Months = :m AND a.Years = :y AND a.Supplier = Supplier.Id ORDER BY a.rowid "
                                "LIMIT 1), FirstOwe)"),
                 key);
     report(progress, 40);
-    db_.execute(QStringLiteral("UPDATE FirstAccount SET BalanceSum = IFNULL((SELECT money(b.LastSum) FROM MonBalance b "
+    db.execute(QStringLiteral("UPDATE FirstAccount SET BalanceSum = IFNULL((SELECT money(b.LastSum) FROM MonBalance b "
                                "WHERE b.Months = :m AND b.Years = :y AND b.AccountNo = FirstAccount.Id ORDER BY b.rowid "
                                "LIMIT 1), BalanceSum)"),
                 key);
-    db_.execute(QStringLiteral("UPDATE AccountSet SET FirstSum = (SELECT f.BalanceSum FROM FirstAccount f "
+    db.execute(QStringLiteral("UPDATE AccountSet SET FirstSum = (SELECT f.BalanceSum FROM FirstAccount f "
                                "WHERE f.Id = AccountSet.Id) WHERE Id IN (SELECT Id FROM FirstAccount)"));
     report(progress, 60);
 
     // The stock at the month's end becomes the opening stock; the price is
     // rounded with a half going to the even neighbour.
-    db_.execute(QStringLiteral("DELETE FROM FirstStock"));
-    const int decimals = session().PriceDecimals;
-    for (const Row& r : runSavedQuery(db_, QStringLiteral("StkPrdStock"),
+    db.execute(QStringLiteral("DELETE FROM FirstStock"));
+    for (const Row& r : runSavedQuery(db, QStringLiteral("StkPrdStock"),
                                       {{QStringLiteral("cYear"), ym.year}, {QStringLiteral("cMonth"), ym.month}})) {
         // Sums of stored quantities and cost sums, kept by the quantity rule
         // and as money like every opening figure.
@@ -186,27 +211,27 @@ void DataClearing::setOpeningValues(const YearMonth& ym, const Progress& progres
                        {QStringLiteral("q"), q},
                        {QStringLiteral("s"), s},
                        {QStringLiteral("p"), q != 0 ? RoundHalfEven(decimals, s / q) : 0.0}};
-        db_.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Sums, Price) "
+        db.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Sums, Price) "
                                    "VALUES (:g, :w, :q, :s, :p)"),
                     v);
-        db_.execute(QStringLiteral("UPDATE GoodsStock SET FirstQty = :q, FirstPrice = :p, FirstSum = :s "
+        db.execute(QStringLiteral("UPDATE GoodsStock SET FirstQty = :q, FirstPrice = :p, FirstSum = :s "
                                    "WHERE GoodsId = :g AND StorageNo = :w"),
                     v);
     }
 }
 
-void DataClearing::deleteUpTo(const YearMonth& ym, const Progress& progress) {
+void DataClearing::deleteUpTo(Database& db, const YearMonth& ym, const Progress& progress) {
     // Everything dated in the month or before it: before the first day of
     // the next month.
     const Params to{{QStringLiteral("to"), dateText(ym.next())}};
     for (const DatedTable& d : kDated) {
         for (const char* lines : {d.lines, d.moreLines}) {
             if (!lines) continue;
-            db_.execute(QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %3 FROM %2 WHERE Dates < :to)")
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %3 FROM %2 WHERE Dates < :to)")
                             .arg(QLatin1String(lines), QLatin1String(d.master), QLatin1String(d.link)),
                         to);
         }
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE Dates < :to").arg(QLatin1String(d.master)), to);
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE Dates < :to").arg(QLatin1String(d.master)), to);
         report(progress, d.progressAfter);
     }
 }
@@ -233,11 +258,14 @@ DataClearing::Outcome DataClearing::clearUpTo(const QString& yearText, const QSt
     }
     if (setHeldElsewhere()) return Outcome::Refused;
     try {
-        Transaction t(db_);
-        report(progress, 0);
-        setOpeningValues(ym, progress);
-        deleteUpTo(ym, progress);
-        t.commit();
+        const int decimals = session().PriceDecimals;
+        inOwnTransaction(
+            [&](Database& db, const Progress& told) {
+                report(told, 0);
+                setOpeningValues(db, ym, decimals, told);
+                deleteUpTo(db, ym, told);
+            },
+            progress);
     } catch (const DbError& e) {
         refused(e.reason());
         return Outcome::Failed;

@@ -41,9 +41,11 @@ public:
 
 private:
     bool setHeldElsewhere();
+    void inOwnTransaction(const std::function<void(Database&, const Progress&)>& work, const Progress& progress);
     bool clearTables(const QList<Step>& steps, int startProgress, const Progress& progress);
-    void setOpeningValues(const YearMonth& ym, const Progress& progress);
-    void deleteUpTo(const YearMonth& ym, const Progress& progress);
+    // On the job's connection `db`.
+    static void setOpeningValues(Database& db, const YearMonth& ym, int decimals, const Progress& progress);
+    static void deleteUpTo(Database& db, const YearMonth& ym, const Progress& progress);
     bool refused(const QString& why);
     bool finish();
 

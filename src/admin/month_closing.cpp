@@ -1,10 +1,18 @@
 #include "admin/month_closing.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
+#include "foundation/set_in_use.h"
+#include "foundation/sqlite_statement.h"
 #include "foundation/version_stamp.h"
 
 namespace qv {
@@ -22,6 +30,37 @@ void report(const Progress& progress, int percent) {
 Params monthParams(const YearMonth& ym) {
     return {{QStringLiteral("from"), dateText(ym.first())}, {QStringLiteral("to"), dateText(ym.next())}};
 }
+
+// Reads of one moment: the statements between its making and its end see
+// the set as it stood at the first of them (a read transaction of their
+// own, unless one is open already). Keep it short: it holds the set.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : db_(db) {
+        sqlite3* c = sqliteConnectionOf(db_);
+        if (c && sqlite3_get_autocommit(c)) {
+            db_.execute(QStringLiteral("BEGIN DEFERRED"));
+            open_ = true;
+        }
+    }
+    ~ReadSnapshot() {
+        if (!open_) return;
+        try {
+            db_.execute(QStringLiteral("COMMIT"));
+        } catch (const DbError&) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database& db_;
+    bool open_ = false;
+};
+
+// How many partners one read of their debts takes: every partner's debt in
+// one statement reads every document of the set at once.
+constexpr int kPartnersAtOnce = 500;
 
 // A month's rows are a range on the Dates text, so the date indexes serve
 // and a stored time of day never moves a row out of its month.
@@ -142,11 +181,17 @@ Row MonthClosing::monthTotals(const YearMonth& ym, const QDate& workDate, const 
     const double checkSum = sum(QStringLiteral(QV_LINE_SUM("SUM(d.Sums)", "DetailGsC", "GoodsCheck")), ym);
 
     // The stock value at the month's end: today's value less what came in
-    // after the month, plus what went out after it.
-    const double present = money(db_.scalar(QStringLiteral("SELECT SUM(CostSum) FROM GoodsStock")));
-    const Row later = db_.row(QStringLiteral("SELECT SUM(InCostSum) AS a, SUM(OutCostSum) AS b FROM GsInOutDlt "
-                                             "WHERE Dates >= :to"),
-                              {{QStringLiteral("to"), dateText(ym.next())}});
+    // after the month, plus what went out after it, both read at one
+    // moment (a save between them would count its goods once too often).
+    double present = 0;
+    Row later;
+    {
+        ReadSnapshot moment(db_);
+        present = money(db_.scalar(QStringLiteral("SELECT SUM(CostSum) FROM GoodsStock")));
+        later = db_.row(QStringLiteral("SELECT SUM(InCostSum) AS a, SUM(OutCostSum) AS b FROM GsInOutDlt "
+                                       "WHERE Dates >= :to"),
+                        {{QStringLiteral("to"), dateText(ym.next())}});
+    }
     const double laterIn = money(later.value(QStringLiteral("a")));
     const double laterOut = money(later.value(QStringLiteral("b")));
     const double stockSum = money(present - laterIn + laterOut);
@@ -200,70 +245,181 @@ QString MonthClosing::debtQuery(Partner partner, const QString& partnerCondition
              client ? QLatin1String("QueryGetAcct") : QLatin1String("QueryPayAcct"), only);
 }
 
-void MonthClosing::writeSnapshots(const YearMonth& ym) {
-    const Params key{{QStringLiteral("y"), ym.year}, {QStringLiteral("m"), ym.month}};
+struct MonthClosing::Figures {
+    Row totals;
+    Row sale;
+    QList<Row> balances;                // AccountNo, LastSum
+    QList<Row> clients, suppliers;      // Partner, Notpay
+};
 
+std::function<void(MonthClosing::Step)>& MonthClosing::stepHook() {
+    static std::function<void(Step)> hook;
+    return hook;
+}
+
+namespace {
+
+// Each partner's debt before `to` (MonthClosing::debtQuery), read a few
+// hundred partners at a time: the partners in order of their codes give the
+// bounds of each read, the first and the last open-ended, so that a code
+// only the documents name is read too.
+QList<Row> debtsInSteps(Database& db, MonthClosing::Partner kind, const QString& to) {
+    const bool client = kind == MonthClosing::Partner::Client;
+    const QString column = client ? QStringLiteral("Client") : QStringLiteral("Supplier");
+    QVariantList bounds;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Id FROM %1 WHERE IFNULL(Id, '') <> '' ORDER BY Id").arg(column));
+        for (int i = 0; q.next(); ++i)
+            if (i > 0 && i % kPartnersAtOnce == 0) bounds << q.value(0);
+    }
+    QList<Row> out;
+    for (qsizetype i = 0; i <= bounds.size(); ++i) {
+        Params p{{QStringLiteral("to"), to}};
+        QStringList range;
+        if (i > 0) {
+            range << column + QStringLiteral(" >= :lo");
+            p.insert(QStringLiteral("lo"), bounds.at(i - 1));
+        }
+        if (i < bounds.size()) {
+            range << column + QStringLiteral(" < :hi");
+            p.insert(QStringLiteral("hi"), bounds.at(i));
+        }
+        out << db.rows(MonthClosing::debtQuery(kind, range.join(QStringLiteral(" AND "))), p);
+    }
+    return out;
+}
+
+}  // namespace
+
+MonthClosing::Figures MonthClosing::figures(const YearMonth& ym, const QDate& workDate, const Progress& progress) {
+    Figures f;
+    f.totals = monthTotals(ym, workDate, progress);
+    // One aggregate row, also for a month without sales (then its sums are
+    // empty).
+    f.sale = db_.row(QStringLiteral("SELECT stockQty(SUM(Quantity)) AS Quantity, money(SUM(Sums)) AS OutSum, "
+                                    "       stockQty(SUM(BackQty)) AS BackQty, money(SUM(BackSum)) AS BackSum, "
+                                    "       stockQty(SUM(Quantity) - SUM(BackQty)) AS NetQty, "
+                                    "       money(SUM(Sums) - SUM(BackSum)) AS NetSum, "
+                                    "       money(SUM(CostSum - BCostSum)) AS CostSum, "
+                                    "       money(SUM(Sums) - SUM(BackSum) - SUM(CostSum) + SUM(BCostSum)) AS GainSum "
+                                    "  FROM QueryOutGain WHERE" QV_IN_MONTH("Dates")),
+                     monthParams(ym));
     // Each account's balance at the month's last day, as the account
     // balance query computes it.
-    Params balance = key;
     const QString lastDay = dateText(ym.next().addDays(-1));
-    balance.insert(QStringLiteral("StartDate"), lastDay);
-    balance.insert(QStringLiteral("EndDate"), lastDay);
-    db_.execute(QStringLiteral("INSERT INTO MonBalance (Years, Months, AccountNo, LastSum) "
-                               "SELECT :y, :m, AccountNo, money(LastSum) FROM (") +
-                    savedQuery(QStringLiteral("StkGetPayTotal")) + QStringLiteral(")"),
-                balance);
-
+    f.balances = db_.rows(QStringLiteral("SELECT AccountNo, money(LastSum) AS LastSum FROM (") +
+                              savedQuery(QStringLiteral("StkGetPayTotal")) + QStringLiteral(")"),
+                          {{QStringLiteral("StartDate"), lastDay}, {QStringLiteral("EndDate"), lastDay}});
     // Each partner's debt at the month's end. A partner whose debt is
     // settled keeps a row of 0, so the carry into a new year sets his
     // opening debt to 0.
-    Params debt = key;
-    debt.insert(QStringLiteral("to"), dateText(ym.next()));
-    db_.execute(QStringLiteral("INSERT INTO MonAccount (years, months, Client, Notpay) SELECT :y, :m, Partner, Notpay FROM (") +
-                    debtQuery(Partner::Client) + QStringLiteral(")"),
-                debt);
-    db_.execute(QStringLiteral("INSERT INTO MonAccount (years, months, Supplier, Notpay) SELECT :y, :m, Partner, Notpay FROM (") +
-                    debtQuery(Partner::Supplier) + QStringLiteral(")"),
-                debt);
+    f.clients = debtsInSteps(db_, Partner::Client, dateText(ym.next()));
+    f.suppliers = debtsInSteps(db_, Partner::Supplier, dateText(ym.next()));
+    return f;
+}
+
+QByteArray MonthClosing::fingerprint(const YearMonth& ym) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const auto add = [&h](const QVariant& v) {
+        h.addData(v.toString().toUtf8());
+        h.addData(QByteArrayView("\x1f", 1));
+    };
+    const QString stamp = QString::fromLatin1(kVerStampColumn);
+    // A change of a document renews its stamp; lines change only with it.
+    for (const QString& table : closedTables()) {
+        const QString sql = db_.hasColumn(table, stamp)
+                                ? QStringLiteral("SELECT rowid, %2 FROM %1 WHERE" QV_IN_MONTH("Dates") " ORDER BY rowid")
+                                      .arg(table, stamp)
+                                : QStringLiteral("SELECT COUNT(*), MAX(rowid) FROM %1 WHERE" QV_IN_MONTH("Dates")).arg(table);
+        QSqlQuery q = db_.exec(sql, monthParams(ym));
+        add(table);
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i) add(q.value(i));
+    }
+    // The ledger also moves with cost adjustments and cost repairs.
+    for (const Row& r : {db_.row(QStringLiteral("SELECT COUNT(*) AS n, MAX(rowid) AS r, TOTAL(InQty) AS a, "
+                                                 "TOTAL(OutQty) AS b, TOTAL(InCostSum) AS c, TOTAL(OutCostSum) AS d "
+                                                 "FROM GsInOutDlt WHERE" QV_IN_MONTH("Dates")),
+                                  monthParams(ym)),
+                         db_.row(QStringLiteral("SELECT COUNT(*) AS n, TOTAL(firstOwe) AS a FROM Client")),
+                         db_.row(QStringLiteral("SELECT COUNT(*) AS n, TOTAL(FirstOwe) AS a FROM Supplier")),
+                         db_.row(QStringLiteral("SELECT COUNT(*) AS n, TOTAL(FirstSum) AS a FROM AccountSet")),
+                         db_.row(QStringLiteral("SELECT COUNT(*) AS n, TOTAL(BalanceSum) AS a FROM FirstAccount"))})
+        for (auto it = r.cbegin(); it != r.cend(); ++it) add(it.value());
+    return h.result();
+}
+
+void MonthClosing::write(const YearMonth& ym, const Figures& f) {
+    QStringList columns;
+    QStringList values;
+    for (auto it = f.totals.cbegin(); it != f.totals.cend(); ++it) {
+        columns << it.key();
+        values << QLatin1Char(':') + it.key();
+    }
+    db_.execute(QStringLiteral("INSERT INTO Monstat (%1) VALUES (%2)")
+                    .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                f.totals);
+    Params sale = f.sale;
+    sale.insert(QStringLiteral("y"), ym.year);
+    sale.insert(QStringLiteral("m"), ym.month);
+    sale.insert(QStringLiteral("d"), f.totals.value(QStringLiteral("dates")));
+    db_.execute(QStringLiteral("INSERT INTO MonSale (years, months, dates, Quantity, OutSum, BackQty, BackSum, NetQty, "
+                               "                     NetSum, CostSum, GainSum) "
+                               "VALUES (:y, :m, :d, :Quantity, :OutSum, :BackQty, :BackSum, :NetQty, :NetSum, "
+                               "        :CostSum, :GainSum)"),
+                sale);
+    SqliteStatement balance(db_, QStringLiteral("INSERT INTO MonBalance (Years, Months, AccountNo, LastSum) "
+                                                "VALUES (?1, ?2, ?3, ?4)"));
+    for (const Row& r : f.balances)
+        balance.bind(1, qint64(ym.year))
+            .bind(2, qint64(ym.month))
+            .bind(3, r.value(QStringLiteral("AccountNo")))
+            .bind(4, r.value(QStringLiteral("LastSum")))
+            .run();
+    for (const auto& [column, rows] : {std::pair{QStringLiteral("Client"), &f.clients},
+                                       std::pair{QStringLiteral("Supplier"), &f.suppliers}}) {
+        SqliteStatement debt(db_, QStringLiteral("INSERT INTO MonAccount (years, months, %1, Notpay) "
+                                                 "VALUES (?1, ?2, ?3, ?4)")
+                                      .arg(column));
+        for (const Row& r : *rows)
+            debt.bind(1, qint64(ym.year))
+                .bind(2, qint64(ym.month))
+                .bind(3, r.value(QStringLiteral("Partner")))
+                .bind(4, r.value(QStringLiteral("Notpay")))
+                .run();
+    }
 }
 
 bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
     Session& s = session();
     report(progress, 0);
     try {
-        Transaction t(db_);
-        mark(closedTables(), ym, true);
-        report(progress, 20);
-
-        const Row totals = monthTotals(ym, s.workDay(), progress);
-        QStringList columns;
-        QStringList values;
-        for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
-            columns << it.key();
-            values << QLatin1Char(':') + it.key();
+        const QString folder = QFileInfo(db_.fileName()).absolutePath();
+        for (int turn = 0;; ++turn) {
+            // The figures first, each read short; then the writes alone.
+            const QByteArray before = fingerprint(ym);
+            const qint64 seen = db_.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+            if (turn == 0) report(progress, 20);
+            const bool within = turn >= kTurnsBeforeWithin;
+            Figures f;
+            if (!within) f = figures(ym, s.workDay(), turn == 0 ? progress : Progress{});
+            if (stepHook()) stepHook()(Step::FiguresWorkedOut);
+            // Until the close ends, a save at another computer waits for it
+            // and says what it waits for.
+            MarkActivity closing(folder, QStringLiteral("月结"));
+            Transaction t(db_);
+            // Saved into the month meanwhile: worked out again.
+            if (!within && db_.scalar(QStringLiteral("PRAGMA data_version")).toLongLong() != seen &&
+                fingerprint(ym) != before)
+                continue;
+            if (within) f = figures(ym, s.workDay(), {});
+            mark(closedTables(), ym, true);
+            if (stepHook()) stepHook()(Step::Writing);
+            write(ym, f);
+            report(progress, 100);
+            t.commit();
+            break;
         }
-        db_.execute(QStringLiteral("INSERT INTO Monstat (%1) VALUES (%2)")
-                        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                    totals);
-
-        // One aggregate row, also for a month without sales (then its sums
-        // are empty).
-        Params sale = monthParams(ym);
-        sale.insert(QStringLiteral("y"), ym.year);
-        sale.insert(QStringLiteral("m"), ym.month);
-        sale.insert(QStringLiteral("d"), dateText(s.workDay()));
-        db_.execute(QStringLiteral(
-                        "INSERT INTO MonSale (years, months, dates, Quantity, OutSum, BackQty, BackSum, NetQty, "
-                        "                     NetSum, CostSum, GainSum) "
-                        "SELECT :y, :m, :d, stockQty(SUM(Quantity)), money(SUM(Sums)), stockQty(SUM(BackQty)), "
-                        "       money(SUM(BackSum)), stockQty(SUM(Quantity) - SUM(BackQty)), money(SUM(Sums) - SUM(BackSum)), "
-                        "       money(SUM(CostSum - BCostSum)), "
-                        "       money(SUM(Sums) - SUM(BackSum) - SUM(CostSum) + SUM(BCostSum)) "
-                        "  FROM QueryOutGain WHERE" QV_IN_MONTH("Dates")),
-                    sale);
-        writeSnapshots(ym);
-        report(progress, 100);
-        t.commit();
     } catch (const DbError&) {
         ShowInfoMsg(QStringLiteral("月结不成功!"));
         return false;

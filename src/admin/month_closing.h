@@ -39,6 +39,15 @@ public:
 
     // Closes the month. Shows "月结成功!" and recomputes WorkMonthOpen, or
     // rolls everything back and shows "月结不成功!". Progress 20, 30, 40, 100.
+    //
+    // The figures are worked out first, each read short, the set let go
+    // between them; only then does the close take the set for its writes,
+    // which are then all it holds it for. Its program's mark in the set's
+    // folder tells meanwhile that it closes the month, so a save at another
+    // computer waits for it (however long) and says what it waits for. Were
+    // the month's documents changed between the reading and the writing
+    // (another computer saved into it), the figures are worked out again;
+    // after a few such turns, within the writing.
     bool close(const YearMonth& ym, const Progress& progress = {});
     // Reopens the month: clears the marks (orders too) and deletes the
     // month's rows of the six month tables. Shows "反月结成功!" or rolls
@@ -63,9 +72,23 @@ public:
     // from the documents and ledgers as they stand (no row is written).
     Row monthTotals(const YearMonth& ym, const QDate& workDate, const Progress& progress = {});
 
+    // The moments of a close at which tests act: its figures worked out,
+    // the set not yet taken; and inside its writing, its marks set.
+    enum class Step { FiguresWorkedOut, Writing };
+    static std::function<void(Step)>& stepHook();
+    // How often the close works its figures out again before it does so
+    // within its writing.
+    static constexpr int kTurnsBeforeWithin = 3;
+
 private:
+    struct Figures;
+    Figures figures(const YearMonth& ym, const QDate& workDate, const Progress& progress);
+    void write(const YearMonth& ym, const Figures& f);
+    // What the month's figures are worked out from and could change while
+    // the month is open: its documents (each by its stamp), its ledger rows,
+    // the opening debts and balances. Equal texts, equal figures.
+    QByteArray fingerprint(const YearMonth& ym);
     void mark(const QStringList& tables, const YearMonth& ym, bool closed);
-    void writeSnapshots(const YearMonth& ym);
     double sum(const QString& sql, const YearMonth& ym);
 
     Database& db_;

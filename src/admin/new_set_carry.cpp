@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/common.h"
@@ -26,29 +27,8 @@ namespace {
 // The schema name the new set is attached under.
 const QString kNew = QStringLiteral("dst");
 
-// Reads of the open set and writes of the new one in one deferred
-// transaction: the open set is only read, so no write lock is taken on it
-// and the other workstations go on working.
-class NewSetTransaction {
-public:
-    explicit NewSetTransaction(Database& db) : db_(db) { db_.execute(QStringLiteral("BEGIN DEFERRED")); }
-    ~NewSetTransaction() {
-        if (open_) {
-            try {
-                db_.execute(QStringLiteral("ROLLBACK"));
-            } catch (const DbError&) {
-            }
-        }
-    }
-    void commit() {
-        db_.execute(QStringLiteral("COMMIT"));
-        open_ = false;
-    }
-
-private:
-    Database& db_;
-    bool open_ = true;
-};
+// How many goods one read of the opening stock takes.
+constexpr qsizetype kGoodsAtOnce = 500;
 
 QString newTable(const char* table) { return kNew + QLatin1Char('.') + QLatin1String(table); }
 // A table of the open set, read on the new set's connection.
@@ -93,6 +73,49 @@ void recordCarriedFrom(Database& set, const QString& origin, int year) {
     }
     set.execute(QStringLiteral("UPDATE %1 SET %2 = :o, %3 = :y").arg(newTable("AcctInfo"), kCarriedFrom, kCarriedYear),
                 {{QStringLiteral("o"), origin}, {QStringLiteral("y"), year}});
+}
+
+// Each goods' stock in each warehouse at the end of `year`, as the saved
+// query StkPrdStock gives it (today's stock less what moved after the
+// year), read a few hundred goods at a time: the stock rows and the later
+// ledger rows of one goods are read at one moment, so a save between two
+// reads counts wholly or not at all for each goods, and the stock at the
+// year's end, which no later save changes, comes out the same. The goods in
+// order of their codes give the bounds, the first and the last open-ended,
+// so that a code only the stock names is read too. Rows in the saved
+// query's order.
+QList<Row> stockAtYearEnd(Database& set, int year) {
+    QVariantList bounds;
+    {
+        QSqlQuery q = set.exec(QStringLiteral("SELECT Id FROM main.Goods WHERE IFNULL(Id, '') <> '' ORDER BY Id"));
+        for (int i = 0; q.next(); ++i)
+            if (i > 0 && i % kGoodsAtOnce == 0) bounds << q.value(0);
+    }
+    QList<Row> out;
+    for (qsizetype i = 0; i <= bounds.size(); ++i) {
+        Params p{{QStringLiteral("after"), dateText(QDate(year + 1, 1, 1))}};
+        QStringList range;
+        if (i > 0) {
+            range << QStringLiteral("GoodsId >= :lo");
+            p.insert(QStringLiteral("lo"), bounds.at(i - 1));
+        }
+        if (i < bounds.size()) {
+            range << QStringLiteral("GoodsId < :hi");
+            p.insert(QStringLiteral("hi"), bounds.at(i));
+        }
+        const QString within = range.isEmpty() ? QString() : QStringLiteral(" AND ") + range.join(QStringLiteral(" AND "));
+        out << set.rows(QStringLiteral("SELECT GoodsId, StorageNo, SUM(Qty) AS StkQty, SUM(Val) AS StkSum "
+                                       "  FROM (SELECT GoodsId, StorageNo, IFNULL(Quantity, 0) AS Qty, "
+                                       "               IFNULL(CostSum, 0) AS Val FROM main.GoodsStock WHERE 1%1 "
+                                       "        UNION ALL "
+                                       "        SELECT GoodsId, StorageNo, OutQty - InQty, OutCostSum - InCostSum "
+                                       "          FROM main.GsInOutDlt WHERE Dates >= :after%1) "
+                                       " GROUP BY GoodsId COLLATE NOCASE, StorageNo COLLATE NOCASE "
+                                       " ORDER BY GoodsId, StorageNo")
+                            .arg(within),
+                        p);
+    }
+    return out;
 }
 
 }  // namespace
@@ -235,16 +258,27 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
 
     const QString startDate = yearEnd ? dateText(QDate(year + 1, 1, 1)) : dateText(input.startDate);
     try {
-        // A connection of its own on the open set, with the new file beside it.
-        Database set;
-        set.open(current.fileName());
-        {
-            // The run holds the user interface; the windows keep painting.
-            KeepPainting painting(set);
-            AttachedFile attached(set, file, kNew, false);
-            fillNewSet(set, input, year, startDate, progress);
-        }
-        set.close();
+        // The run holds the user interface; the windows keep painting, the
+        // work going on beside them on a connection of its own to the open
+        // set, with the new file attached to it.
+        const QString setFile = current.fileName();
+        const FillSettings settings{session().PriceDecimals, session().CurrentAcctCode};
+        runLongJob(
+            [&](const Progress& filling) {
+                Database set;
+                set.open(setFile);
+                {
+                    AttachedFile attached(set, file, kNew, false);
+                    fillNewSet(set, input, year, startDate, settings, filling);
+                }
+                set.close();
+                // Written without a sync as it was filled: now on disk at
+                // once, before the catalogue lists it.
+                if (!syncDatabaseFile(file)) throw DbError(QStringLiteral("创建不成功!"), {}, file);
+            },
+            [&progress](int p) {
+                if (progress) progress(p);
+            });
         if (progress) progress(80);
         cat_.execute(QStringLiteral("INSERT INTO AcctSet (AcctCode, Acctname, Dates, IsShow, IsUse, VerNo) "
                                     "VALUES (:c, :n, :d, 0, 0, :v)"),
@@ -262,15 +296,22 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
 }
 
 void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, const QString& startDate,
-                             const Progress& progress) {
+                             const FillSettings& settings, const Progress& progress) {
     const bool yearEnd = input.job == NewSetInput::Job::YearEnd;
-    NewSetTransaction t(set);
+    // The open set is read in short steps, each a statement or a read of
+    // its own, and let go between them: no transaction spans them, or it
+    // would hold the set against every other computer's save to its end.
+    // The new file, which nobody else opens before the catalogue lists it,
+    // is written without a journal or a sync meanwhile (a run that fails
+    // removes it) and synced once at the end.
+    set.execute(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(kNew));
+    set.execute(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(kNew));
     TableCopy(set, QStringLiteral("main"), kNew).run(copyRules(input.job), [&](int p) {
         if (progress) progress(20 + p * 50 / 100);
     });
     set.execute(QStringLiteral("UPDATE %1 SET StartDate = :d").arg(newTable("AcctInfo")),
                 {{QStringLiteral("d"), startDate}});
-    if (yearEnd) recordCarriedFrom(set, session().CurrentAcctCode, year);
+    if (yearEnd) recordCarriedFrom(set, settings.origin, year);
 
     // Opening stock. Orders stay behind, so nothing is on order; the stock
     // rows hold their quantities as the quantity rule keeps them, whatever
@@ -283,15 +324,17 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         // The stock of 31 December, not today's: documents of the new year
         // already entered stay behind, so the new set's stock agrees with
         // its (empty) ledger.
-        const int decimals = session().PriceDecimals;
+        const int decimals = settings.priceDecimals;
         // One prepared statement, bound by position: a set holds thousands
         // of stock rows, and binding each value by name through the driver
         // cost more than the writes.
         SqliteStatement addFirst(set, QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, Price, Sums) "
                                                      "VALUES (?1, ?2, ?3, ?4, ?5)")
                                           .arg(newTable("FirstStock")));
-        for (const Row& r : runSavedQuery(set, QStringLiteral("StkPrdStock"),
-                                          {{QStringLiteral("cYear"), year}, {QStringLiteral("cMonth"), 12}})) {
+        // Read first; then written in one go, into the new file alone.
+        const QList<Row> stock = stockAtYearEnd(set, year);
+        set.execute(QStringLiteral("BEGIN"));
+        for (const Row& r : stock) {
             // Sums of stored quantities and cost sums carry the residue of
             // double addition; the opening quantity is kept by the quantity
             // rule and the cost sum as money, like every other.
@@ -309,6 +352,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
                 .bind(5, s)
                 .run();
         }
+        set.execute(QStringLiteral("COMMIT"));
         // The stock rows take the same figures from the opening stock, in
         // two statements rather than two for every row; a place without a
         // stock row gets one, in the opening stock's order.
@@ -408,7 +452,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
             openPartnerDebts(set, table, kind, {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
         }
     }
-    t.commit();
+    set.execute(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(kNew));
 }
 
 }  // namespace qv

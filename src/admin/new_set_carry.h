@@ -58,8 +58,14 @@ public:
 
 private:
     Outcome refuse(Field field, const QString& text, bool plainBox = false);
+    // What the filling takes of the session, read before it goes on beside
+    // the windows.
+    struct FillSettings {
+        int priceDecimals;
+        QString origin;  // the open set's code
+    };
     void fillNewSet(Database& set, const NewSetInput& input, int year, const QString& startDate,
-                    const Progress& progress);
+                    const FillSettings& settings, const Progress& progress);
 
     Database& cat_;
     QString root_;

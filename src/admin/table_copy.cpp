@@ -1,6 +1,8 @@
 #include "admin/table_copy.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <algorithm>
 #include <QUrl>
 
 namespace qv {
@@ -80,6 +82,38 @@ QStringList TableCopy::dropped(const CopyRules& rules) {
     return out;
 }
 
+// The rows go in the order of the source's rows, a range of them at a
+// time: each step is a statement of its own, so the source (a set other
+// computers share) is held for one step at most, never for a whole table.
+// A view standing where the target has a table goes at once.
+void TableCopy::copyRows(const QString& table, const QString& target, const QString& list) {
+    const QString source = quoted(source_) + QLatin1Char('.') + quoted(table);
+    const bool isTable = db_.exists(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :t COLLATE NOCASE")
+                                        .arg(quoted(source_)),
+                                    {{QStringLiteral("t"), table}});
+    if (!isTable) {
+        db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(target, list, source));
+        return;
+    }
+    const Row span = db_.row(QStringLiteral("SELECT min(rowid) AS lo, max(rowid) AS hi FROM %1").arg(source));
+    if (span.value(QStringLiteral("lo")).isNull()) return;
+    const qint64 last = span.value(QStringLiteral("hi")).toLongLong();
+    const QString step = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > :a AND rowid <= :b "
+                                        "ORDER BY rowid")
+                             .arg(target, list, source);
+    qint64 rows = kFirstStepRows;
+    for (qint64 from = span.value(QStringLiteral("lo")).toLongLong() - 1; from < last;) {
+        const qint64 to = from + std::min(rows, last - from);
+        QElapsedTimer took;
+        took.start();
+        db_.execute(step, {{QStringLiteral("a"), from}, {QStringLiteral("b"), to}});
+        from = to;
+        // About kStepMs a step, whatever the rows' width.
+        const qint64 ms = std::max<qint64>(1, took.elapsed());
+        rows = std::clamp<qint64>(rows * kStepMs / ms, kFirstStepRows / 10, kFirstStepRows * 20);
+    }
+}
+
 QStringList TableCopy::run(const CopyRules& rules, const Progress& progress) {
     QStringList copied;
     for (const Match& m : matches(rules)) {
@@ -97,11 +131,7 @@ QStringList TableCopy::run(const CopyRules& rules, const Progress& progress) {
         const QString target = quoted(target_) + QLatin1Char('.') + quoted(table);
         db_.execute(QStringLiteral("DELETE FROM %1").arg(target));
         // A row with no column to set is not added.
-        if (!taken.isEmpty()) {
-            const QString list = taken.join(QStringLiteral(", "));
-            db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4")
-                            .arg(target, list, quoted(source_), quoted(table)));
-        }
+        if (!taken.isEmpty()) copyRows(table, target, taken.join(QStringLiteral(", ")));
         copied << table;
     }
     if (progress) progress(100);

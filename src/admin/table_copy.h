@@ -23,7 +23,10 @@ struct CopyRules {
 // Copies tables between two schemas of one connection (the main file and
 // an attached one): each table both hold and the job takes is emptied in
 // the target and refilled from the source, column by column where the
-// target has a column of the same name. Names are matched without regard to
+// target has a column of the same name, a range of rows at a time (each
+// step a short statement of its own, so a source other computers share is
+// never held for a whole table; hold no transaction around the copy where
+// that matters). Names are matched without regard to
 // letter case; only the target's own spelling of a table or column ever
 // reaches a statement, so a name found in the source file is never run.
 class TableCopy {
@@ -43,6 +46,9 @@ public:
     QStringList dropped(const CopyRules& rules);
 
     static bool isSavedQuery(const QString& name);
+    // The rows of the first step, and the time a step aims at.
+    static constexpr qint64 kFirstStepRows = 2000;
+    static constexpr qint64 kStepMs = 50;
     // An identifier between double quotes.
     static QString quoted(const QString& identifier);
 
@@ -56,6 +62,7 @@ private:
     QList<Match> matches(const CopyRules& rules);
     QStringList names(const QString& schema, const QString& types);
     QStringList columns(const QString& schema, const QString& table);
+    void copyRows(const QString& table, const QString& target, const QString& list);
 
     Database& db_;
     QString source_;

@@ -20,8 +20,9 @@ namespace qv {
 
 namespace {
 
-// Pieces in which a copy is read and written.
-constexpr qint64 kCopyPiece = 64 * 1024;
+// Pieces in which a copy is read and written: large, so that a copy into a
+// network folder goes in as few requests as a plain copy's.
+constexpr qint64 kCopyPiece = 1024 * 1024;
 
 // A database file opened through SQLite's default file layer, without a
 // connection: the descriptor joins the process's record of the file's locks
@@ -142,7 +143,7 @@ QString deletingSetFile(const QString& setFolder) {
 
 const QStringList& databaseSidecarSuffixes() {
     static const QStringList suffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
-                                      QStringLiteral("-shared")};
+                                      QStringLiteral("-shared"), QStringLiteral("-pages")};
     return suffixes;
 }
 
@@ -181,7 +182,8 @@ DatabaseHeader readDatabaseHeader(sqlite3* connection) {
     return headerOf(file);
 }
 
-bool copyDatabaseFile(const QString& source, const QString& target) {
+bool copyDatabaseFile(const QString& source, const QString& target,
+                      const std::function<void(qint64, qint64)>& progress) {
     const LayerFile in(source);
     sqlite3_file* file = in.file();
     sqlite3_int64 size = 0;
@@ -196,6 +198,7 @@ bool copyDatabaseFile(const QString& source, const QString& target) {
         const int n = int(std::min<sqlite3_int64>(kCopyPiece, size - at));
         // A file that shrinks meanwhile is a short read: a failure.
         ok = file->pMethods->xRead(file, piece.data(), n, at) == SQLITE_OK && out.write(piece.constData(), n) == n;
+        if (ok && progress) progress(at + n, size);
     }
     ok = ok && out.flush() && ::fsync(out.handle()) == 0;
     out.close();

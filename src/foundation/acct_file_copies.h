@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 
 struct sqlite3;
 
@@ -25,8 +26,9 @@ QString compactCopyFile(const QString& setFolder);  // "<folder>/DBtmp.mdb"
 // goes ("<folder>/.deleting-ZevodAvuzod.mdb").
 QString deletingSetFile(const QString& setFolder);
 
-// The files kept beside a database file, as name suffixes: SQLite's, and
-// the mark of a file used through a network folder (shared_journal.h).
+// The files kept beside a database file, as name suffixes: SQLite's, the
+// mark of a file used through a network folder (shared_journal.h), and the
+// page log of a backup under way (page_change_log.h).
 const QStringList& databaseSidecarSuffixes();
 
 // Removes a database file and what SQLite may have left beside it.
@@ -75,8 +77,10 @@ DatabaseHeader readDatabaseHeader(sqlite3* connection);
 // file `target`, synced to disk. Fails when `target` exists already, and
 // leaves no part of it behind on failure. The copy is writable by its owner
 // whatever rights `source` has (the template may lie read-only with the
-// program).
-bool copyDatabaseFile(const QString& source, const QString& target);
+// program). `progress`, when given, gets the bytes copied and the file's
+// length as the copy goes.
+bool copyDatabaseFile(const QString& source, const QString& target,
+                      const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 // Syncs what was written to `file` to disk.
 bool syncDatabaseFile(const QString& file);

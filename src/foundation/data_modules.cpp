@@ -7,6 +7,7 @@
 #include "foundation/acct_upgrade.h"
 #include "foundation/common.h"
 #include "foundation/messages.h"
+#include "foundation/page_change_log.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
 
@@ -51,6 +52,8 @@ void TDMData::open(const QString& acctDataPath, bool reportUnrefreshed) {
     // A restore or repair cut short left its copy of the set here; with our
     // own mark in place, no other program can begin one unseen.
     removeLeftoverCopies(acctDataPath);
+    // So did a backup its log of the pages others wrote meanwhile.
+    removeStalePageChangeLog(QDir(acctDataPath).filePath(setFileName()));
     if (reportUnrefreshed && !Unrefreshed.isEmpty()) ShowInfoMsg(unrefreshedText(Unrefreshed));
 }
 

@@ -5,8 +5,12 @@
 #include <sqlite3.h>
 #include <thread>
 
+#include <QFileInfo>
+#include <QStringList>
+
 #include "foundation/connection_settings.h"
 #include "foundation/database.h"
+#include "foundation/set_in_use.h"
 #include "foundation/sqlite_statement.h"
 
 namespace qv {
@@ -28,6 +32,18 @@ constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25};
 constexpr int kLongestPause = 25;
 
 bool onViewThread() { return g_view && std::this_thread::get_id() == g_viewThread; }
+
+// What the wait under way on this thread waits for (lockWaitHolderText).
+thread_local QString t_holder;
+
+// What a program's mark in `folder` tells of a long job holding the set;
+// empty when none does.
+QString longJobHolding(const QString& folder) {
+    QStringList parts;
+    for (const MarkHolder& h : marksTellingActivity(folder))
+        if (const QString t = h.doingText(); !parts.contains(t)) parts << t;
+    return parts.join(QStringLiteral("; "));
+}
 
 // While the view is called: no second call from within it.
 class InView {
@@ -58,8 +74,17 @@ void runLongJob(const std::function<void(const std::function<void(int)>& progres
     });
 }
 
+QString lockWaitHolderText() { return t_holder; }
+
+std::function<void(std::chrono::milliseconds, const QString&)>& LockWait::waitHook() {
+    static std::function<void(std::chrono::milliseconds, const QString&)> hook;
+    return hook;
+}
+
 void LockWait::installOn(sqlite3* connection, int* calledBack) {
     calledBack_ = calledBack;
+    const char* file = sqlite3_db_filename(connection, "main");
+    folder_ = file && *file ? QFileInfo(QString::fromUtf8(file)).absolutePath() : QString();
     sqlite3_busy_handler(connection, &LockWait::handler, this);
 }
 
@@ -72,22 +97,39 @@ void LockWait::statementEnded() {
 int LockWait::handler(void* p, int count) {
     auto* self = static_cast<LockWait*>(p);
     const auto now = std::chrono::steady_clock::now();
-    if (count == 0) self->since_ = now;
+    if (count == 0) {
+        self->since_ = now;
+        self->looked_ = false;
+        self->holder_.clear();
+    }
     const auto waited = std::chrono::duration_cast<milliseconds>(now - self->since_);
-    if (waited >= kBusyWait) return 0;
+    // A wait that lasts asks who holds the set: a long job that says so in
+    // its mark is waited for to its end.
+    if (waited >= std::min(kShowLockWaitAfter, busyWait) && !self->folder_.isEmpty() &&
+        (!self->looked_ || now - self->lookedAt_ >= kLookEvery)) {
+        self->holder_ = longJobHolding(self->folder_);
+        self->looked_ = true;
+        self->lookedAt_ = now;
+    }
+    if (waitHook()) waitHook()(waited, self->holder_);
+    const bool waitingForJob = !self->holder_.isEmpty();
+    if (waited >= busyWait && !waitingForJob) return 0;
+    const milliseconds left = waitingForJob ? milliseconds(kLongestPause) : busyWait - waited;
     const int pause = int(std::min<long long>(count < int(std::size(kPauses)) ? kPauses[count] : kLongestPause,
-                                           (kBusyWait - waited).count()));
+                                           left.count()));
     std::this_thread::sleep_for(milliseconds(pause));
     if (waited + milliseconds(pause) >= kShowLockWaitAfter && onViewThread() && !g_inView) {
         self->shown_ = true;
         ++*self->calledBack_;
         g_inView = true;
+        t_holder = self->holder_;
         try {
             g_view->lockWaiting(waited + milliseconds(pause));
         } catch (...) {
             // Nothing may unwind through SQLite; what failed in the turn of
             // the event loop had its own handling there.
         }
+        t_holder.clear();
         g_inView = false;
         --*self->calledBack_;
     }

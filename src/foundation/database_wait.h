@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <chrono>
 #include <functional>
+
+#include "foundation/connection_settings.h"
 
 struct sqlite3;
 
@@ -57,6 +60,11 @@ public:
 // is shown.
 constexpr std::chrono::milliseconds kShowLockWaitAfter(300);
 
+// What the lock wait under way on this thread waits for, when a program
+// tells it in its mark in the set's folder ("电脑 X 正在月结"); empty when
+// nothing tells. For the view, while it shows the wait.
+QString lockWaitHolderText();
+
 // The view of the program, none when nullptr. It is called only on the
 // thread that installed it.
 void setDatabaseWaitView(DatabaseWaitView* view);
@@ -69,8 +77,9 @@ DatabaseWaitView* databaseWaitView();
 bool databaseWaitTurning();
 
 // Runs a job that can take seconds through the view (see runJob), or here
-// and now when there is none or this is not the view's thread. `shown` may
-// be empty.
+// and now when there is none or this is not the view's thread. With `shown`
+// the caller shows the job's progress in a window of its own; without it
+// the view's please-wait window shows it.
 void runLongJob(const std::function<void(const std::function<void(int)>& progress)>& job,
                 const std::function<void(int)>& shown = {});
 
@@ -106,7 +115,11 @@ constexpr std::chrono::milliseconds kTurnEvery(50);
 // The wait of one connection for locks other connections hold: at most
 // kBusyWait (connection_settings.h) for each statement, as SQLite's busy
 // timeout waits, and told to the view from kShowLockWaitAfter on when the
-// statement runs on the view's thread.
+// statement runs on the view's thread. A wait that lasts looks into the
+// set's folder for a program whose mark tells of a long job holding the set
+// while it writes (a month close, setMarkActivity): it then waits for that
+// job to end, however long, rather than failing at the busy wait, and the
+// view tells what it waits for.
 class LockWait {
 public:
     // Makes this SQLite's busy handler of `connection`; `calledBack` counts
@@ -116,11 +129,23 @@ public:
     // After a statement of the connection: ends the wait shown, if any.
     void statementEnded();
 
+    // The busy wait (kBusyWait); tests make it short.
+    static inline std::chrono::milliseconds busyWait = kBusyWait;
+    // How often a wait looks into the set's folder again.
+    static constexpr std::chrono::milliseconds kLookEvery{1000};
+    // Called at each try of a wait, on the waiting thread, with how long it
+    // has waited and what it waits for (tests follow a wait by it).
+    static std::function<void(std::chrono::milliseconds waited, const QString& holder)>& waitHook();
+
 private:
     static int handler(void* self, int count);
     std::chrono::steady_clock::time_point since_;
+    std::chrono::steady_clock::time_point lookedAt_;
+    bool looked_ = false;
     bool shown_ = false;
     int* calledBack_ = nullptr;
+    QString folder_;   // the folder of the connection's file; empty for none
+    QString holder_;   // what the wait waits for, as the last look found it
 };
 
 }  // namespace qv

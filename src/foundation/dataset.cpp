@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/common.h"
+#include "foundation/number_format.h"
 
 namespace qv {
 
@@ -54,36 +55,7 @@ QDateTime parseDateTime(const QString& s) {
 
 // Number text in the "0.00" / "#,##0.00" style of display formats.
 QString formatWithPattern(double v, const QString& pattern) {
-    const QString section = pattern.section(QLatin1Char(';'), 0, 0);
-    const int dot = section.lastIndexOf(QLatin1Char('.'));
-    int minDec = 0, maxDec = 0;
-    if (dot >= 0) {
-        for (int i = dot + 1; i < section.size(); ++i) {
-            const QChar c = section.at(i);
-            if (c == QLatin1Char('0')) {
-                ++minDec;
-                ++maxDec;
-            } else if (c == QLatin1Char('#')) {
-                ++maxDec;
-            }
-        }
-    }
-    const bool group = section.contains(QLatin1Char(','));
-    QString text = formatFixed(v, maxDec);
-    if (maxDec > minDec) {
-        int keep = text.size();
-        const int point = text.indexOf(QLatin1Char('.'));
-        while (keep > point + 1 + minDec && text.at(keep - 1) == QLatin1Char('0')) --keep;
-        if (keep == point + 1) keep = point;
-        text.truncate(keep);
-    }
-    if (group) {
-        int point = text.indexOf(QLatin1Char('.'));
-        if (point < 0) point = text.size();
-        const int start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-        for (int i = point - 3; i > start; i -= 3) text.insert(i, QLatin1Char(','));
-    }
-    return text;
+    return applyNumberFormat(formatFixed(v, numberFormatDecimals(pattern)), pattern);
 }
 
 QCollator& textCollator() {

@@ -159,6 +159,10 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const int field = fieldOfColumn(section);
         return field >= 0 ? QVariant(ds_->fieldDef(field).type) : QVariant();
     }
+    if (role == FieldFormatRole) {
+        const int field = fieldOfColumn(section);
+        return field >= 0 ? QVariant(ds_->fieldDef(field).displayFormat) : QVariant();
+    }
     // No size hint: a header takes a hint's height too, and the model
     // knows no font to give one. Views set widths from columnWidth().
     return QVariant();

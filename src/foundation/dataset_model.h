@@ -35,10 +35,12 @@ public:
 
     // What the horizontal header tells besides the title, for the exports
     // and prints that read a view's columns: the field behind a column and
-    // its declared type (a QMetaType id, as FieldDef::type). A column's kind
-    // is its field's, whatever its first row holds.
+    // its declared type (a QMetaType id, as FieldDef::type) and display
+    // format (FieldDef::displayFormat). A column's kind is its field's,
+    // whatever its first row holds.
     static constexpr int FieldNameRole = Qt::UserRole;
     static constexpr int FieldTypeRole = Qt::UserRole + 1;
+    static constexpr int FieldFormatRole = Qt::UserRole + 2;
 
     explicit DataSetModel(DataSet* dataSet, QObject* parent = nullptr);
 

@@ -155,6 +155,7 @@ struct SetInUseMark::Held {
     Kind kind = Kind::InUse;
     QDateTime since;
     FileId id;
+    QString doing;  // a long job that holds the set while it writes
 };
 
 namespace {
@@ -185,6 +186,7 @@ QByteArray contentOf(const SetInUseMark::Held& h, const MachineIdentity& id, con
     out += QByteArrayLiteral("kind=") + (h.kind == SetInUseMark::Kind::Job ? "job" : "inuse") + '\n';
     out += QByteArrayLiteral("since=") + h.since.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
     out += QByteArrayLiteral("user=") + oneLine(user.toUtf8()) + '\n';
+    if (!h.doing.isEmpty()) out += QByteArrayLiteral("doing=") + oneLine(h.doing.toUtf8()) + '\n';
     return out;
 }
 
@@ -214,6 +216,8 @@ MarkHolder holderFrom(int fd, const QString& path) {
             h.since = QDateTime::fromString(QString::fromLatin1(line.mid(6)).trimmed(), Qt::ISODate);
         else if (line.startsWith("user="))
             h.user = QString::fromUtf8(line.mid(5)).trimmed();
+        else if (line.startsWith("doing="))
+            h.doing = QString::fromUtf8(line.mid(6)).trimmed();
     }
     // A mark of an earlier version tells no time: when the file was made,
     // by the file server's clock.
@@ -661,6 +665,46 @@ bool isSetJobUnderWayText(const QString& text) { return text.startsWith(jobUnder
 
 bool isSetMarkRefusalText(const QString& text) {
     return isSetJobUnderWayText(text) || text.startsWith(unreadableBase()) || text.startsWith(markNotPutBase());
+}
+
+QString MarkHolder::doingText() const {
+    QString who = QStringLiteral("电脑 ") + (host.isEmpty() ? QStringLiteral("?") : host);
+    if (!user.isEmpty()) who += QStringLiteral("(用户 ") + user + QStringLiteral(")");
+    return who + QStringLiteral("正在") + doing;
+}
+
+void setMarkActivity(const QString& folder, const QString& activity) {
+    const MachineIdentity id = machineIdentity();
+    const QString where = QFileInfo(folder).absoluteFilePath();
+    QMutexLocker lock(&stateMutex());
+    for (const auto& weak : heldMarks()) {
+        const auto h = weak.lock();
+        if (!h || QFileInfo(h->path).absolutePath() != where) continue;
+        h->doing = activity;
+        writeContent(h->fd, contentOf(*h, id, markUser()));
+    }
+}
+
+QList<MarkHolder> marksTellingActivity(const QString& folder) {
+    QList<MarkHolder> out;
+    const QDir dir(folder);
+    const QString localLocks = locksStayOnThisComputer(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        const std::optional<FileId> id = idOfPath(path);
+        if (!id) continue;
+        MarkHolder holder;
+        if (heldHere(*id)) {
+            // One of this program's own: another of its connections waits.
+            QMutexLocker lock(&stateMutex());
+            for (const auto& weak : heldMarks())
+                if (const auto h = weak.lock(); h && h->id == *id) holder = holderFrom(h->fd, h->path);
+        } else if (lookAt(path, &holder, localLocks) != Seen::Live) {
+            continue;
+        }
+        if (!holder.doing.isEmpty()) out << holder;
+    }
+    return out;
 }
 
 }  // namespace qv

@@ -24,9 +24,14 @@ struct MarkHolder {
     // mark that was tested.
     QString file;
     QString unreadable;
+    // The long job its program runs now that holds the set while it writes
+    // ("月结"); empty when none.
+    QString doing;
     // "电脑 <host>,用户 <user>,<since>起"; for a mark that could not be
     // opened, "<file>: <reason>".
     QString text() const;
+    // "电脑 <host>(用户 <user>)正在<doing>".
+    QString doingText() const;
 };
 
 // While a program has an account set open it keeps a mark in the set's
@@ -172,5 +177,30 @@ bool isSetMarkRefusalText(const QString& text);
 QString setInUseElsewhereText(const QList<MarkHolder>& holders = {});
 // The same, naming whoever holds a mark in `folder` now.
 QString setInUseElsewhereText(const QString& folder);
+
+// A long job of this program that holds the set in `folder` while it
+// writes (a month close): told by this program's marks in that folder for
+// as long as it runs (an empty `activity` ends it), so that a save at
+// another computer that waits for the set knows what it waits for and
+// waits for it to end rather than failing at the busy wait.
+void setMarkActivity(const QString& folder, const QString& activity);
+
+// The live marks in `folder` (this program's own too) that tell of such a
+// job.
+QList<MarkHolder> marksTellingActivity(const QString& folder);
+
+// While it lives, this program's marks in `folder` tell `activity`.
+class MarkActivity {
+public:
+    MarkActivity(QString folder, const QString& activity) : folder_(std::move(folder)) {
+        setMarkActivity(folder_, activity);
+    }
+    ~MarkActivity() { setMarkActivity(folder_, QString()); }
+    MarkActivity(const MarkActivity&) = delete;
+    MarkActivity& operator=(const MarkActivity&) = delete;
+
+private:
+    QString folder_;
+};
 
 }  // namespace qv

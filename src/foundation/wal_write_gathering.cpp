@@ -1,6 +1,7 @@
 #include "foundation/wal_write_gathering.h"
 
 #include "foundation/connection_settings.h"
+#include "foundation/page_change_log.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace qv {
 
@@ -37,6 +40,18 @@ sqlite3_io_methods g_methods[3];
 // reads, which such files never use).
 sqlite3_io_methods g_sharedFileMethods;
 
+// What a transaction has written into a database file since its last
+// commit, for the log of a backup under way (page_change_log.h).
+struct Written {
+    std::string name;
+    std::vector<std::pair<qint64, int>> ranges;
+    bool headerWritten = false;
+    quint32 counter = 0;  // the change counter in the header as last written
+};
+
+// Where SQLite's header keeps the change counter: 4 bytes, big-endian.
+constexpr int kChangeCounterAt = 24;
+
 struct File {
     sqlite3_file base;
     sqlite3_file* system;  // the system layer's file, stored after this one
@@ -48,6 +63,7 @@ struct File {
     sqlite3_int64 capacity;
     sqlite3_int64 start;   // where the gathered bytes go in the log
     sqlite3_int64 length;  // how many are gathered
+    Written* written;      // on a database file: what it was written since its last commit
 };
 
 constexpr int systemFileOffset() { return int((sizeof(File) + 15) / 16 * 16); }
@@ -99,8 +115,22 @@ bool isCommitFrameHeader(const void* data, int amount) {
     return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
 }
 
+// A commit's writes, told to a backup's log once the header with its new
+// change counter is written (a commit always writes it): at the sync of the
+// file before the commit is done, or, where nothing is synced, when the
+// commit lets go of the file.
+void tellCommit(File* f) {
+    Written* w = f->written;
+    if (!w || !w->headerWritten || w->ranges.empty()) return;
+    recordCommittedPages(w->name, w->counter, w->ranges);
+    w->ranges.clear();
+    w->headerWritten = false;
+}
+
 int closeFile(sqlite3_file* file) {
     File* f = fileOf(file);
+    delete f->written;
+    f->written = nullptr;
     const int handed = handOn(f);
     if (f->database) f->database->log = nullptr;
     if (f->log) f->log->database = nullptr;
@@ -121,6 +151,14 @@ int readFile(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
 
 int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     File* f = fileOf(file);
+    if (Written* w = f->written) {
+        w->ranges.emplace_back(offset, amount);
+        if (offset == 0 && amount >= kChangeCounterAt + 4) {
+            const auto* b = static_cast<const unsigned char*>(data) + kChangeCounterAt;
+            w->counter = quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+            w->headerWritten = true;
+        }
+    }
     if (!f->gathers) return f->system->pMethods->xWrite(f->system, data, amount, offset);
     const bool commitPage = f->commitPageNext;
     f->commitPageNext = isCommitFrameHeader(data, amount);
@@ -147,6 +185,7 @@ int truncateFile(sqlite3_file* file, sqlite3_int64 size) {
 
 int syncFile(sqlite3_file* file, int flags) {
     File* f = fileOf(file);
+    tellCommit(f);
     const int rc = handOn(f);
     return rc != SQLITE_OK ? rc : f->system->pMethods->xSync(f->system, flags);
 }
@@ -158,7 +197,17 @@ int fileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 
 int lockFile(sqlite3_file* file, int level) { return systemOf(file)->pMethods->xLock(systemOf(file), level); }
-int unlockFile(sqlite3_file* file, int level) { return systemOf(file)->pMethods->xUnlock(systemOf(file), level); }
+int unlockFile(sqlite3_file* file, int level) {
+    File* f = fileOf(file);
+    if (Written* w = f->written; w && level <= SQLITE_LOCK_SHARED) {
+        tellCommit(f);
+        // What is left was undone (pages a rolled back transaction spilled,
+        // written back as they were).
+        w->ranges.clear();
+        w->headerWritten = false;
+    }
+    return systemOf(file)->pMethods->xUnlock(systemOf(file), level);
+}
 int checkReservedLock(sqlite3_file* file, int* out) {
     return systemOf(file)->pMethods->xCheckReservedLock(systemOf(file), out);
 }
@@ -216,6 +265,10 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     // instead of following with an index of its own.
     if ((flags & SQLITE_OPEN_MAIN_DB) && name && liesOnNetworkFilesystem(QFile::decodeName(name)))
         f->base.pMethods = &g_sharedFileMethods;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
+        f->written = new Written;
+        f->written->name = name;
+    }
     if ((flags & SQLITE_OPEN_WAL) && name) {
         f->gathers = true;
         sqlite3_file* database = sqlite3_database_file_object(name);

@@ -45,6 +45,7 @@ struct AppliedMap {
     bool isKey = false;
     bool isName = false;
     bool isDate = false;   // source text is a day number
+    bool isCategory = false;  // the category's name: its key goes with it
     bool fromSource = true;
 };
 
@@ -159,6 +160,52 @@ Row newRecordValues(const QString& table) {
     return values;
 }
 
+// The category tree of a target's records (empty: it has none).
+QString categoryTable(const QString& table) {
+    if (table == QLatin1String("Goods")) return QStringLiteral("GoodsSort");
+    if (table == QLatin1String("Client")) return QStringLiteral("ClientSort");
+    if (table == QLatin1String("Supplier")) return QStringLiteral("SupplierSort");
+    return {};
+}
+
+// The categories of a tree by name and by key, as the columns compare them
+// (without regard to case): a name two categories share names neither.
+class Categories {
+public:
+    struct Category {
+        QString key, name;
+    };
+    Categories(Database& db, const QString& tree) {
+        for (const Row& r : db.rows(QStringLiteral("SELECT sKey, SortName FROM %1 ORDER BY sKey").arg(quoted(tree)))) {
+            const Category c{r.value(QStringLiteral("sKey")).toString(), r.value(QStringLiteral("SortName")).toString()};
+            byKey_.insert(c.key.toLower(), c);
+            const QString name = c.name.trimmed().toLower();
+            if (name.isEmpty()) continue;
+            if (byName_.contains(name)) shared_.insert(name);
+            byName_.insert(name, c);
+        }
+    }
+    // The category a text names, by its name or else its key; `shared` set
+    // when the name belongs to more than one.
+    std::optional<Category> find(const QString& text, bool* shared) const {
+        const QString t = text.trimmed().toLower();
+        *shared = false;
+        if (const auto it = byName_.constFind(t); it != byName_.constEnd()) {
+            if (!shared_.contains(t)) return *it;
+            *shared = true;
+        }
+        if (const auto it = byKey_.constFind(t); it != byKey_.constEnd()) {
+            *shared = false;
+            return *it;
+        }
+        return std::nullopt;
+    }
+
+private:
+    QHash<QString, Category> byKey_, byName_;
+    QSet<QString> shared_;
+};
+
 }  // namespace
 
 MasterImport::MasterImport(Database& db, const QString& table) : db_(db), table_(table) {}
@@ -222,6 +269,8 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                                           [&](const QString& name) { return columnNamed(name) != nullptr; });
     // Read at the first name, once for the whole run.
     std::optional<SpellDictionary> letters;
+    // Read at the first category, once for the whole run.
+    std::optional<Categories> categories;
     QList<AppliedMap> applied;
     int keyAt = -1;
     for (const ImportFieldMap& m : map) {
@@ -239,7 +288,12 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
         a.isKey = column->name.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0;
         a.isName = column->name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
         a.isDate = isDateField(column->name);
-        a.fromSource = column->name.compare(QLatin1String("SortName"), Qt::CaseInsensitive) != 0;
+        // A category is known by its key (SortCode) and shown by its name
+        // (SortName, the list's "类别"): a mapped name is taken from the
+        // source where the records have a category tree and a key column,
+        // and brings its key along, so the record lands in that category.
+        a.isCategory = column->name.compare(QLatin1String("SortName"), Qt::CaseInsensitive) == 0;
+        a.fromSource = !a.isCategory || (!categoryTable(table).isEmpty() && columnNamed(QStringLiteral("SortCode")));
         if (a.isKey) {
             if (m.SFieldName.trimmed().isEmpty()) break;
             keyAt = int(applied.size());
@@ -306,6 +360,26 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                 }
                 const QString v = importFieldValue(a.map, source);
                 if (v.isEmpty()) continue;
+                if (a.isCategory && a.fromSource) {
+                    if (!categories) categories.emplace(db_, categoryTable(table));
+                    bool shared = false;
+                    const std::optional<Categories::Category> c = categories->find(v, &shared);
+                    if (c) {
+                        if (!names.contains(QStringLiteral("SortCode"), Qt::CaseInsensitive)) {
+                            names << columnNamed(QStringLiteral("SortCode"))->name;
+                            values << c->key;
+                        }
+                        names << a.column.name;
+                        values << c->name;
+                        continue;
+                    }
+                    // A category the file names must be one of the tree's;
+                    // a leading text or default alone is written as given.
+                    if (shared)
+                        throw Refusal(tr("%1\"%2\"的值\"%3\"是多个类别的名称,请改用类别编号").arg(rowNo, a.map.caption(), v));
+                    if (!importTrimmed(source).isEmpty())
+                        throw Refusal(tr("%1\"%2\"的值\"%3\"不是已有的类别").arg(rowNo, a.map.caption(), v));
+                }
                 if (a.isKey) {
                     // A code is kept as typed codes are (FoldCode).
                     key = FoldCode(importTrimmed(v));
@@ -316,6 +390,8 @@ MasterImport::Result MasterImport::run(const QList<ImportFieldMap>& map, const D
                     requirePlainText(a, v, rowNo);
                     name = v;
                 }
+                // A column a category already filled (its key) is not named twice.
+                if (names.contains(a.column.name, Qt::CaseInsensitive)) continue;
                 names << a.column.name;
                 // A sheet typed with a Chinese input method holds full-width
                 // digits and letters in its codes.

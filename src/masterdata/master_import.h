@@ -16,7 +16,13 @@ class DataSet;
 // Each preview row gives every mapped column its value by the field map's
 // rule (importFieldValue); the date columns Firstdate, InDate and
 // ContractDate read the source text as a day number (day 0 = 1899-12-30)
-// and store "yyyy-MM-dd"; SortName is never read from the source. Where the
+// and store "yyyy-MM-dd". The category ("类别", SortName) of goods, partners
+// and suppliers is one of their category tree: a value naming a category
+// (by its name, or its key) writes its key (SortCode) and name; a value
+// from the file that names none, or a name two categories share, refuses
+// the import; a leading text or default alone that names none is written
+// as the name only. Records without a tree never read SortName from the
+// source. Where the
 // table keeps search letters (PY, WBH, WB), a row that writes a Name gets
 // the letters of that name from the dictionary the edit dialogs use
 // (spellDictionaryFile()); they are never read from the source. The key

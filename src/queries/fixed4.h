@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 
@@ -25,6 +26,12 @@ public:
     // 0, a tie goes to the even whole number), for sums done in a
     // statement. `column` is a column name of the program's own.
     static QString unitsSql(const QString& column);
+    // SQL of a money figure worked out exactly from columns of the program's
+    // own: `terms` ("Sums", "-CostSum", "+BCostSum") added in whole
+    // ten-thousandths, summed over the rows of a group when `sum` is set,
+    // and given back as a number. A total of a million rows then carries no
+    // binary residue ("387001609.219999" where 387001609.22 is meant).
+    static QString exactSql(const QStringList& terms, bool sum);
 
     std::int64_t units() const { return units_; }
     double toDouble() const { return double(units_) / 10000.0; }

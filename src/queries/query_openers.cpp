@@ -78,17 +78,26 @@ QList<QueryOpener> buildOpeners() {
           "select GoodsId,GoodsName,Unit,Standard,model,Factory,Brand,Sum(Quantity) as Quantity,sum(sums) as sums,"
           "sum(TaxSums) as TaxSums,sum(BackQty) as BackQty,sum(BackSum) as Backsum  from QueryOutDlt",
           "  group by  GoodsId,GoodsName,Unit,Standard,model,Factory,Brand order by GoodsId", C),
+        // The gross profit and the money sums add up each figure's whole
+        // ten-thousandths (Fixed4::exactSql): no binary residue in a profit.
         o("N45", "FrmOutGainDlt", "TFrmOutCondDlt", "TFrmOutGainDlt",
-          "select *,Sums-BackSum-Costsum+BCostSum as GainSum from QueryOutGain", " order by GoodsId", C),
+          "select *,(tenThousandths(Sums)-tenThousandths(BackSum)-tenThousandths(Costsum)+tenThousandths(BCostSum))"
+          "/10000.0 as GainSum from QueryOutGain",
+          " order by GoodsId", C),
         o("NQryOutGain", "FrmOutGain", "TFrmOutCondDlt", "TFrmOutGain",
-          "select GoodsId,GoodsName,Unit,Model,Standard,Sum(Quantity) as Quantity,sum(Sums) as sums,"
-          "sum(BackQty) as BackQty,sum(BackSum) as BackSum, sum(CostSum-BCostSum) as CostSum,"
-          "sum(Sums-BackSum-CostSum+BCostSum)as GainSum from QueryOutGain",
+          "select GoodsId,GoodsName,Unit,Model,Standard,Sum(Quantity) as Quantity,"
+          "sum(tenThousandths(Sums))/10000.0 as sums,sum(BackQty) as BackQty,"
+          "sum(tenThousandths(BackSum))/10000.0 as BackSum,"
+          "(sum(tenThousandths(CostSum))-sum(tenThousandths(BCostSum)))/10000.0 as CostSum,"
+          "(sum(tenThousandths(Sums))-sum(tenThousandths(BackSum))-sum(tenThousandths(CostSum))"
+          "+sum(tenThousandths(BCostSum)))/10000.0 as GainSum from QueryOutGain",
           " group by  GoodsId,GoodsName,Model,Standard,Unit order by GoodsId", C),
         o("NOutClientGain", "FrmOutClientGain", "TFrmOutCondDlt", "TFrmOutClientGain",
-          "select Client,ClientName,Sum(Quantity) as Quantity,sum(Sums) as sums,sum(CostSum-BCostSum) as CostSum,"
-          "sum(Sums-BackSum-CostSum+BCostSum)as GainSum,sum(BackQty) as BackQty,sum(BackSum) as BackSum  "
-          "from QueryOutGain",
+          "select Client,ClientName,Sum(Quantity) as Quantity,sum(tenThousandths(Sums))/10000.0 as sums,"
+          "(sum(tenThousandths(CostSum))-sum(tenThousandths(BCostSum)))/10000.0 as CostSum,"
+          "(sum(tenThousandths(Sums))-sum(tenThousandths(BackSum))-sum(tenThousandths(CostSum))"
+          "+sum(tenThousandths(BCostSum)))/10000.0 as GainSum,sum(BackQty) as BackQty,"
+          "sum(tenThousandths(BackSum))/10000.0 as BackSum from QueryOutGain",
           " group by  Client,ClientName order by Client", C),
         o("NQryOutBack", "FrmOutBack", "TFrmOutCondDlt", "TFrmOutBack", "select * from QueryOutBack", kDetailOrder,
           C),

@@ -1,9 +1,12 @@
 #include "shell/footer_sums.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "foundation/common.h"
+#include "foundation/number_format.h"
+#include "foundation/session.h"
 #include "shell/window_metadata.h"
 
 namespace qv {
@@ -49,20 +52,22 @@ constexpr int kTotalDecimals = 6;
 constexpr long double kUnitsPerOne = 1e6L;
 
 QString wholeUnitsText(__int128 units, int decimals, bool dropTrailingZeros) {
-    // Round the millionths to `decimals` places, halves away from zero.
+    // Round the millionths to `decimals` places, halves away from zero; more
+    // places than a total counts are zeros.
+    const int counted = std::clamp(decimals, 0, kTotalDecimals);
     const bool negative = units < 0;
     unsigned __int128 u = negative ? static_cast<unsigned __int128>(-units) : static_cast<unsigned __int128>(units);
     unsigned __int128 step = 1;
-    for (int i = decimals; i < kTotalDecimals; ++i) step *= 10;
+    for (int i = counted; i < kTotalDecimals; ++i) step *= 10;
     u = (u + step / 2) / step;
     QString digits;
     do {
         digits.prepend(QLatin1Char(char('0' + int(u % 10))));
         u /= 10;
     } while (u != 0);
-    while (digits.size() <= decimals) digits.prepend(QLatin1Char('0'));
-    QString whole = digits.left(digits.size() - decimals);
-    QString fraction = digits.right(decimals);
+    while (digits.size() <= counted) digits.prepend(QLatin1Char('0'));
+    QString whole = digits.left(digits.size() - counted);
+    QString fraction = digits.right(counted) + QString(std::max(0, decimals - counted), QLatin1Char('0'));
     if (dropTrailingZeros)
         while (!fraction.isEmpty() && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
     QString text = whole;
@@ -70,6 +75,53 @@ QString wholeUnitsText(__int128 units, int decimals, bool dropTrailingZeros) {
     const bool zero = whole == QLatin1String("0") && fraction.count(QLatin1Char('0')) == fraction.size();
     return negative && !zero ? QLatin1Char('-') + text : text;
 }
+
+// The millionths a figure stands for. Below 2^32 a double tells every
+// millionth apart, and the nearest one is the figure. From there on it no
+// longer does (9999999999999.99 is held as 9999999999999.990234375): the
+// figure is the shortest decimal that reads back as the double, the one it
+// was written from, so that totals of 17 digits come out whole instead of
+// gathering the binary residue of every row.
+__int128 millionthsOf(double value) {
+    const long double scaled = static_cast<long double>(value) * kUnitsPerOne;
+    if (std::fabs(value) < 4294967296.0) return static_cast<__int128>(std::roundl(scaled));
+    // Far beyond any figure the program keeps, a value stops at a bound
+    // that whole numbers of 128 bits still hold.
+    constexpr long double kBound = 1e36L;
+    if (std::fabs(value) >= 1e29) return static_cast<__int128>(std::clamp(std::roundl(scaled), -kBound, kBound));
+    // "-d.ddddde+XX": at most 17 significant digits.
+    char buf[40];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    __int128 mantissa = 0;
+    int digitsAfterPoint = 0;
+    bool afterPoint = false;
+    for (; p < written.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+            continue;
+        }
+        mantissa = mantissa * 10 + (*p - '0');
+        if (afterPoint) ++digitsAfterPoint;
+    }
+    int exponent = 0;
+    if (p < written.ptr) std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
+    // value = mantissa x 10^(exponent - digitsAfterPoint); in millionths:
+    int shift = exponent - digitsAfterPoint + kTotalDecimals;
+    for (; shift > 0; --shift) mantissa *= 10;
+    if (shift < 0) {
+        __int128 divisor = 1;
+        for (; shift < 0; ++shift) divisor *= 10;
+        mantissa = (mantissa + divisor / 2) / divisor;
+    }
+    return negative ? -mantissa : mantissa;
+}
+
+// The decimals money totals are written with: the set's amount decimals
+// ("金额小数", 0 to 4).
+int moneyDecimals() { return std::clamp(session().AmountDecimals, 0, 4); }
 
 }  // namespace
 
@@ -82,11 +134,7 @@ TotalKind totalKindOf(const QString& field) {
 
 void ColumnTotal::add(double value) {
     if (!std::isfinite(value)) return;
-    // Far beyond any figure the program keeps, a value stops at a bound
-    // that whole numbers of 128 bits still hold.
-    constexpr long double kBound = 1e36L;
-    const long double units = std::clamp(std::roundl(static_cast<long double>(value) * kUnitsPerOne), -kBound, kBound);
-    units_ += static_cast<__int128>(units);
+    units_ += millionthsOf(value);
 }
 
 void ColumnTotal::add(const QVariant& value) {
@@ -100,14 +148,19 @@ double ColumnTotal::value() const { return static_cast<double>(static_cast<long 
 
 QString totalText(const ColumnTotal& total, TotalKind kind) {
     if (kind == TotalKind::Quantity) return wholeUnitsText(total.units_, kQuantityDecimals, true);
-    return wholeUnitsText(total.units_, 2, false);
+    return wholeUnitsText(total.units_, moneyDecimals(), false);
+}
+
+QString formattedTotalText(const ColumnTotal& total, const QString& format) {
+    return applyNumberFormat(wholeUnitsText(total.units_, numberFormatDecimals(format), false), format);
 }
 
 QString footerTotalText(const DataSet& ds, const QString& field, const ColumnTotal& total) {
     const int f = ds.fieldIndex(field);
     if (f >= 0) {
         const FieldDef& def = ds.fieldDef(f);
-        if (def.isNumeric() && !def.displayFormat.isEmpty()) return ds.displayText(f, total.value());
+        // The exact total in the field's format, never through a double.
+        if (def.isNumeric() && !def.displayFormat.isEmpty()) return formattedTotalText(total, def.displayFormat);
     }
     return totalText(total, totalKindOf(field));
 }

@@ -36,9 +36,9 @@ QList<FooterCell> queryFooterCells(const QStringList& fields);
 // nulls add nothing, 0 for a missing field or an inactive dataset.
 double fieldSum(const DataSet& ds, const QString& field);
 
-// How a total is written: money with its two decimals; quantities by the
-// quantity rule (the decimals a stored quantity keeps, trailing zeros
-// dropped), as the grid writes a quantity.
+// How a total is written: money with the set's amount decimals ("金额小数");
+// quantities by the quantity rule (the decimals a stored quantity keeps,
+// trailing zeros dropped), as the grid writes a quantity.
 enum class TotalKind { Money, Quantity };
 // The kind of a column's total by its field: the set's quantity columns and
 // any field whose name ends in "Qty" or "Quantity" hold quantities,
@@ -46,8 +46,8 @@ enum class TotalKind { Money, Quantity };
 TotalKind totalKindOf(const QString& field);
 
 // A column's total added up exactly: each figure counts as a whole number
-// of millionths, so hundreds of thousands of rows leave no residue of
-// binary fractions in the total. Nulls, texts that are no number and
+// of millionths (the decimal it was written as, however large), so hundreds
+// of thousands of rows leave no residue of binary fractions in the total. Nulls, texts that are no number and
 // values that are not finite add nothing. Rows read in steps add up step
 // by step (add(const ColumnTotal&)) to the same total as all at once.
 class ColumnTotal {
@@ -60,15 +60,19 @@ public:
 
 private:
     friend QString totalText(const ColumnTotal&, TotalKind);
+    friend QString formattedTotalText(const ColumnTotal&, const QString&);
     __int128 units_ = 0;
 };
 
-// A total written out: every digit, never an exponent, money with two
-// decimals, quantities by the quantity rule.
+// A total written out: every digit, never an exponent, money with the
+// set's amount decimals (halves away from zero), quantities by the quantity
+// rule. The one place totals are written.
 QString totalText(const ColumnTotal& total, TotalKind kind);
+// A total written out whole in a field's display format ("#,##0.00").
+QString formattedTotalText(const ColumnTotal& total, const QString& format);
 // The one way a footer (and the printed total under it) writes the total of
-// a dataset's field: in the field's own display format when it has one
-// ("#,##0.00"), else by totalText for the field's kind.
+// a dataset's field: the exact total in the field's own display format when
+// it has one ("#,##0.00"), else by totalText for the field's kind.
 QString footerTotalText(const DataSet& ds, const QString& field, const ColumnTotal& total);
 
 // Totals of some fields over the rows a dataset shows, kept as rows come:

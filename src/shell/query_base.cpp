@@ -1,5 +1,7 @@
 #include "shell/query_base.h"
 
+#include <algorithm>
+
 #include "foundation/closing_steps.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
@@ -122,7 +124,28 @@ void QueryWindowLogic::runQuery() {
     ADOQueryBill.readAll();
 }
 
+void QueryWindowLogic::declareMoneyFields() {
+    if (MoneyFields.isEmpty()) return;
+    // The parameters window may change the decimals while the window is open.
+    const QString format = DecimalMask(std::clamp(session().AmountDecimals, 0, 4));
+    QList<FieldDef> declared = ADOQueryBill.declaredFields();
+    for (const QString& name : MoneyFields) {
+        auto it = std::find_if(declared.begin(), declared.end(),
+                               [&](const FieldDef& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == declared.end()) {
+            FieldDef d;
+            d.name = name;
+            d.type = QMetaType::Double;
+            declared << d;
+            it = declared.end() - 1;
+        }
+        it->displayFormat = format;
+    }
+    ADOQueryBill.declareFields(declared);
+}
+
 void QueryWindowLogic::startQuery() {
+    declareMoneyFields();
     const QList<SortKey> sort = ADOQueryBill.sortKeys();
     const QString whole = statementText();
     const QString where = statementWhere();

@@ -90,6 +90,11 @@ public:
     // Fields a window sums in its footer besides those the window metadata
     // names (exact names).
     QStringList FooterSumFields;
+    // Columns of the statement that hold money: each run declares them
+    // numbers in the set's amount decimals ("金额小数", DecimalMask), so
+    // their cells, footer totals, print and exports show every amount in
+    // that one format. Each must be a column the statement returns.
+    QStringList MoneyFields;
 
     // The footer cells of the layout's columns (a window with footers of its
     // own gives them here).
@@ -131,6 +136,8 @@ public:
     bool ReadAllColumns = true;
     // The fields the rows hold (empty: all).
     QStringList readFields() const;
+    // Declares MoneyFields in the set's amount decimals as they are now.
+    void declareMoneyFields();
     // Closes the rows (the clear button).
     void clearQuery();
 

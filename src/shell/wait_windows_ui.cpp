@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "foundation/database_wait.h"
@@ -69,6 +72,16 @@ public:
             shown = own_;
         }
         shown->turn();
+        // What the wait waits for, when another program tells it (a month
+        // close at another computer); the job's own text comes back after.
+        const QString holder = lockWaitHolderText();
+        if (!holder.isEmpty()) {
+            if (!told_) {
+                told_ = shown;
+                toldOver_ = shown->Label1->text();
+            }
+            shown->Label1->setText(holder + QStringLiteral(",请稍候... ..."));
+        }
         // A wait whose end the data layer does not see (a statement stepped
         // outside it) ends at the first timer after it: the waits turn the
         // loop without timers.
@@ -76,7 +89,7 @@ public:
             over_ = new QTimer(qApp);
             over_->setSingleShot(true);
             over_->setInterval(200);
-            QObject::connect(over_, &QTimer::timeout, [this] { delete own_.data(); });
+            QObject::connect(over_, &QTimer::timeout, [this] { lockWaitEnded(); });
         }
         over_->start();
         // Timers wait for the statement: what they run would mostly want the
@@ -84,7 +97,11 @@ public:
         CloseRefusal refusal;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
     }
-    void lockWaitEnded() override { delete own_.data(); }
+    void lockWaitEnded() override {
+        if (told_) told_->Label1->setText(toldOver_);
+        told_ = nullptr;
+        delete own_.data();
+    }
     void working() override {
         if (TFrmShowMess* shown = FrmShowMess()) shown->turn();
         // As in a lock wait: the timers' work waits for the job's.
@@ -93,17 +110,30 @@ public:
     }
     void runJob(const std::function<void(const std::function<void(int)>&)>& job,
                 const std::function<void(int)>& shown) override {
-        if (FrmShowMess()) {
+        // A caller that shows the progress itself has its own window.
+        if (shown && !FrmShowMess()) {
             runWhilePainting(job, shown);
             return;
         }
-        PleaseWait wait;
-        runWhilePainting(job, shown);
+        std::optional<PleaseWait> wait;
+        if (!FrmShowMess()) wait.emplace();
+        // A job that tells how far it has come shows it under the text.
+        const QPointer<TFrmShowMess> window = FrmShowMess();
+        runWhilePainting(job, [&](int p) {
+            if (window) {
+                window->PB->setTextVisible(true);
+                window->setProgress(p, 100);
+            }
+            if (shown) shown(p);
+        });
     }
 
 private:
     QPointer<TFrmShowMess> own_;
     QPointer<QTimer> over_;
+    // The window whose text tells what the wait waits for, and its own text.
+    QPointer<TFrmShowMess> told_;
+    QString toldOver_;
 };
 
 }  // namespace

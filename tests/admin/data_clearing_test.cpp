@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "admin/data_clearing.h"
 #include "admin/data_clearing_window.h"
@@ -16,10 +20,12 @@
 #include "documents/bill_number.h"
 #include "foundation/connection_settings.h"
 #include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
 #include "support/folder_drop.h"
 
+#include "shell/wait_windows_ui.h"
 using namespace qv;
 
 namespace {
@@ -212,10 +218,10 @@ TEST_F(DataClearingTest, ARefusalOfTheFileSaysWhatToDoBeforeSQLitesWords) {
         Database other;
         other.open(db().fileName());
         other.begin();
-        db().exec("PRAGMA busy_timeout = 0");
+        LockWait::busyWait = std::chrono::milliseconds(0);
         EXPECT_FALSE(DataClearing(db()).clearAll({}));
+        LockWait::busyWait = kBusyWait;
         EXPECT_EQ(msgs().lastText(), "清理不成功!\n帐套数据正被其他用户使用,请稍后再试。\ndatabase is locked");
-        db().exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyWait.count()));
         other.rollback();
     }
     EXPECT_EQ(counts(), before);
@@ -225,11 +231,42 @@ TEST_F(DataClearingTest, ARefusalOfTheFileSaysWhatToDoBeforeSQLitesWords) {
         DMData().open(folder);
         drop.drop();
         EXPECT_FALSE(DataClearing(db()).clearBusinessData({}));
-        EXPECT_EQ(msgs().lastText(), "清理不成功!\n" + unreachableFileAdvice(folder) + "\ndisk I/O error");
+        // The clearing's own connection meets the dropped folder as it opens.
+        EXPECT_EQ(msgs().lastText(), "清理不成功!\n" + unreachableFileAdvice(folder) + "\nunable to open database file");
         drop.comeBack();
         DMData().open(folder);
     }
     EXPECT_EQ(counts(), before);
+}
+
+// The clearing's long deletes go on beside the windows, which keep
+// painting throughout: at every step it reports, the event loop turns.
+TEST_F(DataClearingTest, TheWindowsKeepPaintingWhileTheClearingRuns) {
+    fillEveryTable();
+    installDatabaseWaitWindows();
+    std::atomic<int> ticks{0};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    QList<int> reported;
+    int turned = 0;
+    jobProgressHook() = [&](int p) {
+        reported << p;
+        const int before = ticks;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ticks == before && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        turned += ticks > before ? 1 : 0;
+    };
+    QList<int> shown;
+    const bool cleared = DataClearing(db()).clearAll([&](int p) { shown << p; });
+    jobProgressHook() = nullptr;
+    setDatabaseWaitView(nullptr);
+
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(reported, (QList<int>{20, 40, 60, 80}));
+    EXPECT_EQ(turned, reported.size());
+    EXPECT_EQ(shown.last(), 100);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM GsInOutDlt").toInt(), 0);
 }
 
 TEST_F(DataClearingTest, TheWindowOpensOnCancelAndClearsWithTheMouse) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -13,10 +14,13 @@
 #include <mutex>
 #include <thread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "admin/acct_file_commands_ui.h"
 #include "admin/acct_file_maintenance.h"
+#include "admin/backup_exit_dialog.h"
 #include "admin/backup_exit.h"
+#include "admin/month_closing.h"
 #include "foundation/data_modules.h"
 #include "foundation/database_wait.h"
 #include "foundation/session.h"
@@ -100,6 +104,9 @@ protected:
     void TearDown() override {
         AcctFileMaintenance::stepHook() = nullptr;
         BackupAtExit::stepHook() = nullptr;
+        MonthClosing::stepHook() = nullptr;
+        LockWait::waitHook() = nullptr;
+        LockWait::busyWait = kBusyWait;
         jobProgressHook() = nullptr;
         setDatabaseWaitView(nullptr);
         BackupAtExit::firstStepPages = 64;
@@ -142,29 +149,37 @@ TEST_F(LongJobTest, TheRepairsWindowShowsItsLabelAndMovingBarWhileTheLoopTurns) 
         if (TFrmShowProcMess* w = repairWindow(); w && w->isVisible())
             looks.append({w->isVisible(), w->Lb->text(), w->PB->value()});
     });
-    std::atomic<bool> turnedInCompaction{false}, turnedInPasses{false};
+    std::atomic<bool> turnedInCompaction{false}, turnedInCheck{false}, turnedInPasses{false};
     AcctFileMaintenance::stepHook() = [&](AcctFileMaintenance::Step step) {
         if (step == AcctFileMaintenance::Step::CopyWritten) turnedInCompaction = turns.waitFor(3);
     };
+    // The compaction's figures (0..100) before the passes' (40..100 of the
+    // bar), each waited for until the window has shown it.
+    bool compactionOver = false;
     jobProgressHook() = [&](int p) {
-        if (p >= 60 && !turnedInPasses) turnedInPasses = turns.waitFor(3);
+        if (!compactionOver && p >= 50 && p < 100 && !turnedInCheck) turnedInCheck = turns.waitFor(3);
+        if (!compactionOver && p == 100) compactionOver = true;
+        if (compactionOver && p >= 60 && !turnedInPasses) turnedInPasses = turns.waitFor(3);
     };
     AcctFileCommands::repair(nullptr);
     turns.stop();
 
     EXPECT_EQ(msgs().lastText(), "数据修复成功！");
     EXPECT_TRUE(turnedInCompaction);
+    EXPECT_TRUE(turnedInCheck);
     EXPECT_TRUE(turnedInPasses);
     EXPECT_LE(turns.longestGap().count(), 500);
     ASSERT_FALSE(looks.isEmpty());
-    bool compacting = false, between = false;
+    bool compacting = false, withinCompaction = false, between = false;
     for (qsizetype i = 0; i < looks.size(); ++i) {
         EXPECT_EQ(looks[i].label, "正在整理数据，请稍候... ...");
         if (i > 0) EXPECT_GE(looks[i].bar, looks[i - 1].bar);
         compacting = compacting || looks[i].bar == 20;
+        withinCompaction = withinCompaction || (looks[i].bar > 20 && looks[i].bar < 40);
         between = between || (looks[i].bar > 40 && looks[i].bar < 100);
     }
-    EXPECT_TRUE(compacting) << "the bar did not stand at 20 during the compaction";
+    EXPECT_TRUE(compacting) << "the bar did not start at 20 for the compaction";
+    EXPECT_TRUE(withinCompaction) << "the bar did not move during the compaction";
     EXPECT_TRUE(between) << "the bar did not move on during the passes";
     EXPECT_EQ(repairWindow(), nullptr);
     EXPECT_EQ(db().scalar("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G7'").toDouble(), 4);
@@ -177,10 +192,14 @@ TEST_F(LongJobTest, ABackupKeepsTheLoopTurningUnderThePleaseWaitWindow) {
     growSet(200);
     BackupAtExit::firstStepPages = BackupAtExit::mostStepPages = 16;
     int shownAtTurns = 0;
-    LoopTurns turns([&] { shownAtTurns += pleaseWaitShown() ? 1 : 0; });
+    QList<int> bars;
+    LoopTurns turns([&] {
+        shownAtTurns += pleaseWaitShown() ? 1 : 0;
+        if (TFrmShowMess* w = FrmShowMess(); w && w->PB->isVisible()) bars << w->PB->value();
+    });
     std::atomic<bool> turnedInCopy{false};
     BackupAtExit::stepHook() = [&](int step) {
-        if (step == 3) turnedInCopy = turns.waitFor(3);
+        if (step == 3 || step == 8) turnedInCopy = turns.waitFor(3);
     };
     target_ = folder() + "/turning";
     msgs().answer(Messages::Button::Ok);
@@ -190,6 +209,11 @@ TEST_F(LongJobTest, ABackupKeepsTheLoopTurningUnderThePleaseWaitWindow) {
     EXPECT_EQ(msgs().lastText(), "备份成功！");
     EXPECT_TRUE(turnedInCopy);
     EXPECT_GE(shownAtTurns, 3);
+    // The window shows how much is copied, the figure moving on.
+    ASSERT_FALSE(bars.isEmpty());
+    EXPECT_LT(bars.first(), bars.last());
+    EXPECT_GT(bars.last(), 0);
+    EXPECT_LT(bars.first(), 100);
     EXPECT_LE(turns.longestGap().count(), 500);
     EXPECT_FALSE(pleaseWaitShown());
     QString why;
@@ -199,8 +223,12 @@ TEST_F(LongJobTest, ABackupKeepsTheLoopTurningUnderThePleaseWaitWindow) {
 
 // On a set shared through a network folder (the rollback journal), another
 // workstation's saves during a backup each wait for one step of it at most,
-// well within a second; the set changed, the copy starts again, and after
-// a few starts it takes the rest at once: the backup holds every save.
+// well within a second, and the backup ends all the same without ever
+// holding the set long: the pages the saves wrote (some copied long before)
+// are copied again, and the backup is the set as it stood after the last
+// save. A save that tells nothing of its pages (a program of an earlier
+// version, SQLite's own file layer) makes the copy start again, which ends
+// too.
 TEST_F(LongJobTest, SavesElsewhereDuringABackupWaitForOneStepAtMost) {
     DMData().close();
     FilesystemAs network(kNfs);
@@ -210,68 +238,85 @@ TEST_F(LongJobTest, SavesElsewhereDuringABackupWaitForOneStepAtMost) {
     DMData().close();
     BackupAtExit::firstStepPages = BackupAtExit::mostStepPages = 8;
 
-    // The other workstation: one save each time it is asked, timed.
-    std::mutex mutex;
-    std::condition_variable asked, saved;
-    int wanted = 0, done = 0;
-    bool stop = false;
-    std::vector<milliseconds> took;
-    std::thread workstation([&] {
-        Database other;
-        other.open(dataFile());
-        for (;;) {
-            {
-                std::unique_lock lock(mutex);
-                asked.wait(lock, [&] { return stop || wanted > done; });
-                if (stop) break;
+    // The steps each copy took: one that knows the pages the saves wrote
+    // copies those again, one that does not starts again.
+    int steps[2] = {0, 0};
+    for (const bool tellsPages : {true, false}) {
+        SCOPED_TRACE(tellsPages ? "this program's saves" : "saves that tell nothing");
+        // The other workstation: one save each time it is asked, timed. It
+        // changes the first rows too, whose pages the copy took first.
+        std::mutex mutex;
+        std::condition_variable asked, saved;
+        int wanted = 0, done = 0;
+        bool stop = false;
+        std::vector<milliseconds> took;
+        std::thread workstation([&] {
+            sqlite3* other = nullptr;
+            sqlite3_open_v2(QFile::encodeName(dataFile()).constData(), &other, SQLITE_OPEN_READWRITE,
+                            tellsPages ? nullptr : "unix");
+            sqlite3_busy_timeout(other, 20000);
+            for (;;) {
+                {
+                    std::unique_lock lock(mutex);
+                    asked.wait(lock, [&] { return stop || wanted > done; });
+                    if (stop) break;
+                }
+                const Clock::time_point begun = Clock::now();
+                const QByteArray sql = QStringLiteral("BEGIN IMMEDIATE; UPDATE AcctInfo SET CorpName = 'save %1'; "
+                                                      "UPDATE Ballast SET x = zeroblob(2000 + %1) WHERE rowid <= 3; "
+                                                      "COMMIT")
+                                           .arg(done + 1)
+                                           .toUtf8();
+                EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+                const auto ms = std::chrono::duration_cast<milliseconds>(Clock::now() - begun);
+                std::lock_guard lock(mutex);
+                took.push_back(ms);
+                ++done;
+                saved.notify_all();
             }
-            const Clock::time_point begun = Clock::now();
-            {
-                Transaction t(other);
-                other.execute("UPDATE AcctInfo SET CorpName = :n", {{"n", QStringLiteral("save %1").arg(done + 1)}});
-                t.commit();
+            sqlite3_close(other);
+        });
+        // Three saves, each asked for just before a step, so that it meets
+        // the copy in that step, and waited for before the next: each can
+        // only have got in while the copy went on.
+        const QList<int> savingAt{30, 60, 90};
+        bool allSaved = true;
+        BackupAtExit::stepHook() = [&](int step) {
+            std::unique_lock lock(mutex);
+            steps[tellsPages ? 0 : 1] = step;
+            if (savingAt.contains(step)) {
+                ++wanted;
+                asked.notify_all();
+            } else if (savingAt.contains(step - 1)) {
+                allSaved = saved.wait_for(lock, std::chrono::seconds(20), [&] { return done >= wanted; }) && allSaved;
             }
-            const auto ms = std::chrono::duration_cast<milliseconds>(Clock::now() - begun);
+        };
+        const QString target = folder() + (tellsPages ? "/busy.QVB" : "/busy2.QVB");
+        const bool copied = BackupAtExit::copyTo(session().AcctDataPath, target);
+        {
             std::lock_guard lock(mutex);
-            took.push_back(ms);
-            ++done;
-            saved.notify_all();
+            stop = true;
         }
-        other.close();
-    });
-    // Three saves, each asked for just before a step, so that it meets the
-    // copy in that step, and waited for before the next: each can only
-    // have got in while the copy went on. Each change makes the copy start
-    // again; after the third it takes the rest at once.
-    const QList<int> savingAt{5, 12, 20};
-    bool allSaved = true;
-    BackupAtExit::stepHook() = [&](int step) {
-        std::unique_lock lock(mutex);
-        if (savingAt.contains(step)) {
-            ++wanted;
-            asked.notify_all();
-        } else if (savingAt.contains(step - 1)) {
-            allSaved = saved.wait_for(lock, std::chrono::seconds(20), [&] { return done >= wanted; }) && allSaved;
-        }
-    };
-    const bool copied = BackupAtExit::copyTo(session().AcctDataPath, folder() + "/busy.QVB");
-    {
-        std::lock_guard lock(mutex);
-        stop = true;
-    }
-    asked.notify_all();
-    workstation.join();
+        asked.notify_all();
+        workstation.join();
+        BackupAtExit::stepHook() = nullptr;
 
-    EXPECT_TRUE(copied) << msgs().lastText().toStdString();
-    EXPECT_TRUE(allSaved);
-    ASSERT_EQ(took.size(), 3u);
-    for (const milliseconds ms : took) EXPECT_LT(ms.count(), 1000);
-    Database backup;
-    backup.open(folder() + "/busy.QVB");
-    EXPECT_EQ(backup.scalar("SELECT CorpName FROM AcctInfo").toString(), "save 3");
-    EXPECT_EQ(backup.scalar("SELECT count(*) FROM Ballast").toInt(), 600);
-    EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
-    backup.close();
+        EXPECT_TRUE(copied) << msgs().lastText().toStdString();
+        EXPECT_TRUE(allSaved);
+        ASSERT_EQ(took.size(), 3u);
+        for (const milliseconds ms : took) EXPECT_LT(ms.count(), 1000);
+        Database backup;
+        backup.open(target);
+        EXPECT_EQ(backup.scalar("SELECT CorpName FROM AcctInfo").toString(), "save 3");
+        EXPECT_EQ(backup.scalar("SELECT group_concat(length(x)) FROM Ballast WHERE rowid <= 3").toString(),
+                  "2003,2003,2003");
+        EXPECT_EQ(backup.scalar("SELECT count(*) FROM Ballast").toInt(), 600);
+        EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+        backup.close();
+        // The backup's page log goes with it.
+        EXPECT_FALSE(QFile::exists(dataFile() + "-pages"));
+    }
+    EXPECT_LT(steps[0] + 40, steps[1]);
 }
 
 // A save that finds the set held by another connection's write shows the
@@ -348,4 +393,175 @@ TEST_F(LongJobTest, ASaveWaitingForAnotherConnectionsWriteShowsTheWaitAndComplet
         EXPECT_EQ(db().scalar("SELECT CorpName || '/' || Tel FROM AcctInfo").toString(), "other/mine");
         db().execute("UPDATE AcctInfo SET CorpName = '', Tel = ''");
     }
+}
+
+// On a shared set, a save at another computer that meets a month close's
+// writing waits for it to end, past the busy wait, and its wait window says
+// what it waits for; a write that tells nothing is waited for only as long
+// as the busy wait.
+TEST_F(LongJobTest, ASaveElsewhereWaitsForAMonthClosesWritingAndSaysWhatItWaitsFor) {
+    installDatabaseWaitWindows();
+    DMData().close();
+    FilesystemAs network(kNfs);
+    DMData().open(session().AcctDataPath);
+    db().execute("INSERT INTO GoodsOut (BillNo, Dates) VALUES ('XS1', '2024-03-10')");
+    LockWait::busyWait = milliseconds(300);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false, heldLongEnough = false, saveOver = false;
+    milliseconds longestWait{0};
+    QString waitedFor;
+    // The wait's tries on this thread: how long, for what, and what the
+    // wait window said at the try before.
+    QStringList labels;
+    LockWait::waitHook() = [&](milliseconds waited, const QString& holder) {
+        if (QThread::currentThread() != qApp->thread()) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<TFrmShowMess*>(w); m && m->isVisible()) labels << m->Label1->text();
+        std::lock_guard lock(mutex);
+        longestWait = std::max(longestWait, waited);
+        if (!holder.isEmpty()) waitedFor = holder;
+        if (waited >= 2 * LockWait::busyWait) heldLongEnough = true;
+        changed.notify_all();
+    };
+
+    struct Case {
+        const char* name;
+        bool monthClose;  // else a plain write that tells nothing
+    } cases[] = {{"a month close", true}, {"a plain write", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writing = heldLongEnough = saveOver = false;
+        longestWait = milliseconds(0);
+        waitedFor.clear();
+        labels.clear();
+        bool closed = false;
+        std::thread elsewhere([&] {
+            Database other;
+            other.open(dataFile());
+            const auto holdUntilWaitedFor = [&] {
+                std::unique_lock lock(mutex);
+                writing = true;
+                changed.notify_all();
+                changed.wait_for(lock, std::chrono::seconds(20), [&] { return heldLongEnough || saveOver; });
+            };
+            if (c.monthClose) {
+                MonthClosing::stepHook() = [&](MonthClosing::Step step) {
+                    if (step == MonthClosing::Step::Writing) holdUntilWaitedFor();
+                };
+                closed = MonthClosing(other).close({2024, 3});
+                MonthClosing::stepHook() = nullptr;
+            } else {
+                Transaction t(other);
+                other.execute("UPDATE AcctInfo SET CorpName = 'other'");
+                holdUntilWaitedFor();
+                t.commit();
+            }
+            other.close();
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return writing; });
+        }
+        bool saved = false;
+        try {
+            Transaction t(db());
+            db().execute("UPDATE AcctInfo SET Tel = 'mine'");
+            t.commit();
+            saved = true;
+        } catch (const DbError&) {
+        }
+        {
+            std::lock_guard lock(mutex);
+            saveOver = true;
+            changed.notify_all();
+        }
+        elsewhere.join();
+
+        if (c.monthClose) {
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(saved);
+            EXPECT_GE(longestWait, 2 * LockWait::busyWait);
+            EXPECT_TRUE(waitedFor.contains(QStringLiteral("正在月结"))) << waitedFor.toStdString();
+            EXPECT_TRUE(labels.contains(waitedFor + QStringLiteral(",请稍候... ...")));
+            EXPECT_EQ(db().scalar("SELECT count(*) FROM Monstat WHERE Years = 2024 AND Months = 3").toInt(), 1);
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(waitedFor.isEmpty());
+            EXPECT_LT(longestWait, 2 * LockWait::busyWait);
+        }
+        EXPECT_FALSE(pleaseWaitShown());
+    }
+}
+
+// A restore shows how much of the backup is copied, the please-wait
+// window's bar moving on as the copy goes, the windows painting.
+TEST_F(LongJobTest, ARestoreShowsHowMuchIsCopied) {
+    installDatabaseWaitWindows();
+    growSet(1200);
+    const QString backup = folder() + "/Backup/big.QVB";
+    QDir().mkpath(folder() + "/Backup");
+    ASSERT_TRUE(BackupAtExit::copyTo(session().AcctDataPath, backup));
+    AcctFileCommands::chooseBackupSource() = [&](QWidget*, const QString&) { return backup; };
+    bool ended = false;
+    AcctFileCommands::endProgram() = [&] { ended = true; };
+    QList<int> bars;
+    LoopTurns turns([&] {
+        if (TFrmShowMess* w = FrmShowMess(); w && w->PB->isVisible()) bars << w->PB->value();
+    });
+    // Each figure of the copy waited for until the window has shown it.
+    jobProgressHook() = [&](int p) {
+        if (p > 0 && p < 95) turns.waitFor(2);
+    };
+    msgs().answer(Messages::Button::Ok);
+    AcctFileCommands::restore(nullptr);
+    turns.stop();
+    AcctFileCommands::endProgram() = [] {};
+    AcctFileCommands::chooseBackupSource() = [](QWidget*, const QString&) { return QString(); };
+
+    EXPECT_EQ(msgs().lastText(), "恢复成功,请重新进入系统！");
+    EXPECT_TRUE(ended);
+    QList<int> between;
+    for (const int b : bars)
+        if (b > 0 && b < 100 && !between.contains(b)) between << b;
+    EXPECT_GE(between.size(), 2) << "the bar did not move while the backup was copied";
+}
+
+// The backup offered at exit shows the busy window with its bar moving as
+// the copy goes and says, before the program ends, that it is done.
+TEST_F(LongJobTest, TheBackupAtExitShowsHowFarItIsAndThatItIsDone) {
+    installDatabaseWaitWindows();
+    growSet(200);
+    DMData().close();
+    BackupAtExit::firstStepPages = BackupAtExit::mostStepPages = 16;
+    TFrmBackupExit::doneShownMs = 50;
+    struct Look {
+        QString label;
+        int bar;
+    };
+    QList<Look> looks;
+    LoopTurns turns([&] {
+        if (TFrmShowProcMess* w = repairWindow(); w && w->isVisible()) looks.append({w->Lb->text(), w->PB->value()});
+    });
+    BackupAtExit::stepHook() = [&](int step) {
+        if (step == 3 || step == 8) turns.waitFor(3);
+    };
+    TFrmBackupExit dialog;
+    dialog.chooseFile = [&](const QString&, const QString&) { return folder() + "/atexit.QVB"; };
+    dialog.show();
+    dialog.BtBackupClick();
+    turns.stop();
+    TFrmBackupExit::doneShownMs = 1500;
+
+    EXPECT_TRUE(QFile::exists(folder() + "/atexit.QVB"));
+    ASSERT_FALSE(looks.isEmpty());
+    QList<int> copying;
+    for (const Look& l : looks)
+        if (l.label == "正在备份数据，请梢候... ..." && l.bar > 0 && l.bar < 100 && !copying.contains(l.bar)) copying << l.bar;
+    EXPECT_GE(copying.size(), 2) << "the bar did not move during the copy";
+    EXPECT_EQ(looks.last().label, "备份完成");
+    EXPECT_EQ(looks.last().bar, 100);
+    EXPECT_EQ(repairWindow(), nullptr);
+    EXPECT_TRUE(msgs().texts().isEmpty());
 }

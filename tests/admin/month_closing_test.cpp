@@ -159,6 +159,47 @@ TEST_F(MonthClosingTest, AMonthWithoutDocumentsIsClosedWithZeroSumsAndAnEmptySal
                                                   {"OutSum", QVariant()}, {"GainSum", QVariant()}});
 }
 
+// The close works its figures out before it takes the set for its writes.
+// A sale saved into the month by another computer in between is counted
+// and marked all the same: the figures are worked out again, and when the
+// month keeps changing, within the writing at last.
+TEST_F(MonthClosingTest, ASaleSavedIntoTheMonthWhileTheFiguresAreWorkedOutIsCountedAndMarked) {
+    struct Case {
+        const char* name;
+        int savesAt;  // the turns after which the other computer saves a sale
+        int turns;    // the figures worked out this often
+    } cases[] = {
+        {"one sale", 1, 2},
+        {"a sale after every turn", 100, MonthClosing::kTurnsBeforeWithin + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        seedQuarter();
+        msgs().clear();
+        Database other;
+        other.open(db().fileName());
+        int turns = 0, saved = 0;
+        MonthClosing::stepHook() = [&](MonthClosing::Step step) {
+            if (step != MonthClosing::Step::FiguresWorkedOut) return;
+            if (turns++ >= c.savesAt) return;
+            const QString bill = QStringLiteral("XS-N%1").arg(++saved);
+            Transaction t(other);
+            other.execute("INSERT INTO GoodsOut (BillNo, Dates) VALUES (:b, '2024-03-15')", {{"b", bill}});
+            other.execute("INSERT INTO DetailGsO (BillNo, Sums) VALUES (:b, 100)", {{"b", bill}});
+            t.commit();
+        };
+        const bool closed = MonthClosing(db()).close({2024, 3});
+        MonthClosing::stepHook() = nullptr;
+        other.close();
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(turns, c.turns);
+        EXPECT_DOUBLE_EQ(number("SELECT OutSum FROM Monstat"), 500 + 100.0 * saved);
+        EXPECT_DOUBLE_EQ(number("SELECT OutSum FROM MonSale"), 500 + 100.0 * saved);
+        EXPECT_EQ(count("GoodsOut", "BillNo LIKE 'XS-N%' AND Confirms = 1"), saved);
+    }
+}
+
 TEST_F(MonthClosingTest, AFailingClosingLeavesNoMarkAndNoRow) {
     seedQuarter();
     db().execute("DROP TABLE SalaTable");

@@ -10,12 +10,18 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 #include "admin/month_closing.h"
 #include "admin/new_set_carry.h"
 #include "admin/new_set_carry_window.h"
 #include "admin_fixture.h"
 #include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
 #include "foundation/money_check.h"
 #include "foundation/saved_queries.h"
 #include "foundation/schema.h"
@@ -23,7 +29,10 @@
 #include "foundation/stock_check.h"
 #include "shell/acct_set.h"
 #include "shell/login.h"
+#include "shell/wait_windows_ui.h"
+#include "support/filesystem_as.h"
 #include "support/pointer_devices.h"
+#include "support/stepped_documents.h"
 
 using namespace qv;
 
@@ -267,6 +276,48 @@ TEST_F(NewSetCarryTest, YearEndOpensTheNewYearWithDecemberStockBalancesAndDebts)
     Database opened;
     opened.open(newFile("002"));
     EXPECT_EQ(LoginCheck(opened).login("admin", ""), "admin");
+}
+
+// On a set other computers share (the rollback journal), the year-end reads
+// the open set in short steps beside the windows: they keep painting, and
+// between two steps nothing holds the set, so a save at another computer,
+// which does not wait at all, goes through.
+TEST_F(NewSetCarryTest, TheYearEndReadsTheOpenSetInStepsBesideThePaintingWindows) {
+    DMData().close();
+    FilesystemAs network(kNfs);
+    DMData().open(session().AcctDataPath);
+    ASSERT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
+    installDatabaseWaitWindows();
+    qvtest::stepped::OtherConnection other(db().fileName());
+    std::atomic<int> ticks{0};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    int saved = 0, failed = 0, turned = 0;
+    jobProgressHook() = [&](int p) {
+        if (p <= 20 || p >= 80) return;
+        (other.save("UPDATE AcctInfo SET Tel = 'saved between steps';") == SQLITE_OK ? saved : failed)++;
+        // The windows turn meanwhile.
+        const int before = ticks;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ticks == before && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        turned += ticks > before ? 1 : 0;
+    };
+    const NewSetCarry::Outcome outcome = job().run(yearEnd("2024", "002", "新帐套"));
+    jobProgressHook() = nullptr;
+    setDatabaseWaitView(nullptr);
+
+    ASSERT_EQ(outcome, NewSetCarry::Outcome::Created);
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(turned, saved);
+    Database set;
+    set.open(newFile("002"));
+    EXPECT_EQ(set.scalar("SELECT group_concat(GoodsId || ':' || Quantity, ' ') FROM (SELECT * FROM FirstStock "
+                         "ORDER BY GoodsId)")
+                  .toString(),
+              "G1:10.0 G2:0.0");
+    EXPECT_EQ(set.scalar("PRAGMA journal_mode").toString(), "delete");
 }
 
 TEST_F(NewSetCarryTest, YearEndLeavesTheNewYearsAdvancesBehindAlsoForPartnersWithoutADecemberRow) {

@@ -14,6 +14,8 @@
 #include "components/controls/wz_edit_widget.h"
 #include "components/controls/wz_small_controls_widget.h"
 #include "components/grid/dbgrid_widget.h"
+#include "components/grid/dbgrid_editor_widget.h"
+#include <QApplication>
 #include "components/grid/select_window_ui.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
@@ -405,4 +407,61 @@ TEST_F(ImportWizardTest, TheClosingFiguresSayWhatWasReadImportedAndLeft) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Goods").toInt(), 38);
     EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'A1'").toString(), "可乐X");
     EXPECT_EQ(db().scalar("SELECT Name FROM Goods WHERE Id = 'N1'").toString(), "甲");
+}
+
+// "覆盖" is read when the import runs, ticked before the fields are mapped
+// or after (the map chosen through the grid's own pick list, with the
+// mouse): an existing goods gets every mapped field, its category (类别)
+// with its key too, and keeps the unmapped ones.
+TEST_F(ImportWizardTest, OverwriteTickedBeforeOrAfterTheMappingOverwritesEveryMappedField) {
+    db().execute("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('01', '饮料', '00'), ('02', '零食', '00')");
+    int round = 0;
+    for (const bool tickFirst : {true, false}) {
+        SCOPED_TRACE(tickFirst ? "ticked before the mapping" : "ticked after the mapping");
+        const QString name = QStringLiteral("可乐%1").arg(++round);
+        const QString category = tickFirst ? QStringLiteral("饮料") : QStringLiteral("零食");
+        writeSheet(sheet_, {{"编码", "名称", "类别"}, {"A1", name, category}});
+        runWizard([&](TFrmImportData* w) {
+            QApplication::setActiveWindow(w);
+            w->EdtFile->setText(sheet_);
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            ASSERT_EQ(w->currentPage(), "SetField");
+            if (tickFirst) QTest::mouseClick(w->ckbUpdate, Qt::LeftButton);
+            TWZDBGrid* g = w->dbgSetFields;
+            // A click on the cell, one on its drop-down button, one on the
+            // source field in the list.
+            for (const auto& [field, source] : {std::pair{"Id", "编码"}, std::pair{"Name", "名称"},
+                                                std::pair{"SortName", "类别"}}) {
+                ASSERT_TRUE(w->tblSetFields().locate("FieldName", QString::fromLatin1(field)));
+                const QRect cell = g->CellRect(g->GridColOf(g->ColumnByFieldName("SFieldName")->Index()),
+                                               g->GridRowOf(w->tblSetFields().recNo() - 1));
+                for (int click = 0; click < 2 && !(g->InplaceEditor() && g->InplaceEditor()->isVisible()); ++click) {
+                    QWidget* target = g->childAt(cell.center());
+                    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(g, cell.center()));
+                }
+                auto* ed = static_cast<TWZDBGridInplaceEdit*>(g->InplaceEditor());
+                ASSERT_TRUE(ed && ed->isVisible());
+                QTest::mouseClick(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
+                ASSERT_TRUE(ed->ListVisible());
+                TPopupListbox* list = ed->ActiveList();
+                const QList<QListWidgetItem*> items = list->findItems(QString::fromUtf8(source), Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1);
+                const QPoint at = list->visualItemRect(items.first()).center();
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+                EXPECT_FALSE(ed->ListVisible());
+            }
+            if (!tickFirst) QTest::mouseClick(w->ckbUpdate, Qt::LeftButton);
+            ASSERT_TRUE(w->ckbUpdate->isChecked());
+            msgs().clear();
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            EXPECT_EQ(msgs().texts(), QStringList{"导入完成:读入1行,新增0条,覆盖1条,跳过0行。"});
+        });
+        const Row a1 = db().row("SELECT Name, SortCode, SortName, Model FROM Goods WHERE Id = 'A1'");
+        EXPECT_EQ(a1.value("Name").toString(), name);
+        EXPECT_EQ(a1.value("SortName").toString(), category);
+        EXPECT_EQ(a1.value("SortCode").toString(), tickFirst ? "01" : "02");
+        EXPECT_EQ(a1.value("Model").toString(), "罐装");
+    }
 }

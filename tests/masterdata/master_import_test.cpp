@@ -99,19 +99,63 @@ TEST_F(MasterImportTest, ARepeatedCodeKeepsTheFirstRowAndEveryRowIsCounted) {
 TEST_F(MasterImportTest, LeadingTextIsPartOfTheKeyLookedUpAndWritten) {
     fillPreview(preview_, {"编码", "名称", "备注"}, {{"001", "甲", ""}, {"002", "乙", "x"}});
     const QList<ImportFieldMap> map = {mapped("Id", "编码", "SP"), mapped("Name", "名称"),
-                                       mapped("Remarks", "备注", "备:"), mapped("SortName", "名称", "", "未分类")};
+                                       mapped("Remarks", "备注", "备:"), mapped("SortName", "", "", "未分类")};
     ASSERT_TRUE(importGoods(map).ok);
     EXPECT_EQ(goods("SP001").value("Name").toString(), "甲");
     // A leading text with an empty source value is written on its own.
     EXPECT_EQ(goods("SP001").value("Remarks").toString(), "备:");
     EXPECT_EQ(goods("SP002").value("Remarks").toString(), "备:x");
-    // SortName never comes from the source: only the default.
+    // A default that names no category is written as the name alone.
     EXPECT_EQ(goods("SP001").value("SortName").toString(), "未分类");
+    EXPECT_TRUE(goods("SP001").value("SortCode").toString().isEmpty());
     // The re-import finds what it wrote instead of failing on a duplicate.
     const MasterImport::Result again = importGoods(map);
     EXPECT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_EQ(again.added, 0);
     EXPECT_EQ(goodsCount(), 2);
+}
+
+// The list's "类别" column is the category's name: mapped, it puts new and
+// overwritten records into the category it names (by name or by key), its
+// key going with it, and leaves the unmapped columns as they were. A name
+// of no category, or of two, refuses the import: nothing is written.
+TEST_F(MasterImportTest, AMappedCategoryPutsNewAndOverwrittenRecordsIntoIt) {
+    db().execute("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('01', '饮料', '00'), ('02', '食品', '00'), "
+                 "('0201', '饼干', '02'), ('0101', '其他', '01'), ('0202', '其他', '02')");
+    addGoods("A1", "旧名", {{"Model", "M-1"}, {"SortCode", "02"}, {"SortName", "食品"}});
+    const QList<ImportFieldMap> map = {mapped("Id", "编码"), mapped("Name", "名称"), mapped("SortName", "类别")};
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwriting" : "adding");
+        fillPreview(preview_, {"编码", "名称", "类别"}, {{"A1", "可乐", " 饮料 "}, {"B2", "曲奇", "0201"}, {"C3", "散装", ""}});
+        const MasterImport::Result r = importGoods(map, overwrite);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.changed, overwrite ? 3 : 0);
+        const Row a1 = goods("A1");
+        EXPECT_EQ(a1.value("SortCode").toString(), overwrite ? "01" : "02");
+        EXPECT_EQ(a1.value("SortName").toString(), overwrite ? "饮料" : "食品");
+        EXPECT_EQ(a1.value("Model").toString(), "M-1");
+        EXPECT_EQ(goods("B2").value("SortCode").toString(), "0201");
+        EXPECT_EQ(goods("B2").value("SortName").toString(), "饼干");
+        EXPECT_TRUE(goods("C3").value("SortCode").toString().isEmpty());
+    }
+    const QList<Row> before = allGoods();
+    for (const auto& [name, why] : {std::pair{"糖果", "第2行\"SortName\"的值\"糖果\"不是已有的类别"},
+                                    std::pair{"其他", "第2行\"SortName\"的值\"其他\"是多个类别的名称,请改用类别编号"}}) {
+        fillPreview(preview_, {"编码", "名称", "类别"}, {{"D4", "软糖", "饮料"}, {"A1", "可乐", QString::fromUtf8(name)}});
+        const MasterImport::Result r = importGoods(map, true);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.startsWith(QString::fromUtf8(why))) << r.message.toStdString();
+        EXPECT_EQ(allGoods(), before);
+    }
+
+    // A partner's category comes from the partners' tree the same way.
+    db().execute("INSERT INTO ClientSort (sKey, SortName, ParentKey) VALUES ('01', '华东', '00')");
+    fillPreview(preview_, {"编码", "名称", "类别"}, {{"K1", "华东商贸", "华东"}});
+    const MasterImport::Result r = MasterImport(db(), QStringLiteral("Client")).run(map, preview_, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const Row k1 = db().row("SELECT SortCode, SortName FROM Client WHERE Id = 'K1'");
+    EXPECT_EQ(k1.value("SortCode").toString(), "01");
+    EXPECT_EQ(k1.value("SortName").toString(), "华东");
 }
 
 TEST_F(MasterImportTest, DayNumbersBecomeDatesInTheDateColumns) {

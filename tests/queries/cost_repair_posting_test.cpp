@@ -3,10 +3,12 @@
 // change, also where the cost sums fall on a half.
 #include <gtest/gtest.h>
 
+#include "documents/assembly_bill.h"
 #include "documents/line_pricing.h"
 #include "documents/purchase_receipt.h"
 #include "documents/return_bill.h"
 #include "documents/single_stock_bill.h"
+#include "foundation/common.h"
 #include "foundation/session.h"
 #include "queries/stock/cost_repair.h"
 #include "stock_fixture.h"
@@ -23,6 +25,7 @@ protected:
         session().AmountDecimals = 2;
         db().execute("INSERT INTO Client (Id, Name, IsSupplier) VALUES ('S01', '供应商一', 1)");
         db().execute("INSERT INTO Operationer (Id, Name) VALUES ('E01', '张三')");
+        db().execute("INSERT INTO Client (Id, Name, IsClient) VALUES ('C01', '客户一', 1)");
     }
 
     template <typename Header>
@@ -76,7 +79,40 @@ protected:
         save(bill, line(goods, qty, price, LinePricingProfile::purchaseReturn()));
     }
 
-    // The costs the repair may write, one line per row, as text.
+    // Assembles `made` of `product` into W1 for `amount` from `used` of
+    // `part` taken out of W1 at its cost.
+    void assemble(const QString& product, double made, double amount, const QString& part, double used) {
+        AssemblyBill bill(db());
+        AssemblyHeader h;
+        h.date = QDate(2024, 3, 10);
+        h.outCode = h.outName = h.inCode = h.inName = "W1";
+        h.clerkCode = "E01";
+        h.clerkName = QStringLiteral("张三");
+        const auto line = [&](const QString& goods, double qty, std::optional<double> price) {
+            Row l{{"GoodsId", goods}, {"GoodsName", goods}};
+            bill.FillPrice(l, "W1", "W1");
+            if (price) EXPECT_TRUE(AssemblyBill::QuantitySetText(l, "Price", QString::number(*price, 'g', 15)));
+            EXPECT_TRUE(AssemblyBill::QuantitySetText(l, "Quantity", QString::number(qty, 'g', 15)));
+            return l;
+        };
+        bill.header = h;
+        bill.components = {line(part, used, std::nullopt)};
+        QList<Row> lines{line(product, made, amount / made)};
+        Row master{{"BillNo", kNewBillNo}};
+        ASSERT_TRUE(bill.SaveBill(BillState::Add, kNewBillNo, master, lines)) << msgs().texts().join("|").toStdString();
+    }
+    // A sales return naming no bill: the goods come back at the present cost.
+    void salesReturn(const QString& goods, double qty, double price) {
+        SalesReturn bill(db());
+        bill.header = header<ReturnBillHeader>();
+        bill.header.partnerCode = "C01";
+        bill.header.partnerName = QStringLiteral("客户一");
+        bill.header.invoiceType = QStringLiteral("发票");
+        bill.CurrentStorageNo = "W1";
+        save(bill, line(goods, qty, price, LinePricingProfile::salesReturn()));
+    }
+
+    // The costs the repair may write, one line per row, as text.    // The costs the repair may write, one line per row, as text.
     std::string costs() {
         QStringList out;
         const auto take = [&](const QString& sql) {
@@ -117,6 +153,41 @@ TEST_F(CostRepairPostingTest, TheRepairFindsNothingToChangeAfterPosting) {
     Transaction t(db());
     CostRepair(db()).repair("G3", "W1");
     EXPECT_EQ(costs(), posted);
+    EXPECT_TRUE(stockHolds());
+}
+
+// An assembly brings 1 of G3 in for 0.30, a receipt 5 more for 1.71: 6 for
+// 2.01, and the receipt's posting keeps the price 0.335 (rounded to four
+// decimals). The repair of the whole set gives the row the price S / Q,
+// 2.01 / 6 unrounded, one binary digit below 0.335; a sales return of 3
+// at the present cost then comes back at RoundTo(2, 3 x 2.01 / 6) = 1.00,
+// the cost a walk by the rules gives (at the rounded price it was 1.01).
+TEST_F(CostRepairPostingTest, AReturnAfterTheRepairComesBackAtTheWalksCostPrice) {
+    opening("G2", "W1", 10, 3);
+    assemble("G3", 1, 0.3, "G2", 1);
+    receipt("G3", 5, 0.342);
+    const Row posted = stock("G3", "W1");
+    ASSERT_EQ(posted.value("Quantity").toDouble(), 6);
+    ASSERT_EQ(posted.value("CostSum").toDouble(), 2.01);
+    ASSERT_EQ(posted.value("CostPrice").toDouble(), RoundTo(4, 2.01 / 6));
+    ASSERT_NE(RoundTo(4, 2.01 / 6), 2.01 / 6);
+
+    QList<CostRepair::StockPair> pairs;
+    for (const Row& r : db().rows("SELECT GoodsId, StorageNo FROM GoodsStock ORDER BY Id"))
+        pairs.append({r.value("GoodsId").toString(), r.value("StorageNo").toString()});
+    {
+        Transaction t(db());
+        CostRepair(db()).repair(pairs);
+        t.commit();
+    }
+    EXPECT_EQ(stock("G3", "W1").value("CostPrice").toDouble(), 2.01 / 6);
+    EXPECT_TRUE(stockHolds());
+
+    salesReturn("G3", 3, 0.5);
+    const double modelCost = RoundTo(2, 3 * (2.01 / 6));
+    EXPECT_EQ(modelCost, 1.0);
+    EXPECT_EQ(db().scalar("SELECT CostSum FROM DetailGsOutT WHERE GoodsId = 'G3'").toDouble(), modelCost);
+    EXPECT_EQ(stock("G3", "W1").value("CostSum").toDouble(), 3.01);
     EXPECT_TRUE(stockHolds());
 }
 

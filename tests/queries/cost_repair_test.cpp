@@ -230,6 +230,41 @@ TEST_F(CostRepairTest, NothingChangesForALedgerAlreadyRight) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM writes").toInt(), 0);
 }
 
+// The stock row's cost price is S / Q as the walk leaves them, unrounded,
+// whatever its posting rounded it to: 2.01 / 6 is 0.33499999999999996 where
+// the posting kept 0.335 (0.33500000000000002), one binary digit apart, and
+// a later cost at a half rounds by that digit (3 x 0.335 = 1.01, 3 x
+// 0.33499999999999996 = 1.00). A row holding exactly S / Q is not written.
+TEST_F(CostRepairTest, TheStockRowTakesTheWalksCostPriceUnroundedWhateverItsPostingRounded) {
+    session().PriceDecimals = 4;
+    const struct {
+        const char* what;
+        double qty, cost;
+        bool written;
+    } cases[] = {
+        {"a half of the fourth decimal one digit above", 6, 2.01, true},
+        {"one digit below", 6, 2.49, true},
+        {"a price of three decimals", 6, 0.27, true},
+        {"a price rounded by far", 3, 10, true},
+        {"a price the posting kept whole", 4, 10, false},
+        {"a price of two decimals", 8, 16.4, false},
+    };
+    db().execute("CREATE TEMP TABLE writes (t TEXT)");
+    db().execute("CREATE TEMP TRIGGER w3 AFTER UPDATE ON GoodsStock BEGIN INSERT INTO writes VALUES ('stock'); END");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"GoodsStock", "FirstStock", "GsInOutDlt"})
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        ledger("2024-03-01", "JH1", 1, "进货入仓", "G1", "W1", c.qty, c.cost, 0, 0);
+        // The price as the receipt's posting leaves it.
+        db().execute("UPDATE GoodsStock SET CostPrice = :p", {{"p", RoundTo(4, c.cost / c.qty)}});
+        db().execute("DELETE FROM writes");
+        ASSERT_EQ(repair(), CostRepair::Result::Repaired);
+        EXPECT_EQ(stock("G1", "W1").value("CostPrice").toDouble(), c.cost / c.qty);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM writes").toInt(), c.written ? 1 : 0);
+    }
+}
+
 // Prices at 4 decimals, amounts at 2: a line's price can be stale while its
 // ledger row already holds the right amount and price. 200 movements of
 // receipts, sales, sales returns naming the first sale and other receipts,

@@ -2,14 +2,19 @@
 #include <QAction>
 #include <cmath>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
+#include "components/report/report_labels.h"
 #include "cond_dialog_fixture.h"
 #include "golden_csv.h"
 #include "queries/conditions/sales_cond_dialog.h"
@@ -77,6 +82,70 @@ TEST_F(GainWindowsTest, DetailAndSummariesOfMarch) {
     auto* clients = window<TFrmOutClientGain>();
     ASSERT_NE(clients, nullptr);
     EXPECT_TRUE(qvtest::rowsMatchCsv(clients->ADOQueryBill, "gain_client_march.csv"));
+}
+
+// A sale of a hundred million at a cost only a little lower: its gross
+// profit in binary fractions carries residue (106135.889999986, printed
+// "106135.890000"). Every money cell of the three windows shows its amount
+// in the set's decimals, and the print and its text export show the same,
+// under titles that stand apart.
+TEST_F(GainWindowsTest, MoneyShowsInTheSetsDecimalsOnScreenInPrintAndInTheTextExport) {
+    db().execute("UPDATE DetailGsO SET Sums = 100000000.07, CostSum = 99893864.18 "
+                 "WHERE BillNo = 'XS24030500001' AND ItemIndex = 3");
+    const QRegularExpression twoDecimals(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    const QRegularExpression tooLong(QStringLiteral("^-?[0-9,]+\\.[0-9]{3,}$"));
+    const struct {
+        const char* menu;
+        QStringList money;
+        const char* key;
+        const char* keyValue;
+        QStringList figures;  // the key row's money: as gainMoneyFields lists them
+    } windows[] = {
+        {"N45", gainMoneyFields(true), "BillNo", "XS24030500001",
+         {"100000000.07", "0.00", "99893864.18", "0.00", "106135.89"}},
+        {"NQryOutGain", gainMoneyFields(false), "GoodsId", "G001", {"100004500.07", "1500.00", "99895930.84", "107069.23"}},
+    };
+    for (const auto& win : windows) {
+        SCOPED_TRACE(win.menu);
+        runMenu(win.menu);
+        TQryCondWindow* w = QLatin1String(win.menu) == QLatin1String("N45") ? static_cast<TQryCondWindow*>(window<TFrmOutGainDlt>())
+                                                                     : window<TFrmOutGain>();
+        ASSERT_NE(w, nullptr);
+        w->finishReading();
+        const QAbstractItemModel* m = w->DBGridEh1->view()->model();
+        bool keyFound = false;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const bool key = m->index(r, w->DBGridEh1->columnOfField(win.key)).data().toString() == win.keyValue &&
+                             (QLatin1String(win.key) != QLatin1String("BillNo") ||
+                              w->ADOQueryBill.valueAt(r, "GoodsId").toString() == "G001");
+            for (int f = 0; f < win.money.size(); ++f) {
+                const int column = w->DBGridEh1->columnOfField(win.money[f]);
+                if (column < 0) continue;
+                const QString text = m->index(r, column).data().toString();
+                EXPECT_TRUE(twoDecimals.match(text).hasMatch()) << win.money[f].toStdString() << " " << text.toStdString();
+                if (key) EXPECT_EQ(text, win.figures[f]) << win.money[f].toStdString();
+            }
+            keyFound = keyFound || key;
+        }
+        EXPECT_TRUE(keyFound);
+
+        const report::PreparedReport r = w->prepareGridReport(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        QStringList printed;
+        for (const auto& page : r.pages)
+            for (const auto& e : page.elements) printed << e.text;
+        EXPECT_TRUE(printed.contains(win.figures.last())) << printed.join('|').toStdString();
+        for (const QString& text : printed) EXPECT_FALSE(tooLong.match(text).hasMatch()) << text.toStdString();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("gain.txt");
+        report::ExportReportToText(r, file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QTextCodec::codecForName("GB18030")->toUnicode(f.readAll());
+        if (qEnvironmentVariableIsSet("QV_DUMP")) qInfo().noquote() << text;
+        EXPECT_TRUE(text.contains(win.figures.last()));
+        EXPECT_FALSE(text.contains(QStringLiteral("退货数量退货金额"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("退货数量"))) << text.toStdString();
+    }
 }
 
 TEST_F(GainWindowsTest, SummariesDrillIntoOneDetailWindow) {

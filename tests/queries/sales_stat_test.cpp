@@ -2,10 +2,14 @@
 // the monthly goods sales analysis.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
+#include "components/report/report_labels.h"
+#include "foundation/session.h"
 #include "golden_csv.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/sales_stat_cond_dialog.h"
@@ -226,6 +232,85 @@ TEST_F(SalesStatTest, MenuOpensTheDailyWindowAndReopeningRequeries) {
     driver.onNextModal([](QWidget* d) { qobject_cast<QDialog*>(d)->reject(); });
     main_->menuAction("NQryMonSale")->trigger();
     EXPECT_EQ(w->ADOQueryBill.recordCount(), 1);
+    closeMain();
+}
+
+// A sale of a hundred million at a cost only a little lower: the gross
+// profit worked out in binary fractions carries residue ("106135.989999986"
+// on screen, "106135.990000" printed). Every money cell shows its exact
+// amount in the set's amount decimals (2, then 3), the footer its exact
+// total, and the printed page and its text export the same figures.
+TEST_F(SalesStatTest, MoneyCellsShowTheirExactAmountInTheSetsDecimals) {
+    for (const char* t : {"DetailGsO", "GoodsOut", "DetailGsOutT", "GoodsOutT"})
+        db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    issue("XS1", "2024-03-02", "K1", "E1", {{"G1", "W1", 10, 100000000.07, 99893864.18}});
+    back("XT1", "2024-03-09", "K1", "E1", {"G1", "W1", 1, 0.1, 0.2});
+    issue("XS2", "2024-04-01", "K2", "E1", {{"G1", "W1", 1, 0.1, 0.2}, {"G2", "W1", 1, 0.2, 0.1}});
+    openMainOn(QDate(2024, 3, 31));
+    auto* w = new TFrmYearSaleStat;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->resize(900, 400);
+    w->show();
+    SalesStatInput in;
+    in.year = 2024;
+    const struct {
+        int decimals;
+        QStringList march, april, totals;  // Sums, BackSum, NetSum, CostSum, BCostSum, GainSum
+    } cases[] = {
+        {2,
+         {"100000000.07", "0.10", "99999999.97", "99893864.18", "0.20", "106135.99"},
+         {"0.30", "0.00", "0.30", "0.30", "0.00", "0.00"},
+         {"100000000.37", "0.10", "100000000.27", "99893864.48", "0.20", "106135.99"}},
+        {3,
+         {"100000000.070", "0.100", "99999999.970", "99893864.180", "0.200", "106135.990"},
+         {"0.300", "0.000", "0.300", "0.300", "0.000", "0.000"},
+         {"100000000.370", "0.100", "100000000.270", "99893864.480", "0.200", "106135.990"}},
+    };
+    const QStringList money{"Sums", "BackSum", "NetSum", "CostSum", "BCostSum", "GainSum"};
+    const QRegularExpression longer(QStringLiteral("^-?[0-9,]+\\.[0-9]{%1,}$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        session().AmountDecimals = c.decimals;
+        ASSERT_TRUE(w->showStat(salesStatCondition(in)));
+        w->finishReading();
+        ASSERT_EQ(w->ADOQueryBill.recordCount(), 2);
+        for (int f = 0; f < money.size(); ++f) {
+            const int column = w->DBGridEh1->columnOfField(money[f]);
+            ASSERT_GE(column, 0) << money[f].toStdString();
+            const QAbstractItemModel* m = w->DBGridEh1->view()->model();
+            EXPECT_EQ(m->index(0, column).data().toString(), c.march[f]) << money[f].toStdString();
+            EXPECT_EQ(m->index(1, column).data().toString(), c.april[f]) << money[f].toStdString();
+            EXPECT_EQ(w->DBGridEh1->footerText(column), c.totals[f]) << money[f].toStdString();
+        }
+        // The margin keeps its two decimals: 106135.99 on 99893864.18.
+        EXPECT_EQ(w->DBGridEh1->view()->model()->index(0, w->DBGridEh1->columnOfField("GainRate")).data().toString(),
+                  "0.11");
+
+        // Printed and exported as text: the same figures, none longer.
+        const report::PreparedReport r = w->prepareGridReport(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+        QStringList printed;
+        for (const auto& page : r.pages)
+            for (const auto& e : page.elements) printed << e.text;
+        for (const QStringList* figures : {&c.march, &c.april, &c.totals})
+            for (const QString& figure : *figures)
+                EXPECT_TRUE(printed.contains(figure)) << figure.toStdString();
+        for (const QString& text : printed)
+            EXPECT_FALSE(QRegularExpression(longer.pattern().arg(c.decimals + 1)).match(text).hasMatch())
+                << text.toStdString();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("stat.txt");
+        report::ExportReportToText(r, file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QTextCodec::codecForName("GB18030")->toUnicode(f.readAll());
+        for (const QString& figure : c.march + c.april + c.totals)
+            EXPECT_TRUE(text.contains(figure)) << figure.toStdString();
+        // Each title stands apart from the next in the header.
+        const QStringList titles{"销售金额", "退货金额", "净销售金额", "销售成本", "退货成本", "毛利金额"};
+        for (int i = 0; i + 1 < titles.size(); ++i)
+            EXPECT_FALSE(text.contains(titles[i] + titles[i + 1])) << text.toStdString();
+    }
+    w->close();
     closeMain();
 }
 

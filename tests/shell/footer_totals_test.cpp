@@ -74,6 +74,7 @@ const QList<TotalCase>& totalCases() {
 }
 
 TEST(ColumnTotals, TotalsOfNineToFifteenDigitsAreWrittenWholeInTheirColumnsFormat) {
+    session().AmountDecimals = 2;
     for (const TotalCase& c : totalCases()) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(totalText(totalOf(c.sums), TotalKind::Money), QString::fromLatin1(c.sumsText));
@@ -242,6 +243,62 @@ TEST_F(FooterTotalsTest, EveryDigitOfATotalShowsInTheFooterAndOnThePrintedPage) 
                 QString why;
                 EXPECT_TRUE(printsWhole(e, &why)) << why.toStdString();
             }
+    }
+}
+
+// Money totals in the set's amount decimals (金额小数 0 to 4), exactly:
+// positive and negative, 9 to 17 digits, in the footer and on the printed
+// page, written plain and in a display format of the field's own.
+TEST_F(FooterTotalsTest, MoneyTotalsShowTheSetsAmountDecimalsExactly) {
+    struct Case {
+        const char* what;
+        int decimals;
+        QList<double> sums;
+        const char* plain;
+        const char* format;  // the field's own display format
+        const char* formatted;
+    };
+    const QList<Case> cases{
+        {"amounts of three decimals, none shown", 0, {1.005, 2.001, 0.333}, "3", "#,##0", "3"},
+        {"two decimals", 2, {1.005, 2.001, 0.333}, "3.34", "0.00", "3.34"},
+        {"three decimals", 3, {1.005, 2.001, 0.333}, "3.339", "#,##0.000", "3.339"},
+        {"four decimals", 4, {1.005, 2.001, 0.333}, "3.3390", "#,##0.0000", "3.3390"},
+        {"a half below zero", 2, {-0.125}, "-0.13", "#,##0.00", "-0.13"},
+        {"nine digits below zero", 2, {-1234567.89}, "-1234567.89", "#,##0.00", "-1,234,567.89"},
+        {"fifteen digits of three decimals", 3, {123456789012.345, -0.001}, "123456789012.344", "#,##0.000",
+         "123,456,789,012.344"},
+        {"sixteen digits", 2, repeated(9999999999999.99, 10, {0.09}), "99999999999999.99", "#,##0.00",
+         "99,999,999,999,999.99"},
+        {"seventeen digits below zero", 2, repeated(-9999999999999.99, 100), "-999999999999999.00", "#,##0.00",
+         "-999,999,999,999,999.00"},
+        {"seventeen digits of four decimals", 4, repeated(12345678901.2346, 100), "1234567890123.4600",
+         "#,##0.0000", "1,234,567,890,123.4600"},
+        {"whole amounts of fourteen digits", 0, repeated(9876543210987.64, 10), "98765432109876", "#,##0",
+         "98,765,432,109,876"},
+    };
+    const int sumsColumn = [&] {
+        TotalsWindow* w = open();
+        return w->DBGridEh1->columnOfField(QStringLiteral("Sums"));
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session().AmountDecimals = c.decimals;
+        EXPECT_EQ(totalText(totalOf(c.sums), TotalKind::Money), QString::fromLatin1(c.plain));
+        fill({c.what, c.sums, {}, "", ""});
+        for (const bool formatted : {false, true}) {
+            SCOPED_TRACE(formatted ? "in the field's format" : "plain");
+            FieldDef sums;
+            sums.name = QStringLiteral("Sums");
+            sums.type = QMetaType::Double;
+            if (formatted) sums.displayFormat = QString::fromLatin1(c.format);
+            window_->ADOQueryBill.declareFields({sums});
+            ASSERT_TRUE(window_->openWith(Condition{}, QStringLiteral("日期: 从2023-01-01 到 2025-12-31")));
+            const QString expected = QString::fromLatin1(formatted ? c.formatted : c.plain);
+            EXPECT_EQ(window_->DBGridEh1->footerText(sumsColumn), expected);
+            const report::PreparedReport r = window_->prepareGridReport(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+            EXPECT_TRUE(printedTotalsRow(r, QStringLiteral("合计:")).contains(expected))
+                << printedTotalsRow(r, QStringLiteral("合计:")).join('|').toStdString();
+        }
     }
 }
 

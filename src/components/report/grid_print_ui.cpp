@@ -219,7 +219,11 @@ GridTable buildTable(const QAbstractItemModel& model, const QList<int>& modelCol
         const bool isNum = declared[i] ? *declared[i] : numeric[i] && seen[i];
         c.align = alignOf(rows > 0 ? model.data(model.index(0, modelColumns[i]), Qt::TextAlignmentRole) : QVariant(),
                           isNum);
-        if (isNum) c.format = numberPattern(shown[i]);
+        // A number prints in its field's own format, as its cells show it;
+        // without one, with the decimals its cells show.
+        const QString declaredFormat =
+            model.headerData(modelColumns[i], Qt::Horizontal, DataSetModel::FieldFormatRole).toString();
+        if (isNum) c.format = declaredFormat.isEmpty() ? numberPattern(shown[i]) : declaredFormat;
         c.sum = sumColumns.contains(modelColumns[i]);
         // A number prints in the column's format; what is no number prints
         // as the grid shows it.

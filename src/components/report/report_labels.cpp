@@ -80,8 +80,18 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
     auto xOf = [&](const PreparedElement& e) { return xAt(e.rect.left()); };
     auto columnAt = [&](double left) { return std::lround(xAt(left) / column); };
     auto lineOf = [](const PreparedElement& e) { return qint64(std::llround(e.rect.top() * 1000)); };
-    auto isCell = [](const PreparedElement& e) {
-        return e.kind == PreparedElement::Kind::Text && e.label != PreparedElement::Label::None && !e.autoSize;
+    // A framed text of a table (its titles, cells and totals, as a window's
+    // grid prints them) is a text block of its box as a label's is: cut to
+    // its column and framed, so that a title or figure wider than its
+    // column never runs into the next one nor has a character cut in two.
+    auto labelOf = [](const PreparedElement& e) {
+        if (e.label == PreparedElement::Label::None && e.kind == PreparedElement::Kind::Text &&
+            e.borders != Border::None && !e.autoSize)
+            return PreparedElement::Label::Text;
+        return e.label;
+    };
+    auto isCell = [&](const PreparedElement& e) {
+        return e.kind == PreparedElement::Kind::Text && labelOf(e) != PreparedElement::Label::None && !e.autoSize;
     };
 
     // The cells of a page (labels that keep their box) in page columns. The
@@ -96,7 +106,7 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
     auto cellsOf = [&](const PreparedPage& page) {
         QHash<qint64, QList<long>> starts;
         for (const PreparedElement& e : page.elements)
-            if (e.kind == PreparedElement::Kind::Text && e.label != PreparedElement::Label::None)
+            if (e.kind == PreparedElement::Kind::Text && labelOf(e) != PreparedElement::Label::None)
                 starts[lineOf(e)] << columnAt(e.rect.left());
         QMap<int, TextCell> cells;
         for (int i = 0; i < page.elements.size(); ++i) {
@@ -113,8 +123,11 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
                 if (at > c.from && (nextStart < 0 || at < nextStart)) nextStart = at;
             c.toNext = nextStart >= 0 && (e.borders == Border::None || nextStart <= end);
             c.to = c.toNext ? nextStart : std::max(end, c.from);
+            // A table's column title (in bold) prints whole too, as the page
+            // shows it: its column widens to it.
+            const bool title = e.label == PreparedElement::Label::None && e.font.bold;
             for (const QString& line : e.text.split(QLatin1Char('\n')))
-                if (IsWholeText(line)) c.need = std::max(c.need, int(gbkBytes(line.trimmed()).size()));
+                if (title || IsWholeText(line)) c.need = std::max(c.need, int(gbkBytes(line.trimmed()).size()));
             cells.insert(i, c);
         }
         return cells;
@@ -155,7 +168,7 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
             const long moved = to.Shift(from), grown = to.Shift(end) - moved;
             const double x = xOf(e) + moved * column;
             double y = (e.rect.top() - p.topMargin) * 10;
-            if (e.label == PreparedElement::Label::None) {
+            if (labelOf(e) == PreparedElement::Label::None) {
                 if (!e.text.isEmpty()) filter.TextOut(x, y, BlockAlign::Left, e.text);
                 continue;
             }
@@ -184,7 +197,7 @@ void ExportPagesToText(const PageSetup& p, const std::function<bool(PreparedPage
                 }
                 filter.TextOut(at, y, BlockAlign::Left,
                                FrameTextBlock(line, labelWidth, column * 100, frame, blockAlign(e.hAlign),
-                                              e.autoSize, e.label == PreparedElement::Label::Expression, maxCount,
+                                              e.autoSize, labelOf(e) == PreparedElement::Label::Expression, maxCount,
                                               cellCount));
                 y += lineHeight;
             }

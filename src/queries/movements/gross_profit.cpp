@@ -14,11 +14,13 @@ QVariant gainRate(const QVariant& sums, const QVariant& backSum, const QVariant&
     return RoundTo(2, gainSum.toDouble() / d * 100);
 }
 
-void addCalculatedField(SqlDataSet& rows, const QString& name, std::function<QVariant(CalcRecord&)> value) {
+void addCalculatedField(SqlDataSet& rows, const QString& name, std::function<QVariant(CalcRecord&)> value,
+                        const QString& format) {
     FieldDef field;
     field.name = name;
     field.type = QMetaType::Double;
     field.calculated = true;
+    field.displayFormat = format;
     QList<FieldDef> declared = rows.declaredFields();
     declared << field;
     rows.declareFields(declared);
@@ -28,7 +30,14 @@ void addCalculatedField(SqlDataSet& rows, const QString& name, std::function<QVa
 void addGainRateField(SqlDataSet& rows) {
     addCalculatedField(rows, QStringLiteral("GainRate"), [](CalcRecord& r) {
         return gainRate(r.value(QStringLiteral("Sums")), r.value(QStringLiteral("BackSum")), r.value(QStringLiteral("GainSum")));
-    });
+    }, DecimalMask(2));
+}
+
+QStringList gainMoneyFields(bool detail) {
+    if (detail)
+        return {QStringLiteral("Sums"), QStringLiteral("BackSum"), QStringLiteral("CostSum"), QStringLiteral("BCostSum"),
+                QStringLiteral("GainSum")};
+    return {QStringLiteral("sums"), QStringLiteral("BackSum"), QStringLiteral("CostSum"), QStringLiteral("GainSum")};
 }
 
 }  // namespace qv

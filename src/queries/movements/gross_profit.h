@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -22,10 +23,16 @@ QueryStatement gainClientStatement();
 // exactly 0 or GainSum is null.
 QVariant gainRate(const QVariant& sums, const QVariant& backSum, const QVariant& gainSum);
 
-// Gives a result set the calculated column GainRate, filled per row.
+// Gives a result set the calculated column GainRate, filled per row and
+// shown with its two decimals.
 void addGainRateField(SqlDataSet& rows);
 // Gives a result set a calculated number column `name`, filled per row by
-// `value` from the row's other columns.
-void addCalculatedField(SqlDataSet& rows, const QString& name, std::function<QVariant(CalcRecord&)> value);
+// `value` from the row's other columns, shown in `format` (none: as the
+// grid shows numbers).
+void addCalculatedField(SqlDataSet& rows, const QString& name, std::function<QVariant(CalcRecord&)> value,
+                        const QString& format = {});
+// The columns of the gross profit windows that hold money: the detail's
+// (with the returned cost) or the summaries'.
+QStringList gainMoneyFields(bool detail);
 
 }  // namespace qv

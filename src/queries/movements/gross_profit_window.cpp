@@ -8,9 +8,10 @@ namespace {
 
 // What the three windows share: the sales condition dialog, the margin per
 // row and the profit and cost footers.
-void describeGain(TQryCondWindow& w, const char* module, const QueryStatement& statement) {
+void describeGain(TQryCondWindow& w, const char* module, const QueryStatement& statement, bool detail) {
     w.describe(module, statement, QStringLiteral("TFrmOutCondDlt"));
     w.FooterSumFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
+    w.MoneyFields = gainMoneyFields(detail);
     addGainRateField(w.ADOQueryBill);
     // The margin is worked out from these, shown or not.
     w.KeptFields << QStringLiteral("Sums") << QStringLiteral("BackSum") << QStringLiteral("GainSum");
@@ -26,16 +27,16 @@ const QString kLook = QStringLiteral("查看明细");
 }  // namespace
 
 TFrmOutGainDlt::TFrmOutGainDlt(QWidget* parent) : TQryCondWindow(parent) {
-    describeGain(*this, "FrmOutGainDlt", gainDetailStatement());
+    describeGain(*this, "FrmOutGainDlt", gainDetailStatement(), true);
 }
 
 TFrmOutGain::TFrmOutGain(QWidget* parent) : TQrySummary(kLook, {}, parent) {
-    describeGain(*this, "FrmOutGain", gainGoodsStatement());
+    describeGain(*this, "FrmOutGain", gainGoodsStatement(), false);
     LookDrill = toDetail("GoodsId");
 }
 
 TFrmOutClientGain::TFrmOutClientGain(QWidget* parent) : TQrySummary(kLook, {}, parent) {
-    describeGain(*this, "FrmOutClientGain", gainClientStatement());
+    describeGain(*this, "FrmOutClientGain", gainClientStatement(), false);
     LookDrill = toDetail("Client");
 }
 

@@ -3,19 +3,31 @@
 namespace qv {
 
 MonthViewKind monthViewKind(MonthTable table) {
+    // The item tables hold an item's amount and the running total.
+    const QStringList items{QStringLiteral("ItemSum"), QStringLiteral("TotalSum")};
     switch (table) {
-    case MonthTable::Monstat:
+    case MonthTable::Monstat: {
+        QStringList money;
+        for (const char* f : {"InSum", "InTSum", "OutSum", "OutTSum", "OtherOutSum", "OtherInSum", "GraspSum",
+                              "GetSum", "PaySum", "OtherSum", "FareSum", "CostSum", "ChgCostSum", "OtherOutCome",
+                              "CheckSum", "StockSum", "MoveCostSum", "MatInSum", "MatOutSum", "ProdInSum",
+                              "BorrInSum", "BorrOutSum"})
+            money << QString::fromLatin1(f);
         return {QStringLiteral("FrmMonstat"),
                 {QStringLiteral("SELECT * FROM Monstat"), QStringLiteral(" ORDER BY years, months")},
                 {QStringLiteral("Dates"), QStringLiteral("Years"), QStringLiteral("Months")},
-                true};
+                true,
+                money};
+    }
     case MonthTable::MonGainStat:
         return {QStringLiteral("FrmMonGainstat"),
                 {QStringLiteral("SELECT * FROM MonGainStat"), QString()},
                 {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates"), QStringLiteral("Id")},
-                true};
+                true,
+                items};
     case MonthTable::MonAcctStat:
-        return {QStringLiteral("FrmMonAcctStat"), {QStringLiteral("SELECT * FROM MonAcctStat"), QString()}, {}, false};
+        return {QStringLiteral("FrmMonAcctStat"), {QStringLiteral("SELECT * FROM MonAcctStat"), QString()}, {}, false,
+                items};
     }
     return {};
 }

@@ -18,6 +18,7 @@ struct MonthViewKind {
     QueryStatement statement;    // every row (its order)
     QStringList unsummed;        // columns without a footer sum (exact names)
     bool footers = true;         // false: the query base's footers only
+    QStringList money;           // columns holding money
 };
 MonthViewKind monthViewKind(MonthTable table);
 

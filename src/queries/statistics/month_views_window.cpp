@@ -16,6 +16,7 @@ namespace qv {
 
 TQryMonthView::TQryMonthView(MonthTable table, QWidget* parent) : TMDIBaseQuery(parent), kind_(monthViewKind(table)) {
     setObjectName(kind_.module);
+    MoneyFields = kind_.money;
     hideToolButton(BtFind);
     LbCaption->hide();
     GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), Panel1);

@@ -3,17 +3,32 @@
 #include <cfenv>
 #include <cmath>
 
+#include <QDate>
 #include <QStringList>
 
+#include "foundation/common.h"
+#include "queries/fixed4.h"
 #include "queries/movements/gross_profit.h"
 
 namespace qv {
 
 namespace {
 
-const char* const kStatSums =
-    "sum(Sums) as Sums,sum(BackSum) as BackSum,sum(CostSum) as CostSum,sum(BCostSum) as BCostSum,"
-    "sum(Sums)-sum(CostSum)-sum(BackSum)+sum(BCostSum) as GainSum,sum(Sums)-sum(BackSum) as NetSum";
+// The sums of a day or month, each added up exactly (Fixed4::exactSql):
+// sales, returns, their costs, the gross profit sum(Sums) - sum(CostSum) -
+// sum(BackSum) + sum(BCostSum) and the net sales sum(Sums) - sum(BackSum).
+QString statSums() {
+    const auto sum = [](const QStringList& terms, const char* name) {
+        return Fixed4::exactSql(terms, true) + QStringLiteral(" as ") + QLatin1String(name);
+    };
+    return QStringList{sum({QStringLiteral("Sums")}, "Sums"), sum({QStringLiteral("BackSum")}, "BackSum"),
+                       sum({QStringLiteral("CostSum")}, "CostSum"), sum({QStringLiteral("BCostSum")}, "BCostSum"),
+                       sum({QStringLiteral("Sums"), QStringLiteral("-CostSum"), QStringLiteral("-BackSum"),
+                            QStringLiteral("+BCostSum")},
+                           "GainSum"),
+                       sum({QStringLiteral("Sums"), QStringLiteral("-BackSum")}, "NetSum")}
+        .join(QLatin1Char(','));
+}
 
 }  // namespace
 
@@ -27,6 +42,17 @@ Condition salesStatCondition(const SalesStatInput& in) {
     if (in.month) {
         c.addClause(QStringLiteral("cmonth = %1").arg(c.bind(*in.month)));
         c.addCaption(QStringLiteral(" 月=%1").arg(*in.month));
+    }
+    // The same rows by their dates, so that the statistics read only the
+    // year's (or month's) documents, in short steps by date, instead of
+    // every document of the set in one read.
+    if (in.year && *in.year >= 1 && *in.year <= 9998) {
+        const bool monthly = in.month && *in.month >= 1 && *in.month <= 12;
+        const QDate first(*in.year, monthly ? *in.month : 1, 1);
+        const QDate next = monthly ? first.addMonths(1) : first.addYears(1);
+        c.addClause(QStringLiteral("Dates >= %1 AND Dates < %2")
+                        .arg(c.bind(first.toString(QStringLiteral("yyyy-MM-dd"))),
+                             c.bind(next.toString(QStringLiteral("yyyy-MM-dd")))));
     }
     if (!in.client.isEmpty()) {
         addCodeTextOrName(c, QStringLiteral("Client"), QStringLiteral("ClientName"), in.client);
@@ -53,12 +79,12 @@ Condition salesStatCondition(const SalesStatInput& in) {
 }
 
 QueryStatement dailySalesStatement() {
-    return {QStringLiteral("SELECT cyear,cmonth,cDay,%1 FROM QueryDateStat").arg(QLatin1String(kStatSums)),
+    return {QStringLiteral("SELECT cyear,cmonth,cDay,%1 FROM QueryDateStat").arg(statSums()),
             QStringLiteral(" group by cyear,cmonth,cDay order by cyear,cmonth,cDay")};
 }
 
 QueryStatement monthlySalesStatement() {
-    return {QStringLiteral("SELECT cyear,cmonth,%1 FROM QueryDateStat").arg(QLatin1String(kStatSums)),
+    return {QStringLiteral("SELECT cyear,cmonth,%1 FROM QueryDateStat").arg(statSums()),
             QStringLiteral(" group by cyear,cmonth order by cyear,cmonth")};
 }
 
@@ -81,20 +107,31 @@ QVariant costGainRate(const QVariant& gainSum, const QVariant& costSum) {
 void addCostGainRateField(SqlDataSet& rows) {
     addCalculatedField(rows, QStringLiteral("GainRate"), [](CalcRecord& r) {
         return costGainRate(r.value(QStringLiteral("GainSum")), r.value(QStringLiteral("CostSum")));
-    });
+    }, DecimalMask(2));
+}
+
+QStringList salesStatMoneyFields() {
+    return {QStringLiteral("Sums"),     QStringLiteral("BackSum"), QStringLiteral("CostSum"),
+            QStringLiteral("BCostSum"), QStringLiteral("GainSum"), QStringLiteral("NetSum")};
+}
+
+QStringList monthGoodsMoneyFields() {
+    QStringList out;
+    for (int m = 1; m <= 12; ++m) out << QStringLiteral("OutSum%1").arg(m);
+    return out << QStringLiteral("OutSumhj");
 }
 
 QueryStatement monthGoodsSalesStatement() {
     QStringList sums, qtys, sumTotal, qtyTotal;
     for (int m = 1; m <= 12; ++m) {
-        sums << QStringLiteral("sum(OutSum%1) as OutSum%1").arg(m);
+        sums << Fixed4::exactSql({QStringLiteral("OutSum%1").arg(m)}, true) + QStringLiteral(" as OutSum%1").arg(m);
         qtys << QStringLiteral("sum(OutQty%1) as OutQty%1").arg(m);
         sumTotal << QStringLiteral("OutSum%1").arg(m);
         qtyTotal << QStringLiteral("OutQty%1").arg(m);
     }
-    return {QStringLiteral("SELECT GoodsId,GoodsName,Model,Standard,Unit,%1,sum(%2) as OutSumhj,%3,sum(%4) as OutQtyhj "
+    return {QStringLiteral("SELECT GoodsId,GoodsName,Model,Standard,Unit,%1,%2 as OutSumhj,%3,sum(%4) as OutQtyhj "
                            "FROM QueryMonGsSale")
-                .arg(sums.join(QLatin1Char(',')), sumTotal.join(QLatin1Char('+')), qtys.join(QLatin1Char(',')),
+                .arg(sums.join(QLatin1Char(',')), Fixed4::exactSql(sumTotal, true), qtys.join(QLatin1Char(',')),
                      qtyTotal.join(QLatin1Char('+'))),
             QStringLiteral(" group by GoodsId,GoodsName,Model,Standard,Unit order by GoodsId")};
 }
@@ -106,7 +143,8 @@ QueryStatement goodsMonthChartStatement(Condition& cond, const QString& goodsId,
                        .arg(cond.bind(QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'))),
                             cond.bind(QStringLiteral("%1-01-01").arg(year + 1, 4, 10, QLatin1Char('0')))));
     return {QStringLiteral("SELECT CAST(strftime('%m', Dates) AS INTEGER) AS cMonth, sum(Quantity) AS OutQty, "
-                           "sum(Sums) AS OutSum FROM QueryOutDlt"),
+                           "%1 AS OutSum FROM QueryOutDlt")
+                .arg(Fixed4::exactSql({QStringLiteral("Sums")}, true)),
             QStringLiteral(" GROUP BY CAST(strftime('%m', Dates) AS INTEGER) ORDER BY cMonth")};
 }
 

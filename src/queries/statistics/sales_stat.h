@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -42,13 +43,18 @@ double roundHalfEven(double value, int decimals);
 // GainSum as a percentage of CostSum, two decimals rounded half to even;
 // null where CostSum is 0.
 QVariant costGainRate(const QVariant& gainSum, const QVariant& costSum);
-// Gives a result set the calculated column GainRate, filled per row.
+// Gives a result set the calculated column GainRate, filled per row and
+// shown with its two decimals.
 void addCostGainRateField(SqlDataSet& rows);
+// The columns of the statistics that hold money.
+QStringList salesStatMoneyFields();
 
 // Per goods the sales amount and quantity of each month of the computer's
 // present year with their totals (OutSum1..12, OutSumhj, OutQty1..12,
 // OutQtyhj), ordered by goods code.
 QueryStatement monthGoodsSalesStatement();
+// Its money columns: the months' amounts and their total.
+QStringList monthGoodsMoneyFields();
 // One goods' sales of the present year per month: cMonth, OutQty, OutSum.
 QueryStatement goodsMonthChartStatement(Condition& cond, const QString& goodsId, int year);
 

@@ -37,6 +37,7 @@ TQrySalesStat::TQrySalesStat(bool daily, QWidget* parent) : TQryCondWindow(paren
     hideToolButton(BtFind);
     BtChart = addToolButton("BtChart", QStringLiteral(" 图形(&C)"), QString());
     addCostGainRateField(ADOQueryBill);
+    MoneyFields = salesStatMoneyFields();
     // The margin is worked out from these, shown or not.
     KeptFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
     connect(BtChart, &QToolButton::clicked, this, [this] { BtChartClick(); });
@@ -62,6 +63,7 @@ bool TQrySalesStat::BtChartClick() {
 TFrmMonGsSale::TFrmMonGsSale(QWidget* parent) : TQryCondWindow(parent) {
     setObjectName(QStringLiteral("FrmMonGsSale"));
     OwnStatement = monthGoodsSalesStatement();
+    MoneyFields = monthGoodsMoneyFields();
     hideToolButton(BtFind);
     LbCaption->hide();
     BtChart = addToolButton("BtChart", QStringLiteral(" 图形(&C)"), QString());

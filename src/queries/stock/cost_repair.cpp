@@ -90,12 +90,14 @@ bool returnLine(const CostTarget& t) {
 // most 40 bytes a write.
 constexpr qsizetype kGatheredWrites = (qsizetype(128) << 20) / 40;
 
-// Stored figures within this of each other are the same (which side of a
-// ledger row holds its quantity, whether a row or line holds its cost
-// already); the walk's own quantity is kept by the quantity rule.
+// A stored quantity this close to 0 is none (which side of a ledger row
+// holds its quantity); the walk's own quantity is kept by the quantity rule.
 constexpr double kZero = 1e-9;
 bool isZero(double v) { return std::fabs(v) < kZero; }
-bool same(double a, double b) { return std::fabs(a - b) < kZero; }
+// Whether a row or line holds what the walk would write: exactly, so that
+// a row passed over holds the very figures the walk computed. A cost price
+// one binary digit apart still rounds a later cost at a half the other way.
+bool same(double a, double b) { return a == b; }
 
 // The update of a document line, found by its id, in its own sign: a
 // return line holds a positive quantity where its ledger row holds a
@@ -103,9 +105,8 @@ bool same(double a, double b) { return std::fabs(a - b) < kZero; }
 // cost price (its ledger row already held its cost).
 QString lineUpdateOf(const CostTarget& t) {
     return QStringLiteral("UPDATE %1 SET %2 = CASE WHEN Quantity <> 0 AND ((Quantity < 0) <> (?1 < 0)) THEN -?2 ELSE ?2 END, "
-                          "%3 = ?3 WHERE Id = ?4 AND (?5 = 0 OR abs(%3 - ?3) >= %4)")
-        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn),
-             QString::number(kZero));
+                          "%3 = ?3 WHERE Id = ?4 AND (?5 = 0 OR %3 IS NOT ?3)")
+        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn));
 }
 
 // `count` rows of `width` values each, in a list named v: (?1, ?2, ...),
@@ -134,10 +135,10 @@ QString ledgerUpdateOf(bool out, int count) {
 // price is written).
 QString linesUpdateOf(const CostTarget& t, int count) {
     return QStringLiteral("UPDATE %1 SET %2 = CASE WHEN %1.Quantity <> 0 AND ((%1.Quantity < 0) <> (v.column2 < 0)) "
-                          "THEN -v.column3 ELSE v.column3 END, %3 = v.column4 FROM %5 WHERE %1.Id = v.column1 AND "
-                          "(v.column5 = 0 OR abs(%1.%3 - v.column4) >= %4)")
+                          "THEN -v.column3 ELSE v.column3 END, %3 = v.column4 FROM %4 WHERE %1.Id = v.column1 AND "
+                          "(v.column5 = 0 OR %1.%3 IS NOT v.column4)")
         .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.sumColumn), QString::fromLatin1(t.priceColumn),
-             QString::number(kZero), valuesList(count, 5));
+             valuesList(count, 5));
 }
 
 // The columns of both walk statements, in this order.
@@ -786,6 +787,8 @@ void CostRepair::writeStock(const PairWalk& walk) {
     st.stock.bind(1, walk.goodsId).bind(2, walk.storageNo);
     if (!st.stock.next()) return;
     const double costPrice = q == 0 ? st.stock.real(4) : sum / q;
+    // Written unless it holds exactly what the walk gives: the cost price
+    // S / Q unrounded, not the price the last posting rounded.
     const bool held = st.stock.real(1) == q && same(st.stock.real(3), sum) && same(st.stock.real(2), costPrice);
     try {
         if (!held) st.stockUpdate.bind(1, q).bind(2, costPrice).bind(3, sum).bindColumn(4, st.stock, 0).run();

@@ -44,10 +44,11 @@ struct CostRepairInput {
 // row as it stands: its cost price was given (for a goods new to the
 // warehouse) or left by the documents since deleted, and nothing in the
 // ledger tells another.
-// A ledger row that already holds its cost is not written, nor is its
-// document line when it holds the cost price (with price decimals above
-// the amount decimals a line can hold a stale price under an amount that
-// did not change). A sales return line written anew also rewrites what the
+// A ledger row that already holds exactly its cost is not written, nor is
+// its document line when it holds exactly the cost price (with price
+// decimals above the amount decimals a line can hold a stale price under an
+// amount that did not change), nor the stock row when it holds exactly Q,
+// S and S / Q: whatever the walk passes over holds what it would write. A sales return line written anew also rewrites what the
 // bill it names shows as returned. Everything runs in one transaction; any
 // failure rolls it back and shows "修复失败!".
 class CostRepair {
