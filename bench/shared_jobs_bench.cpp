@@ -6,6 +6,8 @@
 //   - the backup ("数据备份"): the counter's longest wait (at most 1 s) and
 //     its failed saves (none);
 //   - the year-end of 2024 ("年结"): the same;
+//   - the yearly sales statistics of 2024 ("年销售报表统计"), read as their
+//     window reads them: the same;
 //   - the close of June 2024 ("月结"): the counter's failed saves (none), and
 //     the close's hold on the set against the same rows written by plain
 //     statements in one transaction (at most 3 times);
@@ -24,9 +26,9 @@
 //   build/bench/qv_bench_shared_jobs
 //
 // QV_BENCH_FILLED names a file the filled set is kept in and taken from on
-// the next run (filling it takes minutes); QV_BENCH_PARTS ("backup,yearend,
-// month,restore") runs only some parts. It exits with 1 when a figure is
-// over its limit.
+// the next run (filling it takes minutes); QV_BENCH_PARTS ("backup,
+// yearend,statistics,month,restore") runs only some parts. It exits with 1
+// when a figure is over its limit.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,8 @@
 #include "foundation/database_wait.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
+#include "foundation/sql_dataset.h"
+#include "queries/statistics/sales_stat.h"
 #include "bench_set.h"
 #include "period_data.h"
 
@@ -182,13 +186,16 @@ int main(int argc, char** argv) {
 
         if (runs("backup") || runs("restore")) {
             qv::DMData().close();
+            // A few backups one after the other, so that the counter saves
+            // many times beside them.
             Counter counter(set.file, bill);
-            const auto start = Clock::now();
-            const bool done = qv::BackupAtExit::copyTo(set.acct, backup);
-            const double took = seconds(start);
+            for (int round = 0; round < 5; ++round) {
+                const auto start = Clock::now();
+                const bool done = qv::BackupAtExit::copyTo(set.acct, backup);
+                std::printf("backup: %.2f s, %s\n", seconds(start), done ? "done" : "FAILED");
+                if (!done) fig.ok = false;
+            }
             counter.stop();
-            std::printf("backup: %.2f s, %s\n", took, done ? "done" : "FAILED");
-            if (!done) fig.ok = false;
             counterFigures(fig, "backup", counter);
             qv::DMData().open(set.acct);
         }
@@ -210,6 +217,23 @@ int main(int argc, char** argv) {
             std::printf("year-end: %.2f s, %s\n", took, done ? "done" : "FAILED");
             if (!done) fig.ok = false;
             counterFigures(fig, "year-end", counter);
+        }
+
+        if (runs("statistics")) {
+            // "年销售报表统计" of 2024 as its window reads it: staged in steps.
+            qv::SalesStatInput in;
+            in.year = 2024;
+            const qv::Condition cond = qv::salesStatCondition(in);
+            const qv::QueryStatement s = qv::monthlySalesStatement();
+            Counter counter(set.file, bill);
+            const auto start = Clock::now();
+            qv::SqlDataSet rows;
+            rows.openStatement(qv::db(), s.select, QStringLiteral(" WHERE ") + cond.whereText, s.order, cond.params);
+            while (rows.isReading()) rows.readStep();
+            const double took = seconds(start);
+            counter.stop();
+            std::printf("yearly statistics: %.2f s, %d months\n", took, rows.recordCount());
+            counterFigures(fig, "yearly statistics", counter);
         }
 
         if (runs("month")) {
