@@ -176,16 +176,18 @@ void DocumentKeys::clear() {
 
 KeptDocumentKey::KeptDocumentKey(Database& db, const QString& table, const QString& numberColumn, const QString& number)
     : db_(db), table_(table), numberColumn_(numberColumn), number_(number) {
+    // A document stored before documents had keys is known by its row's
+    // number (keyOf), which the insert changes: that number becomes its key,
+    // one no other document holds (a key has bit 62 set, a row's number
+    // never; a document saved after it into its row has a key of its own).
     if (db_.hasColumn(table_, QString::fromLatin1(kDocKeyColumn)))
-        key_ = db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :n")
+        key_ = db_.scalar(QStringLiteral("SELECT IFNULL(%1, rowid) FROM %2 WHERE %3 = :n")
                               .arg(quotedSqlName(QString::fromLatin1(kDocKeyColumn)), quotedSqlName(table_),
                                    quotedSqlName(numberColumn_)),
                           {{QStringLiteral("n"), number_}});
 }
 
 void KeptDocumentKey::giveBack() {
-    // A document stored before it had a key is told apart by its row, which
-    // the insert changed: it keeps the key it has been given now.
     if (!key_.isValid() || key_.isNull()) return;
     db_.execute(QStringLiteral("UPDATE %1 SET %2 = :k WHERE %3 = :n")
                     .arg(quotedSqlName(table_), quotedSqlName(QString::fromLatin1(kDocKeyColumn)), quotedSqlName(numberColumn_)),

@@ -72,7 +72,8 @@ private:
 // A save that writes a document anew (its master row deleted and inserted
 // again, as the edit of a payment or a voucher does) keeps the document's
 // key: taken from the stored row before it goes, and given back to the row
-// inserted in its place, inside the save's transaction.
+// inserted in its place, inside the save's transaction. One stored before
+// documents had keys keeps the row's number it was known by, as its key.
 class KeptDocumentKey {
 public:
     KeptDocumentKey(Database& db, const QString& table, const QString& numberColumn, const QString& number);

@@ -87,6 +87,17 @@ TEST_F(VoucherTest, PostingEditingAndDeletingMoveTheAccountAndTheLedger) {
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT DocKey FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
                               {{"n", no}}),
                   key);
+        // One stored before documents had keys is known by its row's number,
+        // which its rewrite may change: that number becomes its key (not
+        // the new key the insert gives).
+        const auto keyOf = [&] {
+            return db().scalar(QStringLiteral("SELECT IFNULL(DocKey, rowid) FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                               {{"n", no}});
+        };
+        db().execute(QStringLiteral("UPDATE %1 SET DocKey = NULL WHERE FundBillNo = :n").arg(c.kind->masterTable), {{"n", no}});
+        const QVariant unkeyed = keyOf();
+        ASSERT_TRUE(v.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
+        EXPECT_EQ(keyOf(), unkeyed);
         EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
         EXPECT_DOUBLE_EQ(accountBalance("B"), 500 + sign * 120);
         rows = ledger(no);
