@@ -70,10 +70,9 @@ private:
 };
 
 // A save that writes a document anew (its master row deleted and inserted
-// again, as the edit of a payment or a voucher does) keeps the document's
-// key: taken from the stored row before it goes, and given back to the row
-// inserted in its place, inside the save's transaction. One stored before
-// documents had keys keeps the row's number it was known by, as its key.
+// again, as a payment's or a voucher's edit does) keeps what the document is
+// known by (its key, or the row number of one stored before keys): taken
+// before the row goes, given back to the row inserted, in the transaction.
 class KeptDocumentKey {
 public:
     KeptDocumentKey(Database& db, const QString& table, const QString& numberColumn, const QString& number);
