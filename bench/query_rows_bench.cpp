@@ -34,14 +34,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCollator>
 #include <QCoreApplication>
-#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -49,6 +46,7 @@
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "plain_sort.h"
 #include "sales_detail_set.h"
 #include "foundation/connection_settings.h"
 #include "foundation/data_modules.h"
@@ -287,18 +285,11 @@ int main(int argc, char** argv) {
     // from on the next run (filling it takes minutes); QV_BENCH_PARTS
     // ("memory,query,sort,saves,grouped") runs only some parts. Both are
     // for working on one figure; a run without them measures everything.
-    const QString filled = qEnvironmentVariable("QV_BENCH_FILLED");
     const QStringList parts = qEnvironmentVariable("QV_BENCH_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto runs = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     try {
         set.copyTemplate();
-        if (!filled.isEmpty() && QFile::exists(filled)) {
-            QFile::remove(set.file);
-            if (!QFile::copy(filled, set.file)) throw std::runtime_error("cannot copy the filled set");
-        } else {
-            qvbench::fillSalesSet(set.file, kSales, kLedgerRows);
-            if (!filled.isEmpty()) QFile::copy(set.file, filled);
-        }
+        qvbench::fillSalesSetOnce(set.file, kSales, kLedgerRows);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
@@ -437,27 +428,7 @@ int main(int argc, char** argv) {
                 q.ADOQueryBill.setSort(QString::fromLatin1(field));
                 sortBest = std::min(sortBest, qvbench::threadSeconds() - s0);
                 // The same keys in a plain vector, sorted alike.
-                const int n = q.ADOQueryBill.recordCount();
-                if (q.ADOQueryBill.fieldDef(f).isText()) {
-                    std::vector<QString> keys;
-                    keys.reserve(size_t(n));
-                    for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toString());
-                    std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
-                    QCollator collator;
-                    collator.setCaseSensitivity(Qt::CaseInsensitive);
-                    const double k0 = qvbench::threadSeconds();
-                    std::stable_sort(keys.begin(), keys.end(),
-                                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-                    keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
-                } else {
-                    std::vector<double> keys;
-                    keys.reserve(size_t(n));
-                    for (int r = 0; r < n; ++r) keys.push_back(q.ADOQueryBill.valueAt(r, f).toDouble());
-                    std::shuffle(keys.begin(), keys.end(), std::mt19937(run));
-                    const double k0 = qvbench::threadSeconds();
-                    std::stable_sort(keys.begin(), keys.end());
-                    keysBest = std::min(keysBest, qvbench::threadSeconds() - k0);
-                }
+                keysBest = std::min(keysBest, qvbench::plainSortSeconds(q.ADOQueryBill, f, unsigned(run)));
             }
             std::printf("sort %s: window %.0f ms, std::stable_sort of the keys %.0f ms\n", field, sortBest * 1000,
                         keysBest * 1000);

@@ -6,7 +6,8 @@
 // - eachSale() hands out the bills and their lines;
 // - fillSalesSet() writes them into an account set as issues (GoodsOut and
 //   DetailGsO) with the goods, clients, stores and clerks they name, and a
-//   stock ledger beside them when one is asked for;
+//   stock ledger beside them when one is asked for; fillSalesSetOnce() keeps
+//   the filled set for the next run;
 // - DetailRows (detail_rows.h) writes the same lines as the rows a query
 //   window shows, into a plain table.
 #pragma once
@@ -14,8 +15,10 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "bench_sql.h"
@@ -133,6 +136,21 @@ inline void fillSalesSet(const QString& file, const SalesShape& shape, int ledge
     exec(db, "COMMIT");
     exec(db, "ANALYZE");
     sqlite3_close(db);
+}
+
+// fillSalesSet() into `file`, a copy of the template, or the set kept in the
+// file QV_BENCH_FILLED names, when there is one; a set filled is kept there
+// for the next run (filling it takes minutes). For working on one figure; a
+// run without it fills afresh. Throws std::runtime_error.
+inline void fillSalesSetOnce(const QString& file, const SalesShape& shape, int ledgerRows) {
+    const QString filled = qEnvironmentVariable("QV_BENCH_FILLED");
+    if (!filled.isEmpty() && QFile::exists(filled)) {
+        QFile::remove(file);
+        if (!QFile::copy(filled, file)) throw std::runtime_error("cannot copy the filled set");
+        return;
+    }
+    fillSalesSet(file, shape, ledgerRows);
+    if (!filled.isEmpty()) QFile::copy(file, filled);
 }
 
 }  // namespace qvbench

@@ -96,6 +96,10 @@ QStringList tuningStatements(const ConnectionSettings& s) {
     out << QStringLiteral("PRAGMA cache_size=-%1").arg(s.cacheKiB);
     out << QStringLiteral("PRAGMA mmap_size=%1").arg(s.mmapBytes);
     out << QStringLiteral("PRAGMA temp_store=MEMORY");
+    // A dropped temporary table (a report's staged copies) gives its pages
+    // back at once rather than keeping them for the connection's life.
+    // Only takes before the first temporary table is made.
+    out << QStringLiteral("PRAGMA temp.auto_vacuum=FULL");
     out << QStringLiteral("PRAGMA foreign_keys=OFF");
     return out;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 #include <sqlite3.h>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include <QFileInfo>
@@ -136,17 +139,48 @@ int LockWait::handler(void* p, int count) {
     return 1;
 }
 
-KeepPainting::KeepPainting(Database& db) : db_(db), last_(std::chrono::steady_clock::now()) {
+namespace {
+// The innermost KeepPainting of the view's thread.
+KeepPainting* g_painting = nullptr;
+}  // namespace
+
+KeepPainting::KeepPainting(Database& db, JobWindow window)
+    : db_(&db), window_(window), start_(std::chrono::steady_clock::now()), last_(start_) {
     if (!onViewThread()) return;
     connection_ = sqliteConnectionOf(db);
+    outer_ = g_painting;
+    g_painting = this;
+    registered_ = true;
+    install();
+}
+
+KeepPainting::KeepPainting(JobWindow window)
+    : window_(window), start_(std::chrono::steady_clock::now()), last_(start_) {
+    if (!onViewThread()) return;
+    outer_ = g_painting;
+    g_painting = this;
+    registered_ = true;
+}
+
+void KeepPainting::install() {
     // SQLite calls back every so many of its steps; the clock decides.
     if (connection_) sqlite3_progress_handler(connection_, 2000, &KeepPainting::onProgress, this);
 }
 
 KeepPainting::~KeepPainting() {
+    if (registered_) g_painting = outer_;
     // Only on the connection it was given: the job may have closed it.
-    if (connection_ && db_.isOpen() && sqliteConnectionOf(db_) == connection_)
-        sqlite3_progress_handler(connection_, 0, nullptr, nullptr);
+    if (connection_ && db_->isOpen() && sqliteConnectionOf(*db_) == connection_) {
+        if (outer_ && outer_->connection_ == connection_)
+            outer_->install();
+        else
+            sqlite3_progress_handler(connection_, 0, nullptr, nullptr);
+    }
+    // The wait window stays while an outer job goes on.
+    if (told_ && outer_)
+        outer_->told_ = true;
+    else if (told_ && onViewThread())
+        g_view->busyEnded();
 }
 
 bool KeepPainting::due() {
@@ -157,23 +191,85 @@ bool KeepPainting::due() {
     return true;
 }
 
+void KeepPainting::turnNow() {
+    // An outer job with a window of its own shows this work too.
+    for (KeepPainting* p = outer_; p && window_ == JobWindow::Wait; p = p->outer_)
+        if (p->window_ == JobWindow::Own) {
+            g_view->working();
+            return;
+        }
+    if (window_ == JobWindow::Own) {
+        g_view->working();
+        return;
+    }
+    // Since the outermost work began: the wait window shows once the whole
+    // has lasted.
+    auto since = start_;
+    for (const KeepPainting* p = outer_; p; p = p->outer_) since = p->start_;
+    told_ = true;
+    g_view->busy(std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - since));
+}
+
 void KeepPainting::turn() {
     if (!due()) return;
     InView in;
-    g_view->working();
+    turnNow();
+}
+
+void KeepPainting::runOffThread(const std::function<void(sqlite3*)>& work) {
+    sqlite3* connection = connection_ ? connection_ : (db_ ? sqliteConnectionOf(*db_) : nullptr);
+    if (!connection) return;
+    if (!connection_ || !onViewThread() || g_inView) {
+        work(connection);
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+    db_->setCalledBack(true);
+    // (SQLite's progress calls from the other thread turn nothing: the
+    // turns are this thread's.)
+    std::thread worker([&] {
+        try {
+            work(connection);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
+    });
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, kTurnEvery, [&] { return done; })) break;
+        }
+        if (!due()) continue;
+        g_inView = true;
+        try {
+            turnNow();
+        } catch (...) {
+            // What failed in the turn had its own handling there.
+        }
+        g_inView = false;
+    }
+    worker.join();
+    db_->setCalledBack(false);
+    if (failure) std::rethrow_exception(failure);
 }
 
 int KeepPainting::onProgress(void* p) {
     auto* self = static_cast<KeepPainting*>(p);
     if (!self->due()) return 0;
     g_inView = true;
-    self->db_.setCalledBack(true);
+    self->db_->setCalledBack(true);
     try {
-        g_view->working();
+        self->turnNow();
     } catch (...) {
         // As in a lock wait: nothing unwinds through SQLite.
     }
-    self->db_.setCalledBack(false);
+    self->db_->setCalledBack(false);
     g_inView = false;
     return 0;
 }

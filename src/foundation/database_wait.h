@@ -54,6 +54,18 @@ public:
     // inside them (KeepPainting). Nothing the turn runs may use the job's
     // connection meanwhile.
     virtual void working() = 0;
+
+    // Work of the user-interface thread that has no window of its own (a
+    // grouping over staged copies, a sort of many rows) has gone on for
+    // `since`: one turn of the event loop as working() turns it, and from
+    // kShowLockWaitAfter on the program's wait window, its figure turning,
+    // until busyEnded(). By default only the turn.
+    virtual void busy(std::chrono::milliseconds since) {
+        (void)since;
+        working();
+    }
+    // The work busy() told of is over.
+    virtual void busyEnded() {}
 };
 
 // How long a statement waits for another connection's lock before the wait
@@ -83,27 +95,51 @@ bool databaseWaitTurning();
 void runLongJob(const std::function<void(const std::function<void(int)>& progress)>& job,
                 const std::function<void(int)>& shown = {});
 
+// What a job that keeps the windows painting shows of itself: a window of
+// its own (a month close's progress), or none, and then the program's wait
+// window from a moment into the work (DatabaseWaitView::busy).
+enum class JobWindow { Own, Wait };
+
 // While it lives, a job on `db` that holds the user-interface thread keeps
 // the windows painting: the view turns the event loop every few hundredths
 // of a second of SQLite's work on the connection, and at each turn() the
 // job calls between its steps. A statement that the turn would run on `db`
 // is refused meanwhile (Database::isCalledBack). Nothing happens without a
-// view, or on another thread.
+// view, or on another thread. One inside another (a job's grouping inside
+// its wait window) turns for both and hands the connection back to the
+// outer one when it ends.
 class KeepPainting {
 public:
-    explicit KeepPainting(Database& db);
+    explicit KeepPainting(Database& db, JobWindow window = JobWindow::Own);
+    // Work that runs no statement (a sort of many rows): only its turn()
+    // calls turn the event loop.
+    explicit KeepPainting(JobWindow window = JobWindow::Wait);
     ~KeepPainting();
     KeepPainting(const KeepPainting&) = delete;
     KeepPainting& operator=(const KeepPainting&) = delete;
-    // Between two statements of the job: a turn when its time has come.
+    // Between two statements of the job (or pieces of its work): a turn
+    // when its time has come.
     void turn();
+    // Runs `work` on the job's connection on another thread while this one
+    // turns the event loop, for work that is one long step of SQLite and
+    // calls back no progress (an index built over a large table, a large
+    // table dropped). Nothing on this thread uses the connection meanwhile
+    // (Database::isCalledBack). What `work` throws is thrown here. Runs
+    // here and now without a view, off the view's thread, or in a turn.
+    void runOffThread(const std::function<void(sqlite3* connection)>& work);
 
 private:
     static int onProgress(void* self);
     bool due();
-    Database& db_;
+    void turnNow();
+    void install();
+    Database* db_ = nullptr;
     sqlite3* connection_ = nullptr;
-    std::chrono::steady_clock::time_point last_;
+    JobWindow window_;
+    bool told_ = false;  // the view heard of the work through busy()
+    KeepPainting* outer_ = nullptr;
+    bool registered_ = false;
+    std::chrono::steady_clock::time_point start_, last_;
 };
 
 // How often the event loop turns at least while a job or a wait holds the

@@ -873,7 +873,7 @@ void DataSet::setSort(const QList<SortKey>& keys) {
         checkBrowseMode();
     }
     sort_ = keys;
-    if (isActive()) rebuildRows();
+    if (isActive()) reorderRows();
 }
 
 void DataSet::setSort(const QString& sortText) {
@@ -899,7 +899,7 @@ void DataSet::setSort(const QString& sortText) {
 void DataSet::setFilter(Filter predicate) {
     if (isActive()) checkBrowseMode();
     filter_ = std::move(predicate);
-    if (isActive()) rebuildRows();
+    if (isActive()) reorderRows();
 }
 
 int DataSet::compareValues(int field, const QVariant& a, const QVariant& b) const {
@@ -961,7 +961,29 @@ void DataSet::orderRows(QList<RecordId>& ids) const {
 
 bool DataSet::acceptRecord(const RecordRef& rec) const { return filter_ ? filter_(rec) : true; }
 
-void DataSet::rebuildRows() {
+namespace {
+
+// Whether two lists of record ids hold the same records (each once).
+bool sameRecords(const QList<RecordId>& a, const QList<RecordId>& b) {
+    if (a.size() != b.size()) return false;
+    if (a.isEmpty()) return true;
+    const auto [lo, hi] = std::minmax_element(a.cbegin(), a.cend());
+    std::vector<bool> in(size_t(*hi - *lo) + 1);
+    for (RecordId id : a) in[size_t(id - *lo)] = true;
+    for (RecordId id : b) {
+        if (id < *lo || id > *hi || !in[size_t(id - *lo)]) return false;
+        in[size_t(id - *lo)] = false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DataSet::rebuildRows() { rebuild(false); }
+
+void DataSet::reorderRows() { rebuild(true); }
+
+void DataSet::rebuild(bool orderOnly) {
     const RecordId keep = bookmark();
     const RecordId pending = state_ == Insert ? buffer_.id : kNoRecord;
     const int pendingRow = pending != kNoRecord ? cur_ : -1;
@@ -975,6 +997,7 @@ void DataSet::rebuildRows() {
     }
     orderRows(ids);
     if (pending != kNoRecord) ids.insert(std::clamp(pendingRow, 0, int(ids.size())), pending);
+    const bool reordering = orderOnly && sameRecords(view_, ids);
     view_ = ids;
     invalidateRowIndex();
     // One record to find: a look along the rows, not an index of all of
@@ -988,7 +1011,9 @@ void DataSet::rebuildRows() {
         bof_ = true;
         eof_ = view_.isEmpty();
     }
+    reordering_ = reordering;
     notifyReset();
+    reordering_ = false;
     notifyCurrent();
 }
 
@@ -997,15 +1022,21 @@ void DataSet::showAddedRecords(const QList<RecordId>& ids) {
     // (those the filter takes), and the order asked for is made once, when
     // the last have come: sorting or filtering every row again at each
     // step would cost the steps times the rows.
-    if (isEditing() || (!sort_.isEmpty() && !isReading())) {
+    if (isEditing()) {
         rebuildRows();
         return;
     }
+    // The last rows under an order: added like the others (totals take
+    // them alone), then all put in order once.
+    const bool lastUnderOrder = !sort_.isEmpty() && !isReading();
     QList<RecordId> shown;
     shown.reserve(ids.size());
     for (RecordId id : ids)
         if (const Record* r = findRecord(id); r && acceptRecord(RecordRef(this, id, &r->values))) shown << id;
-    if (shown.isEmpty()) return;
+    if (shown.isEmpty()) {
+        if (lastUnderOrder) reorderRows();
+        return;
+    }
     const int first = int(view_.size());
     const int last = first + int(shown.size()) - 1;
     const bool quiet = disabled_ > 0;
@@ -1026,6 +1057,7 @@ void DataSet::showAddedRecords(const QList<RecordId>& ids) {
             emit rowsInserted(first, last);
     }
     notifyCurrent();
+    if (lastUnderOrder) reorderRows();
 }
 
 // --- control updates ----------------------------------------------------------------

@@ -371,6 +371,10 @@ public:
     // True while rows are being inserted or removed (between the signals
     // announcing it and those reporting it done): no cursor moves then.
     bool changingRows() const { return rowChanges_ > 0; }
+    // True while the controls hear of a reset that only put the rows shown
+    // in another order (a sort): the same records with the same values, so
+    // totals over them still stand.
+    bool onlyReordered() const { return reordering_; }
     class ControlsDisabler {
     public:
         explicit ControlsDisabler(DataSet& ds) : ds_(ds) { ds_.disableControls(); }
@@ -492,6 +496,10 @@ protected:
     // orderRows). Keeps the current record when it is still shown, else
     // goes to the first row. Sends a reset to the controls.
     void rebuildRows();
+    // rebuildRows() where no value changed, only the order or the filter
+    // (setSort, setFilter, the order made once rows read in steps are in):
+    // when the same records stay shown, the reset says so (onlyReordered).
+    void reorderRows();
     // Converts a value to a field's type and size (throws when it cannot).
     QVariant convertValue(int field, const QVariant& v) const;
     // Recomputes the calculated fields of the values (no-op without any).
@@ -513,6 +521,7 @@ private:
     void checkActive() const;
     void checkCanModify() const;
     void setState(State s);
+    void rebuild(bool orderOnly);
     void beginNew(bool appendAtEnd);
     // Empties the edit buffer and returns to Browse (post, cancel, a failed
     // bulk append, clearing).
@@ -581,6 +590,7 @@ private:
         int& n_;
     };
     bool pendingReset_ = false;
+    bool reordering_ = false;
     int notifiedRow_ = -2;
     RecordId notifiedId_ = -2;
 

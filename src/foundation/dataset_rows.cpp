@@ -180,6 +180,19 @@ QVariantList RecordRows::rowList(qsizetype i, int count) const {
     return QVariantList(QArrayDataPointer<QVariant>::fromRawData(rows_[size_t(i)], n));
 }
 
+void RecordRows::releaseKeptBlocks() {
+#ifdef __linux__
+    std::vector<std::pair<void*, size_t>> blocks;
+    {
+        KeptBlocks& k = keptBlocks();
+        const std::lock_guard lock(k.mutex);
+        blocks.swap(k.blocks);
+        k.bytes = 0;
+    }
+    for (const auto& [p, bytes] : blocks) munmap(p, bytes);
+#endif
+}
+
 bool RecordRows::holds(const QVariant* values) const {
     const std::less<const QVariant*> less;
     for (const Block& b : blocks_)

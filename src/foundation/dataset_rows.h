@@ -54,6 +54,8 @@ public:
     bool holds(const QVariant* values) const;
     // Whether a list reads values it does not own (a view made by rowList).
     static bool isView(const QVariantList& values) { return !values.isEmpty() && values.capacity() == 0; }
+    // Gives the blocks kept for the next rows back to the system.
+    static void releaseKeptBlocks();
 
 private:
     struct Block {

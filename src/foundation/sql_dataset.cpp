@@ -622,6 +622,23 @@ void SqlDataSet::cancelUpdates() {
 
 // --- sorting -------------------------------------------------------------------------
 
+// A sort of many rows keeps the windows painting: every so many pieces of
+// its work (rows read, keys compared) it lets the event loop turn, which it
+// does when its time has come (KeepPainting), the program's wait window
+// showing once the sort lasts. Nothing the turns run changes the rows: they
+// take no input and run no timers.
+class SortTurns {
+public:
+    void tick() {
+        if (++count_ % kEvery == 0) painting_.turn();
+    }
+
+private:
+    static constexpr unsigned kEvery = 4096;
+    KeepPainting painting_;
+    unsigned count_ = 0;
+};
+
 namespace {
 
 // A row's sort key as an unsigned number of the same order, beside the row.
@@ -644,7 +661,7 @@ quint64 orderedBits(qint64 x) { return quint64(x) ^ (quint64(1) << 63); }
 // Orders by key, equal keys in the order given: a radix sort by bytes, the
 // lowest first, each pass keeping the order of the one before; a byte that
 // every key shares needs no pass. About what sorting the bare keys costs.
-void sortKeyRows(std::vector<KeyRow>& items) {
+void sortKeyRows(std::vector<KeyRow>& items, SortTurns& turns) {
     const size_t n = items.size();
     if (n < 2) return;
     if (n < 64) {
@@ -652,8 +669,10 @@ void sortKeyRows(std::vector<KeyRow>& items) {
         return;
     }
     std::array<std::array<quint32, 256>, 8> counts{};
-    for (const KeyRow& it : items)
+    for (const KeyRow& it : items) {
         for (int b = 0; b < 8; ++b) ++counts[size_t(b)][(it.key >> (8 * b)) & 0xFF];
+        turns.tick();
+    }
     std::vector<KeyRow> other;
     for (int b = 0; b < 8; ++b) {
         auto& c = counts[size_t(b)];
@@ -665,7 +684,10 @@ void sortKeyRows(std::vector<KeyRow>& items) {
             sum += here;
         }
         if (other.empty()) other.resize(n);
-        for (const KeyRow& it : items) other[c[(it.key >> (8 * b)) & 0xFF]++] = it;
+        for (const KeyRow& it : items) {
+            other[c[(it.key >> (8 * b)) & 0xFF]++] = it;
+            turns.tick();
+        }
         items.swap(other);
     }
 }
@@ -682,13 +704,15 @@ qint64 wholeOf(const QVariant& v) {
 // The rank of each text among them in the order the dataset compares texts
 // (without letter case, in the user's language); texts that compare equal
 // share a rank.
-std::vector<qint64> textRanks(const std::vector<QString>& texts) {
+std::vector<qint64> textRanks(const std::vector<QString>& texts, SortTurns& turns) {
     std::vector<qint64> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(order.begin(), order.end(),
-              [&](qint64 a, qint64 b) { return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0; });
+    std::sort(order.begin(), order.end(), [&](qint64 a, qint64 b) {
+        turns.tick();
+        return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0;
+    });
     std::vector<qint64> rank(texts.size());
     qint64 next = -1;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -700,7 +724,7 @@ std::vector<qint64> textRanks(const std::vector<QString>& texts) {
 
 }  // namespace
 
-bool SqlDataSet::orderByOneKey(QList<RecordId>& ids) const {
+bool SqlDataSet::orderByOneKey(QList<RecordId>& ids, SortTurns& turns) const {
     if (sortKeys().size() != 1) return false;
     const SortKey& sort = sortKeys().front();
     const int f = fieldIndex(sort.field);
@@ -723,6 +747,7 @@ bool SqlDataSet::orderByOneKey(QList<RecordId>& ids) const {
     QHash<QString, qint64> index;
     std::vector<QString> texts;
     for (qsizetype r = 0; r < n; ++r) {
+        turns.tick();
         const RecordId id = ids.at(r);
         const Record* rec = storedRecord(id);
         const QVariant* v = rec && f < rec->values.size() ? &rec->values.at(f) : nullptr;
@@ -753,12 +778,12 @@ bool SqlDataSet::orderByOneKey(QList<RecordId>& ids) const {
     }
     const bool descending = sort.order == Qt::DescendingOrder;
     if (text) {
-        const std::vector<qint64> rank = textRanks(texts);
+        const std::vector<qint64> rank = textRanks(texts, turns);
         for (KeyRow& it : items) it.key = quint64(rank[size_t(it.key)]);
     }
     if (descending)
         for (KeyRow& it : items) it.key = ~it.key;
-    sortKeyRows(items);
+    sortKeyRows(items, turns);
     // The nulls first ascending and last descending, in the order they are in.
     qsizetype i = 0;
     if (!descending)
@@ -774,7 +799,8 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
         DataSet::orderRows(ids);
         return;
     }
-    if (orderByOneKey(ids)) return;
+    SortTurns turns;
+    if (orderByOneKey(ids, turns)) return;
     const qsizetype n = ids.size();
     std::vector<const QVariantList*> values(size_t(n), nullptr);
     for (qsizetype r = 0; r < n; ++r)
@@ -813,6 +839,7 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
             std::vector<QString> texts;
             key.whole.resize(size_t(n));
             for (qsizetype r = 0; r < n; ++r) {
+                turns.tick();
                 const QVariant& v = valueOf(r, f);
                 if ((key.null[size_t(r)] = isNull(v))) continue;
                 const QString t = v.toString();
@@ -823,7 +850,7 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
                 }
                 key.whole[size_t(r)] = *it;
             }
-            const std::vector<qint64> rank = textRanks(texts);
+            const std::vector<qint64> rank = textRanks(texts, turns);
             for (qsizetype r = 0; r < n; ++r)
                 if (!key.null[size_t(r)]) key.whole[size_t(r)] = rank[size_t(key.whole[size_t(r)])];
         } else if (type == QMetaType::Double || type == QMetaType::Float) {
@@ -881,7 +908,7 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
                 quint64 bits = k->kind == Fraction ? orderedBits(k->fraction[r]) : orderedBits(k->whole[r]);
                 items.push_back({k->descending ? ~bits : bits, qint64(r)});
             }
-            sortKeyRows(items);
+            sortKeyRows(items, turns);
             auto at = order.begin();
             if (!k->descending) at = std::copy(nulls.begin(), nulls.end(), at);
             for (const KeyRow& it : items) *at++ = quint32(it.row);
@@ -894,6 +921,7 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
     std::vector<qsizetype> rows(static_cast<size_t>(n));
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&](qsizetype a, qsizetype b) {
+        turns.tick();
         for (const Key& k : keys) {
             int c;
             const bool an = k.null[size_t(a)], bn = k.null[size_t(b)];
@@ -1201,22 +1229,22 @@ bool SqlDataSet::readStagedStep() {
     const QString sql = sql_;
     const Params params = params_;
     const qsizetype read = staged_->rowsRead();
-    {
-        // The statement over the copies holds no lock on the shared file, but
-        // over a whole ledger it takes seconds: the windows keep painting.
-        KeepPainting painting(*db_);
-        // open() lets go of the staged read: what it needs is taken first.
-        const QString statement = staged_->statement();
-        const Params stagedParams = staged_->params();
-        auto copies = std::move(staged_);
-        try {
-            open(*db_, statement, stagedParams);
-        } catch (...) {
-            // The copies stay for the statement to be run again.
-            staged_ = std::move(copies);
-            throw;
-        }
+    // The statement over the copies holds no lock on the shared file, but
+    // over a whole ledger it takes seconds, and so does dropping the
+    // copies: the windows keep painting, the program's wait window showing.
+    KeepPainting painting(*db_, JobWindow::Wait);
+    // Taken out of the dataset, which open() would let go of it in the
+    // middle of replacing its rows: it is dropped once they are in.
+    std::unique_ptr<StagedRead> staged = std::move(staged_);
+    try {
+        open(*db_, staged->statement(&painting), staged->params());
+    } catch (...) {
+        // The copies stay for the statement to be run again: the read is
+        // not over.
+        staged_ = std::move(staged);
+        throw;
     }
+    staged->drop(&painting);
     sql_ = sql;
     params_ = params;
     stagedSource_ = source;

@@ -14,6 +14,7 @@ class QSqlRecord;
 namespace qv {
 
 class StagedRead;
+class SortTurns;
 
 // A dataset loaded from a statement whose edits stay in memory.
 //
@@ -179,7 +180,7 @@ private:
     void showLoaded();
     // A sort by one key of numbers, texts or dates, in one pass over the
     // records; false (the rows as they were) for any other sort.
-    bool orderByOneKey(QList<RecordId>& ids) const;
+    bool orderByOneKey(QList<RecordId>& ids, SortTurns& turns) const;
     struct ResultLayout {
         QList<FieldDef> defs;
         QList<int> source;  // result column of each field, -1 for calculated ones

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <utility>
 
+#include "foundation/database_wait.h"
 #include "foundation/document_identity.h"
 #include "foundation/sqlite_statement.h"
 
@@ -401,13 +402,23 @@ void StagedRead::beginReading(const Params& params) {
     rows_ = 0;
 }
 
-QString StagedRead::statement() {
+QString StagedRead::statement(KeepPainting* painting) {
     if (!reading_ && !indexes_.isEmpty()) {
         // Made once every row is copied: a sort of the whole copy at once
         // costs less than keeping an index through every step's inserts,
         // and it reads only the temporary copies.
         const QStringList pending = std::exchange(indexes_, {});
-        for (const QString& sql : pending) db_.execute(sql);
+        if (!painting) {
+            for (const QString& sql : pending) db_.execute(sql);
+            return final_;
+        }
+        // The sort of a whole copy is one step of SQLite's, which calls
+        // back no progress: it is made on another thread.
+        painting->runOffThread([&pending](sqlite3* conn) {
+            for (const QString& sql : pending)
+                if (!exec(conn, sql.toUtf8().constData()))
+                    throw DbError(QStringLiteral("执行失败"), sql, QString::fromUtf8(sqlite3_errmsg(conn)));
+        });
     }
     return final_;
 }
@@ -594,16 +605,26 @@ void StagedRead::readAll() {
     }
 }
 
-void StagedRead::drop() {
+void StagedRead::drop(KeepPainting* painting) {
     reading_ = false;
     if (table_.isEmpty() && view_.isEmpty() && extraTables_.isEmpty()) return;
-    if (sqlite3* conn = sqliteConnectionOf(db_)) {
-        if (!view_.isEmpty())
-            exec(conn, (QStringLiteral("DROP VIEW IF EXISTS temp.") + quotedSqlName(view_)).toUtf8().constData());
-        if (!table_.isEmpty())
-            exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(table_)).toUtf8().constData());
-        for (const QString& t : std::as_const(extraTables_))
-            exec(conn, (QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(t)).toUtf8().constData());
+    QStringList drops;
+    if (!view_.isEmpty()) drops << QStringLiteral("DROP VIEW IF EXISTS temp.") + quotedSqlName(view_);
+    if (!table_.isEmpty()) drops << QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(table_);
+    for (const QString& t : std::as_const(extraTables_))
+        drops << QStringLiteral("DROP TABLE IF EXISTS temp.") + quotedSqlName(t);
+    // Dropping a large copy is one step of SQLite's too.
+    const auto dropAll = [&drops](sqlite3* conn) {
+        for (const QString& sql : std::as_const(drops)) exec(conn, sql.toUtf8().constData());
+    };
+    if (painting) {
+        try {
+            painting->runOffThread(dropAll);
+        } catch (...) {
+            // Nothing of the drops throws.
+        }
+    } else if (sqlite3* conn = sqliteConnectionOf(db_)) {
+        dropAll(conn);
     }
     dropDocuments();
     view_.clear();
@@ -625,7 +646,12 @@ namespace {
 QList<Row> readToEnd(StagedRead& staged, Database& db, const std::function<void()>& betweenSteps) {
     while (staged.readStep())
         if (betweenSteps) betweenSteps();
-    return db.rows(staged.statement(), staged.params());
+    // Over the copies nothing holds the shared file, but a grouping of a
+    // whole ledger takes seconds: the windows keep painting.
+    KeepPainting painting(db, JobWindow::Wait);
+    QList<Row> rows = db.rows(staged.statement(&painting), staged.params());
+    staged.drop(&painting);
+    return rows;
 }
 
 }  // namespace

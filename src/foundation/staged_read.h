@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class KeepPainting;
+
 // A grouped, DISTINCT or compound statement over the large document views,
 // run without holding the account set for more than a short step at a time.
 //
@@ -71,13 +73,15 @@ public:
 
     // The statement over the copies. Once the last step is read, the first
     // call gives the copies the indexes the statement read its tables by
-    // (they then read in the same order, sums of fractions to the last bit).
-    // Throws DbError.
-    QString statement();
+    // (they then read in the same order, sums of fractions to the last bit),
+    // on another thread of `painting`'s while the windows keep painting
+    // when one is given. Throws DbError.
+    QString statement(KeepPainting* painting = nullptr);
     const Params& params() const { return params_; }
 
-    // Drops the temporary table and view (never throws).
-    void drop();
+    // Drops the temporary table and view (never throws); likewise on
+    // another thread of `painting`'s when one is given.
+    void drop(KeepPainting* painting = nullptr);
 
 private:
     void stepRows(const QString& sql, const Params& extra);

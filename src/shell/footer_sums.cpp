@@ -166,6 +166,9 @@ QString footerTotalText(const DataSet& ds, const QString& field, const ColumnTot
 }
 
 void RunningTotals::recount(const DataSet* ds, const QStringList& fields) {
+    // Rows only put in another order (a sort) keep their totals: counting
+    // every row again would cost a large list far more than its sort.
+    if (ds && ds->isActive() && ds->onlyReordered() && fields == fields_ && rows_ == ds->recordCount()) return;
     fields_ = fields;
     totals_ = QList<ColumnTotal>(fields.size());
     rows_ = -1;
@@ -186,11 +189,13 @@ void RunningTotals::addRows(const DataSet* ds, const QStringList& fields, int fi
 }
 
 void RunningTotals::add(const DataSet* ds, int first, int last) {
-    for (qsizetype i = 0; i < fields_.size(); ++i) {
-        const int f = ds->fieldIndex(fields_.at(i));
-        if (f < 0) continue;
-        ColumnTotal& t = totals_[i];
-        for (int r = first; r <= last; ++r) t.add(ds->valueAt(r, f));
+    QList<int> fields;
+    for (const QString& name : std::as_const(fields_)) fields << ds->fieldIndex(name);
+    // Row by row: each row's values are found once for all the fields.
+    for (int r = first; r <= last; ++r) {
+        const RecordRef row = ds->recordAt(r);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (fields.at(i) >= 0) totals_[i].add(row.value(fields.at(i)));
     }
     rows_ += std::max(0, last - first + 1);
 }

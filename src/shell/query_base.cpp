@@ -5,6 +5,7 @@
 #include "foundation/closing_steps.h"
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/memory_return.h"
 #include "shell/mdi_base.h"
 #include "foundation/session.h"
 
@@ -64,6 +65,8 @@ void QueryWindowLogic::closeModule() {
     // A window closes whatever the file does.
     closingStep([this] { writeLog(ModuleName, QStringLiteral("退出")); });
     ADOQueryBill.close();
+    // What the rows and the reads behind them took goes back to the system.
+    giveMemoryBack(&db());
 }
 
 QList<FooterCell> QueryWindowLogic::footerCells() const {

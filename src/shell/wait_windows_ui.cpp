@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "foundation/database_wait.h"
 #include "components/controls/please_wait_window.h"
@@ -51,6 +53,36 @@ private:
     static inline Filter* filter_ = nullptr;
 };
 
+// While work of the user-interface thread turns the event loop (a sort, a
+// grouping), a window asked to close stays open until the work is done, and
+// closes then: the work may be on its rows.
+class CloseAfterWork {
+public:
+    CloseAfterWork() { qApp->installEventFilter(&filter_); }
+    ~CloseAfterWork() { qApp->removeEventFilter(&filter_); }
+    // Closes the windows held back, from the event loop once the work has
+    // gone (never from inside it).
+    void closeHeldBack() {
+        for (const QPointer<QWidget>& w : std::exchange(filter_.held, {}))
+            if (w) QMetaObject::invokeMethod(w, [w] { if (w) w->close(); }, Qt::QueuedConnection);
+    }
+
+private:
+    class Filter : public QObject {
+    public:
+        QList<QPointer<QWidget>> held;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() != QEvent::Close || !o->isWidgetType()) return false;
+            e->ignore();
+            if (!held.contains(static_cast<QWidget*>(o))) held << static_cast<QWidget*>(o);
+            return true;
+        }
+    };
+    Filter filter_;
+};
+
 bool onApplicationThread() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -62,15 +94,7 @@ public:
     void lockWaiting(std::chrono::milliseconds) override {
         // The please-wait window of a job under way tells of this wait too.
         TFrmShowMess* shown = FrmShowMess();
-        if (!shown) {
-            if (!own_) {
-                own_ = new TFrmShowMess(QApplication::activeWindow());
-                own_->setAttribute(Qt::WA_DeleteOnClose, false);
-                own_->setAttribute(Qt::WA_ShowWithoutActivating);
-                own_->show();
-            }
-            shown = own_;
-        }
+        if (!shown) shown = ownWindow(own_);
         shown->turn();
         // What the wait waits for, when another program tells it (a month
         // close at another computer); the job's own text comes back after.
@@ -108,6 +132,18 @@ public:
         CloseRefusal refusal;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
     }
+    void busy(std::chrono::milliseconds since) override {
+        TFrmShowMess* shown = FrmShowMess();
+        if (!shown && (busy_ || since >= kShowLockWaitAfter)) shown = ownWindow(busy_);
+        if (shown) shown->turn();
+        // As in a job's turn; a window closed meanwhile closes after the work.
+        if (!closing_) closing_ = std::make_unique<CloseAfterWork>();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    }
+    void busyEnded() override {
+        delete busy_.data();
+        if (closing_) std::exchange(closing_, nullptr)->closeHeldBack();
+    }
     void runJob(const std::function<void(const std::function<void(int)>&)>& job,
                 const std::function<void(int)>& shown) override {
         // A caller that shows the progress itself has its own window.
@@ -129,7 +165,21 @@ public:
     }
 
 private:
+    // The wait window kept in `window`, made and shown (without taking the
+    // activation from the window worked in) when there is none.
+    static TFrmShowMess* ownWindow(QPointer<TFrmShowMess>& window) {
+        if (!window) {
+            window = new TFrmShowMess(QApplication::activeWindow());
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            window->setAttribute(Qt::WA_ShowWithoutActivating);
+            window->show();
+        }
+        return window;
+    }
+
     QPointer<TFrmShowMess> own_;
+    QPointer<TFrmShowMess> busy_;
+    std::unique_ptr<CloseAfterWork> closing_;
     QPointer<QTimer> over_;
     // The window whose text tells what the wait waits for, and its own text.
     QPointer<TFrmShowMess> told_;

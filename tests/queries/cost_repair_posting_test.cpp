@@ -69,14 +69,19 @@ protected:
         bill.header.invoiceType = QStringLiteral("发票");
         save(bill, line(goods, qty, price, LinePricingProfile::purchaseReceipt()));
     }
-    void purchaseReturn(const QString& goods, double qty, double price) {
-        PurchaseReturn bill(db());
+    // A return naming no bill, of `partner`.
+    void saveReturn(ReturnBill& bill, const QString& partner, const QString& partnerName,
+                    const LinePricingProfile& profile, const QString& goods, double qty, double price) {
         bill.header = header<ReturnBillHeader>();
-        bill.header.partnerCode = "S01";
-        bill.header.partnerName = QStringLiteral("供应商一");
+        bill.header.partnerCode = partner;
+        bill.header.partnerName = partnerName;
         bill.header.invoiceType = QStringLiteral("发票");
         bill.CurrentStorageNo = "W1";
-        save(bill, line(goods, qty, price, LinePricingProfile::purchaseReturn()));
+        save(bill, line(goods, qty, price, profile));
+    }
+    void purchaseReturn(const QString& goods, double qty, double price) {
+        PurchaseReturn bill(db());
+        saveReturn(bill, "S01", QStringLiteral("供应商一"), LinePricingProfile::purchaseReturn(), goods, qty, price);
     }
 
     // Assembles `made` of `product` into W1 for `amount` from `used` of
@@ -104,15 +109,10 @@ protected:
     // A sales return naming no bill: the goods come back at the present cost.
     void salesReturn(const QString& goods, double qty, double price) {
         SalesReturn bill(db());
-        bill.header = header<ReturnBillHeader>();
-        bill.header.partnerCode = "C01";
-        bill.header.partnerName = QStringLiteral("客户一");
-        bill.header.invoiceType = QStringLiteral("发票");
-        bill.CurrentStorageNo = "W1";
-        save(bill, line(goods, qty, price, LinePricingProfile::salesReturn()));
+        saveReturn(bill, "C01", QStringLiteral("客户一"), LinePricingProfile::salesReturn(), goods, qty, price);
     }
 
-    // The costs the repair may write, one line per row, as text.    // The costs the repair may write, one line per row, as text.
+    // The costs the repair may write, one line per row, as text.
     std::string costs() {
         QStringList out;
         const auto take = [&](const QString& sql) {

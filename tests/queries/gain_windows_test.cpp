@@ -2,21 +2,18 @@
 #include <QAction>
 #include <cmath>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTextCodec>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
-#include "components/report/report_labels.h"
 #include "cond_dialog_fixture.h"
 #include "golden_csv.h"
+#include "printed_output.h"
 #include "queries/conditions/sales_cond_dialog.h"
 #include "queries/movements/gross_profit.h"
 #include "queries/movements/gross_profit_window.h"
@@ -129,19 +126,10 @@ TEST_F(GainWindowsTest, MoneyShowsInTheSetsDecimalsOnScreenInPrintAndInTheTextEx
         }
         EXPECT_TRUE(keyFound);
 
-        const report::PreparedReport r = w->prepareGridReport(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-        QStringList printed;
-        for (const auto& page : r.pages)
-            for (const auto& e : page.elements) printed << e.text;
+        const QStringList printed = qvtest::printedTexts(w);
         EXPECT_TRUE(printed.contains(win.figures.last())) << printed.join('|').toStdString();
         for (const QString& text : printed) EXPECT_FALSE(tooLong.match(text).hasMatch()) << text.toStdString();
-        QTemporaryDir dir;
-        const QString file = dir.filePath("gain.txt");
-        report::ExportReportToText(r, file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = QTextCodec::codecForName("GB18030")->toUnicode(f.readAll());
-        if (qEnvironmentVariableIsSet("QV_DUMP")) qInfo().noquote() << text;
+        const QString text = qvtest::exportedText(w);
         EXPECT_TRUE(text.contains(win.figures.last()));
         EXPECT_FALSE(text.contains(QStringLiteral("退货数量退货金额"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("退货数量"))) << text.toStdString();

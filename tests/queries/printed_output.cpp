@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "components/data/sheet_reader.h"
 #include "components/export/export_open_ui.h"
 #include "components/export/grid_workbook.h"
+#include "components/report/report_labels.h"
 #include "shell/query_base_window.h"
 #include "support/file_dialog_answers.h"
 #include "support/zip_parts.h"
@@ -94,6 +97,33 @@ QMap<QString, QString> printedTotals(const qv::TMDIBaseQuery* w) {
                 out[c.title] = e.text;
     }
     return out;
+}
+
+namespace {
+
+qv::report::PreparedReport printed(const qv::TMDIBaseQuery* w) {
+    return w->prepareGridReport(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+}
+
+}  // namespace
+
+QStringList printedTexts(const qv::TMDIBaseQuery* w) {
+    QStringList out;
+    for (const auto& page : printed(w).pages)
+        for (const auto& e : page.elements) out << e.text;
+    return out;
+}
+
+QString exportedText(const qv::TMDIBaseQuery* w) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.txt"));
+    qv::report::ExportReportToText(printed(w), file);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "nothing exported to " << file.toStdString();
+        return {};
+    }
+    return QTextCodec::codecForName("GB18030")->toUnicode(f.readAll());
 }
 
 }  // namespace qvtest

@@ -38,4 +38,10 @@ SheetColumn sheetColumn(const SheetCells& sheet, const QString& caption);
 // printed under each column title.
 QMap<QString, QString> printedTotals(const qv::TMDIBaseQuery* w);
 
+// Every text of the printed pages, page after page.
+QStringList printedTexts(const qv::TMDIBaseQuery* w);
+// The printed pages saved as a text file (the preview's 保存 as "文本文件"),
+// read back from the Chinese code page.
+QString exportedText(const qv::TMDIBaseQuery* w);
+
 }  // namespace qvtest

@@ -2,14 +2,11 @@
 // the monthly goods sales analysis.
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTextCodec>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -18,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "components/controls/modal_driver.h"
-#include "components/report/report_labels.h"
 #include "foundation/session.h"
 #include "golden_csv.h"
+#include "printed_output.h"
 #include "queries/conditions/code_edit_widget.h"
 #include "queries/conditions/sales_stat_cond_dialog.h"
 #include "queries/statistics/sales_stat.h"
@@ -287,22 +284,14 @@ TEST_F(SalesStatTest, MoneyCellsShowTheirExactAmountInTheSetsDecimals) {
                   "0.11");
 
         // Printed and exported as text: the same figures, none longer.
-        const report::PreparedReport r = w->prepareGridReport(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
-        QStringList printed;
-        for (const auto& page : r.pages)
-            for (const auto& e : page.elements) printed << e.text;
+        const QStringList printed = qvtest::printedTexts(w);
         for (const QStringList* figures : {&c.march, &c.april, &c.totals})
             for (const QString& figure : *figures)
                 EXPECT_TRUE(printed.contains(figure)) << figure.toStdString();
         for (const QString& text : printed)
             EXPECT_FALSE(QRegularExpression(longer.pattern().arg(c.decimals + 1)).match(text).hasMatch())
                 << text.toStdString();
-        QTemporaryDir dir;
-        const QString file = dir.filePath("stat.txt");
-        report::ExportReportToText(r, file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = QTextCodec::codecForName("GB18030")->toUnicode(f.readAll());
+        const QString text = qvtest::exportedText(w);
         for (const QString& figure : c.march + c.april + c.totals)
             EXPECT_TRUE(text.contains(figure)) << figure.toStdString();
         // Each title stands apart from the next in the header.

@@ -38,6 +38,8 @@
 #include "shell/main_window_logic.h"
 #include "shell/menu_tree.h"
 #include "components/controls/wz_gif_button_widget.h"
+#include "components/report/long_table.h"
+#include "components/report/report_preview_window.h"
 #include "components/controls/wz_nav_image_widget.h"
 #include "shell/navigator_window.h"
 #include "foundation/password_hash.h"
@@ -455,6 +457,51 @@ TEST_F(MainWindowTest, AWindowOpenedFromTheNavigatorInFrontGivesTheFrontBackToIt
     area->setActiveSubWindow(goods);
     closeAndWait(goods);
     EXPECT_TRUE(inFront(bill));
+}
+
+// A preview opened over a report, every window maximised: when it closes,
+// the report the user was reading is in front again with the focus, not
+// the navigator that comes first among the windows.
+TEST_F(MainWindowTest, ClosingAPreviewBringsBackTheWindowItWasOpenedFrom) {
+    TFrmMain& w = openMain();
+    QApplication::setActiveWindow(&w);
+    registerTestWindow(QStringLiteral("TFrmGoodsData"), nullptr, true);
+    registerTestWindow(QStringLiteral("TFrmStorageData"), nullptr, true);
+    QMdiArea* area = w.mdiArea();
+    const auto inFront = [&](QMdiSubWindow* f) {
+        return area->activeSubWindow() == f && area->subWindowList(QMdiArea::StackingOrder).last() == f;
+    };
+    if (QWidget* guide = w.findMdiChild(QStringLiteral("qv::TFrmFirstIn"))) {
+        QPointer<QWidget> gone(TFrmMain::frameOf(guide));
+        guide->close();
+        QTRY_VERIFY(gone.isNull());
+    }
+    w.runCommand(QStringLiteral("NStorageSet"));
+    w.runCommand(QStringLiteral("NGoodsSet"));
+    QMdiSubWindow* report = TFrmMain::frameOf(w.findMdiChild(QStringLiteral("TFrmGoodsData")));
+    ASSERT_NE(report, nullptr);
+    QTest::mouseClick(static_cast<TestWindow*>(report->widget())->edit, Qt::LeftButton);
+    ASSERT_TRUE(inFront(report));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The preview is closed once its page is made.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<report::TfrmNetScapePreview*>(top);
+                    p && p->isVisible() && p->state() == report::TfrmNetScapePreview::State::Finished)
+                    p->close();
+        });
+        poll.start(10);
+        const qvtest::LongTable table(3);
+        report::PreviewPages(std::make_unique<report::ReportPager>(table.t, table.data), report->widget());
+        poll.stop();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_TRUE(inFront(report));
+        EXPECT_TRUE(report->isAncestorOf(QApplication::focusWidget()));
+    }
 }
 
 // A window that refuses to close (unsaved work kept) stays in front, and

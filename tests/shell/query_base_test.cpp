@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QTimer>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <cstdio>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -460,6 +462,64 @@ TEST_F(QueryBaseTest, StepsUnderAChosenOrderAddTheirRowsAloneAndSortOnceAtTheEnd
             << "row " << r;
     EXPECT_EQ(footerTexts(*w).value(5), shownTotal());
     EXPECT_EQ(w->DBSumList1->sum(QStringLiteral("Quantity")), double(kRows));
+}
+
+// Resident bytes of this process.
+long long residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return (long long)resident * sysconf(_SC_PAGESIZE);
+}
+
+// A long detail read in steps and a grouped report staged in steps, both
+// closed: their rows, the staged copies and the temporary pages behind
+// them, and the pages read go back to the system. The process then holds
+// about what it held before (of what the windows took, a tenth at most).
+TEST_F(QueryBaseTest, AClosedQueryWindowGivesItsMemoryBack) {
+    constexpr int kRows = 300000;
+    fillRows(kRows, QStringLiteral("i"), QStringLiteral("i % 1000 + 0.25"));
+    db().execute(QStringLiteral("UPDATE QTest SET Client = 'C' || (rowid % 5000)"));
+    const auto readToTheEnd = [](QueryWindow& w) {
+        QEventLoop loop;
+        QObject::connect(&w.ADOQueryBill, &SqlDataSet::readingFinished, &loop, &QEventLoop::quit);
+        if (w.ADOQueryBill.isReading()) loop.exec();
+    };
+    const auto openBoth = [&](const Condition& c) {
+        QList<QPointer<QueryWindow>> out{open(), open(QStringLiteral("FrmQTest2"))};
+        out[1]->SelectText = QStringLiteral("SELECT Client, COUNT(*) AS N, SUM(Sums) AS Sums FROM QTest");
+        out[1]->OrderText = QStringLiteral(" GROUP BY Client ORDER BY Client");
+        for (const QPointer<QueryWindow>& w : out) {
+            EXPECT_TRUE(w->openWith(c, kDecember));
+            readToTheEnd(*w);
+            QCoreApplication::processEvents();
+        }
+        return out;
+    };
+    const auto closeBoth = [&](const QList<QPointer<QueryWindow>>& windows) {
+        for (const QPointer<QueryWindow>& w : windows) w->close();
+        QCoreApplication::processEvents();
+        flushDeletes();
+        for (const QPointer<QueryWindow>& w : windows) EXPECT_TRUE(w.isNull());
+    };
+    // Once over a few rows: what any first window costs (fonts, layouts).
+    closeBoth(openBoth(clientIs(QStringLiteral("C1"))));
+
+    const long long before = residentBytes();
+    const QList<QPointer<QueryWindow>> windows = openBoth(Condition{});
+    ASSERT_EQ(windows[0]->ADOQueryBill.recordCount(), kRows);
+    ASSERT_EQ(windows[1]->ADOQueryBill.recordCount(), 5000);
+    const long long opened = residentBytes();
+    closeBoth(windows);
+    const long long after = residentBytes();
+
+    ASSERT_GT(opened - before, 32LL << 20) << "the windows took too little to tell";
+    EXPECT_LE(after - before, (opened - before) / 10)
+        << "before " << before / 1e6 << " MB, open " << opened / 1e6 << " MB, after " << after / 1e6 << " MB";
+    // The temporary database gave its pages back with the copies.
+    EXPECT_LT(db().scalar(QStringLiteral("PRAGMA temp.page_count")).toLongLong(), 200);
 }
 
 TEST_F(QueryBaseTest, ClosingAWindowWhileItReadsStopsTheReading) {

@@ -208,15 +208,11 @@ TfrmNetScapePreview* TGridPrintRun::Preview(TWZPrintGrid& printer, const ReportD
     if (!prepare(printer, data, columns)) return nullptr;
     auto* preview = new TfrmNetScapePreview(nullptr);
     preview->setAttribute(Qt::WA_DeleteOnClose, true);
-    QPointer<QWidget> ownerWindow = owner ? owner->window() : nullptr;
-    if (ownerWindow && ownerWindow->isVisible()) ownerWindow->setEnabled(false);
+    auto ownerWindow = std::make_shared<PreviewOwner>(owner);
     // The printer stays busy until the preview is gone; the pages are
     // drawn one by one as the preview asks for them.
     QObject::connect(preview, &QObject::destroyed, [state, ownerWindow]() mutable {
-        if (ownerWindow) {
-            ownerWindow->setEnabled(true);
-            ownerWindow->activateWindow();
-        }
+        ownerWindow->release();
         state.reset();
     });
     // Only the pages shown are made, each when it is shown.

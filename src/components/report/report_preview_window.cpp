@@ -833,12 +833,33 @@ void TfrmNetScapePreview::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+PreviewOwner::PreviewOwner(QWidget* owner) {
+    window_ = owner ? owner->window() : nullptr;
+    if (!window_ || !window_->isVisible()) {
+        window_ = nullptr;
+        return;
+    }
+    // Disabling the window takes the focus out of it: where it was is kept
+    // first.
+    focus_ = window_->focusWidget();
+    window_->setEnabled(false);
+}
+
+void PreviewOwner::release() {
+    if (!window_) return;
+    const QPointer<QWidget> window = window_;
+    window_ = nullptr;
+    window->setEnabled(true);
+    if (focus_ && focus_->isVisible() && focus_->isEnabled() && focus_->window() == window)
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+    window->activateWindow();
+}
+
 void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner) {
     if (!pager) return;
     auto* preview = new TfrmNetScapePreview(nullptr);
     preview->setAttribute(Qt::WA_DeleteOnClose, true);
-    QPointer<QWidget> ownerWindow = owner ? owner->window() : nullptr;
-    if (ownerWindow && ownerWindow->isVisible()) ownerWindow->setEnabled(false);
+    PreviewOwner ownerWindow(owner);
     const QString title = pager->name();
     const PageSetup page = pager->pageSetup();
     preview->generate(title, page, pagerSource(std::move(pager)));
@@ -846,10 +867,7 @@ void PreviewPages(std::unique_ptr<ReportPager> pager, QWidget* owner) {
     QEventLoop loop;
     QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
-    if (ownerWindow) {
-        ownerWindow->setEnabled(true);
-        ownerWindow->activateWindow();
-    }
+    ownerWindow.release();
     giveMemoryBack();
 }
 

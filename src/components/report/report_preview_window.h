@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -258,6 +259,25 @@ private:
     QScrollArea* scroll_ = nullptr;
     PreviewPageWidget* pageWidget_ = nullptr;
     QMenu* procMenu_ = nullptr;
+};
+
+// The window a preview stands over (the owner's top-level window): it takes
+// no input while the preview is open. When the preview has gone, it is
+// enabled and activated again with the focus where it was, so the window
+// the user was reading (in a workspace, its child window) is in front
+// again, not whatever comes first in the focus chain.
+class PreviewOwner {
+public:
+    explicit PreviewOwner(QWidget* owner);
+    ~PreviewOwner() { release(); }
+    PreviewOwner(const PreviewOwner&) = delete;
+    PreviewOwner& operator=(const PreviewOwner&) = delete;
+    // Gives the window back (once; the destructor does it otherwise).
+    void release();
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
 };
 
 // The preview of a report of any length (the query windows' "打印预览"):
