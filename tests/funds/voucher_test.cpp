@@ -95,6 +95,7 @@ TEST_F(VoucherTest, PostingEditingAndDeletingMoveTheAccountAndTheLedger) {
                                {{"n", no}});
         };
         db().execute(QStringLiteral("UPDATE %1 SET DocKey = NULL WHERE FundBillNo = :n").arg(c.kind->masterTable), {{"n", no}});
+        v.rememberShown(v.StoredMaster(no));
         const QVariant unkeyed = keyOf();
         ASSERT_TRUE(v.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
         EXPECT_EQ(keyOf(), unkeyed);
