@@ -11,14 +11,17 @@
 // order made once the last step is in). Beside it, the period stock summary
 // (进销存汇总帐) over the three years and a ledger of 1,000,000 rows,
 // through its window's 查询确定: the longest time the event loop stood
-// still while it read, staged its ledger and grouped it.
+// still while it read, staged its ledger and grouped it. After each window
+// has closed, the resident size of the program against what it was before
+// the window opened, and what is left of what the window took.
 //
 //   build/bench/qv_bench_title_sort
 //
 // prints each figure and exits with 1 when a click costs more than 3 times
-// std::stable_sort of its keys, or the event loop stands still for more
-// than half a second. QV_BENCH_FILLED as for qv_bench_query_rows;
-// QV_BENCH_PARTS ("sort,stock") runs only some parts.
+// std::stable_sort of its keys, the event loop stands still for more than
+// half a second, or a closed window leaves more than a tenth of what it
+// took. QV_BENCH_FILLED as for qv_bench_query_rows; QV_BENCH_PARTS
+// ("sort,stock") runs only some parts.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDateEdit>
@@ -30,9 +33,11 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "detail_rows.h"
 #include "plain_sort.h"
 #include "sales_detail_set.h"
 #include "foundation/data_modules.h"
@@ -47,10 +52,10 @@ namespace {
 const qvbench::SalesShape kSales{.goods = 8000, .clients = 600, .bills = 70000, .lines = 700000, .days = 1095};
 constexpr int kLedgerRows = 1000000;
 
-qv::Condition threeYears() {
+qv::Condition threeYears(const QDate& to = QDate(2023, 12, 31)) {
     qv::SalesConditionInput in;
     in.from = QDate(2021, 1, 1);
-    in.to = QDate(2023, 12, 31);
+    in.to = to;
     return qv::salesCondition(in);
 }
 
@@ -100,6 +105,52 @@ void readToEnd(qv::TMDIBaseQuery& w) {
     while (w.ADOQueryBill.isReading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// The detail window over the sales from the first day to `to`, its rows
+// read to the end; nullptr when it ran no statement.
+qv::TFrmOutGoodsDlt* openDetail(const QDate& to) {
+    auto* w = new qv::TFrmOutGoodsDlt;
+    w->resize(1200, 800);
+    w->show();
+    const QString caption = QStringLiteral("日期: 从2021-01-01 到 ") + to.toString(Qt::ISODate);
+    if (!w->showCondition(w->OwnStatement, threeYears(to), caption, QString())) {
+        delete w;
+        return nullptr;
+    }
+    readToEnd(*w);
+    settle(*w);
+    return w;
+}
+
+qv::TFrmStockTotal* openStockSummary() {
+    auto* w = new qv::TFrmStockTotal;
+    w->resize(1200, 800);
+    w->show();
+    settle(*w);
+    return w;
+}
+
+// The period stock summary over the ledger from the first day to `to`, run
+// through the window's 查询确定 and read to the end.
+void runStockSummary(qv::TFrmStockTotal& w, const QDate& to) {
+    w.DateFrom->setDate(QDate(2021, 1, 1));
+    w.DateTo->setDate(to);
+    w.BitBtn1->click();
+    readToEnd(w);
+    settle(w);
+}
+
+// Bytes the allocator has handed out and not had back.
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void closeWindow(QWidget* w) {
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,17 +170,34 @@ int main(int argc, char** argv) {
     const QStringList parts = qEnvironmentVariable("QV_BENCH_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto runs = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     bool ok = true;
+    // What a closed window leaves of the memory it took: the resident size
+    // against what it was before the window opened (once the same window
+    // had been open over a few days: what any first window costs, its
+    // libraries, fonts and collation tables, is in that figure), and the
+    // allocator's bytes in use, which show what is still held.
+    const auto givenBack = [&ok](const char* window, double before, double open, size_t inUseBefore) {
+        const double after = qvbench::residentMb();
+        const double left = (after - before) / (open - before);
+        std::printf("%s memory: resident %.0f MB before, %.0f MB open, %.0f MB after it closed (%.2f of before); "
+                    "allocated %.1f MB before, %.1f MB after\n",
+                    window, before, open, after, after / before, double(inUseBefore) / 1e6, double(heapInUse()) / 1e6);
+        std::printf("%s memory left of what it took: %.3f (at most 0.1)\n", window, left);
+        ok = ok && left <= 0.1;
+    };
     if (runs("sort")) {
-        auto* w = new qv::TFrmOutGoodsDlt;
-        w->resize(1200, 800);
-        w->show();
-        const QString caption = QStringLiteral("日期: 从2021-01-01 到 2023-12-31");
-        if (!w->showCondition(w->OwnStatement, threeYears(), caption, QString())) {
+        qv::TFrmOutGoodsDlt* w = openDetail(QDate(2021, 1, 3));
+        if (!w) {
             std::fprintf(stderr, "the window did not run its statement\n");
             return 2;
         }
-        readToEnd(*w);
-        settle(*w);
+        for (const char* field : {"Sums", "GoodsName"})
+            clickTitle(*w, w->DBGridEh1->columnOfField(QString::fromLatin1(field)));
+        closeWindow(w);
+        const double before = qvbench::residentMb();
+        const size_t inUse = heapInUse();
+        w = openDetail(QDate(2023, 12, 31));
+        if (!w) return 2;
+        const QString caption = QStringLiteral("日期: 从2021-01-01 到 2023-12-31");
         std::printf("rows in the window: %d\n", w->ADOQueryBill.recordCount());
 
         for (const char* field : {"Sums", "GoodsName"}) {
@@ -178,30 +246,30 @@ int main(int argc, char** argv) {
                         double(wall.elapsed()), still);
             ok = ok && still <= 500;
         }
-        w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double open = qvbench::residentMb();
+        closeWindow(w);
+        givenBack("detail", before, open, inUse);
     }
     if (runs("stock")) {
-        auto* w = new qv::TFrmStockTotal;
-        w->resize(1200, 800);
-        w->show();
-        settle(*w);
-        w->DateFrom->setDate(QDate(2021, 1, 1));
-        w->DateTo->setDate(QDate(2023, 12, 31));
+        qv::TFrmStockTotal* w = openStockSummary();
+        runStockSummary(*w, QDate(2021, 1, 3));
+        closeWindow(w);
+        const double before = qvbench::residentMb();
+        const size_t inUse = heapInUse();
+        w = openStockSummary();
         Stillness stillness;
         QElapsedTimer wall;
         wall.start();
-        w->BitBtn1->click();
-        readToEnd(*w);
-        settle(*w);
+        runStockSummary(*w, QDate(2023, 12, 31));
         const double still = stillness.longestMs();
         std::printf("stock summary: %d goods from %lld ledger rows staged in %.0f ms (wall time), the event loop "
                     "still at most %.0f ms (at most 500)\n",
                     w->ADOQueryBill.recordCount(), (long long)w->ADOQueryBill.rowsRead(), double(wall.elapsed()),
                     still);
         ok = ok && still <= 500 && w->ADOQueryBill.recordCount() > 0;
-        w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double open = qvbench::residentMb();
+        closeWindow(w);
+        givenBack("stock summary", before, open, inUse);
     }
     qvbench::closeSession();
     return ok ? 0 : 1;

@@ -26,6 +26,7 @@
 #include "foundation/data_modules.h"
 #include "foundation/dataset_model.h"
 #include "foundation/db_error.h"
+#include "foundation/memory_return.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "foundation/sql_dataset.h"
@@ -115,6 +116,9 @@ TFrmBaseKindQuery::TFrmBaseKindQuery(Database& database, const QStringList& kind
     // The masters' steps are read from the event loop: the window paints,
     // scrolls and closes between them, and the set is let go meanwhile.
     steps_ = new StepScheduler(*AdoqBillMast, this);
+    // What the rows took goes back to the system with the window (the
+    // datasets are its children, gone by then).
+    connect(this, &QObject::destroyed, [] { giveMemoryBack(); });
     connect(AdoqBillMast, &SqlDataSet::stepRead, this, [this] {
         showCount();
         showReading();
@@ -224,8 +228,12 @@ void TFrmBaseKindQuery::closeEvent(QCloseEvent* event) {
         closingStep([this] { writeLog(logModule_, QStringLiteral("退出")); });
     }
     TFrmBaseD::closeEvent(event);
-    // No step is read for a window that is gone.
-    if (event->isAccepted()) steps_->stop();
+    // No step is read for a window that is gone; the pages its reads left
+    // in the connection's cache go back.
+    if (event->isAccepted()) {
+        steps_->stop();
+        giveMemoryBack(&db_);
+    }
 }
 
 void TFrmBaseKindQuery::layoutGrids() {

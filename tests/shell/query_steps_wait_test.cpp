@@ -302,6 +302,7 @@ protected:
     struct Seen {
         int turns = 0;
         bool rowsChanged = false, stepWouldRun = false, waitShownLate = false, closedInside = false;
+        milliseconds lastSince{0};
     };
     void lookAtTurns(Seen& seen, const std::function<bool()>& rowsAsBefore) {
         QPointer<ManyRowsWindow> w = window_;
@@ -312,8 +313,11 @@ protected:
                 seen.closedInside = true;
             if (!rowsAsBefore()) seen.rowsChanged = true;
             if (!databaseWaitTurning()) seen.stepWouldRun = true;
-            // The wait window shows once the work has lasted (a turn later).
-            if (since >= kShowLockWaitAfter + milliseconds(200) && !waitWindowShown()) seen.waitShownLate = true;
+            // The wait window shows at the first turn once the work has
+            // lasted: by the next turn of the same work it is there.
+            if (seen.lastSince >= kShowLockWaitAfter && since >= seen.lastSince && !waitWindowShown())
+                seen.waitShownLate = true;
+            seen.lastSince = since;
         };
     }
 

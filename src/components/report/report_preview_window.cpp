@@ -39,23 +39,12 @@
 #include "components/report/report_pages.h"
 #include "components/report/report_renderer_ui.h"
 #include "components/report/text_export_filter.h"
+#include "foundation/memory_return.h"
 #include "foundation/messages.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace qv::report {
 
 namespace {
-
-// The allocator keeps what a preview of many pages freed; it goes back to
-// the system when the preview closes.
-void giveMemoryBack() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // A report pager as a preview's page source: each step lays pages out for
 // a few dozen milliseconds, so the window paints and the stop button works
