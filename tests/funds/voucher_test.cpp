@@ -94,8 +94,13 @@ TEST_F(VoucherTest, PostingEditingAndDeletingMoveTheAccountAndTheLedger) {
             return db().scalar(QStringLiteral("SELECT IFNULL(DocKey, rowid) FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
                                {{"n", no}});
         };
+        // (Its version as the window loaded it: a stored document has no
+        // key to empty.)
+        const QVariant stamp = db().scalar(QStringLiteral("SELECT VerStamp FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                                           {{"n", no}});
         db().execute(QStringLiteral("UPDATE %1 SET DocKey = NULL WHERE FundBillNo = :n").arg(c.kind->masterTable), {{"n", no}});
-        v.rememberShown(v.StoredMaster(no));
+        db().execute(QStringLiteral("UPDATE %1 SET VerStamp = :s WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                     {{"n", no}, {"s", stamp}});
         const QVariant unkeyed = keyOf();
         ASSERT_TRUE(v.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
         EXPECT_EQ(keyOf(), unkeyed);
