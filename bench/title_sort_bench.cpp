@@ -19,8 +19,8 @@
 //
 // prints each figure and exits with 1 when a click costs more than 3 times
 // std::stable_sort of its keys, the event loop stands still for more than
-// half a second, or a closed window leaves more than a tenth of what it
-// took. QV_BENCH_FILLED as for qv_bench_query_rows; QV_BENCH_PARTS
+// half a second, or a closed window leaves the program more than a tenth
+// larger than before it opened, or more than a tenth of what it took. QV_BENCH_FILLED as for qv_bench_query_rows; QV_BENCH_PARTS
 // ("sort,stock") runs only some parts.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -178,11 +178,12 @@ int main(int argc, char** argv) {
     const auto givenBack = [&ok](const char* window, double before, double open, size_t inUseBefore) {
         const double after = qvbench::residentMb();
         const double left = (after - before) / (open - before);
-        std::printf("%s memory: resident %.0f MB before, %.0f MB open, %.0f MB after it closed (%.2f of before); "
-                    "allocated %.1f MB before, %.1f MB after\n",
-                    window, before, open, after, after / before, double(inUseBefore) / 1e6, double(heapInUse()) / 1e6);
+        std::printf("%s memory: resident %.0f MB before, %.0f MB open, %.0f MB after it closed; allocated %.1f MB "
+                    "before, %.1f MB after\n",
+                    window, before, open, after, double(inUseBefore) / 1e6, double(heapInUse()) / 1e6);
+        std::printf("%s memory after it closed / before: %.3f (at most 1.1)\n", window, after / before);
         std::printf("%s memory left of what it took: %.3f (at most 0.1)\n", window, left);
-        ok = ok && left <= 0.1;
+        ok = ok && after <= before * 1.1 && left <= 0.1;
     };
     if (runs("sort")) {
         qv::TFrmOutGoodsDlt* w = openDetail(QDate(2021, 1, 3));

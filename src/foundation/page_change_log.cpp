@@ -106,9 +106,13 @@ bool PageChangeLog::open(const QString& databaseFile) {
     // A log no backup holds is what one cut short left: it goes first, so
     // that its records are not read for this one.
     removeStalePageChangeLog(databaseFile);
-    // Every user's program appends to it: made as the folder's files are.
+    // Every user's program appends to it, whatever the umask of the one
+    // that made it: a commit that cannot append tells nothing, and the copy
+    // then starts again at each of its saves, which never ends while that
+    // user keeps saving.
     fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) return false;
+    ::fchmod(fd_, 0666);
     lockLog(fd_, F_RDLCK);
     return true;
 }
@@ -121,16 +125,27 @@ void PageChangeLog::startHere() {
 
 void PageChangeLog::readNew(int pageSize) {
     if (fd_ < 0 || pageSize <= 0) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_size <= readTo_) return;
+    // Read through an opening of its own: a file server's client hands on
+    // what other computers appended (and its true size) at an opening, not
+    // to a file held open meanwhile, and a record it hid would start the
+    // copy again. A log that is no longer this one's tells nothing here.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat mine {}, st {};
+    if (::fstat(fd_, &mine) != 0 || ::fstat(fd, &st) != 0 || mine.st_dev != st.st_dev || mine.st_ino != st.st_ino ||
+        st.st_size <= readTo_) {
+        ::close(fd);
+        return;
+    }
     std::vector<unsigned char> bytes(size_t(st.st_size - readTo_));
     size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, off_t(readTo_ + qint64(got)));
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(readTo_ + qint64(got)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += size_t(n);
     }
+    ::close(fd);
     size_t at = 0;
     // Whole records only; a torn one (its program stopped while writing)
     // is passed over up to the next magic.

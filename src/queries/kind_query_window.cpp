@@ -37,6 +37,7 @@
 #include "shell/grid_layout.h"
 #include "shell/layout_editor_dialog.h"
 #include "shell/window_metadata.h"
+#include "shell/window_memory_ui.h"
 
 namespace qv {
 
@@ -116,9 +117,7 @@ TFrmBaseKindQuery::TFrmBaseKindQuery(Database& database, const QStringList& kind
     // The masters' steps are read from the event loop: the window paints,
     // scrolls and closes between them, and the set is let go meanwhile.
     steps_ = new StepScheduler(*AdoqBillMast, this);
-    // What the rows took goes back to the system with the window (the
-    // datasets are its children, gone by then).
-    connect(this, &QObject::destroyed, [] { giveMemoryBack(); });
+    giveMemoryBackWhenGone(this);
     connect(AdoqBillMast, &SqlDataSet::stepRead, this, [this] {
         showCount();
         showReading();

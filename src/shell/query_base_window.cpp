@@ -21,9 +21,9 @@
 #include "components/export/spreadsheet_export_ui.h"
 #include "components/export/view_grid_ui.h"
 #include "foundation/data_modules.h"
-#include "foundation/memory_return.h"
 #include "shell/base_cond_dialog.h"
 #include "shell/mdi_base.h"
+#include "shell/window_memory_ui.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "foundation/step_scheduler.h"
@@ -142,9 +142,8 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
     connect(DBGridEh1, &FooterSumsGrid::titleClicked, this, [this](int column) { DBGridEh1TitleClick(column); });
     // Escape in the grid closes the window like everywhere else.
     bindFormKeys(DBGridEh1->view());
-    // The grid's own memory (its rows' sections) goes with the window; what
-    // the allocator keeps of it goes back then.
-    connect(this, &QObject::destroyed, [] { giveMemoryBack(); });
+    // The grid's own memory (its rows' sections) goes with the window.
+    giveMemoryBackWhenGone(this);
 }
 
 TMDIBaseQuery::~TMDIBaseQuery() = default;

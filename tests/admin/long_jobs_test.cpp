@@ -15,6 +15,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "admin/acct_file_commands_ui.h"
 #include "admin/acct_file_maintenance.h"
@@ -317,6 +318,30 @@ TEST_F(LongJobTest, SavesElsewhereDuringABackupWaitForOneStepAtMost) {
         EXPECT_FALSE(QFile::exists(dataFile() + "-pages"));
     }
     EXPECT_LT(steps[0] + 40, steps[1]);
+}
+
+// The backup's page log takes every user's records, whatever the umask of
+// the program that made it: a program of another system user that could
+// not append would tell nothing of its saves, and the copy would start
+// again at each of them without end.
+TEST_F(LongJobTest, ABackupsPageLogTakesTheRecordsOfEveryUsersProgram) {
+    DMData().close();
+    FilesystemAs network(kNfs);
+    DMData().open(session().AcctDataPath);
+    growSet(100);
+    DMData().close();
+    BackupAtExit::firstStepPages = BackupAtExit::mostStepPages = 8;
+    const QByteArray log = QFile::encodeName(dataFile() + "-pages");
+    mode_t mode = 0;
+    BackupAtExit::stepHook() = [&](int step) {
+        struct stat st {};
+        if (step == 2 && ::stat(log.constData(), &st) == 0) mode = st.st_mode & 0777;
+    };
+    const mode_t before = ::umask(077);
+    const bool copied = BackupAtExit::copyTo(session().AcctDataPath, folder() + "/strict.QVB");
+    ::umask(before);
+    EXPECT_TRUE(copied) << msgs().lastText().toStdString();
+    EXPECT_EQ(mode, mode_t(0666));
 }
 
 // A save that finds the set held by another connection's write shows the
