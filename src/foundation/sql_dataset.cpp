@@ -382,7 +382,9 @@ void SqlDataSet::refresh() {
     if (!stagedSource_.isEmpty()) {
         const StagedSource source = stagedSource_;
         const Params params = params_;
-        if (source.table.isEmpty())
+        if (source.make)
+            openStepwise(*db_, source.make);
+        else if (source.table.isEmpty())
             openStaged(*db_, source.select, source.where, source.tail, params);
         else
             openStagedTable(*db_, source.table, source.where, source.select, params);
@@ -1125,6 +1127,25 @@ bool SqlDataSet::readStep() {
 
 // --- staged statements ------------------------------------------------------------
 
+namespace {
+
+// A statement staged by StagedRead, as the steps of a read.
+class StagedSteps final : public StepwiseSource {
+public:
+    explicit StagedSteps(std::unique_ptr<StagedRead> read) : read_(std::move(read)) {}
+    bool readStep() override { return read_->readStep(); }
+    bool isReading() const override { return read_->isReading(); }
+    qsizetype rowsRead() const override { return read_->rowsRead(); }
+    QString statement(KeepPainting* painting) override { return read_->statement(painting); }
+    Params params() const override { return read_->params(); }
+    void drop(KeepPainting* painting) override { read_->drop(painting); }
+
+private:
+    std::unique_ptr<StagedRead> read_;
+};
+
+}  // namespace
+
 void SqlDataSet::openStatement(Database& db, const QString& select, const QString& where, const QString& tail,
                                const Params& params, const QStringList& columns) {
     const QList<OrderTerm> terms = orderTerms(tail);
@@ -1143,7 +1164,7 @@ void SqlDataSet::openStaged(Database& db, const QString& select, const QString& 
         open(db, select + where + tail, params);
         return;
     }
-    startStaged(db, std::move(staged), params);
+    startStaged(db, std::make_unique<StagedSteps>(std::move(staged)), params);
     sql_ = select + where + tail;
     stagedSource_ = StagedSource{QString(), select, where, tail};
 }
@@ -1156,12 +1177,21 @@ void SqlDataSet::openStagedTable(Database& db, const QString& table, const QStri
         open(db, statement, params);
         return;
     }
-    startStaged(db, std::move(staged), params);
+    startStaged(db, std::make_unique<StagedSteps>(std::move(staged)), params);
     sql_ = statement;
     stagedSource_ = StagedSource{table, statement, where, QString()};
 }
 
-void SqlDataSet::startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params) {
+void SqlDataSet::openStepwise(Database& db, std::function<std::unique_ptr<StepwiseSource>()> make) {
+    std::unique_ptr<StepwiseSource> source = make();
+    const Params params = source->params();
+    startStaged(db, std::move(source), params);
+    sql_ = QString();
+    stagedSource_ = StagedSource{};
+    stagedSource_.make = std::move(make);
+}
+
+void SqlDataSet::startStaged(Database& db, std::unique_ptr<StepwiseSource> staged, const Params& params) {
     // The first call stages for about as long as a step is meant to take
     // (each step still a read of its own): a small result comes at once.
     QElapsedTimer clock;
@@ -1170,12 +1200,12 @@ void SqlDataSet::startStaged(Database& db, std::unique_ptr<StagedRead> staged, c
     }
     if (!staged->isReading()) {
         // Staged within the first call: the rows at once.
-        open(db, staged->statement(), staged->params());
+        open(db, staged->statement(nullptr), staged->params());
         steps_.rowsRead = staged->rowsRead();
     } else {
         // The dataset stands open with the statement's fields and no rows
         // until the last step is read.
-        open(db, QStringLiteral("SELECT * FROM (") + staged->statement() + QStringLiteral(") LIMIT 0"),
+        open(db, QStringLiteral("SELECT * FROM (") + staged->statement(nullptr) + QStringLiteral(") LIMIT 0"),
              staged->params());
         steps_.reading = true;
         steps_.rowsRead = staged->rowsRead();
@@ -1209,7 +1239,7 @@ bool SqlDataSet::readStagedStep() {
     KeepPainting painting(*db_, JobWindow::Wait);
     // Taken out of the dataset, which open() would let go of it in the
     // middle of replacing its rows: it is dropped once they are in.
-    const std::unique_ptr<StagedRead> staged = std::move(staged_);
+    const std::unique_ptr<StepwiseSource> staged = std::move(staged_);
     try {
         open(*db_, staged->statement(&painting), staged->params());
     } catch (...) {
