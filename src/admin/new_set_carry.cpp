@@ -59,6 +59,32 @@ void openPartnerDebts(Database& set, const char* table, MonthClosing::Partner ki
                 params);
 }
 
+// A read transaction of the connection: deferred, so it locks no more of
+// the open set than its reads need, and every read in it sees one committed
+// state of the set. Ended at once where the job fails.
+class OneMoment {
+public:
+    explicit OneMoment(Database& set) : set_(set) { set_.execute(QStringLiteral("BEGIN")); }
+    ~OneMoment() {
+        if (!open_) return;
+        try {
+            set_.execute(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+            // SQLite's own rollback of the failed statement ended it.
+        }
+    }
+    OneMoment(const OneMoment&) = delete;
+    OneMoment& operator=(const OneMoment&) = delete;
+    void end() {
+        set_.execute(QStringLiteral("COMMIT"));
+        open_ = false;
+    }
+
+private:
+    Database& set_;
+    bool open_ = true;
+};
+
 // Where a year-end's set came from, in its parameters: the code of the set
 // it was made from and the year closed. Older sets and the template have no
 // such columns; the new set gets them here.
@@ -308,9 +334,34 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
     // removes it) and synced once at the end.
     set.execute(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(kNew));
     set.execute(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(kNew));
-    TableCopy(set, QStringLiteral("main"), kNew).run(copyRules(input.job), [&](int p) {
+    // A carry opens with the present stock, balances and debts. A save at
+    // another computer between two steps would land in some of them and not
+    // in others: these few tables (small beside the documents and ledgers,
+    // which are copied in steps) and the debts are read in one transaction,
+    // at one moment. A year-end works its figures out from the dated
+    // history, which no later save changes.
+    const CopyRules rules = copyRules(input.job);
+    const QStringList present = yearEnd ? QStringList()
+                                        : QStringList{QStringLiteral("GoodsStock"), QStringLiteral("AccountSet"),
+                                                      QStringLiteral("Client"), QStringLiteral("Supplier")};
+    const auto isPresent = [present](const QString& table) { return present.contains(table, Qt::CaseInsensitive); };
+    CopyRules stepped = rules;
+    stepped.takes = [&](const QString& table) { return rules.takes(table) && !isPresent(table); };
+    TableCopy(set, QStringLiteral("main"), kNew).run(stepped, [&](int p) {
         if (progress) progress(20 + p * 50 / 100);
     });
+    if (!yearEnd) {
+        CopyRules figures = rules;
+        figures.takes = [&](const QString& table) { return rules.takes(table) && isPresent(table); };
+        OneMoment moment(set);
+        TableCopy(set, QStringLiteral("main"), kNew).run(figures);
+        // The debts are read from the open set's statement views.
+        for (const auto& [table, kind] : kPartners) {
+            clearPartnerBalances(set, table, startDate);
+            openPartnerDebts(set, table, kind, {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
+        }
+        moment.end();
+    }
     set.execute(QStringLiteral("UPDATE %1 SET StartDate = :d").arg(newTable("AcctInfo")),
                 {{QStringLiteral("d"), startDate}});
     if (yearEnd) recordCarriedFrom(set, settings.origin, year);
@@ -448,11 +499,6 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("FirstAccount")));
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT Id, BalanceSum FROM %2")
                         .arg(newTable("FirstAccount"), newTable("AccountSet")));
-        // The debts are read from the open set's statement views.
-        for (const auto& [table, kind] : kPartners) {
-            clearPartnerBalances(set, table, startDate);
-            openPartnerDebts(set, table, kind, {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
-        }
     }
     set.execute(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(kNew));
 }

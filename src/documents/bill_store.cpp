@@ -322,8 +322,11 @@ void BillStore::writeMaster(BillState state, const QString& editNo, const Row& m
     QStringList cols, marks;
     Params params;
     for (const QString& c : columnsOf(tables_.masterTable, masterColumns_)) {
-        // The table's triggers give every version its own stamp.
-        if (c.compare(QLatin1String(kVerStampColumn), Qt::CaseInsensitive) == 0) continue;
+        // The table's triggers give every version its own stamp, and the
+        // document its key.
+        if (c.compare(QLatin1String(kVerStampColumn), Qt::CaseInsensitive) == 0 ||
+            c.compare(QLatin1String(kDocKeyColumn), Qt::CaseInsensitive) == 0)
+            continue;
         const QVariant v = rowValue(master, c);
         const bool cleared = state == BillState::Edit && written.contains(c, Qt::CaseInsensitive);
         if (!hasText(v) && !cleared) continue;

@@ -448,7 +448,8 @@ TEST_F(EditedElsewhereTest, ABillAuditedElsewhereIsToldAsAuditedAtSaveAndDelete)
 
 // Every column of a stamped master table is a new version of the document,
 // but for what payments and receipts write into the bills they settle: a
-// column added later is watched unless it is one of those.
+// column added later is watched unless it is one of those. (The document's
+// key is no content of it: only its insert writes it.)
 TEST_F(EditedElsewhereTest, EveryColumnOfAStampedTableButThePaymentsOnesRenewsTheStamp) {
     const QString stamp = QString::fromLatin1(qv::kVerStampColumn);
     const QStringList paymentColumns{"DecSum", "PaySum", "FundBillNo"};
@@ -470,7 +471,9 @@ TEST_F(EditedElsewhereTest, EveryColumnOfAStampedTableButThePaymentsOnesRenewsTh
         ASSERT_FALSE(stampNow().isEmpty());
         for (const Row& c : db().rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))) {
             const QString column = c.value("name").toString();
-            if (column.compare(stamp, Qt::CaseInsensitive) == 0) continue;
+            if (column.compare(stamp, Qt::CaseInsensitive) == 0 ||
+                column.compare(QLatin1String(qv::kDocKeyColumn), Qt::CaseInsensitive) == 0)
+                continue;
             const QString before = stampNow();
             db().execute(QStringLiteral("UPDATE %1 SET \"%2\" = \"%2\" WHERE rowid = (SELECT max(rowid) FROM %1)")
                              .arg(table, column));
