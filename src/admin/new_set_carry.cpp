@@ -11,6 +11,7 @@
 #include "foundation/database_wait.h"
 #include "foundation/messages.h"
 #include "foundation/password_hash.h"
+#include "foundation/read_moment.h"
 #include "foundation/saved_queries.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
@@ -58,32 +59,6 @@ void openPartnerDebts(Database& set, const char* table, MonthClosing::Partner ki
                     .arg(newTable(table), MonthClosing::debtQuery(kind, partnerCondition)),
                 params);
 }
-
-// A read transaction of the connection: deferred, so it locks no more of
-// the open set than its reads need, and every read in it sees one committed
-// state of the set. Ended at once where the job fails.
-class OneMoment {
-public:
-    explicit OneMoment(Database& set) : set_(set) { set_.execute(QStringLiteral("BEGIN")); }
-    ~OneMoment() {
-        if (!open_) return;
-        try {
-            set_.execute(QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
-            // SQLite's own rollback of the failed statement ended it.
-        }
-    }
-    OneMoment(const OneMoment&) = delete;
-    OneMoment& operator=(const OneMoment&) = delete;
-    void end() {
-        set_.execute(QStringLiteral("COMMIT"));
-        open_ = false;
-    }
-
-private:
-    Database& set_;
-    bool open_ = true;
-};
 
 // Where a year-end's set came from, in its parameters: the code of the set
 // it was made from and the year closed. Older sets and the template have no
@@ -353,7 +328,7 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
     if (!yearEnd) {
         CopyRules figures = rules;
         figures.takes = [&](const QString& table) { return rules.takes(table) && isPresent(table); };
-        OneMoment moment(set);
+        ReadMoment moment(set);
         TableCopy(set, QStringLiteral("main"), kNew).run(figures);
         // The debts are read from the open set's statement views.
         for (const auto& [table, kind] : kPartners) {
