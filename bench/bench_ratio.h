@@ -38,6 +38,12 @@ inline double minimum(const std::vector<double>& v) {
     BENCHMARK(fn)->UseManualTime()->Unit(benchmark::unit)->Iterations(iterations)->Repetitions(repetitions) \
         ->ComputeStatistics("min", qvbench::minimum)
 
+// Registers `fn` as QV_BENCHMARK_REPEATED does, one run in each of
+// `repetitions`, with their mean as the figure the ratios compare: the first
+// run, which finds the caches cold, counts as much as the others.
+#define QV_BENCHMARK_FIRST_COUNTED(fn, unit, repetitions) \
+    BENCHMARK(fn)->UseManualTime()->Unit(benchmark::unit)->Iterations(1)->Repetitions(repetitions)
+
 // Runs `f` once an iteration, its time on the clock the benchmark's time
 // (for benchmarks registered with UseManualTime).
 template <class F>
@@ -199,11 +205,12 @@ inline bool runAndCompare(const std::vector<RatioLimit>& limits, const std::vect
 }
 
 // The main of a benchmark program over one prepared account set: opens it,
-// points `global` at it, runs and compares, closes it. Exits with 1 when a
-// ratio is above its limit, 2 when the set cannot be prepared.
+// points `global` at it, runs and compares, then runs `check` (when given:
+// what the program gave is right), closes it. Exits with 1 when a ratio is
+// above its limit or the check fails, 2 when the set cannot be prepared.
 template <class Set>
 int benchMain(int argc, char** argv, Set*& global, const std::vector<RatioLimit>& limits,
-              const std::vector<TimeLimit>& timeLimits = {}) {
+              const std::vector<TimeLimit>& timeLimits = {}, bool (*check)() = nullptr) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Set set;
@@ -214,7 +221,8 @@ int benchMain(int argc, char** argv, Set*& global, const std::vector<RatioLimit>
         return 2;
     }
     global = &set;
-    const bool ok = runAndCompare(limits, timeLimits);
+    bool ok = runAndCompare(limits, timeLimits);
+    if (check) ok = check() && ok;
     set.close();
     global = nullptr;
     return ok ? 0 : 1;

@@ -13,9 +13,10 @@
 // - sort: a title click on a money column and on a text column against
 //   std::stable_sort of the same keys in the same order;
 // - save beside a report: the set in the rollback journal (as a network
-//   folder runs it), another connection (the program at a counter, with
-//   its settings and its wait for a lock) saving a sale every 250 ms while
-//   the report reads: the longest wait of a save, and the time the saves
+//   folder runs it), another process (the program at a counter, with its
+//   connection, settings and wait for a lock) saving a sale of five goods
+//   through the program's save of a bill every 250 ms while the report
+//   reads: the longest save, and the time the saves
 //   cost the report: its time beside them (wall time less the time its
 //   thread waited for a processor) against its time alone, the median of
 //   each over five rounds of one after the other, as an overhead
@@ -36,21 +37,19 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "bench_ratio.h"
 #include "bench_set.h"
+#include "counter_saves.h"
 #include "plain_sort.h"
 #include "sales_detail_set.h"
 #include "foundation/connection_settings.h"
 #include "foundation/data_modules.h"
-#include "foundation/database_wait.h"
 #include "queries/conditions/sales_condition.h"
 #include "queries/movements/sales_queries.h"
 #include "queries/query_openers.h"
@@ -66,7 +65,6 @@ constexpr int kLedgerRows = 1000000;
 
 using qvbench::exec;
 using qvbench::Statement;
-constexpr auto code = &qvbench::numbered;
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -231,52 +229,14 @@ struct Figures {
 
 }  // namespace
 
-// The counter at another computer: a sale saved every kSavePace with the
-// program's connection settings and its wait for a lock, from construction
-// until stop().
-class Counter {
-public:
-    Counter(const QString& file, const char* prefix, int& bill) : db_(qvbench::openDirect(file)) {
-        lockWait_.installOn(db_, &calledBack_);
-        thread_ = std::thread([this, prefix, &bill] {
-            while (!stop_) {
-                const double t0 = wallSeconds();
-                const std::string no = code(prefix, bill++, 9);
-                const std::string sql =
-                    "BEGIN IMMEDIATE; INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('" + no +
-                    "', '2022-06-01', 'C0001', 1); INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, Quantity, "
-                    "Price, Sums) VALUES ('" + no + "', 1, 'G00001', 1, 1, 1); COMMIT;";
-                if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                    ++failed;
-                } else {
-                    ++saves;
-                }
-                times.push_back(wallSeconds() - t0);
-                longest = std::max(longest, times.back());
-                std::this_thread::sleep_for(kSavePace);
-            }
-        });
-    }
-    ~Counter() { stop(); }
-    // Ends the saves; the figures below are read after it.
-    void stop() {
-        if (!thread_.joinable()) return;
-        stop_ = true;
-        thread_.join();
-        sqlite3_close(db_);
-    }
-    int saves = 0, failed = 0;
-    double longest = 0;
-    std::vector<double> times;
-
-private:
-    sqlite3* db_;
-    qv::LockWait lockWait_;
-    int calledBack_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+// The counter at another computer: a sale of five goods saved through the
+// program's save every kSavePace, dated the business day.
+qvbench::CounterSaves counterBesideReports(const qvbench::AccountSetBase& set) {
+    std::vector<QString> goods;
+    for (int g = 1; g <= 5; ++g) goods.push_back(QString::fromStdString(qvbench::goodsCode(g)));
+    return qvbench::CounterSaves(set.acct, QDate(2024, 1, 31), goods, QStringLiteral("W01"),
+                                 QString::fromStdString(qvbench::clientCode(1)), kSavePace);
+}
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -444,12 +404,12 @@ int main(int argc, char** argv) {
         exec(c, "PRAGMA journal_mode=DELETE");
         sqlite3_close(c);
     }
-    int bill = 0;  // the counters' next bill
     if (runs("saves")) {
         // --- a save beside a report, the set in the rollback journal -------------
         // The set lies in a network folder: the program keeps it in the
         // rollback journal.
         qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
+        qvbench::CounterSaves counter = counterBesideReports(set);
         qvbench::openSession(set.acct, settings);
         qv::QueryWindowLogic report;
         describe(report);
@@ -460,14 +420,14 @@ int main(int argc, char** argv) {
         qsizetype rowsBeside = 0;
         for (int round = 0; round < kRounds; ++round) {
             rounds.alone([&] { report.runQuery(); });
-            Counter counter(set.file, "XT", bill);
+            counter.start();
             rounds.beside([&] { report.runQuery(); });
-            counter.stop();
+            const qvbench::CounterSaves::Figures f = counter.stop();
             rounds.printLast(round);
-            saves += counter.saves;
-            failed += counter.failed;
-            longestWait = std::max(longestWait, counter.longest);
-            saveTimes.insert(saveTimes.end(), counter.times.begin(), counter.times.end());
+            saves += f.saves;
+            failed += f.failed;
+            longestWait = std::max(longestWait, f.longest);
+            saveTimes.insert(saveTimes.end(), f.times.begin(), f.times.end());
             rowsBeside = report.ADOQueryBill.rowsRead();
         }
         report.ADOQueryBill.close();
@@ -481,7 +441,7 @@ int main(int argc, char** argv) {
             std::printf("a save's time beside the report: median %.0f ms, 9 in 10 within %.0f ms\n",
                         saveTimes[saveTimes.size() / 2] * 1000, saveTimes[saveTimes.size() * 9 / 10] * 1000);
         }
-        fig.limit("longest save wait", longestWait, 1.0, " s");
+        fig.limit("longest save", longestWait, 1.0, " s");
         fig.overhead("report beside saves", rounds, 0.2);
         if (failed > 0) fig.ok = false;
     }
@@ -492,6 +452,7 @@ int main(int argc, char** argv) {
         // into a temporary table and grouped there, against the statement run
         // at once by plain SQLite; the longest wait of a save while it reads.
         qv::setFilesystemProbe([](const QString&) { return qint64(0x6969); });
+        qvbench::CounterSaves till = counterBesideReports(set);
         qvbench::openSession(set.acct, settings);
         qv::QueryWindowLogic grouped;
         const qv::QueryStatement byGoods = qv::openerStatement(QStringLiteral("NQryOutGoods"));
@@ -507,13 +468,13 @@ int main(int argc, char** argv) {
             rounds.alone([&] { grouped.runQuery(); });
             once.push_back(
                 plainSeconds(set.file, grouped.statementText().toStdString(), grouped.Where.params, onceRows));
-            Counter till(set.file, "XG", bill);
+            till.start();
             rounds.beside([&] { grouped.runQuery(); });
-            till.stop();
+            const qvbench::CounterSaves::Figures f = till.stop();
             rounds.printLast(round);
-            saves += till.saves;
-            failed += till.failed;
-            longestWait = std::max(longestWait, till.longest);
+            saves += f.saves;
+            failed += f.failed;
+            longestWait = std::max(longestWait, f.longest);
         }
         std::printf("grouped report: %lld goods (%lld at once), source rows staged %lld\n",
                     (long long)grouped.ADOQueryBill.recordCount(), (long long)onceRows,
@@ -526,7 +487,7 @@ int main(int argc, char** argv) {
         std::printf("grouped report: staged %.0f ms alone, the statement at once %.0f ms (processor time; medians); "
                     "%d saves beside it (%d failed)\n",
                     rounds.aloneSeconds() * 1000, onePass * 1000, saves, failed);
-        fig.limit("grouped report: longest save wait", longestWait, 1.0, " s");
+        fig.limit("grouped report: longest save", longestWait, 1.0, " s");
         fig.overhead("grouped report beside saves", rounds, 0.2);
         fig.limit("grouped report staged / one-pass statement", onePass > 0 ? rounds.aloneSeconds() / onePass : -1, 2.0);
         if (failed > 0) fig.ok = false;

@@ -8,13 +8,20 @@
 //   build/bench/qv_bench_statements
 //
 // - the profit statement of 2024 against one plain grouped aggregate of the
-//   year's ledger rows and the three voucher totals: at most 2 times;
+//   year's ledger rows, the sales lines of service goods beside them and the
+//   three voucher totals: at most 2 times;
 // - the position statement of 2024 against the plain aggregates of the rows
-//   it sums (the stock, the ledger rows from the start date on, the fund
-//   ledger before the start and to the end, the partners' opening debts and
-//   movements): at most 2 times.
+//   it sums (the stock, the ledger rows of the period and after it, the
+//   loans before it, the fund ledger before the start and to the end, the
+//   partners' opening debts and movements): at most 2 times.
 //
-// Prints the times and ratios; exits with 1 when a ratio is above its limit.
+// Each side is run three times from a cold start of its connection and the
+// mean is compared, so the first run counts. After the runs the statements'
+// figures are compared with the same sums run at once on the set, to the
+// last of the four decimals.
+//
+// Prints the times and ratios; exits with 1 when a ratio is above its limit
+// or a figure differs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -22,7 +29,10 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QHash>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -30,6 +40,7 @@
 #include "bench_set.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "foundation/saved_queries.h"
 #include "foundation/session.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/profit_statement.h"
@@ -153,12 +164,22 @@ struct Plain {
 void BM_ProfitStatement(benchmark::State& state) {
     timed(state, [] { benchmark::DoNotOptimize(qv::BuildProfitStatement(qv::db(), kFrom, kTo).size()); });
 }
+// The posted sales and return lines of service goods without a ledger row
+// of their own, which the statement adds to the ledger's sales.
+#define SERVICE_LINES(MASTER, LINES, OP)                                                                     \
+    "SELECT '" OP "' AS OpType, SUM(d.Sums) AS S FROM " LINES " d JOIN " MASTER " m ON m.BillNo = d.BillNo " \
+    "WHERE m.Dates >= '2024-01-01' AND m.Dates < '2025-01-01' AND IFNULL(m.isRk, 0) <> 0 "                   \
+    "AND d.GoodsId IN (SELECT Id FROM Goods WHERE GsProp = '服务/劳务') AND NOT EXISTS (SELECT 1 FROM "      \
+    "GsInOutDlt l WHERE l.BillNo = d.BillNo AND l.GoodsId = d.GoodsId AND l.ItemIndex = d.ItemIndex)"
+
 void BM_PlainProfitAggregate(benchmark::State& state) {
     Plain p;
     timed(state, [&] {
         benchmark::DoNotOptimize(p.sums(
             {"SELECT OpType, SUM(InSum), SUM(OutSum), SUM(InCostSum), SUM(OutCostSum) FROM GsInOutDlt "
-             "WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01' GROUP BY OpType",
+             "WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01' AND OpType IN ('销售出仓', '销售退货', '其他出仓', "
+             "'其他入仓', '成本调价', '调整库存', '调拨出仓', '调拨入仓', '领料出仓', '退料入仓', '产品入仓') GROUP BY OpType",
+             SERVICE_LINES("GoodsOut", "DetailGsO", "销售出仓"), SERVICE_LINES("GoodsOutT", "DetailGsOutT", "销售退货"),
              "SELECT SUM(FareSum) FROM GoodsFare WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01'",
              "SELECT SUM(FareSum) FROM GoodsIncome WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01'",
              "SELECT SUM(FareSum) FROM GoodsOutcome WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01'"}));
@@ -174,7 +195,10 @@ void BM_PlainPositionAggregates(benchmark::State& state) {
         benchmark::DoNotOptimize(p.sums(
             {"SELECT SUM(CostSum) FROM GoodsStock",
              "SELECT SUM(InCostSum), SUM(OutCostSum) FROM GsInOutDlt WHERE Dates >= '2025-01-01'",
-             "SELECT SUM(InCostSum), SUM(OutCostSum) FROM GsInOutDlt WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01'",
+             "SELECT SUM(InCostSum), SUM(OutCostSum), SUM(CASE WHEN OpType IN ('借货出仓', '借货入仓') THEN "
+             "OutCostSum - InCostSum END) FROM GsInOutDlt WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01'",
+             "SELECT SUM(OutCostSum - InCostSum) FROM GsInOutDlt WHERE (Dates < '2024-01-01' OR Dates IS NULL) "
+             "AND OpType IN ('借货出仓', '借货入仓')",
              "SELECT AccountNo, SUM(GetSum - PaySum) FROM FundGetPayDlt WHERE Dates < '2024-01-01' GROUP BY AccountNo",
              "SELECT AccountNo, SUM(GetSum - PaySum) FROM FundGetPayDlt WHERE Dates < '2025-01-01' GROUP BY AccountNo",
              "SELECT SUM(firstOwe) FROM Client", "SELECT SUM(FirstOwe) FROM Supplier",
@@ -185,15 +209,83 @@ void BM_PlainPositionAggregates(benchmark::State& state) {
     });
 }
 
-QV_BENCHMARK_REPEATED(BM_ProfitStatement, kMillisecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_PlainProfitAggregate, kMillisecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_PositionStatement, kMillisecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_PlainPositionAggregates, kMillisecond, 1, 3);
+QV_BENCHMARK_FIRST_COUNTED(BM_ProfitStatement, kMillisecond, 3);
+QV_BENCHMARK_FIRST_COUNTED(BM_PlainProfitAggregate, kMillisecond, 3);
+QV_BENCHMARK_FIRST_COUNTED(BM_PositionStatement, kMillisecond, 3);
+QV_BENCHMARK_FIRST_COUNTED(BM_PlainPositionAggregates, kMillisecond, 3);
+
+// The statements' figures against the same sums run at once: the profit
+// figures against one grouped statement of the ledger's units, the position
+// statement's stock lines against the units of the rows before, in and
+// after the period, its account lines against the saved query of the
+// account balances.
+bool sameAsAtOnce() {
+    qv::Database& db = qv::db();
+    bool same = true;
+    const auto check = [&](const char* what, qv::Fixed4 program, qv::Fixed4 atOnce) {
+        if (program == atOnce) return;
+        std::printf("%s: %.4f in steps, %.4f at once\n", what, program.toDouble(), atOnce.toDouble());
+        same = false;
+    };
+    const qv::ProfitFigures f = qv::profitFigures(db, kFrom, kTo);
+    QHash<QString, std::array<qv::Fixed4, 4>> by;
+    for (const qv::Row& r : db.rows(QStringLiteral("SELECT OpType, SUM(tenThousandths(InSum)) AS I, "
+                                                   "SUM(tenThousandths(OutSum)) AS O, SUM(tenThousandths(InCostSum)) AS IC, "
+                                                   "SUM(tenThousandths(OutCostSum)) AS OC FROM GsInOutDlt "
+                                                   "WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01' GROUP BY OpType")))
+        by[r.value(QStringLiteral("OpType")).toString()] = {
+            qv::Fixed4::fromUnits(r.value(QStringLiteral("I")).toLongLong()), qv::Fixed4::fromUnits(r.value(QStringLiteral("O")).toLongLong()),
+            qv::Fixed4::fromUnits(r.value(QStringLiteral("IC")).toLongLong()),
+            qv::Fixed4::fromUnits(r.value(QStringLiteral("OC")).toLongLong())};
+    const auto op = [&](const char* name) { return by.value(QString::fromUtf8(name)); };
+    check("sales", f.salesSum, op("销售出仓")[1]);
+    check("sales cost", f.salesCost, op("销售出仓")[3]);
+    check("returns", f.returnSum, op("销售退货")[0] - op("销售退货")[1]);
+    check("other issues", f.otherOutCost, op("其他出仓")[3]);
+    check("other receipts", f.otherInCost, op("其他入仓")[2]);
+    check("cost adjustments", f.chgCost, op("成本调价")[2] - op("成本调价")[3]);
+    check("stock counts", f.checkCost, op("调整库存")[2]);
+    check("transfers", f.moveDiff, op("调拨出仓")[2] - op("调拨出仓")[3] + op("调拨入仓")[2] - op("调拨入仓")[3]);
+    check("materials", f.matCost, op("领料出仓")[3] - op("领料出仓")[2] + op("退料入仓")[3] - op("退料入仓")[2]);
+    check("production", f.prodCost, op("产品入仓")[2]);
+
+    const QList<qv::StatementLine> lines = qv::positionStatementLines(db, kFrom, kTo, false);
+    QHash<QString, std::pair<qv::Fixed4, qv::Fixed4>> shown;
+    for (const qv::StatementLine& l : lines) shown.insert(l.caption, {l.amount.value_or(qv::Fixed4()), l.total.value_or(qv::Fixed4())});
+    const auto units = [&](const char* sql) {
+        return qv::Fixed4::fromUnits(db.scalar(QString::fromUtf8(sql)).toLongLong());
+    };
+    const qv::Fixed4 present = units("SELECT SUM(tenThousandths(CostSum)) FROM GoodsStock");
+    const qv::Fixed4 end = present -
+                           units("SELECT SUM(tenThousandths(InCostSum)) FROM GsInOutDlt WHERE Dates >= '2025-01-01'") +
+                           units("SELECT SUM(tenThousandths(OutCostSum)) FROM GsInOutDlt WHERE Dates >= '2025-01-01'");
+    const qv::Fixed4 start =
+        end - units("SELECT SUM(tenThousandths(InCostSum)) FROM GsInOutDlt WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01'") +
+        units("SELECT SUM(tenThousandths(OutCostSum)) FROM GsInOutDlt WHERE Dates >= '2024-01-01' AND Dates < '2025-01-01'");
+    check("stock at the start", shown.value(qv::stockValueCaption()).first, start);
+    check("stock at the end", shown.value(qv::stockValueCaption()).second, end);
+    int accounts = 0;
+    for (const qv::Row& r : qv::runSavedQuery(db, QStringLiteral("StkGetPayTotal"),
+                                              {{QStringLiteral("StartDate"), kFrom}, {QStringLiteral("EndDate"), kTo}})) {
+        const QString a = r.value(QStringLiteral("AccountNo")).toString();
+        const std::string name = "account " + a.toStdString();
+        check(name.c_str(), shown.value(a).first, qv::Fixed4::fromVariant(r.value(QStringLiteral("FirstSum"))));
+        check(name.c_str(), shown.value(a).second, qv::Fixed4::fromVariant(r.value(QStringLiteral("LastSum"))));
+        ++accounts;
+    }
+    if (accounts != kAccounts) {
+        std::printf("%d accounts at once, %d expected\n", accounts, kAccounts);
+        same = false;
+    }
+    std::printf("figures in steps %s those at once\n", same ? "equal" : "differ from");
+    return same;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return qvbench::benchMain(argc, argv, g_set,
                               {{"BM_ProfitStatement", "BM_PlainProfitAggregate", 2.0},
-                               {"BM_PositionStatement", "BM_PlainPositionAggregates", 2.0}});
+                               {"BM_PositionStatement", "BM_PlainPositionAggregates", 2.0}},
+                              {}, sameAsAtOnce);
 }

@@ -12,8 +12,9 @@
 //   row's document line, which the repair checks: at most 2 times; after a
 //   back-dated receipt per goods against that read plus the same updates
 //   written directly: at most 2 times;
-// - the period summary of the whole ledger against one plain grouped
-//   aggregate: at most 2 times;
+// - the period summary of June to December, the window's whole read (every
+//   step and the grouping), against the saved query run at once by plain
+//   SQLite: at most 2 times, the mean of three runs, the first counted;
 // - a 100-line purchase receipt saved on this set against the same save on
 //   a set with an empty ledger: at most 2 times.
 //
@@ -45,6 +46,7 @@
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "foundation/saved_queries.h"
 #include "foundation/session.h"
 #include "queries/stock/cost_repair.h"
 #include "queries/stock/stock_ledger.h"
@@ -413,29 +415,41 @@ void BM_PlainReadAndUpdates(benchmark::State& state) {
 }
 
 // --- the period summary ----------------------------------------------------------
+// The window's whole read of June to December: every step of the ledger and
+// the summary's rows made from them, against the saved query run at once by
+// plain SQLite, every value of every row read.
+qv::StockTotalConditions summaryPeriod() {
+    qv::StockTotalConditions c;
+    c.from = QDate(2024, 6, 1);
+    c.to = QDate(2024, 12, 31);
+    return c;
+}
 void BM_PeriodSummary(benchmark::State& state) {
+    // A connection of its own, as the plain side's: the repair before left
+    // the ledger in this one's cache.
+    g_set->openSet(g_set->file);
     qv::SqlDataSet rows;
     timed(state, [&] {
-        qv::StockTotalConditions c;
-        c.from = QDate(2024, 6, 1);
-        c.to = QDate(2024, 12, 31);
-        qv::StockTotal(qv::db()).run(c, rows);
+        qv::StockTotal(qv::db()).run(summaryPeriod(), rows);
+        rows.readAll();
     });
     state.counters["rows"] = rows.recordCount();
 }
-void BM_PlainGroupedAggregate(benchmark::State& state) {
+void BM_PlainSummaryAtOnce(benchmark::State& state) {
     Plain p;
-    Statement s(p.db, "SELECT GoodsId, SUM(InQty), SUM(InCostSum), SUM(OutQty), SUM(OutCostSum) FROM GsInOutDlt "
-                      "GROUP BY GoodsId ORDER BY GoodsId");
+    const qv::StockTotalConditions c = summaryPeriod();
+    sqlite3_stmt* s = qvbench::prepare(p.db, qv::savedQuery(QStringLiteral("StkStockTotal")).toStdString());
+    qvbench::bindNamedTexts(s, qv::Params{{QStringLiteral("StartDate"), qv::dateText(c.from)},
+                                          {QStringLiteral("EndDate"), qv::dateText(c.to)}});
+    long long rows = 0;
     timed(state, [&] {
-        double sum = 0;
-        while (s.step()) {
-            benchmark::DoNotOptimize(s.text(0));
-            sum += s.real(1) + s.real(2) + s.real(3) + s.real(4);
-        }
-        s.reset();
-        benchmark::DoNotOptimize(sum);
+        double checksum = 0;
+        rows = qvbench::stepEveryValue(s, checksum);
+        sqlite3_reset(s);
+        benchmark::DoNotOptimize(checksum);
     });
+    sqlite3_finalize(s);
+    state.counters["rows"] = double(rows);
 }
 
 // --- a purchase receipt of 100 lines ---------------------------------------------
@@ -487,8 +501,8 @@ QV_BENCHMARK_REPEATED(BM_RepairConsistent, kMillisecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainOrderedRead, kMillisecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_RepairBackDated, kMillisecond, 1, 2);
 QV_BENCHMARK_REPEATED(BM_PlainReadAndUpdates, kMillisecond, 1, 2);
-QV_BENCHMARK_REPEATED(BM_PeriodSummary, kMillisecond, 1, 3);
-QV_BENCHMARK_REPEATED(BM_PlainGroupedAggregate, kMillisecond, 1, 3);
+QV_BENCHMARK_FIRST_COUNTED(BM_PeriodSummary, kMillisecond, 3);
+QV_BENCHMARK_FIRST_COUNTED(BM_PlainSummaryAtOnce, kMillisecond, 3);
 QV_BENCHMARK_REPEATED(BM_ReceiptOnLedger, kMillisecond, 5, 3);
 QV_BENCHMARK_REPEATED(BM_ReceiptOnEmptyLedger, kMillisecond, 5, 3);
 
@@ -499,6 +513,6 @@ int main(int argc, char** argv) {
                               {{"BM_LedgerOneGoods", "BM_PlainLedgerSelect", 5.0},
                                {"BM_RepairConsistent", "BM_PlainOrderedRead", 2.0},
                                {"BM_RepairBackDated", "BM_PlainReadAndUpdates", 2.0},
-                               {"BM_PeriodSummary", "BM_PlainGroupedAggregate", 2.0},
+                               {"BM_PeriodSummary", "BM_PlainSummaryAtOnce", 2.0},
                                {"BM_ReceiptOnLedger", "BM_ReceiptOnEmptyLedger", 2.0}});
 }

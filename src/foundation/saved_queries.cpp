@@ -31,14 +31,23 @@ struct SavedQuery {
     "          FROM GsInOutDlt WHERE GoodsId = :GoodsPara" FILTER " AND Dates < date(:EndDate, '+1 day')) l"
 
 // Period summary per goods (and warehouse): opening stock plus movements
-// before the period, receipts and issues in it, closing stock. The ledger
-// is summed per key first (in the order of its goods index, without a
-// sort of its rows), the rows before the period and those in it apart, so
-// each row's date is compared with the bounds once rather than in every
-// sum ("+Dates": the date is read from the goods index, never searched by
-// the date index, which would change the order of the sums); then joined
-// with the opening stock.
-#define QV_STOCK_TOTAL(KEYS, FILTER, GROUP, NAMES, JOINS)                                                              \
+// before the period, receipts and issues in it, closing stock. LEDGER gives
+// the ledger's sums per key. At once the ledger is summed per key (in the
+// order of its goods index, without a sort of its rows), the rows before
+// the period and those in it apart, so each row's date is compared with the
+// bounds once rather than in every sum ("+Dates": the date is read from the
+// goods index, never searched by the date index, which would change the
+// order of the sums); then joined with the opening stock.
+#define QV_STOCK_LEDGER_SUMS(FILTER, GROUP)                                                                            \
+    "SELECT GoodsId, StorageNo, IFNULL(SUM(InQty - OutQty), 0), IFNULL(SUM(InCostSum - OutCostSum), 0),\n"           \
+    "                       0, 0, 0, 0\n"                                                                              \
+    "                  FROM GsInOutDlt WHERE +Dates < :StartDate" FILTER " GROUP BY " GROUP "\n"                       \
+    "                UNION ALL\n"                                                                                    \
+    "                SELECT GoodsId, StorageNo, 0, 0, IFNULL(SUM(InQty), 0), IFNULL(SUM(InCostSum), 0),\n"          \
+    "                       IFNULL(SUM(OutQty), 0), IFNULL(SUM(OutCostSum), 0)\n"                                    \
+    "                  FROM GsInOutDlt WHERE +Dates >= :StartDate AND +Dates < date(:EndDate, '+1 day')" FILTER        \
+    " GROUP BY " GROUP
+#define QV_STOCK_TOTAL(KEYS, FILTER, GROUP, NAMES, JOINS, LEDGER)                                                      \
     "SELECT t.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Brand, g.SortCode" NAMES ",\n" \
     "       t.FirstQty, t.FirstSum, t.InQty, t.InSum, t.OutQty, t.OutSum,\n"                                          \
     "       t.FirstQty + t.InQty - t.OutQty AS StkQty, t.FirstSum + t.InSum - t.OutSum AS StkSum\n"                  \
@@ -48,17 +57,16 @@ struct SavedQuery {
     "                       0 AS InQty, 0 AS InSum, 0 AS OutQty, 0 AS OutSum\n"                                       \
     "                  FROM FirstStock WHERE 1 = 1" FILTER " GROUP BY " GROUP "\n"                                    \
     "                UNION ALL\n"                                                                                    \
-    "                SELECT GoodsId, StorageNo, IFNULL(SUM(InQty - OutQty), 0), IFNULL(SUM(InCostSum - OutCostSum), 0),\n" \
-    "                       0, 0, 0, 0\n"                                                                              \
-    "                  FROM GsInOutDlt WHERE +Dates < :StartDate" FILTER " GROUP BY " GROUP "\n"                       \
-    "                UNION ALL\n"                                                                                    \
-    "                SELECT GoodsId, StorageNo, 0, 0, IFNULL(SUM(InQty), 0), IFNULL(SUM(InCostSum), 0),\n"          \
-    "                       IFNULL(SUM(OutQty), 0), IFNULL(SUM(OutCostSum), 0)\n"                                    \
-    "                  FROM GsInOutDlt WHERE +Dates >= :StartDate AND +Dates < date(:EndDate, '+1 day')" FILTER          \
-    " GROUP BY " GROUP ")\n"                                                                                         \
+    "                " LEDGER ")\n"                                                                                  \
     "         GROUP BY " GROUP ") t\n"                                                                                \
     "  LEFT JOIN Goods g ON g.Id = t.GoodsId" JOINS "\n"                                                              \
     " ORDER BY t.GoodsId" KEYS
+// The parts of the summary of all warehouses and of one.
+#define QV_STOCK_TOTAL_ALL(LEDGER) QV_STOCK_TOTAL("", "", "GoodsId COLLATE NOCASE", "", "", LEDGER)
+#define QV_STOCK_TOTAL_ONE(LEDGER)                                                                                     \
+    QV_STOCK_TOTAL(", StorageNo", " AND StorageNo = :StoragePara", "GoodsId COLLATE NOCASE, StorageNo COLLATE NOCASE", \
+                   ", t.StorageNo, w.Name AS StorageName", "\n  LEFT JOIN Storage w ON w.Id = t.StorageNo", LEDGER)
+#define QV_LEDGER_SUMS_TABLE "SELECT GoodsId, StorageNo, FirstQty, FirstSum, InQty, InSum, OutQty, OutSum FROM %1"
 
 // Balance of an account at a boundary: the opening amount plus the fund
 // ledger dated before (or up to) it. A balance adjustment writes its own
@@ -79,12 +87,11 @@ const QList<SavedQuery>& registry() {
          QV_STOCK_BALANCE("")},
         {"StkStockTotal",
          {QStringLiteral("StartDate"), QStringLiteral("EndDate")},
-         QV_STOCK_TOTAL("", "", "GoodsId COLLATE NOCASE", "", "")},
+         QV_STOCK_TOTAL_ALL(QV_STOCK_LEDGER_SUMS("", "GoodsId COLLATE NOCASE"))},
         {"StkStockTotal1",
          {QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("StoragePara")},
-         QV_STOCK_TOTAL(", StorageNo", " AND StorageNo = :StoragePara",
-                        "GoodsId COLLATE NOCASE, StorageNo COLLATE NOCASE", ", t.StorageNo, w.Name AS StorageName",
-                        "\n  LEFT JOIN Storage w ON w.Id = t.StorageNo")},
+         QV_STOCK_TOTAL_ONE(QV_STOCK_LEDGER_SUMS(" AND StorageNo = :StoragePara",
+                                                 "GoodsId COLLATE NOCASE, StorageNo COLLATE NOCASE"))},
         {"StkGetPayTotal",
          {QStringLiteral("StartDate"), QStringLiteral("EndDate")},
          "SELECT a.Id AS AccountNo,\n"
@@ -134,6 +141,12 @@ QVariant boundValue(const QVariant& v) {
 }
 
 }  // namespace
+
+QString stockTotalOverLedgerSums(bool oneStorage, const QString& ledgerSums) {
+    return (oneStorage ? QStringLiteral(QV_STOCK_TOTAL_ONE(QV_LEDGER_SUMS_TABLE))
+                       : QStringLiteral(QV_STOCK_TOTAL_ALL(QV_LEDGER_SUMS_TABLE)))
+        .arg(ledgerSums);
+}
 
 QStringList savedQueryNames() {
     QStringList out;

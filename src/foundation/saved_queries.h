@@ -34,6 +34,13 @@ namespace qv {
 //   StkPrdStock   cYear, cMonth -> per goods and warehouse: GoodsId,
 //                    StorageNo, StkQty, StkSum at the end of that month.
 
+// StkStockTotal (StkStockTotal1 when `oneStorage`) over the stock ledger's
+// sums already made: `ledgerSums` names a table with GoodsId, StorageNo and
+// the ledger's FirstQty, FirstSum, InQty, InSum, OutQty and OutSum of each
+// goods (in the warehouse), summed as the saved query sums the ledger. Takes
+// the same values; reads the opening stock and the names.
+QString stockTotalOverLedgerSums(bool oneStorage, const QString& ledgerSums);
+
 // Names of the parameterised saved queries.
 QStringList savedQueryNames();
 // The SQL text of a saved query, found without regard to letter case; empty

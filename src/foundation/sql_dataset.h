@@ -7,13 +7,37 @@
 
 #include "foundation/database.h"
 #include "foundation/dataset.h"
+#include "foundation/document_identity.h"
 
 class QSqlRecord;
 
 namespace qv {
 
+class KeepPainting;
 class StagedRead;
 class SortTurns;
+
+// A read made in short steps by a job of its own (the sums of a ledger read
+// along one of its indexes, say), for SqlDataSet::openStepwise(): the
+// dataset stands open without rows while the job reads its steps, then takes
+// the rows of the job's statement, which reads what the steps made.
+class StepwiseSource {
+public:
+    virtual ~StepwiseSource() = default;
+    // Reads the next step; returns whether steps are left. Throws DbError.
+    virtual bool readStep() = 0;
+    virtual bool isReading() const = 0;
+    // The rows read by the steps so far.
+    virtual qsizetype rowsRead() const = 0;
+    // The statement giving the rows: runnable from the start (with no rows
+    // before the last step), holding no lock on the shared file once the
+    // last step is read. Long work it does first turns `painting` (when
+    // given). Throws DbError.
+    virtual QString statement(KeepPainting* painting) = 0;
+    virtual Params params() const = 0;
+    // Lets go of what the steps made, once the statement's rows are read.
+    virtual void drop(KeepPainting* painting) = 0;
+};
 
 // A dataset loaded from a statement whose edits stay in memory.
 //
@@ -118,6 +142,11 @@ public:
     // when `table` cannot be staged.
     void openStagedTable(Database& db, const QString& table, const QString& where, const QString& statement,
                          const Params& params);
+    // A read made in steps by the job `make` makes (StepwiseSource), read
+    // as a staged statement is: the dataset stands open without rows until
+    // the last step, then holds the job's rows. refresh() reads it again
+    // with a job `make` makes anew.
+    void openStepwise(Database& db, std::function<std::unique_ptr<StepwiseSource>()> make);
     // Whether steps are left to read.
     bool isReading() const { return steps_.reading; }
     // Reads the next step; returns whether steps are left. Throws DbError
@@ -194,7 +223,7 @@ private:
     bool readStagedStep();
     void openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
                     const Params& params);
-    void startStaged(Database& db, std::unique_ptr<StagedRead> staged, const Params& params);
+    void startStaged(Database& db, std::unique_ptr<StepwiseSource> staged, const Params& params);
 
     static constexpr qsizetype kLargestStep = 200000;
     struct Steps {
@@ -207,9 +236,9 @@ private:
         ResultLayout layout;
         QList<int> source;
         int key = -1;              // field of the key
-        int docKey = -1;           // result column of the document's master row, -1 without
+        int docKey = -1;           // result column of the document's key, -1 without
         QList<int> readColumns;    // result columns read into the rows: the fields'
-        QSet<QString> bills;       // bill numbers read by earlier steps
+        DocumentKeys bills;        // keys of the documents read by earlier steps
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;
@@ -218,13 +247,14 @@ private:
     QString stepDocument_ = QStringLiteral("BillNo");  // the column of the read under way
     QString stepDocumentNamed_;
     // A statement being staged, and its parts for refresh().
-    std::unique_ptr<StagedRead> staged_;
+    std::unique_ptr<StepwiseSource> staged_;
     // What a staged read was opened with, for refresh(): a statement in its
     // three parts, or a statement over a staged table (then `select` is
     // the whole statement and `where` the table's rows).
     struct StagedSource {
         QString table, select, where, tail;
-        bool isEmpty() const { return select.isEmpty(); }
+        std::function<std::unique_ptr<StepwiseSource>()> make;  // a read made by a job of its own
+        bool isEmpty() const { return select.isEmpty() && !make; }
     };
     StagedSource stagedSource_;
     qsizetype firstStepRows_ = 1000;

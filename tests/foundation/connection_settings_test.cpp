@@ -157,14 +157,17 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
     EXPECT_EQ(db.scalar("SELECT group_concat(a) FROM (SELECT a FROM t ORDER BY a)").toString(), "1,2");
     EXPECT_FALSE(QFile::exists(file + "-wal"));
 
-    // Any other failure keeps the usual text.
+    // A file that is not there, in a folder that is, is named as missing
+    // (a set deleted meanwhile); any other failure keeps the usual text.
     try {
         Database missing;
         missing.open(QDir(dir.path()).filePath("missing.mdb"));
         FAIL() << "opened a file that does not exist";
     } catch (const DbError& e) {
-        EXPECT_EQ(openingFailureText(e, "连接失败"), "连接失败");
+        EXPECT_TRUE(openingFailureText(e, "连接失败").startsWith("连接失败\n数据库文件不存在"))
+            << openingFailureText(e, "连接失败").toStdString();
     }
+    EXPECT_EQ(openingFailureText(DbError("执行失败", "SELECT 1", "no such table: t"), "连接失败"), "连接失败");
 }
 
 // --- two workstations on one file ------------------------------------------------

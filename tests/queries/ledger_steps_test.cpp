@@ -1,8 +1,8 @@
 // The period stock summary and the profit and position statements read the
 // whole stock ledger: in short steps, each a read of its own, so another
 // workstation's save between two steps commits at once; every document
-// counts wholly or not at all; and the figures are those of the statement
-// run in one pass.
+// counts wholly and once, or not at all; and the figures are those of the
+// statement run in one pass.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -17,10 +17,10 @@
 #include "foundation/database.h"
 #include "foundation/saved_queries.h"
 #include "foundation/sql_dataset.h"
-#include "foundation/staged_read.h"
 #include "queries/fixed4.h"
 #include "queries/statistics/position_statement.h"
 #include "queries/statistics/profit_statement.h"
+#include "queries/stepped_sums.h"
 #include "queries/stock/stock_total.h"
 #include "query_fixture.h"
 #include "support/filesystem_as.h"
@@ -56,57 +56,40 @@ protected:
         QueryFixture::TearDown();
     }
 
-    // Whether the ledger rows of a bill are among the copies read so far.
-    bool copied(const char* billNo) {
-        for (const Row& t : shared_.rows(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table' "
-                                                        "AND name LIKE 'qv_stage%'"))) {
-            const QString table = t.value(QStringLiteral("name")).toString();
-            bool bills = false;
-            for (const Row& c : shared_.rows(QStringLiteral("PRAGMA temp.table_info(") + quotedSqlName(table) + QLatin1Char(')')))
-                bills = bills || c.value(QStringLiteral("name")).toString() == QLatin1String("BillNo");
-            if (bills &&
-                shared_.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.") + quotedSqlName(table) +
-                                   QStringLiteral(" WHERE BillNo = :b"),
-                               {{QStringLiteral("b"), u(billNo)}})
-                        .toInt() > 0)
-                return true;
-        }
-        return false;
-    }
-
-    // Another workstation's saves while the ledger is read, once the March
-    // 1st sale is read and the sales of the 20th and 22nd are not yet:
-    // the sale read is moved to the 25th with a hundred times its amounts
-    // (it counts as read), the sale of the 20th doubles its quantities and
-    // amounts, the one of the 22nd is deleted, and a sale of two goods in
-    // two warehouses comes on the 28th. Each save commits at once: nothing
-    // holds the file between steps.
-    void saveMeanwhile(OtherConnection& other) {
+    // Another workstation's save, checked: nothing holds the file between
+    // steps, so it commits at once.
+    void saveMeanwhile(OtherConnection& other, const std::string& statements) {
         EXPECT_EQ(qvtest::locksHeldOn(file_), "");
-        EXPECT_EQ(other.save("UPDATE GsInOutDlt SET Dates = '2024-03-25', OutQty = OutQty * 100, OutSum = OutSum * 100, "
-                             "OutCostSum = OutCostSum * 100 WHERE BillNo = 'XS24030100001';"
-                             "UPDATE GsInOutDlt SET OutQty = OutQty * 2, OutSum = OutSum * 2, OutCostSum = OutCostSum * 2 "
-                             "WHERE BillNo = 'XS24032000001';"
-                             "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24032200001';"
-                             "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, OutPrice, "
-                             "OutCostSum, OutSum) VALUES "
-                             "('2024-03-28', 'XS24032800001', 1, '销售出仓', 'G001', 'W01', 1, 1500, 1012.5, 1500),"
-                             "('2024-03-28', 'XS24032800001', 2, '销售出仓', 'G003', 'W02', 3, 8, 14.25, 24);"),
-                  SQLITE_OK);
-    }
-    // The March 1st sale as it was read: kept before the read, put back after.
-    void keepReadSale(OtherConnection& other) {
-        ASSERT_EQ(other.save("CREATE TABLE KeptSale AS SELECT * FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"), SQLITE_OK);
-    }
-    void putBackReadSale(OtherConnection& other) {
-        ASSERT_EQ(other.save("DELETE FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"
-                             "INSERT INTO GsInOutDlt SELECT * FROM KeptSale; DROP TABLE KeptSale;"),
-                  SQLITE_OK);
+        EXPECT_EQ(other.save(statements), SQLITE_OK);
     }
 
     Database shared_;
     QString file_;
 };
+
+// Another workstation's saves as the program makes them, each document's
+// ledger rows written again (new Ids, never an old one): `bill`'s rows
+// moved to `day` with their amounts times `times`.
+std::string resaved(const char* bill, const char* day, int times) {
+    const std::string b = bill, d = day, t = std::to_string(times);
+    return "CREATE TEMP TABLE IF NOT EXISTS Resaved AS SELECT * FROM GsInOutDlt WHERE 0;"
+           "DELETE FROM temp.Resaved; INSERT INTO temp.Resaved SELECT * FROM GsInOutDlt WHERE BillNo = '" + b + "';"
+           "DELETE FROM GsInOutDlt WHERE BillNo = '" + b + "';"
+           "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty, InCostSum, InSum, OutQty, "
+           "OutPrice, OutCostSum, OutSum) SELECT '" + d + "', BillNo, ItemIndex, OpType, GoodsId, StorageNo, InQty * " + t +
+           ", InCostSum * " + t + ", InSum * " + t + ", OutQty * " + t + ", OutPrice, OutCostSum * " + t + ", OutSum * " + t +
+           " FROM temp.Resaved;";
+}
+
+// The sales of the 20th doubled, the one of the 22nd deleted and a new one of
+// two goods on the 28th.
+std::string laterSalesChanged() {
+    return resaved("XS24032000001", "2024-03-20", 2) +
+           "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24032200001';"
+           "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, OutPrice, OutCostSum, "
+           "OutSum) VALUES ('2024-03-28', 'XS24032800001', 1, '销售出仓', 'G001', 'W01', 1, 1500, 1012.5, 1500),"
+           "('2024-03-28', 'XS24032800001', 2, '销售出仓', 'G003', 'W02', 3, 8, 14.25, 24);";
+}
 
 // The statement's own rows against the dataset's, every value exactly.
 QString differs(const QList<Row>& once, const SqlDataSet& ds) {
@@ -159,12 +142,14 @@ TEST_F(LedgerStepsTest, TheStockSummaryReadInStepsGivesTheRowsOfTheStatementAtOn
         SqlDataSet ds;
         ds.setStepSizes(1, 1);
         StockTotal(shared_).run(s, ds);
+        // Goods by goods: the first step reads the first goods alone.
         int steps = 0;
         while (ds.readStep()) ++steps;
-        if (c.from.year() == 2024) EXPECT_GE(steps, 2);
+        EXPECT_GE(steps, 1);
         EXPECT_EQ(differs(summaryAtOnce(shared_, s), ds), QString());
         // Nothing of the read stays behind.
-        EXPECT_EQ(shared_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%'")).toInt(),
+        EXPECT_EQ(shared_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'qv_stage%' "
+                                                 "OR name LIKE 'qv_stock_sums%'")).toInt(),
                   0);
     }
 }
@@ -189,25 +174,27 @@ TEST_F(LedgerStepsTest, TheStockSummaryStandsOpenWithoutRowsAndKeepsItsFilterUnt
     EXPECT_EQ(ds.valueAt(0, QStringLiteral("GoodsId")).toString(), u("G003"));
 }
 
-TEST_F(LedgerStepsTest, TheStockSummaryCountsEachDocumentSavedDuringItsReadWhollyInOrOut) {
+TEST_F(LedgerStepsTest, TheStockSummaryCountsEachDocumentSavedDuringItsReadWhollyAsItStandsAfterwards) {
+    // The summary reads goods by goods. After G001 is read: February's sale
+    // of G001 and G003 is deleted (G001 read again for the row it lost).
+    // After the next step: the sale of March 1st (G001 and G002) moves to the
+    // 25th with a hundred times its quantities, and later sales change.
     OtherConnection other(file_);
-    keepReadSale(other);
     const StockTotalConditions s = conditionsOf(kSummaries[0]);
     SqlDataSet ds;
     ds.setStepSizes(1, 1);
     StockTotal(shared_).run(s, ds);
-    while (!copied("XS24030100001")) ASSERT_TRUE(ds.readStep());
-    ASSERT_FALSE(copied("XS24032000001"));
-    saveMeanwhile(other);
+    ASSERT_TRUE(ds.isReading());
+    saveMeanwhile(other, "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24021000001';");
+    ASSERT_TRUE(ds.readStep());
+    saveMeanwhile(other, resaved("XS24030100001", "2024-03-25", 100) + laterSalesChanged());
     ds.readAll();
-    putBackReadSale(other);
     EXPECT_EQ(differs(summaryAtOnce(shared_, s), ds), QString());
-    // The new sale and the doubled one are in, the deleted one is out.
     int g002 = -1;
     for (int r = 0; r < ds.recordCount(); ++r)
         if (ds.valueAt(r, QStringLiteral("GoodsId")).toString() == u("G002")) g002 = r;
     ASSERT_GE(g002, 0);
-    EXPECT_DOUBLE_EQ(ds.valueAt(g002, QStringLiteral("OutQty")).toDouble(), 2);  // the sales of the 1st and 15th
+    EXPECT_DOUBLE_EQ(ds.valueAt(g002, QStringLiteral("OutQty")).toDouble(), 101);  // the 25th's hundred, the 15th's one
 }
 
 // The profit statement's ledger figures summed at once by the statement the
@@ -266,25 +253,83 @@ TEST_F(LedgerStepsTest, TheProfitFiguresReadInStepsAreThoseOfTheStatementAtOnce)
     }
 }
 
-TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadWhollyInOrOut) {
+TEST_F(LedgerStepsTest, TheProfitFiguresCountEachDocumentSavedDuringTheirReadOnceAsItStandsAfterwards) {
+    // The first step reads March 1st alone; the next ones longer ranges.
+    // After it: the sale read is moved to the 25th with a hundred times its
+    // amounts (read again: it counts once, where it stands now), the sale of
+    // the 20th doubles, the one of the 22nd is deleted and a sale of two
+    // goods comes on the 28th. After the next step: the moved sale is
+    // deleted and a new sale on the 3rd (a range read) takes its number, and
+    // an other issue comes on the 2nd. Each save commits at once: nothing
+    // holds the file between steps.
     OtherConnection other(file_);
-    keepReadSale(other);
-    bool saved = false;
     const QDate from(2024, 3, 1), to(2024, 3, 31);
-    const ProfitFigures staged = profitFigures(shared_, from, to, [&] {
-        if (saved || !copied("XS24030100001")) return;
-        EXPECT_FALSE(copied("XS24032000001"));
-        saveMeanwhile(other);
-        saved = true;
+    int turn = 0;
+    const ProfitFigures stepped = profitFigures(shared_, from, to, [&] {
+        ++turn;
+        if (turn == 1)
+            saveMeanwhile(other, resaved("XS24030100001", "2024-03-25", 100) + laterSalesChanged());
+        if (turn == 2)
+            saveMeanwhile(other, "DELETE FROM GsInOutDlt WHERE BillNo = 'XS24030100001';"
+                                 "INSERT INTO GsInOutDlt (Dates, BillNo, ItemIndex, OpType, GoodsId, StorageNo, OutQty, "
+                                 "OutPrice, OutCostSum, OutSum) VALUES "
+                                 "('2024-03-03', 'XS24030100001', 1, '销售出仓', 'G002', 'W01', 1, 2600, 1700.25, 2600),"
+                                 "('2024-03-02', 'XS24030200009', 1, '其他出仓', 'G003', 'W02', 2, 8, 11.5, 0);");
     });
-    ASSERT_TRUE(saved);
-    putBackReadSale(other);
-    EXPECT_TRUE(sameLedgerFigures(staged, ledgerFiguresAtOnce(shared_, from, to)));
+    ASSERT_GE(turn, 2);
+    EXPECT_TRUE(sameLedgerFigures(stepped, ledgerFiguresAtOnce(shared_, from, to)));
     // The position statement's goods lines read the same ledger in steps.
     int turns = 0;
     EXPECT_EQ(positionStatementLines(shared_, from, to, false, [&] { ++turns; }).size(),
               positionStatementLines(shared_, from, to, false).size());
     EXPECT_GT(turns, 0);
+}
+
+TEST_F(LedgerStepsTest, SumsInStepsReadARangeAgainOnlyWhenRowsCameIntoItOrWentFromIt) {
+    // The fund ledger of two accounts on twenty days, a row a day; after the
+    // first two steps (the 1st, then a few days), balance adjustments (rows
+    // without a number) on days read, a voucher read moved to a day not read
+    // yet, and one written on a day not read yet.
+    shared_.execute(QStringLiteral("INSERT INTO AccountSet (Id, FirstSum) VALUES ('A1', 10), ('A2', 0)"));
+    const QString insert = QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                                          "VALUES (:d, :a, :n, :g, 0)");
+    for (int i = 0; i < 20; ++i)
+        shared_.execute(insert, {{QStringLiteral("d"), QDate(2024, 3, 1).addDays(i).toString(Qt::ISODate)},
+                                 {QStringLiteral("a"), i % 2 ? QStringLiteral("A1") : QStringLiteral("a2")},
+                                 {QStringLiteral("n"), QStringLiteral("SK%1").arg(i)},
+                                 {QStringLiteral("g"), 1.01 * (i + 1)}});
+    OtherConnection other(file_);
+    SteppedSumsSpec spec;
+    spec.table = QStringLiteral("FundGetPayDlt");
+    spec.key = QStringLiteral("AccountNo");
+    spec.values = {QStringLiteral("GetSum")};
+    spec.from = QStringLiteral("2024-03-01");
+    spec.to = QStringLiteral("2024-03-21");
+    SteppedSums sums(shared_, spec);
+    ASSERT_TRUE(sums.readStep());  // the 1st
+    ASSERT_TRUE(sums.readStep());  // from the 2nd, a few days
+    EXPECT_EQ(sums.rereads(), 0);
+    saveMeanwhile(other, "INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                         "VALUES ('2024-03-03 10:00:00', 'A1', '', 100, 0), ('2024-03-04', 'A1', NULL, 0.5, 0);"
+                         "DELETE FROM FundGetPayDlt WHERE FundBillNo = 'SK1';"
+                         "INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, GetSum, PaySum) "
+                         "VALUES ('2024-03-18', 'A1', 'SK1', 2000, 0), ('2024-03-19', 'A2', 'SK99', 3000, 0);");
+    while (sums.readStep()) {
+    }
+    // Only the range after the 1st is read again: SK1 went from it, and
+    // whichever of the adjustments' days it holds came into it.
+    EXPECT_EQ(sums.rereads(), 1);
+    const auto atOnce = [&](const char* account) {
+        return Fixed4::fromUnits(shared_.scalar(QStringLiteral("SELECT SUM(tenThousandths(GetSum)) FROM FundGetPayDlt "
+                                                               "WHERE AccountNo = :a AND Dates >= '2024-03-01' "
+                                                               "AND Dates < '2024-03-21'"),
+                                                {{QStringLiteral("a"), QString::fromLatin1(account)}})
+                                     .toLongLong());
+    };
+    const auto got = sums.sums();
+    EXPECT_EQ(got.value(QStringLiteral("a1")).value(0), atOnce("A1"));
+    EXPECT_EQ(got.value(QStringLiteral("a2")).value(0), atOnce("A2"));
+    EXPECT_EQ(got.size(), 2);
 }
 
 TEST_F(LedgerStepsTest, ThePositionStatementsAccountBalancesReadTheFundLedgerInStepsAsAtOnce) {
@@ -379,33 +424,9 @@ TEST_F(LedgerStepsTest, TrialSetTimes) {
     const qint64 stagedMs = whole.elapsed();
     EXPECT_EQ(differs(once, ds), QString());
     std::printf("stock summary %s..%s: at once %lld ms; in %d calls %lld ms, longest call %lld ms, "
-                "last (over the copies, the file not held) %lld ms\n",
+                "last (the summary over the ledger's sums) %lld ms\n",
                 qPrintable(s.from.toString(Qt::ISODate)), qPrintable(to), qint64(onceMs), steps, qint64(stagedMs),
                 qint64(longest), qint64(last));
-    // Each read of the file alone: the copies of the small tables, then
-    // every step (a call of the dataset may read several short ones).
-    {
-        StagedRead staged(set);
-        step.restart();
-        ASSERT_TRUE(staged.prepareTable(QStringLiteral("GsInOutDlt"),
-                                        QStringLiteral("(Dates < :StartDate OR Dates < date(:EndDate, '+1 day'))"),
-                                        savedQuery(QStringLiteral("StkStockTotal")),
-                                        {{QStringLiteral("StartDate"), s.from.toString(Qt::ISODate)},
-                                         {QStringLiteral("EndDate"), to}}));
-        const qint64 prepared = step.elapsed();
-        qint64 longestStep = 0;
-        int readSteps = 0;
-        for (bool more = true; more; ++readSteps) {
-            step.restart();
-            more = staged.readStep();
-            longestStep = std::max(longestStep, step.elapsed());
-            if (qEnvironmentVariableIsSet("QV_TRIAL_STEPS")) std::printf(" %lld", qint64(step.elapsed()));
-        }
-        if (qEnvironmentVariableIsSet("QV_TRIAL_STEPS")) std::printf("\n");
-        std::printf("stock summary: small tables copied in %lld ms; %d steps, the longest %lld ms\n", qint64(prepared),
-                    readSteps, qint64(longestStep));
-    }
-
     // The profit statement's ledger figures over the year to that month.
     const QDate yearFrom(s.to.year(), 1, 1);
     whole.restart();

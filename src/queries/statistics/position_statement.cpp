@@ -1,11 +1,10 @@
 #include "queries/statistics/position_statement.h"
 
 #include "foundation/common.h"
-#include "foundation/saved_queries.h"
 #include "foundation/session.h"
-#include "foundation/staged_read.h"
 #include "funds/partner_debt.h"
 #include "queries/conditions/condition_clauses.h"
+#include "queries/stepped_sums.h"
 
 #include <algorithm>
 
@@ -21,34 +20,73 @@ Fixed4 unitsSum(Database& db, const QString& expression, const QString& from, co
                              where.params));
 }
 
-// The ledger rows under `where` in one walk: their In and Out cost, and what
-// the rows of lent-out and borrowed-in bills among them moved out of stock
-// less what they moved into it, whichever column a row (or its red
-// reversal, which keeps its source's operation) stands in.
+// What the statement reads from the stock ledger, in one walk over every
+// row: the In and Out cost of the rows after the end day and of those in
+// the period, and what the rows of lent-out and borrowed-in bills moved out
+// of stock and into it, before the period and in it, whichever column a row
+// (or its red reversal, which keeps its source's operation) stands in. Every
+// row lies before the period (a date before its first day, or none), in
+// it, or after it (on or after the day after its end); with the start after
+// the end the period holds nothing and what lies before the day after the
+// end counts as before.
 struct LedgerCost {
-    Fixed4 in, out, onLoan;
+    Fixed4 afterIn, afterOut, periodIn, periodOut;
+    Fixed4 loanBefore, loanInPeriod;  // out less in
 };
-LedgerCost ledgerCost(Database& db, Condition where, bool withCost, const std::function<void()>& betweenSteps) {
-    const QString in = Fixed4::unitsSql(QStringLiteral("InCostSum"));
-    const QString out = Fixed4::unitsSql(QStringLiteral("OutCostSum"));
-    const QString loan = QStringLiteral("OpType IN (%1, %2)")
-                             .arg(where.bind(QStringLiteral("借货出仓")), where.bind(QStringLiteral("借货入仓")));
-    // Without the costs only the loan rows are wanted; with them every row
-    // is read and the loan rows are told apart by a CASE.
-    QString sql;
-    if (withCost) {
-        sql = QStringLiteral("SELECT SUM(%1) AS I, SUM(%2) AS O, SUM(CASE WHEN %3 THEN %2 - %1 END) AS L FROM GsInOutDlt")
-                  .arg(in, out, loan);
-    } else {
-        sql = QStringLiteral("SELECT 0 AS I, 0 AS O, SUM(%2 - %1) AS L FROM GsInOutDlt").arg(in, out);
-        where.addClause(loan);
+LedgerCost ledgerCost(Database& db, const QDate& from, const QDate& to, const std::function<void()>& betweenSteps) {
+    SteppedSumsSpec spec;
+    spec.table = QStringLiteral("GsInOutDlt");
+    spec.withNull = true;
+    spec.values = {QStringLiteral("InCostSum"), QStringLiteral("OutCostSum")};
+    // Each row's place, told by a whole number: 4 after the period, 2 in
+    // it, 0 before it (or undated), plus 1 for a loan row. With the start
+    // after the end every row from the day after the end on is after it.
+    Condition& c = spec.where;
+    spec.key = QStringLiteral("(CASE WHEN Dates >= %1 THEN 4 WHEN Dates >= %2 THEN 2 ELSE 0 END) + "
+                                  "(CASE WHEN OpType IN (%3, %4) THEN 1 ELSE 0 END)")
+                   .arg(c.bind(dateText(to.addDays(1))), c.bind(dateText(from)), c.bind(QStringLiteral("借货出仓")),
+                        c.bind(QStringLiteral("借货入仓")));
+    const auto sums = steppedSums(db, std::move(spec), betweenSteps);
+    const auto of = [&](int place) { return sums.value(QString::number(place), SteppedSums::Sums(2)); };
+    LedgerCost l;
+    l.afterIn = of(4)[0] + of(5)[0];
+    l.afterOut = of(4)[1] + of(5)[1];
+    l.periodIn = of(2)[0] + of(3)[0];
+    l.periodOut = of(2)[1] + of(3)[1];
+    l.loanBefore = of(1)[1] - of(1)[0];
+    l.loanInPeriod = of(3)[1] - of(3)[0];
+    return l;
+}
+
+// Every cash and bank account with its balance before the start day and at
+// the end of the end day: its opening amount and the fund ledger's rows
+// before each, the ledger summed in short steps over its date index (Dates
+// begin with the day, so "before the start day" and "up to the end day" are
+// plain comparisons of the text).
+struct AccountBalance {
+    QString account;
+    Fixed4 first, last;
+};
+QList<AccountBalance> accountBalances(Database& db, const QDate& from, const QDate& to,
+                                      const std::function<void()>& betweenSteps) {
+    SteppedSumsSpec spec;
+    spec.table = QStringLiteral("FundGetPayDlt");
+    spec.key = QStringLiteral("AccountNo");
+    // With the start after the end, the balance at the start reads further.
+    const QString startDay = dateText(from), dayAfterEnd = dateText(to.addDays(1));
+    spec.to = std::max(startDay, dayAfterEnd);
+    const QString start = spec.where.bind(startDay), afterEnd = spec.where.bind(dayAfterEnd);
+    spec.values = {QStringLiteral("CASE WHEN Dates < %1 THEN GetSum - PaySum END").arg(start),
+                   QStringLiteral("CASE WHEN Dates < %1 THEN GetSum - PaySum END").arg(afterEnd)};
+    const auto sums = steppedSums(db, std::move(spec), betweenSteps);
+    QList<AccountBalance> out;
+    for (const Row& a : db.rows(QStringLiteral("SELECT Id, FirstSum FROM AccountSet ORDER BY Id"))) {
+        const QString id = a.value(QStringLiteral("Id")).toString();
+        const Fixed4 opening = Fixed4::fromVariant(a.value(QStringLiteral("FirstSum")));
+        const SteppedSums::Sums s = sums.value(SteppedSums::foldedKey(id), SteppedSums::Sums(2));
+        out.append({id, opening + s[0], opening + s[1]});
     }
-    // Read in short steps: the whole history never holds the account set
-    // against another workstation's save for long.
-    const QList<Row> rows = stagedRows(db, sql, where.whereClause(), QString(), where.params, betweenSteps);
-    const Row r = rows.value(0);
-    return {unitsOf(r.value(QStringLiteral("I"))), unitsOf(r.value(QStringLiteral("O"))),
-            unitsOf(r.value(QStringLiteral("L")))};
+    return out;
 }
 
 // What the partners of one side owed before the start day and at the end of
@@ -83,45 +121,25 @@ QList<StatementLine> positionStatementLines(Database& db, const QDate& from, con
         // after the end day gives the end; the period's movements taken back
         // from it give the start.
         const Fixed4 present = unitsSum(db, QStringLiteral("CostSum"), QStringLiteral("GoodsStock"), Condition{});
-        Condition later;
-        later.addClause(QStringLiteral("Dates >= %1").arg(later.bind(dateText(to.addDays(1)))));
-        const LedgerCost afterEnd = ledgerCost(db, later, true, betweenSteps);
-        const Fixed4 end = present - afterEnd.in + afterEnd.out;
-        const LedgerCost inPeriod = ledgerCost(db, periodDays(from, to), true, betweenSteps);
-        lines << line(stockValueCaption(), end - inPeriod.in + inPeriod.out, end);
+        const LedgerCost ledger = ledgerCost(db, from, to, betweenSteps);
+        const Fixed4 end = present - ledger.afterIn + ledger.afterOut;
+        lines << line(stockValueCaption(), end - ledger.periodIn + ledger.periodOut, end);
 
         // Goods on loan, worked over the same ledger rows as the stock, so
         // that what a lending or a borrowing takes from one line the other
-        // line gains on every day. Every row lies before the period (a
-        // date before its first day, or none), in it, or after it (on or
-        // after the day after its end); with the start after the end the
-        // period holds nothing and what lies before the day after the end
-        // counts as before. So each row is read once, in one of the three
-        // walks.
-        Condition before;
-        const QString beforeEnd = std::min(dateText(from), dateText(to.addDays(1)));
-        before.addClause(QStringLiteral("Dates < %1 OR Dates IS NULL").arg(before.bind(beforeEnd)));
-        const Fixed4 loanStart = ledgerCost(db, before, false, betweenSteps).onLoan;
-        lines << line(goodsOnLoanCaption(), loanStart, loanStart + inPeriod.onLoan);
+        // line gains on every day.
+        lines << line(goodsOnLoanCaption(), ledger.loanBefore, ledger.loanBefore + ledger.loanInPeriod);
         if (blankRows) lines << StatementLine::blank();
     }
 
-    // The accounts' balances read the fund ledger's whole history up to the
-    // end day: its rows are copied in short steps too.
-    const QList<Row> accounts = stagedTableRows(
-        db, QStringLiteral("FundGetPayDlt"),
-        QStringLiteral("substr(Dates, 1, 10) < :StartDate OR substr(Dates, 1, 10) <= :EndDate"),
-        savedQuery(QStringLiteral("StkGetPayTotal")),
-        {{QStringLiteral("StartDate"), dateText(from)}, {QStringLiteral("EndDate"), dateText(to)}}, betweenSteps);
+    const QList<AccountBalance> accounts = accountBalances(db, from, to, betweenSteps);
     Fixed4 first, last;
-    for (const Row& a : accounts) {
-        first += Fixed4::fromVariant(a.value(QStringLiteral("FirstSum")));
-        last += Fixed4::fromVariant(a.value(QStringLiteral("LastSum")));
+    for (const AccountBalance& a : accounts) {
+        first += a.first;
+        last += a.last;
     }
     lines << line(cashTotalCaption(), first, last);
-    for (const Row& a : accounts)
-        lines << line(a.value(QStringLiteral("AccountNo")).toString(), Fixed4::fromVariant(a.value(QStringLiteral("FirstSum"))),
-                      Fixed4::fromVariant(a.value(QStringLiteral("LastSum"))));
+    for (const AccountBalance& a : accounts) lines << line(a.account, a.first, a.last);
 
     const auto [getStart, getEnd] = debts(db, PartnerDebtSide::Clients, from, to);
     lines << line(receivablesCaption(), getStart, getEnd);

@@ -35,7 +35,7 @@ namespace qv {
 // (its user may not see cost prices) gets neither, nor the blank line after
 // them.
 // The stock ledger is read in short steps; `betweenSteps` (when given) is
-// called between two of them (stagedRows).
+// called between two of them.
 QList<StatementLine> positionStatementLines(Database& db, const QDate& from, const QDate& to, bool blankRows,
                                             const std::function<void()>& betweenSteps = {});
 

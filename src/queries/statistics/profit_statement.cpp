@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QStringList>
 
+#include "foundation/common.h"
 #include "foundation/goods_kinds.h"
 #include "foundation/staged_read.h"
 #include "queries/conditions/condition_clauses.h"
+#include "queries/stepped_sums.h"
 
 namespace qv {
 
@@ -53,32 +55,59 @@ QString ledgerWithServiceSales(Condition& c) {
         .arg(serviceSalesLines(c));
 }
 
-// Adds to `by` the sums per operation of the rows of `source` under `c`,
-// each figure summed in whole ten-thousandths so that no binary remainder
-// accumulates. The stock ledger is read in short steps (stagedRows), so the
-// statement never holds the account set against a save for long.
-void addLedgerSums(Database& db, const QString& source, const Condition& c, QHash<QString, LedgerSums>& by,
+void addSums(QHash<QString, LedgerSums>& by, const QString& opType, Fixed4 in, Fixed4 out, Fixed4 inCost, Fixed4 outCost) {
+    LedgerSums& s = by[opType];
+    s.in += in;
+    s.out += out;
+    s.inCost += inCost;
+    s.outCost += outCost;
+}
+
+// The clause of the operations the statement reads, its values bound into `c`.
+QString statementOperations(Condition& c) {
+    QStringList names;
+    for (const char* op : kOpTypes) names << c.bind(u(op));
+    return QStringLiteral("OpType IN (%1)").arg(names.join(QStringLiteral(", ")));
+}
+
+// Adds to `by` the sums per operation of the stock ledger's rows of the
+// period, each figure summed in whole ten-thousandths so that no binary
+// remainder accumulates. The ledger is summed in short steps along its date
+// index (SteppedSums), so the statement never holds the account set against
+// a save for long.
+void addLedgerSums(Database& db, const QDate& from, const QDate& to, QHash<QString, LedgerSums>& by,
                    const std::function<void()>& betweenSteps) {
+    SteppedSumsSpec spec;
+    spec.table = QStringLiteral("GsInOutDlt");
+    spec.key = QStringLiteral("OpType");
+    spec.values = {QStringLiteral("InSum"), QStringLiteral("OutSum"), QStringLiteral("InCostSum"),
+                   QStringLiteral("OutCostSum")};
+    spec.where.addClause(statementOperations(spec.where));
+    spec.from = dateText(from);
+    spec.to = dateText(to.addDays(1));
+    const auto sums = steppedSums(db, std::move(spec), betweenSteps);
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        addSums(by, it.key(), it.value()[0], it.value()[1], it.value()[2], it.value()[3]);
+}
+
+// Adds to `by` the sums per operation of the posted sales lines of service
+// goods in the period, each figure in whole ten-thousandths. They are few
+// beside the ledger; read in short steps too (stagedRows).
+void addServiceSums(Database& db, const QDate& from, const QDate& to, QHash<QString, LedgerSums>& by,
+                    const std::function<void()>& betweenSteps) {
+    Condition c;
+    const QString source = QStringLiteral("(%1) AS s").arg(serviceSalesLines(c));
+    addCalendarDays(c, from, to);
+    c.addClause(statementOperations(c));
     const QString select = QStringLiteral("SELECT OpType, SUM(%1) AS I, SUM(%2) AS O, SUM(%3) AS IC, SUM(%4) AS OC "
                                           "FROM %5")
                                .arg(Fixed4::unitsSql(QStringLiteral("InSum")), Fixed4::unitsSql(QStringLiteral("OutSum")),
                                     Fixed4::unitsSql(QStringLiteral("InCostSum")),
                                     Fixed4::unitsSql(QStringLiteral("OutCostSum")), source);
-    for (const Row& r : stagedRows(db, select, c.whereClause(), QStringLiteral(" GROUP BY OpType"), c.params, betweenSteps)) {
-        LedgerSums& s = by[r.value(QStringLiteral("OpType")).toString()];
-        s.in += unitsOf(r.value(QStringLiteral("I")));
-        s.out += unitsOf(r.value(QStringLiteral("O")));
-        s.inCost += unitsOf(r.value(QStringLiteral("IC")));
-        s.outCost += unitsOf(r.value(QStringLiteral("OC")));
-    }
-}
-
-// The period's rows of the operations the statement reads, added to `c`.
-void addStatementRows(Condition& c, const QDate& from, const QDate& to) {
-    addCalendarDays(c, from, to);
-    QStringList names;
-    for (const char* op : kOpTypes) names << c.bind(u(op));
-    c.addClause(QStringLiteral("OpType IN (%1)").arg(names.join(QStringLiteral(", "))));
+    for (const Row& r : stagedRows(db, select, c.whereClause(), QStringLiteral(" GROUP BY OpType"), c.params, betweenSteps))
+        addSums(by, r.value(QStringLiteral("OpType")).toString(), unitsOf(r.value(QStringLiteral("I"))),
+                unitsOf(r.value(QStringLiteral("O"))), unitsOf(r.value(QStringLiteral("IC"))),
+                unitsOf(r.value(QStringLiteral("OC"))));
 }
 
 Fixed4 voucherTotal(Database& db, const QString& table, const QDate& from, const QDate& to) {
@@ -95,13 +124,8 @@ ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to, co
     // the few service sales lines beside them: sums of whole
     // ten-thousandths add up the same in any grouping.
     QHash<QString, LedgerSums> by;
-    Condition ledger;
-    addStatementRows(ledger, from, to);
-    addLedgerSums(db, QStringLiteral("GsInOutDlt"), ledger, by, betweenSteps);
-    Condition services;
-    const QString serviceSource = QStringLiteral("(%1) AS s").arg(serviceSalesLines(services));
-    addStatementRows(services, from, to);
-    addLedgerSums(db, serviceSource, services, by, betweenSteps);
+    addLedgerSums(db, from, to, by, betweenSteps);
+    addServiceSums(db, from, to, by, betweenSteps);
     const auto op = [&](const char* name) { return by.value(u(name)); };
 
     ProfitFigures f;

@@ -36,7 +36,7 @@ struct ProfitFigures {
 
 // Reads the figures of from..to (both days whole). A start after the end
 // gives zeros. The stock ledger is read in short steps; `betweenSteps`
-// (when given) is called between two of them (stagedRows).
+// (when given) is called between two of them.
 ProfitFigures profitFigures(Database& db, const QDate& from, const QDate& to,
                             const std::function<void()>& betweenSteps = {});
 
