@@ -12,7 +12,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -26,6 +25,7 @@
 #include "foundation/common.h"
 #include "foundation/schema.h"
 #include "foundation/set_in_use.h"
+#include "foundation/shared_file_rights.h"
 #include "foundation/shared_journal.h"
 
 namespace qv {
@@ -217,13 +217,6 @@ bool bringUpToDate(const QString& file, QString* why) {
         *why = QStringLiteral("文件已损坏: ") + e.fullText();
     }
     return false;
-}
-
-void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // ASCII letters folded as the NOCASE columns compare them.
@@ -481,13 +474,13 @@ AcctFileMaintenance::Result AcctFileMaintenance::replaceWith(const QString& newF
     for (const QString& suffix : databaseSidecarSuffixes())
         if (dataFile() + suffix != sharedMark) QFile::remove(dataFile() + suffix);
     // One rename puts the new file in place: a crash leaves the old file or
-    // the new one, never a mixture.
-    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(dataFile()).constData()) != 0) {
+    // the new one, never a mixture. It keeps the rights of the file it
+    // replaces, so that every user of the folder can still write the set.
+    if (!putInPlace(newFile, dataFile())) {
         error_ = QStringLiteral("无法替换帐套文件");
         removeDatabaseFile(newFile);
         return Result::Failed;
     }
-    syncFolder(folder_);
     // `alone` lets go of the replaced file.
     return Result::Done;
 }

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <sqlite3.h>
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
 #include "foundation/messages.h"
+#include "foundation/read_moment.h"
 #include "foundation/saved_queries.h"
 #include "foundation/session.h"
 #include "foundation/set_in_use.h"
@@ -30,33 +30,6 @@ void report(const Progress& progress, int percent) {
 Params monthParams(const YearMonth& ym) {
     return {{QStringLiteral("from"), dateText(ym.first())}, {QStringLiteral("to"), dateText(ym.next())}};
 }
-
-// Reads of one moment: the statements between its making and its end see
-// the set as it stood at the first of them (a read transaction of their
-// own, unless one is open already). Keep it short: it holds the set.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(Database& db) : db_(db) {
-        sqlite3* c = sqliteConnectionOf(db_);
-        if (c && sqlite3_get_autocommit(c)) {
-            db_.execute(QStringLiteral("BEGIN DEFERRED"));
-            open_ = true;
-        }
-    }
-    ~ReadSnapshot() {
-        if (!open_) return;
-        try {
-            db_.execute(QStringLiteral("COMMIT"));
-        } catch (const DbError&) {
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    Database& db_;
-    bool open_ = false;
-};
 
 // How many partners one read of their debts takes: every partner's debt in
 // one statement reads every document of the set at once.
@@ -186,7 +159,7 @@ Row MonthClosing::monthTotals(const YearMonth& ym, const QDate& workDate, const 
     double present = 0;
     Row later;
     {
-        ReadSnapshot moment(db_);
+        ReadMoment moment(db_);
         present = money(db_.scalar(QStringLiteral("SELECT SUM(CostSum) FROM GoodsStock")));
         later = db_.row(QStringLiteral("SELECT SUM(InCostSum) AS a, SUM(OutCostSum) AS b FROM GsInOutDlt "
                                        "WHERE Dates >= :to"),

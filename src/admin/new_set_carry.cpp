@@ -11,10 +11,12 @@
 #include "foundation/database_wait.h"
 #include "foundation/messages.h"
 #include "foundation/password_hash.h"
+#include "foundation/read_moment.h"
 #include "foundation/saved_queries.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "foundation/set_in_use.h"
+#include "foundation/shared_file_rights.h"
 #include "foundation/shared_journal.h"
 #include "foundation/sqlite_statement.h"
 #include "shell/acct_set.h"
@@ -245,12 +247,13 @@ NewSetCarry::Outcome NewSetCarry::run(const NewSetInput& input, const Progress& 
     // behind: it goes unless a program has it open or it holds other files.
     const QString blocked = AccountSets::clearUnlistedFolder(root_, code);
     if (!blocked.isEmpty()) return fail(QStringLiteral("创建不成功!") + QLatin1Char('\n') + blocked, false, false);
-    if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder))
-        return fail(QStringLiteral("创建不成功!"), false, false);
+    if (!AccountSets::makeSetFolder(dataRoot, folder)) return fail(QStringLiteral("创建不成功!"), false, false);
     building.acquire(folder);
     const QString file = QDir(folder).filePath(setFileName());
     if (!copyDatabaseFile(QDir(programFolder_).filePath(setFileName()), file))
         return fail(QStringLiteral("创建不成功!"), true, false);
+    // Writable by every user of the folder, as the sets beside it are.
+    giveSharedRights(file, file);
     // In a folder that workstations use, the new set is theirs too from the
     // start: nobody switches it to the write-ahead log.
     if (!markNewSetFileForSharedUse(file)) return fail(QStringLiteral("创建不成功!"), true, false);
@@ -306,9 +309,34 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
     // removes it) and synced once at the end.
     set.execute(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(kNew));
     set.execute(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(kNew));
-    TableCopy(set, QStringLiteral("main"), kNew).run(copyRules(input.job), [&](int p) {
+    // A carry opens with the present stock, balances and debts. A save at
+    // another computer between two steps would land in some of them and not
+    // in others: these few tables (small beside the documents and ledgers,
+    // which are copied in steps) and the debts are read in one transaction,
+    // at one moment. A year-end works its figures out from the dated
+    // history, which no later save changes.
+    const CopyRules rules = copyRules(input.job);
+    const QStringList present = yearEnd ? QStringList()
+                                        : QStringList{QStringLiteral("GoodsStock"), QStringLiteral("AccountSet"),
+                                                      QStringLiteral("Client"), QStringLiteral("Supplier")};
+    const auto isPresent = [present](const QString& table) { return present.contains(table, Qt::CaseInsensitive); };
+    CopyRules stepped = rules;
+    stepped.takes = [&](const QString& table) { return rules.takes(table) && !isPresent(table); };
+    TableCopy(set, QStringLiteral("main"), kNew).run(stepped, [&](int p) {
         if (progress) progress(20 + p * 50 / 100);
     });
+    if (!yearEnd) {
+        CopyRules figures = rules;
+        figures.takes = [&](const QString& table) { return rules.takes(table) && isPresent(table); };
+        ReadMoment moment(set);
+        TableCopy(set, QStringLiteral("main"), kNew).run(figures);
+        // The debts are read from the open set's statement views.
+        for (const auto& [table, kind] : kPartners) {
+            clearPartnerBalances(set, table, startDate);
+            openPartnerDebts(set, table, kind, {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
+        }
+        moment.end();
+    }
     set.execute(QStringLiteral("UPDATE %1 SET StartDate = :d").arg(newTable("AcctInfo")),
                 {{QStringLiteral("d"), startDate}});
     if (yearEnd) recordCarriedFrom(set, settings.origin, year);
@@ -446,11 +474,6 @@ void NewSetCarry::fillNewSet(Database& set, const NewSetInput& input, int year, 
         set.execute(QStringLiteral("DELETE FROM %1").arg(newTable("FirstAccount")));
         set.execute(QStringLiteral("INSERT INTO %1 (Id, BalanceSum) SELECT Id, BalanceSum FROM %2")
                         .arg(newTable("FirstAccount"), newTable("AccountSet")));
-        // The debts are read from the open set's statement views.
-        for (const auto& [table, kind] : kPartners) {
-            clearPartnerBalances(set, table, startDate);
-            openPartnerDebts(set, table, kind, {{QStringLiteral("to"), QStringLiteral("9999-12-31")}});
-        }
     }
     set.execute(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(kNew));
 }

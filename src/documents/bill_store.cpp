@@ -240,10 +240,15 @@ bool BillStore::dateMonthAccepted(const Row& master) {
 }
 
 bool BillStore::versionAccepted(const QString& editNo, const LoadedVersion& loaded, const QString& verb) {
-    return loaded.accepted(db_, editNo, verb, [&] {
-        const Row stored = StoredMaster(editNo);
-        return !stored.isEmpty() && monthClosed(stored);
-    });
+    return loaded.accepted(db_, editNo, [&] { return storedRefusal(StoredMaster(editNo), verb); });
+}
+
+QString BillStore::storedRefusal(const Row& stored, const QString& verb) {
+    if (stored.isEmpty()) return {};
+    if (monthClosed(stored)) return QStringLiteral("单据已经月结,不能%1!").arg(verb);
+    if (rowValue(stored, QStringLiteral("CheckStr")).toString() == kAudited)
+        return QStringLiteral("单据已经审核,不能%1!").arg(verb);
+    return {};
 }
 
 void BillStore::requireChangeable(const Row& stored, bool forEdit) {
@@ -317,8 +322,11 @@ void BillStore::writeMaster(BillState state, const QString& editNo, const Row& m
     QStringList cols, marks;
     Params params;
     for (const QString& c : columnsOf(tables_.masterTable, masterColumns_)) {
-        // The table's triggers give every version its own stamp.
-        if (c.compare(QLatin1String(kVerStampColumn), Qt::CaseInsensitive) == 0) continue;
+        // The table's triggers give every version its own stamp, and the
+        // document its key.
+        if (c.compare(QLatin1String(kVerStampColumn), Qt::CaseInsensitive) == 0 ||
+            c.compare(QLatin1String(kDocKeyColumn), Qt::CaseInsensitive) == 0)
+            continue;
         const QVariant v = rowValue(master, c);
         const bool cleared = state == BillState::Edit && written.contains(c, Qt::CaseInsensitive);
         if (!hasText(v) && !cleared) continue;
@@ -357,9 +365,17 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
     // after its month, whose closing elsewhere renewed the stamp when it
     // marked the document: the first text the user reads is the true one.
     // The check that counts is the one inside the transaction below.
-    if (state == BillState::Edit && (!dateMonthAccepted(master) || !versionAccepted(editNo, loaded, QStringLiteral("修改"))))
+    // Their reads fail as the save would (a folder that dropped): told as a
+    // failed save, the document kept on screen.
+    try {
+        if (state == BillState::Edit &&
+            (!dateMonthAccepted(master) || !versionAccepted(editNo, loaded, QStringLiteral("修改"))))
+            return false;
+        if (!ValidateBill(ctx)) return false;
+    } catch (const DbError&) {
+        ShowInfoMsg(failedWriteText(QStringLiteral("存盘失败！")));
         return false;
-    if (!ValidateBill(ctx)) return false;
+    }
 
     try {
         Transaction transaction(db_);
@@ -372,9 +388,10 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
             // Re-read inside the transaction: another workstation may have
             // closed, audited or deleted the document since it was opened.
             ctx.storedMaster = StoredMaster(editNo);
-            // Its month closed meanwhile is told as such.
-            if (!ctx.storedMaster.isEmpty() && monthClosed(ctx.storedMaster))
-                throw BillStale(QStringLiteral("单据已经月结,不能修改!"));
+            // Its month closed or the document audited meanwhile is told as
+            // such.
+            if (const QString why = storedRefusal(ctx.storedMaster, QStringLiteral("修改")); !why.isEmpty())
+                throw BillStale(why);
             // Under the write lock: a save, delete, audit or reversal of
             // another program, committed since the window loaded the
             // document, is never written over.
@@ -480,8 +497,11 @@ bool BillStore::Delete(const QString& editNo, const Row& loadedMaster, const QLi
         Transaction transaction(db_);
         currentBillNo_ = editNo;
         ctx.storedMaster = StoredMaster(editNo);
-        // Changed while the question was open, or by a program whose
-        // transaction this one waited for.
+        // Closed or audited while the question was open, or by a program
+        // whose transaction this one waited for, is told as such; changed,
+        // as a new version.
+        if (const QString why = storedRefusal(ctx.storedMaster, QStringLiteral("删除")); !why.isEmpty())
+            throw BillStale(why);
         loaded.require(db_, editNo);
         requireChangeable(ctx.storedMaster, false);
         DeleteBillLinks(ctx);

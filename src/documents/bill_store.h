@@ -254,9 +254,13 @@ private:
     // 已经月结,请将录单日期修改正确!".
     bool dateMonthAccepted(const Row& master);
     // The stored document `editNo` still the version `loaded`, else the
-    // refusal: "单据已经月结,不能<verb>!" when its month was closed since, or
-    // the loaded version's text (changed, deleted).
+    // refusal: its stored state's (storedRefusal) when it has one, or the
+    // loaded version's text (changed, deleted).
     bool versionAccepted(const QString& editNo, const LoadedVersion& loaded, const QString& verb);
+    // What stops `verb` ("修改", "删除") on the stored row by itself: "单据已经
+    // 月结,不能<verb>!" or "单据已经审核,不能<verb>!"; empty when nothing (or
+    // no row) does.
+    QString storedRefusal(const Row& stored, const QString& verb);
     // Throws unless the stored row may still change (exists, month open,
     // not audited, not a red reversal).
     void requireChangeable(const Row& stored, bool forEdit);

@@ -62,7 +62,8 @@ LoadedVersion::Standing LoadedVersion::standing(Database& db, const QString& no)
     // changes, and then gets one: an empty stamp matches only such a row.
     const QString now = stored.value(QStringLiteral("Stamp")).toString();
     if (now == stamp_) return Standing::Current;
-    return !monthMarksChange_ && stampOwnPart(now) == stampOwnPart(stamp_) ? Standing::Current : Standing::Changed;
+    if (stampOwnPart(now) != stampOwnPart(stamp_)) return Standing::Changed;
+    return !monthMarksChange_ || !stampMonthClosed(now) ? Standing::Current : Standing::Changed;
 }
 
 LoadedVersion LoadedVersion::passingMonthMarks() const {
@@ -83,11 +84,11 @@ QString LoadedVersion::text(Standing standing) {
     return {};
 }
 
-bool LoadedVersion::accepted(Database& db, const QString& no, const QString& verb,
-                             const std::function<bool()>& closedNow) const {
+bool LoadedVersion::accepted(Database& db, const QString& no, const std::function<QString()>& refusalNow) const {
     const Standing s = standing(db, no);
     if (s == Standing::Current) return true;
-    ShowInfoMsg(s == Standing::Changed && closedNow() ? QStringLiteral("单据已经月结,不能%1!").arg(verb) : text(s));
+    const QString why = s == Standing::Changed && refusalNow ? refusalNow() : QString();
+    ShowInfoMsg(why.isEmpty() ? text(s) : why);
     return false;
 }
 

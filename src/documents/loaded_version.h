@@ -76,7 +76,11 @@ public:
     const QString& stamp() const { return stamp_; }
 
     enum class Standing { Current, Changed, Deleted };
-    // How the stored document `no` stands against this version now.
+    // How the stored document `no` stands against this version now. A
+    // stored stamp whose own part is the loaded one differs only by month
+    // marks: a close and its undo elsewhere changed nothing of the
+    // document, which is current while its month is open, and while it is
+    // closed for a version passing month marks.
     Standing standing(Database& db, const QString& no) const;
     // The refusal text of a standing other than Current.
     static QString text(Standing standing);
@@ -87,13 +91,12 @@ public:
     // Inside the write transaction: throws BillStale with the text unless
     // `no` is current.
     void require(Database& db, const QString& no) const;
-    // Before the transaction of a save or delete (`verb`: "修改", "删除"):
-    // true when `no` is current. Otherwise it tells why: a month close
-    // renews the stamp of every document it marks, so a changed document
-    // whose month `closedNow` finds closed is told "单据已经月结,不能…!",
-    // anything else by its standing's text.
-    bool accepted(Database& db, const QString& no, const QString& verb,
-                  const std::function<bool()>& closedNow) const;
+    // Before the transaction of a save or delete: true when `no` is current.
+    // Otherwise it tells why: a changed document whose stored state refuses
+    // the action by itself is told that first (`refusalNow`: "单据已经月结,
+    // 不能…!" for a month closed since, "单据已经审核,不能…!" for an audit
+    // elsewhere; empty when none), anything else by its standing's text.
+    bool accepted(Database& db, const QString& no, const std::function<QString()>& refusalNow) const;
 
 private:
     QString table_;

@@ -219,20 +219,31 @@ private:
     QList<QPair<QString, QString>> found_;  // table, column
 };
 
-// Document masters of a set made before their rows carried a version
-// stamp: the tables of the template that have the column and the set's
+// Document masters of a set made before their rows carried a column the
+// template's have: the tables of the template that have it and the set's
 // table lacks it. The column is added empty; the triggers, made with the
-// other triggers afterwards, stamp a row at its first change, and an empty
-// stamp a window loaded still matches only a row that has not changed.
-QStringList mastersWithoutStamp(Database& db) {
-    const QString stamp = QString::fromLatin1(kVerStampColumn);
+// other triggers afterwards, fill it from then on. An empty version stamp a
+// window loaded still matches only a row that has not changed; a document
+// without a document key is told apart by its row alone (schema
+// 08_read_keys.sql).
+QStringList mastersWithout(Database& db, const char* column) {
+    const QString name = QString::fromLatin1(column);
     QStringList out;
     for (const SchemaObject& o : accountSetSchema())
-        if (o.type == QStringLiteral("table") && o.columns.contains(stamp, Qt::CaseInsensitive) && db.hasTable(o.name) &&
-            !db.hasColumn(o.name, stamp))
+        if (o.type == QStringLiteral("table") && o.columns.contains(name, Qt::CaseInsensitive) && db.hasTable(o.name) &&
+            !db.hasColumn(o.name, name))
             out << o.name;
     return out;
 }
+
+// The columns added to the masters since the first release, in the order
+// the template adds them (a set brought up to date ends with the same
+// table statements as a new one).
+struct AddedColumn {
+    const char* name;
+    const char* type;
+};
+const AddedColumn kAddedMasterColumns[] = {{kVerStampColumn, "TEXT"}, {kDocKeyColumn, "INTEGER"}};
 
 // Assembly bills of earlier releases left the document's amount (TotalSum,
 // the products' amount that lists of documents show) at 0; a reversal
@@ -247,7 +258,9 @@ QStringList upgradeAccountSet(Database& db) {
         const QList<ModuleRename> renames = moduleRenames();
         bool needed = false;
         for (const ModuleRename& r : renames) needed = needed || r.needed(db);
-        const QStringList unstamped = mastersWithoutStamp(db);
+        QList<QPair<QString, AddedColumn>> unstamped;  // table, column
+        for (const AddedColumn& column : kAddedMasterColumns)
+            for (const QString& table : mastersWithout(db, column.name)) unstamped << qMakePair(table, column);
         SchemaRefresh schema(db);
         const QList<QPair<QString, QString>> captions = missingModuleCaptions(db);
         const bool assemblyTotals = db.exists(QStringLiteral("SELECT 1 ") + kAssemblyTotals);
@@ -268,11 +281,12 @@ QStringList upgradeAccountSet(Database& db) {
             steps.run(failedStep(QStringLiteral("权限模块改名")), [&] {
                 for (const ModuleRename& r : renames) r.run(db);
             });
-        // Before the triggers that set the stamp are made.
-        for (const QString& table : unstamped)
+        // Before the triggers that fill them are made, in the template's order.
+        for (const auto& [table, column] : unstamped)
             steps.run(failedStep(QStringLiteral("单据版本标记")), [&] {
-                db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
-                               .arg(quotedSqlName(table), QString::fromLatin1(kVerStampColumn)));
+                db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                               .arg(quotedSqlName(table), QString::fromLatin1(column.name),
+                                    QString::fromLatin1(column.type)));
             });
         // The returns are found through indexes this step may add: first.
         schema.run(steps);

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sqlite3.h>
 
 #include "foundation/acct_file_copies.h"
 #include "foundation/acct_upgrade.h"
@@ -18,8 +21,22 @@ static const QString kRightWords[] = {
     QStringLiteral("RRun"),  QStringLiteral("RPrint"), QStringLiteral("RFace"), QStringLiteral("RCheck"),
     QStringLiteral("RReCheck")};
 
+void openCatalogue(Database& catalogue, const QString& catalogueFolder) {
+    const QString file = QDir(catalogueFolder).filePath(catalogueFileName());
+    try {
+        catalogue.open(file);
+    } catch (const DbError& e) {
+        if (!isMissingFileError(e)) throw;
+        throw DbError(QStringLiteral("无法打开数据库"), {}, QString::fromLocal8Bit(std::strerror(ENOENT)),
+                      SQLITE_CANTOPEN, file);
+    }
+}
+
 void TDMSystem::open(const QString& catalogueFolder) {
-    ADOAcctConn.open(QDir(catalogueFolder).filePath(catalogueFileName()));
+    // Lost with a network folder that dropped, it is opened afresh once the
+    // folder is back.
+    ADOAcctConn.setReopen([this, catalogueFolder] { openCatalogue(ADOAcctConn, catalogueFolder); });
+    openCatalogue(ADOAcctConn, catalogueFolder);
 }
 
 void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctDataPath) {
@@ -37,6 +54,12 @@ void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctD
 }
 
 void TDMData::open(const QString& acctDataPath, bool reportUnrefreshed) {
+    // Lost with a network folder that dropped, the set is opened afresh
+    // under the open windows once the folder is back: its mark put again
+    // first, its file brought up to date and its working tables made as at
+    // any opening. The windows keep what they show; a save compares the
+    // version they loaded with the one stored then, as always.
+    ADOConnection1.setReopen([this, acctDataPath] { open(acctDataPath, false); });
     ADOConnection1.close();
     InUse.release();
     openAccountSet(ADOConnection1, InUse, acctDataPath);

@@ -46,6 +46,12 @@ void openAccountSet(Database& database, SetInUseMark& mark, const QString& acctD
 // The notice of an opened set that could not be brought up to date in full.
 QString unrefreshedText(const QStringList& left);
 
+// Opens the catalogue in `catalogueFolder` on `catalogue`. The catalogue is
+// never deleted: one that is not there is a folder that cannot be reached
+// (a network folder that dropped and left its empty mount point), and its
+// DbError says so (DbFailure::Unreachable).
+void openCatalogue(Database& catalogue, const QString& catalogueFolder);
+
 TDMSystem& DMSystem();
 TDMData& DMData();
 // The account-set connection (shorthand for DMData().ADOConnection1).

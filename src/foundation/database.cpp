@@ -48,6 +48,36 @@ LogKeepers& logKeepers() {
 }
 std::atomic<int> g_leavesAsked{0};
 
+// The open connections by their SQLite handle: a failure on a bare handle
+// (a stepped read) tells its connection that its file is lost.
+struct OpenHandles {
+    std::mutex mutex;
+    std::vector<std::pair<sqlite3*, Database*>> all;
+};
+OpenHandles& openHandles() {
+    static OpenHandles* handles = new OpenHandles;  // outlives static connections
+    return *handles;
+}
+
+// While a statement runs again on a connection opened afresh: not a third
+// time.
+class Retrying {
+public:
+    explicit Retrying(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Retrying() { flag_ = false; }
+    Retrying(const Retrying&) = delete;
+    Retrying& operator=(const Retrying&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// A read that may run again once its connection was opened afresh: it
+// changed nothing the first time.
+bool plainRead(const QString& sql) {
+    return sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
+}
+
 std::vector<std::function<void(Database&)>>& openHooks() {
     static std::vector<std::function<void(Database&)>> hooks;
     return hooks;
@@ -116,25 +146,41 @@ void addProgramFunctions(sqlite3* connection, const QString& fileName) {
     add("foldCode", &foldCodeFunction);
 }
 
+const QString& missingFileMessage() {
+    static const QString text = QStringLiteral("数据库文件不存在");
+    return text;
+}
+
 // Why a file that is not found cannot be reached, as the system says it;
-// empty when its folder is there and only the file is missing.
+// empty when only the file is missing: from its folder, or with its folder
+// from a folder that is there (a set whose folder another program deleted,
+// under a catalogue folder that can be reached).
 QString unreachableFileReason(const QString& fileName) {
     struct stat st {};
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 && errno != ENOENT)
         return QString::fromLocal8Bit(std::strerror(errno));
-    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
-    if (::stat(folder.constData(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    const QFileInfo info(fileName);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (::stat(folder.constData(), &st) != 0) {
+        const int error = errno;
+        const QByteArray above = QFile::encodeName(QFileInfo(info.absolutePath()).absolutePath());
+        if (error == ENOENT && ::stat(above.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
     if (!S_ISDIR(st.st_mode)) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
     return {};
 }
 
 }  // namespace
 
+bool isMissingFileError(const DbError& e) { return e.message() == missingFileMessage() && e.sql().isEmpty(); }
+
 QString openingFailureText(const DbError& e, const QString& usual) {
     if (isJournalRefusal(e.message()) || isSetMarkRefusalText(e.message())) return e.message();
     // A folder that cannot be reached is named, so that a user knows what
-    // to look at before trying again.
-    if (e.failure() == DbFailure::Unreachable) return usual + QLatin1Char('\n') + e.fullText();
+    // to look at before trying again; a file that is no longer there (a set
+    // deleted meanwhile) is named as missing.
+    if (e.failure() == DbFailure::Unreachable || isMissingFileError(e)) return usual + QLatin1Char('\n') + e.fullText();
     return usual;
 }
 
@@ -160,7 +206,7 @@ void Database::open(const QString& fileName, bool create) {
         // would be: it was not deleted.
         if (const QString why = unreachableFileReason(fileName); !why.isEmpty())
             throw DbError(QStringLiteral("无法打开数据库"), {}, why, SQLITE_CANTOPEN, fileName);
-        throw DbError(QStringLiteral("数据库文件不存在"), {}, fileName);
+        throw DbError(missingFileMessage(), {}, fileName);
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -212,13 +258,59 @@ void Database::open(const QString& fileName, bool create) {
         close();
         throw;
     }
+    if ((raw_ = sqliteConnectionOf(*this))) {
+        static const bool observing = [] {
+            setUnreachableConnectionObserver(&Database::markLost);
+            return true;
+        }();
+        (void)observing;
+        OpenHandles& handles = openHandles();
+        std::lock_guard lock(handles.mutex);
+        handles.all.emplace_back(raw_, this);
+    }
+    lost_ = false;
+}
+
+void Database::markLost(sqlite3* connection) {
+    OpenHandles& handles = openHandles();
+    std::lock_guard lock(handles.mutex);
+    for (const auto& [handle, database] : handles.all)
+        if (handle == connection) database->lost_ = true;
+}
+
+void Database::reopenIfLost() {
+    if (!lost_ || !reopen_ || reopening_ || depth_ > 0 || isCalledBack()) return;
+    reopening_ = true;
+    // A copy: the reopening may give the connection its way to reopen anew.
+    const std::function<void()> reopen = reopen_;
+    try {
+        reopen();
+    } catch (...) {
+        reopening_ = false;
+        // Still lost, whatever the attempt left open.
+        lost_ = true;
+        throw;
+    }
+    reopening_ = false;
 }
 
 void Database::close() {
+    // Closed on purpose, a connection is no longer lost: nothing opens it
+    // again behind its owner's back, also when a reopening that failed left
+    // it closed already.
+    if (!reopening_) lost_ = false;
     // Only touch Qt's connection registry when this object registered a
     // connection: a static Database may be destroyed after that registry.
     if (!registered_) return;
     registered_ = false;
+    if (raw_) {
+        OpenHandles& handles = openHandles();
+        std::lock_guard lock(handles.mutex);
+        handles.all.erase(std::remove_if(handles.all.begin(), handles.all.end(),
+                                         [this](const auto& h) { return h.second == this; }),
+                          handles.all.end());
+        raw_ = nullptr;
+    }
     // Its thread stops before the connection it watches goes, and asks for
     // nothing more; a call it asked for goes with the object it was sent to.
     checkpointer_.reset();
@@ -262,7 +354,9 @@ DbError Database::statementFailure(const QString& message, const QString& sql, c
         const int extended = sqlite3_extended_errcode(connection);
         if ((extended & 0xFF) == (code & 0xFF)) code = extended;
     }
-    return DbError(message, sql, sqliteErrorText(e), code, fileName_);
+    DbError err(message, sql, sqliteErrorText(e), code, fileName_);
+    if (err.failure() == DbFailure::Unreachable) lost_ = true;
+    return err;
 }
 
 void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params) {
@@ -279,25 +373,47 @@ void Database::prepareAndBind(QSqlQuery& q, const QString& sql, const Params& pa
 }
 
 QSqlQuery Database::exec(const QString& sql, const Params& params) {
+    reopenIfLost();
     if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
     requireNotWaiting(sql);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
+    bool ran = false;
     if (params.isEmpty()) {
-        const bool ran = q.exec(sql) || (takenBackFromWriteAheadLog() && q.exec(sql));
-        statementRan();
-        if (!ran) throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
+        ran = q.exec(sql) || (takenBackFromWriteAheadLog() && q.exec(sql));
     } else {
         prepareAndBind(q, sql, params);
-        const bool ran = q.exec() || (takenBackFromWriteAheadLog() && q.exec());
-        statementRan();
-        if (!ran) throw statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
+        ran = q.exec() || (takenBackFromWriteAheadLog() && q.exec());
+    }
+    statementRan();
+    if (!ran) {
+        DbError err = statementFailure(QStringLiteral("执行失败"), sql, q.lastError());
+        // A read on a connection that turns out lost runs once more on the
+        // connection opened afresh (a statement that writes never does:
+        // it may have been written before the file stopped answering).
+        if (plainRead(sql) && reopenOnce()) {
+            const Retrying once(retried_);
+            return exec(sql, params);
+        }
+        throw err;
     }
     lastInsertId_ = q.lastInsertId();
     return q;
 }
 
+bool Database::reopenOnce() {
+    if (!lost_ || !reopen_ || reopening_ || retried_ || depth_ > 0 || isCalledBack()) return false;
+    // Still away: the statement's own failure is the one told.
+    try {
+        reopenIfLost();
+    } catch (const DbError&) {
+        return false;
+    }
+    return !lost_;
+}
+
 QSqlQuery& Database::cached(const QString& sql, const Params& params) {
+    reopenIfLost();
     if (!isOpen()) throw DbError(QStringLiteral("数据库未打开"), sql);
     requireNotWaiting(sql);
     auto it = cache_.find(sql);
@@ -358,7 +474,15 @@ QSqlQuery& Database::cached(const QString& sql, const Params& params) {
                 q.finish();
             }
         }
-        if (!again) throw err;
+        if (!again) {
+            // As in exec(): a read runs once more on a connection opened
+            // afresh (`q` went with the old one).
+            if (plainRead(sql) && reopenOnce()) {
+                const Retrying once(retried_);
+                return cached(sql, params);
+            }
+            throw err;
+        }
     }
     lastInsertId_ = q.lastInsertId();
     return q;
@@ -561,8 +685,16 @@ void Database::begin() {
         // this file and of every other one its thread keeps in the log.
         if (g_leavesAsked.load(std::memory_order_relaxed) > 0) leaveLogWhereAsked();
         // IMMEDIATE takes the write lock at once, so two workstations never
-        // both read a bill number and then collide on writing it.
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // both read a bill number and then collide on writing it. A
+        // connection found lost by it is opened afresh and begins there:
+        // nothing was begun on the old one.
+        try {
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const DbError&) {
+            if (!reopenOnce()) throw;
+            const Retrying once(retried_);
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT qv_sp_%1").arg(depth_));
     }

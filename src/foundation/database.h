@@ -14,6 +14,8 @@
 
 #include "foundation/db_error.h"
 
+struct sqlite3;
+
 namespace qv {
 
 class WalCheckpointer;
@@ -108,6 +110,22 @@ public:
     // busy or unreachable file is told as such.
     DbError statementFailure(const QString& message, const QString& sql, const QSqlError& e);
 
+    // A network folder that drops leaves the program's open files dead for
+    // good, also once the folder is back. A connection whose statement
+    // failed because its file could not be reached is lost: before its next
+    // statement outside a transaction it is opened again by `reopen`, which
+    // its owner gives (the set's connection puts its in-use mark again
+    // first, as every opening does). While the folder is still away the
+    // reopening fails with its reason and the connection stays lost, to be
+    // tried again at the next statement. Without `reopen` nothing is tried.
+    void setReopen(std::function<void()> reopen) { reopen_ = std::move(reopen); }
+    // Whether the connection is lost (see setReopen).
+    bool isLost() const { return lost_; }
+    // Opens a lost connection again now (see setReopen); nothing when it is
+    // not lost, has no way to reopen, or is inside a transaction or a call
+    // from one of its statements. Throws DbError when the reopening fails.
+    void reopenIfLost();
+
 private:
     void prepareAndBind(QSqlQuery& q, const QString& sql, const Params& params);
     // After a failed statement: true when the file had been switched to the
@@ -120,6 +138,19 @@ private:
     QString connectionName_;
     QString fileName_;
     int depth_ = 0;
+    // A statement failed because the file could not be reached (set also
+    // by a failure on the bare connection, from the thread that uses it).
+    std::atomic<bool> lost_{false};
+    std::function<void()> reopen_;
+    bool reopening_ = false;
+    bool retried_ = false;  // a statement runs again after a reopening
+    // Reopens a lost connection (reopenIfLost) for a statement that found it
+    // lost, unless that statement runs again already; true when it is no
+    // longer lost.
+    bool reopenOnce();
+    // The connection's SQLite handle while it is open, for markLost.
+    sqlite3* raw_ = nullptr;
+    static void markLost(sqlite3* connection);
     bool registered_ = false;
     // Opened through a network folder.
     bool onFileServer_ = false;
@@ -174,9 +205,15 @@ private:
 // set could not be brought into the journal that several machines can share
 // (another workstation still holds it in the write-ahead log, or SQLite's own
 // text of what else failed) or while another program restores, repairs or
-// deletes it, else `usual`, the program's request to check the connection.
+// deletes it; `usual`, the program's request to check the connection,
+// followed by why when the folder cannot be reached or the file is not
+// there; else `usual` alone.
 QString openingFailureText(const DbError& e,
                            const QString& usual = QStringLiteral("连接失败,请重新设置数据连接！"));
+// Whether Database::open failed because the file is not there (its folder,
+// or the folder above, being there): a set deleted, not a folder that
+// cannot be reached.
+bool isMissingFileError(const DbError& e);
 
 // A table, view or column name between double quotes, any quote in it
 // doubled, so no name can end the statement it is written into.

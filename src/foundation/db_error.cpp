@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace qv {
@@ -36,7 +37,7 @@ QString busyFileAdvice() { return QStringLiteral("帐套数据正被其他用户
 QString unreachableFileAdvice(const QString& folder) {
     const QString where = folder.isEmpty() ? QString() : QStringLiteral(" ") + QDir::toNativeSeparators(folder);
     return QStringLiteral("无法访问数据文件所在的文件夹%1(网络文件夹可能已断开)。"
-                          "请检查网络连接,连接恢复后请用“重新登录”重新打开帐套。")
+                          "请检查网络连接;连接恢复后再操作一次,程序会重新打开帐套,窗口中未保存的内容仍在。")
         .arg(where);
 }
 
@@ -83,11 +84,20 @@ QString DbError::reason() const {
     return first.isEmpty() ? own : first + QStringLiteral("\n") + own;
 }
 
+namespace {
+std::atomic<void (*)(sqlite3*)> g_unreachableObserver{nullptr};
+}  // namespace
+
+void setUnreachableConnectionObserver(void (*observer)(sqlite3* connection)) { g_unreachableObserver = observer; }
+
 DbError sqliteFailure(const QString& message, const QString& sql, sqlite3* connection) {
     if (!connection) return DbError(message, sql);
     const char* file = sqlite3_db_filename(connection, "main");
-    return DbError(message, sql, QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection),
-                   file ? QString::fromUtf8(file) : QString());
+    DbError e(message, sql, QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection),
+              file ? QString::fromUtf8(file) : QString());
+    if (e.failure() == DbFailure::Unreachable)
+        if (const auto observer = g_unreachableObserver.load()) observer(connection);
+    return e;
 }
 
 }  // namespace qv

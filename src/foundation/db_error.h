@@ -58,8 +58,11 @@ private:
 };
 
 // The failure of the last call on a bare SQLite connection, with SQLite's
-// words, its extended result code and the connection's main file.
+// words, its extended result code and the connection's main file. A file
+// that cannot be reached is told to the observer (the data layer, which
+// opens that connection again once it can).
 DbError sqliteFailure(const QString& message, const QString& sql, sqlite3* connection);
+void setUnreachableConnectionObserver(void (*observer)(sqlite3* connection));
 
 // The advice of a busy file, and of a file that cannot be reached in
 // `folder`.

@@ -10,7 +10,9 @@ namespace qv {
 // "存盘失败！") failed because of `e`: for a file another program held for
 // the whole busy wait, or one that cannot be reached, the line and why
 // (DbError::reason: the advice in Chinese first, then SQLite's words), as
-// every job that fails on the set tells it; for any other failure the line
+// every job that fails on the set tells it; for a set that could not be
+// opened again (a job at another computer under way, a mark that cannot be
+// put, the set deleted) the line and why; for any other failure the line
 // alone.
 QString failureText(const QString& firstLine, const DbError& e);
 // The same for the exception being handled (called inside a catch block):

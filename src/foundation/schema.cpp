@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "foundation/acct_upgrade.h"
 #include "foundation/database.h"
+#include "foundation/shared_file_rights.h"
 
 namespace qv {
 
@@ -29,10 +31,37 @@ static void freshFile(const QString& fileName) {
         QFile::remove(fileName + suffix);
 }
 
+// Where a new database is written before it takes its name: the file it
+// replaces stays whole until then, and the new one takes its rights
+// (shared_file_rights.h) instead of SQLite's -rw-r--r--.
+static QString writtenBeside(const QString& fileName) {
+    const QFileInfo info(fileName);
+    return info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".new"));
+}
+
+static void putWrittenInPlace(const QString& written, const QString& fileName) {
+    // What SQLite left beside the file it replaces is never laid over the
+    // new one.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(fileName + suffix);
+    if (!putInPlace(written, fileName)) {
+        freshFile(written);
+        throw DbError(QStringLiteral("无法写入数据库文件"), {}, fileName);
+    }
+    // Written in a network folder, the new file was marked as used through
+    // one under its written name: the mark goes with it.
+    const QString mark = QStringLiteral("-shared");
+    if (QFileInfo::exists(written + mark) && !QFileInfo::exists(fileName + mark))
+        QFile::rename(written + mark, fileName + mark);
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), mark})
+        QFile::remove(written + suffix);
+}
+
 void createTemplateDatabase(const QString& fileName) {
-    freshFile(fileName);
+    const QString written = writtenBeside(fileName);
+    freshFile(written);
     Database d;
-    d.open(fileName, true);
+    d.open(written, true);
     {
         Transaction t(d);
         for (const QString& n : templateScriptNames()) d.runScript(schemaText(n));
@@ -44,15 +73,18 @@ void createTemplateDatabase(const QString& fileName) {
     d.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     d.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     d.close();
+    putWrittenInPlace(written, fileName);
 }
 
 void createCatalogueDatabase(const QString& fileName) {
-    freshFile(fileName);
+    const QString written = writtenBeside(fileName);
+    freshFile(written);
     Database d;
-    d.open(fileName, true);
+    d.open(written, true);
     d.runScript(schemaText(QStringLiteral("catalogue.sql")));
     d.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     d.close();
+    putWrittenInPlace(written, fileName);
 }
 
 namespace {

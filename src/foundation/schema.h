@@ -48,6 +48,12 @@ const QList<QPair<QString, QString>>& accountSetModuleCaptions();
 // stamp it loaded with the stored one before it writes.
 inline const char* const kVerStampColumn = "VerStamp";
 
+// The column of a document's master row that its table's insert trigger
+// gives a random key and nothing changes after: with the row's place it
+// tells a document apart from every other one, also from a new one saved
+// where a deleted one stood (document_identity.h).
+inline const char* const kDocKeyColumn = "DocKey";
+
 // The version tag of account sets this program opens.
 inline const char* const kAcctVersion = "ck201604";
 

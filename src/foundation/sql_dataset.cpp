@@ -13,6 +13,7 @@
 #include "foundation/column_metadata.h"
 #include "foundation/common.h"
 #include "foundation/database_wait.h"
+#include "foundation/document_identity.h"
 #include "foundation/staged_read.h"
 #include "foundation/sqlite_statement.h"
 #include "foundation/statement_rows.h"
@@ -1041,25 +1042,23 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     for (const QString& k : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + quotedSqlName(k);
     if (list.isEmpty()) list = QStringLiteral("*");
     const OrderTerm& key = terms.first();
-    // A document is known by its master row where the source has one: a new
-    // number given to it between steps does not make it another document.
-    const QString master = documentMasterOf(db, select);
-    // (Not where a view's BillNo is another document's number: the column
-    // it names as its own then tells its documents apart.)
-    const bool ownNumber = stepDocument_.compare(documentNumberColumn(names), Qt::CaseInsensitive) == 0;
-    const QString docKey =
-        master.isEmpty() || !ownNumber
-            ? QString()
-            : QStringLiteral(", (SELECT rowid FROM main.%1 WHERE %2 = qvStep.%3) AS ")
-                      .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(db.columns(master))),
-                           quotedSqlName(stepDocument_)) +
-                  kDocKey;
+    // How a document is known between steps (document_identity.h). Steps
+    // that break where the document's own number changes need no key: a
+    // document known by its number cannot be met in two of them.
+    const DocumentIdentity identity = DocumentIdentity::ofStatement(
+        db, select, !stepDocumentNamed_.isEmpty() ? stepDocumentNamed_ : documentNumberColumn(names));
+    const bool keyed = !identity.numberColumn().isEmpty() &&
+                       (identity.byMaster() || identity.numberColumn().compare(key.name, Qt::CaseInsensitive) != 0);
+    const QString docKey = keyed ? QStringLiteral(", ") + identity.keyOf(QStringLiteral("qvStep")) + QStringLiteral(" AS ") + kDocKey
+                                 : QString();
     const QString from = QStringLiteral("SELECT ") + (list == QLatin1String("*") ? QStringLiteral("qvStep.*") : list) +
                          docKey + QStringLiteral(" FROM (") + select + QStringLiteral(") qvStep ");
     const QString outerOrder = QStringLiteral(" ") + order.trimmed();
 
     // What the dataset holds stays until the first step has read its rows.
     steps_ = Steps{};
+    staged_.reset();
+    stagedSource_ = StagedSource{};
     db_ = &db;
     sql_ = select + order;
     params_ = params;
@@ -1093,7 +1092,7 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
 }
 
 bool SqlDataSet::readStep() {
-    if (staged_) return readStagedStep();
+    if (staged_ || (steps_.reading && !stagedSource_.isEmpty())) return readStagedStep();
     if (!steps_.reading || !db_) return false;
     QElapsedTimer clock;
     clock.start();
@@ -1172,20 +1171,19 @@ bool SqlDataSet::readStep() {
         setFieldDefs(steps_.layout.defs);
     }
     // A document whose key changed while it was read counts once: as the
-    // step that read it first found it.
-    // The document is known by its master row where the statement reads
-    // one (a renumbering keeps it), else by the column holding its number.
-    const int bill = steps_.docKey >= 0 ? -1 : fieldIndex(stepDocument_);
-    const bool dedupe = steps_.docKey >= 0 || (bill >= 0 && bill != steps_.key);
-    const auto documentOf = [&](qsizetype r, const uchar* v) {
-        return (steps_.docKey >= 0 ? documents.at(r) : PackedRows::value(v, bill)).toString();
-    };
-    QSet<QString> billsHere;
+    // step that read it first found it. A row without a document's key
+    // stands alone.
+    const bool dedupe = steps_.docKey >= 0;
+    DocumentKeys billsHere;
     std::function<bool(qsizetype, const uchar*)> skip;
     if (dedupe && !steps_.first)
-        skip = [&](qsizetype r, const uchar* v) { return steps_.bills.contains(documentOf(r, v)); };
+        skip = [&](qsizetype r, const uchar*) {
+            const QVariant& doc = documents.at(r);
+            return !doc.isNull() && steps_.bills.contains(doc);
+        };
     if (dedupe)
-        for (qsizetype r = 0; r < keep; ++r) billsHere.insert(documentOf(r, read.row(r)));
+        for (qsizetype r = 0; r < keep; ++r)
+            if (!documents.at(r).isNull()) billsHere.insert(documents.at(r));
     const QList<RecordId> ids = addReadRows(std::move(read), keep, steps_.source, skip);
     if (dedupe) steps_.bills.unite(billsHere);
     const bool first = steps_.first;
@@ -1271,6 +1269,17 @@ bool SqlDataSet::openWithinStep(Database& db, const QString& sql, const Params& 
     return true;
 }
 
+namespace {
+
+// A staged read of a statement in three parts, or of a statement over a
+// staged table; false when it cannot be staged.
+bool prepareStaged(StagedRead& staged, const QString& table, const QString& select, const QString& where,
+                   const QString& tail, const Params& params) {
+    return table.isEmpty() ? staged.prepare(select, where, tail, params) : staged.prepareTable(table, where, select, params);
+}
+
+}  // namespace
+
 void SqlDataSet::openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
                             const Params& params) {
     // A statement whose rows come within a step's time is read at once (a
@@ -1341,11 +1350,32 @@ void SqlDataSet::startStaged(Database& db, std::unique_ptr<StepwiseSource> stage
 }
 
 bool SqlDataSet::readStagedStep() {
+    if (!staged_) {
+        // A step failed before: the copies went with it, and the read begins
+        // again (the dataset still stands without rows).
+        const StagedSource& s = stagedSource_;
+        if (s.make) {
+            staged_ = s.make();
+        } else {
+            auto staged = std::make_unique<StagedRead>(*db_);
+            staged->setStepMs(stepMs_);
+            if (!prepareStaged(*staged, s.table, s.select, s.where, s.tail, params_)) {
+                const StagedSource source = stagedSource_;
+                open(*db_, sql_, params_);
+                stagedSource_ = source;
+                emit stepRead();
+                emit readingFinished();
+                return false;
+            }
+            staged_ = std::make_unique<StagedSteps>(std::move(staged));
+        }
+    }
     try {
         staged_->readStep();
     } catch (...) {
+        // What was copied may lack the step that failed: it goes, and the
+        // next step reads again from the first (the rows are still to come).
         staged_.reset();
-        steps_.reading = false;
         throw;
     }
     steps_.rowsRead = staged_->rowsRead();
@@ -1365,12 +1395,13 @@ bool SqlDataSet::readStagedStep() {
     KeepPainting painting(*db_, JobWindow::Wait);
     // Taken out of the dataset, which open() would let go of it in the
     // middle of replacing its rows: it is dropped once they are in.
-    const std::unique_ptr<StepwiseSource> staged = std::move(staged_);
+    std::unique_ptr<StepwiseSource> staged = std::move(staged_);
     try {
         open(*db_, staged->statement(&painting), staged->params());
     } catch (...) {
-        staged->drop(&painting);
-        steps_.reading = false;
+        // The copies stay for the statement to be run again: the read is
+        // not over.
+        staged_ = std::move(staged);
         throw;
     }
     staged->drop(&painting);

@@ -7,6 +7,7 @@
 
 #include "foundation/database.h"
 #include "foundation/dataset.h"
+#include "foundation/document_identity.h"
 
 class QSqlRecord;
 
@@ -241,10 +242,10 @@ private:
         ResultLayout layout;
         QList<int> source;
         int key = -1;              // field of the key
-        int docKey = -1;           // result column of the document's master row, -1 without
+        int docKey = -1;           // result column of the document's key, -1 without
         QList<int> readColumns;    // result columns read into the rows: the fields'
         bool limited = true;       // the steps' statements say their rows in a LIMIT
-        QSet<QString> bills;       // bill numbers read by earlier steps
+        DocumentKeys bills;        // keys of the documents read by earlier steps
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;

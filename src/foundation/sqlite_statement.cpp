@@ -18,6 +18,9 @@ sqlite3* sqliteConnectionOf(Database& db) {
 namespace {
 
 sqlite3* connectionOf(Database& db, const QString& sql) {
+    // A connection its folder's drop left lost is opened afresh first, as
+    // for every statement of the program.
+    db.reopenIfLost();
     sqlite3* c = sqliteConnectionOf(db);
     if (!c) throw DbError(QStringLiteral("语句准备失败"), sql, QStringLiteral("not an open SQLite connection"));
     return c;

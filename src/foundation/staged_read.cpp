@@ -13,9 +13,12 @@
 #include <utility>
 
 #include "foundation/database_wait.h"
+#include "foundation/document_identity.h"
 #include "foundation/sqlite_statement.h"
 
 namespace qv {
+
+using namespace readsource;
 
 namespace {
 
@@ -26,15 +29,7 @@ std::atomic<int> g_nextStage{1};
 const QString kFrom = QStringLiteral("qvStageFrom");
 const QString kTo = QStringLiteral("qvStageTo");
 
-QStringList columnsOf(Database& db, const QString& name) {
-    return resultColumnNames(db, QStringLiteral("SELECT * FROM ") + quotedSqlName(name));
-}
-
 bool hasName(const QStringList& names, const QString& n) { return names.contains(n, Qt::CaseInsensitive); }
-
-bool documentRows(const QStringList& columns) {
-    return hasName(columns, QStringLiteral("Dates")) && !documentNumberColumn(columns).isEmpty();
-}
 
 // The names a text uses, in lower case.
 QSet<QString> wordsOf(const QString& text) {
@@ -47,78 +42,6 @@ QSet<QString> wordsOf(const QString& text) {
 bool selectsAll(const QString& text) {
     static const QRegularExpression star(QStringLiteral("(^|[\\s,.])\\*"));
     return star.match(text).hasMatch();
-}
-
-struct Object {
-    QString type, sql;
-};
-
-Object objectOf(Database& db, const QString& name) {
-    const Row r = db.row(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = :n COLLATE NOCASE "
-                                        "AND type IN ('table', 'view')"),
-                         {{QStringLiteral("n"), name}});
-    return {r.value(QStringLiteral("type")).toString(), r.value(QStringLiteral("sql")).toString()};
-}
-
-// The SELECT of a view's definition.
-QString viewSelect(const QString& createSql) {
-    static const QRegularExpression head(QStringLiteral("^\\s*create\\s+(temp\\s+|temporary\\s+)?view\\s+.*?\\bas\\b"),
-                                         CI | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = head.match(createSql);
-    return m.hasMatch() ? createSql.mid(m.capturedEnd()).trimmed() : QString();
-}
-
-int sources(const QString& text) {
-    static const QRegularExpression from(QStringLiteral("\\b(from|join)\\b"), CI);
-    int n = 0;
-    for (auto it = from.globalMatch(text); it.hasNext(); it.next()) ++n;
-    return n;
-}
-
-// Whether a table holds one row a document: its bill number alone is unique
-// (a rowid table, whose rowid then names the document).
-bool oneRowADocument(Database& db, const QString& table, const QString& createSql) {
-    static const QRegularExpression withoutRowid(QStringLiteral("\\bwithout\\s+rowid\\b"), CI);
-    const QStringList own = columnsOf(db, table);
-    if (withoutRowid.match(createSql).hasMatch() || !documentRows(own)) return false;
-    const QString number = documentNumberColumn(own);
-    for (const Row& index : db.rows(QStringLiteral("PRAGMA index_list(") + quotedSqlName(table) + QLatin1Char(')'))) {
-        if (index.value(QStringLiteral("unique")).toInt() == 0) continue;
-        const QList<Row> columns = db.rows(QStringLiteral("PRAGMA index_info(") +
-                                           quotedSqlName(index.value(QStringLiteral("name")).toString()) + QLatin1Char(')'));
-        if (columns.size() == 1 &&
-            columns.first().value(QStringLiteral("name")).toString().compare(number, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-// The table whose row stands for a document of `name`'s rows: the one the
-// rows take their date from, through views of views. Empty when it cannot
-// be told (a compound of several documents' rows, say).
-QString masterOf(Database& db, const QString& name, int depth = 0) {
-    if (depth > 4) return {};
-    const Object o = objectOf(db, name);
-    if (o.type == QLatin1String("table")) return oneRowADocument(db, name, o.sql) ? name : QString();
-    const QString def = viewSelect(o.sql);
-    static const QRegularExpression compound(QStringLiteral("\\b(union|intersect|except)\\b"), CI);
-    if (def.isEmpty() || compound.match(def).hasMatch()) return {};
-    static const QRegularExpression dated(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\.Dates\\b"), CI);
-    QSet<QString> aliases;
-    for (auto it = dated.globalMatch(def); it.hasNext();) aliases.insert(it.next().captured(1).toLower());
-    if (aliases.size() == 1) {
-        const QString alias = *aliases.cbegin();
-        const QRegularExpression source(
-            QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+(?:as\\s+)?%1\\b").arg(alias), CI);
-        const QRegularExpressionMatch m = source.match(def);
-        return m.hasMatch() ? masterOf(db, m.captured(1), depth + 1) : QString();
-    }
-    static const QRegularExpression single(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
-    if (aliases.isEmpty() && sources(def) == 1) {
-        const QRegularExpressionMatch m = single.match(def);
-        if (m.hasMatch()) return masterOf(db, m.captured(1), depth + 1);
-    }
-    return {};
 }
 
 // The tables with a Dates column that `name` reads, through views of views.
@@ -157,20 +80,6 @@ bool exec(sqlite3* conn, const char* sql) { return sqlite3_exec(conn, sql, nullp
 
 }  // namespace
 
-QString documentNumberColumn(const QStringList& columns) {
-    for (const char* name : {"BillNo", "FundBillNo"})
-        for (const QString& c : columns)
-            if (c.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return c;
-    return {};
-}
-
-QString documentMasterOf(Database& db, const QString& select) {
-    static const QRegularExpression single(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), CI);
-    if (sources(select) != 1) return {};
-    const QRegularExpressionMatch m = single.match(select);
-    return m.hasMatch() ? masterOf(db, m.captured(1)) : QString();
-}
-
 StagedRead::StagedRead(Database& db) : db_(db) {}
 
 StagedRead::~StagedRead() { drop(); }
@@ -180,7 +89,7 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
     static const QRegularExpression lastSource(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"), CI);
     const QString sel = select.trimmed();
     const QRegularExpressionMatch m = lastSource.match(sel);
-    if (!m.hasMatch() || sources(sel) != 1) return false;
+    if (!m.hasMatch() || sourceCount(sel) != 1) return false;
     const QString name = m.captured(1);
     const Object object = objectOf(db_, name);
     if (object.type.isEmpty()) return false;
@@ -205,7 +114,7 @@ bool StagedRead::prepare(const QString& select, const QString& where, const QStr
         static const QRegularExpression grouped(
             QStringLiteral("\\b(group\\s+by|having|distinct|union|intersect|except|limit|order\\s+by)\\b"), CI);
         const QRegularExpressionMatch d = shape.match(definition);
-        if (!d.hasMatch() || sources(definition) != 1 || grouped.match(definition).hasMatch()) return false;
+        if (!d.hasMatch() || sourceCount(definition) != 1 || grouped.match(definition).hasMatch()) return false;
         source = d.captured(1);
         alias = d.captured(2);
         columns = columnsOf(db_, source);
@@ -328,18 +237,13 @@ bool StagedRead::makeCopy(const QString& source, const QString& alias, const QSt
     where_ = where;
     QString list;
     for (const QString& c : kept) list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + ref_ + QLatin1Char('.') + quotedSqlName(c);
-    // A document is known by its master row where there is one (a new
-    // number does not make it another document), else by its number. A row
-    // without a number (a balance adjustment's row of the fund ledger, an
-    // advance) is a document of its own: it is never taken for one read
+    // How a document is known between steps (document_identity.h); a row
+    // standing alone has no key and is never taken for a document read
     // before (see stepRows).
-    number_ = quotedSqlName(documentNumberColumn(columnsOf(db_, source)));
-    const QString master = masterOf(db_, source);
-    byMaster_ = !master.isEmpty();
-    const QString key = !byMaster_ ? ref_ + QLatin1Char('.') + number_
-                                   : QStringLiteral("(SELECT rowid FROM main.%1 WHERE %2 = %3.%4)")
-                                         .arg(quotedSqlName(master), quotedSqlName(documentNumberColumn(columnsOf(db_, master))),
-                                              ref_, number_);
+    const DocumentIdentity identity = DocumentIdentity::ofSource(db_, source);
+    number_ = quotedSqlName(identity.numberColumn());
+    byMaster_ = identity.byMaster();
+    const QString key = identity.keyOf(ref_);
     list_ = list;
     key_ = key;
     width_ = int(kept.size());
@@ -532,9 +436,6 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
     const QString& list = list_;
     const QString& key = key_;
     const bool byMaster = byMaster_;
-    const QString docKey = QStringLiteral("IFNULL(") + key + QStringLiteral(", '')");
-    // Rows with a number of their own: those without stand alone.
-    const QString numbered = QStringLiteral(" AND IFNULL(") + ref_ + QLatin1Char('.') + number_ + QStringLiteral(", '') <> ''");
     const QString staged = QStringLiteral("temp.") + quotedSqlName(table_);
     const QString docs = QStringLiteral("temp.") + quotedSqlName(documentsTable());
     const QString asSource = staged + QStringLiteral(" AS ") + ref_;
@@ -555,8 +456,8 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
     if (!where_.isEmpty()) sql += QLatin1Char('(') + where_ + QStringLiteral(") AND ");
     sql += condition;
     if (!byMaster && rows_ > 0)
-        sql += QStringLiteral(" AND (IFNULL(") + ref_ + QLatin1Char('.') + number_ + QStringLiteral(", '') = '' OR ") + docKey +
-               QStringLiteral(" NOT IN (SELECT doc FROM ") + docs + QStringLiteral("))");
+        sql += QStringLiteral(" AND (") + key + QStringLiteral(" IS NULL OR ") + key + QStringLiteral(" NOT IN (SELECT doc FROM ") +
+               docs + QStringLiteral("))");
     qsizetype copied = 0;
     {
         SqliteStatement insert(db_, sql);
@@ -565,19 +466,20 @@ void StagedRead::stepRows(const QString& condition, const Params& extra) {
     }
     if (copied == 0) return;
     if (!byMaster) {
-        SqliteStatement keep(db_, QStringLiteral("INSERT OR IGNORE INTO ") + docs + QStringLiteral(" (doc) SELECT ") +
-                                      docKey + QStringLiteral(" FROM ") + asSource + QStringLiteral(" WHERE") + added +
-                                      numbered + QStringLiteral(" GROUP BY ") + key + QStringLiteral(" COLLATE BINARY"));
+        SqliteStatement keep(db_, QStringLiteral("INSERT OR IGNORE INTO ") + docs + QStringLiteral(" (doc) SELECT doc FROM (SELECT ") +
+                                      key + QStringLiteral(" AS doc FROM ") + asSource + QStringLiteral(" WHERE") + added +
+                                      QStringLiteral(") WHERE doc IS NOT NULL GROUP BY doc COLLATE BINARY"));
         keep.run();
     } else {
         // Each document of the copies once: kept with the step that read it
         // first; one an earlier step read comes back with that step's number
         // and its copies here go again.
-        SqliteStatement keep(db_, QStringLiteral("INSERT INTO ") + docs + QStringLiteral(" (doc, step, bill) SELECT ") +
-                                      docKey + QStringLiteral(", ?1, ") + number_ + QStringLiteral(" FROM (SELECT DISTINCT ") +
+        SqliteStatement keep(db_, QStringLiteral("INSERT INTO ") + docs + QStringLiteral(" (doc, step, bill) SELECT doc, ?1, bill "
+                                                                         "FROM (SELECT ") +
+                                      key + QStringLiteral(" AS doc, ") + number_ + QStringLiteral(" AS bill FROM (SELECT DISTINCT ") +
                                       ref_ + QLatin1Char('.') + number_ + QStringLiteral(" FROM ") + asSource +
-                                      QStringLiteral(" WHERE") + added + numbered + QStringLiteral(") AS ") + ref_ +
-                                      QStringLiteral(" WHERE true ON CONFLICT (doc) DO UPDATE SET bill = excluded.bill "
+                                      QStringLiteral(" WHERE") + added + QStringLiteral(") AS ") + ref_ +
+                                      QStringLiteral(") WHERE doc IS NOT NULL ON CONFLICT (doc) DO UPDATE SET bill = excluded.bill "
                                                      "RETURNING step, bill"));
         keep.bind(1, qint64(step_));
         QVariantList moved;

@@ -21,9 +21,8 @@ class KeepPainting;
 // file is let go between steps, so another workstation's save never waits
 // for the rest of the read), and a range always holds whole documents, as
 // they stood when the step read them. A document that moves to a later
-// range between steps counts only where it was read first: it is known by
-// its master row, which a new number does not change, where the source's
-// master can be found, else by its bill number. Only the columns the
+// range between steps counts only where it was read first, known as
+// DocumentIdentity tells (document_identity.h). Only the columns the
 // statement uses are copied, with their types and collations, so grouping,
 // ordering and comparing the copies gives what the source gives.
 //
@@ -36,17 +35,6 @@ class KeepPainting;
 // that selects from one such source (a view of month columns over the sales
 // detail, say): then a temporary view of the same definition stands over the
 // copies. Any other statement is left to be run as it is (prepare() says so).
-// The column of `columns` that holds a row's own document number: BillNo,
-// else FundBillNo (a voucher's); empty when there is none. Reads in steps
-// tell documents apart by it.
-QString documentNumberColumn(const QStringList& columns);
-
-// The table whose row stands for a document of the rows of `select`'s one
-// source (a view or table with Dates and BillNo): the one those rows take
-// their date from, through views of views. Empty when it cannot be told
-// (several sources, a compound of several documents' rows).
-QString documentMasterOf(Database& db, const QString& select);
-
 class StagedRead {
 public:
     explicit StagedRead(Database& db);

@@ -45,7 +45,14 @@ QString readingText(const SqlDataSet& data) {
     return QStringLiteral("正在读取数据... 已读取 %1 行").arg(data.rowsRead());
 }
 
-bool readRemainingSteps(QObject* owner, SqlDataSet& data, const std::function<void()>& eachStep) {
+QString unfinishedText(const SqlDataSet& data) {
+    return QStringLiteral("读取数据中断: 只读取了 %1 行,数据不完整").arg(data.rowsRead());
+}
+
+QString unfinishedOutputText() { return QStringLiteral("数据未读取完整,不能打印、预览或导出。"); }
+
+bool readRemainingSteps(QObject* owner, SqlDataSet& data, const std::function<void()>& eachStep,
+                        const QString& unfinished) {
     const QPointer<QObject> alive(owner);
     try {
         while (alive && data.isActive() && data.readStep()) {
@@ -53,10 +60,10 @@ bool readRemainingSteps(QObject* owner, SqlDataSet& data, const std::function<vo
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     } catch (const DbError& e) {
-        if (alive) messages().error(e.fullText());
+        if (alive) messages().error(unfinished.isEmpty() ? e.fullText() : e.fullText() + QLatin1Char('\n') + unfinished);
         return false;
     }
-    return true;
+    return alive && !data.isReading();
 }
 
 }  // namespace qv

@@ -51,11 +51,21 @@ private:
 // What a window says while its rows are still being read:
 // "正在读取数据... 已读取 N 行".
 QString readingText(const SqlDataSet& data);
+// What a window says once a step failed and the rest of its rows were not
+// read: the rows shown are not the whole result.
+QString unfinishedText(const SqlDataSet& data);
+// What an export, print or preview says when it stops because the rows
+// could not all be read.
+QString unfinishedOutputText();
 
 // Reads every step left of `data` at once, the windows painting between the
 // steps (the user's input waits), `eachStep` called after each. Stops when
 // `owner` goes away or the dataset is closed. A failed step is told through
-// the messages service (unless `owner` went away) and gives false.
-bool readRemainingSteps(QObject* owner, SqlDataSet& data, const std::function<void()>& eachStep = {});
+// the messages service (unless `owner` went away), followed by `unfinished`
+// when given (what the caller leaves undone). Returns whether the dataset
+// now holds its whole result: false after a failed step (the steps left
+// stay, to be read again later) or when `owner` went away.
+bool readRemainingSteps(QObject* owner, SqlDataSet& data, const std::function<void()>& eachStep = {},
+                        const QString& unfinished = {});
 
 }  // namespace qv

@@ -57,9 +57,9 @@ void FundStore::rememberShown(const Row& stored) {
 }
 
 bool FundStore::versionAccepted(const QString& no, const QString& verb) {
-    return shown_.accepted(db_, no, verb, [&] {
+    return shown_.accepted(db_, no, [&] {
         const Row stored = StoredMaster(no);
-        return !stored.isEmpty() && monthClosed(stored);
+        return !stored.isEmpty() && monthClosed(stored) ? QStringLiteral("单据已经月结,不能%1!").arg(verb) : QString();
     });
 }
 

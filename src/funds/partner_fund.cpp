@@ -1,11 +1,14 @@
 #include "funds/partner_fund.h"
 
+#include <optional>
+
 #include <QHash>
 #include <algorithm>
 #include <utility>
 
 #include "documents/bill_checks.h"
 #include "foundation/common.h"
+#include "foundation/document_identity.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 
@@ -373,8 +376,12 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
         ShowInfoMsg(refusal);
         throw FundRefused(QStringLiteral("单据收付金额超出"));
     }
+    // Written anew, it stays the document it was (a report reading in steps
+    // meanwhile counts it once).
+    std::optional<KeptDocumentKey> kept;
     if (ctx.state == FundState::Edit) {
         reverse(ctx);
+        kept.emplace(db, side_.masterTable, QStringLiteral("FundBillNo"), ctx.fundBillNo);
         db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :n").arg(side_.detailTable), no);
         db.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = :n").arg(side_.masterTable), no);
     }
@@ -412,6 +419,7 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
                 {QStringLiteral("r"), header.remarks},
                 {QStringLiteral("k"), account},
                 {QStringLiteral("e"), header.clerkCode}});
+    if (kept) kept->giveBack();
 
     ExportStock().FundLedger(TQVExportStock::Remove, ctx.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {});
     if (kind != PayKind::Apply && !account.isEmpty()) {
@@ -421,6 +429,8 @@ void PartnerFundStore::WriteFundBill(FundContext& ctx) {
                                  header.originalNo, header.partnerName, side_.receipt ? value : 0,
                                  side_.receipt ? 0 : value, side_.ledgerType);
     }
+    // Shown from now on as the stored document shows it when it is loaded.
+    header.amountText = amountText(value);
 }
 
 void PartnerFundStore::StoreLines(FundContext& ctx) {

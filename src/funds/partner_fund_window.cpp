@@ -289,6 +289,13 @@ bool TFrmPartnerFund::BtAddClick() {
     return true;
 }
 
+bool TFrmPartnerFund::BtSaveClick() {
+    if (!TMDIBaseFund::BtSaveClick()) return false;
+    // The amount as the document shows it when loaded again.
+    EditPay->setText(bill().header.amountText);
+    return true;
+}
+
 bool TFrmPartnerFund::BtEditClick() {
     if (!TMDIBaseFund::BtEditClick()) return false;
     // The partner and the kind stay what was posted.

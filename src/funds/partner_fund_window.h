@@ -53,6 +53,7 @@ public:
     // --- handlers ------------------------------------------------------------------
     bool BtAddClick() override;
     bool BtEditClick() override;
+    bool BtSaveClick() override;
     void SpeedButton1Click();
     void SpeedButton3Click();
     void SpeedButton4Click();

@@ -1,7 +1,10 @@
 #include "funds/voucher.h"
 
+#include <optional>
+
 #include "documents/bill_checks.h"
 #include "foundation/common.h"
+#include "foundation/document_identity.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 
@@ -120,8 +123,12 @@ void VoucherStore::reverse(FundContext& ctx) {
 void VoucherStore::WriteFundBill(FundContext& ctx) {
     Database& db = database();
     const Params no{{QStringLiteral("n"), ctx.fundBillNo}};
+    // Written anew, it stays the document it was (a report reading in steps
+    // meanwhile counts it once).
+    std::optional<KeptDocumentKey> kept;
     if (ctx.state == FundState::Edit) {
         reverse(ctx);
+        kept.emplace(db, MasterTable(), QStringLiteral("FundBillNo"), ctx.fundBillNo);
         // The voucher's own lines only: what the grid holds is stored anew.
         db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE FundBillNo = :n").arg(DetailTable()), no);
         db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE FundBillNo = :n").arg(MasterTable()), no);
@@ -140,6 +147,7 @@ void VoucherStore::WriteFundBill(FundContext& ctx) {
                 {QStringLiteral("r"), header.remarks},
                 {QStringLiteral("a"), account},
                 {QStringLiteral("p"), header.department}});
+    if (kept) kept->giveBack();
     if (ctx.state == FundState::Add)
         ExportStock().FundLedger(TQVExportStock::Remove, ctx.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {});
     if (!account.isEmpty())

@@ -11,8 +11,9 @@ class Database;
 // How a TMyEdit is drawn: without its own border and underlined (btUnder),
 // in a thin frame (btSingle), or as a plain edit (btNone).
 enum class TBorderType { btNone, btUnder, btSingle };
-// The kind of value an edit stands for (stored for the forms; no behaviour).
-enum class TFieldType { ftString, ftBoolean, ftInteger, ftNumeric };
+// The kind of value an edit stands for (stored for the forms; no behaviour;
+// not the memory table's TFieldType).
+enum class TEditFieldType { ftString, ftBoolean, ftInteger, ftNumeric };
 
 // The drawn border of a TMyEdit: a rectangle outline in one pen colour
 // (1 pixel high, it is an underline).
@@ -57,7 +58,7 @@ public:
     int FieldLength = 0;
     int DecimalLength = 0;
     QString FieldName;
-    TFieldType FieldType = TFieldType::ftString;
+    TEditFieldType FieldType = TEditFieldType::ftString;
     // The master table the text is looked up in (Operationer, Storage,
     // Client, Goods, Supplier); empty: no look-up.
     QString TableName;

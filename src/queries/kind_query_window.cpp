@@ -266,19 +266,22 @@ void TFrmBaseKindQuery::showCount() {
 }
 
 void TFrmBaseKindQuery::showReading() {
-    const bool reading = AdoqBillMast->isActive() && AdoqBillMast->isReading() && !stepFailed_;
-    if (reading) LbReading->setText(readingText(*AdoqBillMast));
+    // Rows still to come are said to be coming, or, once a step failed, to
+    // be missing: the list shown never passes for the whole result.
+    const bool reading = AdoqBillMast->isActive() && AdoqBillMast->isReading();
+    if (reading) LbReading->setText(stepFailed_ ? unfinishedText(*AdoqBillMast) : readingText(*AdoqBillMast));
     LbReading->setVisible(reading);
 }
 
-void TFrmBaseKindQuery::finishReading() {
+bool TFrmBaseKindQuery::finishReading() {
     QPointer<TFrmBaseKindQuery> self(this);
     steps_->stop();
     stepFailed_ = false;
-    const bool read = readRemainingSteps(this, *AdoqBillMast);
-    if (!self) return;
+    const bool read = readRemainingSteps(this, *AdoqBillMast, {}, unfinishedOutputText());
+    if (!self) return false;
     stepFailed_ = !read;
     showReading();
+    return read;
 }
 
 void TFrmBaseKindQuery::runFind(const Condition& c, const QString& caption) {
@@ -361,13 +364,13 @@ void TFrmBaseKindQuery::N2Click() {
 
 void TFrmBaseKindQuery::N1Click() {
     if (printNeedsRight_ && !CheckRight(objectName(), QStringLiteral("RPrint"))) return;
-    finishReading();
+    if (!finishReading()) return;
     report::printGrid(this, *DBGridEh1, printTitle(), dateCaption_);
 }
 
 void TFrmBaseKindQuery::N4Click() {
     if (printNeedsRight_ && !CheckRight(objectName(), QStringLiteral("RPrint"))) return;
-    finishReading();
+    if (!finishReading()) return;
     report::previewGrid(this, *DBGridEh1, printTitle(), dateCaption_);
 }
 
@@ -375,7 +378,7 @@ void TFrmBaseKindQuery::N7Click() {
     if (printNeedsRight_ && !CheckRight(objectName(), QStringLiteral("RPrint"))) return;
     const QString file = exportFileName();
     if (file.isEmpty()) return;
-    finishReading();
+    if (!finishReading()) return;
     TWZExcelExport().ExportGrid(QString(), QString(), ExportSource(masterModel_), file);
 }
 

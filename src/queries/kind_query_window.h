@@ -133,11 +133,13 @@ private:
     void loadLines();
     // "单据数量:" and the number of listed masters.
     void showCount();
-    // The reading label while steps of the masters are left.
+    // The reading label while steps of the masters are left (or that the
+    // list is not whole, after a failed step).
     void showReading();
     // Reads the masters' steps left now (the window still paints between
-    // them): what prints or is exported is every listed master.
-    void finishReading();
+    // them): what prints or is exported is every listed master. False when
+    // a step failed (told, with what is not done).
+    bool finishReading();
 
     Database& db_;
     int kind_ = 0;

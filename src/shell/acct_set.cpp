@@ -17,6 +17,7 @@
 #include "foundation/schema.h"
 #include "foundation/session.h"
 #include "foundation/set_in_use.h"
+#include "foundation/shared_file_rights.h"
 #include "foundation/shared_journal.h"
 #include "shell/startup.h"
 
@@ -220,6 +221,11 @@ QString AccountSets::dataFolder(const QString& root, const QString& code) {
     return QDir(QDir(root).filePath(QStringLiteral("Data"))).filePath(code);
 }
 
+bool AccountSets::makeSetFolder(const QString& dataRoot, const QString& folder) {
+    if (!QFileInfo(dataRoot).isDir() && !makeSharedFolder(dataRoot) && !QFileInfo(dataRoot).isDir()) return false;
+    return makeSharedFolder(folder);
+}
+
 bool AccountSets::isOpenElsewhere(const QString& setFolder) { return setInUseElsewhere(setFolder); }
 
 QString AccountSets::deleteQuestionText() {
@@ -246,7 +252,7 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
 
     const QString dataRoot = QDir(root).filePath(QStringLiteral("Data"));
     const QString folder = dataFolder(root, code);
-    if (!QDir().mkpath(dataRoot) || QFileInfo::exists(folder) || !QDir().mkdir(folder)) {
+    if (!makeSetFolder(dataRoot, folder)) {
         failCreation();
         return Outcome::Failed;
     }
@@ -271,6 +277,8 @@ AccountSets::Outcome AccountSets::create(const NewAcctSet& input, const QString&
         failCreation();
         return Outcome::Failed;
     }
+    // Writable by every user of the folder, as the sets beside it are.
+    giveSharedRights(file, file);
     // In a folder that workstations use, the set is theirs too from the
     // start: the opening below keeps it out of the write-ahead log.
     if (!markNewSetFileForSharedUse(file)) {

@@ -64,6 +64,11 @@ public:
 
     // "<root>/Data/<code>" (no trailing separator).
     static QString dataFolder(const QString& root, const QString& code);
+    // Makes a new set's folder `folder` under `dataRoot` ("Data", made
+    // first when missing), each with the group and rights of the folder
+    // it is made in (shared_file_rights.h). False when `folder` exists already
+    // or cannot be made.
+    static bool makeSetFolder(const QString& dataRoot, const QString& folder);
 
     enum class Outcome { Created, Refused, Failed };
     // Creates a set from `templateFile` under `root`/Data: folder, copy of

@@ -15,6 +15,7 @@
 #include "shell/acct_set_verify_dialog.h"
 #include "shell/catalogue_path.h"
 #include "foundation/acct_file_copies.h"
+#include "foundation/data_modules.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 #include "shell/startup.h"
@@ -93,11 +94,12 @@ void TFrmSetAccount::InitForm() {
     BtDelete->setEnabled(!network);
     setWindowTitle(QStringLiteral("帐套选择"));
     try {
-        catalogue_.open(QDir(s.ConfigDataPath).filePath(catalogueFileName()));
+        openCatalogue(catalogue_, s.ConfigDataPath);
         refresh();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         catalogue_.close();
-        ShowInfoMsg(QStringLiteral("连接失败,请重新设置数据连接"));
+        // A folder that cannot be reached is told as such, as a save tells it.
+        ShowInfoMsg(openingFailureText(e, QStringLiteral("连接失败,请重新设置数据连接")));
         fail();
         return;
     }

@@ -410,7 +410,10 @@ void TFrmMain::InitForm() {
             return;
         }
     } catch (const DbError& e) {
+        // The set is closed again and nobody is logged in: the program ends
+        // as it does when the set cannot be opened at start-up.
         messages().error(e.fullText());
+        close();
         return;
     }
     sessionOpen_ = true;

@@ -143,6 +143,7 @@ PreparedReport TMDIBaseQuery::prepareGridReport(const QDateTime& now) const {
 }
 
 bool TMDIBaseQuery::N1Click() {
+    if (!finishReading()) return false;
     // Pages are made as they print, a few at a time under the progress
     // window: a result of any length prints in the memory of a few pages.
     const GridTable table = gridReportTable();
@@ -153,6 +154,7 @@ bool TMDIBaseQuery::N1Click() {
 }
 
 bool TMDIBaseQuery::N4Click() {
+    if (!finishReading()) return false;
     // Pages are made as the preview shows them: a result of any length
     // shows its first page at once and holds only the pages shown.
     const GridTable table = gridReportTable();

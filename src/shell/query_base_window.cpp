@@ -208,19 +208,21 @@ bool TMDIBaseQuery::runStatement() {
 }
 
 void TMDIBaseQuery::showReading() {
-    const bool reading = ADOQueryBill.isActive() && ADOQueryBill.isReading() && !stepFailed_;
-    if (reading)
-        LbReading->setText(readingText(ADOQueryBill));
+    // Rows still to come are said to be coming, or, once a step failed, to
+    // be missing: the rows shown never pass for the whole result.
+    const bool reading = ADOQueryBill.isActive() && ADOQueryBill.isReading();
+    if (reading) LbReading->setText(stepFailed_ ? unfinishedText(ADOQueryBill) : readingText(ADOQueryBill));
     LbReading->setVisible(reading);
 }
 
-void TMDIBaseQuery::finishReading() {
+bool TMDIBaseQuery::finishReading() {
     QPointer<TMDIBaseQuery> self(this);
     stepFailed_ = false;
-    const bool read = readRemainingSteps(this, ADOQueryBill, [this] { showReading(); });
-    if (!self) return;
+    const bool read = readRemainingSteps(this, ADOQueryBill, [this] { showReading(); }, unfinishedOutputText());
+    if (!self) return false;
     stepFailed_ = !read;
     showReading();
+    return read;
 }
 
 bool TMDIBaseQuery::BtFindClick() {
@@ -261,8 +263,7 @@ void TMDIBaseQuery::DBGridEh1TitleClick(int column) {
 
 bool TMDIBaseQuery::BtPrintClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RPrint"), true)) return false;
-    finishReading();
-    return true;
+    return finishReading();
 }
 
 bool TMDIBaseQuery::BtInterfaceClick() { return CheckRight(ModuleCode, QStringLiteral("RFace"), true); }
@@ -278,7 +279,7 @@ bool TMDIBaseQuery::N7Click() {
     if (!CheckRight(ModuleCode, QStringLiteral("RPrint"), true)) return false;
     const QString name = exportFileName();
     if (name.isEmpty()) return false;
-    finishReading();
+    if (!finishReading()) return false;
     ViewGrid grid(DBGridEh1->view());
     return TWZExcelExport().ExportGrid(QString(), QString(), grid.source(), name);
 }

@@ -87,8 +87,10 @@ public:
     // footers sum the rows read), LbReading saying so until the last step.
     bool runStatement();
     // Reads the steps left now (the window still paints between them):
-    // what prints or is exported is every row.
-    void finishReading();
+    // what prints or is exported is every row. False when a step failed
+    // (told, with what is not done); the window then says its rows are not
+    // whole, and print, preview and export stop.
+    bool finishReading();
 
     // The page the grid prints on, for the window's life ("页面设置" and
     // "报表设计" change it).
@@ -122,7 +124,8 @@ public:
     // Spreadsheet export of the grid (print right).
     bool N7Click();
     bool BtExcelClick() { return N7Click(); }
-    // Checks the print right; the print menu opens when granted.
+    // Checks the print right and reads the rows left; the print menu opens
+    // when granted and every row is there.
     bool BtPrintClick();
     // Checks the layout right; the layout menu opens when granted.
     bool BtInterfaceClick();
@@ -157,7 +160,8 @@ protected:
     virtual QString exportFileName();
 
 private:
-    // LbReading shows the rows read while steps are left, else hides.
+    // LbReading shows the rows read while steps are left (or that the rows
+    // are not whole, after a failed step), else hides.
     void showReading();
 
     // Reads the steps left from the event loop; a step that comes due while

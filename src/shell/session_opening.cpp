@@ -22,6 +22,17 @@ void writeEntryRow(Database& database, Session& s) {
          {QStringLiteral("k"), QStringLiteral("进入")}});
 }
 
+// An opening that failed at any step leaves nothing of the set open: the
+// connection closes and, for the program's own, its in-use mark goes, before
+// anyone is told, so that a job on the set at another computer is not
+// refused in the name of a user who has no set open.
+void giveUpOpenedSet(Database& database) {
+    if (&database == &DMData().ADOConnection1)
+        DMData().close();
+    else
+        database.close();
+}
+
 }  // namespace
 
 void SessionOpener::applyCostColumns(Database& database, Session& s) {
@@ -65,13 +76,19 @@ void SessionOpener::clearParameters(Session& s) {
 }
 
 bool SessionOpener::open(Database& database, const Hooks& hooks) {
-    // Login, business date, month test, closed months, "进入" row and
-    // parameters.
-    if (!SessionOpening::run(database, {hooks.login, hooks.businessDate})) return false;
     Session& s = session();
-
-    applyCostColumns(database, s);
-    LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);
+    try {
+        // Login, business date, month test, closed months, "进入" row and
+        // parameters.
+        if (!SessionOpening::run(database, {hooks.login, hooks.businessDate})) return false;
+        applyCostColumns(database, s);
+        LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);
+    } catch (...) {
+        // Nobody is logged in to a set that is not open.
+        giveUpOpenedSet(database);
+        s.CurrentUserCode.clear();
+        throw;
+    }
 
     if (hooks.setCaption) hooks.setCaption(MainWindowLogic::caption(s));
     if (hooks.openNavigator) hooks.openNavigator();
@@ -165,11 +182,24 @@ bool ReLogin::run(const Hooks& hooks) {
 
     Database& database = DMData().ADOConnection1;
     s.CurrentUserCode = code;
-    writeEntryRow(database, s);
-    refreshMonthState(database);
-    SessionOpener::applyCostColumns(database, s);
-    if (!SessionOpening::loadParameters(database, s)) SessionOpener::clearParameters(s);
-    LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);
+    try {
+        writeEntryRow(database, s);
+        refreshMonthState(database);
+        SessionOpener::applyCostColumns(database, s);
+        if (!SessionOpening::loadParameters(database, s)) SessionOpener::clearParameters(s);
+        LayoutRules::applySecondUnitRule(database, s.UseAuxUnit);
+    } catch (const DbError& e) {
+        // The new set goes with its mark, and the session is back on the
+        // previous one, as when the new set could not be opened at all.
+        giveUpOpenedSet(database);
+        keepPrevious();
+        try {
+            DMData().open(previous.AcctDataPath);
+        } catch (const DbError&) {
+        }
+        ShowInfoMsg(QStringLiteral("连接失败,请重新设置数据连接！") + QLatin1Char('\n') + e.fullText());
+        return false;
+    }
     return true;
 }
 

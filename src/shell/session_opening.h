@@ -26,7 +26,9 @@ public:
     };
 
     // Runs every step on the account-set connection `database`. Returns
-    // false when the login was cancelled: nothing after it ran.
+    // false when the login was cancelled: nothing after it ran. A step that
+    // fails closes `database` (the program's own with its in-use mark) and
+    // logs the user out before its exception goes on.
     static bool open(Database& database, const Hooks& hooks);
 
     // The cost-column rule: the user's "RRun" on "SysCostPrice" decides

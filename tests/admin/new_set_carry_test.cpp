@@ -462,6 +462,53 @@ TEST_F(NewSetCarryTest, CarryTakesThePresentValuesWithoutDateFilter) {
     EXPECT_EQ(set.scalar("SELECT COUNT(*) FROM GoodsIn").toInt(), 0);
 }
 
+// Another computer saves between every two steps of the carry, each save
+// moving one unit of stock from one row to another, paying 10 from the
+// account and adding a purchase of 10 on credit: the new set's stock,
+// balance and debt all show the same number of those saves.
+TEST_F(NewSetCarryTest, TheCarrysPresentFiguresComeFromOneSave) {
+    DMData().close();
+    FilesystemAs network(kNfs);
+    DMData().open(session().AcctDataPath);
+    installDatabaseWaitWindows();
+    qvtest::stepped::OtherConnection other(db().fileName());
+    int saved = 0, failed = 0;
+    jobProgressHook() = [&](int p) {
+        if (p <= 20 || p >= 80) return;
+        const std::string bill = "JH-M" + std::to_string(saved + failed);
+        (other.save("UPDATE GoodsStock SET Quantity = Quantity - 1 WHERE GoodsId = 'G1';"
+                    "UPDATE GoodsStock SET Quantity = Quantity + 1 WHERE GoodsId = 'G2';"
+                    "UPDATE AccountSet SET BalanceSum = BalanceSum - 10 WHERE Id = 'A1';"
+                    "INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum) VALUES ('" +
+                    bill + "', '2025-02-01', 'S1', 10);") == SQLITE_OK
+             ? saved
+             : failed)++;
+    };
+    NewSetInput in;
+    in.job = NewSetInput::Job::Carry;
+    in.startDate = QDate(2025, 3, 15);
+    in.code = "005";
+    in.name = "结转";
+    const NewSetCarry::Outcome outcome = job().run(in);
+    jobProgressHook() = nullptr;
+    setDatabaseWaitView(nullptr);
+
+    ASSERT_EQ(outcome, NewSetCarry::Outcome::Created);
+    EXPECT_EQ(failed, 0);
+    ASSERT_GT(saved, 1);
+    Database set;
+    set.open(newFile("005"));
+    const int k = qRound((1599 - set.scalar("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'").toDouble()) / 10);
+    EXPECT_GE(k, 1);
+    EXPECT_LE(k, saved);
+    EXPECT_EQ(set.scalar("SELECT group_concat(GoodsId || ':' || Quantity, ' ') FROM (SELECT * FROM FirstStock "
+                         "ORDER BY GoodsId)")
+                  .toString()
+                  .toStdString(),
+              QStringLiteral("G1:%1.0 G2:%2.0").arg(12 - k).arg(k).toStdString());
+    EXPECT_DOUBLE_EQ(set.scalar("SELECT FirstOwe FROM Supplier WHERE Id = 'S1'").toDouble(), 60 + 10 * k);
+}
+
 TEST_F(NewSetCarryTest, AFailureAfterTheTemplateCopyLeavesNoFolderAndNoRow) {
     // Two goods of one code: the new file's unique code refuses the second.
     db().execute("DROP INDEX ux_Goods_Id");

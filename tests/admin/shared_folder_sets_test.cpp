@@ -568,6 +568,9 @@ TEST_F(ServersProgramTest, AWorkstationOpeningASetWhileItIsDeletedWorksInItOrFin
         if (removed) {
             EXPECT_EQ(opened.rfind("REFUSED ", 0), 0u) << opened;
             EXPECT_EQ(opened.find("I/O"), std::string::npos) << opened;
+            // A set gone, under a catalogue folder that can be reached: told
+            // as such, never as a folder that cannot be reached.
+            EXPECT_EQ(opened.find("无法访问数据文件所在的文件夹"), std::string::npos) << opened;
             EXPECT_FALSE(QFileInfo::exists(setFolder));
             EXPECT_FALSE(listed.rows.contains(code));
             ++tally.workstationRefused;

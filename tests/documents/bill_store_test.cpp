@@ -231,7 +231,6 @@ TEST_F(BillStoreTest, SaveRefusedWhenTheDocumentCannotChangeAnyMore) {
     TestReceipt bill(db());
     const QString no = addReceipt(bill, {billLine("G1", "CK1", 5, 10)});
     const QString before = snapshot();
-    const QString stale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
     struct Case {
         const char* name;
         std::function<void()> apply, undo;
@@ -239,10 +238,11 @@ TEST_F(BillStoreTest, SaveRefusedWhenTheDocumentCannotChangeAnyMore) {
         QString expected;
     };
     const Case cases[] = {
+        // Audited, whenever: told as audited, as 修改 tells it.
         {"audited meanwhile", [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
-         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, true, stale},
+         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, true, QStringLiteral("单据已经审核,不能修改!")},
         {"audited before it was loaded", [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
-         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, false, kSaveFailed},
+         [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); }, false, QStringLiteral("单据已经审核,不能修改!")},
         {"month closed meanwhile", [&] { closeMonth(2026, 12); }, [&] { db().execute("DELETE FROM Monstat"); }, true,
          QStringLiteral("此月数据已经月结,请将录单日期修改正确!")},
         {"deleted meanwhile", [&] { db().execute("UPDATE GoodsIn SET BillNo = 'JH99999999999'"); },
@@ -579,7 +579,7 @@ TEST_F(BillStoreTest, DeleteRefusals) {
          [&] { db().execute("UPDATE GoodsIn SET Confirms = 0"); }, {QStringLiteral("单据已经月结,不能删除!")}, true},
         {"audited elsewhere", no, [&] { db().execute("UPDATE GoodsIn SET CheckStr = '已审核'"); },
          [&] { db().execute("UPDATE GoodsIn SET CheckStr = NULL"); },
-         {QStringLiteral("单据已被其他用户修改,请重新打开后再修改")}, true},
+         {QStringLiteral("单据已经审核,不能删除!")}, true},
         {"no delete right", no, [&] { refuseRight("FrmBillIn", "RDelete"); },
          [&] { db().execute("DELETE FROM UserModule WHERE UseCode = 'admin'"); },
          {QStringLiteral("对不起,你没有删除权限!")}},

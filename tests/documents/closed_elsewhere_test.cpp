@@ -3,6 +3,8 @@
 // A closed month does not stop a red reversal, so a bill whose only change
 // since the listing is the close is reversed; a bill the other workstation
 // edited or deleted is still refused with its own text.
+#include <QHash>
+
 #include "admin/month_closing.h"
 #include "doc_fixture.h"
 #include "documents/bill_audit.h"
@@ -190,8 +192,66 @@ TEST_F(ClosedElsewhereTest, AuditAndUnauditListedBeforeAClosingElsewhereAreToldT
     EXPECT_TRUE(stockHolds());
 }
 
-// The rule itself, on stamps written by hand: a version passing month
-// marks is current while the stamp's own part is the one loaded.
+// The other workstation closes November and undoes the close (月结, then
+// 反月结): bills loaded before, untouched since, are edited, saved and
+// deleted here as if nothing had happened; one the other workstation
+// edited before the close is still refused as changed, and one it audited
+// is told as audited.
+TEST_F(ClosedElsewhereTest, AMonthClosedAndReopenedElsewhereChangesNoBill) {
+    const Row line{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}};
+    const Row moved{{"GoodsId", "G1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"},
+                    {"Quantity", 2},   {"Price", 9},          {"Sums", 18}};
+    for (int kind : {K::PurchaseReceipt, K::SalesIssue, K::Transfer, K::OtherIssue}) {
+        const DocumentQueryKind& k = documentQueryKind(kind);
+        SCOPED_TRACE(k.name.toStdString());
+        const Row l = kind == K::Transfer ? moved : line;
+        const QString saved = k.prefix + "1", gone = k.prefix + "2", edited = k.prefix + "3", audited = k.prefix + "4";
+        for (const QString& no : {saved, gone, edited, audited}) document(kind, no, {l}, kNovember);
+        BillStore here(db(), {k.masterTable, k.lineTable, "BillNo"}, k.moduleId);
+        BillStore there(other(), {k.masterTable, k.lineTable, "BillNo"}, k.moduleId);
+        QHash<QString, Row> loaded;
+        for (const QString& no : {saved, gone, edited, audited}) loaded.insert(no, here.StoredMaster(no));
+        {
+            Row m = there.StoredMaster(edited);
+            QList<Row> lines = there.StoredLines(edited);
+            setRowValue(lines[0], "Quantity", 3);
+            ASSERT_TRUE(there.Save(BillState::Edit, edited, m, lines)) << msgs().texts().join('|').toStdString();
+        }
+        ASSERT_TRUE(MonthClosing(other()).close({2026, 11}));
+        ASSERT_TRUE(MonthClosing(other()).undo({2026, 11}));
+        ASSERT_TRUE(BillAudit(other(), kind).audit(audited));
+        msgs().clear();
+
+        LoadedVersion::Standing standing = LoadedVersion::Standing::Changed;
+        EXPECT_TRUE(here.BeginEdit(saved, loaded[saved], &standing));
+        EXPECT_EQ(standing, LoadedVersion::Standing::Current);
+        QList<Row> lines = here.StoredLines(saved);
+        setRowValue(lines[0], "Quantity", 4);
+        Row m = loaded[saved];
+        EXPECT_TRUE(here.Save(BillState::Edit, saved, m, lines));
+        msgs().answer(Messages::Button::Ok);
+        EXPECT_TRUE(here.Delete(gone, loaded[gone], here.StoredLines(gone)));
+        EXPECT_EQ(msgs().texts(), QStringList{"是否确定删除此单据？"});
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT Quantity FROM %1 WHERE BillNo = :b").arg(k.lineTable),
+                                     {{"b", saved}})
+                             .toDouble(),
+                         4);
+        EXPECT_EQ(count(k.masterTable, "BillNo = :b", {{"b", gone}}), 0);
+
+        msgs().clear();
+        for (const QString& no : {edited, audited}) {
+            QList<Row> ls = here.StoredLines(no);
+            Row lm = loaded[no];
+            EXPECT_FALSE(here.Save(BillState::Edit, no, lm, ls));
+        }
+        EXPECT_EQ(msgs().texts(), (QStringList{kStale, "单据已经审核,不能修改!"}));
+        EXPECT_TRUE(stockHolds());
+    }
+}
+
+// The rule itself, on stamps written by hand: a stamp whose own part is the
+// one loaded is current once its month is open again, and while it is
+// closed for a version passing month marks.
 TEST_F(ClosedElsewhereTest, OnlyTheMonthMarkOfAStampPassesAsCurrent) {
     using S = LoadedVersion::Standing;
     document(K::SalesIssue, "XS1", {}, kNovember);
@@ -201,10 +261,13 @@ TEST_F(ClosedElsewhereTest, OnlyTheMonthMarkOfAStampPassesAsCurrent) {
         S strict, passing;
     } cases[] = {
         {"a1", "a1", S::Current, S::Current},      {"a1", "a1.1", S::Changed, S::Current},
-        {"a1.1", "a1.0", S::Changed, S::Current},  {"a1", "b2", S::Changed, S::Changed},
+        {"a1.1", "a1.0", S::Current, S::Current},  {"a1", "a1.0", S::Current, S::Current},
+        {"a1.0", "a1.1", S::Changed, S::Current},  {"a1", "b2", S::Changed, S::Changed},
         {"a1", "b2.1", S::Changed, S::Changed},    {"a1.1", "b2.1", S::Changed, S::Changed},
+        {"a1.1", "b2.0", S::Changed, S::Changed},
         // A row from before stamps were kept: none until it changes.
-        {"", ".1", S::Changed, S::Current},        {"", "b2", S::Changed, S::Changed},
+        {"", ".1", S::Changed, S::Current},        {"", ".0", S::Current, S::Current},
+        {"", "b2", S::Changed, S::Changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.loaded) + " -> " + c.stored);

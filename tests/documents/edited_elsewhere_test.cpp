@@ -394,9 +394,62 @@ TEST_F(EditedElsewhereTest, EditingAChangedOrDeletedBillIsToldWhenEditingStarts)
     EXPECT_EQ(msgs().texts(), QStringList{kDeleted});
 }
 
+// A sales issue whose checks let the owner audit it just before the save
+// takes the write lock.
+class AuditedAfterItsChecks : public qv::SalesIssue {
+public:
+    AuditedAfterItsChecks(qv::Database& on, qv::Database& owner, QString no)
+        : SalesIssue(on), owner_(owner), no_(std::move(no)) {}
+
+protected:
+    bool ValidateBill(qv::BillContext& ctx) override {
+        if (!SalesIssue::ValidateBill(ctx)) return false;
+        EXPECT_TRUE(qv::BillAudit(owner_, qv::DocumentQueryKind::SalesIssue).audit(no_));
+        return true;
+    }
+
+private:
+    qv::Database& owner_;
+    QString no_;
+};
+
+// The owner audits an issue the clerk is editing, before the clerk presses
+// 保存 or while the save checks it: the save and the delete are told that
+// it was audited, as 修改 tells it, not that it changed; nothing is written.
+TEST_F(EditedElsewhereTest, ABillAuditedElsewhereIsToldAsAuditedAtSaveAndDelete) {
+    opening("G1", "CK1", 100, 200);
+    for (const bool whileChecked : {false, true}) {
+        SCOPED_TRACE(whileChecked ? "audited while the save checks it" : "audited before 保存");
+        const QString no = addOut({outLine("G1", "CK1", 10, 5)});
+        Loaded clerk = load(other(), no);
+        ASSERT_TRUE(qv::SalesIssue(other()).BeginEdit(no, clerk.master));
+        msgs().clear();
+        if (whileChecked) {
+            AuditedAfterItsChecks bill(other(), db(), no);
+            prepare(bill, outHeader());
+            const QString before = snapshot();
+            EXPECT_FALSE(bill.SaveBill(BillState::Edit, no, clerk.master, clerk.lines));
+            const QString audited = snapshot();
+            EXPECT_NE(audited, before);  // the audit's own writes
+            EXPECT_EQ(msgs().texts().value(1), QStringLiteral("单据已经审核,不能修改!")) << msgs().texts().join('|').toStdString();
+            EXPECT_EQ(snapshot(), audited);
+        } else {
+            ASSERT_TRUE(qv::BillAudit(db(), qv::DocumentQueryKind::SalesIssue).audit(no));
+            const QString before = snapshot();
+            msgs().clear();
+            EXPECT_FALSE(saveWith(other(), no, clerk, 8));
+            EXPECT_FALSE(qv::SalesIssue(other()).DeleteBill(no, clerk.master, clerk.lines));
+            EXPECT_EQ(msgs().texts(),
+                      (QStringList{QStringLiteral("单据已经审核,不能修改!"), QStringLiteral("单据已经审核,不能删除!")}));
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+}
+
 // Every column of a stamped master table is a new version of the document,
 // but for what payments and receipts write into the bills they settle: a
-// column added later is watched unless it is one of those.
+// column added later is watched unless it is one of those. (The document's
+// key is no content of it: only its insert writes it.)
 TEST_F(EditedElsewhereTest, EveryColumnOfAStampedTableButThePaymentsOnesRenewsTheStamp) {
     const QString stamp = QString::fromLatin1(qv::kVerStampColumn);
     const QStringList paymentColumns{"DecSum", "PaySum", "FundBillNo"};
@@ -418,7 +471,9 @@ TEST_F(EditedElsewhereTest, EveryColumnOfAStampedTableButThePaymentsOnesRenewsTh
         ASSERT_FALSE(stampNow().isEmpty());
         for (const Row& c : db().rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))) {
             const QString column = c.value("name").toString();
-            if (column.compare(stamp, Qt::CaseInsensitive) == 0) continue;
+            if (column.compare(stamp, Qt::CaseInsensitive) == 0 ||
+                column.compare(QLatin1String(qv::kDocKeyColumn), Qt::CaseInsensitive) == 0)
+                continue;
             const QString before = stampNow();
             db().execute(QStringLiteral("UPDATE %1 SET \"%2\" = \"%2\" WHERE rowid = (SELECT max(rowid) FROM %1)")
                              .arg(table, column));

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,7 +16,9 @@
 #include "documents/bill_base_grid_ui.h"
 #include "documents/line_entry_pickers.h"
 #include "masterdata/lookup_edit_widget.h"
+#include "foundation/data_modules.h"
 #include "foundation/session.h"
+#include "support/folder_drop.h"
 
 using qv::TFrmBillIn;
 
@@ -153,6 +156,73 @@ TEST_F(PurchaseWindowTest, RefusedSavesKeepTheReceiptInEntry) {
     EXPECT_EQ(w_->EditState, qv::DocState::Add);
     EXPECT_EQ(count("GoodsIn"), 0);
     EXPECT_EQ(stockQty("G2", "CK1"), 3.0);
+}
+
+// The network folder drops with a receipt on screen: 保存 says the folder
+// cannot be reached and keeps the receipt in entry. Once the folder is
+// back, the next 保存 opens the set afresh under the window (its in-use mark
+// put again) and stores the receipt as it stands on screen. The same for
+// an edit, whose version is compared as always: changed meanwhile at
+// another computer, the save is refused as stale.
+TEST_F(PurchaseWindowTest, AReceiptOnScreenWhenTheFolderDroppedIsSavedOnceItIsBack) {
+    const QString folder = qv::session().AcctDataPath;
+    const auto marks = [&] { return QDir(folder).entryList({"*.inuse"}, QDir::Files | QDir::Hidden); };
+    qvtest::FolderDrop drop(folder);
+    qv::DMData().open(folder);
+    const QStringList markBefore = marks();
+    ASSERT_EQ(markBefore.size(), 1);
+    const QString file = db().fileName();
+
+    pickHeader("S01", "CK1");
+    enterLine("G1", "10", "2.5");
+    enterLine("G2", "4", "3");
+    drop.drop();
+    w_->BtSave->click();
+    ASSERT_EQ(msgs().texts().size(), 1);
+    EXPECT_TRUE(msgs().texts()[0].contains(qv::unreachableFileAdvice(folder))) << msgs().texts()[0].toStdString();
+    EXPECT_EQ(w_->EditState, qv::DocState::Add);
+    EXPECT_EQ(w_->logic().lines().recordCount(), 2);
+    // Still away: told again, nothing lost.
+    msgs().clear();
+    w_->BtSave->click();
+    EXPECT_EQ(msgs().texts().size(), 1);
+    EXPECT_EQ(w_->EditState, qv::DocState::Add);
+
+    drop.comeBack();
+    msgs().clear();
+    w_->BtSave->click();
+    EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+    EXPECT_EQ(w_->EditState, qv::DocState::Browse);
+    const QString no = w_->logic().EditNo;
+    ASSERT_TRUE(no.startsWith("JH")) << no.toStdString();
+    EXPECT_DOUBLE_EQ(master(no).value("TotalSum").toDouble(), 37.0);
+    EXPECT_EQ(stockQty("G1", "CK1"), 10.0);
+    EXPECT_TRUE(stockHolds());
+    // The set open again with a mark of its own, the dead one's gone.
+    EXPECT_TRUE(qv::DMData().InUse.isHeld());
+    EXPECT_EQ(marks().size(), 1);
+    EXPECT_NE(marks(), markBefore);
+
+    // 修改, the folder drops, the receipt is changed at another computer
+    // meanwhile, and the folder comes back.
+    w_->BtEdit->click();
+    ASSERT_EQ(w_->EditState, qv::DocState::Edit);
+    ASSERT_TRUE(type(0, "Quantity", "6"));
+    drop.drop();
+    msgs().clear();
+    w_->BtSave->click();
+    EXPECT_EQ(msgs().texts().size(), 1);
+    drop.comeBack();
+    {
+        qv::Database other;
+        other.open(file);
+        other.execute("UPDATE GoodsIn SET Remark = '另一台电脑' WHERE BillNo = :b", {{"b", no}});
+    }
+    msgs().clear();
+    w_->BtSave->click();
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("单据已被其他用户修改,请重新打开后再修改")});
+    EXPECT_EQ(w_->EditState, qv::DocState::Edit);
+    EXPECT_EQ(stockQty("G1", "CK1"), 10.0);
 }
 
 TEST_F(PurchaseWindowTest, TypedAmountAndWholeBillDiscountReprice) {

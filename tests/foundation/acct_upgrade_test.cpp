@@ -196,14 +196,18 @@ TEST_F(AcctUpgradeTest, AnEarlierReleasesViewsIndexesCaptionsAndAssemblyTotalsAr
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SystemModule").toInt(), changes);
 }
 
-// A set made before document masters carried a version stamp: opening
-// adds the column and its triggers, with the same table statements a new
-// set has. A document stored then keeps no stamp until its first change
-// gives it one; a second opening changes nothing.
-TEST_F(AcctUpgradeTest, DocumentMastersOfAnEarlierReleaseGetTheirVersionStamp) {
+// A set made before document masters carried a version stamp and a
+// document key: opening adds the columns and their triggers, with the same
+// table statements a new set has. A document stored then keeps no stamp
+// until its first change gives it one, and no key (its row tells it apart);
+// a document saved after gets a key of its own, which no change alters. A
+// second opening changes nothing.
+TEST_F(AcctUpgradeTest, DocumentMastersOfAnEarlierReleaseGetTheirVersionStampAndKey) {
     const QStringList current = schemaOf(db());
     db().execute("INSERT INTO GoodsOut (BillNo, Dates) VALUES ('XS1', '2026-12-01')");
     for (const char* t : {"GoodsIn", "GoodsOut", "GoodsMix", "GoodsPay", "GoodsBank"}) {
+        db().execute(QStringLiteral("DROP TRIGGER tr_%1_DocKey_Insert").arg(QLatin1String(t)));
+        db().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN DocKey").arg(QLatin1String(t)));
         for (const char* when : {"Insert", "Update"})
             db().execute(QStringLiteral("DROP TRIGGER tr_%1_VerStamp_%2").arg(QLatin1String(t), QLatin1String(when)));
         db().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN VerStamp").arg(QLatin1String(t)));
@@ -213,11 +217,23 @@ TEST_F(AcctUpgradeTest, DocumentMastersOfAnEarlierReleaseGetTheirVersionStamp) {
     reopen();
     EXPECT_EQ(schemaOf(db()), current);
     EXPECT_TRUE(db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").isNull());
+    EXPECT_TRUE(db().scalar("SELECT DocKey FROM GoodsOut WHERE BillNo = 'XS1'").isNull());
     db().execute("UPDATE GoodsOut SET CheckStr = '已审核' WHERE BillNo = 'XS1'");
     const QString stamp = db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").toString();
     EXPECT_EQ(stamp.size(), 16);
     db().execute("UPDATE GoodsOut SET CheckStr = '未审核' WHERE BillNo = 'XS1'");
     EXPECT_NE(db().scalar("SELECT VerStamp FROM GoodsOut WHERE BillNo = 'XS1'").toString(), stamp);
+    EXPECT_TRUE(db().scalar("SELECT DocKey FROM GoodsOut WHERE BillNo = 'XS1'").isNull());
+
+    // A document saved now: a key, kept through a renumbering; a copy of
+    // its row is a document of its own.
+    db().execute("INSERT INTO GoodsOut (BillNo, Dates) VALUES ('XS2', '2026-12-02')");
+    const QVariant key = db().scalar("SELECT DocKey FROM GoodsOut WHERE BillNo = 'XS2'");
+    ASSERT_FALSE(key.isNull());
+    db().execute("UPDATE GoodsOut SET BillNo = 'XS3', Dates = '2026-12-03' WHERE BillNo = 'XS2'");
+    EXPECT_EQ(db().scalar("SELECT DocKey FROM GoodsOut WHERE BillNo = 'XS3'"), key);
+    db().execute("INSERT INTO GoodsOut (BillNo, Dates, DocKey) SELECT 'XS4', Dates, DocKey FROM GoodsOut WHERE BillNo = 'XS3'");
+    EXPECT_NE(db().scalar("SELECT DocKey FROM GoodsOut WHERE BillNo = 'XS4'"), key);
 
     const int version = db().scalar("PRAGMA schema_version").toInt();
     reopen();

@@ -31,7 +31,7 @@ QVariant pragma(Database& db, const char* name) { return db.scalar(QStringLitera
 
 // Byte 18 of a database file: 1 for the rollback journal, 2 for the
 // write-ahead log.
-int headerJournal(const QString& file) {
+int writeVersion(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     return int(quint8(f.read(19).at(18)));
@@ -124,7 +124,7 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
         local.execute("CREATE TABLE t (a)");
         local.execute("INSERT INTO t VALUES (1)");
     }
-    ASSERT_EQ(headerJournal(file), 2);
+    ASSERT_EQ(writeVersion(file), 2);
 
     FilesystemAs fs(kNfs);
     {
@@ -148,23 +148,26 @@ TEST(ConnectionSettings, ASetInTheWriteAheadLogOnAFileServerIsSwitchedWhenOpened
         }
         EXPECT_FALSE(db.isOpen());
         other.execute("INSERT INTO t VALUES (2)");
-        EXPECT_EQ(headerJournal(file), 2);
+        EXPECT_EQ(writeVersion(file), 2);
     }
     Database db;
     db.open(file);
     EXPECT_EQ(pragma(db, "journal_mode").toString(), "delete");
-    EXPECT_EQ(headerJournal(file), 1);
+    EXPECT_EQ(writeVersion(file), 1);
     EXPECT_EQ(db.scalar("SELECT group_concat(a) FROM (SELECT a FROM t ORDER BY a)").toString(), "1,2");
     EXPECT_FALSE(QFile::exists(file + "-wal"));
 
-    // Any other failure keeps the usual text.
+    // A file that is not there, in a folder that is, is named as missing
+    // (a set deleted meanwhile); any other failure keeps the usual text.
     try {
         Database missing;
         missing.open(QDir(dir.path()).filePath("missing.mdb"));
         FAIL() << "opened a file that does not exist";
     } catch (const DbError& e) {
-        EXPECT_EQ(openingFailureText(e, "连接失败"), "连接失败");
+        EXPECT_TRUE(openingFailureText(e, "连接失败").startsWith("连接失败\n数据库文件不存在"))
+            << openingFailureText(e, "连接失败").toStdString();
     }
+    EXPECT_EQ(openingFailureText(DbError("执行失败", "SELECT 1", "no such table: t"), "连接失败"), "连接失败");
 }
 
 // --- two workstations on one file ------------------------------------------------

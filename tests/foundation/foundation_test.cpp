@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <functional>
@@ -169,6 +170,72 @@ TEST_F(DatabaseTest, ARefusalFromSQLiteSaysWhatAUserCanDoBeforeSQLitesWords) {
     EXPECT_EQ(e.fullText(), "语句准备失败\nno such table: Nope");
     EXPECT_EQ(e.reason(), "no such table: Nope");
     EXPECT_EQ(openingFailureText(e), "连接失败,请重新设置数据连接！");
+}
+
+// The set's network folder drops under the program and comes back. Its
+// connection is lost: every statement meanwhile says the folder cannot be
+// reached, whatever way it runs. Once the folder is back the next one (a
+// read, a stepped read on the bare connection, a transaction) opens the
+// set afresh, its in-use mark put anew, and runs; what was stored stays.
+TEST_F(DatabaseTest, ASetLostWithItsFolderIsOpenedAfreshByItsNextStatement) {
+    const QString folder = session().AcctDataPath;
+    const auto marks = [&] { return QDir(folder).entryList({"*.inuse"}, QDir::Files | QDir::Hidden); };
+    qvtest::FolderDrop drop(folder);
+    DMData().open(folder);
+    db().execute("CREATE TABLE Kept (N INTEGER)");
+    int stored = 0;
+    struct Way {
+        const char* how;
+        std::function<void()> run;
+    } ways[] = {
+        {"a read", [] { qv::db().scalar("SELECT COUNT(*) FROM Kept"); }},
+        {"a stepped read",
+         [] {
+             SqliteStatement s(qv::db(), "SELECT N FROM Kept");
+             while (s.next()) {
+             }
+         }},
+        {"a transaction",
+         [&stored] {
+             Transaction t(qv::db());
+             qv::db().execute("INSERT INTO Kept VALUES (:n)", {{"n", stored + 1}});
+             t.commit();
+             ++stored;
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.how);
+        const QStringList markBefore = marks();
+        ASSERT_EQ(markBefore.size(), 1);
+        drop.drop();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                w.run();
+                ADD_FAILURE() << "ran in a dropped folder";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.failure(), DbFailure::Unreachable) << e.fullText().toStdString();
+                EXPECT_TRUE(e.fullText().startsWith(unreachableFileAdvice(folder))) << e.fullText().toStdString();
+            }
+            EXPECT_TRUE(db().isLost());
+        }
+        drop.comeBack();
+        EXPECT_NO_THROW(w.run());
+        EXPECT_FALSE(db().isLost());
+        EXPECT_TRUE(DMData().InUse.isHeld());
+        EXPECT_EQ(marks().size(), 1);
+        EXPECT_NE(marks(), markBefore);
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Kept").toInt(), stored);
+    EXPECT_EQ(stored, 1);
+
+    // Closed on purpose, a lost connection stays closed.
+    drop.drop();
+    EXPECT_THROW(db().scalar("SELECT 1 FROM Kept"), DbError);
+    drop.comeBack();
+    DMData().close();
+    EXPECT_THROW(db().scalar("SELECT 1"), DbError);
+    EXPECT_TRUE(marks().isEmpty());
+    DMData().open(folder);
 }
 
 TEST_F(DatabaseTest, BoundValuesAreNeverSql) {

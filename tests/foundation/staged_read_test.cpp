@@ -35,7 +35,10 @@ protected:
         FilesystemAs fs(filesystem);
         db_.open(file_, true);
         for (const char* sql : {
-                 "CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, Client TEXT COLLATE NOCASE)",
+                 // The master's key, given by its insert trigger as the
+                 // program's document tables give theirs.
+                 "CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, Client TEXT COLLATE NOCASE, DocKey INTEGER)",
+                 "CREATE TRIGGER tr_M_DocKey AFTER INSERT ON M BEGIN UPDATE M SET DocKey = random() | 4611686018427387904 WHERE rowid = NEW.rowid; END",
                  "CREATE INDEX ix_M_Dates ON M (Dates)",
                  "CREATE TABLE L (BillNo TEXT COLLATE NOCASE, ItemIndex INTEGER, Goods TEXT COLLATE NOCASE, "
                  "Qty REAL, Note TEXT)",
@@ -54,7 +57,7 @@ protected:
         Transaction t(db_);
         for (int b = 0; b < kDays * kBillsPerDay; ++b) {
             // Clients and goods in two letter cases: grouping without case.
-            db_.execute(QStringLiteral("INSERT INTO M VALUES (:b, :d, :c)"),
+            db_.execute(QStringLiteral("INSERT INTO M (BillNo, Dates, Client) VALUES (:b, :d, :c)"),
                         {{"b", billNo(b)}, {"d", billDate(b)}, {"c", (b % 2 ? QStringLiteral("c") : QStringLiteral("C")) + QString::number(b % 7)}});
             for (int i = 1; i <= kLines; ++i)
                 db_.execute(QStringLiteral("INSERT INTO L VALUES (:b, :i, :g, :q, :n)"),
@@ -65,7 +68,7 @@ protected:
                             {{"b", QStringLiteral("XT%1").arg(b)}, {"d", billDate(b)}, {"g", QStringLiteral("G%1").arg(b % 5)}, {"q", 0.5}});
         }
         // A line without a date, and one with a date of another form.
-        db_.execute(QStringLiteral("INSERT INTO M VALUES ('XN1', NULL, 'C1'), ('XN2', 'someday', 'C2')"));
+        db_.execute(QStringLiteral("INSERT INTO M (BillNo, Dates, Client) VALUES ('XN1', NULL, 'C1'), ('XN2', 'someday', 'C2')"));
         db_.execute(QStringLiteral("INSERT INTO L VALUES ('XN1', 1, 'G1', 7, 'n'), ('XN2', 1, 'G2', 8, 'n')"));
         t.commit();
     }
@@ -184,7 +187,7 @@ TEST_F(StagedReadTest, ASaveBetweenStepsNeverWaitsAndEachDocumentCountsWholeAndO
     // once, as read. A new bill on the last day: wholly in.
     EXPECT_EQ(other.save("UPDATE M SET BillNo = 'XS77777', Dates = '2026-01-20' WHERE BillNo = 'XS00000';"
                          "UPDATE L SET BillNo = 'XS77777', Qty = Qty * 100 WHERE BillNo = 'XS00000';"
-                         "INSERT INTO M VALUES ('XS99999', '2026-01-20', 'C1');"
+                         "INSERT INTO M (BillNo, Dates, Client) VALUES ('XS99999', '2026-01-20', 'C1');"
                          "INSERT INTO L VALUES ('XS99999', 1, 'G1', 1, 'n'), ('XS99999', 2, 'G1', 2, 'n');"),
               SQLITE_OK);
     ASSERT_TRUE(ds.readStep());
@@ -263,6 +266,117 @@ TEST_F(StagedReadTest, DocumentsOfACompoundSourceMovedBetweenStepsCountOnce) {
     ASSERT_TRUE(byMaster.locate(QStringLiteral("BillNo"), QStringLiteral("XS00003")));
     EXPECT_EQ(byMaster.value(QStringLiteral("Lines")).toInt(), kLines);
     EXPECT_DOUBLE_EQ(byMaster.value(QStringLiteral("Qty")).toDouble(), 3 * 3 + 0.6);
+    EXPECT_EQ(stagedObjects(), 0);
+}
+
+// The last bill saved, copied by the first step, is deleted, and a new bill
+// saved on the last day takes its row (a table without AUTOINCREMENT gives
+// the highest row's number again): the new bill is another document, copied
+// whole; the deleted one counts as it was copied.
+TEST_F(StagedReadTest, ANewBillSavedIntoADeletedBillsRowCountsAsANewDocument) {
+    open(kExt4);
+    db_.execute(QStringLiteral("INSERT INTO M (BillNo, Dates, Client) VALUES ('XS88888', '2026-01-01', 'C1')"));
+    db_.execute(QStringLiteral("INSERT INTO L VALUES ('XS88888', 1, 'G1', 7, 'n'), ('XS88888', 2, 'G1', 8, 'n')"));
+    const QVariant row = db_.scalar(QStringLiteral("SELECT rowid FROM M WHERE BillNo = 'XS88888'"));
+    const double before = db_.scalar(QStringLiteral("SELECT SUM(Qty) FROM V")).toDouble();
+    OtherConnection other(file_);
+    SqlDataSet ds;
+    ds.setStepSizes(1, 1);
+    ds.openStatement(db_, QStringLiteral("SELECT COUNT(*) AS Lines, SUM(Qty) AS Qty FROM V"), QString(), QString(), {});
+    ASSERT_TRUE(ds.isReading());
+    ASSERT_TRUE(ds.readStep());
+    ASSERT_EQ(other.save("DELETE FROM L WHERE BillNo = 'XS88888'; DELETE FROM M WHERE BillNo = 'XS88888';"
+                         "INSERT INTO M (BillNo, Dates, Client) VALUES ('XS99999', '2026-01-20', 'C1');"
+                         "INSERT INTO L VALUES ('XS99999', 1, 'G1', 1, 'n'), ('XS99999', 2, 'G1', 2, 'n');"),
+              SQLITE_OK);
+    ASSERT_EQ(db_.scalar(QStringLiteral("SELECT rowid FROM M WHERE BillNo = 'XS99999'")), row);
+    ds.readAll();
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.valueAt(0, QStringLiteral("Lines")).toInt(), kDays * kBillsPerDay * kLines + 2 + 2 + 2);
+    EXPECT_DOUBLE_EQ(ds.valueAt(0, QStringLiteral("Qty")).toDouble(), before + 3);
+}
+
+// Rows without a document number, and rows that share one without being one
+// document (each partner's opening debt under "期初欠收"), stand alone: each
+// is kept by both readers, however the steps fall.
+TEST_F(StagedReadTest, RowsWithoutADocumentOrSharingANumberAreKeptByBothReaders) {
+    open(kExt4);
+    db_.execute(QStringLiteral("CREATE TABLE O (Client TEXT, FirstDate TEXT, Owe REAL)"));
+    for (int c = 0; c < 40; ++c)
+        db_.execute(QStringLiteral("INSERT INTO O VALUES (:c, :d, :o)"),
+                    {{"c", QStringLiteral("C%1").arg(c)}, {"d", billDate(c * 5)}, {"o", 100 + c}});
+    db_.execute(QStringLiteral("CREATE VIEW VA AS SELECT BillNo, Dates, Qty FROM V "
+                               "UNION ALL SELECT '期初欠收', FirstDate, Owe FROM O "
+                               "UNION ALL SELECT NULL, FirstDate, 1 FROM O UNION ALL SELECT '', FirstDate, 2 FROM O"));
+    const QString select = QStringLiteral("SELECT IFNULL(BillNo, '-') AS Bill, COUNT(*) AS Lines, SUM(Qty) AS Qty FROM VA");
+    const QString tail = QStringLiteral(" GROUP BY IFNULL(BillNo, '-') ORDER BY 1");
+    const QList<QVariantList> wanted = onePass(select + tail, {});
+    ASSERT_EQ(wanted.size(), kDays * kBillsPerDay + 2 + 3);
+
+    SqlDataSet staged;
+    staged.setStepSizes(1, 1);
+    staged.openStatement(db_, select, QString(), tail, {});
+    ASSERT_TRUE(staged.isReading());
+    staged.readAll();
+    std::string why;
+    EXPECT_TRUE(sameRows(rowsOf(staged), wanted, &why)) << why;
+
+    SqlDataSet stepped;
+    stepped.setStepSizes(1, 1);
+    stepped.openInSteps(db_, QStringLiteral("SELECT * FROM VA"), QStringLiteral(" ORDER BY Dates"), {});
+    ASSERT_TRUE(stepped.isReading());
+    stepped.readAll();
+    QMap<QString, QPair<int, double>> read;
+    for (int r = 0; r < stepped.recordCount(); ++r) {
+        const QVariant bill = stepped.valueAt(r, QStringLiteral("BillNo"));
+        auto& [lines, qty] = read[bill.isNull() ? QStringLiteral("-") : bill.toString()];
+        ++lines;
+        qty += stepped.valueAt(r, QStringLiteral("Qty")).toDouble();
+    }
+    ASSERT_EQ(read.size(), wanted.size());
+    for (const QVariantList& w : wanted) {
+        SCOPED_TRACE(w.at(0).toString().toStdString());
+        EXPECT_EQ(read.value(w.at(0).toString()).first, w.at(1).toInt());
+        EXPECT_NEAR(read.value(w.at(0).toString()).second, w.at(2).toDouble(), 1e-6);
+    }
+}
+
+// A step that fails (the source gone for a moment, as a dropped folder or
+// a lock held too long makes it) leaves the read unfinished, never ended
+// with the rows read so far: both readers say they still have steps to
+// read, and read again give the whole result.
+TEST_F(StagedReadTest, AFailedStepLeavesTheReadUnfinishedAndReadAgainItEndsWhole) {
+    open(kExt4);
+    const QString view = db_.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'V'")).toString();
+    const QString grouped = QStringLiteral("SELECT Goods, COUNT(*) AS Lines, SUM(Qty) AS Qty FROM V");
+    const QString tail = QStringLiteral(" GROUP BY Goods ORDER BY Goods");
+    const QList<QVariantList> wanted = onePass(grouped + tail, {});
+    const int lines = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM V")).toInt();
+    OtherConnection other(file_);
+    SqlDataSet staged, stepped;
+    staged.setStepSizes(1, 1);
+    staged.openStatement(db_, grouped, QString(), tail, {});
+    stepped.setStepSizes(40, 1000);
+    stepped.openInSteps(db_, QStringLiteral("SELECT * FROM V"), QStringLiteral(" ORDER BY Dates, BillNo, ItemIndex"), {});
+    ASSERT_TRUE(staged.readStep());
+    ASSERT_TRUE(staged.isReading());
+    ASSERT_TRUE(stepped.isReading());
+    ASSERT_EQ(other.save("DROP VIEW V;"), SQLITE_OK);
+    for (SqlDataSet* ds : {&staged, &stepped}) {
+        EXPECT_THROW(ds->readAll(), DbError);
+        EXPECT_TRUE(ds->isReading());
+    }
+    EXPECT_EQ(staged.recordCount(), 0);
+    EXPECT_GT(stepped.recordCount(), 0);
+    EXPECT_LT(stepped.recordCount(), lines);
+    ASSERT_EQ(other.save(view.toStdString() + ";"), SQLITE_OK);
+    staged.readAll();
+    stepped.readAll();
+    EXPECT_FALSE(staged.isReading());
+    EXPECT_FALSE(stepped.isReading());
+    std::string why;
+    EXPECT_TRUE(sameRows(rowsOf(staged), wanted, &why)) << why;
+    EXPECT_EQ(stepped.recordCount(), lines);
     EXPECT_EQ(stagedObjects(), 0);
 }
 

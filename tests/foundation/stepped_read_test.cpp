@@ -30,7 +30,11 @@ protected:
         file_ = dir_.filePath(QStringLiteral("set.db"));
         FilesystemAs fs(filesystem);
         db_.open(file_, true);
-        db_.execute(QStringLiteral("CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT)"));
+        // The master's key, given by its insert trigger as the program's
+        // document tables give theirs.
+        db_.execute(QStringLiteral("CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, DocKey INTEGER)"));
+        db_.execute(QStringLiteral("CREATE TRIGGER tr_M_DocKey AFTER INSERT ON M BEGIN "
+                                   "UPDATE M SET DocKey = random() | 4611686018427387904 WHERE rowid = NEW.rowid; END"));
         db_.execute(QStringLiteral("CREATE INDEX ix_M_Dates ON M (Dates)"));
         db_.execute(QStringLiteral("CREATE TABLE L (BillNo TEXT COLLATE NOCASE, ItemIndex INTEGER, Qty REAL, "
                                    "Note TEXT)"));
@@ -39,7 +43,7 @@ protected:
                                    "FROM L l JOIN M m ON m.BillNo = l.BillNo"));
         Transaction t(db_);
         for (int b = 0; b < kDays * kBillsPerDay; ++b) {
-            db_.execute(QStringLiteral("INSERT INTO M VALUES (:b, :d)"), {{"b", billNo(b)}, {"d", billDate(b)}});
+            db_.execute(QStringLiteral("INSERT INTO M (BillNo, Dates) VALUES (:b, :d)"), {{"b", billNo(b)}, {"d", billDate(b)}});
             for (int i = 1; i <= kLines; ++i)
                 db_.execute(QStringLiteral("INSERT INTO L VALUES (:b, :i, :q, 'n')"),
                             {{"b", billNo(b)}, {"i", i}, {"q", b + i / 10.0}});
@@ -99,7 +103,7 @@ TEST_F(SteppedReadTest, ASaveBetweenStepsNeverWaitsAndEachDocumentCountsWhole) {
                          "UPDATE L SET Qty = Qty * 100 WHERE BillNo = 'XS00000';"),
               SQLITE_OK);
     // A new bill on the last day: wholly in.
-    EXPECT_EQ(other.save("INSERT INTO M VALUES ('XS99999', '2026-01-20');"
+    EXPECT_EQ(other.save("INSERT INTO M (BillNo, Dates) VALUES ('XS99999', '2026-01-20');"
                          "INSERT INTO L VALUES ('XS99999', 1, 1, 'n'), ('XS99999', 2, 2, 'n'), "
                          "('XS99999', 3, 3, 'n');"),
               SQLITE_OK);
@@ -191,6 +195,33 @@ TEST_F(SteppedReadTest, StatementsThatCannotBeSteppedAreReadInOnePass) {
         EXPECT_FALSE(ds.isReading()) << c.select << c.order;
         EXPECT_GT(ds.recordCount(), 0) << c.select << c.order;
     }
+}
+
+// The last bill saved, read by the first step, is deleted, and a new bill
+// saved on the last day takes its row (a table without AUTOINCREMENT gives
+// the highest row's number again): the new bill is another document, read
+// whole; the deleted one counts as it was read.
+TEST_F(SteppedReadTest, ANewBillSavedIntoADeletedBillsRowCountsAsANewDocument) {
+    FilesystemAs fs(kNfs);
+    open(kNfs);
+    db_.execute(QStringLiteral("INSERT INTO M (BillNo, Dates) VALUES ('XS88888', '2026-01-01')"));
+    db_.execute(QStringLiteral("INSERT INTO L VALUES ('XS88888', 1, 7, 'n'), ('XS88888', 2, 8, 'n')"));
+    const QVariant row = db_.scalar(QStringLiteral("SELECT rowid FROM M WHERE BillNo = 'XS88888'"));
+    OtherConnection other(file_);
+    SqlDataSet ds;
+    startReading(ds);
+    ASSERT_TRUE(ds.isReading());
+    ASSERT_EQ(other.save("DELETE FROM L WHERE BillNo = 'XS88888'; DELETE FROM M WHERE BillNo = 'XS88888';"
+                         "INSERT INTO M (BillNo, Dates) VALUES ('XS99999', '2026-01-20');"
+                         "INSERT INTO L VALUES ('XS99999', 1, 1, 'n'), ('XS99999', 2, 2, 'n'), ('XS99999', 3, 3, 'n');"),
+              SQLITE_OK);
+    ASSERT_EQ(db_.scalar(QStringLiteral("SELECT rowid FROM M WHERE BillNo = 'XS99999'")), row);
+    ds.readAll();
+    QMap<QString, QList<double>> wanted;
+    for (int b = 0; b < kDays * kBillsPerDay; ++b) wanted[billNo(b)] = original(b);
+    wanted[QStringLiteral("XS88888")] = {7, 8};
+    wanted[QStringLiteral("XS99999")] = {1, 2, 3};
+    EXPECT_EQ(bills(ds), wanted);
 }
 
 TEST_F(SteppedReadTest, ADocumentRenumberedBetweenStepsCountsOnce) {

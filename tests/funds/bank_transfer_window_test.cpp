@@ -15,7 +15,7 @@ using qvtest::typeText;
 namespace {
 
 // The transfer window with its find dialog and pickers answering from a script.
-class Driven : public TFrmOtherBank {
+class TransferDriven : public TFrmOtherBank {
 public:
     using TFrmOtherBank::TFrmOtherBank;
     QString foundNo;
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(BankTransferWindowTest, ATransferEnteredByKeyboardIsSavedFoundAndDeleted) {
     qv::session().CurrentUserName = QStringLiteral("王五");
-    auto* w = open<Driven>();
+    auto* w = open<TransferDriven>();
     EXPECT_EQ(logRows("进入"), 1);
     EXPECT_FALSE(w->BtSave->isEnabled());
     EXPECT_FALSE(w->Panel1->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(BankTransferWindowTest, ATransferEnteredByKeyboardIsSavedFoundAndDeleted)
 }
 
 TEST_F(BankTransferWindowTest, AddSavesTheTransferBeingEnteredUnlessInputIsMissing) {
-    auto* w = open<Driven>();
+    auto* w = open<TransferDriven>();
     press(w->BtAdd);
     typeText(w->EditSum, "10");
     w->EditAccount1->setText("A");
@@ -147,7 +147,7 @@ TEST_F(BankTransferWindowTest, AddSavesTheTransferBeingEnteredUnlessInputIsMissi
 
 TEST_F(BankTransferWindowTest, TheButtonsCheckTheirRights) {
     for (const char* right : {"RAdd", "Rdelete", "Rbrow"}) refuseRight("FrmOtherBank", right);
-    auto* w = open<Driven>();
+    auto* w = open<TransferDriven>();
     w->foundNo = "YH261214001";
     EXPECT_FALSE(w->BtAddClick());
     EXPECT_FALSE(w->adding());

@@ -123,11 +123,17 @@ TEST_F(FundPostingTest, EachKindMovesBalancesLedgerAndRowsAndEditAndDeleteTakeTh
             EXPECT_EQ(header.value("Clerk").toString(), "E01");
             EXPECT_TRUE(moneyHolds());
 
-            // Edit: 80 on account B, under the same number.
+            // Edit: 80 on account B, under the same number: written anew,
+            // still the same document (its key).
+            const QVariant key = header.value("DocKey");
+            ASSERT_FALSE(key.isNull());
             setHeader(d, kind, partner, "80", "B");
             allocate(d, kind == PayKind::Advance ? QList<AllocationLine>{} : QList<AllocationLine>{{bill, 80}});
             ASSERT_TRUE(d.store.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
             EXPECT_EQ(d.store.CurFundBillNo, no);
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT DocKey FROM %1 WHERE FundBillNo = :n").arg(side->masterTable),
+                                  {{"n", no}}),
+                      key);
             EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
             EXPECT_DOUBLE_EQ(accountBalance("B"), account ? 500 + sign * 80 : 500);
             EXPECT_DOUBLE_EQ(partnerBalance(*side, partner), base + balanceMove * 80);

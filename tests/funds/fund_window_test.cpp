@@ -120,6 +120,8 @@ TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {
     const QString no = w->EditNo->text();
     EXPECT_EQ(no, "FK261214001");
     EXPECT_EQ(w->EditState, qv::DocState::Browse);
+    // The amount as the document shows it when it is loaded again.
+    EXPECT_EQ(w->EditPay->text(), "500.00");
     EXPECT_DOUBLE_EQ(accountBalance("A"), 500);
     EXPECT_EQ(count("DetailPay", "FundBillNo = :n", {{"n", no}}), 2);
     EXPECT_TRUE(moneyHolds());
@@ -134,6 +136,7 @@ TEST_F(FundWindowTest, APaymentByKeyboardIsSavedEditedPrintedAndDeleted) {
     QTest::mouseClick(w->BtSave, Qt::LeftButton);
     ASSERT_TRUE(msgs().shown().isEmpty()) << msgs().texts().join('|').toStdString();
     EXPECT_EQ(w->EditNo->text(), no);
+    EXPECT_EQ(w->EditPay->text(), "400.00");
     EXPECT_DOUBLE_EQ(accountBalance("A"), 600);
     EXPECT_DOUBLE_EQ(value("SELECT PaySum FROM FundGetPayDlt WHERE FundBillNo = :n", {{"n", no}}), 400);
 

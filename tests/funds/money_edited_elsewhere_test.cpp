@@ -8,6 +8,7 @@
 #include "foundation/common.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
+#include "foundation/version_stamp.h"
 #include "fund_fixture.h"
 #include "funds/bank_transfer.h"
 #include "funds/fund_allocation.h"
@@ -278,6 +279,58 @@ TEST_F(MoneyEditedElsewhereTest, EditingAChangedClosedOrDeletedMoneyDocumentIsTo
         EXPECT_FALSE(clerk->store().BeginEdit(no, &standing));
         EXPECT_EQ(standing, Standing::Deleted);
         EXPECT_EQ(msgs().texts(), QStringList{kDeleted});
+    }
+}
+
+// The other workstation closes December and undoes the close (月结, then
+// 反月结), which marks the money documents and unmarks them: one the clerk
+// showed before, untouched since, is edited, saved and deleted as if
+// nothing had happened; one the owner changed before the close is still
+// refused as changed.
+TEST_F(MoneyEditedElsewhereTest, AMonthClosedAndReopenedElsewhereChangesNoMoneyDocument) {
+    using Standing = qv::LoadedVersion::Standing;
+    // As the close and its undo mark the month's documents (admin's
+    // MonthClosing, which this program does not link).
+    const auto closeAndReopen = [&](const QString& table) {
+        for (const int closed : {1, 0}) {
+            if (closed)
+                other_.execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)");
+            else
+                other_.execute("DELETE FROM Monstat WHERE Years = 2026 AND Months = 12");
+            other_.execute(QStringLiteral("UPDATE %1 SET Confirms = :c, %2 = %3 WHERE Dates LIKE '2026-12-%'")
+                               .arg(table, QString::fromLatin1(qv::kVerStampColumn), qv::monthMarkedStampSql(":c")),
+                           {{"c", closed}});
+        }
+    };
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<MoneyWindow> owner = k.open(db()), clerk = k.open(other_);
+        ASSERT_TRUE(save(*owner, FundState::Add, qv::kNewFundBillNo, 100)) << msgs().lastText().toStdString();
+        const QString no = owner->store().CurFundBillNo;
+        const QString table = owner->store().MasterTable();
+        ASSERT_TRUE(clerk->show(no));
+        closeAndReopen(table);
+        msgs().clear();
+        Standing standing = Standing::Changed;
+        EXPECT_TRUE(clerk->store().BeginEdit(no, &standing));
+        EXPECT_EQ(standing, Standing::Current);
+        EXPECT_TRUE(save(*clerk, FundState::Edit, no, 80));
+        EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
+        EXPECT_DOUBLE_EQ(stored(*owner, no), 80);
+
+        // Changed by the owner's window, which showed 100, then closed and
+        // reopened: the owner's save is refused, its delete too.
+        closeAndReopen(table);
+        EXPECT_FALSE(save(*owner, FundState::Edit, no, 70));
+        EXPECT_EQ(owner->store().Delete(no), FundStore::DeleteResult::NotStarted);
+        EXPECT_EQ(msgs().texts(), (QStringList{kStale, kStale}));
+
+        // The clerk's window, untouched since its save, deletes.
+        closeAndReopen(table);
+        msgs().clear();
+        EXPECT_EQ(clerk->store().Delete(no), FundStore::DeleteResult::Deleted) << msgs().texts().join('|').toStdString();
+        EXPECT_EQ(count(table, "FundBillNo = :n", {{"n", no}}), 0);
+        EXPECT_TRUE(moneyHolds());
     }
 }
 

@@ -76,10 +76,34 @@ TEST_F(VoucherTest, PostingEditingAndDeletingMoveTheAccountAndTheLedger) {
         EXPECT_EQ(count(c.kind->detailTable, "FundBillNo = :n", {{"n", no}}), 2);
         EXPECT_TRUE(moneyHolds());
 
-        // To account B, 120 = 70 + 50, under the same number.
+        // To account B, 120 = 70 + 50, under the same number: written anew,
+        // still the same document (its key).
+        const QVariant key = db().scalar(QStringLiteral("SELECT DocKey FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                                         {{"n", no}});
+        ASSERT_FALSE(key.isNull());
         fill(v, "120", "B", {{c.item, 70, QString()}, {c.item, 50, QString()}});
         ASSERT_TRUE(v.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
         EXPECT_EQ(v.CurFundBillNo, no);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT DocKey FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                              {{"n", no}}),
+                  key);
+        // One stored before documents had keys is known by its row's number,
+        // which its rewrite may change: that number becomes its key (not
+        // the new key the insert gives).
+        const auto keyOf = [&] {
+            return db().scalar(QStringLiteral("SELECT IFNULL(DocKey, rowid) FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                               {{"n", no}});
+        };
+        // (Its version as the window loaded it: a stored document has no
+        // key to empty.)
+        const QVariant stamp = db().scalar(QStringLiteral("SELECT VerStamp FROM %1 WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                                           {{"n", no}});
+        db().execute(QStringLiteral("UPDATE %1 SET DocKey = NULL WHERE FundBillNo = :n").arg(c.kind->masterTable), {{"n", no}});
+        db().execute(QStringLiteral("UPDATE %1 SET VerStamp = :s WHERE FundBillNo = :n").arg(c.kind->masterTable),
+                     {{"n", no}, {"s", stamp}});
+        const QVariant unkeyed = keyOf();
+        ASSERT_TRUE(v.Save(FundState::Edit, no)) << msgs().lastText().toStdString();
+        EXPECT_EQ(keyOf(), unkeyed);
         EXPECT_DOUBLE_EQ(accountBalance("A"), 1000);
         EXPECT_DOUBLE_EQ(accountBalance("B"), 500 + sign * 120);
         rows = ledger(no);

@@ -22,7 +22,7 @@ namespace {
 
 // A voucher window whose line pickers answer from a script.
 template <class Base>
-class Driven : public qvtest::Scripted<Base> {
+class VoucherDriven : public qvtest::Scripted<Base> {
 public:
     qv::CodePick itemPick;
     QString itemTyped;
@@ -63,7 +63,7 @@ protected:
     }
     // An expense voucher of 100 on F01 entered in `w` and saved: its number,
     // empty when the save failed.
-    QString savedExpense(Driven<TFrmOtherFare>* w) {
+    QString savedExpense(VoucherDriven<TFrmOtherFare>* w) {
         press(w->BtAdd);
         typeText(w->EditFareSum, "100");
         w->lines().append();
@@ -98,7 +98,7 @@ private:
 };
 
 TEST_F(VoucherWindowTest, ATwoLineExpenseVoucherByKeyboardIsSavedPrintedAndDeleted) {
-    auto* w = open<Driven<TFrmOtherFare>>();
+    auto* w = open<VoucherDriven<TFrmOtherFare>>();
     EXPECT_EQ(w->EditState, qv::DocState::Browse);
     EXPECT_FALSE(w->BtSave->isEnabled());
     press(w->BtAdd);
@@ -162,7 +162,7 @@ TEST_F(VoucherWindowTest, ATwoLineExpenseVoucherByKeyboardIsSavedPrintedAndDelet
 }
 
 TEST_F(VoucherWindowTest, LineRulesOfTheGrid) {
-    auto* w = open<Driven<TFrmOtherInCome>>();
+    auto* w = open<VoucherDriven<TFrmOtherInCome>>();
     press(w->BtAdd);
     w->EditRemarks->setFocus();
     key(w, Qt::Key_Return);
@@ -231,7 +231,7 @@ TEST_F(VoucherWindowTest, SteppingStartsPastTheFirstVoucherAndLeavesEntryOnlyWhe
         db().execute("INSERT INTO GoodsFare (FundBillNo, Dates, FareSum) VALUES (:n, :d, 10)", {{"n", no}, {"d", date}});
         db().execute("INSERT INTO DetailFare (FundBillNo, FareId, ItemSum) VALUES (:n, 'F01', 10)", {{"n", no}});
     }
-    auto* w = open<Driven<TFrmOtherFare>>();
+    auto* w = open<VoucherDriven<TFrmOtherFare>>();
     press(w->BtNext);
     EXPECT_EQ(w->EditNo->text(), "FY261202001");
     EXPECT_EQ(w->lines().recordCount(), 1);
@@ -266,7 +266,7 @@ TEST_F(VoucherWindowTest, SteppingStartsPastTheFirstVoucherAndLeavesEntryOnlyWhe
 // shown again, the window saves.
 TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNorDeleted) {
     const QString stale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
-    auto* w = open<Driven<TFrmOtherFare>>();
+    auto* w = open<VoucherDriven<TFrmOtherFare>>();
     const QString no = savedExpense(w);
     ASSERT_FALSE(no.isEmpty());
 
@@ -305,7 +305,7 @@ TEST_F(VoucherWindowTest, AVoucherChangedElsewhereWhileShownIsNeitherSavedOverNo
 // A voucher the window shows is deleted on another workstation: 修改 says
 // so at once and the window shows nothing.
 TEST_F(VoucherWindowTest, EditingAVoucherDeletedElsewhereSaysItWasDeleted) {
-    auto* w = open<Driven<TFrmOtherFare>>();
+    auto* w = open<VoucherDriven<TFrmOtherFare>>();
     const QString no = savedExpense(w);
     ASSERT_FALSE(no.isEmpty());
 
@@ -325,7 +325,7 @@ TEST_F(VoucherWindowTest, EditingAVoucherDeletedElsewhereSaysItWasDeleted) {
 
 // Tab walks the header the way Enter does, from the date on.
 TEST_F(VoucherWindowTest, TabWalksTheHeaderInTheOrderOfEnter) {
-    auto* w = open<Driven<TFrmOtherFare>>();
+    auto* w = open<VoucherDriven<TFrmOtherFare>>();
     press(w->BtAdd);
     ASSERT_TRUE(w->EditFareSum->hasFocus());
     expectTabWalk(w, w->DateTime,

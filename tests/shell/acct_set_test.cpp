@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <optional>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include "foundation/set_in_use.h"
 #include "shell/startup.h"
 #include "support/fixture.h"
+#include "support/folder_drop.h"
 #include "support/key_strokes.h"
 #include "support/pointer_devices.h"
 
@@ -551,16 +553,39 @@ TEST_F(AcctSetTest, ChoiceDialogWithNetworkCatalogueOrWithoutConfiguration) {
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_FALSE(dlg.chosen());
     }
-    {
-        QSettings ini(root_ + QStringLiteral("ConSQL.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Server/Path"), root_ + QStringLiteral("nowhere/"));
-    }
-    {
+}
+
+// The catalogue's folder cannot be reached (gone, or a network folder that
+// dropped, as at "重新登录" after the network went): the choice says so in
+// Chinese first, naming the folder, as a save says it, and closes.
+TEST_F(AcctSetTest, ChoiceDialogTellsACatalogueFolderThatCannotBeReached) {
+    const QString nowhere = root_ + QStringLiteral("nowhere");
+    struct Case {
+        const char* what;
+        QString folder;
+        bool drop;
+    } cases[] = {{"the folder gone", nowhere, false}, {"a network folder that dropped", dir_.path(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings ini(root_ + QStringLiteral("ConSQL.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Server/Path"), c.folder + QLatin1Char('/'));
+        }
+        msgs().clear();
+        std::optional<qvtest::FolderDrop> drop;
+        if (c.drop) {
+            drop.emplace(c.folder);
+            drop->drop();
+        }
         TFrmSetAccount dlg;
         dlg.show();
-        EXPECT_EQ(msgs().lastText(), QStringLiteral("连接失败,请重新设置数据连接"));
+        ASSERT_EQ(msgs().texts().size(), 1);
+        EXPECT_TRUE(msgs().texts()[0].startsWith(QStringLiteral("连接失败,请重新设置数据连接\n") +
+                                                 unreachableFileAdvice(QDir::cleanPath(c.folder)) + QLatin1Char('\n')))
+            << msgs().texts()[0].toStdString();
         QCoreApplication::processEvents();
         EXPECT_FALSE(dlg.isVisible());
+        EXPECT_FALSE(dlg.chosen());
     }
 }
 

@@ -739,10 +739,15 @@ TEST_F(MainWindowTest, AFolderThatDroppedIsToldOnceAndTheProgramStillCloses) {
     msgs().answerYes();
     w.menuAction(QStringLiteral("NExit"))->trigger();
     EXPECT_FALSE(w.isVisible());
-    const QString told = unreachableFileAtExitAdvice(folder) + QStringLiteral("\ndisk I/O error");
+    // Told after an attempt to open the set afresh, which the folder still
+    // refused.
+    const QString told = unreachableFileAtExitAdvice(folder);
     EXPECT_TRUE(told.contains(QStringLiteral("程序将退出")));
     EXPECT_FALSE(told.contains(QStringLiteral("重新登录")));
-    EXPECT_EQ(msgs().texts(), (QStringList{QStringLiteral("确定退出Quorvant仓库管理系统？"), told}));
+    const QStringList texts = msgs().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("确定退出Quorvant仓库管理系统？"));
+    EXPECT_TRUE(texts[1].startsWith(told)) << texts[1].toStdString();
     EXPECT_EQ(backups, 0);
     EXPECT_FALSE(db().isOpen());
     TFrmMain::backupAtExitDialog() = nullptr;
@@ -796,9 +801,9 @@ TEST_F(MainWindowTest, OnceTheFolderIsBackReLoginOpensTheSetWithNothingHalfWritt
         drop.comeBack();
         msgs().clear();
         w.menuAction(QStringLiteral("NChangeAccount"))->trigger();
-        // The window of the dead connection closed, its log row told.
+        // The window closed, its log row written on the set opened afresh.
         EXPECT_EQ(w.findMdiChild(QStringLiteral("TFrmGoodsData")), nullptr);
-        EXPECT_EQ(msgs().texts(), QStringList{unreachableFileAdvice(folder) + QStringLiteral("\ndisk I/O error")});
+        EXPECT_TRUE(msgs().texts().isEmpty()) << msgs().texts().join('|').toStdString();
         ASSERT_TRUE(db().isOpen());
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(Id) FROM BriefSet")).toString(), QStringLiteral("之前"));

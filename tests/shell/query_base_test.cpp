@@ -547,6 +547,56 @@ TEST_F(QueryBaseTest, AFailingStatementIsShownAndTheRowsStay) {
     EXPECT_TRUE(w->isVisible());
 }
 
+// A step that fails (here the table gone for a while; a lock held past the
+// busy wait or a dropped folder alike) leaves rows that are not the whole
+// result: the window says so instead of that it reads, and print, preview
+// and export stop, telling why, rather than present those rows as whole.
+// Once the table is back, the rows are read to their end and exported.
+TEST_F(QueryBaseTest, AfterAFailedStepTheWindowSaysItsRowsAreNotWholeAndPrintAndExportStop) {
+    constexpr int kRows = 5000;
+    fillRows(kRows, QStringLiteral("i"), QStringLiteral("i"));
+    QTemporaryDir dir;
+    QStringList opened;
+    setExportedFileOpener([&](const QString& f) { opened << f; });
+    auto w = open();
+    w->exportName = dir.filePath(QStringLiteral("查询.xlsx"));
+    w->ADOQueryBill.setStepSizes(100, 5);
+    ASSERT_TRUE(w->openWith(Condition{}, kDecember));
+    ASSERT_TRUE(w->ADOQueryBill.isReading());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db().fileName()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE QTest RENAME TO QTestAway", nullptr, nullptr, nullptr), SQLITE_OK);
+    while (msgs().shown().isEmpty()) QCoreApplication::processEvents();
+    const int read = w->ADOQueryBill.recordCount();
+    EXPECT_LT(read, kRows);
+    EXPECT_TRUE(w->ADOQueryBill.isReading());
+    EXPECT_TRUE(w->LbReading->isVisible());
+    EXPECT_EQ(w->LbReading->text(), QStringLiteral("读取数据中断: 只读取了 %1 行,数据不完整").arg(read));
+
+    msgs().clear();
+    EXPECT_FALSE(w->N7Click());
+    EXPECT_FALSE(w->N4Click());
+    EXPECT_FALSE(w->N1Click());
+    EXPECT_FALSE(w->BtPrintClick());
+    EXPECT_FALSE(w->PopupMenu2->isVisible());
+    EXPECT_FALSE(QFile::exists(w->exportName));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(msgs().shown().size(), 4);
+    for (const auto& m : msgs().shown())
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral("\n数据未读取完整,不能打印、预览或导出。"))) << m.text.toStdString();
+    EXPECT_TRUE(w->LbReading->isVisible());
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), read);
+
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE QTestAway RENAME TO QTest", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    msgs().clear();
+    EXPECT_TRUE(w->N7Click());
+    EXPECT_TRUE(QFile::exists(w->exportName));
+    EXPECT_TRUE(msgs().shown().isEmpty());
+    EXPECT_FALSE(w->LbReading->isVisible());
+    EXPECT_EQ(w->ADOQueryBill.recordCount(), kRows);
+}
+
 TEST_F(QueryBaseTest, ClearEmptiesTheCaptionLineAndTheRows) {
     auto w = open();
     ASSERT_TRUE(w->openWith(Condition{}, kDecember));

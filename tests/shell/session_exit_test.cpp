@@ -1,4 +1,5 @@
 // Opening a session after login, and closing the main window.
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -232,7 +233,14 @@ TEST_F(SessionExitTest, AnotherProgramHoldingTheSetAtExitStillGetsTheBackupOffer
     other.open(file_);
     other.exec(QStringLiteral("BEGIN IMMEDIATE"));
     int backups = 0;
-    TFrmMain::backupAtExitDialog() = [&](QWidget*) { ++backups; };
+    const QString folder = session().AcctDataPath;
+    const auto marks = [&] { return QDir(folder).entryList({QStringLiteral("*.inuse")}, QDir::Files | QDir::Hidden); };
+    ASSERT_EQ(marks().size(), 1);
+    // The mark is gone before the backup is offered, and stays gone.
+    TFrmMain::backupAtExitDialog() = [&](QWidget*) {
+        ++backups;
+        EXPECT_TRUE(marks().isEmpty()) << marks().join(' ').toStdString();
+    };
     msgs().clear();
     {
         TFrmMain w;  // never shown: only the close runs
@@ -240,6 +248,7 @@ TEST_F(SessionExitTest, AnotherProgramHoldingTheSetAtExitStillGetsTheBackupOffer
         EXPECT_TRUE(w.close());
     }
     EXPECT_FALSE(db().isOpen());
+    EXPECT_TRUE(marks().isEmpty()) << marks().join(' ').toStdString();
     EXPECT_EQ(backups, 1);
     const QStringList texts = msgs().texts();
     ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();

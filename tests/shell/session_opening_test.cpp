@@ -2,10 +2,13 @@
 // account set.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "foundation/data_modules.h"
 #include "shell/login.h"
+#include "shell/main_window.h"
 #include "foundation/session.h"
 #include "shell/session_opening.h"
 #include "shell/window_metadata.h"
@@ -387,30 +390,121 @@ TEST_F(ReLoginTest, AWindowKeptOpenLeavesThePreviousUserInTheMarks) {
     EXPECT_EQ(userInMark(), before);
 }
 
-// While the set's network folder is gone, "重新登录" is told that the folder
-// cannot be reached, as a statement on it would be, not that the file was
-// deleted; a file missing from a folder that is there is told as missing.
-TEST_F(ReLoginTest, AFolderThatIsGoneIsToldAsUnreachable) {
-    const QString away = secondPath_ + QStringLiteral("-away");
-    ASSERT_TRUE(QDir().rename(secondPath_, away));
-    msgs().clear();
+// "重新登录" into a set it cannot open is told why. A set whose folder is
+// gone from a "Data" folder that is there (deleted at another computer)
+// no longer exists; while the catalogue's folder is gone ("Data" with it: a
+// network folder that dropped), the folder cannot be reached, as a
+// statement on it would be told. A file missing from a folder that is
+// there is missing.
+TEST_F(ReLoginTest, ASetGoneIsToldAsGoneAndAFolderGoneAsUnreachable) {
+    const QString file = QDir(secondPath_).filePath(QStringLiteral("ZevodAvuzod.mdb"));
+    const QString dataRoot = QFileInfo(secondPath_).absolutePath();
+    const QString gone = QStringLiteral("连接失败,请重新设置数据连接！\n数据库文件不存在\n") + file;
+    const QString unreachable =
+        QStringLiteral("连接失败,请重新设置数据连接！\n") + unreachableFileAdvice(secondPath_) + QLatin1Char('\n');
+    struct Case {
+        const char* what;
+        QString moved;  // renamed away for the case
+        bool reachable;
+    } cases[] = {
+        {"the set's folder deleted", secondPath_, true},
+        {"the catalogue's folder gone", dataRoot, false},
+        {"the set's file deleted", file, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString away = c.moved + QStringLiteral("-away");
+        ASSERT_TRUE(QDir().rename(c.moved, away));
+        msgs().clear();
+        EXPECT_FALSE(ReLogin::run(hooksTo("002", "二号", secondPath_, QStringLiteral("admin"))));
+        ASSERT_EQ(msgs().texts().size(), 1);
+        const QString told = msgs().texts()[0];
+        if (c.reachable)
+            EXPECT_EQ(told, gone);
+        else
+            EXPECT_TRUE(told.startsWith(unreachable)) << told.toStdString();
+        EXPECT_EQ(session().AcctDataPath, firstPath_);
+        ASSERT_TRUE(QDir().rename(away, c.moved));
+        DMData().open(firstPath_);
+        EXPECT_EQ(db().fileName(), QDir(firstPath_).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    }
+}
+
+namespace {
+
+QStringList markFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.inuse")}, QDir::Files | QDir::Hidden);
+}
+
+// Keeps the marks in a set's folder at each box shown.
+class MarksAtEachBox : public MessageRecorder {
+public:
+    explicit MarksAtEachBox(QString folder) : folder_(std::move(folder)) {}
+    Button show(const QString& text, const QString& caption, Icon icon, const QList<Button>& buttons,
+                Button defaultButton) override {
+        marks << markFiles(folder_);
+        return MessageRecorder::show(text, caption, icon, buttons, defaultButton);
+    }
+    QList<QStringList> marks;
+
+private:
+    QString folder_;
+};
+
+// The set refuses the opening's first write, the "进入" row, as a set its
+// user may only read refuses it.
+void refuseWrites(const QString& setFolder) {
+    Database d;
+    d.open(QDir(setFolder).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    d.execute(QStringLiteral("CREATE TRIGGER qv_test_readonly BEFORE INSERT ON SystemLog "
+                             "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+}
+
+}  // namespace
+
+// An opening that fails at a step after the set was opened takes its mark
+// away before it tells the user, so that a job at another computer is not
+// refused in the name of a user who has no set open; nobody stays logged
+// in to it. At re-login the previous set stays; at start-up the program
+// ends, as when the set cannot be opened at all.
+TEST_F(ReLoginTest, AnOpeningThatFailsAfterTheSetOpenedLeavesNoMark) {
+    refuseWrites(secondPath_);
+    auto told = std::make_shared<MarksAtEachBox>(secondPath_);
+    setMessages(told);
     EXPECT_FALSE(ReLogin::run(hooksTo("002", "二号", secondPath_, QStringLiteral("admin"))));
-    ASSERT_EQ(msgs().texts().size(), 1);
-    EXPECT_TRUE(msgs().texts()[0].startsWith(QStringLiteral("连接失败,请重新设置数据连接！\n") +
-                                             unreachableFileAdvice(secondPath_) + QLatin1Char('\n')))
-        << msgs().texts()[0].toStdString();
-    EXPECT_FALSE(msgs().texts()[0].contains(QStringLiteral("数据库文件不存在")));
+    ASSERT_EQ(told->texts().size(), 1);
+    EXPECT_TRUE(told->texts()[0].startsWith(QStringLiteral("连接失败,请重新设置数据连接！\n")));
+    EXPECT_TRUE(told->texts()[0].contains(QStringLiteral("attempt to write a readonly database")));
+    EXPECT_EQ(told->marks.value(0), QStringList());
+    EXPECT_TRUE(markFiles(secondPath_).isEmpty());
     EXPECT_EQ(session().AcctDataPath, firstPath_);
     EXPECT_EQ(db().fileName(), QDir(firstPath_).filePath(QStringLiteral("ZevodAvuzod.mdb")));
+    EXPECT_EQ(markFiles(firstPath_).size(), 1);
 
-    // The folder there, its file gone.
-    ASSERT_TRUE(QDir().mkpath(secondPath_));
-    Database d;
-    try {
-        d.open(QDir(secondPath_).filePath(QStringLiteral("ZevodAvuzod.mdb")));
-        ADD_FAILURE() << "opened a file that is not there";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("数据库文件不存在"));
-        EXPECT_EQ(e.failure(), DbFailure::Other);
+    // The program's first opening, on a set that refuses in the same way.
+    DMData().close();
+    refuseWrites(firstPath_);
+    DMData().open(firstPath_);
+    session().CurrentUserCode.clear();
+    told = std::make_shared<MarksAtEachBox>(firstPath_);
+    setMessages(told);
+    TFrmMain::loginDialog() = [] {
+        session().CurrentUserName = QStringLiteral("admin");
+        return QStringLiteral("admin");
+    };
+    TFrmMain::businessDateDialog() = [] {};
+    {
+        TFrmMain w;
+        w.show();
+        QTRY_VERIFY(!w.isVisible());
+        EXPECT_FALSE(w.isSessionOpen());
     }
+    TFrmMain::loginDialog() = nullptr;
+    TFrmMain::businessDateDialog() = nullptr;
+    ASSERT_EQ(told->texts().size(), 1);
+    EXPECT_TRUE(told->texts()[0].contains(QStringLiteral("attempt to write a readonly database")));
+    EXPECT_EQ(told->marks.value(0), QStringList());
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_TRUE(session().CurrentUserCode.isEmpty());
+    EXPECT_TRUE(markFiles(firstPath_).isEmpty());
 }

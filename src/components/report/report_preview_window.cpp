@@ -597,7 +597,10 @@ void TfrmNetScapePreview::setStopButton(bool stop) {
     QToolButton* b = button(QStringLiteral("btnClose"));
     b->setText(stop ? QStringLiteral("停止") : QStringLiteral("退出"));
     b->setToolTip(stop ? QStringLiteral("终止预览处理") : QStringLiteral("关闭预览窗口"));
+    // Printing and saving wait for the pages: while they are laid out, the
+    // pages made so far carry a count that is not the report's.
     button(QStringLiteral("btnPrint"))->setEnabled(!stop);
+    button(QStringLiteral("btnSave"))->setEnabled(!stop);
 }
 
 void TfrmNetScapePreview::CloseClick() {
@@ -726,7 +729,7 @@ void TfrmNetScapePreview::endBusy(bool stopped) {
     busy_ = false;
     stopAsked_ = false;
     setStopButton(state_ != State::Finished);
-    for (const char* name : {"btnSave", "ToolButton1"}) button(QString::fromLatin1(name))->setEnabled(true);
+    button(QStringLiteral("ToolButton1"))->setEnabled(true);
     progress_->setValue(0);
     setStatus(stopped ? QStringLiteral(" 用户终止") : statusBefore_);
 }
@@ -744,7 +747,8 @@ bool TfrmNetScapePreview::pageDone(int done, int total) {
 }
 
 bool TfrmNetScapePreview::SaveFile(const QString& fileName, bool textExport) {
-    if (busy_) return false;
+    // Only a report laid out to its end (or stopped by the user) is saved.
+    if (busy_ || state_ != State::Finished) return false;
     const int count = PageCount();
     beginBusy(QStringLiteral(" 正在保存..."));
     bool stopped = false;

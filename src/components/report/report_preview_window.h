@@ -200,7 +200,8 @@ public:
     // "打开" and "保存" without their file dialogs. Pages are saved one at a
     // time while the window paints; the close button stops the saving, and
     // a save stopped leaves no file (a page file saved over keeps what it
-    // held).
+    // held). Like printing, saving waits for the pages to be laid out:
+    // "保存" is disabled and SaveFile refuses while they are.
     bool OpenFile(const QString& fileName);
     bool SaveFile(const QString& fileName, bool textExport);
     // The print button: the print dialog, then the pages printed one at a

@@ -52,7 +52,7 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton butt
     QApplication::sendEvent(w, &e);
 }
 
-QString artifactsDir() {
+QString shotsDir() {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
     QDir().mkpath(dir);
     return dir;
@@ -407,6 +407,6 @@ TEST(StandardControlsTest, DemoDialogScreenshot) {
     dlg.show();
     QApplication::processEvents();
     const QImage shot = dlg.grab().toImage();
-    EXPECT_TRUE(shot.save(artifactsDir() + QStringLiteral("/standard_controls.png")));
+    EXPECT_TRUE(shot.save(shotsDir() + QStringLiteral("/standard_controls.png")));
     dlg.close();
 }

@@ -28,11 +28,7 @@ GridMeasure fixedMeasure() {
     return m;
 }
 
-QString readGbk(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
-    return fromGbk(f.readAll());
-}
+using qvtest::readGbk;
 
 }  // namespace
 

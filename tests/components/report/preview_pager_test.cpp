@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <optional>
 
 #include "components/report/report_engine.h"
+#include "components/report/report_pages.h"
 #include "components/report/report_preview_window.h"
 #include "components/report/table_report.h"
 #include "long_table.h"
@@ -94,6 +97,40 @@ TEST_F(PreviewPagerTest, StopEndsTheMakingWithThePagesMadeSoFarShown) {
     preview.button(QStringLiteral("btnClose"))->click();
     EXPECT_FALSE(preview.isVisible());
     EXPECT_EQ(preview.PageCount(), 0);
+}
+
+// "保存" while the pages are still being laid out would write the pages made
+// so far, each counting those: it waits, as printing does, and once the
+// layout is done it writes the whole report, each page counting them all.
+TEST_F(PreviewPagerTest, SaveWaitsForTheLayoutAndThenWritesTheWholeReport) {
+    const LongTable table(30000);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.QRP"));
+    TfrmNetScapePreview preview;
+    preview.resize(900, 700);
+    preview.show();
+    preview.generate(QStringLiteral("销售明细"), table.t.page,
+                     pagerSource(std::make_unique<ReportPager>(table.t, table.data)));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_EQ(preview.state(), TfrmNetScapePreview::State::Generating);
+    EXPECT_FALSE(preview.button(QStringLiteral("btnSave"))->isEnabled());
+    EXPECT_FALSE(preview.button(QStringLiteral("btnPrint"))->isEnabled());
+    EXPECT_FALSE(preview.SaveFile(file, false));
+    EXPECT_FALSE(preview.SaveFile(dir.filePath(QStringLiteral("report.TXT")), true));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    while (preview.state() != TfrmNetScapePreview::State::Finished) QApplication::processEvents();
+    EXPECT_TRUE(preview.button(QStringLiteral("btnSave"))->isEnabled());
+    const int pages = preview.PageCount();
+    ASSERT_TRUE(preview.SaveFile(file, false));
+    EXPECT_TRUE(preview.button(QStringLiteral("btnSave"))->isEnabled());
+    const auto saved = LoadReportPages(file);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->pages.size(), pages);
+    for (int p : {0, pages - 1})
+        EXPECT_TRUE(textsOf(saved->pages[p]).contains(QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(pages))) << p;
+    // The last page ends with the total of every row.
+    EXPECT_TRUE(textsOf(saved->pages.last()).contains(QStringLiteral("675022500.00")));
 }
 
 TEST_F(PreviewPagerTest, RowsGrownByWrappedTextsArePagedAlikeWhenMadeOneAtATime) {

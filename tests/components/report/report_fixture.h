@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
+#include "components/report/library_functions.h"
 #include "components/report/report_data.h"
 
 namespace qvtest {
 
 // A file kept beside these tests.
 inline QString reportTestFile(const QString& name) { return QStringLiteral(QV_TEST_DATA_DIR "/") + name; }
+
+// A text file written in GBK, or "<missing>".
+inline QString readGbk(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
+    return qv::report::fromGbk(f.readAll());
+}
 
 // A purchase receipt of `lines` lines: line n is "螺丝 n", quantity n,
 // price 1.5, amount 1.5 n; the header and the account-set title beside it,

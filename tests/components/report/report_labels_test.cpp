@@ -11,16 +11,13 @@
 #include "components/report/report_functions.h"
 #include "components/report/report_labels.h"
 #include "components/report/template_file.h"
+#include "report_fixture.h"
 
 using namespace qv::report;
 
 namespace {
 
-QString readGbk(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
-    return fromGbk(f.readAll());
-}
+using qvtest::readGbk;
 
 ReportItem item(ItemKind kind, const QRectF& rect, const QString& text = QString()) {
     ReportItem it;

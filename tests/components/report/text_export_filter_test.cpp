@@ -8,6 +8,7 @@
 
 #include "components/report/library_functions.h"
 #include "components/report/text_export_filter.h"
+#include "report_fixture.h"
 
 using namespace qv::report;
 
@@ -20,11 +21,7 @@ FrameSides all() { return {true, true, true, true}; }
 // The character width of a 9-point page: the x of a 1-based column.
 double xOfColumn(int column) { return column * (9 * 254.0 / 72.0) / 1.7; }
 
-QString readGbk(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
-    return fromGbk(f.readAll());
-}
+using qvtest::readGbk;
 
 }  // namespace
 
