@@ -1,5 +1,7 @@
 #include "foundation/page_change_log.h"
 
+#include "foundation/shared_file_rights.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -106,13 +108,14 @@ bool PageChangeLog::open(const QString& databaseFile) {
     // A log no backup holds is what one cut short left: it goes first, so
     // that its records are not read for this one.
     removeStalePageChangeLog(databaseFile);
-    // Every user's program appends to it, whatever the umask of the one
-    // that made it: a commit that cannot append tells nothing, and the copy
-    // then starts again at each of its saves, which never ends while that
-    // user keeps saving.
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Every user who may write the set appends to it, whatever the umask of
+    // the program that made it: a commit that cannot append tells nothing,
+    // and the copy then starts again at each of its saves, which never ends
+    // while that user keeps saving. It takes the set's own rights and the
+    // folder's group, as every file the program makes beside a set does.
+    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return false;
-    ::fchmod(fd_, 0666);
+    giveSharedRights(path_, path_);
     lockLog(fd_, F_RDLCK);
     return true;
 }

@@ -320,7 +320,8 @@ TEST_F(LongJobTest, SavesElsewhereDuringABackupWaitForOneStepAtMost) {
     EXPECT_LT(steps[0] + 40, steps[1]);
 }
 
-// The backup's page log takes every user's records, whatever the umask of
+// The backup's page log takes the records of every user who may write the
+// set (it has the set's rights), whatever the umask of
 // the program that made it: a program of another system user that could
 // not append would tell nothing of its saves, and the copy would start
 // again at each of them without end.
@@ -330,6 +331,8 @@ TEST_F(LongJobTest, ABackupsPageLogTakesTheRecordsOfEveryUsersProgram) {
     DMData().open(session().AcctDataPath);
     growSet(100);
     DMData().close();
+    // The set as a shop's folder gives it: every user of the group writes it.
+    ASSERT_EQ(::chmod(QFile::encodeName(dataFile()).constData(), 0660), 0);
     BackupAtExit::firstStepPages = BackupAtExit::mostStepPages = 8;
     const QByteArray log = QFile::encodeName(dataFile() + "-pages");
     mode_t mode = 0;
@@ -341,7 +344,7 @@ TEST_F(LongJobTest, ABackupsPageLogTakesTheRecordsOfEveryUsersProgram) {
     const bool copied = BackupAtExit::copyTo(session().AcctDataPath, folder() + "/strict.QVB");
     ::umask(before);
     EXPECT_TRUE(copied) << msgs().lastText().toStdString();
-    EXPECT_EQ(mode, mode_t(0666));
+    EXPECT_EQ(mode, mode_t(0660));
 }
 
 // A save that finds the set held by another connection's write shows the
