@@ -11,7 +11,7 @@
 #include "documents/bill_reversal.h"
 #include "documents/bill_store.h"
 #include "documents/loaded_version.h"
-#include "foundation/database_wait.h"
+#include "support/held_elsewhere.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
 
@@ -54,18 +54,11 @@ protected:
     // the action's first try to get it, the other lets go and closes
     // `months` in turn: the action waited behind the close.
     void closeWhileWaiting(const QList<YearMonth>& months, const std::function<void()>& action) {
-        bool closed = false;
-        Transaction hold(other());
-        LockWait::waitHook() = [&](std::chrono::milliseconds, const QString&) {
-            if (closed) return;
-            closed = true;
-            hold.rollback();
+        const auto close = [&] {
             for (const YearMonth& m : months) EXPECT_TRUE(MonthClosing(other()).close(m));
             msgs().clear();
         };
-        action();
-        LockWait::waitHook() = nullptr;
-        EXPECT_TRUE(closed) << "the action never waited";
+        EXPECT_TRUE(qvtest::waitedBehind(other(), close, action)) << "the action never waited";
     }
     void reopen(const QList<YearMonth>& months) {
         for (auto m = months.crbegin(); m != months.crend(); ++m) ASSERT_TRUE(MonthClosing(other()).undo(*m));

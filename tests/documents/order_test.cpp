@@ -6,7 +6,7 @@
 #include "documents/document_query_kinds.h"
 #include "documents/order_bill.h"
 #include "foundation/common.h"
-#include "foundation/database_wait.h"
+#include "support/held_elsewhere.h"
 #include "sales_issue_fixture.h"
 
 using qv::OrderBill;
@@ -637,19 +637,12 @@ TEST_F(OrderTest, AnAdvanceWhoseMonthWasClosedWhileItsSaveWaitedIsToldTheClosedM
         for (const bool withAdvance : {false, true}) {
             const int orders = count(table), fundBills = count(funds);
             const double before = account("01");
-            bool closed = false;
-            other.begin();
-            qv::LockWait::waitHook() = [&](std::chrono::milliseconds, const QString&) {
-                if (closed) return;
-                closed = true;
-                other.rollback();
-                other.execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)");
-            };
             msgs().clear();
-            const QString no = add(side, header(side, withAdvance ? "300" : QString(), withAdvance ? "01" : QString()));
-            qv::LockWait::waitHook() = nullptr;
-            if (!closed) other.rollback();
-            EXPECT_TRUE(closed) << "the save never waited";
+            QString no;
+            EXPECT_TRUE(qvtest::waitedBehind(
+                other, [&] { other.execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)"); },
+                [&] { no = add(side, header(side, withAdvance ? "300" : QString(), withAdvance ? "01" : QString())); }))
+                << "the save never waited";
             if (withAdvance) {
                 EXPECT_TRUE(no.isEmpty());
                 EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此月数据已经月结,请将录单日期修改正确!")});

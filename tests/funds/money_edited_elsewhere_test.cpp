@@ -18,7 +18,7 @@
 #include "masterdata/codelist_kinds.h"
 #include "documents/bill_store.h"
 #include "foundation/connection_settings.h"
-#include "foundation/database_wait.h"
+#include "support/held_elsewhere.h"
 
 using qv::FundState;
 using qv::FundStore;
@@ -155,18 +155,7 @@ protected:
     // action's first try to get it, the other lets go and closes December
     // in `tables`: the action waited behind the close.
     void closeDecemberWhileWaiting(const QStringList& tables, const std::function<void()>& action) {
-        bool closed = false;
-        other_.begin();
-        qv::LockWait::waitHook() = [&](std::chrono::milliseconds, const QString&) {
-            if (closed) return;
-            closed = true;
-            other_.rollback();
-            markDecember(1, tables);
-        };
-        action();
-        qv::LockWait::waitHook() = nullptr;
-        if (!closed) other_.rollback();
-        EXPECT_TRUE(closed) << "the action never waited";
+        EXPECT_TRUE(qvtest::waitedBehind(other_, [&] { markDecember(1, tables); }, action)) << "the action never waited";
     }
 
     qv::Database other_;
