@@ -149,7 +149,10 @@ bool BillAudit::audit(const QString& billNo, const LoadedVersion& listed) {
         loaded.require(db_, billNo);
         if (master.isEmpty() || text(master, "CheckStr") == kAuditedMark) throw BillRefused();
         const bool postNow = !isTrue(rowValue(master, QStringLiteral("isRk"))) && session().PostOnAudit;
-        if (postNow && kind_.index != DocumentQueryKind::Assembly && monthClosed(master)) throw BillRefused();
+        // Its month closed meanwhile (a close passes the listed version)
+        // stops a posting audit.
+        if (postNow && kind_.index != DocumentQueryKind::Assembly && monthClosed(master))
+            throw BillStale(QStringLiteral("单据已经月结,不能修改!"));
         if (postNow && kind_.index != DocumentQueryKind::Assembly) {
             QList<Row> lines = storedLines(billNo);
             // With negative stock forbidden, lines that would take a
@@ -209,6 +212,8 @@ bool BillAudit::unaudit(const QString& billNo, const LoadedVersion& listed) {
         master = storedMaster(billNo);
         loaded.require(db_, billNo);
         if (master.isEmpty() || text(master, "CheckStr") != kAuditedMark) throw BillRefused();
+        // Its month closed meanwhile (a close passes the listed version).
+        if (monthClosed(master)) throw BillStale(QStringLiteral("单据已经月结,不能修改!"));
         const bool undoNow = session().PostOnAudit && isTrue(rowValue(master, QStringLiteral("isRk")));
         if (undoNow && kind_.index != DocumentQueryKind::Assembly) {
             // What the lines' ledger rows recorded is taken back below: with

@@ -67,7 +67,7 @@ bool billDateAccepted(Database& db, const QDate& date) {
         return false;
     }
     if (!IsMonthOpen(db, date)) {
-        ShowInfoMsg(QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
+        ShowInfoMsg(kClosedMonthDateText);
         return false;
     }
     if (date > s.workDay()) {

@@ -141,6 +141,9 @@ QString BillReversal::reverse(const QString& billNo, const LoadedVersion& listed
     QString newNo;
     try {
         Transaction t(db_);
+        // The reversal moves the stock on the business date: its month may
+        // have been closed elsewhere since the session last looked.
+        requireOpenMonth(db_, session().workDay(), monthClosedText(session().workDay()));
         master = reader.storedMaster(billNo);
         loaded.require(db_, billNo);
         if (master.isEmpty() || !text(master, "ChongNo").isEmpty()) throw DbError(QStringLiteral("单据已被改动"));

@@ -233,7 +233,7 @@ bool BillStore::dateMonthAccepted(const Row& master) {
     const QDate d = BillDate(master);
     const QDate start = session().BooksStartDate.date();
     if (d.isValid() && (!start.isValid() || d >= start) && !IsMonthOpen(db_, d)) {
-        ShowInfoMsg(QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
+        ShowInfoMsg(kClosedMonthDateText);
         return false;
     }
     return true;
@@ -429,11 +429,10 @@ bool BillStore::Save(BillState state, const QString& editNo, Row& master, QList<
         QStringList written;
         for (auto it = master.cbegin(); it != master.cend(); ++it)
             if (!before.contains(it.key()) || before.value(it.key()) != it.value()) written << it.key();
-        // The document's own date must lie in an open month.
-        if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms")) && FollowsItsMonth()) {
-            const QDate d = parseDate(rowValue(master, QStringLiteral("Dates")));
-            if (d.isValid() && !IsMonthOpen(db_, d)) throw BillRefused(QStringLiteral("月份已经月结"));
-        }
+        // The document's own date must lie in an open month: another
+        // program may have closed it while this save waited for the set.
+        if (db_.hasColumn(tables_.masterTable, QStringLiteral("Confirms")) && FollowsItsMonth())
+            requireOpenMonth(db_, parseDate(rowValue(master, QStringLiteral("Dates"))));
         writeMaster(state, editNo, master, written);
         // The version now stored is the window's: its next save or delete
         // compares with this stamp.

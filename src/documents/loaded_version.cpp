@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <exception>
 
+#include "foundation/data_modules.h"
 #include "foundation/failure_text.h"
 #include "foundation/messages.h"
 #include "foundation/schema.h"
@@ -33,6 +34,10 @@ QString failedWriteText(const QString& failureLine) {
     } catch (...) {
     }
     return currentFailureText(failureLine);
+}
+
+void requireOpenMonth(Database& db, const QDate& date, const QString& text) {
+    if (date.isValid() && !IsMonthOpen(db, date)) throw BillStale(text);
 }
 
 LoadedVersion::LoadedVersion(QString table, QString keyField, QString number, QString stamp)

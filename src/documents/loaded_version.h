@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -44,6 +45,15 @@ private:
 // another program held the set for the whole busy wait or the file cannot
 // be reached (currentFailureText).
 QString failedWriteText(const QString& failureLine);
+
+// What a document dated in a closed month is refused with, also when the
+// month was closed elsewhere while its save waited.
+inline const QString kClosedMonthDateText = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+// Inside a document's write transaction, under the write lock: throws
+// BillStale with `text` (kClosedMonthDateText unless given) when `date`'s
+// month is closed, as another program may have closed it since the checks
+// before the transaction.
+void requireOpenMonth(Database& db, const QDate& date, const QString& text = kClosedMonthDateText);
 
 // The version of a stored document a window loaded: the table and key
 // column it lives in, its number and the stamp of its master row

@@ -134,7 +134,7 @@ OrderBill::AdvanceMonth OrderBill::advanceMonth(const BillContext& ctx) {
     }
     // The advance's fund bill takes the order's date.
     if (present && header.date.isValid() && !IsMonthOpen(db, header.date))
-        out.refusal = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+        out.refusal = kClosedMonthDateText;
     return out;
 }
 

@@ -46,6 +46,8 @@ BankTransferStore::SaveResult BankTransferStore::Save(const BankTransfer& in, QS
     QString no;
     try {
         Transaction transaction(db_);
+        // Another program may have closed the month while this save waited.
+        requireOpenMonth(db_, in.date);
         no = NextFundBillNo(db_, kTable, s.workDay(), QStringLiteral("YH"));
         db_.execute(QStringLiteral("INSERT INTO GoodsBank (FundBillNo, Dates, Sums, AccountNo1, AccountNo2, Clerk, "
                                    "OriginalNo, Operator, Remarks) VALUES (:no, :d, :s, :a1, :a2, :c, :o, :u, :r)"),
@@ -111,9 +113,11 @@ BankTransferStore::DeleteResult BankTransferStore::Delete(const QString& shownNo
         const Row stored = db_.row(QStringLiteral("SELECT FundBillNo, Sums, AccountNo1, AccountNo2, Confirms, VerStamp "
                                                   "FROM GoodsBank WHERE FundBillNo = :no"),
                                    {{QStringLiteral("no"), shownNo}});
+        // Closed meanwhile (the close renewed the stamp): told as such.
+        if (!stored.isEmpty() && isTrue(stored.value(QStringLiteral("Confirms"))))
+            throw BillStale(QStringLiteral("单据已经月结,不能删除!"));
         shown_.require(db_, shownNo);
-        if (stored.isEmpty() || isTrue(stored.value(QStringLiteral("Confirms"))))
-            throw FundRefused(QStringLiteral("单据不可删除"));
+        if (stored.isEmpty()) throw FundRefused(QStringLiteral("单据不可删除"));
         const QString no = stored.value(QStringLiteral("FundBillNo")).toString();
         const double amount = stored.value(QStringLiteral("Sums")).toDouble();
         stock_.AdjustAccountBalance(TQVExportStock::Add, stored.value(QStringLiteral("AccountNo1")).toString(), amount);

@@ -98,6 +98,9 @@ bool FundStore::Save(FundState state, const QString& editNo) {
         StoreLines(ctx);
         // The version now stored is the one the window shows.
         saved = StoredMaster(ctx.fundBillNo);
+        // Its date in an open month, as stored: another program may have
+        // closed the month while this save waited for the set.
+        requireOpenMonth(db_, parseDate(rowValue(saved, QStringLiteral("Dates"))));
         transaction.commit();
         CurFundBillNo = ctx.fundBillNo;
         rememberShown(saved);
@@ -128,8 +131,11 @@ FundStore::DeleteResult FundStore::Delete(const QString& editNo) {
         ctx.fundBillNo = editNo;
         // What is taken back is the document as stored now.
         ctx.stored = StoredMaster(editNo);
+        // Its month closed meanwhile (the close renewed its stamp) is told
+        // as such.
+        if (!ctx.stored.isEmpty() && monthClosed(ctx.stored)) throw BillStale(QStringLiteral("单据已经月结,不能删除!"));
         shown_.require(db_, editNo);
-        if (ctx.stored.isEmpty() || monthClosed(ctx.stored)) throw FundRefused(QStringLiteral("单据不可删除"));
+        if (ctx.stored.isEmpty()) throw FundRefused(QStringLiteral("单据不可删除"));
         UndoFundBill(ctx);
         const Params no{{QStringLiteral("no"), editNo}};
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :no").arg(quotedIdentifier(tables_.detailTable),

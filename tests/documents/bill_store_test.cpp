@@ -261,11 +261,12 @@ TEST_F(BillStoreTest, SaveRefusedWhenTheDocumentCannotChangeAnyMore) {
         c.undo();
         EXPECT_EQ(snapshot(), before);
     }
-    // A new document dated in a closed month is not stored either.
+    // A new document dated in a closed month is not stored either, and
+    // told why.
     closeMonth(2026, 11);
     msgs().clear();
     EXPECT_TRUE(addReceipt(bill, {billLine("G1", "CK1", 1, 1)}, QDate(2026, 11, 30)).isEmpty());
-    EXPECT_EQ(msgs().texts(), QStringList{kSaveFailed});
+    EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此月数据已经月结,请将录单日期修改正确!")});
     EXPECT_EQ(snapshot(), before);
 }
 

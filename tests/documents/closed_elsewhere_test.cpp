@@ -11,6 +11,7 @@
 #include "documents/bill_reversal.h"
 #include "documents/bill_store.h"
 #include "documents/loaded_version.h"
+#include "foundation/database_wait.h"
 #include "foundation/schema.h"
 #include "foundation/session.h"
 
@@ -22,6 +23,7 @@ namespace {
 const QString kStale = QStringLiteral("单据已被其他用户修改,请重新打开后再修改");
 const QString kDeleted = QStringLiteral("单据已被其他用户删除!");
 const QString kMonthClosed = QStringLiteral("单据已经月结,不能修改!");
+const QString kClosedMonthDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
 const Row kNovember{{"Dates", "2026-11-20"}};
 
 class ClosedElsewhereTest : public qvtest::DocFixture {
@@ -47,6 +49,26 @@ protected:
     void closeNovemberElsewhere() {
         ASSERT_TRUE(MonthClosing(other()).close({2026, 11}));
         msgs().clear();
+    }
+    // Runs `action` here while the other workstation holds the set; at
+    // the action's first try to get it, the other lets go and closes
+    // `months` in turn: the action waited behind the close.
+    void closeWhileWaiting(const QList<YearMonth>& months, const std::function<void()>& action) {
+        bool closed = false;
+        Transaction hold(other());
+        LockWait::waitHook() = [&](std::chrono::milliseconds, const QString&) {
+            if (closed) return;
+            closed = true;
+            hold.rollback();
+            for (const YearMonth& m : months) EXPECT_TRUE(MonthClosing(other()).close(m));
+            msgs().clear();
+        };
+        action();
+        LockWait::waitHook() = nullptr;
+        EXPECT_TRUE(closed) << "the action never waited";
+    }
+    void reopen(const QList<YearMonth>& months) {
+        for (auto m = months.crbegin(); m != months.crend(); ++m) ASSERT_TRUE(MonthClosing(other()).undo(*m));
     }
     QString stamp(int kind, const QString& no) {
         return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = :b")
@@ -278,6 +300,81 @@ TEST_F(ClosedElsewhereTest, OnlyTheMonthMarkOfAStampPassesAsCurrent) {
     }
     db().execute("DELETE FROM GoodsOut");
     EXPECT_EQ(LoadedVersion("GoodsOut", "BillNo", "XS1", "a1").passingMonthMarks().standing(db(), "XS1"), S::Deleted);
+}
+
+// A new document whose month the other workstation closed while this
+// save waited for the set is refused as one dated in a closed month,
+// nothing of it written; every kind of document, orders too.
+TEST_F(ClosedElsewhereTest, ANewBillWhoseMonthWasClosedWhileItsSaveWaitedIsToldTheClosedMonth) {
+    const Row line{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"},
+                   {"Quantity", 2},   {"Price", 9},          {"Sums", 18}};
+    QList<BillTables> tables;
+    QStringList modules;
+    for (const DocumentQueryKind& k : documentQueryKinds()) {
+        tables << BillTables{k.masterTable, k.lineTable, "BillNo"};
+        modules << k.moduleId;
+    }
+    tables << BillTables{"GoodsOutOrder", "DetailOutOrder", "BillNo"} << BillTables{"GoodsInOrder", "DetailInOrder", "BillNo"};
+    modules << "FrmOrderOut" << "FrmOrderIn";
+    for (int i = 0; i < tables.size(); ++i) {
+        const BillTables& t = tables[i];
+        SCOPED_TRACE(t.masterTable.toStdString());
+        BillStore here(db(), t, modules[i]);
+        const QString before = stockText();
+        const int ledger = count("GsInOutDlt"), masters = count(t.masterTable), lines = count(t.detailTable);
+        Row m = kNovember;
+        QList<Row> ls{line};
+        msgs().clear();
+        closeWhileWaiting({{2026, 11}}, [&] { EXPECT_FALSE(here.Save(BillState::Add, QString(), m, ls)); });
+        EXPECT_EQ(msgs().texts(), QStringList{kClosedMonthDate});
+        EXPECT_EQ(count(t.masterTable), masters);
+        EXPECT_EQ(count(t.detailTable), lines);
+        EXPECT_EQ(count("GsInOutDlt"), ledger);
+        EXPECT_EQ(stockText(), before);
+        reopen({{2026, 11}});
+    }
+}
+
+// Audit, un-audit and reversal that waited behind a close of the month they
+// would post into are told the closed month, nothing posted.
+TEST_F(ClosedElsewhereTest, AuditUnauditAndReversalThatWaitedBehindAClosingAreToldTheClosedMonth) {
+    const Row line{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"Quantity", 2}, {"Price", 9}, {"Sums", 18}};
+    const int kind = K::SalesIssue;
+    BillAudit here(db(), kind);
+    document(kind, "XS1", {line}, kNovember);  // to be audited
+    document(kind, "XS2", {line}, kNovember);  // audited, to be un-audited
+    document(kind, "XS3", {line}, {{"Dates", "2026-12-01"}});  // audited, to be reversed
+    ASSERT_TRUE(here.audit("XS2"));
+    ASSERT_TRUE(here.audit("XS3"));
+    const QString stockBefore = stockText();
+    const int ledger = count("GsInOutDlt");
+    const QList<YearMonth> november{{2026, 11}}, toDecember{{2026, 11}, {2026, 12}};
+
+    msgs().clear();
+    closeWhileWaiting(november, [&] { EXPECT_FALSE(here.audit("XS1", here.listedVersion(here.storedMaster("XS1")))); });
+    EXPECT_EQ(msgs().texts(), QStringList{kMonthClosed});
+    EXPECT_EQ(here.storedMaster("XS1").value("CheckStr").toString(), "未审核");
+    reopen(november);
+
+    msgs().clear();
+    closeWhileWaiting(november, [&] { EXPECT_FALSE(here.unaudit("XS2", here.listedVersion(here.storedMaster("XS2")))); });
+    EXPECT_EQ(msgs().texts(), QStringList{kMonthClosed});
+    EXPECT_EQ(here.storedMaster("XS2").value("CheckStr").toString(), "已审核");
+    reopen(november);
+
+    // The reversal posts on the business date, in December.
+    msgs().clear();
+    BillReversal reversal(db(), kind);
+    closeWhileWaiting(toDecember, [&] {
+        EXPECT_TRUE(reversal.reverse("XS3", here.listedVersion(here.storedMaster("XS3"))).isEmpty());
+    });
+    EXPECT_EQ(msgs().texts(), QStringList{"2026年12月已经月结,不能再录入数据!"});
+    EXPECT_TRUE(here.storedMaster("XS3").value("ChongNo").toString().isEmpty());
+    reopen(toDecember);
+
+    EXPECT_EQ(stockText(), stockBefore);
+    EXPECT_EQ(count("GsInOutDlt"), ledger);
+    EXPECT_TRUE(stockHolds());
 }
 
 }  // namespace

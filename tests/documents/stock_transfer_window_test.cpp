@@ -249,4 +249,27 @@ TEST_F(TransferWindowTest, ATransferPrintsWithBothWarehouseNames) {
     EXPECT_TRUE(db().row(w_->printJob().master.sql, job.master.params).value(QStringLiteral("总金额")).isNull());
 }
 
+// 修改 puts the focus into the out-warehouse, which then shows its code
+// for editing, as every lookup edit entered does (the supplier of a
+// receipt alike); the in-warehouse shows its name. Leaving one for the
+// other turns the code back into the name.
+TEST_F(TransferWindowTest, EditingShowsTheCodeOfTheWarehouseEnteredAndTheNameOfTheOther) {
+    db().execute("UPDATE Storage SET Name = '门市仓' WHERE Id = 'CK1'");
+    db().execute("UPDATE Storage SET Name = '总仓' WHERE Id = 'CK2'");
+    savedAndShown("Remark = Remark");
+    QApplication::setActiveWindow(w_);
+    EXPECT_EQ(w_->EditStorageOut->text(), QStringLiteral("门市仓"));
+    EXPECT_EQ(w_->EditStorageIn->text(), QStringLiteral("总仓"));
+    w_->BtEdit->click();
+    ASSERT_EQ(QApplication::focusWidget(), w_->EditStorageOut);
+    EXPECT_EQ(w_->EditStorageOut->text(), "CK1");
+    EXPECT_EQ(w_->EditStorageIn->text(), QStringLiteral("总仓"));
+    w_->EditStorageIn->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w_->EditStorageOut->text(), QStringLiteral("门市仓"));
+    EXPECT_EQ(w_->EditStorageOut->Hint(), "CK1");
+    EXPECT_EQ(w_->EditStorageIn->text(), "CK2");
+    w_->EditClerk->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w_->EditStorageIn->text(), QStringLiteral("总仓"));
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "masterdata/codelist_kinds.h"
 #include "documents/bill_store.h"
 #include "foundation/connection_settings.h"
+#include "foundation/database_wait.h"
 
 using qv::FundState;
 using qv::FundStore;
@@ -135,6 +136,37 @@ protected:
         d.no = d.owner->store().CurFundBillNo;
         ASSERT_TRUE(d.clerk->show(d.no));
         ASSERT_TRUE(save(*d.owner, FundState::Edit, d.no, 90)) << msgs().lastText().toStdString();
+    }
+
+    // December closed (1) or reopened (0) at the other workstation, as the
+    // close and its undo mark the month's documents in `tables` (admin's
+    // MonthClosing, which this program does not link).
+    void markDecember(int closed, const QStringList& tables) {
+        if (closed)
+            other_.execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)");
+        else
+            other_.execute("DELETE FROM Monstat WHERE Years = 2026 AND Months = 12");
+        for (const QString& table : tables)
+            other_.execute(QStringLiteral("UPDATE %1 SET Confirms = :c, %2 = %3 WHERE Dates LIKE '2026-12-%'")
+                               .arg(table, QString::fromLatin1(qv::kVerStampColumn), qv::monthMarkedStampSql(":c")),
+                           {{"c", closed}});
+    }
+    // Runs `action` here while the other workstation holds the set; at the
+    // action's first try to get it, the other lets go and closes December
+    // in `tables`: the action waited behind the close.
+    void closeDecemberWhileWaiting(const QStringList& tables, const std::function<void()>& action) {
+        bool closed = false;
+        other_.begin();
+        qv::LockWait::waitHook() = [&](std::chrono::milliseconds, const QString&) {
+            if (closed) return;
+            closed = true;
+            other_.rollback();
+            markDecember(1, tables);
+        };
+        action();
+        qv::LockWait::waitHook() = nullptr;
+        if (!closed) other_.rollback();
+        EXPECT_TRUE(closed) << "the action never waited";
     }
 
     qv::Database other_;
@@ -289,18 +321,8 @@ TEST_F(MoneyEditedElsewhereTest, EditingAChangedClosedOrDeletedMoneyDocumentIsTo
 // refused as changed.
 TEST_F(MoneyEditedElsewhereTest, AMonthClosedAndReopenedElsewhereChangesNoMoneyDocument) {
     using Standing = qv::LoadedVersion::Standing;
-    // As the close and its undo mark the month's documents (admin's
-    // MonthClosing, which this program does not link).
     const auto closeAndReopen = [&](const QString& table) {
-        for (const int closed : {1, 0}) {
-            if (closed)
-                other_.execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)");
-            else
-                other_.execute("DELETE FROM Monstat WHERE Years = 2026 AND Months = 12");
-            other_.execute(QStringLiteral("UPDATE %1 SET Confirms = :c, %2 = %3 WHERE Dates LIKE '2026-12-%'")
-                               .arg(table, QString::fromLatin1(qv::kVerStampColumn), qv::monthMarkedStampSql(":c")),
-                           {{"c", closed}});
-        }
+        for (const int closed : {1, 0}) markDecember(closed, {table});
     };
     for (const Kind& k : kinds()) {
         SCOPED_TRACE(k.name);
@@ -396,6 +418,58 @@ TEST_F(MoneyEditedElsewhereTest, ASaveThatWaitedOutAnotherWorkstationSaysTheSetI
     // Once the other lets go, the same saves go through.
     msgs().clear();
     for (const Case& c : cases) EXPECT_TRUE(c.save()) << c.what << " " << msgs().lastText().toStdString();
+}
+
+// The other workstation closes December while a save or delete here
+// waits for the set: a new document is refused as dated in a closed month,
+// a delete as of a closed month, nothing written or taken back.
+TEST_F(MoneyEditedElsewhereTest, AMoneyDocumentWhoseMonthWasClosedWhileItsSaveWaitedIsToldTheClosedMonth) {
+    const QString closedDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+    const QString closedDelete = QStringLiteral("单据已经月结,不能删除!");
+    const QString question = QStringLiteral("是否确定删除此单据？");
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<MoneyWindow> w = k.open(db());
+        const QString table = w->store().MasterTable();
+        ASSERT_TRUE(save(*w, FundState::Add, qv::kNewFundBillNo, 100)) << msgs().lastText().toStdString();
+        const QString shown = w->store().CurFundBillNo;
+        const int documents = count(table);
+        const double balance = accountBalance("A");
+        msgs().clear();
+        closeDecemberWhileWaiting({table}, [&] { EXPECT_FALSE(save(*w, FundState::Add, qv::kNewFundBillNo, 50)); });
+        markDecember(0, {table});
+        ASSERT_TRUE(w->show(shown));
+        closeDecemberWhileWaiting({table}, [&] { EXPECT_EQ(w->store().Delete(shown), FundStore::DeleteResult::Failed); });
+        EXPECT_EQ(msgs().texts(), (QStringList{closedDate, question, closedDelete}));
+        EXPECT_EQ(count(table), documents);
+        EXPECT_DOUBLE_EQ(accountBalance("A"), balance);
+        markDecember(0, {table});
+        EXPECT_TRUE(moneyHolds());
+    }
+
+    qv::BankTransferStore transfers(db());
+    qv::BankTransfer t;
+    t.date = QDate(2026, 12, 10);
+    t.amountText = "100";
+    t.fromAccount = "A";
+    t.toAccount = "B";
+    QString shown;
+    ASSERT_EQ(transfers.Save(t, &shown), qv::BankTransferStore::SaveResult::Saved);
+    const double from = accountBalance("A");
+    msgs().clear();
+    closeDecemberWhileWaiting({"GoodsBank"}, [&] {
+        EXPECT_EQ(transfers.Save(t), qv::BankTransferStore::SaveResult::Failed);
+    });
+    markDecember(0, {"GoodsBank"});
+    ASSERT_TRUE(transfers.Load(shown));
+    closeDecemberWhileWaiting({"GoodsBank"}, [&] {
+        EXPECT_EQ(transfers.Delete(shown), qv::BankTransferStore::DeleteResult::Failed);
+    });
+    EXPECT_EQ(msgs().texts(), (QStringList{closedDate, question, closedDelete}));
+    EXPECT_EQ(count("GoodsBank"), 1);
+    EXPECT_DOUBLE_EQ(accountBalance("A"), from);
+    markDecember(0, {"GoodsBank"});
+    EXPECT_TRUE(moneyHolds());
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 // Opening a session after login, and closing the main window.
+#include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
+#include "foundation/set_in_use.h"
 #include "shell/main_window.h"
 #include "foundation/session.h"
 #include "shell/startup_exit.h"
 #include "shell/startup_session.h"
+#include "shell/wait_windows_ui.h"
+#include "support/filesystem_as.h"
 #include "support/fixture.h"
 
 using namespace qv;
@@ -258,4 +266,106 @@ TEST_F(SessionExitTest, AnotherProgramHoldingTheSetAtExitStillGetsTheBackupOffer
     other.close();
     EXPECT_TRUE(logRows().isEmpty());
     DMData().open(session().AcctDataPath);
+}
+
+// Another program holds the shared set past the busy wait while this one
+// exits: its writing transaction, a long read that keeps the exit's commit
+// waiting, or a month close that the exit's writes wait for to its end.
+// However the exit's writes end, the in-use mark goes with the program,
+// the wait windows shown or not.
+TEST_F(SessionExitTest, AnExitWhoseWritesWaitedOutAnotherProgramLeavesNoMark) {
+    enum class Hold { Write, Read, LongJob };
+    struct Case {
+        const char* what;
+        Hold hold;
+        bool waitWindows;
+    } cases[] = {
+        {"a write, no wait windows", Hold::Write, false}, {"a write", Hold::Write, true},
+        {"a long read", Hold::Read, true},                {"a month close", Hold::LongJob, true},
+    };
+    DMData().close();
+    FilesystemAs network(kNfs);
+    const QString folder = session().AcctDataPath;
+    const auto marks = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.inuse"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    };
+    // Long enough for the wait to be shown.
+    LockWait::busyWait = 2 * kShowLockWaitAfter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.waitWindows) installDatabaseWaitWindows();
+        DMData().open(folder);
+        session().PromptBackupOnExit = true;
+        ASSERT_EQ(marks().size(), 1) << marks().join(' ').toStdString();
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false, waitedOut = false, waitedPast = false, exitOver = false;
+        LockWait::waitHook() = [&](std::chrono::milliseconds waited, const QString&) {
+            std::lock_guard lock(mutex);
+            waitedOut = waitedOut || waited >= LockWait::busyWait;
+            waitedPast = waitedPast || waited >= 2 * LockWait::busyWait;
+            changed.notify_all();
+        };
+        std::thread elsewhere([&] {
+            Database other;
+            other.open(file_);
+            if (c.hold == Hold::Read) {
+                other.exec(QStringLiteral("BEGIN"));
+                other.scalar(QStringLiteral("SELECT count(*) FROM SystemLog"));
+            } else {
+                other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                other.execute(QStringLiteral("UPDATE AcctInfo SET CorpName = 'other'"));
+            }
+            std::unique_ptr<SetInUseMark> job;
+            if (c.hold == Hold::LongJob) {
+                job = std::make_unique<SetInUseMark>();
+                EXPECT_TRUE(job->acquire(folder, SetInUseMark::Kind::Job));
+                setMarkActivity(folder, QStringLiteral("月结"));
+            }
+            std::unique_lock lock(mutex);
+            holding = true;
+            changed.notify_all();
+            // A long job holds the set until the exit has waited past the
+            // busy wait; anything else until the exit is over.
+            changed.wait_for(lock, std::chrono::seconds(60),
+                             [&] { return exitOver || (c.hold == Hold::LongJob && waitedPast); });
+            lock.unlock();
+            setMarkActivity(folder, QString());
+            job.reset();
+            other.exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(60), [&] { return holding; });
+        }
+        int backups = 0;
+        TFrmMain::backupAtExitDialog() = [&](QWidget*) { ++backups; };
+        msgs().clear();
+        {
+            TFrmMain w;  // never shown: only the close runs
+            msgs().answerYes();
+            EXPECT_TRUE(w.close());
+        }
+        QStringList shown;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible()) shown << t->metaObject()->className() + QStringLiteral(" ") + t->objectName();
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
+        // As the program's end does after its event loop.
+        DMData().close();
+        {
+            std::lock_guard lock(mutex);
+            exitOver = true;
+            changed.notify_all();
+        }
+        elsewhere.join();
+        LockWait::waitHook() = nullptr;
+        setDatabaseWaitView(nullptr);
+        EXPECT_TRUE(waitedOut) << "the exit never waited out the busy wait";
+        EXPECT_EQ(backups, 1);
+        EXPECT_TRUE(marks().isEmpty()) << marks().join(' ').toStdString() << " / " << msgs().texts().join('|').toStdString();
+    }
+    LockWait::busyWait = kBusyWait;
+    DMData().open(folder);
 }
