@@ -216,8 +216,10 @@ void OrderBill::WriteMaster(BillContext& ctx) {
     const QString remark = QStringLiteral("订单") + ctx.billNo;
     const QString account = header.accountNo;
 
+    // Under the write lock: the advance's month may have been closed
+    // elsewhere while this save waited; told as the checks before tell it.
     const AdvanceMonth month = advanceMonth(ctx);
-    if (!month.refusal.isEmpty()) throw BillRefused(month.refusal);
+    if (!month.refusal.isEmpty()) throw BillStale(month.refusal);
     // An advance that set-offs have spent is not taken back below what they
     // spent: the bills would stay paid by nothing. The balances of the
     // partners this save moves, as they were, against what they become.

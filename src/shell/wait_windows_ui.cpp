@@ -202,8 +202,8 @@ void runWhilePainting(const std::function<void(const std::function<void(int)>& p
                       const std::function<void(int)>& shown) {
     if (!onApplicationThread()) {
         job([&shown](int p) {
-            if (jobProgressHook()) jobProgressHook()(p);
             if (shown) shown(p);
+            if (jobProgressHook()) jobProgressHook()(p);
         });
         return;
     }
@@ -223,9 +223,9 @@ void runWhilePainting(const std::function<void(const std::function<void(int)>& p
     std::thread worker([&] {
         try {
             job([&](int p) {
-                if (jobProgressHook()) jobProgressHook()(p);
                 latest = p;
                 if (!passing.exchange(true)) QMetaObject::invokeMethod(&receiver, pass, Qt::QueuedConnection);
+                if (jobProgressHook()) jobProgressHook()(p);
             });
         } catch (...) {
             failure = std::current_exception();

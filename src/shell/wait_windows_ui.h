@@ -27,8 +27,9 @@ void turnEventLoopWithoutInput();
 // event loop as it goes (KeepPainting).
 void installDatabaseWaitWindows();
 
-// Called on the job's thread each time the job reports progress, before
-// the figure is passed on (tests hold a job there).
+// Called on the job's thread each time the job reports progress, once the
+// figure is on its way to the window (tests hold a job there until the
+// window has shown it).
 std::function<void(int)>& jobProgressHook();
 
 }  // namespace qv

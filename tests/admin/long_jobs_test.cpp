@@ -56,6 +56,12 @@ public:
         const int until = turns_ + n;
         return turned_.wait_for(lock, std::chrono::seconds(20), [&] { return turns_ >= until; });
     }
+    // On a job's thread: true once a turn has found `seen` true (what the
+    // look saw); false when none did within 20 s.
+    bool waitUntil(const std::function<bool()>& seen) {
+        std::unique_lock lock(mutex_);
+        return turned_.wait_for(lock, std::chrono::seconds(20), seen);
+    }
     int turns() {
         std::lock_guard lock(mutex_);
         return turns_;
@@ -146,21 +152,32 @@ TEST_F(LongJobTest, TheRepairsWindowShowsItsLabelAndMovingBarWhileTheLoopTurns) 
         int bar;
     };
     QList<Look> looks;
+    // What the looks saw of the bar: within the compaction (20..40) and
+    // within the passes (40..100).
+    std::atomic<bool> sawCompacting{false}, sawPassing{false};
     LoopTurns turns([&] {
-        if (TFrmShowProcMess* w = repairWindow(); w && w->isVisible())
+        if (TFrmShowProcMess* w = repairWindow(); w && w->isVisible()) {
             looks.append({w->isVisible(), w->Lb->text(), w->PB->value()});
+            const int bar = w->PB->value();
+            if (bar > 20 && bar < 40) sawCompacting = true;
+            if (bar > 40 && bar < 100) sawPassing = true;
+        }
     });
     std::atomic<bool> turnedInCompaction{false}, turnedInCheck{false}, turnedInPasses{false};
     AcctFileMaintenance::stepHook() = [&](AcctFileMaintenance::Step step) {
         if (step == AcctFileMaintenance::Step::CopyWritten) turnedInCompaction = turns.waitFor(3);
     };
     // The compaction's figures (0..100) before the passes' (40..100 of the
-    // bar), each waited for until the window has shown it.
+    // bar): from half-way through each the job waits until the window has
+    // shown a figure of it (one reaches the window at a later turn of the
+    // loop, whenever a loaded machine gives it one).
     bool compactionOver = false;
     jobProgressHook() = [&](int p) {
-        if (!compactionOver && p >= 50 && p < 100 && !turnedInCheck) turnedInCheck = turns.waitFor(3);
+        if (!compactionOver && p >= 50 && p < 100 && !turnedInCheck)
+            turnedInCheck = turns.waitUntil([&] { return sawCompacting.load(); });
         if (!compactionOver && p == 100) compactionOver = true;
-        if (compactionOver && p >= 60 && !turnedInPasses) turnedInPasses = turns.waitFor(3);
+        if (compactionOver && p >= 60 && !turnedInPasses)
+            turnedInPasses = turns.waitUntil([&] { return sawPassing.load(); });
     };
     AcctFileCommands::repair(nullptr);
     turns.stop();
@@ -535,12 +552,16 @@ TEST_F(LongJobTest, ARestoreShowsHowMuchIsCopied) {
     bool ended = false;
     AcctFileCommands::endProgram() = [&] { ended = true; };
     QList<int> bars;
+    std::atomic<int> seen{-1};
     LoopTurns turns([&] {
-        if (TFrmShowMess* w = FrmShowMess(); w && w->PB->isVisible()) bars << w->PB->value();
+        if (TFrmShowMess* w = FrmShowMess(); w && w->PB->isVisible()) {
+            bars << w->PB->value();
+            seen = w->PB->value();
+        }
     });
     // Each figure of the copy waited for until the window has shown it.
     jobProgressHook() = [&](int p) {
-        if (p > 0 && p < 95) turns.waitFor(2);
+        if (p > 0 && p < 95) turns.waitUntil([&] { return seen.load() == p; });
     };
     msgs().answer(Messages::Button::Ok);
     AcctFileCommands::restore(nullptr);

@@ -304,7 +304,7 @@ TEST_F(ClosedElsewhereTest, OnlyTheMonthMarkOfAStampPassesAsCurrent) {
 
 // A new document whose month the other workstation closed while this
 // save waited for the set is refused as one dated in a closed month,
-// nothing of it written; every kind of document, orders too.
+// nothing of it written; every kind of stock document.
 TEST_F(ClosedElsewhereTest, ANewBillWhoseMonthWasClosedWhileItsSaveWaitedIsToldTheClosedMonth) {
     const Row line{{"GoodsId", "G1"}, {"StorageNo", "CK1"}, {"StorageNo1", "CK1"}, {"StorageNo2", "CK2"},
                    {"Quantity", 2},   {"Price", 9},          {"Sums", 18}};
@@ -314,8 +314,6 @@ TEST_F(ClosedElsewhereTest, ANewBillWhoseMonthWasClosedWhileItsSaveWaitedIsToldT
         tables << BillTables{k.masterTable, k.lineTable, "BillNo"};
         modules << k.moduleId;
     }
-    tables << BillTables{"GoodsOutOrder", "DetailOutOrder", "BillNo"} << BillTables{"GoodsInOrder", "DetailInOrder", "BillNo"};
-    modules << "FrmOrderOut" << "FrmOrderIn";
     for (int i = 0; i < tables.size(); ++i) {
         const BillTables& t = tables[i];
         SCOPED_TRACE(t.masterTable.toStdString());

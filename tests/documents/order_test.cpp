@@ -6,6 +6,7 @@
 #include "documents/document_query_kinds.h"
 #include "documents/order_bill.h"
 #include "foundation/common.h"
+#include "foundation/database_wait.h"
 #include "sales_issue_fixture.h"
 
 using qv::OrderBill;
@@ -620,6 +621,49 @@ TEST_F(OrderTest, AnOrderThatABillNamesIsNotDeleted) {
         ASSERT_TRUE(deleteOrder(third));
         EXPECT_TRUE(stockHolds());
     }
+}
+
+// Another workstation closes December while an order's save here waits
+// for the set: an order without an advance is saved all the same (orders
+// ignore closed months); one whose advance would be booked in December is
+// refused as dated in a closed month, neither order nor advance written.
+TEST_F(OrderTest, AnAdvanceWhoseMonthWasClosedWhileItsSaveWaitedIsToldTheClosedMonth) {
+    qv::Database other;
+    other.open(db().fileName());
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(side == Side::Sales ? "sales" : "purchase");
+        const QString table = side == Side::Sales ? "GoodsOutOrder" : "GoodsInOrder";
+        const QString funds = side == Side::Sales ? "GoodsGet" : "GoodsPay";
+        for (const bool withAdvance : {false, true}) {
+            const int orders = count(table), fundBills = count(funds);
+            const double before = account("01");
+            bool closed = false;
+            other.begin();
+            qv::LockWait::waitHook() = [&](std::chrono::milliseconds, const QString&) {
+                if (closed) return;
+                closed = true;
+                other.rollback();
+                other.execute("INSERT INTO Monstat (Years, Months) VALUES (2026, 12)");
+            };
+            msgs().clear();
+            const QString no = add(side, header(side, withAdvance ? "300" : QString(), withAdvance ? "01" : QString()));
+            qv::LockWait::waitHook() = nullptr;
+            if (!closed) other.rollback();
+            EXPECT_TRUE(closed) << "the save never waited";
+            if (withAdvance) {
+                EXPECT_TRUE(no.isEmpty());
+                EXPECT_EQ(msgs().texts(), QStringList{QStringLiteral("此月数据已经月结,请将录单日期修改正确!")});
+                EXPECT_EQ(count(table), orders);
+                EXPECT_EQ(count(funds), fundBills);
+                EXPECT_DOUBLE_EQ(account("01"), before);
+            } else {
+                EXPECT_FALSE(no.isEmpty()) << msgs().texts().join('|').toStdString();
+                EXPECT_EQ(count(table), orders + 1);
+            }
+            other.execute("DELETE FROM Monstat");
+        }
+    }
+    other.close();
 }
 
 }  // namespace
