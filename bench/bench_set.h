@@ -11,9 +11,12 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTime>
+#include <fcntl.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "bench_sql.h"
 #include "foundation/data_modules.h"
@@ -93,6 +96,22 @@ inline void openSession(const QString& acct, const SessionSettings& set) {
 inline void closeSession() {
     qv::DMData().close();
     qv::setMessages(nullptr);
+}
+
+// Writes `file` through to the disk and reads it once, so that a first
+// measured run finds the set as a program opening a set that has lain on
+// the disk a while finds it: no write-back of a set just filled still
+// under way (its interrupts are counted to whatever runs), and the same
+// system cache for the program's side and the plain one, whichever runs
+// first.
+inline void settleOnDisk(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    std::vector<char> chunk(1 << 20);
+    while (::read(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    ::close(fd);
 }
 
 // The account set most benchmarks fill: a copy of the template in

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "admin/month_closing.h"
+#include "admin/new_set_carry.h"
 #include "bench_set.h"
 #include "foundation/schema.h"
 #include <memory>
@@ -231,6 +232,15 @@ void PeriodSet::fresh() {
 void PeriodSet::close() {
     closeSession();
     qv::DMSystem().close();
+}
+
+qv::NewSetInput yearEndInput() {
+    qv::NewSetInput in;
+    in.job = qv::NewSetInput::Job::YearEnd;
+    in.year = QStringLiteral("2024");
+    in.code = QStringLiteral("NEW");
+    in.name = QStringLiteral("新年");
+    return in;
 }
 
 }  // namespace qvbench

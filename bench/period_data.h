@@ -9,6 +9,10 @@
 
 #include "bench_sql.h"
 
+namespace qv {
+struct NewSetInput;
+}
+
 namespace qvbench {
 
 struct PeriodDataSize {
@@ -39,5 +43,9 @@ struct PeriodSet {
     void fresh();
     void close();
 };
+
+// The year-end of 2024 into a new set "NEW" (新年), as both year-end
+// benchmarks run it.
+qv::NewSetInput yearEndInput();
 
 }  // namespace qvbench

@@ -57,11 +57,7 @@ void removeNewSet(const QString& code) {
 void BM_YearEnd(benchmark::State& state) {
     const auto& s = qv::session();
     for (auto _ : state) {
-        qv::NewSetInput in;
-        in.job = qv::NewSetInput::Job::YearEnd;
-        in.year = QStringLiteral("2024");
-        in.code = QStringLiteral("NEW");
-        in.name = QStringLiteral("新年");
+        const qv::NewSetInput in = qvbench::yearEndInput();
         qv::NewSetCarry job(qv::DMSystem().ADOAcctConn, s.ConfigDataPath, s.AppPath);
         const auto start = Clock::now();
         const auto outcome = job.run(in);

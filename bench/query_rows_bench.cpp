@@ -370,6 +370,7 @@ int main(int argc, char** argv) {
         // the columns the window reads, the first of each counted: the first
         // query is the one a user waits for. Two more of each are printed
         // beside it.
+        qvbench::settleOnDisk(set.file);
         qvbench::openSession(set.acct, settings);
         qv::QueryWindowLogic q;
         describe(q);

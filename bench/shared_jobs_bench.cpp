@@ -203,11 +203,7 @@ int main(int argc, char** argv) {
         if (runs("yearend")) {
             set.fresh();
             const auto& s = qv::session();
-            qv::NewSetInput in;
-            in.job = qv::NewSetInput::Job::YearEnd;
-            in.year = QStringLiteral("2024");
-            in.code = QStringLiteral("NEW");
-            in.name = QStringLiteral("新年");
+            const qv::NewSetInput in = qvbench::yearEndInput();
             qv::NewSetCarry job(qv::DMSystem().ADOAcctConn, s.ConfigDataPath, s.AppPath);
             Counter counter(set.file, bill);
             const auto start = Clock::now();
