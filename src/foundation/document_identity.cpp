@@ -134,19 +134,25 @@ DocumentIdentity DocumentIdentity::ofStatement(Database& db, const QString& sele
     return id;
 }
 
+QString DocumentIdentity::masterKeyOf(const QString& number) const {
+    // The document's key, or for one stored before documents had keys its
+    // row's number (never a key's): a number no master row holds gives no
+    // row.
+    const QString key = masterKeyed_ ? QStringLiteral("IFNULL(qvDoc.%1, qvDoc.rowid)")
+                                           .arg(quotedSqlName(QString::fromLatin1(kDocKeyColumn)))
+                                     : QStringLiteral("qvDoc.rowid");
+    return QStringLiteral("SELECT %1 FROM main.%2 qvDoc WHERE qvDoc.%3 = %4")
+        .arg(key, quotedSqlName(master_), quotedSqlName(masterNumber_), number);
+}
+
+QString DocumentIdentity::keyByNumber() const {
+    return master_.isEmpty() ? QString() : masterKeyOf(QStringLiteral("?1"));
+}
+
 QString DocumentIdentity::keyOf(const QString& ref) const {
     if (number_.isEmpty()) return QStringLiteral("NULL");
     const QString number = ref + QLatin1Char('.') + quotedSqlName(number_);
-    if (!master_.isEmpty()) {
-        // The document's key, or for one stored before documents had keys
-        // its row's number (never a key's): a number no master row holds
-        // gives NULL.
-        const QString key = masterKeyed_ ? QStringLiteral("IFNULL(qvDoc.%1, qvDoc.rowid)")
-                                               .arg(quotedSqlName(QString::fromLatin1(kDocKeyColumn)))
-                                         : QStringLiteral("qvDoc.rowid");
-        return QStringLiteral("(SELECT %1 FROM main.%2 qvDoc WHERE qvDoc.%3 = %4)")
-            .arg(key, quotedSqlName(master_), quotedSqlName(masterNumber_), number);
-    }
+    if (!master_.isEmpty()) return QLatin1Char('(') + masterKeyOf(number) + QLatin1Char(')');
     QString alone = QStringLiteral("''");
     for (const char* text : kOpeningDebts) alone += QStringLiteral(", '") + QString::fromUtf8(text) + QLatin1Char('\'');
     return QStringLiteral("CASE WHEN IFNULL(%1, '') IN (%2) THEN NULL ELSE %1 END").arg(number, alone);

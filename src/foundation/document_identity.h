@@ -48,8 +48,16 @@ public:
     // stands alone: an integer where documents are known by their master
     // row, else a text. Keys compare as binary values.
     QString keyOf(const QString& ref) const;
+    // Where documents are known by their master row: a statement whose one
+    // parameter takes a row's document number and whose first column is the
+    // key keyOf() gives for it (no row: NULL). Empty otherwise.
+    QString keyByNumber() const;
 
 private:
+    // The statement giving the key of the document numbered `number` (an
+    // SQL expression).
+    QString masterKeyOf(const QString& number) const;
+
     QString number_;
     QString master_, masterNumber_;
     bool masterKeyed_ = false;  // the master has the document key column

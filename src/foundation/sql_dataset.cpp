@@ -1049,14 +1049,23 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
         db, select, !stepDocumentNamed_.isEmpty() ? stepDocumentNamed_ : documentNumberColumn(names));
     const bool keyed = !identity.numberColumn().isEmpty() &&
                        (identity.byMaster() || identity.numberColumn().compare(key.name, Qt::CaseInsensitive) != 0);
-    const QString docKey = keyed ? QStringLiteral(", ") + identity.keyOf(QStringLiteral("qvStep")) + QStringLiteral(" AS ") + kDocKey
-                                 : QString();
+    // A document known by its master row has its key looked up once for
+    // each run of its rows while the step reads them (the rows of a document
+    // mostly come together), not by a lookup in the statement for every row,
+    // which cost about a third of the stepping.
+    const bool byLookup = keyed && identity.byMaster() && sqliteConnectionOf(db) != nullptr;
+    const QString docKey = !keyed ? QString()
+                           : byLookup ? QStringLiteral(", qvStep.") + quotedSqlName(identity.numberColumn()) +
+                                            QStringLiteral(" AS ") + kDocKey
+                                      : QStringLiteral(", ") + identity.keyOf(QStringLiteral("qvStep")) +
+                                            QStringLiteral(" AS ") + kDocKey;
     const QString from = QStringLiteral("SELECT ") + (list == QLatin1String("*") ? QStringLiteral("qvStep.*") : list) +
                          docKey + QStringLiteral(" FROM (") + select + QStringLiteral(") qvStep ");
     const QString outerOrder = QStringLiteral(" ") + order.trimmed();
 
     // What the dataset holds stays until the first step has read its rows.
     steps_ = Steps{};
+    steps_.docLookup = byLookup ? identity.keyByNumber() : QString();
     staged_.reset();
     stagedSource_ = StagedSource{};
     db_ = &db;
@@ -1137,7 +1146,7 @@ bool SqlDataSet::readStep() {
             const int keyColumn = steps_.limited || steps_.key < 0 ? -1 : steps_.readColumns.value(steps_.key, -1);
             bool more = false;
             read = readQueryPacked(q, steps_.readColumns, readTypes(steps_.layout.defs, steps_.layout.byRows), text,
-                                   steps_.docKey, &documents, limit, keyColumn, &more);
+                                   steps_.docKey, &documents, limit, keyColumn, &more, steps_.docLookup);
             q.finish();
             if (keyColumn >= 0) {
                 // Read to the end of the last row's group of the key.

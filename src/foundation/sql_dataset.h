@@ -246,6 +246,7 @@ private:
         QList<int> readColumns;    // result columns read into the rows: the fields'
         bool limited = true;       // the steps' statements say their rows in a LIMIT
         DocumentKeys bills;        // keys of the documents read by earlier steps
+        QString docLookup;         // the key of a document by its number (docKey then reads the number)
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;

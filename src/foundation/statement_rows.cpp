@@ -164,8 +164,92 @@ struct GroupKey {
 
 }  // namespace
 
+namespace {
+
+// The side value of a row through a statement of its own (readQueryPacked's
+// `sideLookup`), run once for each run of rows with the same value.
+class SideLookup {
+public:
+    SideLookup(sqlite3_stmt* reading, const QString& sql) {
+        if (sql.isEmpty()) return;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(sqlite3_db_handle(reading), text.constData(), int(text.size()), &lookup_, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(lookup_);
+            lookup_ = nullptr;
+            throw sqliteFailure(QStringLiteral("执行失败"), sql, sqlite3_db_handle(reading));
+        }
+        sql_ = sql;
+    }
+    ~SideLookup() { sqlite3_finalize(lookup_); }
+    SideLookup(const SideLookup&) = delete;
+    SideLookup& operator=(const SideLookup&) = delete;
+    bool active() const { return lookup_ != nullptr; }
+
+    QVariant valueFor(sqlite3_stmt* st, int column) {
+        const int type = sqlite3_column_type(st, column);
+        if (known_ && type == lastType_ && sameAsLast(st, column, type)) return last_;
+        // The parameter takes the column's own value, of its own kind, as a
+        // comparison of the two columns in the statement would.
+        sqlite3_bind_value(lookup_, 1, sqlite3_column_value(st, column));
+        const int rc = sqlite3_step(lookup_);
+        if (rc == SQLITE_ROW) {
+            LastText unused;
+            last_ = columnValue(lookup_, 0, unused);
+        } else if (rc == SQLITE_DONE) {
+            last_ = QVariant(QMetaType::fromType<QString>());
+        } else {
+            sqlite3_reset(lookup_);
+            throw sqliteFailure(QStringLiteral("执行失败"), sql_, sqlite3_db_handle(st));
+        }
+        sqlite3_reset(lookup_);
+        sqlite3_clear_bindings(lookup_);
+        lastType_ = type;
+        if (type == SQLITE_INTEGER) {
+            lastWhole_ = sqlite3_column_int64(st, column);
+        } else if (type == SQLITE_FLOAT) {
+            lastFraction_ = sqlite3_column_double(st, column);
+        } else if (type != SQLITE_NULL) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, column));
+            lastBytes_.assign(bytes, bytes + sqlite3_column_bytes(st, column));
+        }
+        known_ = true;
+        return last_;
+    }
+
+private:
+    // Whether the row's value (of the last one's kind) equals the last one.
+    bool sameAsLast(sqlite3_stmt* st, int column, int type) const {
+        switch (type) {
+        case SQLITE_NULL:
+            return true;
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(st, column) == lastWhole_;
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(st, column) == lastFraction_;
+        default: {
+            const void* bytes = sqlite3_column_blob(st, column);
+            const size_t size = size_t(sqlite3_column_bytes(st, column));
+            return size == lastBytes_.size() && (size == 0 || std::memcmp(bytes, lastBytes_.data(), size) == 0);
+        }
+        }
+    }
+
+    sqlite3_stmt* lookup_ = nullptr;
+    QString sql_;
+    bool known_ = false;
+    int lastType_ = SQLITE_NULL;
+    qint64 lastWhole_ = 0;
+    double lastFraction_ = 0;
+    std::vector<char> lastBytes_;
+    QVariant last_;
+};
+
+}  // namespace
+
 PackedRows readQueryPacked(QSqlQuery& q, const QList<int>& columns, const QList<int>& types, const QString& sql,
-                           int sideColumn, QVariantList* side, qsizetype maxRows, int keyColumn, bool* more) {
+                           int sideColumn, QVariantList* side, qsizetype maxRows, int keyColumn, bool* more,
+                           const QString& sideLookup) {
     if (more) *more = false;
     const int n = int(columns.size());
     PackedRows rows(n);
@@ -173,6 +257,8 @@ PackedRows readQueryPacked(QSqlQuery& q, const QList<int>& columns, const QList<
     const auto typeOf = [&](int k) { return k < types.size() ? types.at(k) : 0; };
     sqlite3_stmt* st = sqliteStatement(q);
     if (maxRows == 0 || !q.next()) return rows;
+    if (!st && !sideLookup.isEmpty() && sideColumn >= 0)
+        throw DbError(QStringLiteral("执行失败"), sql, QStringLiteral("a side lookup needs SQLite's statement"));
     if (!st) {
         // Another driver: its values as it gives them.
         do {
@@ -214,6 +300,7 @@ PackedRows readQueryPacked(QSqlQuery& q, const QList<int>& columns, const QList<
     };
     std::vector<LastDay> lastDay{size_t(n)};
     LastText lastSide;
+    SideLookup lookup(st, sideColumn >= 0 ? sideLookup : QString());
     // The key of the last row read once `maxRows` are.
     GroupKey lastKey;
     // The statement stands on the first row: it is read from there too.
@@ -268,7 +355,8 @@ PackedRows readQueryPacked(QSqlQuery& q, const QList<int>& columns, const QList<
             }
         }
         rows.end();
-        if (sideColumn >= 0) side->append(columnValue(st, sideColumn, lastSide));
+        if (sideColumn >= 0)
+            side->append(lookup.active() ? lookup.valueFor(st, sideColumn) : columnValue(st, sideColumn, lastSide));
         if (rows.size() >= maxRows && maxRows >= 0) {
             if (keyColumn < 0) break;
             // On to the end of the last row's group.

@@ -48,8 +48,13 @@ RecordRows readQueryRecords(QSqlQuery& q, const QList<int>& columns, const QStri
 // last one's group (the rows whose value of the key column equals its,
 // texts without regard to the case of ASCII letters, or that follow a NULL
 // there), and `more` says whether the statement had rows after them.
+// With `sideLookup` (SQLite only), the side column holds what that
+// statement's one parameter takes, and a row's side value is the first
+// column of its first row (NULL without one): it runs while the statement
+// stands on the row, in the same read of the file, and once for each run of
+// rows with the same value.
 PackedRows readQueryPacked(QSqlQuery& q, const QList<int>& columns, const QList<int>& types, const QString& sql,
                            int sideColumn = -1, QVariantList* side = nullptr, qsizetype maxRows = -1,
-                           int keyColumn = -1, bool* more = nullptr);
+                           int keyColumn = -1, bool* more = nullptr, const QString& sideLookup = {});
 
 }  // namespace qv
