@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QThread>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <gtest/gtest.h>
 
+#include "components/controls/please_wait_window.h"
 #include "foundation/data_modules.h"
 #include "foundation/database_wait.h"
 #include "foundation/set_in_use.h"
@@ -301,7 +303,11 @@ TEST_F(SessionExitTest, AnExitWhoseWritesWaitedOutAnotherProgramLeavesNoMark) {
         std::mutex mutex;
         std::condition_variable changed;
         bool holding = false, waitedOut = false, waitedPast = false, exitOver = false;
+        bool waitShown = false;
         LockWait::waitHook() = [&](std::chrono::milliseconds waited, const QString&) {
+            if (QThread::currentThread() == qApp->thread())
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    waitShown = waitShown || (qobject_cast<TFrmShowMess*>(t) && t->isVisible());
             std::lock_guard lock(mutex);
             waitedOut = waitedOut || waited >= LockWait::busyWait;
             waitedPast = waitedPast || waited >= 2 * LockWait::busyWait;
@@ -363,6 +369,7 @@ TEST_F(SessionExitTest, AnExitWhoseWritesWaitedOutAnotherProgramLeavesNoMark) {
         LockWait::waitHook() = nullptr;
         setDatabaseWaitView(nullptr);
         EXPECT_TRUE(waitedOut) << "the exit never waited out the busy wait";
+        EXPECT_EQ(waitShown, c.waitWindows);
         EXPECT_EQ(backups, 1);
         EXPECT_TRUE(marks().isEmpty()) << marks().join(' ').toStdString() << " / " << msgs().texts().join('|').toStdString();
     }
