@@ -1241,7 +1241,7 @@ void DataSet::clearRecords() {
     }
     for (RecordId id : std::as_const(natural_)) releaseRecordId(id);
     inPlace_ = nullptr;
-    decltype(store_)().swap(store_);
+    std::vector<Record>().swap(store_);
     firstId_ = 0;
     stored_ = 0;
     natural_.clear();

@@ -77,27 +77,6 @@ void unmapBlock(void* p, size_t bytes) {
 
 }  // namespace
 
-void* allocateLarge(size_t bytes) {
-#ifdef __linux__
-    if (bytes >= kHugePage) {
-        void* p = mapBlock((bytes + kHugePage - 1) / kHugePage * kHugePage);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-#endif
-    return ::operator new(bytes);
-}
-
-void freeLarge(void* p, size_t bytes) noexcept {
-#ifdef __linux__
-    if (bytes >= kHugePage) {
-        unmapBlock(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-        return;
-    }
-#endif
-    ::operator delete(p);
-}
-
 RecordRows::RecordRows(int width) : width_(std::max(width, 0)) {}
 
 RecordRows::~RecordRows() { release(); }

@@ -8,24 +8,6 @@
 
 namespace qv {
 
-// Memory for a large array of a dataset (its records' slots): from a huge
-// page up, mapped on its own and asking for huge pages, as the rows'
-// blocks are. Filling a few hundred megabytes of fresh small pages costs a
-// fault each on the first write, a good part of a long list's first read.
-void* allocateLarge(size_t bytes);
-void freeLarge(void* p, size_t bytes) noexcept;
-
-template <class T>
-struct LargeAllocator {
-    using value_type = T;
-    LargeAllocator() = default;
-    template <class U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept {}
-    T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
-    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
-};
-
 // Rows of values of one width, laid out one after the other in a few large
 // blocks instead of one allocation per row.
 //
