@@ -1123,7 +1123,11 @@ DataSet::Record& DataSet::putRecord(Record rec) {
         // so ids coming in descending order move the slots only now and then.
         const RecordId room = std::max<RecordId>(firstId_ - id, std::max<RecordId>(RecordId(store_.size()), 16));
         const RecordId first = std::max<RecordId>(0, firstId_ - room);
-        store_.insert(store_.begin(), size_t(firstId_ - first), Record{});
+        const size_t shift = size_t(firstId_ - first);
+        decltype(store_) moved;
+        moved.resize(store_.size() + shift);
+        for (size_t i = 0; i < store_.size(); ++i) moved[i + shift] = std::move(store_[i]);
+        store_ = std::move(moved);
         firstId_ = first;
     }
     const size_t slot = size_t(id - firstId_);
@@ -1205,13 +1209,13 @@ RecordId DataSet::addRecord(QVariantList values, int pos, RecordId id) {
 
 void DataSet::reserveRecords(qsizetype count) {
     if (count <= 0) return;
-    // Rows added in many steps: room grows by half again at least, so the
-    // records are not moved to a new place at every step.
+    // Rows added in many steps: the natural order's room grows by half
+    // again at least, so it is not moved to a new place at every step (the
+    // records' slots never move).
     const auto grow = [](auto& list, qsizetype need) {
         const auto room = qsizetype(list.capacity());
         if (need > room) list.reserve(std::max(need, room + room / 2));
     };
-    grow(store_, qsizetype(store_.size()) + count);
     grow(natural_, natural_.size() + count);
 }
 
@@ -1241,7 +1245,7 @@ void DataSet::clearRecords() {
     }
     for (RecordId id : std::as_const(natural_)) releaseRecordId(id);
     inPlace_ = nullptr;
-    std::vector<Record>().swap(store_);
+    store_.clear();
     firstId_ = 0;
     stored_ = 0;
     natural_.clear();

@@ -585,7 +585,7 @@ private:
     // Records by id: record `id` at slot id - firstId_ (ids are small and
     // mostly consecutive: counted up, or reused by a member). A free slot
     // has the id kNoRecord.
-    std::vector<Record> store_;
+    SlotChunks<Record> store_;
     RecordId firstId_ = 0;
     qsizetype stored_ = 0;
     QList<RecordId> natural_;

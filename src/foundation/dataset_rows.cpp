@@ -77,6 +77,27 @@ void unmapBlock(void* p, size_t bytes) {
 
 }  // namespace
 
+void* allocateLarge(size_t bytes) {
+#ifdef __linux__
+    if (bytes >= kHugePage) {
+        void* p = mapBlock((bytes + kHugePage - 1) / kHugePage * kHugePage);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void freeLarge(void* p, size_t bytes) noexcept {
+#ifdef __linux__
+    if (bytes >= kHugePage) {
+        unmapBlock(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
 RecordRows::RecordRows(int width) : width_(std::max(width, 0)) {}
 
 RecordRows::~RecordRows() { release(); }
@@ -260,8 +281,14 @@ PackedRows& PackedRows::operator=(PackedRows&& other) noexcept {
         others_ = std::exchange(other.others_, {});
         current_ = std::exchange(other.current_, nullptr);
         tail_ = std::exchange(other.tail_, nullptr);
+        expected_ = std::exchange(other.expected_, 0);
     }
     return *this;
+}
+
+void PackedRows::expectRows(qsizetype rows) {
+    expected_ = std::max<qsizetype>(rows, 0);
+    rows_.reserve(size_t(expected_));
 }
 
 void PackedRows::release() {
@@ -274,7 +301,15 @@ void PackedRows::release() {
 }
 
 void PackedRows::addBlock(size_t atLeast) {
-    size_t bytes = std::min(kLargestBlockBytes, kFirstBlockBytes << std::min<size_t>(blocks_.size(), 16));
+    size_t bytes = kFirstBlockBytes;
+    if (!blocks_.empty()) {
+        bytes = std::min(kLargestBlockBytes, blocks_.back().capacity * 2);
+    } else if (expected_ > 0) {
+        // Room for the rows expected if they are like the first; from half
+        // a huge page up a whole one, as the block is then mapped.
+        bytes = std::clamp(atLeast * size_t(expected_), kFirstBlockBytes, kLargestBlockBytes);
+        if (bytes >= kHugePage / 2) bytes = std::max(bytes, kHugePage);
+    }
     bytes = std::max(bytes, atLeast);
     Block b;
     b.bytes = static_cast<uchar*>(allocateBlock(bytes, b.mapped));

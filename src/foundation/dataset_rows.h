@@ -2,11 +2,102 @@
 
 #include <QVariant>
 #include <QVariantList>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace qv {
+
+// Memory for a large array (from a huge page up: mapped on its own, asking
+// for huge pages, and kept for the next rows once given back, as the rows'
+// blocks are; below that from the heap).
+void* allocateLarge(size_t bytes);
+void freeLarge(void* p, size_t bytes) noexcept;
+
+// An allocator of allocateLarge's memory: for the large temporary arrays
+// of a sort, whose fresh small pages would otherwise each cost a fault at
+// every sort of a long list.
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
+// Slots by index, grown at the end without ever moving what they hold: in
+// chunks that double in size and stay where they are. A dataset's records
+// sit here, so a read of hundreds of thousands of rows neither copies its
+// records to a new place at each growth nor writes fresh memory twice; the
+// large chunks come in huge pages (allocateLarge).
+template <class T>
+class SlotChunks {
+public:
+    SlotChunks() = default;
+    ~SlotChunks() { clear(); }
+    SlotChunks(SlotChunks&& other) noexcept { swap(other); }
+    SlotChunks& operator=(SlotChunks&& other) noexcept {
+        SlotChunks gone(std::move(other));
+        swap(gone);
+        return *this;
+    }
+    SlotChunks(const SlotChunks&) = delete;
+    SlotChunks& operator=(const SlotChunks&) = delete;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t i) { return at(i); }
+    const T& operator[](size_t i) const { return const_cast<SlotChunks*>(this)->at(i); }
+    // Grows to `n` slots (new ones default-made); never shrinks.
+    void resize(size_t n) {
+        while (size_ < n) new (grow()) T();
+    }
+    T& emplace_back(T&& value) { return *new (grow()) T(std::move(value)); }
+    // Destroys every slot and gives the chunks back.
+    void clear() noexcept {
+        for (size_t i = size_; i-- > 0;) at(i).~T();
+        for (int k = 0; k < kChunks && chunks_[k]; ++k) {
+            freeLarge(chunks_[k], chunkSlots(k) * sizeof(T));
+            chunks_[k] = nullptr;
+        }
+        size_ = 0;
+    }
+    void swap(SlotChunks& other) noexcept {
+        std::swap(chunks_, other.chunks_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    static constexpr int kFirstShift = 4;  // the first chunk has 16 slots
+    static constexpr int kChunks = 40;
+    static size_t chunkSlots(int k) { return size_t(1) << (kFirstShift + k); }
+    // Chunk k holds the slots from 16 * (2^k - 1) on.
+    static int chunkOf(size_t i) { return int(std::bit_width((i >> kFirstShift) + 1)) - 1; }
+    static size_t firstOf(int k) { return chunkSlots(k) - chunkSlots(0); }
+    T& at(size_t i) {
+        const int k = chunkOf(i);
+        return chunks_[k][i - firstOf(k)];
+    }
+    // The raw place of one more slot at the end (its chunk made when new),
+    // counted in.
+    void* grow() {
+        const size_t i = size_;
+        const int k = chunkOf(i);
+        if (!chunks_[k]) chunks_[k] = static_cast<T*>(allocateLarge(chunkSlots(k) * sizeof(T)));
+        ++size_;
+        return chunks_[k] + (i - firstOf(k));
+    }
+
+    std::array<T*, kChunks> chunks_{};
+    size_t size_ = 0;
+};
 
 // Rows of values of one width, laid out one after the other in a few large
 // blocks instead of one allocation per row.
@@ -123,6 +214,12 @@ public:
     // where its bytes lie.
     static bool text(const uchar* row, int field, const char** bytes, int* size);
 
+    // About this many rows are coming: the first block takes room for them
+    // (up to the largest block), so a reader that knows how many rows it
+    // reads fills a few large blocks in huge pages rather than a run of
+    // small ones.
+    void expectRows(qsizetype rows);
+
     // Writing a row: begin() with the bytes its longer texts may take
     // (tailOf() of each), each value once (those not written stay invalid),
     // end(). A text equal to the one written last in its column (the row
@@ -177,6 +274,7 @@ private:
     std::vector<const uchar*> rows_;
     uchar* current_ = nullptr;  // the row being written
     uchar* tail_ = nullptr;     // where its next text bytes go
+    qsizetype expected_ = 0;    // expectRows()
     // The text written last in each column, its bytes in the last block.
     struct LastText {
         const uchar* bytes = nullptr;

@@ -710,6 +710,7 @@ struct KeyRow {
     quint64 key;
     qint64 row;
 };
+using KeyRows = std::vector<KeyRow, LargeAllocator<KeyRow>>;
 
 // The order of doubles as unsigned numbers: negatives below positives, each
 // by value; both zeros one key.
@@ -724,7 +725,7 @@ quint64 orderedBits(qint64 x) { return quint64(x) ^ (quint64(1) << 63); }
 // Orders by key, equal keys in the order given: a radix sort by bytes, the
 // lowest first, each pass keeping the order of the one before; a byte that
 // every key shares needs no pass. About what sorting the bare keys costs.
-void sortKeyRows(std::vector<KeyRow>& items, SortTurns& turns) {
+void sortKeyRows(KeyRows& items, SortTurns& turns) {
     const size_t n = items.size();
     if (n < 2) return;
     if (n < 64) {
@@ -736,7 +737,7 @@ void sortKeyRows(std::vector<KeyRow>& items, SortTurns& turns) {
         for (int b = 0; b < 8; ++b) ++counts[size_t(b)][(it.key >> (8 * b)) & 0xFF];
         turns.tick();
     }
-    std::vector<KeyRow> other;
+    KeyRows other;
     for (int b = 0; b < 8; ++b) {
         auto& c = counts[size_t(b)];
         if (c[(items.front().key >> (8 * b)) & 0xFF] == n) continue;
@@ -804,7 +805,7 @@ bool SqlDataSet::orderByOneKey(QList<RecordId>& ids, SortTurns& turns) const {
     // One pass over the records: each row's key as a number beside its
     // record (a text first as its place among the distinct texts).
     const qsizetype n = ids.size();
-    std::vector<KeyRow> items;
+    KeyRows items;
     items.reserve(size_t(n));
     std::vector<RecordId> nulls;
     QHash<QString, qint64> index;
@@ -957,7 +958,7 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
         std::vector<quint32> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), quint32(0));
         std::vector<quint32> nulls;
-        std::vector<KeyRow> items;
+        KeyRows items;
         items.reserve(size_t(n));
         for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
             nulls.clear();
@@ -1111,7 +1112,7 @@ bool SqlDataSet::readStep() {
     qsizetype limit = steps_.rows;
     PackedRows read;
     // The document key of each row read, when the statement reads one.
-    QVariantList documents;
+    QVariantList& documents = steps_.documents;
     QSqlRecord rec;
     qsizetype keep = 0;
     bool end = false;
@@ -1212,7 +1213,10 @@ bool SqlDataSet::readStep() {
     const qint64 took = std::max<qint64>(1, clock.elapsed());
     const double scale = std::clamp(double(stepMs_) / double(took), 0.5, 4.0);
     steps_.rows = std::clamp<qsizetype>(qsizetype(double(steps_.rows) * scale), firstStepRows_, kLargestStep);
-    if (end) steps_.bills.clear();
+    if (end) {
+        steps_.bills.clear();
+        documents = QVariantList();
+    }
     emit stepRead();
     if (end) emit readingFinished();
     return steps_.reading;

@@ -247,6 +247,9 @@ private:
         bool limited = true;       // the steps' statements say their rows in a LIMIT
         DocumentKeys bills;        // keys of the documents read by earlier steps
         QString docLookup;         // the key of a document by its number (docKey then reads the number)
+        // The document key of each row of the step being read; its room is
+        // kept from step to step.
+        QVariantList documents;
     };
     Steps steps_;
     QString stepSelect_, stepOrder_;

@@ -257,6 +257,10 @@ PackedRows readQueryPacked(QSqlQuery& q, const QList<int>& columns, const QList<
     const auto typeOf = [&](int k) { return k < types.size() ? types.at(k) : 0; };
     sqlite3_stmt* st = sqliteStatement(q);
     if (maxRows == 0 || !q.next()) return rows;
+    if (maxRows > 0) {
+        rows.expectRows(maxRows);
+        if (side) side->reserve(side->size() + maxRows);
+    }
     if (!st && !sideLookup.isEmpty() && sideColumn >= 0)
         throw DbError(QStringLiteral("执行失败"), sql, QStringLiteral("a side lookup needs SQLite's statement"));
     if (!st) {

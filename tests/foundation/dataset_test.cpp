@@ -747,7 +747,13 @@ protected:
 // Records are found by id whatever ids a member hands out: descending,
 // far apart, reused after a delete, restarting after every record went.
 TEST(DataSetFamily, RecordsAreFoundWhateverTheirIds) {
-    const QList<QList<RecordId>> scripts{{0, 1, 2, 3}, {40, 39, 38, 0, 100000, 41}, {7, 3, 20, 5, 6}};
+    QList<QList<RecordId>> scripts{{0, 1, 2, 3}, {40, 39, 38, 0, 100000, 41}, {7, 3, 20, 5, 6}};
+    // A long run down, then up past where it began: the slots move to make
+    // room below many times, over many of their chunks.
+    QList<RecordId> downThenUp;
+    for (RecordId id = 2999; id >= 0; --id) downThenUp << id;
+    for (RecordId id = 3000; id < 6000; ++id) downThenUp << id;
+    scripts << downThenUp;
     for (const QList<RecordId>& script : scripts) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<RecordId>(script.begin(), script.end())));
         ScriptedIds t;
