@@ -162,10 +162,6 @@ struct GroupKey {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // The side value of a row through a statement of its own (readQueryPacked's
 // `sideLookup`), run once for each run of rows with the same value.
 class SideLookup {
