@@ -306,8 +306,9 @@ QByteArray MonthClosing::fingerprint(const YearMonth& ym) {
                                 : QStringLiteral("SELECT COUNT(*), MAX(rowid) FROM %1 WHERE" QV_IN_MONTH("Dates")).arg(table);
         QSqlQuery q = db_.exec(sql, monthParams(ym));
         add(table);
+        const int columns = q.record().count();
         while (q.next())
-            for (int i = 0; i < q.record().count(); ++i) add(q.value(i));
+            for (int i = 0; i < columns; ++i) add(q.value(i));
     }
     // The ledger also moves with cost adjustments and cost repairs.
     for (const Row& r : {db_.row(QStringLiteral("SELECT COUNT(*) AS n, MAX(rowid) AS r, TOTAL(InQty) AS a, "

@@ -157,6 +157,7 @@ void DataSet::activate() {
     // Rows are computed here, but the first afterScroll waits for afterOpen.
     notifiedId_ = kNoRecord;
     QList<RecordId> ids;
+    ids.reserve(natural_.size());
     for (RecordId id : natural_) {
         const Record* r = findRecord(id);
         if (r && acceptRecord(RecordRef(this, id, &r->values, r->packed))) ids << id;
@@ -992,6 +993,7 @@ void DataSet::rebuild(bool orderOnly) {
     const RecordId pending = state_ == Insert ? buffer_.id : kNoRecord;
     const int pendingRow = pending != kNoRecord ? cur_ : -1;
     QList<RecordId> ids;
+    ids.reserve(natural_.size());
     for (RecordId id : natural_) {
         const Record* r = findRecord(id);
         if (!r) continue;
