@@ -20,6 +20,7 @@
 
 #include "bench_sql.h"
 #include "foundation/data_modules.h"
+#include "foundation/memory_return.h"
 #include "foundation/messages.h"
 #include "foundation/session.h"
 
@@ -74,6 +75,8 @@ inline SessionSettings documentSession(const QDate& day, double taxRate = 0) {
 
 // Records the messages and sets the session, the account set not opened.
 inline void startSession(const SessionSettings& set) {
+    // As the program does at its start.
+    qv::keepFreedMemoryForReuse();
     qv::setMessages(std::make_shared<qv::MessageRecorder>());
     auto& s = qv::session();
     if (set.day.isValid()) s.WorkDate = QDateTime(set.day, set.time);

@@ -21,6 +21,7 @@
 #include "shell/acct_set_choice_dialog.h"
 #include "shell/catalogue_path.h"
 #include "foundation/data_modules.h"
+#include "foundation/memory_return.h"
 #include "shell/main_window.h"
 #include "foundation/messages.h"
 #include "foundation/program_locale.h"
@@ -50,6 +51,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    qv::keepFreedMemoryForReuse();
     Application app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(qv::kAppTitle));
     // Chinese texts and the program's font whatever the system is set to,
