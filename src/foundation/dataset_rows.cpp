@@ -75,27 +75,57 @@ void unmapBlock(void* p, size_t bytes) {
 }
 #endif
 
-}  // namespace
+// A block of at least `bytes` (rounded up to whole huge pages from a huge
+// page up, and then mapped on its own); `mapped` says which way it came,
+// for freeBlock.
+size_t blockBytes(size_t bytes) { return bytes >= kHugePage ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes; }
 
-void* allocateLarge(size_t bytes) {
+void* allocateBlock(size_t& bytes, bool& mapped) {
+    mapped = false;
+    bytes = blockBytes(bytes);
 #ifdef __linux__
     if (bytes >= kHugePage) {
-        void* p = mapBlock((bytes + kHugePage - 1) / kHugePage * kHugePage);
-        if (!p) throw std::bad_alloc();
-        return p;
+        if (void* p = mapBlock(bytes)) {
+            mapped = true;
+            return p;
+        }
     }
 #endif
     return ::operator new(bytes);
 }
 
-void freeLarge(void* p, size_t bytes) noexcept {
+void freeBlock(void* p, size_t bytes, bool mapped) {
 #ifdef __linux__
-    if (bytes >= kHugePage) {
-        unmapBlock(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+    if (mapped) {
+        unmapBlock(p, bytes);
         return;
     }
+#else
+    (void)bytes;
+    (void)mapped;
 #endif
     ::operator delete(p);
+}
+
+}  // namespace
+
+void* allocateLarge(size_t bytes) {
+    bool mapped = false;
+    void* p = allocateBlock(bytes, mapped);
+#ifdef __linux__
+    if (!mapped && bytes >= kHugePage) {
+        // Not mapped: freeLarge, which goes by the size, would take it for
+        // a mapped block.
+        ::operator delete(p);
+        throw std::bad_alloc();
+    }
+#endif
+    return p;
+}
+
+void freeLarge(void* p, size_t bytes) noexcept {
+    bytes = blockBytes(bytes);
+    freeBlock(p, bytes, bytes >= kHugePage);
 }
 
 RecordRows::RecordRows(int width) : width_(std::max(width, 0)) {}
@@ -124,16 +154,7 @@ namespace {
 
 void freeBlockValues(QVariant* values, size_t used, size_t bytes, bool mapped) {
     std::destroy_n(values, used);
-#ifdef __linux__
-    if (mapped) {
-        unmapBlock(values, bytes);
-        return;
-    }
-#else
-    (void)bytes;
-    (void)mapped;
-#endif
-    ::operator delete(values);
+    freeBlock(values, bytes, mapped);
 }
 
 }  // namespace
@@ -166,16 +187,7 @@ void RecordRows::addBlock() {
     size_t bytes = std::min(kLargestBlockBytes, kFirstBlockBytes << std::min<size_t>(blocks_.size(), 16));
     bytes = std::max(bytes, row);
     Block b;
-#ifdef __linux__
-    if (bytes >= kHugePage) {
-        bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        if (void* p = mapBlock(bytes)) {
-            b.values = static_cast<QVariant*>(p);
-            b.mapped = true;
-        }
-    }
-#endif
-    if (!b.values) b.values = static_cast<QVariant*>(::operator new(bytes));
+    b.values = static_cast<QVariant*>(allocateBlock(bytes, b.mapped));
     b.bytes = bytes;
     b.capacity = bytes / row * size_t(width_);
     blocks_.push_back(b);
@@ -226,33 +238,6 @@ bool RecordRows::holds(const QVariant* values) const {
 // --- PackedRows -----------------------------------------------------------------
 
 namespace {
-
-void* allocateBlock(size_t& bytes, bool& mapped) {
-    mapped = false;
-#ifdef __linux__
-    if (bytes >= kHugePage) {
-        bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        if (void* p = mapBlock(bytes)) {
-            mapped = true;
-            return p;
-        }
-    }
-#endif
-    return ::operator new(bytes);
-}
-
-void freeBlock(void* p, size_t bytes, bool mapped) {
-#ifdef __linux__
-    if (mapped) {
-        unmapBlock(p, bytes);
-        return;
-    }
-#else
-    (void)bytes;
-    (void)mapped;
-#endif
-    ::operator delete(p);
-}
 
 template <typename T>
 T loadAt(const uchar* p) {
