@@ -18,20 +18,6 @@ namespace qv {
 void* allocateLarge(size_t bytes);
 void freeLarge(void* p, size_t bytes) noexcept;
 
-// An allocator of allocateLarge's memory: for the large temporary arrays
-// of a sort, whose fresh small pages would otherwise each cost a fault at
-// every sort of a long list.
-template <class T>
-struct LargeAllocator {
-    using value_type = T;
-    LargeAllocator() = default;
-    template <class U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept {}
-    T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
-    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
-};
-
 // Slots by index, grown at the end without ever moving what they hold: in
 // chunks that double in size and stay where they are. A dataset's records
 // sit here, so a read of hundreds of thousands of rows neither copies its

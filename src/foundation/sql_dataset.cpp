@@ -710,7 +710,6 @@ struct KeyRow {
     quint64 key;
     qint64 row;
 };
-using KeyRows = std::vector<KeyRow, LargeAllocator<KeyRow>>;
 
 // The order of doubles as unsigned numbers: negatives below positives, each
 // by value; both zeros one key.
@@ -725,7 +724,7 @@ quint64 orderedBits(qint64 x) { return quint64(x) ^ (quint64(1) << 63); }
 // Orders by key, equal keys in the order given: a radix sort by bytes, the
 // lowest first, each pass keeping the order of the one before; a byte that
 // every key shares needs no pass. About what sorting the bare keys costs.
-void sortKeyRows(KeyRows& items, SortTurns& turns) {
+void sortKeyRows(std::vector<KeyRow>& items, SortTurns& turns) {
     const size_t n = items.size();
     if (n < 2) return;
     if (n < 64) {
@@ -737,7 +736,7 @@ void sortKeyRows(KeyRows& items, SortTurns& turns) {
         for (int b = 0; b < 8; ++b) ++counts[size_t(b)][(it.key >> (8 * b)) & 0xFF];
         turns.tick();
     }
-    KeyRows other;
+    std::vector<KeyRow> other;
     for (int b = 0; b < 8; ++b) {
         auto& c = counts[size_t(b)];
         if (c[(items.front().key >> (8 * b)) & 0xFF] == n) continue;
@@ -805,7 +804,7 @@ bool SqlDataSet::orderByOneKey(QList<RecordId>& ids, SortTurns& turns) const {
     // One pass over the records: each row's key as a number beside its
     // record (a text first as its place among the distinct texts).
     const qsizetype n = ids.size();
-    KeyRows items;
+    std::vector<KeyRow> items;
     items.reserve(size_t(n));
     std::vector<RecordId> nulls;
     QHash<QString, qint64> index;
@@ -958,7 +957,7 @@ void SqlDataSet::orderRows(QList<RecordId>& ids) const {
         std::vector<quint32> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), quint32(0));
         std::vector<quint32> nulls;
-        KeyRows items;
+        std::vector<KeyRow> items;
         items.reserve(size_t(n));
         for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
             nulls.clear();
