@@ -7,6 +7,7 @@
 
 #include "foundation/common.h"
 #include "foundation/data_modules.h"
+#include "foundation/database_wait.h"
 #include "foundation/messages.h"
 #include "foundation/read_moment.h"
 #include "foundation/saved_queries.h"
@@ -31,8 +32,8 @@ Params monthParams(const YearMonth& ym) {
     return {{QStringLiteral("from"), dateText(ym.first())}, {QStringLiteral("to"), dateText(ym.next())}};
 }
 
-// How many partners one read of their debts takes: every partner's debt in
-// one statement reads every document of the set at once.
+// How many partners one read of their debts takes when they are read in
+// ranges (a set whose documents take longer than debtsAtOnceWithin).
 constexpr int kPartnersAtOnce = 500;
 
 // A month's rows are a range on the Dates text, so the date indexes serve
@@ -232,11 +233,20 @@ std::function<void(MonthClosing::Step)>& MonthClosing::stepHook() {
 
 namespace {
 
-// Each partner's debt before `to` (MonthClosing::debtQuery), read a few
-// hundred partners at a time: the partners in order of their codes give the
-// bounds of each read, the first and the last open-ended, so that a code
-// only the documents name is read too.
-QList<Row> debtsInSteps(Database& db, MonthClosing::Partner kind, const QString& to) {
+// Each partner's debt before `to` (MonthClosing::debtQuery). One pass over
+// the documents is the fastest way to every partner's debt, and is tried
+// first; when it holds the set longer than debtsAtOnceWithin it is stopped,
+// and the debts are read a few hundred partners at a time instead, each read
+// finding its partners' documents by the partner index (half as long again
+// for each document, but every read short). The partners in order of their
+// codes give the bounds of each read, the first and the last open-ended, so
+// that a code only the documents name is read too.
+QList<Row> debts(Database& db, MonthClosing::Partner kind, const QString& to, bool writing) {
+    QList<Row> out;
+    const Params whole{{QStringLiteral("to"), to}};
+    if (writing) return db.rows(MonthClosing::debtQuery(kind), whole);
+    if (readWithin(db, MonthClosing::debtsAtOnceWithin, [&] { out = db.rows(MonthClosing::debtQuery(kind), whole); }))
+        return out;
     const bool client = kind == MonthClosing::Partner::Client;
     const QString column = client ? QStringLiteral("Client") : QStringLiteral("Supplier");
     QVariantList bounds;
@@ -245,9 +255,9 @@ QList<Row> debtsInSteps(Database& db, MonthClosing::Partner kind, const QString&
         for (int i = 0; q.next(); ++i)
             if (i > 0 && i % kPartnersAtOnce == 0) bounds << q.value(0);
     }
-    QList<Row> out;
+    out.clear();
     for (qsizetype i = 0; i <= bounds.size(); ++i) {
-        Params p{{QStringLiteral("to"), to}};
+        Params p = whole;
         QStringList range;
         if (i > 0) {
             range << column + QStringLiteral(" >= :lo");
@@ -264,7 +274,8 @@ QList<Row> debtsInSteps(Database& db, MonthClosing::Partner kind, const QString&
 
 }  // namespace
 
-MonthClosing::Figures MonthClosing::figures(const YearMonth& ym, const QDate& workDate, const Progress& progress) {
+MonthClosing::Figures MonthClosing::figures(const YearMonth& ym, const QDate& workDate, const Progress& progress,
+                                            bool writing) {
     Figures f;
     f.totals = monthTotals(ym, workDate, progress);
     // One aggregate row, also for a month without sales (then its sums are
@@ -286,8 +297,8 @@ MonthClosing::Figures MonthClosing::figures(const YearMonth& ym, const QDate& wo
     // Each partner's debt at the month's end. A partner whose debt is
     // settled keeps a row of 0, so the carry into a new year sets his
     // opening debt to 0.
-    f.clients = debtsInSteps(db_, Partner::Client, dateText(ym.next()));
-    f.suppliers = debtsInSteps(db_, Partner::Supplier, dateText(ym.next()));
+    f.clients = debts(db_, Partner::Client, dateText(ym.next()), writing);
+    f.suppliers = debts(db_, Partner::Supplier, dateText(ym.next()), writing);
     return f;
 }
 
@@ -376,7 +387,7 @@ bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
             if (turn == 0) report(progress, 20);
             const bool within = turn >= kTurnsBeforeWithin;
             Figures f;
-            if (!within) f = figures(ym, s.workDay(), turn == 0 ? progress : Progress{});
+            if (!within) f = figures(ym, s.workDay(), turn == 0 ? progress : Progress{}, false);
             if (stepHook()) stepHook()(Step::FiguresWorkedOut);
             // Until the close ends, a save at another computer waits for it
             // and says what it waits for.
@@ -386,7 +397,7 @@ bool MonthClosing::close(const YearMonth& ym, const Progress& progress) {
             if (!within && db_.scalar(QStringLiteral("PRAGMA data_version")).toLongLong() != seen &&
                 fingerprint(ym) != before)
                 continue;
-            if (within) f = figures(ym, s.workDay(), {});
+            if (within) f = figures(ym, s.workDay(), {}, true);
             mark(closedTables(), ym, true);
             if (stepHook()) stepHook()(Step::Writing);
             write(ym, f);

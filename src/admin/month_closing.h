@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -79,10 +80,17 @@ public:
     // How often the close works its figures out again before it does so
     // within its writing.
     static constexpr int kTurnsBeforeWithin = 3;
+    // How long the close reads every partner's debt at once (one pass over
+    // the documents) before it reads them a few hundred partners at a time
+    // instead: a save at another computer waits for a read that long at
+    // most. Tests make it short.
+    static inline std::chrono::milliseconds debtsAtOnceWithin{200};
 
 private:
     struct Figures;
-    Figures figures(const YearMonth& ym, const QDate& workDate, const Progress& progress);
+    // `writing`: within the close's own transaction, which holds the set
+    // whatever the reads take.
+    Figures figures(const YearMonth& ym, const QDate& workDate, const Progress& progress, bool writing);
     void write(const YearMonth& ym, const Figures& f);
     // What the month's figures are worked out from and could change while
     // the month is open: its documents (each by its stamp), its ledger rows,

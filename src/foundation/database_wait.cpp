@@ -259,6 +259,50 @@ void KeepPainting::runOffThread(const std::function<void(sqlite3*)>& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
+bool readWithin(Database& db, std::chrono::milliseconds limit, const std::function<void()>& read) {
+    sqlite3* connection = sqliteConnectionOf(db);
+    if (!connection) {
+        read();
+        return true;
+    }
+    // The job whose calls the connection makes now: the innermost on it.
+    KeepPainting* painting = nullptr;
+    if (onViewThread())
+        for (KeepPainting* p = g_painting; p && !painting; p = p->outer_)
+            if (p->connection_ == connection) painting = p;
+    // SQLite asks every so many of its steps whether to go on.
+    struct Deadline {
+        std::chrono::steady_clock::time_point end;
+        KeepPainting* painting;
+        bool passed = false;
+        static int onProgress(void* d) {
+            auto* self = static_cast<Deadline*>(d);
+            if (self->painting) KeepPainting::onProgress(self->painting);
+            self->passed = self->passed || std::chrono::steady_clock::now() >= self->end;
+            return self->passed ? 1 : 0;
+        }
+    } deadline{std::chrono::steady_clock::now() + limit, painting};
+    const auto handBack = [&] {
+        if (painting)
+            painting->install();
+        else
+            sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+    };
+    sqlite3_progress_handler(connection, 1000, &Deadline::onProgress, &deadline);
+    try {
+        read();
+    } catch (const DbError&) {
+        handBack();
+        if (deadline.passed) return false;
+        throw;
+    } catch (...) {
+        handBack();
+        throw;
+    }
+    handBack();
+    return true;
+}
+
 int KeepPainting::onProgress(void* p) {
     auto* self = static_cast<KeepPainting*>(p);
     if (!self->due()) return 0;

@@ -129,6 +129,7 @@ public:
     void runOffThread(const std::function<void(sqlite3* connection)>& work);
 
 private:
+    friend bool readWithin(Database& db, std::chrono::milliseconds limit, const std::function<void()>& read);
     static int onProgress(void* self);
     bool due();
     void turnNow();
@@ -141,6 +142,15 @@ private:
     bool registered_ = false;
     std::chrono::steady_clock::time_point start_, last_;
 };
+
+// Runs `read`, reads on `db` by this thread, and stops it once it has run
+// for `limit`: whether it ended in time. A read that may hold the set too
+// long for another computer's save (every document at once) is tried so
+// and, when it is stopped, read in steps instead. What `read` throws
+// otherwise is thrown. A job keeping the windows painting on `db`
+// (KeepPainting) goes on turning the event loop meanwhile, and has the
+// connection's calls again afterwards.
+bool readWithin(Database& db, std::chrono::milliseconds limit, const std::function<void()>& read);
 
 // How often the event loop turns at least while a job or a wait holds the
 // user interface.

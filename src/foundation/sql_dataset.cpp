@@ -1256,29 +1256,9 @@ bool SqlDataSet::openWithinStep(Database& db, const QString& sql, const Params& 
     // Steps asked for shorter than this leave no time a statement of any
     // size would finish in: a try would only add its time.
     constexpr int kShortestTry = 20;
-    sqlite3* connection = stepMs_ >= kShortestTry ? sqliteConnectionOf(db) : nullptr;
-    if (!connection) return false;
-    // SQLite asks every so many of its steps whether to go on: no longer
-    // than a step of a staged read would hold the file.
-    struct Deadline {
-        std::chrono::steady_clock::time_point end;
-        bool passed = false;
-        static int onProgress(void* p) {
-            auto* d = static_cast<Deadline*>(p);
-            d->passed = d->passed || std::chrono::steady_clock::now() >= d->end;
-            return d->passed ? 1 : 0;
-        }
-    } deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(stepMs_)};
-    sqlite3_progress_handler(connection, 1000, &Deadline::onProgress, &deadline);
-    try {
-        open(db, sql, params);
-    } catch (const DbError&) {
-        sqlite3_progress_handler(connection, 0, nullptr, nullptr);
-        if (deadline.passed) return false;
-        throw;
-    }
-    sqlite3_progress_handler(connection, 0, nullptr, nullptr);
-    return true;
+    if (stepMs_ < kShortestTry || !sqliteConnectionOf(db)) return false;
+    // No longer than a step of a staged read would hold the file.
+    return readWithin(db, std::chrono::milliseconds(stepMs_), [&] { open(db, sql, params); });
 }
 
 namespace {

@@ -4,12 +4,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <sqlite3.h>
 
 #include "admin/admin_registration_ui.h"
 #include "admin/month_closing.h"
 #include "admin/month_closing_window.h"
 #include "admin_fixture.h"
 #include "foundation/session.h"
+#include "foundation/sqlite_statement.h"
 #include "shell/command_registry.h"
 
 using namespace qv;
@@ -145,6 +147,80 @@ TEST_F(MonthClosingTest, ClosingMarchStoresItsFiguresMarksItsDocumentsAndMovesNo
 
     EXPECT_EQ(stockPicture(), before);
     EXPECT_TRUE(stockHolds());
+}
+
+// Every partner's debt comes out the same whether the close reads them all
+// at once or, when that would hold the set too long, a few hundred partners
+// at a time: codes only the documents name (before the first partner's code
+// and after the last), a code written in another case, opening debts
+// without documents, documents after the month left out.
+TEST_F(MonthClosingTest, PartnersDebtsAreTheSameReadAtOnceOrByRangesOfPartners) {
+    struct Restore {
+        ~Restore() { MonthClosing::debtsAtOnceWithin = std::chrono::milliseconds(200); }
+    } restore;
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 1203; ++i) {
+            const QString c = QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString s = QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0'));
+            const Params p{{"c", c}, {"s", s}, {"n", i}, {"o", i % 7 == 0 ? 0.0 : i * 0.5}};
+            db().execute("INSERT INTO Client (Id, Name, firstOwe, FirstDate) VALUES (:c, :c, :o, '2024-01-01')", p);
+            db().execute("INSERT INTO Supplier (Id, Name, FirstOwe, FirstDate) VALUES (:s, :s, :o, '2024-01-01')", p);
+            if (i % 3 == 0) continue;
+            db().execute("INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('XS' || :n, '2024-03-05', :c, :n)", p);
+            db().execute("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum, DecSum) "
+                         "VALUES ('SK' || :n, '2024-03-06', :c, '应收款', 1.25, 0.5)", p);
+            db().execute("INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum) VALUES ('JH' || :n, '2024-02-05', :s, :n * 2)", p);
+            db().execute("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum) "
+                         "VALUES ('FK' || :n, '2024-03-07', :s, '应付款', 3)", p);
+        }
+        for (const char* only : {"0NLY", "ZONLY"}) {
+            db().execute("INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('XS-' || :c, '2024-03-09', :c, 40)",
+                         {{"c", only}});
+            db().execute("INSERT INTO GoodsInT (BillNo, Dates, Supplier, TotalSum) VALUES ('JT-' || :c, '2024-03-09', :c, 8)",
+                         {{"c", only}});
+        }
+        db().execute("INSERT INTO GoodsOutT (BillNo, Dates, Client, TotalSum) VALUES ('XT-c0004', '2024-03-10', 'c0004', 1)");
+        db().execute("INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES ('XS-APRIL', '2024-04-01', 'C0004', 900)");
+        t.commit();
+    }
+    // Statements of the debts read by a range of partners.
+    int ranges = 0;
+    sqlite3_trace_v2(
+        sqliteConnectionOf(db()), SQLITE_TRACE_STMT,
+        [](unsigned, void* counter, void* stmt, void*) {
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).contains(":hi")) ++*static_cast<int*>(counter);
+            return 0;
+        },
+        &ranges);
+    const auto debts = [&] {
+        QMap<QString, double> out;
+        for (const Row& r : db().rows("SELECT IFNULL(Client, '') || '/' || IFNULL(Supplier, '') AS p, Notpay "
+                                      "FROM MonAccount WHERE years = 2024 AND months = 3"))
+            out.insert(r.value("p").toString().toUpper(), r.value("Notpay").toDouble());
+        return out;
+    };
+    ASSERT_TRUE(MonthClosing(db()).close({2024, 3}));
+    EXPECT_EQ(ranges, 0);
+    const QMap<QString, double> atOnce = debts();
+    ASSERT_TRUE(MonthClosing(db()).undo({2024, 3}));
+
+    MonthClosing::debtsAtOnceWithin = std::chrono::milliseconds(0);
+    ASSERT_TRUE(MonthClosing(db()).close({2024, 3}));
+    sqlite3_trace_v2(sqliteConnectionOf(db()), 0, nullptr, nullptr);
+    EXPECT_GE(ranges, 4);
+    EXPECT_EQ(debts(), atOnce);
+
+    // A partner without opening debt or documents has no row.
+    EXPECT_EQ(atOnce.size(), 2 * (1203 - 1203 / 21) + 4);
+    EXPECT_DOUBLE_EQ(atOnce.value("C0004/"), 2 + 4 - 1.75 - 1);  // opening, sale, receipt with discount, return
+    EXPECT_DOUBLE_EQ(atOnce.value("C0007/"), 7 - 1.75);
+    EXPECT_DOUBLE_EQ(atOnce.value("C0003/"), 1.5);
+    EXPECT_DOUBLE_EQ(atOnce.value("0NLY/"), 40);
+    EXPECT_DOUBLE_EQ(atOnce.value("ZONLY/"), 40);
+    EXPECT_DOUBLE_EQ(atOnce.value("/S1202"), 601 + 2404 - 3);
+    EXPECT_DOUBLE_EQ(atOnce.value("/S1203"), 601.5);
+    EXPECT_DOUBLE_EQ(atOnce.value("/ZONLY"), -8);
 }
 
 TEST_F(MonthClosingTest, AMonthWithoutDocumentsIsClosedWithZeroSumsAndAnEmptySalesRow) {

@@ -142,7 +142,8 @@ void turnedFunction(sqlite3_context* context, int, sqlite3_value** args) {
 
 // A statement of a job that holds the thread (a month close) turns the
 // event loop through the view as it runs, refusing statements on its own
-// connection from inside.
+// connection from inside; also a read tried within a time, and the
+// statements after it.
 TEST(KeepPainting, ALongStatementTurnsTheViewAsItRuns) {
     QTemporaryDir dir;
     Database db;
@@ -162,6 +163,20 @@ TEST(KeepPainting, ALongStatementTurnsTheViewAsItRuns) {
         EXPECT_TRUE(view.refusedInside);
         // Once back from the statement, the connection is the job's again.
         EXPECT_EQ(db.scalar("SELECT 2").toInt(), 2);
+
+        // A read tried within a time turns the view as well, and is stopped
+        // at its time; the job's turns go on after it either way.
+        const char* const untilTurned =
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE NOT turned(%1)) SELECT count(*) FROM c";
+        QVariant read;
+        EXPECT_TRUE(readWithin(db, std::chrono::hours(1), [&] { read = db.scalar(QString::fromLatin1(untilTurned).arg(5)); }));
+        EXPECT_GT(read.toLongLong(), 1);
+        EXPECT_EQ(view.turns.load(), 5);
+        EXPECT_FALSE(readWithin(db, milliseconds(0), [&] { db.scalar(QString::fromLatin1(untilTurned).arg(1000)); }));
+        EXPECT_THROW(readWithin(db, std::chrono::hours(1), [&] { db.scalar("SELECT * FROM nowhere"); }), DbError);
+        const int before = view.turns.load();
+        EXPECT_GT(db.scalar(QString::fromLatin1(untilTurned).arg(before + 2)).toLongLong(), 1);
+        EXPECT_EQ(view.turns.load(), before + 2);
     }
     setDatabaseWaitView(nullptr);
     db.close();
