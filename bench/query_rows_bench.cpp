@@ -6,8 +6,9 @@
 // - query: the rows read in steps into the window, only the columns the
 //   layout shows and sums (and the bill number), against the statement the
 //   window runs narrowed to the same columns, stepped by plain SQLite with
-//   every value read; the first query of each counted (the one a user waits
-//   for); the first step alone (the first screen) in wall time;
+//   every value read; the first query of a program counted (the one a
+//   user waits for), the median of three programs of each; the first step
+//   alone (the first screen) in wall time;
 // - memory: the resident growth of the window's rows against plain C++
 //   rows of the same columns (numbers as double, texts and dates as
 //   std::string, see plainRows), each measured in a process of its own;
@@ -367,14 +368,43 @@ int main(int argc, char** argv) {
     if (runs("query")) {
         // --- query time ---------------------------------------------------------
         // The window's read against the same statement stepped plainly with
-        // the columns the window reads, the first of each counted: the first
-        // query is the one a user waits for. Two more of each are printed
-        // beside it.
+        // the columns the window reads, each the first query of a program
+        // (the one a user waits for): three rounds of the two, each in a
+        // process of its own, the median of each counted, so one disturbed
+        // run decides nothing. The runs of one process after its first are
+        // printed beside.
         qvbench::settleOnDisk(set.file);
+        std::string plainSql;
+        qv::Params plainParams;
+        {
+            qvbench::openSession(set.acct, settings);
+            qv::QueryWindowLogic q;
+            describe(q);
+            plainSql = usedColumnsStatement(q, q.readFields());
+            plainParams = q.Where.params;
+            qvbench::closeSession();
+        }
+        std::vector<double> firstWindow, firstPlain;
+        for (int round = 0; round < 3; ++round) {
+            firstWindow.push_back(inChild([&] {
+                qvbench::openSession(set.acct, settings);
+                qv::QueryWindowLogic q;
+                describe(q);
+                const double c0 = qvbench::threadSeconds();
+                q.startQuery();
+                q.ADOQueryBill.readAll();
+                return qvbench::threadSeconds() - c0;
+            }));
+            firstPlain.push_back(inChild([&] {
+                qsizetype rows = 0;
+                return plainSeconds(set.file, plainSql, plainParams, rows);
+            }));
+            std::printf("query, first of a program, round %d: window %.0f ms, plain SQLite %.0f ms\n", round + 1,
+                        firstWindow.back() * 1000, firstPlain.back() * 1000);
+        }
         qvbench::openSession(set.acct, settings);
         qv::QueryWindowLogic q;
         describe(q);
-        const std::string plainSql = usedColumnsStatement(q, q.readFields());
         std::vector<double> window, plain, first;
         qsizetype plainRows = 0;
         for (int run = 0; run < 3; ++run) {
@@ -384,15 +414,16 @@ int main(int argc, char** argv) {
             first.push_back(wallSeconds() - w0);
             q.ADOQueryBill.readAll();
             window.push_back(qvbench::threadSeconds() - c0);
-            plain.push_back(plainSeconds(set.file, plainSql, q.Where.params, plainRows));
+            plain.push_back(plainSeconds(set.file, plainSql, plainParams, plainRows));
         }
         std::printf("query: %lld rows in the window, %lld stepped plainly (%lld columns)\n",
                     (long long)q.ADOQueryBill.recordCount(), (long long)plainRows, (long long)q.readFields().size());
-        std::printf("query: window %.0f ms, plain SQLite %.0f ms (processor time, first runs); later runs: window "
-                    "%.0f and %.0f ms, plain %.0f and %.0f ms\n",
-                    window[0] * 1000, plain[0] * 1000, window[1] * 1000, window[2] * 1000, plain[1] * 1000,
-                    plain[2] * 1000);
-        fig.limit("query ratio", window[0] / plain[0], 1.2);
+        const double medianWindow = median(firstWindow), medianPlain = median(firstPlain);
+        std::printf("query: window %.0f ms, plain SQLite %.0f ms (processor time, medians of the first queries of "
+                    "three programs); in one program: window %.0f, %.0f and %.0f ms, plain %.0f, %.0f and %.0f ms\n",
+                    medianWindow * 1000, medianPlain * 1000, window[0] * 1000, window[1] * 1000, window[2] * 1000,
+                    plain[0] * 1000, plain[1] * 1000, plain[2] * 1000);
+        fig.limit("query ratio", medianPlain > 0 ? medianWindow / medianPlain : -1, 1.2);
         fig.limit("first step", first[0], 1.0, " s");
         if (q.ADOQueryBill.recordCount() != plainRows) {
             std::printf("the window holds %lld rows, the statement gives %lld\n",
