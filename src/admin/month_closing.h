@@ -83,7 +83,8 @@ public:
     // How long the close reads every partner's debt at once (one pass over
     // the documents) before it reads them a few hundred partners at a time
     // instead: a save at another computer waits for a read that long at
-    // most. Tests make it short.
+    // most, under the time after which a waiting save shows its wait
+    // (kShowLockWaitAfter). Tests make it short.
     static inline std::chrono::milliseconds debtsAtOnceWithin{200};
 
 private:
