@@ -10,10 +10,10 @@ namespace qv {
 class Database;
 
 // How a read in steps knows a document between its steps, for both readers
-// (the stepped one of SqlDataSet and StagedRead). Each step reads whole
-// documents as they stand then; a document a save moved from a range read
-// before into one read later must not count twice, and a document saved
-// meanwhile must not be taken for one read before.
+// (SteppedRead and StagedRead). Each step reads whole documents as they
+// stand then; a document a save moved from a range read before into one read
+// later must not count twice, and a document saved meanwhile must not be
+// taken for one read before.
 //
 // - Where the rows' source has a master table (a view of lines joined to
 //   their master, or a master itself), a row's number finds its master row,

@@ -7,7 +7,6 @@
 
 #include "foundation/database.h"
 #include "foundation/dataset.h"
-#include "foundation/document_identity.h"
 
 class QSqlRecord;
 
@@ -15,6 +14,7 @@ namespace qv {
 
 class KeepPainting;
 class StagedRead;
+class SteppedRead;
 class SortTurns;
 
 // A read made in short steps by a job of its own (the sums of a ledger read
@@ -148,7 +148,7 @@ public:
     // with a job `make` makes anew.
     void openStepwise(Database& db, std::function<std::unique_ptr<StepwiseSource>()> make);
     // Whether steps are left to read.
-    bool isReading() const { return steps_.reading; }
+    bool isReading() const { return reading_; }
     // Reads the next step; returns whether steps are left. Throws DbError
     // (the rows read so far stay).
     bool readStep();
@@ -157,7 +157,7 @@ public:
     // not read); empty for a statement read in one pass.
     const QStringList& statementColumns() const { return statementColumns_; }
     // Rows read by the steps so far.
-    qsizetype rowsRead() const { return steps_.rowsRead; }
+    qsizetype rowsRead() const { return rowsRead_; }
     // The rows of the first step and the time each step aims at (a staged
     // statement's first call stages until either is reached).
     void setStepSizes(qsizetype firstRows, int stepMs) {
@@ -209,12 +209,6 @@ private:
     // A sort by one key of numbers, texts or dates, in one pass over the
     // records; false (the rows as they were) for any other sort.
     bool orderByOneKey(QList<RecordId>& ids, SortTurns& turns) const;
-    struct ResultLayout {
-        QList<FieldDef> defs;
-        QList<int> source;  // result column of each field, -1 for calculated ones
-        QList<int> byRows;  // fields whose kind their rows decide
-    };
-    ResultLayout layoutOf(const QSqlRecord& rec) const;
     // Adds the first `count` rows read (each converted to its field's type,
     // unless `skip` passes it over) as records; returns their ids.
     QList<RecordId> addReadRows(PackedRows read, qsizetype count, const QList<int>& source,
@@ -222,7 +216,6 @@ private:
     // Makes each value read the kind of its field (`source`: the result
     // column of each field, -1 for one not read), as addReadRows needs.
     void giveFieldKinds(PackedRows& rows, const QList<int>& source) const;
-    QString stepOrderKey() const;
     bool readStagedStep();
     void openStaged(Database& db, const QString& select, const QString& where, const QString& tail,
                     const Params& params);
@@ -231,31 +224,14 @@ private:
     // the time of a step; false (the dataset as it was) when they do not.
     bool openWithinStep(Database& db, const QString& sql, const Params& params);
 
-    static constexpr qsizetype kLargestStep = 200000;
-    struct Steps {
-        bool reading = false;
-        bool first = true;
-        QString firstSql, nextSql;  // without LIMIT
-        QVariant from;              // the key the next step begins at
-        qsizetype rows = 0;         // rows the next step asks for
-        qsizetype rowsRead = 0;
-        ResultLayout layout;
-        QList<int> source;
-        int key = -1;              // field of the key
-        int docKey = -1;           // result column of the document's key, -1 without
-        QList<int> readColumns;    // result columns read into the rows: the fields'
-        bool limited = true;       // the steps' statements say their rows in a LIMIT
-        DocumentKeys bills;        // keys of the documents read by earlier steps
-        QString docLookup;         // the key of a document by its number (docKey then reads the number)
-        // The document key of each row of the step being read; its room is
-        // kept from step to step.
-        QVariantList documents;
-    };
-    Steps steps_;
+    // The stepped read under way (openInSteps), which reads each step's rows
+    // for the dataset to add as records.
+    std::unique_ptr<SteppedRead> stepped_;
+    bool reading_ = false;     // steps are left to read (stepped or staged)
+    qsizetype rowsRead_ = 0;   // rows read by the steps so far
     QString stepSelect_, stepOrder_;
     QStringList stepColumns_;
     QStringList statementColumns_;
-    QString stepDocument_ = QStringLiteral("BillNo");  // the column of the read under way
     QString stepDocumentNamed_;
     // A statement being staged, and its parts for refresh().
     std::unique_ptr<StepwiseSource> staged_;

@@ -62,7 +62,7 @@ void SqlDataSet::recordDeleted(const Record& rec) {
 }
 
 void SqlDataSet::recordsCleared() {
-    steps_.reading = false;
+    reading_ = false;
     staged_.reset();
     changes_.clear();
     deleted_.clear();

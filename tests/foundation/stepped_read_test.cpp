@@ -12,6 +12,7 @@
 
 #include "foundation/database.h"
 #include "foundation/sql_dataset.h"
+#include "foundation/stepped_read.h"
 #include "support/filesystem_as.h"
 #include "support/shared_folder_views.h"
 #include "support/stepped_documents.h"
@@ -267,3 +268,197 @@ TEST_F(SteppedReadTest, AValueSummedForEachRowByASubSelectStillReadsInSteps) {
         EXPECT_EQ(ds.valueAt(r, QStringLiteral("Lines")).toInt(), kLines) << r;
     }
 }
+
+// The stepped reader alone, as a dataset drives it: each step's rows, the
+// rows it keeps and those it passes over.
+namespace {
+
+// The rows a step hands over, less those it passes over, by field name.
+using StepRows = QList<QVariantMap>;
+
+class SteppedReadAloneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FilesystemAs fs(kExt4);
+        db_.open(dir_.filePath(QStringLiteral("set.db")), true);
+        for (const char* sql : {
+                 "CREATE TABLE M (BillNo TEXT COLLATE NOCASE PRIMARY KEY, Dates TEXT, DocKey INTEGER)",
+                 "CREATE TRIGGER tr_M_DocKey AFTER INSERT ON M BEGIN "
+                 "UPDATE M SET DocKey = random() | 4611686018427387904 WHERE rowid = NEW.rowid; END",
+                 "CREATE INDEX ix_M_Dates ON M (Dates)",
+                 "CREATE TABLE L (BillNo TEXT COLLATE NOCASE, ItemIndex INTEGER, Qty REAL)",
+                 "CREATE INDEX ix_L_BillNo ON L (BillNo, ItemIndex)",
+                 "CREATE VIEW V AS SELECT l.BillNo, l.ItemIndex, m.Dates, l.Qty FROM L l JOIN M m ON m.BillNo = l.BillNo",
+                 // The same rows, which SQLite sorts whole for an order by date.
+                 "CREATE VIEW VX AS SELECT l.BillNo, l.ItemIndex, m.Dates, l.Qty FROM L l CROSS JOIN M m ON m.BillNo = l.BillNo",
+             })
+            db_.execute(QString::fromUtf8(sql));
+        // Days of one, two and three bills of two lines: a day of three is
+        // longer than a step of three rows.
+        int b = 0;
+        for (int day = 0; day < 6; ++day)
+            for (int n = 0; n <= day % 3; ++n) saveBill(QStringLiteral("XS%1").arg(b++, 3, 10, QLatin1Char('0')), day, 2);
+    }
+
+    void saveBill(const QString& no, int day, int lines) {
+        db_.execute(QStringLiteral("INSERT INTO M (BillNo, Dates) VALUES (:b, :d)"),
+                    {{"b", no}, {"d", QDate(2026, 1, 1).addDays(day).toString(Qt::ISODate)}});
+        for (int i = 1; i <= lines; ++i)
+            db_.execute(QStringLiteral("INSERT INTO L VALUES (:b, :i, :q)"), {{"b", no}, {"i", i}, {"q", i}});
+    }
+
+    // Reads the next step as a holder of the rows takes it.
+    static StepRows take(SteppedRead& read, bool* last) {
+        SteppedRead::Step step = read.readStep();
+        EXPECT_LE(step.kept, step.rows.size());
+        StepRows out;
+        for (qsizetype r = 0; r < step.kept; ++r) {
+            if (step.passOver.contains(r)) continue;
+            QVariantMap row;
+            for (int f = 0; f < step.layout.defs.size(); ++f)
+                row.insert(step.layout.defs.at(f).name, PackedRows::value(step.rows.row(r), f));
+            out << row;
+        }
+        *last = step.last;
+        return out;
+    }
+
+    // Every step of a read, `between` run after the first.
+    QList<StepRows> readAll(SteppedRead& read, const std::function<void()>& between = {}) {
+        QList<StepRows> steps;
+        bool last = false;
+        while (!last) {
+            steps << take(read, &last);
+            if (steps.size() == 1 && between) between();
+        }
+        return steps;
+    }
+
+    // "BillNo/ItemIndex" of each row, sorted.
+    static QStringList lines(const QList<QVariantMap>& rows) {
+        QStringList out;
+        for (const QVariantMap& r : rows)
+            out << r.value(QStringLiteral("BillNo")).toString() + QLatin1Char('/') + r.value(QStringLiteral("ItemIndex")).toString();
+        out.sort();
+        return out;
+    }
+    QStringList linesOnce(const QString& sql) {
+        QList<QVariantMap> rows;
+        for (const Row& r : db_.rows(sql)) {
+            QVariantMap row;
+            row.insert(QStringLiteral("BillNo"), r.value(QStringLiteral("BillNo")));
+            row.insert(QStringLiteral("ItemIndex"), r.value(QStringLiteral("ItemIndex")));
+            rows << row;
+        }
+        return lines(rows);
+    }
+
+    QTemporaryDir dir_;
+    Database db_;
+};
+
+TEST_F(SteppedReadAloneTest, StepsEndWhereTheKeyChangesAndNeverSplitADocument) {
+    // Read along the date's index to the end of a key's rows (forwards, and
+    // by a key read backwards), and sorted whole by SQLite, each step a LIMIT
+    // cut back to the end of its last whole key.
+    const struct {
+        const char* select;
+        const char* order;
+        const char* key;
+    } cases[] = {
+        {"SELECT * FROM V", " ORDER BY Dates, BillNo, ItemIndex", "Dates"},
+        {"SELECT * FROM V", " ORDER BY BillNo DESC, ItemIndex", "BillNo"},
+        {"SELECT * FROM VX", " ORDER BY Dates", "Dates"},
+        {"SELECT * FROM VX", " ORDER BY Dates DESC", "Dates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.select) + c.order);
+        const QString key = QString::fromUtf8(c.key);
+        const bool descending = QByteArray(c.order).contains(" DESC");
+        SteppedRead read(db_);
+        read.setStepSizes(3, 1000);
+        ASSERT_TRUE(read.prepare(QString::fromUtf8(c.select), QString::fromUtf8(c.order), {}));
+        const QList<StepRows> steps = readAll(read);
+        EXPECT_FALSE(read.isReading());
+        ASSERT_GT(steps.size(), 3);
+        QList<QVariantMap> all;
+        QMap<QString, int> stepOfKey, stepOfBill;
+        for (int s = 0; s < steps.size(); ++s) {
+            for (const QVariantMap& r : steps[s]) {
+                // A key, and so a document, belongs to one step only.
+                EXPECT_EQ(stepOfKey.value(r.value(key).toString(), s), s) << r.value(key).toString().toStdString();
+                EXPECT_EQ(stepOfBill.value(r.value(QStringLiteral("BillNo")).toString(), s), s);
+                stepOfKey.insert(r.value(key).toString(), s);
+                stepOfBill.insert(r.value(QStringLiteral("BillNo")).toString(), s);
+            }
+            all << steps[s];
+        }
+        EXPECT_EQ(lines(all), linesOnce(QStringLiteral("SELECT * FROM V")));
+        for (qsizetype r = 1; r < all.size(); ++r) {
+            const QString a = all[r - 1].value(key).toString(), b = all[r].value(key).toString();
+            EXPECT_TRUE(descending ? a >= b : a <= b) << r;
+        }
+    }
+}
+
+// The last bill saved, read by the first step, is deleted, and a new bill
+// saved on the last day takes its row (a table without AUTOINCREMENT gives
+// the highest row's number again): the new bill is another document, read
+// whole; the deleted one counts as it was read.
+// The last bill saved, read by the first step, is deleted and a new bill
+// takes its row between steps (no AUTOINCREMENT): the new one is another
+// document, read whole by a later step; the deleted one counts as read.
+TEST_F(SteppedReadAloneTest, ADocumentSavedIntoADeletedDocumentsRowBetweenStepsIsCountedOnce) {
+    saveBill(QStringLiteral("XS888"), 0, 2);
+    const QVariant row = db_.scalar(QStringLiteral("SELECT rowid FROM M WHERE BillNo = 'XS888'"));
+    const QStringList before = linesOnce(QStringLiteral("SELECT * FROM V"));
+    SteppedRead read(db_);
+    read.setStepSizes(3, 1000);
+    ASSERT_TRUE(read.prepare(QStringLiteral("SELECT * FROM V"), QStringLiteral(" ORDER BY Dates, BillNo, ItemIndex"), {}));
+    const QList<StepRows> steps = readAll(read, [&] {
+        db_.execute(QStringLiteral("DELETE FROM L WHERE BillNo = 'XS888'"));
+        db_.execute(QStringLiteral("DELETE FROM M WHERE BillNo = 'XS888'"));
+        saveBill(QStringLiteral("XS999"), 9, 3);
+        ASSERT_EQ(db_.scalar(QStringLiteral("SELECT rowid FROM M WHERE BillNo = 'XS999'")), row);
+    });
+    ASSERT_TRUE(lines(steps.first()).contains(QStringLiteral("XS888/1")));
+    QList<QVariantMap> all;
+    for (const StepRows& s : steps) all << s;
+    QStringList wanted = before + QStringList{QStringLiteral("XS999/1"), QStringLiteral("XS999/2"), QStringLiteral("XS999/3")};
+    wanted.sort();
+    EXPECT_EQ(lines(all), wanted);
+}
+
+// Rows without a number, and rows sharing one without being one document
+// (each partner's opening debt under "期初欠收"), stand alone: none is ever
+// passed over, while a bill read by the first step and moved to a later day
+// is.
+TEST_F(SteppedReadAloneTest, RowsWithoutADocumentOrSharingANumberAreEachKept) {
+    db_.execute(QStringLiteral("CREATE TABLE O (Client TEXT, FirstDate TEXT, Owe REAL)"));
+    for (int c = 0; c < 8; ++c)
+        db_.execute(QStringLiteral("INSERT INTO O VALUES (:c, :d, :o)"),
+                    {{"c", QStringLiteral("C%1").arg(c)}, {"d", QDate(2026, 1, 1).addDays(c % 6).toString(Qt::ISODate)}, {"o", 100 + c}});
+    db_.execute(QStringLiteral("CREATE VIEW VA AS SELECT BillNo, ItemIndex, Dates, Qty FROM V "
+                               "UNION ALL SELECT '期初欠收', 0, FirstDate, Owe FROM O "
+                               "UNION ALL SELECT NULL, 0, FirstDate, 1 FROM O UNION ALL SELECT '', 0, FirstDate, 2 FROM O"));
+    const QList<Row> once = db_.rows(QStringLiteral("SELECT * FROM VA"));
+    SteppedRead read(db_);
+    read.setStepSizes(3, 1000);
+    ASSERT_TRUE(read.prepare(QStringLiteral("SELECT * FROM VA"), QStringLiteral(" ORDER BY Dates"), {}));
+    const QList<StepRows> steps = readAll(read, [&] {
+        db_.execute(QStringLiteral("UPDATE M SET Dates = '2026-01-06' WHERE BillNo = 'XS000'"));
+    });
+    ASSERT_GT(steps.size(), 3);
+    QMap<QString, int> got, wanted;
+    for (const Row& r : once) ++wanted[r.value(QStringLiteral("BillNo")).isNull() ? QStringLiteral("-") : r.value(QStringLiteral("BillNo")).toString()];
+    for (const StepRows& s : steps)
+        for (const QVariantMap& r : s)
+            ++got[r.value(QStringLiteral("BillNo")).isNull() ? QStringLiteral("-") : r.value(QStringLiteral("BillNo")).toString()];
+    EXPECT_EQ(wanted.value(QStringLiteral("期初欠收")), 8);
+    EXPECT_EQ(wanted.value(QStringLiteral("-")), 8);
+    EXPECT_EQ(wanted.value(QString()), 8);
+    // XS000 counts once, as the first step read it.
+    EXPECT_EQ(got, wanted);
+}
+
+}  // namespace
