@@ -1023,7 +1023,7 @@ void DataSet::rebuild(bool orderOnly) {
     notifyCurrent();
 }
 
-void DataSet::showAddedRecords(const QList<RecordId>& ids) {
+void DataSet::showAddedRecords(qsizetype from) {
     // While rows still come in steps they are added below the rows shown
     // (those the filter takes), and the order asked for is made once, when
     // the last have come: sorting or filtering every row again at each
@@ -1036,10 +1036,12 @@ void DataSet::showAddedRecords(const QList<RecordId>& ids) {
     // them alone), then all put in order once.
     const bool lastUnderOrder = !sort_.isEmpty() && !isReading();
     QList<RecordId> shown;
-    shown.reserve(ids.size());
-    for (RecordId id : ids)
+    shown.reserve(std::max<qsizetype>(natural_.size() - from, 0));
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < natural_.size(); ++i) {
+        const RecordId id = natural_.at(i);
         if (const Record* r = findRecord(id); r && acceptRecord(RecordRef(this, id, &r->values, r->packed)))
             shown << id;
+    }
     if (shown.isEmpty()) {
         if (lastUnderOrder) reorderRows();
         return;

@@ -507,12 +507,13 @@ protected:
     // ids go through releaseRecordId.
     void clearRecords();
     void setNaturalOrder(const QList<RecordId>& ids);
-    // Shows records just added at the end of the natural order (addRecord)
-    // after the rows shown (those acceptRecord takes): the controls hear of
-    // new rows at the end, so a view keeps its place, its current row and
-    // what it scrolled to. With an edit under way, or a sort once no more
-    // rows are coming (isReading), the rows are rebuilt instead.
-    void showAddedRecords(const QList<RecordId>& ids);
+    // Shows the records just added at the end of the natural order
+    // (addRecord), those from its place `from` on, after the rows shown
+    // (those acceptRecord takes): the controls hear of new rows at the end,
+    // so a view keeps its place, its current row and what it scrolled to.
+    // With an edit under way, or a sort once no more rows are coming
+    // (isReading), the rows are rebuilt instead.
+    void showAddedRecords(qsizetype from);
     // Whether more rows are still to come in steps (a dataset that reads
     // its rows in steps says so while it reads).
     virtual bool isReading() const { return false; }

@@ -90,12 +90,11 @@ void SqlDataSet::giveFieldKinds(PackedRows& rows, const QList<int>& source) cons
     }
 }
 
-QList<RecordId> SqlDataSet::addReadRows(PackedRows read, qsizetype count, const QList<int>& source,
-                                        const std::function<bool(qsizetype row, const uchar* values)>& skip) {
+qsizetype SqlDataSet::addReadRows(PackedRows read, qsizetype count, const QList<int>& source,
+                                  const std::function<bool(qsizetype row, const uchar* values)>& skip) {
     if (count < read.size()) read.dropLast(read.size() - count);
     giveFieldKinds(read, source);
-    QList<RecordId> ids;
-    ids.reserve(read.size());
+    const qsizetype before = naturalOrder().size();
     reserveRecords(read.size());
     loading_ = true;
     bool calculated = false;
@@ -104,16 +103,16 @@ QList<RecordId> SqlDataSet::addReadRows(PackedRows read, qsizetype count, const 
         // Calculated fields are held beside the others: each record has
         // values of its own.
         for (qsizetype r = 0; r < read.size(); ++r)
-            if (!skip || !skip(r, read.row(r))) ids << addRecord(PackedRows::values(read.row(r)));
+            if (!skip || !skip(r, read.row(r))) addRecord(PackedRows::values(read.row(r)));
     } else {
         // The records are the rows themselves, kept as they were read.
         PackedRows& kept = keepPackedRows(std::move(read));
         for (qsizetype r = 0; r < kept.size(); ++r)
-            if (!skip || !skip(r, kept.row(r))) ids << addPackedRecord(kept.row(r));
+            if (!skip || !skip(r, kept.row(r))) addPackedRecord(kept.row(r));
         kept.releaseIndex();
     }
     loading_ = false;
-    return ids;
+    return naturalOrder().size() - before;
 }
 
 void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
@@ -151,6 +150,7 @@ void SqlDataSet::showLoaded() {
     deleted_.clear();
     inserted_ = 0;
     insertedFrom_ = nextRecordId_;
+    handMade_.clear();
     loadedOrder_ = naturalOrder();
     activate();
     afterOpen();
@@ -229,17 +229,31 @@ bool SqlDataSet::readStep() {
         skip = [&](qsizetype r, const uchar*) {
             return std::binary_search(step.passOver.cbegin(), step.passOver.cend(), r);
         };
-    const QList<RecordId> ids = addReadRows(std::move(step.rows), step.kept, step.layout.source, skip);
+    // Until something is edited the order as loaded is the natural order
+    // itself: it shares the natural order's list rather than growing a
+    // copy of its own, and lets go of it while a step's rows are added, so
+    // the list grows in place.
+    const bool asLoaded = !hasPendingChanges();
+    if (asLoaded) loadedOrder_ = {};
+    const qsizetype before = naturalOrder().size();
+    const RecordId stepFirst = nextRecordId_;
+    const qsizetype added = addReadRows(std::move(step.rows), step.kept, step.layout.source, skip);
     reading_ = !step.last;
-    rowsRead_ += ids.size();
+    rowsRead_ += added;
     if (step.first) {
         showLoaded();
     } else {
+        // What was made by hand since the step before stays inserted; the
+        // step's rows are loaded ones.
+        if (stepFirst > insertedFrom_) handMade_.append({insertedFrom_, stepFirst});
         insertedFrom_ = nextRecordId_;
         // The step's rows follow those loaded before (a copy of the whole
         // order at each step would make the next step's rows copy it again).
-        loadedOrder_.append(ids);
-        showAddedRecords(ids);
+        if (asLoaded)
+            loadedOrder_ = naturalOrder();
+        else
+            loadedOrder_.append(naturalOrder().mid(before));
+        showAddedRecords(before);
     }
     // The next step reads about as long as the one wanted.
     stepped_->stepTook(clock.elapsed());

@@ -210,9 +210,10 @@ private:
     // records; false (the rows as they were) for any other sort.
     bool orderByOneKey(QList<RecordId>& ids, SortTurns& turns) const;
     // Adds the first `count` rows read (each converted to its field's type,
-    // unless `skip` passes it over) as records; returns their ids.
-    QList<RecordId> addReadRows(PackedRows read, qsizetype count, const QList<int>& source,
-                                const std::function<bool(qsizetype row, const uchar* values)>& skip = {});
+    // unless `skip` passes it over) as records at the end of the natural
+    // order; returns how many.
+    qsizetype addReadRows(PackedRows read, qsizetype count, const QList<int>& source,
+                          const std::function<bool(qsizetype row, const uchar* values)>& skip = {});
     // Makes each value read the kind of its field (`source`: the result
     // column of each field, -1 for one not read), as addReadRows needs.
     void giveFieldKinds(PackedRows& rows, const QList<int>& source) const;
@@ -251,6 +252,9 @@ private:
     // Records made after the load (or the last apply) are the inserted
     // ones: ids count up, so they are those from insertedFrom_ on. The log
     // then needs no entry for each of them (a loader appends thousands).
+    // Records made by hand while rows still came in steps are numbered
+    // below the rows of the steps after them, which are loaded ones: their
+    // ids are kept as ranges of their own (handMade_).
     bool isInserted(RecordId id) const;
 
     Database* db_ = nullptr;
@@ -261,6 +265,7 @@ private:
     QStringList keyFields_;
     RecordId nextRecordId_ = 0;              // the id the next record gets
     RecordId insertedFrom_ = 0;
+    QList<std::pair<RecordId, RecordId>> handMade_;  // [from, to) of ids made between steps
     qsizetype inserted_ = 0;           // inserted records still there
     QHash<RecordId, QVariantList> changes_;  // modified records: values as loaded
     QList<Record> deleted_;           // values as loaded

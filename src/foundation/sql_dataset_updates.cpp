@@ -32,7 +32,12 @@ RecordId SqlDataSet::allocateRecordId() {
     return id;
 }
 
-bool SqlDataSet::isInserted(RecordId id) const { return id >= insertedFrom_; }
+bool SqlDataSet::isInserted(RecordId id) const {
+    if (id >= insertedFrom_) return true;
+    for (const auto& [from, to] : handMade_)
+        if (id >= from && id < to) return true;
+    return false;
+}
 
 SqlDataSet::UpdateStatus SqlDataSet::updateStatus(RecordId id) const {
     if (changes_.contains(id)) return UpdateStatus::Modified;
@@ -68,6 +73,7 @@ void SqlDataSet::recordsCleared() {
     deleted_.clear();
     inserted_ = 0;
     insertedFrom_ = nextRecordId_;
+    handMade_.clear();
     loadedOrder_.clear();
 }
 
@@ -215,6 +221,7 @@ int SqlDataSet::applyUpdates(Database& db) {
     deleted_.clear();
     inserted_ = 0;
     insertedFrom_ = nextRecordId_;
+    handMade_.clear();
     loadedOrder_ = naturalOrder();
     return written;
 }

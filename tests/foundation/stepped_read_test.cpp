@@ -157,6 +157,49 @@ TEST_F(SteppedReadTest, AReadLeftAfterItsFirstStepKeepsNoStatementOpen) {
     EXPECT_EQ(QFileInfo(file_ + QStringLiteral("-wal")).size(), 0);
 }
 
+// Rows edited, deleted and added while the rest still come in steps: the
+// record added stays one to be inserted (to be written, or dropped by a
+// cancel) though the steps' rows come after it, and cancelling the edits
+// gives back every row as read, in the order read; without edits, the
+// order as loaded is the whole order read.
+TEST_F(SteppedReadTest, EditsBetweenStepsAreCancelledBackToTheRowsAsRead) {
+    open(kExt4);
+    const auto keys = [](const SqlDataSet& ds) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.valueAt(r, QStringLiteral("BillNo")).toString() + QLatin1Char('/') +
+                       ds.valueAt(r, QStringLiteral("ItemIndex")).toString();
+        return out;
+    };
+    SqlDataSet whole;
+    whole.open(db_, QStringLiteral("SELECT * FROM V ORDER BY Dates, BillNo, ItemIndex"));
+    const QStringList asRead = keys(whole);
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit);
+        SqlDataSet ds;
+        startReading(ds);
+        ASSERT_TRUE(ds.readStep());
+        if (edit) {
+            ds.first();
+            ds.edit();
+            ds.setValue(QStringLiteral("Note"), QStringLiteral("changed"));
+            ds.post();
+            for (int i = 0; i < 5; ++i) ds.next();
+            ds.remove();
+            ds.append();
+            ds.setValue(QStringLiteral("BillNo"), QStringLiteral("NEW"));
+            ds.post();
+        }
+        const RecordId made = edit ? ds.bookmark() : kNoRecord;
+        ds.readAll();
+        EXPECT_EQ(ds.hasPendingChanges(), edit);
+        if (edit) EXPECT_EQ(ds.updateStatus(made), SqlDataSet::UpdateStatus::Inserted);
+        ds.cancelUpdates();
+        EXPECT_EQ(keys(ds), asRead);
+        EXPECT_EQ(ds.valueAt(0, QStringLiteral("Note")).toString(), QStringLiteral("n"));
+    }
+}
+
 TEST_F(SteppedReadTest, OnlyTheColumnsAskedForAreReadAndADayLongerThanAStepStaysWhole) {
     open(kExt4);
     // Every bill on one day: the step grows until it holds the whole day.
