@@ -146,12 +146,7 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
 // The rows just read are the loaded ones: nothing pending, the natural
 // order theirs, the dataset open on its first row.
 void SqlDataSet::showLoaded() {
-    changes_.clear();
-    deleted_.clear();
-    inserted_ = 0;
-    insertedFrom_ = nextRecordId_;
-    handMade_.clear();
-    loadedOrder_ = naturalOrder();
+    takeAsLoaded();
     activate();
     afterOpen();
     notifyCurrent();

@@ -256,6 +256,9 @@ private:
     // below the rows of the steps after them, which are loaded ones: their
     // ids are kept as ranges of their own (handMade_).
     bool isInserted(RecordId id) const;
+    // The records held are the loaded ones: nothing pending, the order as
+    // loaded the natural order.
+    void takeAsLoaded();
 
     Database* db_ = nullptr;
     QString sql_;

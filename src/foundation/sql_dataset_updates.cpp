@@ -32,6 +32,15 @@ RecordId SqlDataSet::allocateRecordId() {
     return id;
 }
 
+void SqlDataSet::takeAsLoaded() {
+    changes_.clear();
+    deleted_.clear();
+    inserted_ = 0;
+    insertedFrom_ = nextRecordId_;
+    handMade_.clear();
+    loadedOrder_ = naturalOrder();
+}
+
 bool SqlDataSet::isInserted(RecordId id) const {
     if (id >= insertedFrom_) return true;
     for (const auto& [from, to] : handMade_)
@@ -69,12 +78,7 @@ void SqlDataSet::recordDeleted(const Record& rec) {
 void SqlDataSet::recordsCleared() {
     reading_ = false;
     staged_.reset();
-    changes_.clear();
-    deleted_.clear();
-    inserted_ = 0;
-    insertedFrom_ = nextRecordId_;
-    handMade_.clear();
-    loadedOrder_.clear();
+    takeAsLoaded();
 }
 
 QVariant SqlDataSet::toDb(int field, const QVariant& v) const {
@@ -217,12 +221,7 @@ int SqlDataSet::applyUpdates(Database& db) {
         const int row = rowOf(it.key());
         if (row >= 0 && !controlsDisabled()) emit rowChanged(row);
     }
-    changes_.clear();
-    deleted_.clear();
-    inserted_ = 0;
-    insertedFrom_ = nextRecordId_;
-    handMade_.clear();
-    loadedOrder_ = naturalOrder();
+    takeAsLoaded();
     return written;
 }
 
