@@ -255,7 +255,6 @@ QList<Row> debts(Database& db, MonthClosing::Partner kind, const QString& to, bo
         for (int i = 0; q.next(); ++i)
             if (i > 0 && i % kPartnersAtOnce == 0) bounds << q.value(0);
     }
-    out.clear();
     for (qsizetype i = 0; i <= bounds.size(); ++i) {
         Params p = whole;
         QStringList range;

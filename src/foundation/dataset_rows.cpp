@@ -75,10 +75,10 @@ void unmapBlock(void* p, size_t bytes) {
 }
 #endif
 
-// A block of at least `bytes` (rounded up to whole huge pages from a huge
-// page up, and then mapped on its own); `mapped` says which way it came,
-// for freeBlock.
+// Whole huge pages from a huge page up.
 size_t blockBytes(size_t bytes) { return bytes >= kHugePage ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes; }
+
+}  // namespace
 
 void* allocateBlock(size_t& bytes, bool& mapped) {
     mapped = false;
@@ -94,10 +94,10 @@ void* allocateBlock(size_t& bytes, bool& mapped) {
     return ::operator new(bytes);
 }
 
-void freeBlock(void* p, size_t bytes, bool mapped) {
+void freeBlock(void* p, size_t bytes, bool mapped) noexcept {
 #ifdef __linux__
     if (mapped) {
-        unmapBlock(p, bytes);
+        unmapBlock(p, blockBytes(bytes));
         return;
     }
 #else
@@ -105,27 +105,6 @@ void freeBlock(void* p, size_t bytes, bool mapped) {
     (void)mapped;
 #endif
     ::operator delete(p);
-}
-
-}  // namespace
-
-void* allocateLarge(size_t bytes) {
-    bool mapped = false;
-    void* p = allocateBlock(bytes, mapped);
-#ifdef __linux__
-    if (!mapped && bytes >= kHugePage) {
-        // Not mapped: freeLarge, which goes by the size, would take it for
-        // a mapped block.
-        ::operator delete(p);
-        throw std::bad_alloc();
-    }
-#endif
-    return p;
-}
-
-void freeLarge(void* p, size_t bytes) noexcept {
-    bytes = blockBytes(bytes);
-    freeBlock(p, bytes, bytes >= kHugePage);
 }
 
 RecordRows::RecordRows(int width) : width_(std::max(width, 0)) {}

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -12,17 +13,19 @@
 
 namespace qv {
 
-// Memory for a large array (from a huge page up: mapped on its own, asking
-// for huge pages, and kept for the next rows once given back, as the rows'
-// blocks are; below that from the heap).
-void* allocateLarge(size_t bytes);
-void freeLarge(void* p, size_t bytes) noexcept;
+// A block of at least `bytes` for rows or slots: from a huge page up mapped
+// on its own in whole huge pages (and kept for the next rows once given
+// back), below that, or when no mapping is had, from the heap. `bytes`
+// becomes the block's size; `mapped` says which way it came, for freeBlock.
+void* allocateBlock(size_t& bytes, bool& mapped);
+// Gives back a block of allocateBlock (`bytes` as asked or as it became).
+void freeBlock(void* p, size_t bytes, bool mapped) noexcept;
 
 // Slots by index, grown at the end without ever moving what they hold: in
 // chunks that double in size and stay where they are. A dataset's records
 // sit here, so a read of hundreds of thousands of rows neither copies its
 // records to a new place at each growth nor writes fresh memory twice; the
-// large chunks come in huge pages (allocateLarge).
+// large chunks come in huge pages (allocateBlock).
 template <class T>
 class SlotChunks {
 public:
@@ -50,13 +53,15 @@ public:
     void clear() noexcept {
         for (size_t i = size_; i-- > 0;) at(i).~T();
         for (int k = 0; k < kChunks && chunks_[k]; ++k) {
-            freeLarge(chunks_[k], chunkSlots(k) * sizeof(T));
+            freeBlock(chunks_[k], chunkSlots(k) * sizeof(T), mapped_ >> k & 1);
             chunks_[k] = nullptr;
         }
+        mapped_ = 0;
         size_ = 0;
     }
     void swap(SlotChunks& other) noexcept {
         std::swap(chunks_, other.chunks_);
+        std::swap(mapped_, other.mapped_);
         std::swap(size_, other.size_);
     }
 
@@ -76,12 +81,18 @@ private:
     void* grow() {
         const size_t i = size_;
         const int k = chunkOf(i);
-        if (!chunks_[k]) chunks_[k] = static_cast<T*>(allocateLarge(chunkSlots(k) * sizeof(T)));
+        if (!chunks_[k]) {
+            size_t bytes = chunkSlots(k) * sizeof(T);
+            bool mapped = false;
+            chunks_[k] = static_cast<T*>(allocateBlock(bytes, mapped));
+            if (mapped) mapped_ |= std::uint64_t(1) << k;
+        }
         ++size_;
         return chunks_[k] + (i - firstOf(k));
     }
 
     std::array<T*, kChunks> chunks_{};
+    std::uint64_t mapped_ = 0;  // bit k: chunk k is mapped on its own
     size_t size_ = 0;
 };
 

@@ -138,7 +138,6 @@ void SqlDataSet::open(Database& db, const QString& sql, const Params& params) {
     stepSelect_.clear();
     stepOrder_.clear();
     stepColumns_.clear();
-    statementColumns_.clear();
     stagedSource_ = StagedSource{};
     showLoaded();
 }
@@ -176,6 +175,11 @@ void SqlDataSet::refresh() {
 
 // --- reading in steps --------------------------------------------------------------
 
+const QStringList& SqlDataSet::statementColumns() const {
+    static const QStringList none;
+    return stepped_ ? stepped_->statementColumns() : none;
+}
+
 void SqlDataSet::openInSteps(Database& db, const QString& select, const QString& order, const Params& params,
                              const QStringList& columns) {
     auto stepped = std::make_unique<SteppedRead>(db);
@@ -198,7 +202,6 @@ void SqlDataSet::openInSteps(Database& db, const QString& select, const QString&
     stepSelect_ = select;
     stepOrder_ = order;
     stepColumns_ = columns;
-    statementColumns_ = stepped_->statementColumns();
     try {
         readStep();
     } catch (...) {

@@ -155,7 +155,7 @@ public:
     void readAll();
     // The columns the statement read in steps has (all of them, also those
     // not read); empty for a statement read in one pass.
-    const QStringList& statementColumns() const { return statementColumns_; }
+    const QStringList& statementColumns() const;
     // Rows read by the steps so far.
     qsizetype rowsRead() const { return rowsRead_; }
     // The rows of the first step and the time each step aims at (a staged
@@ -232,7 +232,6 @@ private:
     qsizetype rowsRead_ = 0;   // rows read by the steps so far
     QString stepSelect_, stepOrder_;
     QStringList stepColumns_;
-    QStringList statementColumns_;
     QString stepDocumentNamed_;
     // A statement being staged, and its parts for refresh().
     std::unique_ptr<StepwiseSource> staged_;

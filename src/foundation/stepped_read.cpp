@@ -179,8 +179,8 @@ bool SteppedRead::prepare(const QString& select, const QString& order, const Par
     // The statement's own result columns, without reading a row.
     const QStringList names = resultColumnNames(db_, select, params);
     auto has = [&](const QString& n) { return names.contains(n, Qt::CaseInsensitive); };
-    QString document = !documentNamed_.isEmpty() ? documentNamed_ : documentNumberColumn(names);
-    if (document.isEmpty()) document = QStringLiteral("BillNo");
+    const QString numberColumn = !documentNamed_.isEmpty() ? documentNamed_ : documentNumberColumn(names);
+    const QString document = numberColumn.isEmpty() ? QStringLiteral("BillNo") : numberColumn;
     for (const OrderTerm& t : terms)
         if (!has(t.name)) return false;
     // Only the columns asked for (those the statement has), the key and the
@@ -203,8 +203,7 @@ bool SteppedRead::prepare(const QString& select, const QString& order, const Par
     // How a document is known between steps (document_identity.h). Steps
     // that break where the document's own number changes need no key: a
     // document known by its number cannot be met in two of them.
-    const DocumentIdentity identity = DocumentIdentity::ofStatement(
-        db_, select, !documentNamed_.isEmpty() ? documentNamed_ : documentNumberColumn(names));
+    const DocumentIdentity identity = DocumentIdentity::ofStatement(db_, select, numberColumn);
     const bool keyed = !identity.numberColumn().isEmpty() &&
                        (identity.byMaster() || identity.numberColumn().compare(key.name, Qt::CaseInsensitive) != 0);
     // A document known by its master row has its key looked up once for

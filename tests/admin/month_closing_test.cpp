@@ -156,7 +156,8 @@ TEST_F(MonthClosingTest, ClosingMarchStoresItsFiguresMarksItsDocumentsAndMovesNo
 // without documents, documents after the month left out.
 TEST_F(MonthClosingTest, PartnersDebtsAreTheSameReadAtOnceOrByRangesOfPartners) {
     struct Restore {
-        ~Restore() { MonthClosing::debtsAtOnceWithin = std::chrono::milliseconds(200); }
+        std::chrono::milliseconds within = MonthClosing::debtsAtOnceWithin;
+        ~Restore() { MonthClosing::debtsAtOnceWithin = within; }
     } restore;
     {
         Transaction t(db());
